@@ -1,0 +1,58 @@
+# Two commands a newcomer needs (both install what is missing first):
+#   make run    build everything and start Vel
+#   make test   build everything and run every test
+# Other targets: build, wasm, ui, native, bench, clean.
+
+SHELL := /bin/bash
+JOBS ?= $(shell nproc)
+NATIVE := build/native
+WASM := build/wasm
+export NODE_PATH := /usr/share/nodejs
+
+.PHONY: run test setup build wasm ui native bench clean test-native test-ui test-browser test-host
+
+run: build
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
+	  echo "No display is set, so Vel cannot open its window: run it under a virtual display with 'xvfb-run -a $(NATIVE)/host/vel'."; \
+	  exit 1; \
+	fi
+	$(NATIVE)/host/vel
+
+setup:
+	@scripts/setup.sh
+
+build: setup wasm ui native
+
+wasm:
+	@[ -f $(WASM)/build.ninja ] || emcmake cmake -S . -B $(WASM) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+	ninja -C $(WASM) -j $(JOBS)
+	@mkdir -p src/core/wasm
+	@cp -u $(WASM)/core/velcore.mjs $(WASM)/core/velcore.wasm src/core/wasm/
+
+ui: wasm
+	npm run build --silent
+
+native: ui
+	@[ -f $(NATIVE)/build.ninja ] || cmake -S . -B $(NATIVE) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+	ninja -C $(NATIVE) -j $(JOBS)
+
+test: build test-native test-ui test-browser test-host
+
+test-native:
+	cd $(NATIVE) && ctest --output-on-failure -j $(JOBS)
+
+test-ui:
+	npx vitest run
+
+test-browser:
+	node tests/e2e/run-browser.mjs
+
+test-host:
+	@if [ -x tests/e2e/host-smoke.sh ]; then tests/e2e/host-smoke.sh $(NATIVE)/host/vel; fi
+
+bench: build
+	@for b in $(NATIVE)/bench/bench_*; do $$b --benchmark_min_time=0.2; done
+	node bench/wasm/run.mjs
+
+clean:
+	rm -rf build dist src/core/wasm

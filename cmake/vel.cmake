@@ -1,0 +1,24 @@
+# Shared compiler settings: native and wasm builds of the core must agree to the bit,
+# so no contraction into fused multiply-add and no fast-math anywhere.
+set(VEL_FP_FLAGS -ffp-contract=off -fno-fast-math)
+set(VEL_WARN_FLAGS -Wall -Wextra -Wno-unused-parameter)
+
+# Header-only third-party libraries taken from Debian's packages. The wasm build
+# cannot search /usr/include as a whole (it would pick up glibc's headers), so each
+# library gets its own folder of links under the build tree.
+set(VEL_THIRDPARTY_INCLUDE ${CMAKE_BINARY_DIR}/thirdparty/include)
+file(MAKE_DIRECTORY ${VEL_THIRDPARTY_INCLUDE})
+foreach(lib fmt nlohmann)
+  if(NOT EXISTS /usr/include/${lib})
+    message(FATAL_ERROR "/usr/include/${lib} is missing: run scripts/setup.sh")
+  endif()
+  if(NOT EXISTS ${VEL_THIRDPARTY_INCLUDE}/${lib})
+    file(CREATE_LINK /usr/include/${lib} ${VEL_THIRDPARTY_INCLUDE}/${lib} SYMBOLIC)
+  endif()
+endforeach()
+
+function(vel_target_defaults target)
+  target_compile_options(${target} PRIVATE ${VEL_FP_FLAGS} ${VEL_WARN_FLAGS})
+  target_compile_definitions(${target} PUBLIC FMT_HEADER_ONLY=1)
+  target_include_directories(${target} SYSTEM PUBLIC ${VEL_THIRDPARTY_INCLUDE})
+endfunction()

@@ -1,0 +1,32 @@
+#pragma once
+// The core's one JSON boundary. The page (through wasm), Node tests and the native
+// driver all call core functions by name with a JSON argument object and get JSON
+// back. A function registers itself with VEL_EXPORT next to its definition.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lib/json.hpp"
+
+namespace vel::bindings {
+
+using Function = Json (*)(const Json& args);
+
+bool registerFunction(std::string_view name, Function fn);
+
+// Names of every registered function, sorted.
+std::vector<std::string> functionNames();
+
+// Calls `name` with the JSON text `argsText`. Always answers JSON text:
+// {"ok":true,"value":…} or {"ok":false,"error":"<one sentence>"}.
+std::string call(std::string_view name, std::string_view argsText);
+
+// The same, on values, for native callers: raises vel::Error on failure.
+Json callValue(std::string_view name, const Json& args);
+
+}  // namespace vel::bindings
+
+#define VEL_EXPORT_CONCAT2(a, b) a##b
+#define VEL_EXPORT_CONCAT(a, b) VEL_EXPORT_CONCAT2(a, b)
+#define VEL_EXPORT(name, fn) \
+  [[maybe_unused]] static const bool VEL_EXPORT_CONCAT(velExport_, __LINE__) = ::vel::bindings::registerFunction(name, fn)

@@ -1,0 +1,81 @@
+// Typed facade over the core's wasm module. Every figure the interface shows is
+// computed by the core; this module only moves JSON across the boundary.
+//
+// The module is built by the wasm configuration and copied into src/core/wasm/ by
+// the build (see the Makefile); it is not kept in the repository.
+import createVelCore from './wasm/velcore.mjs';
+import wasmUrl from './wasm/velcore.wasm?url';
+
+interface VelCoreModule {
+  _vel_call(name: number, args: number): number;
+  _vel_free(ptr: number): void;
+  _malloc(size: number): number;
+  _free(ptr: number): void;
+  UTF8ToString(ptr: number): string;
+  stringToUTF8(text: string, ptr: number, max: number): void;
+  lengthBytesUTF8(text: string): number;
+}
+
+export interface CoreLoadOptions {
+  /** The module's bytes, for hosts without fetch of relative URLs (Node tests). */
+  wasmBinary?: Uint8Array;
+}
+
+/** A core failure: the message is one sentence for the user. */
+export class CoreError extends Error {
+  constructor(message: string) {
+    super(message);
+    this.name = 'CoreError';
+  }
+}
+
+export class VelCore {
+  constructor(private readonly module: VelCoreModule) {}
+
+  /** Calls a core function by name; JSON in, JSON out. */
+  call<T = unknown>(name: string, args: unknown = {}): T {
+    const text = this.callText(name, JSON.stringify(args));
+    const reply = JSON.parse(text) as { ok: boolean; value?: T; error?: string };
+    if (!reply.ok) throw new CoreError(reply.error ?? 'The core failed.');
+    return reply.value as T;
+  }
+
+  /** The raw envelope text, as the core wrote it. */
+  callText(name: string, argsText: string): string {
+    const m = this.module;
+    const namePtr = this.toHeap(name);
+    const argsPtr = this.toHeap(argsText);
+    try {
+      const out = m._vel_call(namePtr, argsPtr);
+      if (out === 0) throw new CoreError('The core ran out of memory.');
+      try {
+        return m.UTF8ToString(out);
+      } finally {
+        m._vel_free(out);
+      }
+    } finally {
+      m._free(namePtr);
+      m._free(argsPtr);
+    }
+  }
+
+  private toHeap(text: string): number {
+    const size = this.module.lengthBytesUTF8(text) + 1;
+    const ptr = this.module._malloc(size);
+    this.module.stringToUTF8(text, ptr, size);
+    return ptr;
+  }
+}
+
+let shared: Promise<VelCore> | null = null;
+
+/** Loads the core once per page or worker. */
+export function loadCore(options: CoreLoadOptions = {}): Promise<VelCore> {
+  if (!shared) {
+    const moduleOptions: Record<string, unknown> = options.wasmBinary
+      ? { wasmBinary: options.wasmBinary }
+      : { locateFile: () => wasmUrl };
+    shared = createVelCore(moduleOptions).then((m: VelCoreModule) => new VelCore(m));
+  }
+  return shared;
+}
