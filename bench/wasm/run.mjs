@@ -1,0 +1,40 @@
+// Runs every wasm benchmark script in this folder (each a module exporting `run(core)`
+// that prints its own figures), against the wasm core built by `make wasm`.
+import { readdirSync, readFileSync } from 'node:fs';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import { dirname, join } from 'node:path';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const root = join(here, '..', '..');
+const { default: createVelCore } = await import(pathToFileURL(join(root, 'src/core/wasm/velcore.mjs')).href);
+const module = await createVelCore({ wasmBinary: readFileSync(join(root, 'src/core/wasm/velcore.wasm')) });
+
+// The same calling convention as src/core/index.ts, without the page's bundler.
+const toHeap = (text) => {
+  const size = module.lengthBytesUTF8(text) + 1;
+  const ptr = module._malloc(size);
+  module.stringToUTF8(text, ptr, size);
+  return ptr;
+};
+export const core = {
+  callText(name, argsText) {
+    const n = toHeap(name);
+    const a = toHeap(argsText);
+    const out = module._vel_call(n, a);
+    const text = module.UTF8ToString(out);
+    module._vel_free(out);
+    module._free(n);
+    module._free(a);
+    return text;
+  },
+  call(name, args = {}) {
+    const reply = JSON.parse(this.callText(name, JSON.stringify(args)));
+    if (!reply.ok) throw new Error(reply.error);
+    return reply.value;
+  },
+};
+
+for (const file of readdirSync(here).filter((f) => f.endsWith('.mjs') && f !== 'run.mjs').sort()) {
+  const bench = await import(pathToFileURL(join(here, file)).href);
+  if (typeof bench.run === 'function') await bench.run(core);
+}
