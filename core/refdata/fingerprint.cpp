@@ -1,0 +1,150 @@
+#include "refdata/fingerprint.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "bindings/registry.hpp"
+#include "lib/error.hpp"
+#include "lib/sha256.hpp"
+
+namespace vel::refdata {
+namespace {
+
+// JavaScript treats a key as an array index when it is the canonical decimal text of
+// an integer below 2^32 − 1; such keys enumerate first, in numeric order.
+std::optional<uint32_t> arrayIndexKey(std::string_view key) {
+  if (key.empty() || key.size() > 10) return std::nullopt;
+  if (key.size() > 1 && key[0] == '0') return std::nullopt;
+  uint64_t value = 0;
+  for (char c : key) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + uint64_t(c - '0');
+  }
+  if (value >= 4294967295ull) return std::nullopt;
+  return uint32_t(value);
+}
+
+// UTF-8 to UTF-16 code units, for JavaScript's default string order. Malformed
+// bytes cannot occur here: the JSON parser has already refused them.
+std::u16string utf16(std::string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    uint32_t cp;
+    int extra;
+    if (b < 0x80) { cp = b; extra = 0; }
+    else if ((b >> 5) == 6) { cp = b & 0x1f; extra = 1; }
+    else if ((b >> 4) == 14) { cp = b & 0x0f; extra = 2; }
+    else { cp = b & 0x07; extra = 3; }
+    for (int k = 1; k <= extra && i + k < text.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3f);
+    i += size_t(extra) + 1;
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      out.push_back(char16_t(0xd800 + (cp >> 10)));
+      out.push_back(char16_t(0xdc00 + (cp & 0x3ff)));
+    } else {
+      out.push_back(char16_t(cp));
+    }
+  }
+  return out;
+}
+
+bool keyBefore(const std::string& a, const std::string& b) {
+  const auto ia = arrayIndexKey(a), ib = arrayIndexKey(b);
+  if (ia && ib) return *ia < *ib;
+  if (ia || ib) return bool(ia);
+  return utf16(a) < utf16(b);
+}
+
+}  // namespace
+
+Json canonicalValue(const Json& value) {
+  if (value.is_array()) {
+    Json out = Json::array();
+    for (const auto& element : value) out.push_back(canonicalValue(element));
+    return out;
+  }
+  if (value.is_object()) {
+    std::vector<std::string> keys;
+    keys.reserve(value.size());
+    for (auto it = value.begin(); it != value.end(); ++it) keys.push_back(it.key());
+    std::sort(keys.begin(), keys.end(), keyBefore);
+    Json out = Json::object();
+    for (const auto& key : keys) out[key] = canonicalValue(value.at(key));
+    return out;
+  }
+  return value;
+}
+
+std::string canonicalJsonText(const Json& value) { return toJsonText(canonicalValue(value), -1); }
+
+std::string refDataFingerprint(const Json& parsedBundle) {
+  return "v1:" + sha256Hex(canonicalJsonText(parsedBundle));
+}
+
+std::string shortFingerprint(std::string_view fingerprint) {
+  const size_t colon = fingerprint.find(':');
+  if (colon != std::string_view::npos) {
+    std::string_view second = fingerprint.substr(colon + 1);
+    second = second.substr(0, second.find(':'));
+    return std::string(fingerprint.substr(0, colon)) + ":" + std::string(second.substr(0, 8));
+  }
+  return std::string(fingerprint.substr(0, 12));
+}
+
+std::string describeDataVintage(const std::optional<std::string>& planFingerprint,
+                                const std::optional<std::string>& appVersion,
+                                const std::optional<std::string>& currentFingerprint) {
+  if (planFingerprint) {
+    if (!currentFingerprint) return shortFingerprint(*planFingerprint);
+    if (*planFingerprint == *currentFingerprint) return "Current";
+    return "Older tables (" + shortFingerprint(*planFingerprint) + ")";
+  }
+  if (appVersion) return "Not recorded (app " + *appVersion + ")";
+  return "Not recorded";
+}
+
+namespace {
+
+std::optional<std::string> optionalText(const Json& args, const char* key) {
+  auto it = args.find(key);
+  if (it == args.end() || it->is_null()) return std::nullopt;
+  if (!it->is_string()) throw Error(std::string("The value of \"") + key + "\" must be text.");
+  return it->get<std::string>();
+}
+
+std::string requiredText(const Json& args, const char* key) {
+  auto value = optionalText(args, key);
+  if (!value) throw Error(std::string("The value of \"") + key + "\" is missing.");
+  return *value;
+}
+
+// {"text": "..."} → the SHA-256 of its UTF-8 bytes as hex.
+Json sha256HexExport(const Json& args) { return sha256Hex(requiredText(args, "text")); }
+
+// {"fingerprint": "..."} → the short form.
+Json shortFingerprintExport(const Json& args) { return shortFingerprint(requiredText(args, "fingerprint")); }
+
+// {"planFingerprint"?, "appVersion"?, "currentFingerprint"?} → the phrase.
+Json describeDataVintageExport(const Json& args) {
+  return describeDataVintage(optionalText(args, "planFingerprint"), optionalText(args, "appVersion"),
+                             optionalText(args, "currentFingerprint"));
+}
+
+// {"value": any} → the canonical text the fingerprint is taken over.
+Json canonicalJsonTextExport(const Json& args) {
+  auto it = args.find("value");
+  if (it == args.end()) throw Error("The value to write is missing.");
+  return canonicalJsonText(*it);
+}
+
+}  // namespace
+
+VEL_EXPORT("sha256Hex", sha256HexExport);
+VEL_EXPORT("shortFingerprint", shortFingerprintExport);
+VEL_EXPORT("describeDataVintage", describeDataVintageExport);
+VEL_EXPORT("canonicalJsonText", canonicalJsonTextExport);
+
+}  // namespace vel::refdata

@@ -1,0 +1,183 @@
+#include "refdata/store.hpp"
+
+#include <map>
+#include <mutex>
+
+#include "bindings/registry.hpp"
+#include "lib/error.hpp"
+#include "refdata/fingerprint.hpp"
+#include "refdata/manifest.hpp"
+
+namespace vel::refdata::embedded {
+extern const unsigned char kBundledRefData[];
+extern const std::size_t kBundledRefDataSize;
+extern const unsigned char kBuiltInTables[];
+extern const std::size_t kBuiltInTablesSize;
+}  // namespace vel::refdata::embedded
+
+namespace vel::refdata {
+namespace {
+
+std::string_view bytes(const unsigned char* data, std::size_t size) {
+  return {reinterpret_cast<const char*>(data), size};
+}
+
+// Bundles nest a dozen levels at most; anything deeper is not a bundle.
+constexpr int kMaxBundleDepth = 64;
+
+class Registry {
+public:
+  RefDataHandle find(std::string_view fingerprint) {
+    std::lock_guard lock(mutex_);
+    auto it = byFingerprint_.find(std::string(fingerprint));
+    return it == byFingerprint_.end() ? nullptr : it->second;
+  }
+  RefDataHandle add(RefDataHandle entry) {
+    std::lock_guard lock(mutex_);
+    auto [it, added] = byFingerprint_.emplace(entry->fingerprint, entry);
+    return it->second;
+  }
+
+private:
+  std::mutex mutex_;
+  std::map<std::string, RefDataHandle, std::less<>> byFingerprint_;
+};
+
+Registry& registry() {
+  static Registry instance;
+  return instance;
+}
+
+RefDataHandle makeEntry(Json parsed) {
+  auto entry = std::make_shared<LoadedRefData>();
+  entry->fingerprint = refDataFingerprint(parsed);
+  entry->value = std::move(parsed);
+  return entry;
+}
+
+}  // namespace
+
+Json buildBundledRefData() {
+  const Json input = parseJsonText(bytes(embedded::kBundledRefData, embedded::kBundledRefDataSize), kMaxBundleDepth);
+  RefDataParse parsed = parseRefData(input);
+  if (!parsed.value) {
+    // Cannot happen with the built-in figures (the tests hold them to the schema);
+    // if it ever did, the first reader would see why.
+    throw Error("The built-in reference data failed its own checks: " + describeIssues(parsed.issues));
+  }
+  return std::move(*parsed.value);
+}
+
+RefDataHandle bundledRefData() {
+  static const RefDataHandle entry = registry().add(makeEntry(buildBundledRefData()));
+  return entry;
+}
+
+RefDataHandle findRefData(std::string_view fingerprint) {
+  bundledRefData();
+  return registry().find(fingerprint);
+}
+
+RefDataHandle loadRefDataValue(const Json& value) {
+  RefDataParse parsed = parseRefData(value);
+  if (!parsed.value) throw Error("Schema validation failed — " + describeIssues(parsed.issues));
+  const Json& manifest = parsed.value->at("manifest");
+  std::vector<std::pair<std::string, int64_t>> shapes;
+  for (const auto& [domain, layout] : manifest.at("shapes").items()) shapes.emplace_back(domain, layout.get<int64_t>());
+  const auto problems = checkManifestCompatibility(manifest.at("minAppVersion").get<std::string>(), shapes);
+  if (auto message = describeCompatibilityProblems(problems)) throw Error(*message);
+  bundledRefData();
+  return registry().add(makeEntry(std::move(*parsed.value)));
+}
+
+RefDataHandle loadRefDataText(std::string_view text) {
+  if (text.size() > kMaxBundleTextBytes) {
+    throw Error("This reference data is larger than 8 MB, far beyond any real bundle, so it was not read.");
+  }
+  return loadRefDataValue(parseJsonText(text, kMaxBundleDepth));
+}
+
+RefDataHandle refDataFromArgs(const Json& args) {
+  auto it = args.find("refData");
+  if (it == args.end() || it->is_null()) return bundledRefData();
+  if (!it->is_string()) throw Error("The reference data must be named by its fingerprint.");
+  auto found = findRefData(it->get<std::string>());
+  if (!found) {
+    throw Error("No reference data with fingerprint " + shortFingerprint(it->get<std::string>()) +
+                " is loaded in the core; load the bundle first.");
+  }
+  return found;
+}
+
+const Json& builtInTables() {
+  static const Json tables =
+      parseJsonText(bytes(embedded::kBuiltInTables, embedded::kBuiltInTablesSize), kMaxBundleDepth);
+  return tables;
+}
+
+namespace {
+
+Json summary(const LoadedRefData& entry) {
+  Json out = Json::object();
+  out["fingerprint"] = entry.fingerprint;
+  out["taxYear"] = entry.value.at("taxYear");
+  const Json& manifest = entry.value.at("manifest");
+  out["bundleId"] = manifest.at("bundleId");
+  out["bundleVersion"] = manifest.at("bundleVersion");
+  return out;
+}
+
+// {} → the built-in bundle, parsed afresh.
+Json buildBundledRefDataExport(const Json&) { return buildBundledRefData(); }
+
+// {"refData"?: fingerprint} → the bundle held under it.
+Json getRefDataExport(const Json& args) { return refDataFromArgs(args)->value; }
+
+// {"text": bundle JSON} or {"bundle": value} → {fingerprint, taxYear, bundleId, bundleVersion}.
+Json loadRefDataExport(const Json& args) {
+  if (auto text = args.find("text"); text != args.end()) {
+    if (!text->is_string()) throw Error("The bundle text must be text.");
+    return summary(*loadRefDataText(text->get_ref<const std::string&>()));
+  }
+  if (auto bundle = args.find("bundle"); bundle != args.end()) return summary(*loadRefDataValue(*bundle));
+  throw Error("There is no bundle to load.");
+}
+
+// {"bundle"?: value} → the fingerprint of that bundle as the schema parses it, or
+// of the built-in bundle. A bundle that fails the schema has no fingerprint.
+Json refDataFingerprintExport(const Json& args) {
+  auto bundle = args.find("bundle");
+  if (bundle == args.end()) return bundledRefData()->fingerprint;
+  RefDataParse parsed = parseRefData(*bundle);
+  if (!parsed.value) throw Error("Schema validation failed — " + describeIssues(parsed.issues));
+  return refDataFingerprint(*parsed.value);
+}
+
+// {"bundle": value} → {"ok": true} or {"ok": false, "issues": [{path, message}], "message"}.
+Json validateRefDataExport(const Json& args) {
+  auto bundle = args.find("bundle");
+  if (bundle == args.end()) throw Error("There is no bundle to check.");
+  RefDataParse parsed = parseRefData(*bundle);
+  Json out = Json::object();
+  out["ok"] = parsed.issues.empty();
+  Json issues = Json::array();
+  for (const auto& issue : parsed.issues) {
+    Json item = Json::object();
+    item["path"] = issue.path;
+    item["message"] = issue.message;
+    issues.push_back(std::move(item));
+  }
+  out["issues"] = std::move(issues);
+  if (!parsed.issues.empty()) out["message"] = describeIssues(parsed.issues);
+  return out;
+}
+
+}  // namespace
+
+VEL_EXPORT("buildBundledRefData", buildBundledRefDataExport);
+VEL_EXPORT("getRefData", getRefDataExport);
+VEL_EXPORT("loadRefData", loadRefDataExport);
+VEL_EXPORT("refDataFingerprint", refDataFingerprintExport);
+VEL_EXPORT("validateRefData", validateRefDataExport);
+
+}  // namespace vel::refdata
