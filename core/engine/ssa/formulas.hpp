@@ -1,0 +1,173 @@
+#pragma once
+// Social Security benefit arithmetic: full retirement age, early and delayed
+// factors, spousal and survivor reductions, the primary insurance amount and
+// wage indexing. Ages are years with months as twelfths; monthly dollars unless
+// a name says annual. Everything here is a pure function; the claim grid calls
+// the benefit functions hundreds of thousands of times, so they allocate nothing.
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "lib/json.hpp"
+
+namespace vel::ssa {
+
+// Bend points and taxable maximum of the built-in tax year (SSA, 2026).
+struct SsDefaults {
+  int64_t year = 2026;
+  double bendFirst = 1286;
+  double bendSecond = 7749;
+  double wageBase = 184500;
+};
+inline constexpr SsDefaults DEFAULT_SS_PARAMETERS{};
+
+struct EarningsTestExempt {
+  double underFra = 24480;  // annual, years before the FRA year
+  double fraYear = 65160;   // annual, the months of the FRA year before FRA
+};
+inline constexpr EarningsTestExempt DEFAULT_EARNINGS_TEST_EXEMPT{};
+
+inline constexpr double AWI_DEFAULT_FUTURE_GROWTH_RATE = 0.035;
+// Survivor benefits are reduced by at most 28.5% (entitlement at 60), 20 CFR 404.410.
+inline constexpr double SURVIVOR_MAX_REDUCTION = 0.285;
+// The widow(er)'s limit never falls below 82.5% of the deceased's PIA, 20 CFR 404.391.
+inline constexpr double RIB_LIM_FLOOR_OF_PIA = 0.825;
+
+// Floors that forgive the last-bit error of a product such as 1000 × 1.32.
+double floorToDollar(double x);
+double floorToDime(double x);
+// Rounds halves towards +infinity, as the month counts of the rules do.
+double roundHalfUp(double x);
+
+// --- Parameters from the reference data -----------------------------------
+
+struct SsParameters {
+  int64_t year = DEFAULT_SS_PARAMETERS.year;
+  double bendFirst = DEFAULT_SS_PARAMETERS.bendFirst;
+  double bendSecond = DEFAULT_SS_PARAMETERS.bendSecond;
+  double wageBase = DEFAULT_SS_PARAMETERS.wageBase;
+  EarningsTestExempt earningsTestExempt{};
+};
+
+// Reads `parameters.socialSecurity` of a reference-data bundle, else the defaults.
+SsParameters ssParametersFromRefData(const Json& refData);
+
+// A wage-index series: the earliest value before it, the last value grown at a
+// yearly rate after it.
+class AwiSeriesAccessor {
+public:
+  AwiSeriesAccessor(int64_t earliestYear, int64_t latestYear, double defaultFutureGrowthRate,
+                    std::vector<std::optional<double>> valuesFromEarliest);
+  int64_t earliestYear() const { return earliestYear_; }
+  int64_t latestYear() const { return latestYear_; }
+  double defaultFutureGrowthRate() const { return defaultFutureGrowthRate_; }
+  double forYear(int64_t year) const { return forYear(year, defaultFutureGrowthRate_); }
+  // Throws vel::Error for a year inside the range that has no value.
+  double forYear(int64_t year, double growth) const;
+
+private:
+  int64_t earliestYear_;
+  int64_t latestYear_;
+  double defaultFutureGrowthRate_;
+  std::vector<std::optional<double>> values_;
+};
+
+// The bundle's `awiSeries`, else the built-in series.
+AwiSeriesAccessor awiSeriesFromRefData(const Json& refData);
+AwiSeriesAccessor builtInAwiSeries();
+
+// `series` maps year text to value.
+double awiFromSeries(const Json& series, int64_t earliestYear, int64_t latestYear, int64_t year, double growth);
+double awiForYear(int64_t year, double growth = AWI_DEFAULT_FUTURE_GROWTH_RATE);
+double taxableMaximumForYear(int64_t year);
+
+// The contribution and benefit base of `year`, indexed from `baseYear` by the
+// automatic-adjustment formula of SSA §230(b); it never falls.
+template <class AwiLookup>
+double projectWageBase(int64_t year, double baseWageBase, int64_t baseYear, const AwiLookup& awi);
+double projectWageBase(int64_t year, double baseWageBase, int64_t baseYear, const AwiSeriesAccessor& awi);
+
+// --- Ages and factors -------------------------------------------------------
+
+double fraFromBirthYear(int64_t birthYear);
+double survivorFraFromBirthYear(int64_t birthYear);
+
+double ssaBenefitFactor(double claimAge, double fra);
+double monthlyBenefitAtAge(double pia, double claimAge, double fra);
+double spousalReductionFactor(double claimAge, double fra);
+double spousalExcessMonthly(double ownPia, double partnerPia, double claimAge, double ownFra);
+double survivorReductionFactor(double entitlementAge, double survivorFra);
+
+struct SurvivorBenefitInput {
+  double deceasedPia = 0;
+  double deceasedClaimAge = 0;
+  double deceasedFra = 0;
+  double survivorEntitlementAge = 0;
+  double survivorFra = 0;
+};
+double survivorBenefitMonthly(const SurvivorBenefitInput& in);
+
+// Share of the full delayed benefit paid in `year` for a claim in that year:
+// credits earned in the claim year are paid from the next January.
+double claimYearDelayedCreditShare(std::string_view birthDate, double claimAge, int64_t year);
+
+// --- Primary insurance amount ----------------------------------------------
+
+double piaFromAime(double aime, double bendFirst = DEFAULT_SS_PARAMETERS.bendFirst,
+                   double bendSecond = DEFAULT_SS_PARAMETERS.bendSecond);
+double wageIndexFactor(int64_t earningsYear, int64_t birthYear, double growth = AWI_DEFAULT_FUTURE_GROWTH_RATE);
+
+struct EarningsIndexing {
+  int64_t startYear = 0;
+  int64_t birthYear = 0;
+  std::optional<double> futureAwiGrowthRate;
+};
+
+struct PiaEstimate {
+  double pia = 0;
+  double aime = 0;
+  double cappedEarnings = 0;
+  int64_t countedYears = 0;
+  std::optional<int64_t> totalYears;
+  std::optional<int64_t> excludedYears;
+  bool wasCapped = false;
+};
+
+struct PiaOptions {
+  std::optional<double> wageBase;
+  std::optional<double> bendFirst;
+  std::optional<double> bendSecond;
+  std::optional<EarningsIndexing> indexing;
+};
+
+struct EstimatePiaFromAverageInput {
+  double avgAnnualEarnings = 0;
+  double yearsWorked = 0;
+  PiaOptions options;
+};
+PiaEstimate estimatePiaFromAverage(const EstimatePiaFromAverageInput& in);
+
+struct EarningsPeriod {
+  double years = 0;
+  double annualEarnings = 0;
+};
+// Throws vel::Error when the periods add up to more years than a life holds.
+PiaEstimate piaFromEarningsRecord(const std::vector<EarningsPeriod>& periods, const PiaOptions& options);
+
+// --- template definition ----------------------------------------------------
+
+template <class AwiLookup>
+double projectWageBase(int64_t year, double baseWageBase, int64_t baseYear, const AwiLookup& awi) {
+  // 1994's base of 60,600 and the 1992 index are the formula's anchors.
+  double value = baseWageBase;
+  const double anchor = awi(int64_t{1992});
+  for (int64_t y = baseYear + 1; y <= year; ++y) {
+    const double candidate = 60600.0 * awi(y - 2) / anchor;
+    const double rounded = roundHalfUp(candidate / 300.0) * 300.0;
+    if (rounded > value) value = rounded;
+  }
+  return value;
+}
+
+}  // namespace vel::ssa
