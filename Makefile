@@ -30,6 +30,7 @@ wasm:
 	@cp -u $(WASM)/core/velcore.mjs $(WASM)/core/velcore.wasm src/core/wasm/
 
 ui: wasm
+	python3 core/schema/generate.py --ts src/core/generated
 	npm run build --silent
 
 native: ui
@@ -42,6 +43,7 @@ test-native:
 	cd $(NATIVE) && ctest --output-on-failure -j $(JOBS)
 
 test-ui:
+	python3 core/schema/generate.py --ts src/core/generated
 	npx vitest run
 
 test-browser:

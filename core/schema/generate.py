@@ -1,0 +1,1112 @@
+#!/usr/bin/env python3
+"""Writes C++ records and TypeScript declarations from the YAML schema files.
+
+    generate.py --cpp OUT_DIR SCHEMA_DIR   C++ for one folder core/<area>/schema/
+    generate.py --ts OUT_DIR               TypeScript for every core/*/schema/ folder
+    generate.py --list SCHEMA_DIR          the C++ files --cpp would write (for CMake)
+
+The YAML format and the C++ mapping are described in core/schema/README.md.
+"""
+from __future__ import annotations
+
+import argparse
+import json
+import math
+import os
+import re
+import sys
+from dataclasses import dataclass, field
+from pathlib import Path
+
+import yaml
+
+CORE_DIR = Path(__file__).resolve().parent.parent
+SCALARS = {"number", "integer", "boolean", "string", "date", "timestamp", "json"}
+FIELD_KEYS = {
+    "type", "optional", "nullable", "default", "fallback", "min", "max", "exclusiveMin", "exclusiveMax",
+    "minLength", "maxLength", "pattern", "message", "minItems", "maxItems", "items", "values", "value",
+    "name", "doc", "inputOptional",
+}
+CPP_KEYWORDS = {
+    "alignas", "alignof", "and", "and_eq", "asm", "auto", "bitand", "bitor", "bool", "break", "case", "catch",
+    "char", "class", "compl", "const", "constexpr", "const_cast", "continue", "decltype", "default", "delete",
+    "do", "double", "dynamic_cast", "else", "enum", "explicit", "export", "extern", "false", "float", "for",
+    "friend", "goto", "if", "inline", "int", "long", "mutable", "namespace", "new", "noexcept", "not", "not_eq",
+    "nullptr", "operator", "or", "or_eq", "private", "protected", "public", "register", "reinterpret_cast",
+    "return", "short", "signed", "sizeof", "static", "static_assert", "static_cast", "struct", "switch",
+    "template", "this", "throw", "true", "try", "typedef", "typeid", "typename", "union", "unsigned", "using",
+    "virtual", "void", "volatile", "while", "xor", "xor_eq", "char8_t", "concept", "consteval", "constinit",
+    "co_await", "co_return", "co_yield", "requires", "NULL", "EOF", "DOMAIN",
+}
+
+
+class SchemaError(Exception):
+    pass
+
+
+# ---------------------------------------------------------------------------
+# Model
+
+
+@dataclass
+class TypeRef:
+    """A value type: a scalar, a literal, a named type, or a list/map of another."""
+    kind: str                      # scalar name | literal | named | list | map
+    name: str = ""                 # named: the type's name
+    item: "Spec | None" = None     # list/map: the element
+    literal: object = None
+
+
+@dataclass
+class Spec:
+    """A value with its rules (a field, or the element of a list or map)."""
+    type: TypeRef
+    optional: bool = False
+    nullable: bool = False
+    has_default: bool = False
+    default: object = None
+    has_fallback: bool = False
+    fallback: object = None
+    rules: dict = field(default_factory=dict)
+    input_optional: bool = False
+
+
+@dataclass
+class Field:
+    name: str
+    spec: Spec
+
+
+@dataclass
+class Enum:
+    name: str
+    values: list
+    file: "SchemaFile"
+    message: str | None = None
+
+
+@dataclass
+class Record:
+    name: str
+    fields: list
+    file: "SchemaFile"
+    id_prefix: str | None = None
+    id_label: str = ""
+    prepare: str | None = None
+    refine: str | None = None
+    finish: str | None = None
+    export: str | None = None
+
+
+@dataclass
+class Union:
+    name: str
+    discriminator: str
+    variants: list
+    default: str | None
+    file: "SchemaFile"
+    id_prefix: str | None = None
+    id_label: str = ""
+    prepare: str | None = None
+    export: str | None = None
+
+
+@dataclass
+class SchemaFile:
+    path: Path
+    stem: str
+    namespace: str
+    imports: list = field(default_factory=list)
+    types: list = field(default_factory=list)  # in file order
+
+
+class Registry:
+    def __init__(self):
+        self.types: dict[tuple[str, str], object] = {}  # (namespace, name) -> Enum|Record|Union
+        self.files: dict[str, list[SchemaFile]] = {}
+        self.test_namespaces: set[str] = set()
+
+    def add(self, t):
+        key = (t.file.namespace, t.name)
+        if key in self.types:
+            raise SchemaError(f"{t.file.path}: type {t.name} is defined twice in namespace {t.file.namespace}")
+        self.types[key] = t
+
+    def lookup(self, name: str, where: SchemaFile):
+        if (where.namespace, name) in self.types:
+            return self.types[(where.namespace, name)]
+        for ns in where.imports:
+            if (ns, name) in self.types:
+                return self.types[(ns, name)]
+        raise SchemaError(f"{where.path}: unknown type {name}")
+
+
+def pascal(text: str) -> str:
+    return re.sub(r"(^|[^A-Za-z0-9])([A-Za-z0-9])", lambda m: m.group(2).upper(), text)
+
+
+def enumerator(value: str) -> str:
+    name = re.sub(r"[^A-Za-z0-9_]", "_", value)
+    if not name or name[0].isdigit():
+        name = "_" + name
+    if name in CPP_KEYWORDS:
+        name += "_"
+    return name
+
+
+def parse_type_expr(text: str, where: str) -> TypeRef:
+    text = text.strip()
+    m = re.fullmatch(r"(list|map)<(.+)>", text)
+    if m:
+        inner = Spec(type=parse_type_expr(m.group(2), where))
+        return TypeRef(kind=m.group(1), item=inner)
+    if text in SCALARS:
+        return TypeRef(kind=text)
+    if text in ("list", "map", "literal", "enum"):
+        return TypeRef(kind=text)
+    if re.fullmatch(r"[A-Z][A-Za-z0-9]*", text):
+        return TypeRef(kind="named", name=text)
+    raise SchemaError(f"{where}: cannot read the type '{text}'")
+
+
+def parse_spec(raw, where: str, record: str, fname: str, file: SchemaFile, inline_enums: list) -> Spec:
+    if isinstance(raw, str):
+        raw = {"type": raw}
+    if not isinstance(raw, dict):
+        raise SchemaError(f"{where}: a field is a type name or a mapping")
+    unknown = set(raw) - FIELD_KEYS
+    if unknown:
+        raise SchemaError(f"{where}: unknown keys {sorted(unknown)}")
+    if "type" not in raw:
+        if "values" in raw:
+            raw = {**raw, "type": "enum"}
+        elif "value" in raw:
+            raw = {**raw, "type": "literal"}
+        else:
+            raise SchemaError(f"{where}: no type")
+    t = parse_type_expr(str(raw["type"]), where)
+    if t.kind == "enum":
+        values = raw.get("values")
+        if not isinstance(values, list) or not values:
+            raise SchemaError(f"{where}: an inline enum needs a list of values")
+        name = raw.get("name") or (record + pascal(fname))
+        inline_enums.append(Enum(name=name, values=[str(v) for v in values], file=file))
+        t = TypeRef(kind="named", name=name)
+    elif "values" in raw:
+        raise SchemaError(f"{where}: 'values' belongs to type enum")
+    if t.kind == "literal":
+        if "value" not in raw:
+            raise SchemaError(f"{where}: a literal needs its value")
+        t.literal = raw["value"]
+        if not isinstance(t.literal, (str, int, float, bool)):
+            raise SchemaError(f"{where}: a literal is text, a number or a boolean")
+    if t.kind in ("list", "map"):
+        items_raw = raw.get("items")
+        if t.item is None:
+            if items_raw is None:
+                raise SchemaError(f"{where}: {t.kind} needs 'items' or the form {t.kind}<T>")
+            t.item = parse_spec(items_raw, where + ".items", record, fname + "Item", file, inline_enums)
+        elif items_raw is not None:
+            extra = items_raw if isinstance(items_raw, dict) else {}
+            merged = {"type": type_text(t.item.type), **extra}
+            t.item = parse_spec(merged, where + ".items", record, fname + "Item", file, inline_enums)
+        if t.item.optional or t.item.has_default or t.item.has_fallback:
+            raise SchemaError(f"{where}: list and map elements take no optional, default or fallback")
+    elif "items" in raw:
+        raise SchemaError(f"{where}: 'items' belongs to list and map")
+    spec = Spec(type=t)
+    spec.optional = bool(raw.get("optional", False))
+    spec.nullable = bool(raw.get("nullable", False))
+    spec.input_optional = bool(raw.get("inputOptional", False))
+    if "default" in raw:
+        spec.has_default, spec.default = True, raw["default"]
+    if "fallback" in raw:
+        spec.has_fallback, spec.fallback = True, raw["fallback"]
+    if spec.optional and spec.has_default:
+        raise SchemaError(f"{where}: a field is optional or has a default, not both")
+    for key in ("min", "max", "exclusiveMin", "exclusiveMax", "minLength", "maxLength", "pattern", "message",
+                "minItems", "maxItems"):
+        if key in raw:
+            spec.rules[key] = raw[key]
+    return spec
+
+
+def type_text(t: TypeRef) -> str:
+    if t.kind in ("list", "map"):
+        return f"{t.kind}<{type_text(t.item.type)}>"
+    if t.kind == "named":
+        return t.name
+    return t.kind
+
+
+def hook_spec(raw: dict, where: str):
+    spec = raw.get("id")
+    if spec is None:
+        return None, ""
+    if not isinstance(spec, dict) or "prefix" not in spec:
+        raise SchemaError(f"{where}: id takes {{prefix, label}}")
+    return str(spec["prefix"]), str(spec.get("label", ""))
+
+
+def load_file(path: Path, namespace: str, registry: Registry) -> SchemaFile:
+    with open(path, encoding="utf-8") as fh:
+        doc = yaml.safe_load(fh) or {}
+    if not isinstance(doc, dict):
+        raise SchemaError(f"{path}: the file is a mapping with 'types'")
+    sf = SchemaFile(path=path, stem=path.stem, namespace=namespace, imports=list(doc.get("imports", []) or []))
+    if sf.stem == namespace:
+        raise SchemaError(f"{path}: a schema file may not be named after its namespace ({namespace}.gen.hpp "
+                          "is the header that includes them all)")
+    unknown = set(doc) - {"imports", "types", "doc"}
+    if unknown:
+        raise SchemaError(f"{path}: unknown top-level keys {sorted(unknown)}")
+    for name, raw in (doc.get("types") or {}).items():
+        where = f"{path}:{name}"
+        if not re.fullmatch(r"[A-Z][A-Za-z0-9]*", str(name)):
+            raise SchemaError(f"{where}: type names are PascalCase")
+        if not isinstance(raw, dict):
+            raise SchemaError(f"{where}: a type is a mapping")
+        inline: list[Enum] = []
+        if "enum" in raw:
+            t = Enum(name=name, values=[str(v) for v in raw["enum"]], file=sf, message=raw.get("message"))
+        elif "union" in raw:
+            prefix, label = hook_spec(raw, where)
+            t = Union(name=name, discriminator=str(raw["union"]), variants=list(raw.get("variants") or []),
+                      default=raw.get("default"), file=sf, id_prefix=prefix, id_label=label,
+                      prepare=raw.get("prepare"), export=raw.get("export"))
+            if not t.variants:
+                raise SchemaError(f"{where}: a union needs variants")
+        elif "fields" in raw:
+            prefix, label = hook_spec(raw, where)
+            fields = []
+            for fname, fraw in (raw["fields"] or {}).items():
+                fields.append(Field(str(fname), parse_spec(fraw, f"{where}.{fname}", name, str(fname), sf, inline)))
+            t = Record(name=name, fields=fields, file=sf, id_prefix=prefix, id_label=label,
+                       prepare=raw.get("prepare"), refine=raw.get("refine"), finish=raw.get("finish"),
+                       export=raw.get("export"))
+        else:
+            raise SchemaError(f"{where}: a type has 'fields', 'enum' or 'union'")
+        for e in inline:
+            registry.add(e)
+            sf.types.append(e)
+        registry.add(t)
+        sf.types.append(t)
+    return sf
+
+
+def load_all() -> Registry:
+    registry = Registry()
+    dirs = sorted(CORE_DIR.glob("*/schema")) + sorted(CORE_DIR.glob("tests/*/*/schema"))
+    for schema_dir in dirs:
+        yamls = sorted(schema_dir.glob("*.yaml"))
+        if not yamls:
+            continue
+        ns = schema_dir.parent.name
+        if ns in registry.files:
+            raise SchemaError(f"{schema_dir}: namespace {ns} is already taken by another schema folder")
+        if "tests" in schema_dir.relative_to(CORE_DIR).parts:
+            registry.test_namespaces.add(ns)
+        registry.files[ns] = [load_file(p, ns, registry) for p in yamls]
+    for files in registry.files.values():
+        for sf in files:
+            for ns in sf.imports:
+                if ns not in registry.files:
+                    raise SchemaError(f"{sf.path}: imports unknown namespace {ns}")
+            for t in sf.types:
+                check_type(t, registry)
+    return registry
+
+
+def each_spec(spec: Spec):
+    yield spec
+    if spec.type.item is not None:
+        yield from each_spec(spec.type.item)
+
+
+def check_type(t, registry: Registry):
+    if isinstance(t, Union):
+        seen = set()
+        for v in t.variants:
+            rec = registry.lookup(v, t.file)
+            if not isinstance(rec, Record):
+                raise SchemaError(f"{t.file.path}:{t.name}: variant {v} is not a record")
+            disc = next((f for f in rec.fields if f.name == t.discriminator), None)
+            if disc is None or disc.spec.type.kind != "literal":
+                raise SchemaError(f"{t.file.path}:{t.name}: variant {v} needs a literal field '{t.discriminator}'")
+            if disc.spec.type.literal in seen:
+                raise SchemaError(f"{t.file.path}:{t.name}: two variants share '{disc.spec.type.literal}'")
+            seen.add(disc.spec.type.literal)
+            if v == t.default and not disc.spec.has_default:
+                disc.spec.has_default, disc.spec.default = True, disc.spec.type.literal
+        if t.default is not None and t.default not in t.variants:
+            raise SchemaError(f"{t.file.path}:{t.name}: the default {t.default} is not one of its variants")
+    elif isinstance(t, Record):
+        names = set()
+        for f in t.fields:
+            if f.name in names:
+                raise SchemaError(f"{t.file.path}:{t.name}: field {f.name} twice")
+            names.add(f.name)
+            for s in each_spec(f.spec):
+                if s.type.kind == "named":
+                    registry.lookup(s.type.name, t.file)
+
+
+# ---------------------------------------------------------------------------
+# C++
+
+
+def cpp_string(text: str) -> str:
+    out = ['"']
+    for ch in text:
+        if ch == '"':
+            out.append('\\"')
+        elif ch == "\\":
+            out.append("\\\\")
+        elif ch == "\n":
+            out.append("\\n")
+        elif ord(ch) < 0x20:
+            out.append(f"\\x{ord(ch):02x}\"\"")
+        elif ch == "?":
+            out.append("\\?")  # no trigraphs, ever
+        else:
+            out.append(ch)
+    out.append('"')
+    return "".join(out)
+
+
+def cpp_number(v) -> str:
+    if isinstance(v, bool) or not isinstance(v, (int, float)) or not math.isfinite(float(v)):
+        raise SchemaError(f"{v!r} is not a finite number")
+    text = repr(float(v))
+    return text
+
+
+class CppWriter:
+    def __init__(self, registry: Registry, sf: SchemaFile):
+        self.reg = registry
+        self.sf = sf
+        self.counter = 0
+        self.statics: list[str] = []
+
+    def qualified(self, t) -> str:
+        if t.file.namespace == self.sf.namespace:
+            return t.name
+        return f"::vel::{t.file.namespace}::{t.name}"
+
+    def lookup(self, name):
+        return self.reg.lookup(name, self.sf)
+
+    # C++ type of a value (without the field's optional/nullable wrapper)
+    def value_type(self, t: TypeRef) -> str:
+        k = t.kind
+        if k == "number":
+            return "double"
+        if k == "integer":
+            return "int64_t"
+        if k == "boolean":
+            return "bool"
+        if k in ("string", "date", "timestamp"):
+            return "std::string"
+        if k == "json":
+            return "::vel::Json"
+        if k == "literal":
+            v = t.literal
+            if isinstance(v, bool):
+                return "bool"
+            if isinstance(v, (int, float)):
+                return "double"
+            return "std::string"
+        if k == "named":
+            return self.qualified(self.lookup(t.name))
+        if k == "list":
+            return f"std::vector<{self.element_type(t.item)}>"
+        if k == "map":
+            return f"::vel::schema::OrderedMap<{self.element_type(t.item)}>"
+        raise SchemaError(f"type {k}")
+
+    def element_type(self, s: Spec) -> str:
+        inner = self.value_type(s.type)
+        return f"std::optional<{inner}>" if s.nullable else inner
+
+    def member_type(self, s: Spec) -> str:
+        inner = self.value_type(s.type)
+        if s.optional and s.nullable:
+            return f"::vel::schema::Maybe<{inner}>"
+        if s.optional or s.nullable:
+            return f"std::optional<{inner}>"
+        return inner
+
+    # A C++ expression of the value `v` of type `t` (defaults and fallbacks).
+    def value_expr(self, t: TypeRef, v, where: str) -> str:
+        k = t.kind
+        try:
+            if k == "number":
+                return cpp_number(v)
+            if k == "integer":
+                if isinstance(v, bool) or not isinstance(v, int):
+                    raise SchemaError("not an integer")
+                return f"int64_t{{{v}}}"
+            if k == "boolean":
+                if not isinstance(v, bool):
+                    raise SchemaError("not a boolean")
+                return "true" if v else "false"
+            if k in ("string", "date", "timestamp"):
+                if not isinstance(v, str):
+                    raise SchemaError("not text")
+                return f"std::string({cpp_string(v)})"
+            if k == "json":
+                return f"::vel::parseJsonText({cpp_string(json.dumps(v))})"
+            if k == "literal":
+                if v != t.literal:
+                    raise SchemaError("not the literal")
+                return self.literal_expr(t.literal)
+            if k == "named":
+                target = self.lookup(t.name)
+                if isinstance(target, Enum):
+                    if v not in target.values:
+                        raise SchemaError(f"{v!r} is not a value of {t.name}")
+                    return f"{self.qualified(target)}::{enumerator(v)}"
+                if isinstance(target, Record):
+                    if not isinstance(v, dict):
+                        raise SchemaError("a record default is a mapping")
+                    if not v:
+                        return f"{self.qualified(target)}{{}}"
+                    parts = [f"{self.qualified(target)} r{{}};"]
+                    for key, sub in v.items():
+                        f = next((f for f in target.fields if f.name == key), None)
+                        if f is None:
+                            raise SchemaError(f"{target.name} has no field {key}")
+                        parts.append(f"r.{f.name} = {self.member_value_expr(f.spec, sub, where)};")
+                    return "[] { " + " ".join(parts) + " return r; }()"
+                if isinstance(target, Union):
+                    raise SchemaError("union defaults are not supported")
+            if k == "list":
+                if not isinstance(v, list):
+                    raise SchemaError("a list default is a list")
+                elems = ", ".join(self.element_expr(t.item, e, where) for e in v)
+                return f"{self.value_type(t)}{{{elems}}}"
+            if k == "map":
+                if not isinstance(v, dict):
+                    raise SchemaError("a map default is a mapping")
+                elems = ", ".join(
+                    f"{{std::string({cpp_string(str(key))}), {self.element_expr(t.item, e, where)}}}"
+                    for key, e in v.items())
+                return f"{self.value_type(t)}{{{{{elems}}}}}"
+        except SchemaError as e:
+            raise SchemaError(f"{where}: value {v!r}: {e}") from None
+        raise SchemaError(f"{where}: cannot write a value of type {k}")
+
+    def element_expr(self, s: Spec, v, where) -> str:
+        if v is None:
+            if not s.nullable:
+                raise SchemaError(f"{where}: null in a list of non-nullable values")
+            return f"{self.element_type(s)}{{}}"
+        inner = self.value_expr(s.type, v, where)
+        return f"{self.element_type(s)}{{{inner}}}" if s.nullable else inner
+
+    def member_value_expr(self, s: Spec, v, where) -> str:
+        mt = self.member_type(s)
+        if v is None:
+            if not s.nullable:
+                raise SchemaError(f"{where}: null for a field that is not nullable")
+            return f"{mt}::null()" if s.optional else "std::nullopt"
+        inner = self.value_expr(s.type, v, where)
+        if s.optional or s.nullable:
+            return f"{mt}({inner})"
+        return inner
+
+    def literal_expr(self, v) -> str:
+        if isinstance(v, bool):
+            return "true" if v else "false"
+        if isinstance(v, (int, float)):
+            return cpp_number(v)
+        return f"std::string({cpp_string(v)})"
+
+    # A rule object (static) for a value of type t with rules; returns its name.
+    def rule(self, s: Spec, where: str) -> str:
+        t, r = s.type, s.rules
+        msg = f"{cpp_string(r['message'])}" if "message" in r else "nullptr"
+
+        def bounds():
+            if "min" in r and "exclusiveMin" in r:
+                raise SchemaError(f"{where}: min and exclusiveMin together")
+            if "max" in r and "exclusiveMax" in r:
+                raise SchemaError(f"{where}: max and exclusiveMax together")
+            parts = []  # in the order the rule declares its members
+            low = r.get("min", r.get("exclusiveMin"))
+            high = r.get("max", r.get("exclusiveMax"))
+            if low is not None:
+                parts.append(f".min = {cpp_number(low)}")
+            if high is not None:
+                parts.append(f".max = {cpp_number(high)}")
+            if "exclusiveMin" in r:
+                parts.append(".exclusiveMin = true")
+            if "exclusiveMax" in r:
+                parts.append(".exclusiveMax = true")
+            parts.append(f".message = {msg}")
+            return ", ".join(parts)
+
+        allowed = {"message"}
+        k = t.kind
+        if k == "number":
+            allowed |= {"min", "max", "exclusiveMin", "exclusiveMax"}
+            decl = f"::vel::schema::NumberRule{{{bounds()}}}"
+        elif k == "integer":
+            allowed |= {"min", "max", "exclusiveMin", "exclusiveMax"}
+            decl = f"::vel::schema::IntegerRule{{{bounds()}}}"
+        elif k == "boolean":
+            decl = "::vel::schema::BooleanRule{}"
+        elif k == "string":
+            allowed |= {"minLength", "maxLength", "pattern"}
+            parts = []
+            for key in ("minLength", "maxLength"):
+                if key in r:
+                    parts.append(f".{key} = {int(r[key])}")
+            if "pattern" in r:
+                pname = self.static_name("pattern")
+                self.statics.append(
+                    f"const std::regex {pname}({cpp_string(r['pattern'])}, std::regex::ECMAScript);")
+                parts.append(f".pattern = &{pname}")
+            parts.append(f".message = {msg}")
+            decl = f"::vel::schema::StringRule{{{', '.join(parts)}}}"
+        elif k == "date":
+            decl = f"::vel::schema::DateRule{{.message = {msg}}}"
+        elif k == "timestamp":
+            decl = f"::vel::schema::TimestampRule{{.message = {msg}}}"
+        elif k == "json":
+            decl = "::vel::schema::AnyRule{}"
+        elif k == "literal":
+            v = t.literal
+            if isinstance(v, bool):
+                decl = f"::vel::schema::LiteralBooleanRule{{{'true' if v else 'false'}}}"
+            elif isinstance(v, (int, float)):
+                decl = f"::vel::schema::LiteralNumberRule{{{cpp_number(v)}}}"
+            else:
+                decl = f"::vel::schema::LiteralStringRule{{{cpp_string(v)}}}"
+        elif k == "named":
+            decl = f"::vel::schema::NamedRule<{self.value_type(t)}>{{}}"
+        elif k in ("list", "map"):
+            item = self.rule(t.item, where)
+            if t.item.nullable:
+                item_type = f"::vel::schema::NullableRule<decltype({item})>"
+                item = f"{item_type}{{{item}}}"
+            if k == "list":
+                allowed |= {"minItems", "maxItems"}
+                parts = [f".item = {item}"]
+                for key in ("minItems", "maxItems"):
+                    if key in r:
+                        parts.append(f".{key} = {int(r[key])}")
+                parts.append(f".message = {msg}")
+                decl = f"::vel::schema::ListRule<decltype({item})>{{{', '.join(parts)}}}"
+            else:
+                decl = f"::vel::schema::MapRule<decltype({item})>{{.item = {item}}}"
+        else:
+            raise SchemaError(f"{where}: type {k}")
+        extra = set(r) - allowed
+        if extra:
+            raise SchemaError(f"{where}: {sorted(extra)} do not apply to {type_text(t)}")
+        name = self.static_name("rule")
+        self.statics.append(f"const auto {name} = {decl};")
+        return name
+
+    def static_name(self, base: str) -> str:
+        self.counter += 1
+        return f"k{base.capitalize()}{self.counter}"
+
+    # -- dependency order inside the file
+    def deps(self, t) -> list:
+        out = []
+        if isinstance(t, Record):
+            for f in t.fields:
+                for s in each_spec(f.spec):
+                    if s.type.kind == "named":
+                        out.append(self.lookup(s.type.name))
+        elif isinstance(t, Union):
+            out = [self.lookup(v) for v in t.variants]
+        return out
+
+    def ordered_types(self) -> list:
+        done, order, active = set(), [], set()
+
+        def visit(t):
+            if id(t) in done or t.file is not self.sf:
+                return
+            if id(t) in active:
+                raise SchemaError(f"{self.sf.path}: {t.name} refers to itself")
+            active.add(id(t))
+            for d in self.deps(t):
+                visit(d)
+            active.discard(id(t))
+            done.add(id(t))
+            order.append(t)
+
+        for t in self.sf.types:
+            visit(t)
+        return order
+
+    def included_files(self) -> list:
+        files = []
+        for t in self.sf.types:
+            for d in self.deps(t):
+                if d.file is not self.sf and d.file not in files:
+                    files.append(d.file)
+        return files
+
+    # -- header
+    def header(self) -> str:
+        ns = self.sf.namespace
+        src = os.path.relpath(self.sf.path, CORE_DIR.parent)
+        lines = [
+            "#pragma once",
+            f"// Generated by core/schema/generate.py from {src}. Do not edit.",
+            "#include <cstdint>",
+            "#include <optional>",
+            "#include <string>",
+            "#include <string_view>",
+            "#include <variant>",
+            "#include <vector>",
+            "",
+            '#include "lib/json.hpp"',
+            '#include "schema/runtime.hpp"',
+        ]
+        for f in self.included_files():
+            lines.append(f'#include "{f.namespace}/{f.stem}.gen.hpp"')
+        lines += ["", f"namespace vel::{ns} {{", ""]
+        for t in self.ordered_types():
+            if isinstance(t, Enum):
+                lines += self.enum_decl(t)
+            elif isinstance(t, Record):
+                lines += self.record_decl(t)
+            else:
+                lines += self.union_decl(t)
+            lines.append("")
+        lines.append(f"}}  // namespace vel::{ns}")
+        lines.append("")
+        return "\n".join(lines)
+
+    def enum_decl(self, e: Enum) -> list:
+        names = [enumerator(v) for v in e.values]
+        if len(set(names)) != len(names):
+            raise SchemaError(f"{e.file.path}:{e.name}: two values map to one C++ name")
+        return [
+            f"enum class {e.name} {{ {', '.join(names)} }};",
+            f"std::string_view toString({e.name} value);",
+            f"bool fromString(std::string_view text, {e.name}& out);",
+            f"const std::vector<{e.name}>& all{e.name}Values();",
+            f"bool parseValue(const ::vel::Json& in, {e.name}& out, ::vel::schema::Context& ctx);",
+            f"inline ::vel::Json toJson({e.name} value) {{ return ::vel::Json(std::string(toString(value))); }}",
+        ]
+
+    def record_decl(self, r: Record) -> list:
+        lines = [f"struct {r.name} {{"]
+        for f in r.fields:
+            init = "{}"
+            s = f.spec
+            if s.has_default:
+                init = " = " + self.member_value_expr(s, s.default, f"{r.name}.{f.name}")
+            elif s.type.kind == "literal" and not s.optional and not s.nullable:
+                init = " = " + self.literal_expr(s.type.literal)
+            lines.append(f"  {self.member_type(s)} {f.name}{init};")
+        lines.append(f"  bool operator==(const {r.name}&) const = default;")
+        lines.append("};")
+        lines += self.parse_decls(r.name)
+        if r.prepare:
+            lines.append(f"// Hand-written: runs on the raw input first; true when it filled `out`.")
+            lines.append(f"bool {r.prepare}(const ::vel::Json& in, ::vel::Json& out, ::vel::schema::Context& ctx);")
+        if r.refine:
+            lines.append(f"// Hand-written cross-field rules; add issues to ctx.")
+            lines.append(f"void {r.refine}(const {r.name}& value, ::vel::schema::Context& ctx);")
+        if r.finish:
+            lines.append(f"// Hand-written step after validation.")
+            lines.append(f"void {r.finish}({r.name}& value, ::vel::schema::Context& ctx);")
+        return lines
+
+    def union_decl(self, u: Union) -> list:
+        variants = ", ".join(self.qualified(self.lookup(v)) for v in u.variants)
+        lines = [
+            f"struct {u.name} {{",
+            f"  std::variant<{variants}> value;",
+            f"  bool operator==(const {u.name}&) const = default;",
+            "};",
+        ]
+        lines += self.parse_decls(u.name)
+        if u.prepare:
+            lines.append(f"bool {u.prepare}(const ::vel::Json& in, ::vel::Json& out, ::vel::schema::Context& ctx);")
+        return lines
+
+    def parse_decls(self, name: str) -> list:
+        return [
+            f"bool parse{name}(const ::vel::Json& in, {name}& out, ::vel::schema::Context& ctx);",
+            f"inline bool parseValue(const ::vel::Json& in, {name}& out, ::vel::schema::Context& ctx) {{",
+            f"  return parse{name}(in, out, ctx);",
+            "}",
+            f"::vel::Json toJson(const {name}& value);",
+        ]
+
+    # -- source
+    def source(self) -> str:
+        ns = self.sf.namespace
+        body = []
+        for t in self.ordered_types():
+            if isinstance(t, Enum):
+                body += self.enum_def(t)
+            elif isinstance(t, Record):
+                body += self.record_def(t)
+            else:
+                body += self.union_def(t)
+            body.append("")
+        src = os.path.relpath(self.sf.path, CORE_DIR.parent)
+        lines = [
+            f"// Generated by core/schema/generate.py from {src}. Do not edit.",
+            f'#include "{ns}/{self.sf.stem}.gen.hpp"',
+            "",
+            "#include <regex>",
+            "",
+            '#include "bindings/registry.hpp"',
+            "",
+            f"namespace vel::{ns} {{",
+            "namespace {",
+            "using ::vel::schema::toJson;",
+        ]
+        lines += self.statics
+        lines += ["}  // namespace", "", "using ::vel::schema::toJson;", ""]
+        lines += body
+        lines += self.export_defs()
+        lines.append(f"}}  // namespace vel::{ns}")
+        lines.append("")
+        return "\n".join(lines)
+
+    def enum_def(self, e: Enum) -> list:
+        names = [enumerator(v) for v in e.values]
+        expected = " | ".join(f"'{v}'" for v in e.values)
+        lines = [f"std::string_view toString({e.name} value) {{", "  switch (value) {"]
+        for v, n in zip(e.values, names):
+            lines.append(f"    case {e.name}::{n}: return {cpp_string(v)};")
+        lines += ["  }", '  return "";', "}", "",
+                  f"bool fromString(std::string_view text, {e.name}& out) {{"]
+        for v, n in zip(e.values, names):
+            lines.append(f"  if (text == {cpp_string(v)}) {{ out = {e.name}::{n}; return true; }}")
+        lines += ["  return false;", "}", "",
+                  f"const std::vector<{e.name}>& all{e.name}Values() {{",
+                  f"  static const std::vector<{e.name}> values{{{', '.join(f'{e.name}::{n}' for n in names)}}};",
+                  "  return values;", "}", "",
+                  f"bool parseValue(const ::vel::Json& in, {e.name}& out, ::vel::schema::Context& ctx) {{",
+                  "  if (in.is_string() && fromString(in.get_ref<const std::string&>(), out)) return true;"]
+        if e.message:
+            lines.append(f"  ctx.issue({cpp_string(e.message)}, true);")
+        else:
+            lines += [
+                "  if (in.is_string())",
+                f"    ctx.issue(std::string({cpp_string('Invalid enum value. Expected ' + expected + ', received ')}) + "
+                "\"'\" + in.get<std::string>() + \"'\", true);",
+                "  else",
+                f"    ctx.issue(std::string({cpp_string('Expected ' + expected + ', received ')}) + "
+                "std::string(::vel::schema::jsonKind(in)), true);",
+            ]
+        lines += ["  return false;", "}"]
+        return lines
+
+    def prepare_lines(self, t) -> list:
+        lines = ["  ::vel::Json prepared;", "  const ::vel::Json* input = &in;"]
+        if t.id_prefix is not None:
+            lines.append(f"  if (::vel::schema::fillMissingId(*input, prepared, ctx, {cpp_string(t.id_prefix)}, "
+                         f"{cpp_string(t.id_label)})) input = &prepared;")
+        if t.prepare:
+            lines += ["  {", "    ::vel::Json next;",
+                      f"    if ({t.prepare}(*input, next, ctx)) {{ prepared = std::move(next); input = &prepared; }}",
+                      "  }"]
+        if t.id_prefix is None and not t.prepare:
+            return []
+        return lines
+
+    def record_def(self, r: Record) -> list:
+        prep = self.prepare_lines(r)
+        src = "(*input)" if prep else "in"
+        lines = [f"bool parse{r.name}(const ::vel::Json& in, {r.name}& out, ::vel::schema::Context& ctx) {{",
+                 "  const size_t start = ctx.mark();"]
+        lines += prep
+        lines += [f"  if (!::vel::schema::expectObject({src}, ctx)) return false;",
+                  f"  const ::vel::Json& obj = {src};", f"  out = {r.name}{{}};"]
+        for f in r.fields:
+            lines += self.field_parse(r, f)
+        if r.refine or r.finish:
+            lines.append("  if (!ctx.wrongTypeSince(start)) {")
+            if r.refine:
+                lines.append(f"    {r.refine}(out, ctx);")
+            if r.finish:
+                lines.append(f"    {r.finish}(out, ctx);")
+            lines.append("  }")
+        lines += ["  return ctx.cleanSince(start);", "}", ""]
+        lines += [f"::vel::Json toJson(const {r.name}& value) {{", "  ::vel::Json out = ::vel::Json::object();"]
+        for f in r.fields:
+            s, k = f.spec, cpp_string(f.name)
+            if s.optional and s.nullable:
+                lines += [f"  if (value.{f.name}.isNull()) out[{k}] = nullptr;",
+                          f"  else if (const auto* v = value.{f.name}.value()) out[{k}] = toJson(*v);"]
+            elif s.optional:
+                lines.append(f"  if (value.{f.name}) out[{k}] = toJson(*value.{f.name});")
+            elif s.nullable:
+                lines.append(f"  out[{k}] = value.{f.name} ? toJson(*value.{f.name}) : ::vel::Json(nullptr);")
+            else:
+                lines.append(f"  out[{k}] = toJson(value.{f.name});")
+        lines += ["  return out;", "}"]
+        return lines
+
+    def field_parse(self, r: Record, f: Field) -> list:
+        s = f.spec
+        where = f"{r.file.path}:{r.name}.{f.name}"
+        rule = self.rule(s, where)
+        key = cpp_string(f.name)
+        member = f"out.{f.name}"
+        if s.optional and s.nullable:
+            call = f"::vel::schema::maybeField(obj, {key}, {rule}, {member}, ctx);"
+        elif s.optional:
+            call = f"::vel::schema::optionalField(obj, {key}, {rule}, {member}, ctx);"
+        elif s.nullable:
+            required = "false" if s.has_default else "true"
+            call = f"::vel::schema::nullableField(obj, {key}, {rule}, {member}, ctx, {required});"
+        elif s.has_default:
+            call = f"::vel::schema::defaultedField(obj, {key}, {rule}, {member}, ctx);"
+        else:
+            call = f"::vel::schema::requiredField(obj, {key}, {rule}, {member}, ctx);"
+        if not s.has_fallback:
+            return [f"  {call}"]
+        fb = self.member_value_expr(s, s.fallback, where)
+        return [f"  ::vel::schema::forgiving(ctx, {member}, [&] {{ {call} }}, [] {{ return {fb}; }});"]
+
+    def union_def(self, u: Union) -> list:
+        prep = self.prepare_lines(u)
+        src = "(*input)" if prep else "in"
+        disc = cpp_string(u.discriminator)
+        recs = [self.lookup(v) for v in u.variants]
+        values = []
+        for rec in recs:
+            fdisc = next(f for f in rec.fields if f.name == u.discriminator)
+            values.append(fdisc.spec.type.literal)
+        expected = " | ".join(f"'{v}'" for v in values)
+        lines = [f"bool parse{u.name}(const ::vel::Json& in, {u.name}& out, ::vel::schema::Context& ctx) {{",
+                 "  const size_t start = ctx.mark();"]
+        lines += prep
+        lines += [f"  if (!::vel::schema::expectObject({src}, ctx)) return false;",
+                  f"  const ::vel::Json* kind = ::vel::schema::discriminator({src}, {disc});"]
+        if u.default:
+            drec = self.lookup(u.default)
+            lines += ["  if (kind == nullptr) {",
+                      f"    {self.qualified(drec)} v;",
+                      f"    parse{drec.name}({src}, v, ctx);",
+                      "    out.value = std::move(v);",
+                      "    return ctx.cleanSince(start);",
+                      "  }"]
+        else:
+            lines += ["  if (kind == nullptr) {",
+                      f"    ::vel::schema::badDiscriminator(ctx, {disc}, {cpp_string(expected)});",
+                      "    return false;", "  }"]
+        for rec, v in zip(recs, values):
+            test = (f"kind->is_string() && kind->get_ref<const std::string&>() == {cpp_string(v)}"
+                    if isinstance(v, str) else f"*kind == ::vel::parseJsonText({cpp_string(json.dumps(v))})")
+            lines += [f"  if ({test}) {{",
+                      f"    {self.qualified(rec)} v;",
+                      f"    parse{rec.name}({src}, v, ctx);",
+                      "    out.value = std::move(v);",
+                      "    return ctx.cleanSince(start);",
+                      "  }"]
+        lines += [f"  ::vel::schema::badDiscriminator(ctx, {disc}, {cpp_string(expected)});",
+                  "  return false;", "}", "",
+                  f"::vel::Json toJson(const {u.name}& value) {{",
+                  "  return std::visit([](const auto& v) { return toJson(v); }, value.value);",
+                  "}"]
+        return lines
+
+    def export_defs(self) -> list:
+        lines = []
+        for t in self.sf.types:
+            name = getattr(t, "export", None)
+            if not name:
+                continue
+            fn = f"export{t.name}"
+            lines += [
+                "namespace {",
+                "// {\"value\": input, \"seed\"?: n} -> {\"ok\": true, \"value\": parsed} or {\"ok\": false, \"issues\": [...]}",
+                f"::vel::Json {fn}(const ::vel::Json& args) {{",
+                "  ::vel::schema::Context ctx;",
+                "  if (auto s = args.find(\"seed\"); s != args.end() && s->is_number_unsigned()) ctx.seed = s->get<uint64_t>();",
+                f"  {t.name} value;",
+                "  static const ::vel::Json kAbsent;",
+                "  auto it = args.find(\"value\");",
+                f"  parse{t.name}(it == args.end() ? kAbsent : *it, value, ctx);",
+                "  ::vel::Json out = ::vel::Json::object();",
+                "  out[\"ok\"] = ctx.issues.empty();",
+                "  if (ctx.issues.empty()) out[\"value\"] = toJson(value);",
+                "  else out[\"issues\"] = ::vel::schema::issuesJson(ctx.issues);",
+                "  return out;",
+                "}",
+                "}  // namespace",
+                f"VEL_EXPORT({cpp_string(name)}, {fn});",
+                "",
+            ]
+        return lines
+
+
+def write_if_changed(path: Path, text: str):
+    path.parent.mkdir(parents=True, exist_ok=True)
+    if path.exists() and path.read_text(encoding="utf-8") == text:
+        return
+    tmp = path.with_name(path.name + ".tmp")
+    tmp.write_text(text, encoding="utf-8")
+    os.replace(tmp, path)
+
+
+def cpp_outputs(schema_dir: Path) -> list:
+    ns = schema_dir.resolve().parent.name
+    out = [f"{ns}/{ns}.gen.hpp"]
+    for p in sorted(schema_dir.glob("*.yaml")):
+        out += [f"{ns}/{p.stem}.gen.hpp", f"{ns}/{p.stem}.gen.cpp"]
+    return out
+
+
+def generate_cpp(registry: Registry, schema_dir: Path, out_dir: Path):
+    ns = schema_dir.resolve().parent.name
+    files = registry.files.get(ns, [])
+    check_file_cycles(registry, files)
+    for sf in files:
+        w = CppWriter(registry, sf)
+        header = w.header()
+        source = w.source()
+        write_if_changed(out_dir / ns / f"{sf.stem}.gen.hpp", header)
+        write_if_changed(out_dir / ns / f"{sf.stem}.gen.cpp", source)
+    umbrella = ["#pragma once", f"// Generated by core/schema/generate.py: every schema of core/{ns}/schema/."]
+    umbrella += [f'#include "{ns}/{sf.stem}.gen.hpp"' for sf in files]
+    write_if_changed(out_dir / ns / f"{ns}.gen.hpp", "\n".join(umbrella) + "\n")
+
+
+def check_file_cycles(registry: Registry, files: list):
+    edges = {}
+    for sf in files:
+        edges[id(sf)] = [f for f in CppWriter(registry, sf).included_files()]
+    state = {}
+
+    def visit(sf, trail):
+        if state.get(id(sf)) == 1:
+            names = " → ".join(x.stem for x in trail + [sf])
+            raise SchemaError(f"schema files include each other: {names}")
+        if state.get(id(sf)) == 2:
+            return
+        state[id(sf)] = 1
+        for d in edges.get(id(sf), []):
+            visit(d, trail + [sf])
+        state[id(sf)] = 2
+
+    for sf in files:
+        visit(sf, [])
+
+
+# ---------------------------------------------------------------------------
+# TypeScript
+
+
+class TsWriter:
+    def __init__(self, registry: Registry, ns: str):
+        self.reg = registry
+        self.ns = ns
+        self.imports: dict[str, set] = {}
+
+    def name_of(self, t, suffix="") -> str:
+        if t.file.namespace != self.ns:
+            self.imports.setdefault(t.file.namespace, set()).add(t.name + suffix)
+        return t.name + suffix
+
+    def ts_type(self, t: TypeRef, sf: SchemaFile, input_form: bool) -> str:
+        k = t.kind
+        if k in ("number", "integer"):
+            return "number"
+        if k == "boolean":
+            return "boolean"
+        if k in ("string", "date", "timestamp"):
+            return "string"
+        if k == "json":
+            return "unknown"
+        if k == "literal":
+            return json.dumps(t.literal)
+        if k == "named":
+            target = self.reg.lookup(t.name, sf)
+            if isinstance(target, Enum):
+                return self.name_of(target)
+            return self.name_of(target, "Input" if input_form else "")
+        if k == "list":
+            return f"Array<{self.elem(t.item, sf, input_form)}>"
+        if k == "map":
+            return f"Record<string, {self.elem(t.item, sf, input_form)}>"
+        raise SchemaError(k)
+
+    def elem(self, s: Spec, sf, input_form) -> str:
+        inner = self.ts_type(s.type, sf, input_form)
+        return f"{inner} | null" if s.nullable else inner
+
+    def record(self, r: Record, input_form: bool) -> list:
+        suffix = "Input" if input_form else ""
+        lines = [f"export interface {r.name}{suffix} {{"]
+        for f in r.fields:
+            s = f.spec
+            opt = s.optional or (input_form and (s.has_default or s.input_optional or
+                                                 (f.name == "id" and r.id_prefix is not None)))
+            t = self.ts_type(s.type, r.file, input_form)
+            if s.nullable:
+                t += " | null"
+            lines.append(f"  {f.name}{'?' if opt else ''}: {t};")
+        lines.append("}")
+        return lines
+
+    def write(self) -> str:
+        body = []
+        for sf in self.reg.files[self.ns]:
+            for t in sf.types:
+                if isinstance(t, Enum):
+                    values = " | ".join(json.dumps(v) for v in t.values)
+                    body.append(f"export type {t.name} = {values};")
+                    body.append(f"export const {t.name}Values = [{', '.join(json.dumps(v) for v in t.values)}] as const;")
+                elif isinstance(t, Record):
+                    body += self.record(t, False)
+                    body += self.record(t, True)
+                else:
+                    variants = [self.reg.lookup(v, sf) for v in t.variants]
+                    body.append(f"export type {t.name} = {' | '.join(self.name_of(v) for v in variants)};")
+                    body.append(
+                        f"export type {t.name}Input = {' | '.join(self.name_of(v, 'Input') for v in variants)};")
+                body.append("")
+        head = [f"// Generated by core/schema/generate.py from core/{self.ns}/schema/*.yaml. Do not edit.", ""]
+        for ns in sorted(self.imports):
+            head.append(f"import type {{ {', '.join(sorted(self.imports[ns]))} }} from './{ns}';")
+        if self.imports:
+            head.append("")
+        return "\n".join(head + body).rstrip() + "\n"
+
+
+def main(argv=None) -> int:
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    g = ap.add_mutually_exclusive_group(required=True)
+    g.add_argument("--cpp", nargs=2, metavar=("OUT_DIR", "SCHEMA_DIR"))
+    g.add_argument("--ts", metavar="OUT_DIR")
+    g.add_argument("--list", metavar="SCHEMA_DIR")
+    args = ap.parse_args(argv)
+    try:
+        if args.list:
+            print(";".join(cpp_outputs(Path(args.list))))
+            return 0
+        registry = load_all()
+        if args.cpp:
+            generate_cpp(registry, Path(args.cpp[1]), Path(args.cpp[0]))
+        else:
+            out = Path(args.ts)
+            out.mkdir(parents=True, exist_ok=True)
+            for ns in registry.files:
+                if ns in registry.test_namespaces:
+                    continue
+                write_if_changed(out / f"{ns}.ts", TsWriter(registry, ns).write())
+    except SchemaError as e:
+        print(f"generate.py: {e}", file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
