@@ -48,28 +48,35 @@ Registry& registry() {
   return instance;
 }
 
-RefDataHandle makeEntry(Json parsed) {
+RefDataHandle makeEntry(RefData parsed) {
   auto entry = std::make_shared<LoadedRefData>();
-  entry->fingerprint = refDataFingerprint(parsed);
-  entry->value = std::move(parsed);
+  entry->value = toJson(parsed);
+  entry->fingerprint = refDataFingerprint(entry->value);
+  entry->typed = std::move(parsed);
   return entry;
 }
 
 }  // namespace
 
-Json buildBundledRefData() {
+namespace {
+
+RefData parseBuiltIn() {
   const Json input = parseJsonText(bytes(embedded::kBundledRefData, embedded::kBundledRefDataSize), kMaxBundleDepth);
-  RefDataParse parsed = parseRefData(input);
-  if (!parsed.value) {
+  RefDataParse parsed = parseRefDataBundle(input);
+  if (!parsed.typed) {
     // Cannot happen with the built-in figures (the tests hold them to the schema);
     // if it ever did, the first reader would see why.
     throw Error("The built-in reference data failed its own checks: " + describeIssues(parsed.issues));
   }
-  return std::move(*parsed.value);
+  return std::move(*parsed.typed);
 }
 
+}  // namespace
+
+Json buildBundledRefData() { return toJson(parseBuiltIn()); }
+
 RefDataHandle bundledRefData() {
-  static const RefDataHandle entry = registry().add(makeEntry(buildBundledRefData()));
+  static const RefDataHandle entry = registry().add(makeEntry(parseBuiltIn()));
   return entry;
 }
 
@@ -79,15 +86,14 @@ RefDataHandle findRefData(std::string_view fingerprint) {
 }
 
 RefDataHandle loadRefDataValue(const Json& value) {
-  RefDataParse parsed = parseRefData(value);
-  if (!parsed.value) throw Error("Schema validation failed — " + describeIssues(parsed.issues));
-  const Json& manifest = parsed.value->at("manifest");
-  std::vector<std::pair<std::string, int64_t>> shapes;
-  for (const auto& [domain, layout] : manifest.at("shapes").items()) shapes.emplace_back(domain, layout.get<int64_t>());
-  const auto problems = checkManifestCompatibility(manifest.at("minAppVersion").get<std::string>(), shapes);
+  RefDataParse parsed = parseRefDataBundle(value);
+  if (!parsed.typed) throw Error("Schema validation failed — " + describeIssues(parsed.issues));
+  const RefDataManifest& manifest = parsed.typed->manifest;
+  std::vector<std::pair<std::string, int64_t>> shapes(manifest.shapes.entries.begin(), manifest.shapes.entries.end());
+  const auto problems = checkManifestCompatibility(manifest.minAppVersion, shapes);
   if (auto message = describeCompatibilityProblems(problems)) throw Error(*message);
   bundledRefData();
-  return registry().add(makeEntry(std::move(*parsed.value)));
+  return registry().add(makeEntry(std::move(*parsed.typed)));
 }
 
 RefDataHandle loadRefDataText(std::string_view text) {
@@ -148,26 +154,19 @@ Json loadRefDataExport(const Json& args) {
 Json refDataFingerprintExport(const Json& args) {
   auto bundle = args.find("bundle");
   if (bundle == args.end()) return bundledRefData()->fingerprint;
-  RefDataParse parsed = parseRefData(*bundle);
-  if (!parsed.value) throw Error("Schema validation failed — " + describeIssues(parsed.issues));
-  return refDataFingerprint(*parsed.value);
+  RefDataParse parsed = parseRefDataBundle(*bundle);
+  if (!parsed.typed) throw Error("Schema validation failed — " + describeIssues(parsed.issues));
+  return refDataFingerprint(toJson(*parsed.typed));
 }
 
 // {"bundle": value} → {"ok": true} or {"ok": false, "issues": [{path, message}], "message"}.
 Json validateRefDataExport(const Json& args) {
   auto bundle = args.find("bundle");
   if (bundle == args.end()) throw Error("There is no bundle to check.");
-  RefDataParse parsed = parseRefData(*bundle);
+  RefDataParse parsed = parseRefDataBundle(*bundle);
   Json out = Json::object();
   out["ok"] = parsed.issues.empty();
-  Json issues = Json::array();
-  for (const auto& issue : parsed.issues) {
-    Json item = Json::object();
-    item["path"] = issue.path;
-    item["message"] = issue.message;
-    issues.push_back(std::move(item));
-  }
-  out["issues"] = std::move(issues);
+  out["issues"] = schema::issuesJson(parsed.issues);
   if (!parsed.issues.empty()) out["message"] = describeIssues(parsed.issues);
   return out;
 }

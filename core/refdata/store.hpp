@@ -11,7 +11,8 @@
 #include <vector>
 
 #include "lib/json.hpp"
-#include "refdata/rules.hpp"
+#include "refdata/refdata.gen.hpp"
+#include "schema/runtime.hpp"
 
 namespace vel::refdata {
 
@@ -21,17 +22,21 @@ inline constexpr size_t kMaxBundleTextBytes = 8u << 20;
 
 struct LoadedRefData {
   std::string fingerprint;
-  Json value;  // as the schema leaves it: unnamed fields dropped, defaults filled
+  RefData typed;
+  Json value;  // toJson(typed): unnamed fields dropped, defaults filled
 };
 using RefDataHandle = std::shared_ptr<const LoadedRefData>;
 
 struct RefDataParse {
-  std::optional<Json> value;    // set when there is no issue
-  std::vector<RuleIssue> issues;
+  std::optional<RefData> typed;  // set when there is no issue
+  schema::Issues issues;
 };
 
 // The whole-bundle schema: shape, bounds and cross-field rules.
-RefDataParse parseRefData(const Json& input);
+RefDataParse parseRefDataBundle(const Json& input);
+
+// "a.b.c: message; …" for the first three issues, as callers show them.
+std::string describeIssues(const schema::Issues& issues);
 
 // The built-in bundle parsed afresh by the schema (its figures always pass).
 Json buildBundledRefData();

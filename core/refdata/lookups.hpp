@@ -1,0 +1,53 @@
+#pragma once
+// How the benefit and longevity tables of a bundle are read: the accessors that
+// live with the data, so every reader indexes the tables the same way.
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "lib/json.hpp"
+
+namespace vel::refdata {
+
+// The standard Part B premium when a bundle gives none that can be used.
+inline constexpr double kFallbackPartBMonthly = 202.90;
+
+// irmaa.basePartBPremiumMonthly when above 0, else tier 1's premium when above 0,
+// else the fallback.
+double standardPartBMonthly(const Json& irmaa);
+
+struct LifeExpectancy {
+  double remainingYears;
+  double deathAge;
+  double deathYear;
+  bool averagedSex;
+};
+// nullopt for a table without rows. `sex` is "male" or "female"; `ethnicity`
+// "white", "black", "hispanic" or "other".
+std::optional<LifeExpectancy> lookupLifeExpectancy(const Json& table, double age, double currentYear,
+                                                   std::optional<std::string_view> sex,
+                                                   std::optional<std::string_view> ethnicity);
+
+// The uniform-lifetime period for an age: the exact row, the last row at or above
+// the last age; raises vel::Error below the first row or in a gap.
+double rmdDistributionPeriod(const Json& rmd, double age);
+
+// The average wage index of a year: the first value at or before earliestYear, the
+// last value grown by defaultFutureGrowthRate after latestYear.
+double awiForYear(const Json& awiSeries, double year);
+
+struct IrmaaTierResult {
+  int tier;
+  double partBPremiumMonthly;
+  double partDSurchargeMonthly;
+  double partBSurchargeMonthly;  // the tier's premium less tier 1's, same year
+};
+enum class IrmaaColumn { Individual, Joint, SeparateLivedWithSpouse };
+// The tier of a premium year for the income of year − magiLookbackYears, with the
+// table escalated to that year.
+IrmaaTierResult irmaaTierFor(const Json& irmaa, double premiumYear, double magi, IrmaaColumn column);
+
+// Math.round: halves go up.
+double roundHalfUp(double x);
+
+}  // namespace vel::refdata
