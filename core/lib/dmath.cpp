@@ -1,6 +1,6 @@
 // Ported from fdlibm 5.3 (e_exp.c, e_log.c, e_pow.c, s_log1p.c, s_expm1.c), with
 // the later corrections made in FreeBSD's msun and the C99 Annex F special
-// cases. Word access goes through std::bit_cast instead of pointer puns, and
+// cases. Word access goes through vel::bitCast instead of pointer puns, and
 // exponent scaling through std::ldexp, which is exact.
 //
 // ====================================================
@@ -12,7 +12,7 @@
 // ====================================================
 #include "lib/dmath.hpp"
 
-#include <bit>
+#include "lib/bit_cast.hpp"
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -21,13 +21,13 @@ namespace vel::dmath {
 namespace {
 
 constexpr int32_t hiWord(double x) {
-  return static_cast<int32_t>(static_cast<uint32_t>(std::bit_cast<uint64_t>(x) >> 32));
+  return static_cast<int32_t>(static_cast<uint32_t>(vel::bitCast<uint64_t>(x) >> 32));
 }
 constexpr uint32_t loWord(double x) {
-  return static_cast<uint32_t>(std::bit_cast<uint64_t>(x));
+  return static_cast<uint32_t>(vel::bitCast<uint64_t>(x));
 }
 constexpr double fromWords(uint32_t hi, uint32_t lo) {
-  return std::bit_cast<double>((static_cast<uint64_t>(hi) << 32) | lo);
+  return vel::bitCast<double>((static_cast<uint64_t>(hi) << 32) | lo);
 }
 constexpr double withLo(double x, uint32_t lo) {
   return fromWords(static_cast<uint32_t>(hiWord(x)), lo);

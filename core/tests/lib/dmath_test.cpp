@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <bit>
+#include "lib/bit_cast.hpp"
 #include <cmath>
 #include <cstdint>
 #include <limits>
