@@ -1,0 +1,169 @@
+#pragma once
+// Medicare Part B and Part D income-related monthly adjustment amounts (IRMAA):
+// the tier table projected to later years, the tier of a MAGI, the household's
+// yearly surcharge and the year's record with its tier-crossing diagnostic.
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vel::benefits {
+
+// Replace with the generated type (reference-data `IrmaaTier`).
+struct IrmaaTierInput {
+  int64_t tier = 1;
+  std::optional<std::string> label;
+  double individualMagiMin = 0;
+  std::optional<double> individualMagiMax;  // none: no upper bound
+  double jointMagiMin = 0;
+  std::optional<double> jointMagiMax;
+  std::optional<double> mfsMagiMin;  // the married-filing-separately column, where the tier has one
+  std::optional<double> mfsMagiMax;
+  std::optional<bool> upperBoundInclusive;  // absent: inclusive
+  double partBPremiumMultiplier = 1;
+  double partBPremiumMonthly = 0;
+  double partDSurchargeMonthly = 0;
+};
+
+// Replace with the generated type (reference-data domain `irmaa`).
+struct IrmaaTableInput {
+  int64_t year = 2026;
+  int64_t magiLookbackYears = 2;
+  double basePartBPremiumMonthly = 0;
+  struct Escalation {
+    double partBPremiumRatePerYear = 0;
+    double partDSurchargeRatePerYear = 0;
+    double thresholdRatePerYear = 0;
+    std::optional<int64_t> topTierThresholdFrozenThroughYear;
+  } escalation;
+  std::vector<IrmaaTierInput> tiers;
+};
+
+enum class FilingStatus { Single, MarriedFilingJointly, HeadOfHousehold, MarriedFilingSeparately };
+std::optional<FilingStatus> filingStatusFromText(std::string_view text);
+std::string_view toString(FilingStatus status);
+
+std::vector<IrmaaTierInput> projectIrmaaTiers(const IrmaaTableInput& table, int64_t year);
+IrmaaTierInput irmaaTierFor(double magi, FilingStatus status, const std::vector<IrmaaTierInput>& tiers,
+                            bool livedWithSpouse = true);
+// Throws vel::Error for a negative MAGI.
+IrmaaTierInput lookupIrmaaTier(double magi, FilingStatus status, const IrmaaTableInput& table,
+                               bool livedWithSpouse = true);
+
+struct IrmaaComputation {
+  IrmaaTierInput tier;
+  double basePremiumMonthly = 0;
+  double partBPremiumMonthly = 0;
+  double partDSurchargeMonthly = 0;
+  double totalAnnualMedicareCost = 0;
+  int64_t triggeredByMagiYear = 0;
+};
+
+struct ComputeIrmaaInput {
+  int64_t premiumYear = 0;
+  FilingStatus filingStatus = FilingStatus::Single;
+  const std::map<int64_t, double>* magiByYear = nullptr;
+  const IrmaaTableInput* table = nullptr;
+  double enrollees = 1;
+  bool livedWithSpouse = true;
+  std::optional<double> enrolleesPartB;
+  std::optional<double> enrolleesPartD;
+};
+// Throws vel::Error when the lookback year has no MAGI.
+IrmaaComputation computeIrmaaForYear(const ComputeIrmaaInput& in);
+
+// "same", "up", "down" or "newly-applicable".
+std::string_view irmaaTierChange(std::optional<int64_t> previousTier, int64_t currentTier);
+
+// --- The year's IRMAA in a projection ---------------------------------------
+
+// Replace with the generated types (plan `Individual`, `SurvivorScenario`):
+// the fields read here.
+struct MedicarePersonInput {
+  std::string id;
+  std::string dateOfBirth;
+  bool vaCoverageEnabled = false;
+  bool defersMedicarePartB = false;
+  bool defersMedicarePartD = false;
+};
+struct MedicarePlanInput {
+  std::vector<MedicarePersonInput> individuals;
+  std::optional<std::string> survivorDeceasedId;
+  std::optional<int64_t> survivorDeceasedYear;
+  bool employerHealthCoverage = false;
+  bool mfsLivedApartAllYear = false;
+};
+
+bool anyoneMedicareAge(const MedicarePlanInput& plan, int64_t year);
+bool paysPartB(const MedicarePlanInput& plan, const MedicarePersonInput& person, int64_t year);
+bool paysPartD(const MedicarePlanInput& plan, const MedicarePersonInput& person, int64_t year);
+int medicareEnrolleeCount(const MedicarePlanInput& plan, int64_t year);
+int partBPayerCount(const MedicarePlanInput& plan, int64_t year);
+int partDPayerCount(const MedicarePlanInput& plan, int64_t year);
+
+struct YearIrmaa {
+  bool applies = false;
+  std::optional<int64_t> tier;
+  double partBPremiumMonthly = 0;
+  double partDSurchargeMonthly = 0;
+  std::optional<int64_t> triggeredByMagiYear;
+  double surchargeAnnual = 0;
+};
+inline const YearIrmaa NO_IRMAA{};
+
+struct IrmaaDetail {
+  int64_t lookbackYear = 0;
+  double lookbackMagi = 0;
+  int64_t tier = 0;
+  int enrollees = 0;
+  double partBPremiumMonthlyPerPerson = 0;
+  double partDSurchargeMonthlyPerPerson = 0;
+  FilingStatus filingStatus = FilingStatus::Single;
+  double tierMagiMin = 0;
+  std::optional<double> tierMagiMax;
+  double basePartBPremiumMonthly = 0;
+  int enrolleesPartB = 0;
+  int enrolleesPartD = 0;
+  double annualSurcharge = 0;
+};
+
+struct IrmaaDiagnostic {
+  int64_t year = 0;
+  std::string severity;
+  std::string code;
+  std::string message;
+};
+
+// An error the caller writes to the application's error log.
+struct RecoveredError {
+  std::string source;
+  std::string message;
+  std::string detail;
+};
+
+struct IrmaaForYearInput {
+  const MedicarePlanInput* plan = nullptr;
+  const IrmaaTableInput* table = nullptr;
+  int64_t year = 0;
+  bool isPreRetirement = false;
+  FilingStatus filingStatus = FilingStatus::Single;
+  const std::map<int64_t, double>* magiByYear = nullptr;
+  std::optional<int64_t> prevIrmaaTier;
+  bool prevIrmaaApplies = false;
+};
+
+struct IrmaaForYearResult {
+  YearIrmaa irmaaInfo;
+  double irmaaCostThisYear = 0;
+  std::optional<IrmaaDetail> irmaaDetail;
+  std::optional<IrmaaDiagnostic> diagnostic;
+  std::optional<int64_t> prevIrmaaTier;
+  bool prevIrmaaApplies = false;
+  std::optional<RecoveredError> recovered;
+};
+
+IrmaaForYearResult irmaaForYear(const IrmaaForYearInput& in);
+
+}  // namespace vel::benefits
