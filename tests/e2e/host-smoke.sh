@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# End-to-end check of the native host under a virtual display: the main window
+# must become visible well before the 5-second show fallback (the splash asks for
+# it once painted) and the screen must show the page, not a blank window.
+#   tests/e2e/host-smoke.sh build/native/host/vel
+# Prints "host-smoke: N passed, M failed" last; exits non-zero on any failure.
+set -u
+if [ $# -lt 1 ] || [ ! -x "$1" ]; then
+  echo "usage: $0 <path to the vel binary>" >&2
+  exit 2
+fi
+bin=$(realpath "$1")
+here=$(cd "$(dirname "$0")" && pwd)
+for tool in xvfb-run xdotool import convert dbus-run-session; do
+  command -v "$tool" >/dev/null || { echo "host-smoke: $tool is missing (run scripts/setup.sh)"; exit 2; }
+done
+
+tmp=$(mktemp -d /tmp/vel-host-smoke.XXXXXX)
+keep=${VEL_SMOKE_KEEP:-}
+trap '[ -z "$keep" ] && rm -rf "$tmp"' EXIT
+mkdir -p "$tmp/home" "$tmp/config" "$tmp/data" "$tmp/cache" "$tmp/run"
+chmod 700 "$tmp/run"
+# A fresh user: no saved geometry, no local storage from earlier runs.
+export HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/config" XDG_DATA_HOME="$tmp/data" XDG_CACHE_HOME="$tmp/cache"
+export XDG_RUNTIME_DIR="$tmp/run"
+# No GPU under Xvfb; the accessibility bus is not wanted either.
+export WEBKIT_DISABLE_COMPOSITING_MODE=1 LIBGL_ALWAYS_SOFTWARE=1 NO_AT_BRIDGE=1
+
+xvfb-run -a -s "-screen 0 1280x800x24" dbus-run-session -- \
+  bash "$here/host-smoke-session.sh" "$bin" "$tmp" >"$tmp/session.log" 2>&1
+status=$?
+cat "$tmp/session.log" | grep -E '^(ok|FAIL) ' || true
+passed=$(grep -c '^ok ' "$tmp/session.log" || true)
+failed=$(grep -c '^FAIL ' "$tmp/session.log" || true)
+if [ "$status" -ne 0 ] && [ "$failed" -eq 0 ]; then
+  echo "FAIL the session under Xvfb ended with status $status:"
+  tail -20 "$tmp/session.log"
+  failed=1
+fi
+if [ "$failed" -ne 0 ]; then
+  echo "--- host output (last lines) ---"
+  tail -30 "$tmp/host.log" 2>/dev/null
+  cp "$tmp"/*.png /tmp/ 2>/dev/null && echo "screenshots copied to /tmp/"
+fi
+echo "host-smoke: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]
