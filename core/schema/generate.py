@@ -154,6 +154,11 @@ def enumerator(value: str) -> str:
     return name
 
 
+def member(name: str) -> str:
+    """The C++ member for a JSON key: the key itself, with "_" after a C++ keyword."""
+    return name + "_" if name in CPP_KEYWORDS else name
+
+
 def parse_type_expr(text: str, where: str) -> TypeRef:
     text = text.strip()
     m = re.fullmatch(r"(list|map)<(.+)>", text)
@@ -476,10 +481,22 @@ class CppWriter:
                         f = next((f for f in target.fields if f.name == key), None)
                         if f is None:
                             raise SchemaError(f"{target.name} has no field {key}")
-                        parts.append(f"r.{f.name} = {self.member_value_expr(f.spec, sub, where)};")
+                        parts.append(f"r.{member(f.name)} = {self.member_value_expr(f.spec, sub, where)};")
                     return "[] { " + " ".join(parts) + " return r; }()"
                 if isinstance(target, Union):
-                    raise SchemaError("union defaults are not supported")
+                    if not isinstance(v, dict):
+                        raise SchemaError("a union default is a mapping")
+                    chosen = None
+                    for name in target.variants:
+                        rec = self.lookup(name)
+                        disc = next(f for f in rec.fields if f.name == target.discriminator)
+                        if disc.spec.type.literal == v.get(target.discriminator, None) or (
+                                target.discriminator not in v and name == target.default):
+                            chosen = rec
+                    if chosen is None:
+                        raise SchemaError(f"no variant of {target.name} matches")
+                    inner = self.value_expr(TypeRef(kind="named", name=chosen.name), v, where)
+                    return f"{self.qualified(target)}{{{inner}}}"
             if k == "list":
                 if not isinstance(v, list):
                     raise SchemaError("a list default is a list")
@@ -706,7 +723,7 @@ class CppWriter:
                 init = " = " + self.member_value_expr(s, s.default, f"{r.name}.{f.name}")
             elif s.type.kind == "literal" and not s.optional and not s.nullable:
                 init = " = " + self.literal_expr(s.type.literal)
-            lines.append(f"  {self.member_type(s)} {f.name}{init};")
+            lines.append(f"  {self.member_type(s)} {member(f.name)}{init};")
         lines.append(f"  bool operator==(const {r.name}&) const = default;")
         lines.append("};")
         lines += self.parse_decls(r.name)
@@ -839,16 +856,16 @@ class CppWriter:
         lines += ["  return ctx.cleanSince(start);", "}", ""]
         lines += [f"::vel::Json toJson(const {r.name}& value) {{", "  ::vel::Json out = ::vel::Json::object();"]
         for f in r.fields:
-            s, k = f.spec, cpp_string(f.name)
+            s, k, m = f.spec, cpp_string(f.name), member(f.name)
             if s.optional and s.nullable:
-                lines += [f"  if (value.{f.name}.isNull()) out[{k}] = nullptr;",
-                          f"  else if (const auto* v = value.{f.name}.value()) out[{k}] = toJson(*v);"]
+                lines += [f"  if (value.{m}.isNull()) out[{k}] = nullptr;",
+                          f"  else if (const auto* v = value.{m}.value()) out[{k}] = toJson(*v);"]
             elif s.optional:
-                lines.append(f"  if (value.{f.name}) out[{k}] = toJson(*value.{f.name});")
+                lines.append(f"  if (value.{m}) out[{k}] = toJson(*value.{m});")
             elif s.nullable:
-                lines.append(f"  out[{k}] = value.{f.name} ? toJson(*value.{f.name}) : ::vel::Json(nullptr);")
+                lines.append(f"  out[{k}] = value.{m} ? toJson(*value.{m}) : ::vel::Json(nullptr);")
             else:
-                lines.append(f"  out[{k}] = toJson(value.{f.name});")
+                lines.append(f"  out[{k}] = toJson(value.{m});")
         lines += ["  return out;", "}"]
         return lines
 
@@ -857,22 +874,22 @@ class CppWriter:
         where = f"{r.file.path}:{r.name}.{f.name}"
         rule = self.rule(s, where)
         key = cpp_string(f.name)
-        member = f"out.{f.name}"
+        member_ref = f"out.{member(f.name)}"
         if s.optional and s.nullable:
-            call = f"::vel::schema::maybeField(obj, {key}, {rule}, {member}, ctx);"
+            call = f"::vel::schema::maybeField(obj, {key}, {rule}, {member_ref}, ctx);"
         elif s.optional:
-            call = f"::vel::schema::optionalField(obj, {key}, {rule}, {member}, ctx);"
+            call = f"::vel::schema::optionalField(obj, {key}, {rule}, {member_ref}, ctx);"
         elif s.nullable:
             required = "false" if s.has_default else "true"
-            call = f"::vel::schema::nullableField(obj, {key}, {rule}, {member}, ctx, {required});"
+            call = f"::vel::schema::nullableField(obj, {key}, {rule}, {member_ref}, ctx, {required});"
         elif s.has_default:
-            call = f"::vel::schema::defaultedField(obj, {key}, {rule}, {member}, ctx);"
+            call = f"::vel::schema::defaultedField(obj, {key}, {rule}, {member_ref}, ctx);"
         else:
-            call = f"::vel::schema::requiredField(obj, {key}, {rule}, {member}, ctx);"
+            call = f"::vel::schema::requiredField(obj, {key}, {rule}, {member_ref}, ctx);"
         if not s.has_fallback:
             return [f"  {call}"]
         fb = self.member_value_expr(s, s.fallback, where)
-        return [f"  ::vel::schema::forgiving(ctx, {member}, [&] {{ {call} }}, [] {{ return {fb}; }});"]
+        return [f"  ::vel::schema::forgiving(ctx, {member_ref}, [&] {{ {call} }}, [] {{ return {fb}; }});"]
 
     def union_def(self, u: Union) -> list:
         prep = self.prepare_lines(u)

@@ -54,6 +54,9 @@ public:
   explicit Context(RandomSource random) : random_(std::move(random)) {}
 
   Issues issues;
+  // The current time as an ISO timestamp, for steps that stamp records they fill in
+  // (a note's missing createdAt, an account's first balance snapshot).
+  std::string now = "1970-01-01T00:00:00.000Z";
   // Section labels of generated ids, in the order they were generated (with repeats).
   std::vector<std::string> generatedIdLog;
   uint64_t seed = 0x5eed;
@@ -71,6 +74,9 @@ public:
   const Path& path() const { return path_; }
   void push(PathItem item) { path_.push_back(std::move(item)); }
   void pop() { path_.pop_back(); }
+
+  // The UTC date of `now`, "YYYY-MM-DD".
+  std::string today() const { return now.substr(0, 10); }
 
   double random();
   // `count` characters drawn from 0-9a-z.
