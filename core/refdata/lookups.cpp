@@ -20,116 +20,101 @@ namespace {
 
 std::string yearText(double year) { return std::to_string(static_cast<long long>(year)); }
 
-double positiveOrZero(const Json& record, const char* key) {
-  auto it = record.find(key);
-  if (it == record.end() || !it->is_number()) return 0;
-  const double v = it->get<double>();
-  return std::isfinite(v) && v > 0 ? v : 0;
-}
+bool usable(double v) { return std::isfinite(v) && v > 0; }
 
 }  // namespace
 
-double standardPartBMonthly(const Json& irmaa) {
-  if (!irmaa.is_object()) return kFallbackPartBMonthly;
-  if (double base = positiveOrZero(irmaa, "basePartBPremiumMonthly"); base > 0) return base;
-  auto tiers = irmaa.find("tiers");
-  if (tiers != irmaa.end() && tiers->is_array() && !tiers->empty() && tiers->front().is_object()) {
-    if (double first = positiveOrZero(tiers->front(), "partBPremiumMonthly"); first > 0) return first;
-  }
+double standardPartBMonthly(const IrmaaData& irmaa) {
+  if (usable(irmaa.basePartBPremiumMonthly)) return irmaa.basePartBPremiumMonthly;
+  if (!irmaa.tiers.empty() && usable(irmaa.tiers.front().partBPremiumMonthly)) return irmaa.tiers.front().partBPremiumMonthly;
   return kFallbackPartBMonthly;
 }
 
-std::optional<LifeExpectancy> lookupLifeExpectancy(const Json& table, double age, double currentYear,
-                                                   std::optional<std::string_view> sex,
-                                                   std::optional<std::string_view> ethnicity) {
-  auto rowsIt = table.find("rows");
-  if (rowsIt == table.end() || !rowsIt->is_array() || rowsIt->empty()) return std::nullopt;
-  std::vector<const Json*> rows;
-  for (const auto& row : *rowsIt) rows.push_back(&row);
-  std::stable_sort(rows.begin(), rows.end(),
-                   [](const Json* a, const Json* b) { return a->at("age").get<double>() < b->at("age").get<double>(); });
-  const Json* row = rows.front();
-  for (const Json* r : rows)
-    if (r->at("age").get<double>() <= age) row = r;
-  const std::string group = (!ethnicity || *ethnicity == "other") ? "white" : std::string(*ethnicity);
-  const Json& years = row->at("yearsToLive").at(group);
-  const double value = sex ? years.at(std::string(*sex)).get<double>()
-                           : (years.at("male").get<double>() + years.at("female").get<double>()) / 2;
+std::optional<LifeExpectancy> lookupLifeExpectancy(const LifeExpectancyTable& table, double age, double currentYear,
+                                                   std::optional<Sex> sex, std::optional<Ethnicity> ethnicity) {
+  if (table.rows.empty()) return std::nullopt;
+  // The rows in age order; the last at or below the age, else the first.
+  const LifeExpectancyRow* row = nullptr;
+  const LifeExpectancyRow* youngest = &table.rows.front();
+  for (const auto& r : table.rows) {
+    if (r.age < youngest->age) youngest = &r;
+    if (r.age <= age && (!row || r.age >= row->age)) row = &r;
+  }
+  if (!row) row = youngest;
+  const YearsToLiveBySex* years = &row->yearsToLive.white;
+  if (ethnicity == Ethnicity::black) years = &row->yearsToLive.black;
+  else if (ethnicity == Ethnicity::hispanic) years = &row->yearsToLive.hispanic;
+  const double value = !sex ? (years->male + years->female) / 2 : (*sex == Sex::male ? years->male : years->female);
   const double remaining = roundHalfUp(value);
   return LifeExpectancy{remaining, age + remaining, currentYear + remaining, !sex.has_value()};
 }
 
-double rmdDistributionPeriod(const Json& rmd, double age) {
-  const Json& rows = rmd.at("rows");
-  if (rows.empty()) throw Error("computeRmd: no RMD table row for age " + yearText(age) + " (table covers none)");
-  double first = rows.front().at("age").get<double>(), last = first;
-  const Json* lastRow = &rows.front();
-  for (const auto& row : rows) {
-    const double a = row.at("age").get<double>();
-    if (a == age) return row.at("distributionPeriodYears").get<double>();
-    first = std::min(first, a);
-    if (a >= last) {
-      last = a;
-      lastRow = &row;
-    }
+double rmdDistributionPeriod(const RmdTable& rmd, double age) {
+  if (rmd.rows.empty()) throw Error("computeRmd: no RMD table row for age " + yearText(age) + " (table covers none)");
+  const RmdRow* last = &rmd.rows.front();
+  int64_t first = last->age;
+  for (const auto& row : rmd.rows) {
+    if (double(row.age) == age) return row.distributionPeriodYears;
+    first = std::min(first, row.age);
+    if (row.age >= last->age) last = &row;
   }
-  if (age >= last) return lastRow->at("distributionPeriodYears").get<double>();
-  throw Error("computeRmd: no RMD table row for age " + yearText(age) + " (table covers " + yearText(first) + "-" +
-              yearText(last) + ")");
+  if (age >= double(last->age)) return last->distributionPeriodYears;
+  throw Error("computeRmd: no RMD table row for age " + yearText(age) + " (table covers " + std::to_string(first) + "-" +
+              std::to_string(last->age) + ")");
 }
 
-double awiForYear(const Json& awi, double year) {
-  const double earliest = awi.at("earliestYear").get<double>(), latest = awi.at("latestYear").get<double>();
-  const Json& series = awi.at("seriesByYear");
+double awiForYear(const AwiSeries& awi, double year) {
   const auto valueOf = [&](double y) -> double {
-    auto it = series.find(yearText(y));
-    if (it == series.end())
-      throw Error("AWI series has no value for " + yearText(y) + " (range " + yearText(earliest) + "-" + yearText(latest) + ")");
-    return it->get<double>();
+    const double* found = awi.seriesByYear.find(yearText(y));
+    if (!found)
+      throw Error("AWI series has no value for " + yearText(y) + " (range " + std::to_string(awi.earliestYear) + "-" +
+                  std::to_string(awi.latestYear) + ")");
+    return *found;
   };
-  if (year <= earliest) return valueOf(earliest);
-  if (year <= latest) return valueOf(year);
-  return valueOf(latest) * dmath::pow(1 + awi.at("defaultFutureGrowthRate").get<double>(), year - latest);
+  if (year <= double(awi.earliestYear)) return valueOf(double(awi.earliestYear));
+  if (year <= double(awi.latestYear)) return valueOf(year);
+  return valueOf(double(awi.latestYear)) * dmath::pow(1 + awi.defaultFutureGrowthRate, year - double(awi.latestYear));
 }
 
-IrmaaTierResult irmaaTierFor(const Json& irmaa, double premiumYear, double magi, IrmaaColumn column) {
-  const double tableYear = irmaa.at("year").get<double>();
-  const Json& esc = irmaa.at("escalation");
+IrmaaTierResult irmaaTierFor(const IrmaaData& irmaa, double premiumYear, double magi, IrmaaColumn column) {
+  if (irmaa.tiers.empty()) throw Error("The Medicare surcharge table has no tiers.");
+  const double tableYear = double(irmaa.year);
+  const IrmaaEscalation& esc = irmaa.escalation;
   const double n = std::max(0.0, premiumYear - tableYear);
-  double frozenThrough = tableYear;
-  if (auto f = esc.find("topTierThresholdFrozenThroughYear"); f != esc.end() && f->is_number())
-    frozenThrough = std::max(tableYear, f->get<double>());
+  const double frozenThrough = std::max(tableYear, double(esc.topTierThresholdFrozenThroughYear.value_or(irmaa.year)));
   const double m = std::max(0.0, premiumYear - frozenThrough);
-  const double thresholdGrowth = dmath::pow(1 + esc.at("thresholdRatePerYear").get<double>(), n);
-  const double topGrowth = dmath::pow(1 + esc.at("thresholdRatePerYear").get<double>(), m);
-  const double premiumGrowth = dmath::pow(1 + esc.at("partBPremiumRatePerYear").get<double>(), n);
-  const double surchargeGrowth = dmath::pow(1 + esc.at("partDSurchargeRatePerYear").get<double>(), n);
+  const double thresholdGrowth = dmath::pow(1 + esc.thresholdRatePerYear, n);
+  const double topGrowth = dmath::pow(1 + esc.thresholdRatePerYear, m);
+  const double premiumGrowth = dmath::pow(1 + esc.partBPremiumRatePerYear, n);
+  const double surchargeGrowth = dmath::pow(1 + esc.partDSurchargeRatePerYear, n);
   const auto cents = [](double x) { return roundHalfUp(x * 100) / 100; };
 
-  const Json& tiers = irmaa.at("tiers");
-  const bool separate = column == IrmaaColumn::SeparateLivedWithSpouse && tiers.front().contains("mfsMagiMin");
-  const size_t count = tiers.size();
-  const Json* chosen = &tiers.back();
-  for (size_t i = 0; i < count; ++i) {
-    const Json& t = tiers[i];
-    const Json* max = nullptr;
-    if (column == IrmaaColumn::Joint) max = &t.at("jointMagiMax");
-    else if (separate) {
-      auto it = t.find("mfsMagiMax");
-      max = it != t.end() ? &*it : &t.at("individualMagiMax");
-    } else max = &t.at("individualMagiMax");
-    if (max->is_null()) { chosen = &t; break; }
+  const auto& tiers = irmaa.tiers;
+  const bool separate = column == IrmaaColumn::SeparateLivedWithSpouse && tiers.front().mfsMagiMin.has_value();
+  const IrmaaTier* chosen = &tiers.back();
+  for (size_t i = 0; i < tiers.size(); ++i) {
+    const IrmaaTier& t = tiers[i];
+    std::optional<double> max;
+    if (column == IrmaaColumn::Joint) max = t.jointMagiMax;
+    else if (separate && !t.mfsMagiMax.isAbsent()) max = t.mfsMagiMax.value() ? std::optional(*t.mfsMagiMax.value()) : std::nullopt;
+    else max = t.individualMagiMax;  // a missing separate maximum falls back to the individual one
+    if (!max) {
+      chosen = &t;
+      break;
+    }
     // The boundary between the two top tiers grows only after the freeze.
-    const bool topBoundary = i + 2 == count;
-    const double bound = roundHalfUp(max->get<double>() * (topBoundary ? topGrowth : thresholdGrowth));
-    const bool inclusive = t.value("upperBoundInclusive", true);
-    if (bound > magi || (bound == magi && inclusive)) { chosen = &t; break; }
+    const bool topBoundary = i + 2 == tiers.size();
+    const double bound = roundHalfUp(*max * (topBoundary ? topGrowth : thresholdGrowth));
+    if (bound > magi || (bound == magi && t.upperBoundInclusive.value_or(true))) {
+      chosen = &t;
+      break;
+    }
   }
   IrmaaTierResult out{};
-  out.tier = static_cast<int>(chosen->at("tier").get<double>());
-  out.partBPremiumMonthly = cents(chosen->at("partBPremiumMonthly").get<double>() * premiumGrowth);
-  out.partDSurchargeMonthly = cents(chosen->at("partDSurchargeMonthly").get<double>() * surchargeGrowth);
-  out.partBSurchargeMonthly = out.partBPremiumMonthly - cents(tiers.front().at("partBPremiumMonthly").get<double>() * premiumGrowth);
+  out.tier = static_cast<int>(chosen->tier);
+  out.partBPremiumMonthly = cents(chosen->partBPremiumMonthly * premiumGrowth);
+  out.partDSurchargeMonthly = cents(chosen->partDSurchargeMonthly * surchargeGrowth);
+  out.partBSurchargeMonthly = out.partBPremiumMonthly - cents(tiers.front().partBPremiumMonthly * premiumGrowth);
   return out;
 }
 
@@ -145,32 +130,40 @@ std::optional<std::string> optionalText(const Json& args, const char* key) {
 double number(const Json& args, const char* key) {
   auto it = args.find(key);
   if (it == args.end() || !it->is_number()) throw Error(std::string("The value of \"") + key + "\" must be a number.");
-  const double v = it->get<double>();
-  if (!std::isfinite(v)) throw Error(std::string("The value of \"") + key + "\" must be a finite number.");
-  return v;
+  return it->get<double>();
 }
 
 // {"refData"?} → the standard Part B monthly premium of that bundle.
-Json standardPartBMonthlyExport(const Json& args) {
-  const auto data = refDataFromArgs(args);
-  auto irmaa = data->value.find("irmaa");
-  return standardPartBMonthly(irmaa == data->value.end() ? Json() : *irmaa);
-}
+Json standardPartBMonthlyExport(const Json& args) { return standardPartBMonthly(refDataFromArgs(args)->typed.irmaa); }
 
 // {"table"? | "refData"?, "age", "currentYear", "sex"?, "ethnicity"?} → result or null.
 Json lookupLifeExpectancyExport(const Json& args) {
-  const Json* table = nullptr;
   RefDataHandle data;
-  if (auto it = args.find("table"); it != args.end()) table = &*it;
-  else {
+  LifeExpectancyTable given;
+  const LifeExpectancyTable* table = nullptr;
+  if (auto it = args.find("table"); it != args.end()) {
+    schema::Context ctx;
+    if (!parseLifeExpectancyTable(*it, given, ctx))
+      throw Error("The life table cannot be read: " + describeIssues(ctx.issues));
+    table = &given;
+  } else {
     data = refDataFromArgs(args);
-    table = &data->value.at("lifeExpectancy");
+    table = &data->typed.lifeExpectancy;
   }
-  const auto sex = optionalText(args, "sex");
-  if (sex && *sex != "male" && *sex != "female") throw Error("The sex must be \"male\" or \"female\".");
-  const auto ethnicity = optionalText(args, "ethnicity");
-  if (ethnicity && *ethnicity != "white" && *ethnicity != "black" && *ethnicity != "hispanic" && *ethnicity != "other")
-    throw Error("The ethnicity must be \"white\", \"black\", \"hispanic\" or \"other\".");
+  std::optional<Sex> sex;
+  if (auto s = optionalText(args, "sex")) {
+    if (*s == "male") sex = Sex::male;
+    else if (*s == "female") sex = Sex::female;
+    else throw Error("The sex must be \"male\" or \"female\".");
+  }
+  std::optional<Ethnicity> ethnicity;
+  if (auto e = optionalText(args, "ethnicity")) {
+    if (*e == "white") ethnicity = Ethnicity::white;
+    else if (*e == "black") ethnicity = Ethnicity::black;
+    else if (*e == "hispanic") ethnicity = Ethnicity::hispanic;
+    else if (*e == "other") ethnicity = Ethnicity::other;
+    else throw Error("The ethnicity must be \"white\", \"black\", \"hispanic\" or \"other\".");
+  }
   const auto result = lookupLifeExpectancy(*table, number(args, "age"), number(args, "currentYear"), sex, ethnicity);
   if (!result) return nullptr;
   Json out = Json::object();

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "lib/json.hpp"
+#include "refdata/refdata.gen.hpp"
 
 namespace vel::refdata {
 
@@ -14,7 +14,7 @@ inline constexpr double kFallbackPartBMonthly = 202.90;
 
 // irmaa.basePartBPremiumMonthly when above 0, else tier 1's premium when above 0,
 // else the fallback.
-double standardPartBMonthly(const Json& irmaa);
+double standardPartBMonthly(const IrmaaData& irmaa);
 
 struct LifeExpectancy {
   double remainingYears;
@@ -22,19 +22,20 @@ struct LifeExpectancy {
   double deathYear;
   bool averagedSex;
 };
-// nullopt for a table without rows. `sex` is "male" or "female"; `ethnicity`
-// "white", "black", "hispanic" or "other".
-std::optional<LifeExpectancy> lookupLifeExpectancy(const Json& table, double age, double currentYear,
-                                                   std::optional<std::string_view> sex,
-                                                   std::optional<std::string_view> ethnicity);
+enum class Sex { male, female };
+enum class Ethnicity { white, black, hispanic, other };
+// nullopt for a table without rows. Without a sex the male and female values are
+// averaged; without an ethnicity (or "other") the white rows are read.
+std::optional<LifeExpectancy> lookupLifeExpectancy(const LifeExpectancyTable& table, double age, double currentYear,
+                                                   std::optional<Sex> sex, std::optional<Ethnicity> ethnicity);
 
 // The uniform-lifetime period for an age: the exact row, the last row at or above
 // the last age; raises vel::Error below the first row or in a gap.
-double rmdDistributionPeriod(const Json& rmd, double age);
+double rmdDistributionPeriod(const RmdTable& rmd, double age);
 
 // The average wage index of a year: the first value at or before earliestYear, the
 // last value grown by defaultFutureGrowthRate after latestYear.
-double awiForYear(const Json& awiSeries, double year);
+double awiForYear(const AwiSeries& awiSeries, double year);
 
 struct IrmaaTierResult {
   int tier;
@@ -45,7 +46,7 @@ struct IrmaaTierResult {
 enum class IrmaaColumn { Individual, Joint, SeparateLivedWithSpouse };
 // The tier of a premium year for the income of year − magiLookbackYears, with the
 // table escalated to that year.
-IrmaaTierResult irmaaTierFor(const Json& irmaa, double premiumYear, double magi, IrmaaColumn column);
+IrmaaTierResult irmaaTierFor(const IrmaaData& irmaa, double premiumYear, double magi, IrmaaColumn column);
 
 // Math.round: halves go up.
 double roundHalfUp(double x);

@@ -8,7 +8,7 @@
 namespace vel::refdata {
 namespace {
 
-const Json& bundle() { return bundledRefData()->value; }
+const RefData& bundle() { return bundledRefData()->typed; }
 
 // Expected tiers from the published 2026 table: upper bounds inclusive for tiers
 // 1-4, exclusive for tier 5; separate filers who lived with the spouse jump from
@@ -33,60 +33,62 @@ TEST(IrmaaTierFor, BoundsColumnsAndEscalation) {
       {2028, 515000, IrmaaColumn::Individual, 6},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(irmaaTierFor(bundle()["irmaa"], c.year, c.magi, c.column).tier, c.tier) << c.year << " " << c.magi;
+    EXPECT_EQ(irmaaTierFor(bundle().irmaa, c.year, c.magi, c.column).tier, c.tier) << c.year << " " << c.magi;
   // Premiums escalate 5.5% a year for Part B, 2.5% for the Part D surcharge,
   // rounded to cents: 689.90 × 1.113025 = 767.8759 → 767.88; 91.00 × 1.050625 = 95.6069 → 95.61.
-  const auto top2028 = irmaaTierFor(bundle()["irmaa"], 2028, 600000, IrmaaColumn::Individual);
+  const auto top2028 = irmaaTierFor(bundle().irmaa, 2028, 600000, IrmaaColumn::Individual);
   EXPECT_DOUBLE_EQ(top2028.partBPremiumMonthly, 767.88);
   EXPECT_DOUBLE_EQ(top2028.partDSurchargeMonthly, 95.61);
   // 202.90 × 1.113025 = 225.8328 → 225.83; surcharge = 767.88 − 225.83.
   EXPECT_NEAR(top2028.partBSurchargeMonthly, 542.05, 1e-9);
-  const auto tier2 = irmaaTierFor(bundle()["irmaa"], 2026, 120000, IrmaaColumn::Individual);
+  const auto tier2 = irmaaTierFor(bundle().irmaa, 2026, 120000, IrmaaColumn::Individual);
   EXPECT_NEAR(tier2.partBSurchargeMonthly, 284.10 - 202.90, 1e-9);
 }
 
 TEST(RmdDistributionPeriod, ExactRowsClampAboveAndRefuseBelow) {
-  EXPECT_EQ(rmdDistributionPeriod(bundle()["rmd"], 73), 26.5);
-  EXPECT_EQ(rmdDistributionPeriod(bundle()["rmd"], 125), 2);
+  EXPECT_EQ(rmdDistributionPeriod(bundle().rmd, 73), 26.5);
+  EXPECT_EQ(rmdDistributionPeriod(bundle().rmd, 125), 2);
   try {
-    rmdDistributionPeriod(bundle()["rmd"], 71);
+    rmdDistributionPeriod(bundle().rmd, 71);
     ADD_FAILURE() << "age 71 has no row";
   } catch (const Error& e) {
     EXPECT_STREQ(e.what(), "computeRmd: no RMD table row for age 71 (table covers 72-120)");
   }
-  Json gap = bundle()["rmd"];
-  gap["rows"].erase(5);  // age 77
+  RmdTable gap = bundle().rmd;
+  gap.rows.erase(gap.rows.begin() + 5);  // age 77
   EXPECT_THROW(rmdDistributionPeriod(gap, 77), Error);
 }
 
 TEST(AwiForYear, ClampsBeforeAndGrowsAfter) {
-  EXPECT_EQ(awiForYear(bundle()["awiSeries"], 1940), 2799.16);
-  EXPECT_EQ(awiForYear(bundle()["awiSeries"], 2000), 32154.82);
-  EXPECT_NEAR(awiForYear(bundle()["awiSeries"], 2026), 69846.57 * 1.035 * 1.035, 1e-6);
+  EXPECT_EQ(awiForYear(*bundle().awiSeries, 1940), 2799.16);
+  EXPECT_EQ(awiForYear(*bundle().awiSeries, 2000), 32154.82);
+  EXPECT_NEAR(awiForYear(*bundle().awiSeries, 2026), 69846.57 * 1.035 * 1.035, 1e-6);
 }
 
 // A small table makes the row choice visible: rows are used at or below the age.
 TEST(LookupLifeExpectancy, RowChoiceSexAndEthnicity) {
-  const Json table = parseJsonText(R"({"rows":[
+  LifeExpectancyTable table;
+  schema::Context ctx;
+  ASSERT_TRUE(parseLifeExpectancyTable(parseJsonText(R"({"retrievedDate":"2026-05-07","sourceIds":["x"],"source":"fixture","rows":[
     {"age":70,"yearsToLive":{"white":{"male":14.2,"female":16.4},"black":{"male":13.1,"female":15.6},"hispanic":{"male":16,"female":17.9}}},
-    {"age":67,"yearsToLive":{"white":{"male":16.5,"female":19.0},"black":{"male":15.2,"female":18.1},"hispanic":{"male":18.1,"female":20.6}}}]})");
-  struct Case { double age; const char* sex; const char* ethnicity; double remaining; bool averaged; };
+    {"age":67,"yearsToLive":{"white":{"male":16.5,"female":19.0},"black":{"male":15.2,"female":18.1},"hispanic":{"male":18.1,"female":20.6}}}]})"),
+                                       table, ctx));
+  struct Case { double age; std::optional<Sex> sex; std::optional<Ethnicity> ethnicity; double remaining; };
   const Case cases[] = {
-      {67.5, nullptr, nullptr, 18, false},   // age-67 white row, (16.5 + 19.0) / 2 = 17.75 → 18
-      {66, "male", "black", 15, false},      // below the first row: the first row (67)
-      {90, "female", "hispanic", 18, false}, // at or above the last row: the last (70); 17.9 → 18
-      {68, "female", "other", 19, false},    // "other" reads white
+      {67.5, std::nullopt, std::nullopt, 18},      // age-67 white row, (16.5 + 19.0) / 2 = 17.75 → 18
+      {66, Sex::male, Ethnicity::black, 15},        // below the first row: the first row (67); 15.2 → 15
+      {90, Sex::female, Ethnicity::hispanic, 18},   // at or above the last row: the last (70); 17.9 → 18
+      {68, Sex::female, Ethnicity::other, 19},      // "other" reads white; 19.0
   };
   for (const auto& c : cases) {
-    const auto r = lookupLifeExpectancy(table, c.age, 2026, c.sex ? std::optional<std::string_view>(c.sex) : std::nullopt,
-                                        c.ethnicity ? std::optional<std::string_view>(c.ethnicity) : std::nullopt);
+    const auto r = lookupLifeExpectancy(table, c.age, 2026, c.sex, c.ethnicity);
     ASSERT_TRUE(r) << c.age;
     EXPECT_EQ(r->remainingYears, c.remaining) << c.age;
     EXPECT_EQ(r->deathAge, c.age + c.remaining) << c.age;
     EXPECT_EQ(r->deathYear, 2026 + c.remaining) << c.age;
-    EXPECT_EQ(r->averagedSex, c.sex == nullptr) << c.age;
+    EXPECT_EQ(r->averagedSex, !c.sex.has_value()) << c.age;
   }
-  EXPECT_FALSE(lookupLifeExpectancy(parseJsonText(R"({"rows":[]})"), 65, 2026, std::nullopt, std::nullopt));
+  EXPECT_FALSE(lookupLifeExpectancy(LifeExpectancyTable{}, 65, 2026, std::nullopt, std::nullopt));
   // Built-in table, age 30: the age-35 white row, (43.1766 + 47.2556) / 2 = 45.2161 → 45.
   const Json r = bindings::callValue("lookupLifeExpectancy", Json{{"age", 30}, {"currentYear", 2026}});
   EXPECT_EQ(r, (Json{{"remainingYears", 45}, {"deathAge", 75}, {"deathYear", 2071}, {"averagedSex", true}}));
@@ -94,14 +96,14 @@ TEST(LookupLifeExpectancy, RowChoiceSexAndEthnicity) {
 }
 
 TEST(StandardPartBMonthly, FallsBackInOrder) {
-  EXPECT_EQ(standardPartBMonthly(bundle()["irmaa"]), 202.90);
-  Json irmaa = bundle()["irmaa"];
-  irmaa["basePartBPremiumMonthly"] = 0;
-  irmaa["tiers"][0]["partBPremiumMonthly"] = 210.0;
+  EXPECT_EQ(standardPartBMonthly(bundle().irmaa), 202.90);
+  IrmaaData irmaa = bundle().irmaa;
+  irmaa.basePartBPremiumMonthly = 0;
+  irmaa.tiers[0].partBPremiumMonthly = 210.0;
   EXPECT_EQ(standardPartBMonthly(irmaa), 210.0);
-  irmaa["tiers"][0]["partBPremiumMonthly"] = 0;
+  irmaa.tiers[0].partBPremiumMonthly = 0;
   EXPECT_EQ(standardPartBMonthly(irmaa), 202.90);
-  EXPECT_EQ(standardPartBMonthly(Json("not a table")), 202.90);
+  EXPECT_EQ(standardPartBMonthly(IrmaaData{}), 202.90);
 }
 
 }  // namespace
