@@ -8,6 +8,7 @@
 #include "lib/dispatcher.hpp"
 #include "lib/icon.hpp"
 #include "lib/manifest.hpp"
+#include "lib/plugins.hpp"
 #include "lib/serve.hpp"
 #include "lib/setup.hpp"
 #include "lib/tasks.hpp"
@@ -43,6 +44,11 @@ public:
     folders_.log = joinPath(folders_.localData, "logs");
     folders_.home = base.home;
     env_.tasks = &tasks_;
+    PluginFolders pf;
+    pf.vars = ScopeVariables{folders_.config, folders_.localData, folders_.cache, folders_.log, folders_.home};
+    pf.cookieFile = joinPath(folders_.localData, ".cookies");
+    pf.windowStateFile = joinPath(folders_.config, ".window-state.json");
+    plugins_ = std::make_unique<PluginHost>(platform_, pf, tasks_, context_.package);
   }
 
   void build() {
@@ -51,11 +57,15 @@ public:
     settings.assetScheme = std::string(kAssetScheme);
     settings.localDataDir = folders_.localData;
     settings.messageChannel = std::string(kMessageChannel);
+    settings.documentStartScripts = PluginHost::page_scripts();
     platform_.init(settings);
     platform_.setDefaultIcon(context_.defaultIcon, kIconSize, kIconSize);
     platform_.setSchemeHandler(std::string(kScheme), [this](const platform::SchemeRequest& r) {
       return serve_page_request(*context_.assets, r, &random_nonce, &debugLog);
     });
+    ScopeVariables vars{folders_.config, folders_.localData, folders_.cache, folders_.log, folders_.home};
+    platform_.setSchemeHandler(std::string(kAssetScheme),
+                               [vars](const platform::SchemeRequest& r) { return serve_course_media(r, vars); });
     platform_.setMessageHandler([this](platform::Window& caller, const Json& message,
                                        std::shared_ptr<platform::Reply> reply) { onCall(caller, message, reply); });
 
@@ -66,7 +76,9 @@ public:
     main.width = kMainWidth;
     main.height = kMainHeight;
     main.visible = false;
-    if (!platform_.createWindow(main)) throw std::runtime_error("the main window could not be created");
+    platform::Window* window = platform_.createWindow(main);
+    if (!window) throw std::runtime_error("the main window could not be created");
+    plugins_->attachWindow(*window);
 
     setup_main_window(platform_, joinPath(folders_.config, "window-geometry.json"));
   }
@@ -82,6 +94,12 @@ private:
     std::string name = message["cmd"].get<std::string>();
     static const Json noArgs = Json::object();
     const Json& args = message.contains("args") ? message["args"] : noArgs;
+    // Plug-in and core-area commands go through the access table; the host's own
+    // commands are open to every window.
+    if (name.rfind("plugin:", 0) == 0) {
+      plugins_->handle(name, args, caller, reply);
+      return;
+    }
     if (dispatch_command(name, args, &caller, reply, env_)) return;
     reply->reject("Command " + name + " not found");
   }
@@ -91,6 +109,7 @@ private:
   AppFolders folders_;
   TaskRunner tasks_;
   DispatchEnv env_;
+  std::unique_ptr<PluginHost> plugins_;
 };
 
 }  // namespace

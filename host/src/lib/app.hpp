@@ -4,18 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "lib/app_info.hpp"
 #include "lib/assets.hpp"
 
 namespace vel::host {
 
-struct PackageInfo {
-  std::string name;
-  std::string version;
-  int major, minor, patch;
-  std::string authors;
-  std::string description;
-  std::string packageName;
-};
 
 // Everything fixed at build time that the host needs to build the application.
 struct AppContext {

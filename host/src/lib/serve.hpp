@@ -9,3 +9,16 @@ platform::SchemeResponse serve_page_request(const AssetTable& table, const platf
                                             const NonceSource& nonce, const DebugLog& debug);
 
 }  // namespace vel::host
+
+#include "lib/scope.hpp"
+
+namespace vel::host {
+
+// The asset protocol: custom course images and narration audio from the
+// application-data folder, and nothing else on disk. The request path is the
+// file's absolute path, percent-encoded.
+platform::SchemeResponse serve_course_media(const platform::SchemeRequest& request, const ScopeVariables& vars);
+
+const CommandScope& course_media_scope();
+
+}  // namespace vel::host

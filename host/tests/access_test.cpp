@@ -1,0 +1,313 @@
+// The access table per window, scope matching and the file-system plug-in's
+// confinement.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "fakes.hpp"
+#include "lib/access.hpp"
+#include "lib/fs_plugin.hpp"
+#include "lib/scope.hpp"
+#include "lib/serve.hpp"
+
+namespace vel::host {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::vector<std::string> kAllWindows{"main",   "calculators",       "handrail",        "help-guide",    "notes",
+                                           "search", "training-diagrams", "training-editor", "training-guide"};
+
+bool allowed(const std::string& key, const std::string& window) {
+  return check_access(access_table(), key, window, true).allowed;
+}
+
+TEST(AccessTable, HasTheResolvedShape) {
+  const AccessTable& t = access_table();
+  EXPECT_EQ(t.allowed.size(), 123u);
+  EXPECT_TRUE(t.denied.empty());
+  EXPECT_EQ(t.scopes.size(), 35u);
+  EXPECT_EQ(t.scopes.begin()->first, 1u);
+  EXPECT_EQ(t.scopes.rbegin()->first, 35u);
+  ASSERT_EQ(t.globalScopes.count("fs"), 1u);
+  EXPECT_EQ(t.globalScopes.at("fs").allow.size(), 15u);
+  // Grants that occur more than once for the main window.
+  auto count = [&](const std::string& key) {
+    size_t n = 0;
+    for (const auto& g : t.allowed.at(key)) n += g.window == "main";
+    return n;
+  };
+  EXPECT_EQ(count("plugin:event|listen"), 2u);
+  EXPECT_EQ(count("plugin:dialog|message"), 3u);
+  EXPECT_EQ(count("plugin:dialog|open"), 2u);
+  EXPECT_EQ(count("plugin:fs|read_text_file_lines_next"), 2u);
+  EXPECT_EQ(count("plugin:fs|read_text_file"), 2u);
+  EXPECT_EQ(count("plugin:http|fetch"), 2u);
+  EXPECT_EQ(count("plugin:fs|read_text_file_lines"), 1u);
+  // Scope ids follow the resolution order: CRM egress 1-5, openers 6, main's files 7-16, HTTP 17-21.
+  auto scopeIds = [&](const std::string& key, const std::string& window) {
+    std::vector<uint64_t> ids;
+    for (const auto& g : t.allowed.at(key))
+      if (g.window == window && g.scopeId) ids.push_back(*g.scopeId);
+    return ids;
+  };
+  EXPECT_EQ(scopeIds("plugin:http|fetch", "main"), (std::vector<uint64_t>{1, 17}));
+  EXPECT_EQ(scopeIds("plugin:opener|open_url", "main"), (std::vector<uint64_t>{6}));
+  EXPECT_EQ(scopeIds("plugin:fs|write_text_file", "main"), (std::vector<uint64_t>{7}));
+  EXPECT_EQ(scopeIds("plugin:fs|exists", "main"), (std::vector<uint64_t>{16}));
+  EXPECT_EQ(scopeIds("plugin:fs|read_dir", "training-editor"), (std::vector<uint64_t>{22, 30}));
+  EXPECT_EQ(scopeIds("plugin:fs|stat", "training-editor"), (std::vector<uint64_t>{29}));
+  EXPECT_EQ(scopeIds("plugin:fs|mkdir", "training-editor"), (std::vector<uint64_t>{28, 35}));
+}
+
+TEST(AccessTable, WhichWindowMayCallWhat) {
+  struct Case {
+    const char* key;
+    std::vector<std::string> windows;  // exactly these may call it
+  };
+  const std::vector<std::string> popOutsButGuide{"main",   "calculators",       "handrail",       "help-guide", "notes",
+                                                 "search", "training-diagrams", "training-editor"};
+  const Case cases[] = {
+      {"plugin:window|close", kAllWindows},
+      {"plugin:window|title", kAllWindows},
+      {"plugin:window|is_maximized", kAllWindows},
+      {"plugin:window|set_focus", popOutsButGuide},
+      {"plugin:event|listen", kAllWindows},
+      {"plugin:event|emit_to", kAllWindows},
+      {"plugin:event|emit", {"main"}},
+      {"plugin:event|unlisten", {"main"}},
+      {"plugin:path|join", {"main", "training-editor"}},
+      {"plugin:fs|read_text_file", {"main", "training-editor"}},
+      {"plugin:fs|write_file", {"main", "training-editor"}},
+      {"plugin:fs|read_file", {"main"}},
+      {"plugin:fs|rename", {"main"}},
+      {"plugin:dialog|open", {"main"}},
+      {"plugin:http|fetch", {"main"}},
+      {"plugin:opener|open_url", {"main"}},
+      {"plugin:opener|reveal_item_in_dir", {"main"}},
+      {"plugin:window-state|save_window_state", {"main"}},
+      {"plugin:webview|create_webview_window", {"main"}},
+      {"plugin:app|version", {"main"}},
+      {"plugin:menu|popup", {"main"}},
+      {"plugin:tray|new", {"main"}},
+      {"plugin:resources|close", {"main"}},
+      // No window may show, hide, move or resize a window.
+      {"plugin:window|show", {}},
+      {"plugin:window|hide", {}},
+      {"plugin:window|set_size", {}},
+      {"plugin:window|set_position", {}},
+      {"plugin:window|maximize", {}},
+      {"plugin:window|set_title", {}},
+      {"plugin:window|create", {}},
+      {"plugin:fs|copy_file", {}},
+  };
+  for (const Case& c : cases)
+    for (const std::string& w : kAllWindows) {
+      bool expected = std::find(c.windows.begin(), c.windows.end(), w) != c.windows.end();
+      EXPECT_EQ(allowed(c.key, w), expected) << c.key << " from " << w;
+    }
+  // A page not served from the embedded assets gets nothing, and an unknown label nothing.
+  EXPECT_FALSE(check_access(access_table(), "plugin:window|title", "main", false).allowed);
+  EXPECT_FALSE(allowed("plugin:window|title", "settings"));
+  EXPECT_FALSE(allowed("plugin:window|title", "Main"));
+  EXPECT_EQ(not_allowed_message("plugin:http|fetch"), "Command plugin:http|fetch not allowed by ACL");
+}
+
+TEST(ScopeMatching, GlobsOverPathComponents) {
+  struct Case {
+    const char* pattern;
+    const char* path;
+    bool match;
+  };
+  const Case cases[] = {
+      {"/a/**", "/a/b", true},
+      {"/a/**", "/a/b/c/d.txt", true},
+      {"/a/**", "/a", false},
+      {"/a", "/a", true},
+      {"/a", "/a/b", false},
+      {"/a/**", "/ab/c", false},
+      {"/a/*.json", "/a/x.json", true},
+      {"/a/*.json", "/a/b/x.json", false},
+      {"/a/**/x.json", "/a/x.json", true},
+      {"/a/**/x.json", "/a/b/c/x.json", true},
+      {"/a/f.json.tmp-*", "/a/f.json.tmp-1a2b3c4d", true},
+      {"/a/f.json.tmp-*", "/a/g.json.tmp-1a2b3c4d", false},
+      {"/a/**", "relative/a/b", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(glob_match_path(c.pattern, c.path), c.match) << c.pattern << " " << c.path;
+}
+
+class FileScopes : public ::testing::Test {
+protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / ("vel-scope-" + std::to_string(getpid()));
+    fs::remove_all(root_);
+    vars_.appData = (root_ / "config/local.velmoor.desktop").string();
+    vars_.appLocalData = (root_ / "data/local.velmoor.desktop").string();
+    vars_.appCache = (root_ / "cache").string();
+    vars_.appLog = (root_ / "data/local.velmoor.desktop/logs").string();
+    vars_.home = (root_ / "home").string();
+    for (const char* d : {"config/local.velmoor.desktop/training-courses/images", "config/local.velmoor.desktop/training-series",
+                          "config/local.velmoor.desktop/crm-credentials", "data/local.velmoor.desktop/webkit",
+                          "home/Documents", "outside"})
+      fs::create_directories(root_ / d);
+    write(root_ / "config/local.velmoor.desktop/crm-credentials/wealthbox.json", "secret");
+    write(root_ / "config/local.velmoor.desktop/training-courses/images/a.png", "png");
+    write(root_ / "home/Documents/plan.velplan.json", "{}");
+    write(root_ / "outside/secret.txt", "secret");
+    // A link inside the course folder that leads out of it.
+    fs::create_symlink(root_ / "outside", root_ / "config/local.velmoor.desktop/training-courses/escape");
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  static void write(const fs::path& p, const std::string& text) { std::ofstream(p) << text; }
+
+  Json run(const std::string& window, const std::string& command, const Json& args, const CommandScope* runtime = nullptr) {
+    AccessDecision d = check_access(access_table(), "plugin:fs|" + command, window, true);
+    if (!d.allowed) return Json{{"refused", not_allowed_message("plugin:fs|" + command)}};
+    std::vector<const CommandScope*> scopes = d.scopes;
+    if (window == "main") {
+      scopes.push_back(&access_table().globalScopes.at("fs"));
+      if (runtime) scopes.push_back(runtime);
+    }
+    try {
+      return Json{{"value", run_fs_command(command, args, scopes, vars_)}};
+    } catch (const CommandError& e) {
+      return Json{{"refused", e.what()}};
+    }
+  }
+  std::string p(const std::string& rel) const { return (root_ / rel).string(); }
+
+  fs::path root_;
+  ScopeVariables vars_;
+};
+
+TEST_F(FileScopes, EachWindowReachesOnlyItsFolders) {
+  const std::string app = "config/local.velmoor.desktop/";
+  struct Case {
+    const char* window;
+    const char* command;
+    std::string path;
+    bool admitted;
+  };
+  const Case cases[] = {
+      {"main", "read_text_file", p(app + "crm-credentials/wealthbox.json"), true},
+      {"main", "write_text_file", p(app + "working.velplan.json"), true},
+      {"main", "exists", p("data/local.velmoor.desktop/.cookies"), true},
+      // Least privilege: nothing outside the application's folders until the user picks it.
+      {"main", "read_text_file", p("home/Documents/plan.velplan.json"), false},
+      {"main", "read_text_file", p("outside/secret.txt"), false},
+      {"main", "read_text_file", "/etc/passwd", false},
+      {"main", "read_text_file", p(app + "../../outside/secret.txt"), false},
+      {"main", "read_text_file", p(app + "training-courses/escape/secret.txt"), false},
+      // The web view's own data (local storage) is denied whatever else admits it.
+      {"main", "write_text_file", p("data/local.velmoor.desktop/webkit/x"), false},
+      {"main", "read_text_file", "relative/path.json", false},
+      // The course editor keeps to the course and series folders: no credentials.
+      {"training-editor", "write_text_file", p(app + "training-courses/lesson.json"), true},
+      {"training-editor", "write_text_file", p(app + "training-series/series.json"), true},
+      {"training-editor", "read_dir", p(app + "training-courses"), true},
+      {"training-editor", "read_text_file", p(app + "crm-credentials/wealthbox.json"), false},
+      {"training-editor", "read_text_file", p(app + "working.velplan.json"), false},
+      {"training-editor", "read_text_file", p(app + "training-courses/escape/secret.txt"), false},
+      {"training-editor", "read_text_file", p(app + "training-courses/../crm-credentials/wealthbox.json"), false},
+      {"training-editor", "stat", p(app + "training-series/series.json"), false},  // no stat scope for series
+  };
+  for (const Case& c : cases) {
+    Json args = std::string(c.command) == "write_text_file" ? Json{{"path", c.path}, {"contents", "x"}}
+                                                            : Json{{"path", c.path}};
+    Json out = run(c.window, c.command, args);
+    if (c.admitted) {
+      EXPECT_TRUE(out.contains("value")) << c.window << " " << c.command << " " << c.path << " " << out.dump();
+    } else {
+      ASSERT_TRUE(out.contains("refused")) << c.window << " " << c.command << " " << c.path;
+      EXPECT_EQ(out["refused"], "forbidden path: " + c.path);
+    }
+  }
+  // A refused write leaves nothing behind.
+  EXPECT_FALSE(fs::exists(p("data/local.velmoor.desktop/webkit/x")));
+  // Pop-outs other than the course editor never reach the file system at all.
+  EXPECT_EQ(run("notes", "read_text_file", Json{{"path", p(app + "working.velplan.json")}})["refused"],
+            "Command plugin:fs|read_text_file not allowed by ACL");
+}
+
+TEST_F(FileScopes, PickedFilesAndFoldersBecomeReachableAndPersist) {
+  const std::string stateFile = p("config/local.velmoor.desktop/.file-access.json");
+  {
+    RuntimeScope runtime(stateFile);
+    runtime.allowFile(p("home/Documents/plan.velplan.json"));
+    runtime.allowFolder(p("home/Clients"));
+  }
+  RuntimeScope reloaded(stateFile);
+  CommandScope picked = reloaded.snapshot();
+  auto admitted = [&](const std::string& path) {
+    return run("main", "exists", Json{{"path", path}}, &picked).contains("value");
+  };
+  EXPECT_TRUE(admitted(p("home/Documents/plan.velplan.json")));
+  EXPECT_TRUE(admitted(p("home/Documents/plan.velplan.json.tmp-0a1b2c3d")));
+  EXPECT_TRUE(admitted(p("home/Documents/plan.velplan.json.lock")));
+  EXPECT_TRUE(admitted(p("home/Clients/Smith/client.json")));
+  EXPECT_FALSE(admitted(p("home/Documents/other.velplan.json")));
+  EXPECT_FALSE(admitted(p("home/Clients/../Documents/other.velplan.json")));
+  // Picks never widen what a pop-out reaches.
+  EXPECT_TRUE(run("training-editor", "exists", Json{{"path", p("home/Documents/plan.velplan.json")}}, &picked)
+                  .contains("refused"));
+}
+
+TEST_F(FileScopes, CourseMediaServesOnlyItsTwoFolders) {
+  auto get = [&](const std::string& path) {
+    platform::SchemeRequest r;
+    r.path = path;
+    return serve_course_media(r, vars_);
+  };
+  auto ok = get(p("config/local.velmoor.desktop/training-courses/images/a.png"));
+  EXPECT_TRUE(ok.error.empty());
+  EXPECT_EQ(ok.body, "png");
+  EXPECT_EQ(ok.contentType, "image/png");
+  for (const std::string& bad :
+       {p("config/local.velmoor.desktop/crm-credentials/wealthbox.json"),
+        p("config/local.velmoor.desktop/training-courses/images/../../crm-credentials/wealthbox.json"),
+        p("config/local.velmoor.desktop/training-courses/images/%2e%2e/%2e%2e/crm-credentials/wealthbox.json"),
+        p("config/local.velmoor.desktop/training-courses/escape/secret.txt"), std::string("/etc/passwd")}) {
+    auto refused = get(bad);
+    EXPECT_FALSE(refused.error.empty()) << bad;
+    EXPECT_TRUE(refused.body.empty()) << bad;
+  }
+}
+
+TEST(UrlScopes, AllowListsAndOpeners) {
+  const AccessTable& t = access_table();
+  auto scopesOf = [&](const char* key) { return check_access(t, key, "main", true).scopes; };
+  auto http = scopesOf("plugin:http|fetch");
+  auto opener = scopesOf("plugin:opener|open_url");
+  struct Case {
+    const char* url;
+    bool viaHttp;
+    bool viaOpener;
+  };
+  const Case cases[] = {
+      {"https://www.irs.gov/pub/irs-pdf/p590b.pdf?x=1", true, false},
+      {"https://api.crmworkspace.com/v1/contacts", true, false},
+      {"http://www.irs.gov/", false, false},
+      {"https://www.irs.gov:8443/", false, false},
+      {"https://evil.example/", false, false},
+      {"https://www.irs.gov.evil.example/", false, false},
+      {"https://user@www.irs.gov/", false, false},
+      {"mailto:client@example.com", false, true},
+      {"https://calendar.google.com/calendar/render?action=TEMPLATE", false, true},
+      {"https://www.carescout.com/cost-of-care", false, true},
+      {"https://www.carescout.com/cost-of-care/extra", false, false},
+      {"https://www.carescout.com/", false, false},
+      {"file:///etc/passwd", false, false},
+      {"tel:+15551234567", false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(url_admitted(c.url, http), c.viaHttp) << c.url;
+    EXPECT_EQ(url_admitted(c.url, opener), c.viaOpener) << c.url;
+  }
+}
+
+}  // namespace
+}  // namespace vel::host
