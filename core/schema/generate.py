@@ -943,10 +943,12 @@ class CppWriter:
             fn = f"export{t.name}"
             lines += [
                 "namespace {",
-                "// {\"value\": input, \"seed\"?: n} -> {\"ok\": true, \"value\": parsed} or {\"ok\": false, \"issues\": [...]}",
+                "// {\"value\": input, \"now\"?: timestamp, \"seed\"?: n} -> {\"ok\": true, \"value\": parsed}",
+                "// or {\"ok\": false, \"issues\": [...]}",
                 f"::vel::Json {fn}(const ::vel::Json& args) {{",
                 "  ::vel::schema::Context ctx;",
                 "  if (auto s = args.find(\"seed\"); s != args.end() && s->is_number_unsigned()) ctx.seed = s->get<uint64_t>();",
+                "  if (auto n = args.find(\"now\"); n != args.end() && n->is_string()) ctx.now = n->get<std::string>();",
                 f"  {t.name} value;",
                 "  static const ::vel::Json kAbsent;",
                 "  auto it = args.find(\"value\");",

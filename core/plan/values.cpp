@@ -1,0 +1,187 @@
+#include "plan/values.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "bindings/registry.hpp"
+#include "lib/error.hpp"
+
+namespace vel::plan {
+
+double frequencyPerYear(std::string_view f) {
+  if (f == "daily") return 365;
+  if (f == "weekly") return 52;
+  if (f == "biWeekly") return 26;
+  if (f == "monthly") return 12;
+  if (f == "semiMonthly") return 24;
+  if (f == "biMonthly") return 6;
+  if (f == "quarterly") return 4;
+  if (f == "semiAnnual") return 2;
+  if (f == "annual") return 1;
+  if (f == "triAnnual") return 3;
+  if (f == "everyNWeeks") return 52;
+  return 1;
+}
+
+double timesPerYear(std::string_view frequency, std::optional<double> multiplier, std::optional<double> weekInterval) {
+  if (multiplier) return *multiplier;
+  if (frequency == "everyNWeeks") return 52 / std::max(1.0, weekInterval.value_or(1));
+  return frequencyPerYear(frequency);
+}
+
+namespace {
+
+// Days since 1970-01-01 of a civil date; months and days outside their range roll
+// over as JavaScript's Date does (31 February is 3 March).
+int64_t dayNumber(int64_t y, int64_t m, int64_t d) {
+  y += (m - 1) >= 0 ? (m - 1) / 12 : -((12 - m) / 12);
+  m = ((m - 1) % 12 + 12) % 12 + 1;
+  const int64_t yy = m <= 2 ? y - 1 : y;
+  const int64_t era = (yy >= 0 ? yy : yy - 399) / 400;
+  const int64_t yoe = yy - era * 400;
+  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5;
+  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468 + (d - 1);
+}
+
+void civil(int64_t z, int64_t& y, int64_t& m, int64_t& d) {
+  z += 719468;
+  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const int64_t doe = z - era * 146097;
+  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const int64_t mp = (5 * doy + 2) / 153;
+  d = doy - (153 * mp + 2) / 5 + 1;
+  m = mp < 10 ? mp + 3 : mp - 9;
+  y = yoe + era * 400 + (m <= 2 ? 1 : 0);
+}
+
+// "YYYY-MM-DD" split on '-' into numbers; false when any part is not a number.
+bool splitDate(std::string_view text, int64_t& y, int64_t& m, int64_t& d) {
+  int64_t parts[3] = {0, 0, 0};
+  size_t part = 0, digits = 0;
+  for (char c : text) {
+    if (c == '-' && part < 2 && digits > 0) {
+      ++part;
+      digits = 0;
+    } else if (c >= '0' && c <= '9' && digits < 9) {
+      parts[part] = parts[part] * 10 + (c - '0');
+      ++digits;
+    } else {
+      return false;
+    }
+  }
+  if (part != 2 || digits == 0) return false;
+  y = parts[0];
+  m = parts[1];
+  d = parts[2];
+  return true;
+}
+
+}  // namespace
+
+int64_t scheduleOccurrencesBetween(const Schedule& s, std::string_view fromText, std::string_view toText) {
+  int64_t sy, sm, sd, fy, fm, fd, ty, tm, td;
+  // A start that is not a date never falls inside the window.
+  if (!splitDate(s.startDate, sy, sm, sd) || !splitDate(fromText, fy, fm, fd) || !splitDate(toText, ty, tm, td))
+    return 0;
+  const int64_t from = dayNumber(fy, fm, fd), to = dayNumber(ty, tm, td);
+  int64_t date = s.repeatsAnnually ? dayNumber(fy, sm, sd) : dayNumber(sy, sm, sd);
+  if (!s.repeatsAnnually && date > to) return 0;
+  const int64_t limit = s.endsAfter ? *s.endsAfter : 100000;
+  std::optional<int64_t> end;
+  if (s.endDate) {
+    int64_t ey, em, ed;
+    if (!splitDate(*s.endDate, ey, em, ed)) return 0;  // an unreadable end compares as never reached
+    end = dayNumber(ey, em, ed);
+  }
+  const int64_t every = std::max<int64_t>(1, s.every);
+  int64_t count = 0;
+  for (int64_t steps = 0; steps < limit && (!end || date <= *end) && date <= to; ++steps) {
+    if (date >= from) ++count;
+    switch (s.unit) {
+      case ScheduleUnit::day: date += every; break;
+      case ScheduleUnit::week: date += 7 * every; break;
+      case ScheduleUnit::month: {
+        int64_t y, m, d;
+        civil(date, y, m, d);
+        date = dayNumber(y, m + every, d);
+        break;
+      }
+    }
+  }
+  return count;
+}
+
+int64_t scheduleOccurrencesInYear(const Schedule& schedule, int64_t year) {
+  const std::string y = std::to_string(year);
+  return scheduleOccurrencesBetween(schedule, y + "-01-01", y + "-12-31");
+}
+
+double rateAtOffset(const RateSchedule& schedule, int64_t offset) {
+  if (const auto* c = std::get_if<ConstantRate>(&schedule.value)) return c->ratePerYear;
+  const auto& p = std::get<PerYearRate>(schedule.value);
+  if (offset < 0 && p.ratesBeforeStart && !p.ratesBeforeStart->empty()) {
+    const auto n = static_cast<int64_t>(p.ratesBeforeStart->size());
+    return (*p.ratesBeforeStart)[static_cast<size_t>(std::max<int64_t>(0, n + offset))];
+  }
+  const auto index = static_cast<size_t>(std::max<int64_t>(0, offset));
+  if (index < p.ratesByYearOffset.size()) return p.ratesByYearOffset[index];
+  return p.extrapolation == RateExtrapolation::holdLast ? p.ratesByYearOffset.back() : p.defaultRate;
+}
+
+namespace {
+
+std::optional<double> optionalNumber(const Json& args, const char* key) {
+  auto it = args.find(key);
+  if (it == args.end() || it->is_null()) return std::nullopt;
+  if (!it->is_number()) throw Error(std::string("The value of ") + key + " must be a number.");
+  return it->get<double>();
+}
+
+// {"frequency", "multiplier"?, "weekInterval"?} → {"timesPerYear"}
+Json timesPerYearExport(const Json& args) {
+  const auto f = args.find("frequency");
+  const std::string frequency = f != args.end() && f->is_string() ? f->get<std::string>() : "";
+  Json out = Json::object();
+  out["timesPerYear"] = timesPerYear(frequency, optionalNumber(args, "multiplier"), optionalNumber(args, "weekInterval"));
+  return out;
+}
+
+Schedule scheduleArg(const Json& args) {
+  schema::Context ctx;
+  Schedule s;
+  if (!parseSchedule(args.contains("schedule") ? args["schedule"] : Json(), s, ctx))
+    throw Error("The schedule is not valid: " + schema::pathText(ctx.issues[0].path) + " — " + ctx.issues[0].message);
+  return s;
+}
+
+// {"schedule", "year"} → {"count"}
+Json scheduleOccurrencesInYearExport(const Json& args) {
+  const auto year = optionalNumber(args, "year");
+  if (!year || !schema::isSafeInteger(*year)) throw Error("The year must be a whole number.");
+  Json out = Json::object();
+  out["count"] = scheduleOccurrencesInYear(scheduleArg(args), static_cast<int64_t>(*year));
+  return out;
+}
+
+// {"schedule", "from", "to"} → {"count"}
+Json scheduleOccurrencesBetweenExport(const Json& args) {
+  auto text = [&](const char* key) {
+    auto it = args.find(key);
+    if (it == args.end() || !it->is_string()) throw Error(std::string("The ") + key + " date must be text.");
+    return it->get<std::string>();
+  };
+  Json out = Json::object();
+  out["count"] = scheduleOccurrencesBetween(scheduleArg(args), text("from"), text("to"));
+  return out;
+}
+
+}  // namespace
+
+VEL_EXPORT("timesPerYear", timesPerYearExport);
+VEL_EXPORT("scheduleOccurrencesInYear", scheduleOccurrencesInYearExport);
+VEL_EXPORT("scheduleOccurrencesBetween", scheduleOccurrencesBetweenExport);
+
+}  // namespace vel::plan

@@ -1,0 +1,25 @@
+#pragma once
+// Counting how often a plan line falls: frequencies and explicit schedules.
+#include <optional>
+#include <string_view>
+
+#include "plan/common.gen.hpp"
+
+namespace vel::plan {
+
+// Occurrences per year of each frequency (`everyNWeeks` counts 52 and is divided
+// by its interval in timesPerYear).
+double frequencyPerYear(std::string_view frequency);
+
+// The multiplier when given; else 52 / max(1, interval) for `everyNWeeks`; else the
+// frequency's count, and 1 for a value not in the table.
+double timesPerYear(std::string_view frequency, std::optional<double> multiplier, std::optional<double> weekInterval);
+
+// Dates of the schedule between `from` and `to` (inclusive "YYYY-MM-DD" days).
+int64_t scheduleOccurrencesBetween(const Schedule& schedule, std::string_view from, std::string_view to);
+int64_t scheduleOccurrencesInYear(const Schedule& schedule, int64_t year);
+
+// A RateSchedule's rate at an offset from the retirement start year.
+double rateAtOffset(const RateSchedule& schedule, int64_t offset);
+
+}  // namespace vel::plan
