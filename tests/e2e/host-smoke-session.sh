@@ -13,21 +13,24 @@ start=$(now)
 host=$!
 trap 'kill "$host" 2>/dev/null; wait "$host" 2>/dev/null' EXIT
 
-# 1. The splash asks the host to show the window once painted: this must happen
-#    well before the 5-second fallback would show it anyway.
+# 1. The splash asks the host to show the window once painted. The fallback shows
+#    it 5 s after set-up, which comes after the process started, so a window seen
+#    before 4.8 s was shown by the page's call.
 visible=
-while awk -v e="$(elapsed "$start")" 'BEGIN { exit !(e < 4.5) }'; do
+while awk -v e="$(elapsed "$start")" 'BEGIN { exit !(e < 4.8) }'; do
   kill -0 "$host" 2>/dev/null || break
+  # The time before the query: the window was visible by then at the latest.
+  asked=$(elapsed "$start")
   if xdotool search --onlyvisible --name '^Vel$' >/dev/null 2>&1; then
-    visible=$(elapsed "$start")
+    visible=$asked
     break
   fi
   sleep 0.1
 done
 if [ -n "$visible" ]; then
-  echo "ok main window \"Vel\" visible after ${visible}s (before the 5 s fallback)"
+  echo "ok main window \"Vel\" visible by ${visible}s (before the 5 s fallback could show it)"
 else
-  echo "FAIL main window \"Vel\" did not become visible within 4.5 s (host alive: $(kill -0 "$host" 2>/dev/null && echo yes || echo no))"
+  echo "FAIL main window \"Vel\" did not become visible within 4.8 s (host alive: $(kill -0 "$host" 2>/dev/null && echo yes || echo no))"
 fi
 
 # 2. The page has rendered: the teal background and more than a handful of colours.
@@ -51,4 +54,41 @@ if kill -0 "$host" 2>/dev/null; then
 else
   wait "$host"
   echo "FAIL host exited during start-up with status $?"
+fi
+
+# 3. The pop-out end to end (a second build of the host serving small test pages):
+#    Notes opens, exchanges notes-command / notes-sync with main, is refused a file.
+e2e=$(dirname "$bin")/vel_e2e
+if [ -x "$e2e" ]; then
+  kill "$host" 2>/dev/null
+  wait "$host" 2>/dev/null
+  "$e2e" >"$tmp/e2e.log" 2>&1 &
+  host=$!
+  for _ in $(seq 1 200); do
+    grep -q 'E2E notes refused file read' "$tmp/e2e.log" && break
+    grep -q 'E2E .* failed' "$tmp/e2e.log" && break
+    sleep 0.1
+  done
+  expect() {
+    if grep -qF "$2" "$tmp/e2e.log"; then echo "ok $1"; else echo "FAIL $1 (no line: $2)"; fi
+  }
+  expect "pop-out window opened" "E2E main opened notes"
+  # Key order inside the payload is the web view's business, not ours.
+  if grep -E 'E2E main got notes-command \{.*"kind":"ping".*\} from notes' "$tmp/e2e.log" | grep -q '"n":7'; then
+    echo "ok notes-command reached main"
+  else
+    echo "FAIL notes-command reached main (no line: E2E main got notes-command {kind: ping, n: 7} from notes)"
+  fi
+  expect "notes-sync reached the pop-out" 'E2E notes got notes-sync {"answer":7}'
+  expect "pop-out refused a file read" \
+    "E2E notes refused file read: Command plugin:fs|read_text_file not allowed by ACL"
+  expect "main refused a window resize" "E2E main refused set_size: Command plugin:window|set_size not allowed by ACL"
+  if xdotool search --onlyvisible --name '^Vel Notes$' >/dev/null 2>&1; then
+    echo "ok pop-out window \"Vel Notes\" visible"
+  else
+    echo "FAIL pop-out window \"Vel Notes\" not visible"
+  fi
+  import -window root "$tmp/host-e2e.png" 2>/dev/null
+else
+  echo "FAIL $e2e is missing (build the vel_e2e target)"
 fi

@@ -40,6 +40,8 @@ fi
 if [ "$failed" -ne 0 ]; then
   echo "--- host output (last lines) ---"
   tail -30 "$tmp/host.log" 2>/dev/null
+  echo "--- end-to-end pages' output ---"
+  grep -E 'E2E|rror' "$tmp/e2e.log" 2>/dev/null | tail -20
   cp "$tmp"/*.png /tmp/ 2>/dev/null && echo "screenshots copied to /tmp/"
 fi
 echo "host-smoke: $passed passed, $failed failed"

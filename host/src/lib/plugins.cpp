@@ -73,6 +73,13 @@ void writeJsonFileAtomically(const std::string& path, const Json& value) {
   if (ec) fs::remove(tmp, ec);
 }
 
+// Core window commands the platform has but no capability grants: a call is an
+// access refusal, not an unknown command.
+const char* kUngrantedWindowCommands[] = {"show", "hide", "set_size", "set_position", "minimize", "maximize",
+                                          "unmaximize", "unminimize", "set_title", "create", "set_fullscreen",
+                                          "set_decorations", "set_resizable", "center", "set_always_on_top",
+                                          "start_dragging", "toggle_maximize", "set_min_size", "set_max_size"};
+
 const char* kAsyncCommands[] = {"plugin:dialog|open", "plugin:dialog|save", "plugin:dialog|message",
                                 "plugin:http|fetch"};
 
@@ -120,6 +127,8 @@ void PluginHost::handle(const std::string& key, const Json& args, platform::Wind
   AccessDecision access = check_access(table_, key, caller.label(), isLocal(caller));
   if (!access.allowed) {
     bool known = table_.allowed.count(key) > 0 || hasBody(area, command);
+    if (area == "window")
+      for (const char* c : kUngrantedWindowCommands) known = known || command == c;
     reply->reject(known ? not_allowed_message(key) : "Command " + key + " not found");
     return;
   }
