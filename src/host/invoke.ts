@@ -25,11 +25,36 @@ export function isInHost(): boolean {
   return hostHandler() !== undefined;
 }
 
+// Plain-browser answers: what a browser can do itself, refusals for the rest, and
+// events delivered within the page (there is only one window).
+const browserOnly = (what: string) => () => {
+  throw `${what} is only available in the desktop app.`;
+};
+
 const standInCommands: Record<string, StandIn> = {
   get_platform_info: () => ({ os: 'browser', arch: 'unknown', family: 'unknown' }),
   show_main_window: () => null,
   print_webview: () => {
     window.print();
+    return null;
+  },
+  lock_identity: () => ({ user: 'unknown', host: 'unknown', os: 'unknown' }),
+  lock_holder_alive: () => true,
+  vel_crm_fetch: browserOnly('The CRM link'),
+  dev_count_tts_tokens: browserOnly('Counting narration tokens'),
+  'plugin:event|listen': () => 1,
+  'plugin:event|unlisten': () => null,
+  'plugin:event|emit': (_name, args) => {
+    window.dispatchEvent(
+      new CustomEvent('vel-host-event', { detail: { event: args.event, payload: args.payload, source: 'main' } }),
+    );
+    return null;
+  },
+  'plugin:event|emit_to': (_name, args) => {
+    if (args.target === 'main')
+      window.dispatchEvent(
+        new CustomEvent('vel-host-event', { detail: { event: args.event, payload: args.payload, source: 'main' } }),
+      );
     return null;
   },
 };

@@ -1,0 +1,233 @@
+// Typed access to the native host for every page: the host's own commands, the
+// platform plug-ins (files, dialogs, HTTP, opener, window state) and the events
+// between windows. Everything goes through `invoke`; in a plain browser the
+// in-page stand-in answers (see invoke.ts).
+import { invoke, isInHost } from './invoke';
+
+export interface PlatformInfo {
+  os: string;
+  arch: string;
+  family: string;
+}
+
+export interface LockIdentity {
+  user: string;
+  host: string;
+  os: string;
+  pid?: number;
+  pidStartedAt?: number;
+}
+
+export interface CrmReply {
+  status: number;
+  body: string;
+}
+
+/** The host's own commands (every window may call them). */
+export const hostCommands = {
+  getPlatformInfo: () => invoke<PlatformInfo>('get_platform_info'),
+  showMainWindow: () => invoke<null>('show_main_window'),
+  printWebview: () => invoke<null>('print_webview'),
+  lockIdentity: () => invoke<LockIdentity>('lock_identity'),
+  lockHolderAlive: (pid: number, startedAt: number | null) =>
+    invoke<boolean>('lock_holder_alive', { pid, startedAt }),
+  velCrmFetch: (baseUrl: string, token: string, method: 'GET' | 'POST', path: string, body: unknown = null) =>
+    invoke<CrmReply>('vel_crm_fetch', { baseUrl, token, method, path, body }),
+  countTtsTokens: (text: string) => invoke<number>('dev_count_tts_tokens', { text }),
+};
+
+export interface DirEntry {
+  name: string;
+  isDirectory: boolean;
+  isFile: boolean;
+  isSymlink: boolean;
+}
+
+export interface FileInfo {
+  isFile: boolean;
+  isDirectory: boolean;
+  isSymlink: boolean;
+  size: number;
+  mtime: number;
+  atime: number;
+  readonly: boolean;
+}
+
+/** Files, within the calling window's scopes (absolute paths). */
+export const fs = {
+  exists: (path: string) => invoke<boolean>('plugin:fs|exists', { path }),
+  readTextFile: (path: string) => invoke<string>('plugin:fs|read_text_file', { path }),
+  readFile: async (path: string) => Uint8Array.from(await invoke<number[]>('plugin:fs|read_file', { path })),
+  writeTextFile: (path: string, contents: string, options: { append?: boolean } = {}) =>
+    invoke<null>('plugin:fs|write_text_file', { path, contents, append: options.append ?? false }),
+  writeFile: (path: string, data: Uint8Array, options: { append?: boolean } = {}) =>
+    invoke<null>('plugin:fs|write_file', { path, data: Array.from(data), append: options.append ?? false }),
+  mkdir: (path: string, options: { recursive?: boolean } = {}) =>
+    invoke<null>('plugin:fs|mkdir', { path, recursive: options.recursive ?? false }),
+  remove: (path: string, options: { recursive?: boolean } = {}) =>
+    invoke<null>('plugin:fs|remove', { path, recursive: options.recursive ?? false }),
+  rename: (oldPath: string, newPath: string) => invoke<null>('plugin:fs|rename', { oldPath, newPath }),
+  readDir: (path: string) => invoke<DirEntry[]>('plugin:fs|read_dir', { path }),
+  stat: (path: string) => invoke<FileInfo>('plugin:fs|stat', { path }),
+};
+
+export interface DialogFilter {
+  name: string;
+  extensions: string[];
+}
+
+export interface OpenDialogOptions {
+  title?: string;
+  defaultPath?: string;
+  filters?: DialogFilter[];
+  directory?: boolean;
+  multiple?: boolean;
+}
+
+export interface MessageDialogOptions {
+  title?: string;
+  kind?: 'info' | 'warning' | 'error';
+  okLabel?: string;
+  cancelLabel?: string;
+}
+
+/** Dialogs (main window only). A picked path becomes reachable to `fs`. */
+export const dialog = {
+  open: (options: OpenDialogOptions = {}) => invoke<string | string[] | null>('plugin:dialog|open', { options }),
+  save: (options: Omit<OpenDialogOptions, 'directory' | 'multiple'> = {}) =>
+    invoke<string | null>('plugin:dialog|save', { options }),
+  message: (message: string, options: MessageDialogOptions = {}) =>
+    invoke<boolean>('plugin:dialog|message', { message, ...options }),
+  confirm: (message: string, options: MessageDialogOptions = {}) =>
+    invoke<boolean>('plugin:dialog|message', {
+      message,
+      ...options,
+      okLabel: options.okLabel ?? 'OK',
+      cancelLabel: options.cancelLabel ?? 'Cancel',
+    }),
+};
+
+function fromBase64(text: string): Uint8Array {
+  const raw = atob(text);
+  const out = new Uint8Array(raw.length);
+  for (let i = 0; i < raw.length; i++) out[i] = raw.charCodeAt(i);
+  return out;
+}
+
+export interface HostResponse {
+  status: number;
+  url: string;
+  headers: [string, string][];
+  body: Uint8Array;
+  text(): string;
+}
+
+/**
+ * An HTTP request through the host's allow-list (main window only). Redirects are
+ * answered, not followed.
+ */
+export async function hostFetch(
+  url: string,
+  init: { method?: string; headers?: Record<string, string>; body?: string | Uint8Array; timeoutMs?: number } = {},
+): Promise<HostResponse> {
+  const data = init.body === undefined ? null : typeof init.body === 'string' ? init.body : Array.from(init.body);
+  const rid = await invoke<number>('plugin:http|fetch', {
+    clientConfig: {
+      method: init.method ?? 'GET',
+      url,
+      headers: Object.entries(init.headers ?? {}),
+      data,
+      connectTimeout: init.timeoutMs ?? null,
+    },
+  });
+  const meta = await invoke<{ status: number; url: string; headers: [string, string][] }>('plugin:http|fetch_send', {
+    rid,
+  });
+  const body = fromBase64(await invoke<string>('plugin:http|fetch_read_body', { rid }));
+  return { ...meta, body, text: () => new TextDecoder().decode(body) };
+}
+
+/** Addresses and files handed to the desktop (main window only). */
+export const opener = {
+  openUrl: (url: string) => invoke<null>('plugin:opener|open_url', { url }),
+  revealItemInDir: (path: string) => invoke<null>('plugin:opener|reveal_item_in_dir', { path }),
+};
+
+export type PopOutLabel =
+  | 'training-guide'
+  | 'training-editor'
+  | 'training-diagrams'
+  | 'notes'
+  | 'calculators'
+  | 'handrail'
+  | 'help-guide'
+  | 'search';
+
+export interface PopOutOptions {
+  title: string;
+  width?: number;
+  height?: number;
+  x?: number;
+  y?: number;
+  resizable?: boolean;
+}
+
+/** Windows: pop-outs are created from the main window only. */
+export const windows = {
+  createPopOut: (label: PopOutLabel, options: PopOutOptions) =>
+    invoke<null>('plugin:webview|create_webview_window', {
+      options: { label, url: `index.html?window=${label}`, ...options },
+    }),
+  /** Closes the calling window, or (from main) the window with this label. */
+  close: (label?: string) => invoke<null>('plugin:window|close', label ? { label } : {}),
+  setFocus: (label?: string) => invoke<null>('plugin:window|set_focus', label ? { label } : {}),
+  isVisible: (label?: string) => invoke<boolean>('plugin:window|is_visible', label ? { label } : {}),
+  all: () => invoke<string[]>('plugin:window|get_all_windows'),
+  saveState: () => invoke<null>('plugin:window-state|save_window_state', { flags: 60 }),
+};
+
+export type EventHandler<T> = (payload: T, source: string) => void;
+
+interface HostEventDetail {
+  event: string;
+  payload: unknown;
+  source: string;
+}
+
+const handlers = new Map<string, Set<EventHandler<unknown>>>();
+let receiving = false;
+
+function receive(): void {
+  if (receiving || typeof window === 'undefined') return;
+  receiving = true;
+  window.addEventListener('vel-host-event', (e) => {
+    const { event, payload, source } = (e as CustomEvent<HostEventDetail>).detail;
+    for (const h of handlers.get(event) ?? []) h(payload, source);
+  });
+}
+
+/**
+ * Events between windows (`notes-command` towards main, `notes-sync` back,
+ * `diagnostic-breadcrumb`). Returns the function that stops listening; a pop-out
+ * may not unlisten on the host, so the page drops its own handler first and a
+ * refusal there is only logged.
+ */
+export async function listen<T>(event: string, handler: EventHandler<T>): Promise<() => Promise<void>> {
+  receive();
+  const set = handlers.get(event) ?? new Set();
+  set.add(handler as EventHandler<unknown>);
+  handlers.set(event, set);
+  if (set.size === 1) await invoke('plugin:event|listen', { event });
+  return async () => {
+    set.delete(handler as EventHandler<unknown>);
+    if (set.size > 0) return;
+    handlers.delete(event);
+    await invoke('plugin:event|unlisten', { event }).catch((e: unknown) => console.warn('event.unlisten', e));
+  };
+}
+
+export const emit = (event: string, payload: unknown = null) => invoke<null>('plugin:event|emit', { event, payload });
+export const emitTo = (target: string, event: string, payload: unknown = null) =>
+  invoke<null>('plugin:event|emit_to', { target, event, payload });
+
+export { invoke, isInHost };
