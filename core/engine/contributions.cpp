@@ -3,6 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "bindings/registry.hpp"
+#include "engine/accounts.hpp"
+#include "engine/plan_fields.hpp"
+#include "lib/error.hpp"
+
 namespace vel::engine {
 
 double employerMatchPercent(std::vector<EmployerMatchTier> tiers, double percentOfPay) {
@@ -145,5 +150,231 @@ std::vector<double> scaleToTotal(const std::vector<double>& collected, double to
   for (size_t i = 0; i < collected.size(); ++i) out[i] = collected[i] / sum * total;
   return out;
 }
+
+// ---------------------------------------------------------------------------
+// The plan's saving
+
+ContributionPlan compileContributionPlan(const Json& j) {
+  using namespace fields;
+  ContributionPlan p;
+  for (const auto& ind : list(j, "individuals"))
+    p.persons.push_back({str(ind, "id"), birthYearOf(ind), optInt(ind, "retirementYear")});
+  const Json& ret = at(j, "retirement");
+  p.startYear = integer(ret, "startYear", 0);
+  p.inflation = rateTable(at(ret, "inflation"), 0);
+  for (const auto& inv : list(j, "investments")) {
+    ContributionAccount a;
+    a.id = str(inv, "id");
+    a.bucket = str(inv, "bucket", "taxable");
+    a.ownedBy = str(inv, "ownedBy", "primary");
+    a.annualContribution = num(inv, "annualContribution");
+    a.employerMatchTodayDollars = num(inv, "employerMatchTodayDollars");
+    for (const auto& t : list(inv, "employerMatchTiers"))
+      a.employerMatchTiers.push_back({num(t, "matchPercent"), num(t, "uptoPercentOfPay")});
+    const Json& src = at(inv, "contributionSource");
+    if (src.is_object()) {
+      ContributionSource cs;
+      cs.incomeId = str(src, "incomeId");
+      cs.percentOfPay = num(src, "percentOfPay");
+      const Json& overflow = at(src, "overflowAccountId");
+      if (overflow.is_string() && !overflow.get<std::string>().empty()) cs.overflowAccountId = overflow.get<std::string>();
+      a.contributionSource = cs;
+    }
+    a.applyAgeBasedCatchUp = flag(inv, "applyAgeBasedCatchUp", false);
+    a.jointContributionStopRule = str(inv, "jointContributionStopRule", "either") == "both" ? JointStopRule::Both : JointStopRule::Either;
+    p.accounts.push_back(std::move(a));
+  }
+  return p;
+}
+
+ContributionTables contributionTablesFrom(const Json& federal) {
+  using namespace fields;
+  ContributionTables t;
+  const Json& d = at(federal, "electiveDeferralLimits");
+  if (d.is_object()) {
+    t.electiveDeferral = ElectiveDeferralLimits{num(d, "base"), num(d, "catchUp50"), num(d, "catchUp60to63"),
+                                                optNum(d, "annualAdditionsLimit")};
+    t.catchUps.deferral50 = optNum(d, "catchUp50");
+    t.catchUps.deferral60to63 = optNum(d, "catchUp60to63");
+  }
+  const Json& h = at(federal, "hsaContributionLimits");
+  if (h.is_object()) {
+    t.hsa = HsaContributionLimits{num(h, "selfOnly"), num(h, "family"), num(h, "catchUp55")};
+    t.catchUps.hsa55 = optNum(h, "catchUp55");
+  }
+  t.catchUps.ira50 = optNum(at(federal, "iraContributionLimits"), "catchUp50");
+  const Json& simple = at(federal, "simpleContributionLimits");
+  t.catchUps.simple50 = optNum(simple, "catchUp50");
+  t.catchUps.simple60to63 = optNum(simple, "catchUp60to63");
+  return t;
+}
+
+namespace {
+
+const ContributionPerson* findPerson(const ContributionPlan& plan, std::string_view id) {
+  for (const auto& p : plan.persons)
+    if (p.id == id) return &p;
+  return nullptr;
+}
+
+}  // namespace
+
+int64_t retirementYearOf(const ContributionPlan& plan, std::string_view personId) {
+  const ContributionPerson* p = findPerson(plan, personId);
+  return p && p->retirementYear ? *p->retirementYear : plan.startYear;
+}
+
+int64_t contributionStopYear(const ContributionPlan& plan, const ContributionAccount& account) {
+  const bool joint = account.ownedBy == "joint";
+  std::vector<int64_t> years;
+  for (const auto& p : plan.persons) years.push_back(retirementYearOf(plan, p.id));
+  return contributionStopYearFor(joint, joint ? std::nullopt : std::optional(retirementYearOf(plan, account.ownedBy)),
+                                 years, account.jointContributionStopRule, plan.startYear);
+}
+
+std::optional<int64_t> contributionOwnerAge(const ContributionAccount& account, const ContributionPlan& plan, int64_t year) {
+  if (account.ownedBy == "joint") {
+    if (plan.persons.empty()) return std::nullopt;
+    int64_t oldest = plan.persons.front().birthYear;
+    for (const auto& p : plan.persons) oldest = std::min(oldest, p.birthYear);
+    return year - oldest;
+  }
+  const ContributionPerson* owner = findPerson(plan, account.ownedBy);
+  if (!owner) return std::nullopt;
+  return year - owner->birthYear;
+}
+
+double ageCatchUpAmount(const ContributionAccount& account, const ContributionPlan& plan, int64_t year,
+                        const ContributionTables& tables) {
+  return ageCatchUpAmountFor(account.bucket, account.applyAgeBasedCatchUp, contributionOwnerAge(account, plan, year),
+                             tables.catchUps);
+}
+
+double contributionLimitFor(const ContributionAccount& account, const ContributionPlan& plan, int64_t year,
+                            const ContributionTables& tables) {
+  const auto age = account.applyAgeBasedCatchUp ? contributionOwnerAge(account, plan, year) : std::nullopt;
+  return contributionLimitForValues(account.bucket, tables.electiveDeferral, tables.hsa,
+                                    static_cast<int64_t>(plan.persons.size()), age);
+}
+
+std::vector<ContributionRow> contributionsForYear(const ContributionPlan& plan, int64_t year, int64_t currentYear,
+                                                  const ContributionTables& tables,
+                                                  const std::vector<IncomeRowAmount>& incomeRows) {
+  auto inflate = [&](double amount) { return carryForward(amount, plan.inflation, plan.startYear, currentYear, year); };
+  std::vector<ContributionRow> rows;
+  for (const auto& account : plan.accounts) {
+    ContributionRow row;
+    row.accountId = account.id;
+    row.bucket = account.bucket;
+    row.isIncomeLinked = account.contributionSource.has_value();
+    const auto bucket = bucketFromId(account.bucket);
+    row.isPreTaxEmployee = bucket && accountProfile(*bucket).preTaxContribution;
+    if (year >= contributionStopYear(plan, account)) {
+      rows.push_back(std::move(row));
+      continue;
+    }
+    if (const auto& src = account.contributionSource) {
+      IncomeLinkedInput in;
+      for (const auto& r : incomeRows)
+        if (r.streamId == src->incomeId) {
+          in.pay = r.amount;
+          break;
+        }
+      in.percentOfPay = src->percentOfPay;
+      in.limit = contributionLimitFor(account, plan, year, tables);
+      in.matchTiers = account.employerMatchTiers;
+      in.matchFixedNominal = account.employerMatchTodayDollars > 0 ? inflate(account.employerMatchTodayDollars) : 0;
+      const ContributionAccount* overflow = nullptr;
+      if (src->overflowAccountId)
+        for (const auto& other : plan.accounts)
+          if (other.id == *src->overflowAccountId) overflow = &other;
+      in.hasOverflowAccount = overflow != nullptr;
+      if (tables.electiveDeferral) in.annualAdditionsLimit = tables.electiveDeferral->annualAdditionsLimit;
+      const auto amounts = incomeLinkedContribution(in);
+      row.employeeAmount = amounts.employeeAmount;
+      row.employerMatchAmount = amounts.match;
+      if (overflow && amounts.overflow > 0) {
+        row.overflowBucket = overflow->bucket;
+        row.overflowAccountId = overflow->id;
+        row.overflowAmount = amounts.overflow;
+      }
+    } else {
+      const double wanted = account.annualContribution + ageCatchUpAmount(account, plan, year, tables);
+      row.employeeAmount = wanted > 0 ? inflate(wanted) : 0;
+      row.employerMatchAmount = account.employerMatchTodayDollars > 0 ? inflate(account.employerMatchTodayDollars) : 0;
+    }
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+std::vector<PayrollInputs> ficaWagesByPerson(int64_t personCount, const std::vector<PayrollStream>& streams,
+                                             const std::vector<PayrollTranche>& vesting, double wageTotal,
+                                             double selfEmploymentProfitTotal) {
+  const size_t slots = personCount > 1 ? 2 : 1;
+  std::vector<double> wages(slots, 0.0), business(slots, 0.0);
+  auto add = [&](std::vector<double>& into, const std::string& who, double amount) {
+    if (who == "primary") {
+      into[0] += amount;
+    } else if (who == "spouse" && slots == 2) {
+      into[1] += amount;
+    } else {
+      for (auto& v : into) v += amount / static_cast<double>(slots);
+    }
+  };
+  for (const auto& s : streams) {
+    if (s.isBusiness)
+      add(business, s.attributedTo, s.amount);
+    else if (s.isEmployment)
+      add(wages, s.attributedTo, s.amount);
+  }
+  for (const auto& t : vesting) add(wages, t.attributedTo, t.ordinaryIncome);
+  const auto w = scaleToTotal(wages, wageTotal);
+  const auto b = scaleToTotal(business, selfEmploymentProfitTotal);
+  std::vector<PayrollInputs> out(slots);
+  for (size_t i = 0; i < slots; ++i) out[i] = {w[i], b[i]};
+  return out;
+}
+
+// ---------------------------------------------------------------------------
+// The JSON boundary
+
+namespace {
+
+const ContributionAccount& accountArg(const ContributionPlan& holder) {
+  if (holder.accounts.empty()) throw Error("The argument \"account\" must be an investment account.");
+  return holder.accounts.front();
+}
+
+// {account, plan, year, federal}: the annual employee limit; null when unlimited.
+Json exportContributionLimitFor(const Json& a) {
+  ContributionPlan plan = compileContributionPlan(fields::at(a, "plan"));
+  const ContributionPlan holder = compileContributionPlan(Json{{"investments", Json::array({fields::at(a, "account")})}});
+  return fields::numberOrNull(
+      contributionLimitFor(accountArg(holder), plan, fields::intArg(a, "year"), contributionTablesFrom(fields::at(a, "federal"))));
+}
+
+// {plan, personId}
+Json exportRetirementYearOf(const Json& a) {
+  return retirementYearOf(compileContributionPlan(fields::at(a, "plan")), fields::str(a, "personId"));
+}
+
+// {plan, year, currentYear, refData, incomeRows: [{streamId, amount}]}
+Json exportContributionsForYear(const Json& a) {
+  std::vector<IncomeRowAmount> income;
+  for (const auto& r : fields::list(a, "incomeRows")) income.push_back({fields::str(r, "streamId"), fields::num(r, "amount")});
+  const auto rows = contributionsForYear(compileContributionPlan(fields::at(a, "plan")), fields::intArg(a, "year"),
+                                         fields::intArg(a, "currentYear"),
+                                         contributionTablesFrom(fields::at(fields::at(a, "refData"), "federal")), income);
+  Json out = Json::array();
+  for (const auto& r : rows) out.push_back(contributionRowJson(r));
+  return out;
+}
+
+}  // namespace
+
+VEL_EXPORT("contributionLimitFor", exportContributionLimitFor);
+VEL_EXPORT("retirementYearOf", exportRetirementYearOf);
+VEL_EXPORT("contributionsForYear", exportContributionsForYear);
 
 }  // namespace vel::engine

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/schedule.hpp"
 #include "lib/json.hpp"
 
 namespace vel::engine {
@@ -140,5 +141,88 @@ Json contributionRowJson(const ContributionRow& row);
 // Scales collected per-person amounts so that they add up to `total`; when they
 // add up to 0 the whole total goes to the first slot.
 std::vector<double> scaleToTotal(const std::vector<double>& collected, double total);
+
+// ---------------------------------------------------------------------------
+// The plan's saving as the year loop reads it
+
+struct ContributionSource {
+  std::string incomeId;
+  double percentOfPay = 0;
+  std::optional<std::string> overflowAccountId;
+};
+
+struct ContributionAccount {
+  std::string id;
+  std::string bucket;
+  std::string ownedBy = "primary";  // primary | spouse | joint
+  double annualContribution = 0;
+  double employerMatchTodayDollars = 0;
+  std::vector<EmployerMatchTier> employerMatchTiers;
+  std::optional<ContributionSource> contributionSource;
+  bool applyAgeBasedCatchUp = false;
+  JointStopRule jointContributionStopRule = JointStopRule::Either;
+};
+
+struct ContributionPerson {
+  std::string id;
+  int64_t birthYear = 0;
+  std::optional<int64_t> retirementYear;
+};
+
+struct ContributionPlan {
+  std::vector<ContributionPerson> persons;
+  std::vector<ContributionAccount> accounts;  // every investment, plan order
+  int64_t startYear = 0;
+  RateTable inflation;
+};
+ContributionPlan compileContributionPlan(const Json& plan);
+
+// The federal tables of the reference data (`federal`), each absent when missing.
+struct ContributionTables {
+  std::optional<ElectiveDeferralLimits> electiveDeferral;
+  std::optional<HsaContributionLimits> hsa;
+  CatchUpAmounts catchUps;
+};
+ContributionTables contributionTablesFrom(const Json& federal);
+
+int64_t retirementYearOf(const ContributionPlan& plan, std::string_view personId);
+int64_t contributionStopYear(const ContributionPlan& plan, const ContributionAccount& account);
+std::optional<int64_t> contributionOwnerAge(const ContributionAccount& account, const ContributionPlan& plan, int64_t year);
+double ageCatchUpAmount(const ContributionAccount& account, const ContributionPlan& plan, int64_t year,
+                        const ContributionTables& tables);
+double contributionLimitFor(const ContributionAccount& account, const ContributionPlan& plan, int64_t year,
+                            const ContributionTables& tables);
+
+struct IncomeRowAmount {
+  std::string streamId;
+  double amount = 0;
+};
+
+// The contribution rows of a year, one per investment in plan order. Rows of an
+// account past its stop year carry zeros. The loop books them in every year a
+// row has money, also after the plan's start year while a spouse still works.
+std::vector<ContributionRow> contributionsForYear(const ContributionPlan& plan, int64_t year, int64_t currentYear,
+                                                  const ContributionTables& tables,
+                                                  const std::vector<IncomeRowAmount>& incomeRows);
+
+// Payroll inputs: wages and business income per person slot ("primary", then
+// "spouse" when the plan has two people).
+struct PayrollStream {
+  std::string attributedTo;
+  double amount = 0;
+  bool isEmployment = false;
+  bool isBusiness = false;
+};
+struct PayrollTranche {
+  std::string attributedTo = "primary";
+  double ordinaryIncome = 0;
+};
+struct PayrollInputs {
+  double wages = 0;
+  double business = 0;
+};
+std::vector<PayrollInputs> ficaWagesByPerson(int64_t personCount, const std::vector<PayrollStream>& streams,
+                                             const std::vector<PayrollTranche>& vesting, double wageTotal,
+                                             double selfEmploymentProfitTotal);
 
 }  // namespace vel::engine

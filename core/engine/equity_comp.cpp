@@ -61,3 +61,22 @@ NuaSplit nuaSplit(double distributed, double costBasis) {
 }
 
 }  // namespace vel::engine
+
+#include "bindings/registry.hpp"
+#include "engine/plan_fields.hpp"
+
+namespace vel::engine {
+namespace {
+
+// {grant, saleYear}: the grant is an ESPP grant record of the plan.
+Json exportIsEsppQualifyingDisposition(const Json& a) {
+  const Json& grant = fields::at(a, "grant");
+  return isEsppQualifyingDisposition(fields::intArg(grant, "offeringStartYear"), fields::intArg(grant, "purchaseYear"),
+                                     fields::intArg(a, "saleYear"));
+}
+
+}  // namespace
+
+VEL_EXPORT("isEsppQualifyingDisposition", exportIsEsppQualifyingDisposition);
+
+}  // namespace vel::engine

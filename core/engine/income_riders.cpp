@@ -84,3 +84,18 @@ Json incomeRiderRowJson(const IncomeRiderRow& row) {
 }
 
 }  // namespace vel::engine
+
+#include "bindings/registry.hpp"
+#include "engine/plan_fields.hpp"
+
+namespace vel::engine {
+namespace {
+
+// {bucket}
+Json exportSupportsIncomeRider(const Json& a) { return supportsIncomeRider(fields::str(a, "bucket")); }
+
+}  // namespace
+
+VEL_EXPORT("supportsIncomeRider", exportSupportsIncomeRider);
+
+}  // namespace vel::engine

@@ -4,11 +4,13 @@
 // commission, cost basis, the home-sale exclusion (IRC 121), depreciation recapture
 // and the payoff of its debts.
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/schedule.hpp"
 #include "lib/json.hpp"
 
 namespace vel::engine {
@@ -156,6 +158,103 @@ bool majorItemReplacedIn(const MajorItem& item, int64_t year);
 // with the year's interest known, the mortgage payments are added back and only
 // the interest deducted.
 double scheduleENet(const RentalCashflow& cashflow, std::optional<double> interest);
+
+// ---------------------------------------------------------------------------
+// The plan's properties as the year loop reads them
+
+struct EscalationTerms {
+  std::string kind = "none";  // none | fixed | inflation | ssa-cola | fers-cola | rrb-tier2-cola | career-stage
+  double ratePerYear = 0;
+  double earlyRate = 0;
+};
+
+struct SalePlanTerms {
+  int64_t saleYear = 0;
+  double expectedSalePriceTodayDollars = 0;
+  double salesCommissionRate = 0.07;
+};
+
+struct RentalMortgage {
+  double monthlyPayment = 0;
+  std::optional<int64_t> payoffYear, payoffMonth;
+  double interestRate = 0;
+  std::optional<double> currentBalance;
+};
+
+struct RentalPlan {
+  std::string id, description, ownedBy = "joint";
+  double currentValue = 0, appreciationRatePerYear = 0, costBasis = 0;
+  std::vector<BasisAdjustment> costBasisAdjustments;
+  double accumulatedDepreciation = 0, annualDepreciationDeduction = 0;
+  double monthlyRentalIncome = 0;
+  EscalationTerms rentEscalationRule;
+  double expensesIncreasePercent = 0, mgmtFeePercent = 0, annualMgmtFees = 0;
+  double annualTaxes = 0, annualInsurance = 0, annualRepairs = 0, annualHoaFees = 0, monthlyRentalExpenses = 0;
+  std::optional<RentalMortgage> mortgage;
+  std::vector<BasisAdjustment> plannedExpenses;  // {year, amountTodayDollars}
+  std::vector<MajorItem> majorItems;
+  double incomePassThroughPercent = 1;
+  std::optional<SalePlanTerms> salePlan;
+};
+
+struct HomePlan {
+  std::string id, description, ownedBy = "joint";
+  double currentValue = 0, appreciationRatePerYear = 0.03, costBasis = 0;
+  std::vector<BasisAdjustment> costBasisAdjustments;
+  double mortgagePayoffAtSale = 0;
+  std::optional<SalePlanTerms> salePlan;
+};
+
+struct PropertyPlan {
+  std::vector<HomePlan> homes;
+  std::vector<RentalPlan> rentals;
+  int64_t startYear = 0;
+  RateTable inflation, socialSecurityCola;
+  std::string filingStatus = "Single";
+  std::string state;
+  std::optional<std::string> deceasedId;
+  std::optional<int64_t> deceasedYear;
+};
+
+PropertyPlan compilePropertyPlan(const Json& plan);
+RentalPlan compileRental(const Json& rental);
+
+double rentEscalationRate(const EscalationTerms& rule, const PropertyPlan& plan, int64_t year);
+
+RentalCashflow rentalCashflowForYear(const RentalPlan& rental, const PropertyPlan& plan, int64_t year,
+                                     int64_t currentYear);
+
+struct RentalTotals {
+  double rentalIncomeForPlan = 0;
+  double taxableScheduleENet = 0;
+  double totalDepreciation = 0;
+  std::vector<RentalCashflow> perRental;
+};
+// `interestByRental` holds the year's interest of the rentals whose mortgage the
+// loop tracks (running principal × rate).
+RentalTotals rentalCashflowTotals(const PropertyPlan& plan, int64_t year, int64_t currentYear,
+                                  const std::map<std::string, double>& interestByRental);
+
+// Set once per run: each sale's price in its year and any basis stepped up at a
+// death before the sale.
+struct RentalSaleYearValue {
+  double value = 0;
+  double accumDepr = 0;
+};
+struct PropertySaleSetup {
+  std::map<std::string, double> homeSaleYearValuesById;
+  std::map<std::string, RentalSaleYearValue> rentalSaleYearValuesById;
+  std::map<std::string, double> propertyBasisOverrideById;
+};
+PropertySaleSetup setUpPropertySales(const PropertyPlan& plan, int64_t currentYear);
+
+// The sales of a year. `homeDebtById` holds the running mortgage + HELOC +
+// reverse-mortgage balance of the homes that have any; `rentalMortgageById` the
+// running rental mortgage principals.
+SaleEvents propertySalesForYear(const PropertyPlan& plan, int64_t year, const PropertySaleSetup& setup,
+                                const std::string& effectiveFilingStatus,
+                                const std::map<std::string, double>& homeDebtById,
+                                const std::map<std::string, double>& rentalMortgageById);
 
 Json homeSaleJson(const HomeSaleRecord& sale);
 Json rentalSaleJson(const RentalSaleRecord& sale);

@@ -1,0 +1,518 @@
+#include "engine/costs.hpp"
+
+#include <algorithm>
+#include <cctype>
+
+#include "bindings/registry.hpp"
+#include "engine/plan_fields.hpp"
+#include "lib/dmath.hpp"
+
+namespace vel::engine {
+
+using namespace fields;
+
+namespace {
+
+std::string trimmed(const std::string& s) {
+  size_t b = 0, e = s.size();
+  while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
+  while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
+  return s.substr(b, e - b);
+}
+
+std::vector<MedicalLine> medicalLines(const Json& lines) {
+  std::vector<MedicalLine> out;
+  if (!lines.is_array()) return out;
+  for (const auto& l : lines) {
+    MedicalLine m;
+    m.description = str(l, "description");
+    m.amount = num(l, "amount");
+    m.timesPerYear = frequencyPerYear(str(l, "frequency", "monthly"));
+    m.priority = str(l, "priority", "Required");
+    m.startYear = optInt(l, "startYear");
+    m.endYear = optInt(l, "endYear");
+    out.push_back(std::move(m));
+  }
+  return out;
+}
+
+const CostsPerson* personAt(const CostsPlan& plan, size_t index) {
+  return index < plan.persons.size() ? &plan.persons[index] : nullptr;
+}
+
+// forIndividual "primary" is the first person, anything else the second.
+const CostsPerson* personFor(const CostsPlan& plan, const std::string& who) {
+  return personAt(plan, who == "primary" ? 0 : 1);
+}
+
+double grow(double amount, double rate, int64_t years) {
+  return amount * dmath::pow(1 + rate, static_cast<double>(std::max<int64_t>(0, years)));
+}
+
+}  // namespace
+
+CostsPlan compileCostsPlan(const Json& j) {
+  CostsPlan p;
+  for (const auto& ind : list(j, "individuals")) {
+    CostsPerson person;
+    person.id = str(ind, "id");
+    person.birthYear = birthYearOf(ind);
+    const Json& va = at(ind, "vaCoverage");
+    person.vaEnabled = flag(va, "enabled", false);
+    person.vaDefersPartB = flag(va, "defersMedicarePartB", false);
+    person.vaDefersPartD = flag(va, "defersMedicarePartD", false);
+    p.persons.push_back(std::move(person));
+  }
+  const Json& ret = at(j, "retirement");
+  p.startYear = integer(ret, "startYear", 0);
+  p.inflation = rateTable(at(ret, "inflation"), 0);
+  p.healthInflationRate = num(ret, "healthInflationRate", 0.055);
+  p.uniformBudgetInflation = str(ret, "budgetInflationMode", "perLine") == "uniform";
+  const Json& scenario = at(ret, "survivorScenario");
+  if (scenario.is_object() && optInt(scenario, "deceasedYear"))
+    p.survivor = SurvivorFacts{str(scenario, "deceasedId"), *optInt(scenario, "deceasedYear")};
+
+  for (const auto& pol : list(j, "policies")) {
+    PremiumPolicy x;
+    x.id = str(pol, "id");
+    x.description = str(pol, "description");
+    x.premiumAmount = num(pol, "premiumAmount");
+    x.premiumFrequency = str(pol, "premiumFrequency", "annual");
+    x.chargePremiumToBudget = flag(pol, "chargePremiumToBudget", false);
+    x.premiumStartYear = optInt(pol, "premiumStartYear");
+    x.premiumEndYear = optInt(pol, "premiumEndYear");
+    x.waivePremiumWhileOnClaim = flag(pol, "waivePremiumWhileOnClaim", false);
+    for (const auto& id : list(pol, "ltcBenefitScenarioIds"))
+      if (id.is_string()) x.ltcBenefitScenarioIds.push_back(id.get<std::string>());
+    p.policies.push_back(std::move(x));
+  }
+  for (const auto& t : list(j, "termLife")) {
+    TermLifePolicy x;
+    x.id = str(t, "id");
+    x.description = str(t, "description");
+    x.insured = str(t, "insured", "primary");
+    x.faceAmount = num(t, "faceAmount");
+    x.inForce = flag(t, "inForce", true);
+    x.chargePremiumToBudget = flag(t, "chargePremiumToBudget", false);
+    x.coverageEndYear = optInt(t, "coverageEndYear");
+    x.annualPremium = num(t, "annualPremium");
+    p.termLife.push_back(std::move(x));
+  }
+  const Json& medical = at(j, "medical");
+  p.combined = medicalLines(at(medical, "combined"));
+  p.individual1 = medicalLines(at(medical, "individual1"));
+  p.individual2 = medicalLines(at(medical, "individual2"));
+
+  for (const auto& s : list(j, "ltcScenarios")) {
+    LtcScenarioPlan x;
+    x.id = str(s, "id");
+    x.enabled = flag(s, "enabled", true);
+    x.forIndividual = str(s, "forIndividual", "primary");
+    x.startAge = integer(s, "startAge", 82);
+    x.durationYears = integer(s, "durationYears", 3);
+    x.terms.annualCostTodayDollars = num(s, "annualCostTodayDollars", 120000);
+    x.terms.costInflationRate = num(s, "costInflationRate", 0.05);
+    x.terms.monthlyInsuranceBenefit = num(s, "monthlyInsuranceBenefit", 0);
+    x.terms.eliminationPeriodDays = num(s, "eliminationPeriodDays", 0);
+    x.terms.benefitInflationRider = optNum(s, "benefitInflationRider");
+    x.terms.insuranceLifetimeMaxBenefit = optNum(s, "insuranceLifetimeMaxBenefit");
+    p.ltcScenarios.push_back(std::move(x));
+  }
+  for (const auto& e : list(j, "oneTimeEvents")) {
+    OneTimeEventPlan x;
+    x.id = str(e, "id");
+    x.description = str(e, "description");
+    x.category = str(e, "category");
+    x.year = integer(e, "year", 0);
+    x.amountTodayDollars = num(e, "amountTodayDollars");
+    x.inflationApplies = flag(e, "inflationApplies", true);
+    x.priority = str(e, "priority", "Required");
+    p.oneTimeEvents.push_back(std::move(x));
+  }
+  for (const auto& v : list(j, "vehicles")) {
+    VehiclePlan x;
+    x.id = str(v, "id");
+    x.description = str(v, "description");
+    x.name = trimmed(str(v, "make"));
+    if (x.name.empty()) x.name = trimmed(x.description);
+    if (x.name.empty()) x.name = "Vehicle";
+    x.timing.isLease = flag(v, "isLease", false);
+    x.timing.leaseStartYear = optInt(v, "leaseStartYear");
+    x.timing.disposeYear = optInt(v, "disposeYear");
+    x.timing.loanPayoffYear = optInt(v, "loanPayoffYear");
+    x.timing.loanPayoffMonth = optInt(v, "loanPayoffMonth");
+    x.monthlyPayment = num(v, "monthlyPayment");
+    x.cashUpFront = num(v, "cashUpFront");
+    for (const auto& e : list(v, "expenses")) {
+      VehicleExpense ex;
+      ex.description = str(e, "description");
+      ex.amount = num(e, "amount");
+      ex.timesPerYear = frequencyPerYear(str(e, "frequency", "monthly"));
+      ex.inflationApplies = flag(e, "inflationApplies", true);
+      ex.priority = str(e, "priority", "Required");
+      x.expenses.push_back(std::move(ex));
+    }
+    p.vehicles.push_back(std::move(x));
+  }
+  for (const auto& c : list(j, "children")) {
+    ChildPlan x;
+    x.id = str(c, "id");
+    x.name = str(c, "name");
+    const auto born = yearOfDate(str(c, "dateOfBirth"));
+    x.born = born.has_value();
+    x.birthYear = born.value_or(0);
+    x.collegeStartAge = integer(c, "collegeStartAge", 18);
+    x.collegeYears = integer(c, "collegeYears", 4);
+    x.annualCostTodayDollars = num(c, "annualCostTodayDollars", 30000);
+    x.educationInflationRate = num(c, "educationInflationRate", 0.05);
+    const Json& funding = at(c, "fundingAccountId");
+    if (funding.is_string() && !funding.get<std::string>().empty()) x.fundingAccountId = funding.get<std::string>();
+    p.children.push_back(std::move(x));
+  }
+  for (const auto& d : list(j, "dependents")) {
+    DependentPlan x;
+    x.id = str(d, "id");
+    x.name = str(d, "name");
+    x.startYear = integer(d, "startYear", 0);
+    x.years = integer(d, "years", 5);
+    x.annualCostTodayDollars = num(d, "annualCostTodayDollars", 20000);
+    x.costInflationRate = num(d, "costInflationRate", 0.05);
+    p.dependents.push_back(std::move(x));
+  }
+  return p;
+}
+
+double inflateWithPlan(const CostsPlan& plan, double amount, int64_t currentYear, int64_t year) {
+  return carryForward(amount, plan.inflation, plan.startYear, currentYear, year);
+}
+
+// ---------------------------------------------------------------------------
+// Premiums
+
+bool isOnLtcClaim(const CostsPlan& plan, const PremiumPolicy& policy, int64_t year) {
+  for (const auto& id : policy.ltcBenefitScenarioIds) {
+    for (const auto& s : plan.ltcScenarios) {
+      if (s.id != id || !s.enabled || !(s.terms.monthlyInsuranceBenefit > 0)) continue;
+      const CostsPerson* person = personFor(plan, s.forIndividual);
+      if (person && ltcCareWindow(person->birthYear, s.startAge, s.durationYears).covers(year)) return true;
+    }
+  }
+  return false;
+}
+
+PremiumsResult policyPremiumsForYear(const CostsPlan& plan, int64_t year) {
+  PremiumsResult out;
+  for (const auto& p : plan.policies) {
+    if (!p.chargePremiumToBudget || !yearInWindow(year, p.premiumStartYear, p.premiumEndYear)) continue;
+    if (p.waivePremiumWhileOnClaim && isOnLtcClaim(plan, p, year)) continue;
+    const double annual = p.premiumAmount * premiumTimesPerYear(p.premiumFrequency);
+    if (!(annual > 0)) continue;
+    out.byPolicy.push_back({p.id, p.description, annual});
+    out.totalAnnual += annual;
+  }
+  for (const auto& t : plan.termLife) {
+    if (!(t.annualPremium > 0) || !t.inForce || !t.chargePremiumToBudget) continue;
+    if (t.coverageEndYear && year > *t.coverageEndYear) continue;
+    // The insured's death year still pays; nothing after it.
+    if (plan.survivor && plan.survivor->deceasedId == t.insured && year > plan.survivor->deceasedYear) continue;
+    out.byPolicy.push_back({t.id, t.description, t.annualPremium});
+    out.totalAnnual += t.annualPremium;
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------------------
+// Medical
+
+namespace {
+
+CoverageState personCoverage(const CostsPlan& plan, const CostsPerson* person, int64_t year) {
+  CoverageState s;
+  if (!person) return s;
+  s.alive = !(plan.survivor && plan.survivor->deceasedId == person->id && year >= plan.survivor->deceasedYear);
+  s.onMedicare = s.alive && year - person->birthYear >= 65;
+  return s;
+}
+
+bool anyPositive(const std::vector<MedicalLine>& lines) {
+  return std::any_of(lines.begin(), lines.end(), [](const MedicalLine& l) { return l.amount > 0; });
+}
+
+}  // namespace
+
+CoverageState medicalCoverageState(MedicalList which, const CostsPlan& plan, int64_t year) {
+  switch (which) {
+    case MedicalList::individual1:
+      return personCoverage(plan, personAt(plan, 0), year);
+    case MedicalList::individual2:
+      return personCoverage(plan, personAt(plan, 1), year);
+    case MedicalList::combined: {
+      const auto a = personCoverage(plan, personAt(plan, 0), year);
+      const auto b = personCoverage(plan, personAt(plan, 1), year);
+      return {a.alive || b.alive, a.onMedicare || b.onMedicare};
+    }
+  }
+  return {};
+}
+
+bool hasIndividualMedical(const CostsPlan& plan) { return anyPositive(plan.individual1) || anyPositive(plan.individual2); }
+
+MedicalResult medicalCostsForYear(const CostsPlan& plan, int64_t year, int64_t currentYear) {
+  MedicalResult out;
+  struct ListRef { MedicalList which; const char* name; const std::vector<MedicalLine>* lines; const CostsPerson* person; };
+  std::vector<ListRef> lists;
+  if (hasIndividualMedical(plan)) {
+    lists.push_back({MedicalList::individual1, "individual1", &plan.individual1, personAt(plan, 0)});
+    lists.push_back({MedicalList::individual2, "individual2", &plan.individual2, personAt(plan, 1)});
+  } else {
+    // The combined list belongs to no one person, so no VA deferral applies to it.
+    lists.push_back({MedicalList::combined, "combined", &plan.combined, nullptr});
+  }
+  const double growth = dmath::pow(1 + plan.healthInflationRate, static_cast<double>(std::max<int64_t>(0, year - currentYear)));
+  for (const auto& ref : lists) {
+    const CoverageState state = medicalCoverageState(ref.which, plan, year);
+    if (!state.alive) continue;
+    for (const auto& line : *ref.lines) {
+      if (line.endYear && year > *line.endYear) continue;
+      if (line.startYear ? year < *line.startYear : !state.onMedicare) continue;
+      if (ref.person && ref.person->vaEnabled) {
+        if (ref.person->vaDefersPartB && isMedicareLine(line.description, 'B')) continue;
+        if (ref.person->vaDefersPartD && isMedicareLine(line.description, 'D')) continue;
+      }
+      const double annual = line.amount * line.timesPerYear * growth;
+      if (!(annual > 0)) continue;
+      out.byLine.push_back({ref.name, line.description, line.priority, annual});
+      out.totalAnnual += annual;
+    }
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------------------
+// Long-term care
+
+LtcResult ltcCostsForYear(const CostsPlan& plan, int64_t year, int64_t currentYear,
+                          std::map<std::string, double>& benefitsPaidSoFar) {
+  LtcResult out;
+  for (const auto& s : plan.ltcScenarios) {
+    if (!s.enabled) continue;
+    const CostsPerson* person = personFor(plan, s.forIndividual);
+    if (!person) continue;
+    const CareWindow window = ltcCareWindow(person->birthYear, s.startAge, s.durationYears);
+    if (!window.covers(year)) continue;
+    double& paid = benefitsPaidSoFar[s.id];
+    const LtcYear y = ltcYearAmounts(s.terms, year - window.startYear + 1, year - currentYear, paid);
+    paid += y.insuranceBenefitAnnual;
+    out.byScenario.push_back({s.id, s.forIndividual, window.startYear, y.grossAnnual, y.insuranceBenefitAnnual, y.netAnnual});
+    out.totalNetAnnual += y.netAnnual;
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------------------
+// One-time events
+
+OneTimeResult oneTimeEventsForYear(const CostsPlan& plan, int64_t year, int64_t currentYear) {
+  OneTimeResult out;
+  for (const auto& e : plan.oneTimeEvents) {
+    if (e.year != year || !(e.amountTodayDollars > 0)) continue;
+    const double amount =
+        e.inflationApplies ? inflateWithPlan(plan, e.amountTodayDollars, currentYear, year) : e.amountTodayDollars;
+    out.byEvent.push_back({e.id, e.description, e.category, e.priority, amount});
+    out.totalAnnual += amount;
+    (e.priority == "Required" ? out.requiredAnnual : out.optionalAnnual) += amount;
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------------------
+// Vehicles
+
+VehicleCostsResult vehicleCostsForYear(const CostsPlan& plan, int64_t year, int64_t currentYear) {
+  VehicleCostsResult out;
+  for (const auto& v : plan.vehicles) {
+    if (!vehicleInUse(v.timing, year)) continue;
+    for (const auto& e : v.expenses) {
+      double annual = e.amount * e.timesPerYear;
+      if (plan.uniformBudgetInflation || e.inflationApplies) annual = inflateWithPlan(plan, annual, currentYear, year);
+      out.byLine.push_back({v.name + " \xE2\x80\x94 " + e.description, annual, e.priority, "expense"});
+      out.expensesAnnual += annual;
+    }
+  }
+  double payments = 0, upFront = 0;
+  for (const auto& v : plan.vehicles) {
+    payments += v.monthlyPayment * static_cast<double>(carPaymentMonthsInYear(v.timing, year));
+    if (v.timing.isLease && v.timing.leaseStartYear && *v.timing.leaseStartYear == year && v.cashUpFront > 0) {
+      out.byLine.push_back({v.name + " lease \xE2\x80\x94 cash up front", v.cashUpFront, "Required", "payment"});
+      upFront += v.cashUpFront;
+    }
+  }
+  if (payments > 0) out.byLine.push_back({"Monthly car payments", payments, "Required", "payment"});
+  out.carPaymentsAnnual = payments + upFront;
+  out.totalAnnual = out.expensesAnnual + out.carPaymentsAnnual;
+  return out;
+}
+
+std::optional<VehicleSale> vehicleSaleForYear(const VehiclePlan& vehicle, int64_t year, double trackedValue,
+                                              double trackedLoanPrincipal) {
+  auto sale = vehicleSaleFor(vehicle.timing, year, trackedValue, trackedLoanPrincipal);
+  if (sale) {
+    sale->vehicleId = vehicle.id;
+    sale->description = vehicle.description;
+  }
+  return sale;
+}
+
+// ---------------------------------------------------------------------------
+// College and dependants
+
+EducationResult educationCostsForYear(const CostsPlan& plan, int64_t year, int64_t currentYear) {
+  EducationResult out;
+  for (const auto& c : plan.children) {
+    if (!c.born || !(c.annualCostTodayDollars > 0) || c.collegeYears <= 0) continue;
+    const auto n = yearInCollege(c.birthYear, c.collegeStartAge, c.collegeYears, year);
+    if (!n) continue;
+    const double annual = grow(c.annualCostTodayDollars, c.educationInflationRate, year - currentYear);
+    out.byChild.push_back({c.id, c.name, annual, *n});
+    out.totalAnnual += annual;
+  }
+  return out;
+}
+
+DependentResult dependentSupportForYear(const CostsPlan& plan, int64_t year, int64_t currentYear) {
+  DependentResult out;
+  for (const auto& d : plan.dependents) {
+    if (!(d.annualCostTodayDollars > 0) || d.years <= 0) continue;
+    const auto n = yearOfSupport(d.startYear, d.years, year);
+    if (!n) continue;
+    const double annual = grow(d.annualCostTodayDollars, d.costInflationRate, year - currentYear);
+    out.byDependent.push_back({d.id, d.name, annual, *n});
+    out.totalAnnual += annual;
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------------------
+// JSON
+
+Json toJson(const PremiumsResult& r) {
+  Json rows = Json::array();
+  for (const auto& p : r.byPolicy) rows.push_back({{"id", p.id}, {"description", p.description}, {"annual", p.annual}});
+  return {{"totalAnnual", r.totalAnnual}, {"byPolicy", rows}};
+}
+
+Json toJson(const MedicalResult& r) {
+  Json rows = Json::array();
+  for (const auto& l : r.byLine)
+    rows.push_back({{"bucket", l.bucket}, {"description", l.description}, {"annual", l.annual}, {"priority", l.priority}});
+  return {{"totalAnnual", r.totalAnnual}, {"byLine", rows}};
+}
+
+Json toJson(const LtcResult& r) {
+  Json rows = Json::array();
+  for (const auto& s : r.byScenario)
+    rows.push_back({{"id", s.id},
+                    {"forIndividual", s.forIndividual},
+                    {"startYear", s.startYear},
+                    {"grossAnnual", s.grossAnnual},
+                    {"insuranceBenefitAnnual", s.insuranceBenefitAnnual},
+                    {"netAnnual", s.netAnnual}});
+  return {{"totalNetAnnual", r.totalNetAnnual}, {"byScenario", rows}};
+}
+
+Json toJson(const OneTimeResult& r) {
+  Json rows = Json::array();
+  for (const auto& e : r.byEvent)
+    rows.push_back({{"id", e.id},
+                    {"description", e.description},
+                    {"category", e.category},
+                    {"priority", e.priority},
+                    {"amountThisYear", e.amountThisYear}});
+  return {{"totalAnnual", r.totalAnnual},
+          {"requiredAnnual", r.requiredAnnual},
+          {"optionalAnnual", r.optionalAnnual},
+          {"byEvent", rows}};
+}
+
+Json toJson(const VehicleCostsResult& r) {
+  Json rows = Json::array();
+  for (const auto& l : r.byLine)
+    rows.push_back({{"description", l.description}, {"annual", l.annual}, {"priority", l.priority}, {"source", l.source}});
+  return {{"totalAnnual", r.totalAnnual},
+          {"expensesAnnual", r.expensesAnnual},
+          {"carPaymentsAnnual", r.carPaymentsAnnual},
+          {"byLine", rows}};
+}
+
+Json toJson(const EducationResult& r) {
+  Json rows = Json::array();
+  for (const auto& c : r.byChild)
+    rows.push_back({{"childId", c.childId}, {"name", c.name}, {"annual", c.annual}, {"yearInCollege", c.yearInCollege}});
+  return {{"totalAnnual", r.totalAnnual}, {"byChild", rows}};
+}
+
+Json toJson(const DependentResult& r) {
+  Json rows = Json::array();
+  for (const auto& d : r.byDependent)
+    rows.push_back({{"dependentId", d.dependentId}, {"name", d.name}, {"annual", d.annual}, {"yearInWindow", d.yearInWindow}});
+  return {{"totalAnnual", r.totalAnnual}, {"byDependent", rows}};
+}
+
+// ---------------------------------------------------------------------------
+// The JSON boundary: {plan, year, currentYear} for the screens' per-year figures.
+
+namespace {
+
+Json exportPremiums(const Json& a) {
+  return toJson(policyPremiumsForYear(compileCostsPlan(at(a, "plan")), intArg(a, "year")));
+}
+Json exportMedical(const Json& a) {
+  return toJson(medicalCostsForYear(compileCostsPlan(at(a, "plan")), intArg(a, "year"), intArg(a, "currentYear")));
+}
+// {plan, year, currentYear, benefitsPaidSoFar?}: the running totals come back
+// beside the result so a caller stepping through years can pass them on.
+Json exportLtc(const Json& a) {
+  std::map<std::string, double> paid;
+  const Json& given = at(a, "benefitsPaidSoFar");
+  if (given.is_object())
+    for (const auto& [id, v] : given.items())
+      if (v.is_number()) paid[id] = v.get<double>();
+  Json out = toJson(ltcCostsForYear(compileCostsPlan(at(a, "plan")), intArg(a, "year"), intArg(a, "currentYear"), paid));
+  Json totals = Json::object();
+  for (const auto& [id, v] : paid) totals[id] = v;
+  out["benefitsPaidSoFar"] = totals;
+  return out;
+}
+Json exportOneTime(const Json& a) {
+  return toJson(oneTimeEventsForYear(compileCostsPlan(at(a, "plan")), intArg(a, "year"), intArg(a, "currentYear")));
+}
+Json exportVehicles(const Json& a) {
+  return toJson(vehicleCostsForYear(compileCostsPlan(at(a, "plan")), intArg(a, "year"), intArg(a, "currentYear")));
+}
+Json exportEducation(const Json& a) {
+  return toJson(educationCostsForYear(compileCostsPlan(at(a, "plan")), intArg(a, "year"), intArg(a, "currentYear")));
+}
+Json exportDependents(const Json& a) {
+  return toJson(dependentSupportForYear(compileCostsPlan(at(a, "plan")), intArg(a, "year"), intArg(a, "currentYear")));
+}
+// {vehicle, year}
+Json exportCarPaymentMonths(const Json& a) {
+  Json plan = {{"vehicles", Json::array({at(a, "vehicle")})}};
+  const CostsPlan p = compileCostsPlan(plan);
+  return carPaymentMonthsInYear(p.vehicles.front().timing, intArg(a, "year"));
+}
+Json exportRolloverLimit(const Json&) { return kRollover529LifetimeLimit; }
+
+}  // namespace
+
+VEL_EXPORT("policyPremiumsForYear", exportPremiums);
+VEL_EXPORT("medicalCostsForYear", exportMedical);
+VEL_EXPORT("ltcCostsForYear", exportLtc);
+VEL_EXPORT("oneTimeEventsForYear", exportOneTime);
+VEL_EXPORT("vehicleCostsForYear", exportVehicles);
+VEL_EXPORT("educationCostsForYear", exportEducation);
+VEL_EXPORT("dependentSupportForYear", exportDependents);
+VEL_EXPORT("carPaymentMonthsInYear", exportCarPaymentMonths);
+VEL_EXPORT("ROLLOVER_529_LIFETIME_LIMIT", exportRolloverLimit);
+
+}  // namespace vel::engine
