@@ -233,6 +233,31 @@ TEST_F(FileScopes, EachWindowReachesOnlyItsFolders) {
             "Command plugin:fs|read_text_file not allowed by ACL");
 }
 
+TEST_F(FileScopes, MalformedArgumentsAreRefusedWithASentenceAndChangeNothing) {
+  const std::string target = p("config/local.velmoor.desktop/new.json");
+  struct Case {
+    const char* command;
+    Json args;
+    const char* fragment;
+  };
+  const Case cases[] = {
+      {"write_text_file", Json::object(), "missing its argument path"},
+      {"write_text_file", {{"path", 5}, {"contents", "x"}}, "argument path"},
+      {"write_text_file", {{"path", target}}, "missing its argument contents"},
+      {"write_file", {{"path", target}, {"data", {1, 300}}}, "argument data"},
+      {"write_file", {{"path", target}, {"data", "AQI="}}, "argument data"},
+      {"rename", {{"oldPath", target}}, "missing its argument newPath"},
+      {"mkdir", {{"path", target}, {"recursive", "yes"}}, "argument recursive"},
+      {"read_text_file", Json::array({target}), "missing its argument path"},
+  };
+  for (const Case& c : cases) {
+    Json out = run("main", c.command, c.args);
+    ASSERT_TRUE(out.contains("refused")) << c.command << " " << c.args.dump();
+    EXPECT_NE(out["refused"].get<std::string>().find(c.fragment), std::string::npos) << out.dump();
+    EXPECT_FALSE(fs::exists(target)) << c.command << " " << c.args.dump();
+  }
+}
+
 TEST_F(FileScopes, PickedFilesAndFoldersBecomeReachableAndPersist) {
   const std::string stateFile = p("config/local.velmoor.desktop/.file-access.json");
   {

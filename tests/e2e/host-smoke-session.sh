@@ -17,18 +17,19 @@ trap 'kill "$host" 2>/dev/null; wait "$host" 2>/dev/null' EXIT
 #    it 5 s after set-up, which comes after the process started, so a window seen
 #    before 4.8 s was shown by the page's call.
 visible=
-while awk -v e="$(elapsed "$start")" 'BEGIN { exit !(e < 4.8) }'; do
-  kill -0 "$host" 2>/dev/null || break
-  # The time before the query: the window was visible by then at the latest.
+while true; do
+  # The time before the query: if the window is visible, it was by the query's end.
   asked=$(elapsed "$start")
+  awk -v e="$asked" 'BEGIN { exit !(e < 4.8) }' || break
+  kill -0 "$host" 2>/dev/null || break
   if xdotool search --onlyvisible --name '^Vel$' >/dev/null 2>&1; then
-    visible=$asked
+    visible=$(elapsed "$start")
     break
   fi
   sleep 0.1
 done
 if [ -n "$visible" ]; then
-  echo "ok main window \"Vel\" visible by ${visible}s (before the 5 s fallback could show it)"
+  echo "ok main window \"Vel\" visible after ${visible}s (asked before 4.8 s; the 5 s fallback cannot have shown it)"
 else
   echo "FAIL main window \"Vel\" did not become visible within 4.8 s (host alive: $(kill -0 "$host" 2>/dev/null && echo yes || echo no))"
 fi

@@ -23,13 +23,22 @@ chmod 700 "$tmp/run"
 # A fresh user: no saved geometry, no local storage from earlier runs.
 export HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/config" XDG_DATA_HOME="$tmp/data" XDG_CACHE_HOME="$tmp/cache"
 export XDG_RUNTIME_DIR="$tmp/run"
-# No GPU under Xvfb; the accessibility bus is not wanted either.
-export WEBKIT_DISABLE_COMPOSITING_MODE=1 LIBGL_ALWAYS_SOFTWARE=1 NO_AT_BRIDGE=1
+# The accessibility bus is not wanted under a virtual display.
+export NO_AT_BRIDGE=1
+
+# Without a display the host cannot start: it must say so and end with status 101.
+env -u DISPLAY -u WAYLAND_DISPLAY "$bin" >"$tmp/nodisplay.log" 2>&1
+nodisplay=$?
 
 xvfb-run -a -s "-screen 0 1280x800x24" dbus-run-session -- \
   bash "$here/host-smoke-session.sh" "$bin" "$tmp" >"$tmp/session.log" 2>&1
 status=$?
-cat "$tmp/session.log" | grep -E '^(ok|FAIL) ' || true
+if [ "$nodisplay" -eq 101 ] && [ -s "$tmp/nodisplay.log" ]; then
+  echo "ok without a display the host exits with status 101: $(head -1 "$tmp/nodisplay.log")" >>"$tmp/session.log"
+else
+  echo "FAIL without a display the host exited with status $nodisplay" >>"$tmp/session.log"
+fi
+grep -E '^(ok|FAIL) ' "$tmp/session.log" || true
 passed=$(grep -c '^ok ' "$tmp/session.log" || true)
 failed=$(grep -c '^FAIL ' "$tmp/session.log" || true)
 if [ "$status" -ne 0 ] && [ "$failed" -eq 0 ]; then
