@@ -89,6 +89,173 @@ Json incomeRiderRowJson(const IncomeRiderRow& row) {
 #include "engine/plan_fields.hpp"
 
 namespace vel::engine {
+
+std::vector<RiderAccountPlan> compileIncomeRiders(const Json& plan) {
+  using namespace fields;
+  std::vector<RiderAccountPlan> out;
+  int index = 0;
+  for (const auto& inv : list(plan, "investments")) {
+    const int account = index++;
+    const Json& r = at(inv, "incomeRider");
+    const std::string bucket = str(inv, "bucket");
+    if (!r.is_object() || !supportsIncomeRider(bucket)) continue;
+    RiderAccountPlan x;
+    x.account = account;
+    x.accountId = str(inv, "id");
+    x.bucket = bucket;
+    x.ownedBy = str(inv, "ownedBy", "primary");
+    x.terms.benefitBaseTodayDollars = optNum(r, "benefitBaseTodayDollars");
+    x.terms.issueYear = optInt(r, "issueYear");
+    x.terms.rollUpRate = num(r, "rollUpRate", 0);
+    x.terms.simpleRollUp = str(r, "rollUpKind", "compound") == "simple";
+    x.terms.rollUpYears = integer(r, "rollUpYears", 10);
+    x.terms.stepUp = flag(r, "stepUp", true);
+    x.terms.riderFeeRate = num(r, "riderFeeRate", 0);
+    x.terms.activationAge = num(r, "activationAge", 70);
+    x.terms.payoutFactor = num(r, "payoutFactor", 0.05);
+    x.terms.jointLife = flag(r, "jointLife", false);
+    out.push_back(std::move(x));
+  }
+  return out;
+}
+
+IncomeRidersResult applyIncomeRiders(const std::vector<RiderAccountPlan>& riders, int64_t year, int64_t planStartYear,
+                                     AccountVector& balances, BucketMap& buckets,
+                                     std::vector<std::optional<IncomeRiderState>>& state,
+                                     const std::vector<int64_t>& birthYears, const std::optional<std::string>& deceasedId,
+                                     AccountVector* annuityBasis) {
+  IncomeRidersResult out;
+  for (const auto& r : riders) {
+    if (r.account < 0 || static_cast<size_t>(r.account) >= balances.size()) continue;
+    if (state.size() < balances.size()) state.resize(balances.size());
+    // A joint account counts as the primary's.
+    const std::string owner = r.ownedBy == "spouse" ? "spouse" : "primary";
+    IncomeRiderAccount account;
+    account.accountId = r.accountId;
+    account.bucket = r.bucket;
+    if (!birthYears.empty()) {
+      account.ownerAgeKnown = true;
+      const int64_t birth = owner == "spouse" && birthYears.size() > 1 ? birthYears[1] : birthYears[0];
+      account.ownerAge = static_cast<double>(year - birth);
+    }
+    account.ownerDeceased = deceasedId && *deceasedId == owner;
+    double& balance = balances[static_cast<size_t>(r.account)];
+    const double before = balance;
+    double* basis = annuityBasis && static_cast<size_t>(r.account) < annuityBasis->size()
+                        ? &(*annuityBasis)[static_cast<size_t>(r.account)]
+                        : nullptr;
+    IncomeRiderRow row = incomeRiderYear(account, r.terms, state[static_cast<size_t>(r.account)], balance, basis, year, planStartYear);
+    if (const auto b = bucketFromId(r.bucket)) {
+      double& total = buckets[index(*b)];
+      total = std::max(0.0, total - (before - balance));
+    }
+    out.totals.add(row);
+    out.rows.push_back(std::move(row));
+  }
+  return out;
+}
+
+namespace {
+
+int accountIndexOf(const AccountBook& book, const std::string& id) {
+  for (size_t i = 0; i < book.accounts.size(); ++i)
+    if (book.accounts[i].id == id && !book.accounts[i].inherited) return static_cast<int>(i);
+  return -1;
+}
+
+// Spreads new taxable basis over the taxable accounts in proportion to their basis
+// (equally when none has any).
+void spreadTaxableBasis(AccountVector& basis, const AccountBook& book, double amount) {
+  const auto& ids = book.byBucket[index(Bucket::taxable)];
+  if (ids.empty() || amount == 0) return;
+  double total = 0;
+  for (int i : ids) total += basis[static_cast<size_t>(i)];
+  for (int i : ids)
+    basis[static_cast<size_t>(i)] += total > 0 ? amount * (basis[static_cast<size_t>(i)] / total)
+                                               : amount / static_cast<double>(ids.size());
+}
+
+}  // namespace
+
+ReinvestResult reinvestSurplusForYear(const ReinvestInput& in, ReinvestLedger led) {
+  ReinvestResult out;
+  const AccountBook& book = *led.book;
+  BucketMap& buckets = *led.buckets;
+  AccountVector& balances = *led.balances;
+  if (led.taxableBasis && led.taxableBasis->size() < balances.size()) led.taxableBasis->resize(balances.size(), 0.0);
+
+  const double effectiveBudget = in.totalBudgetWithMedicare + in.acaPremiumPaidAnnual + in.cobraPremiumAnnual +
+                                 in.preMedicareOopAnnual + in.vaCopayAnnual - in.acaSubsidyAnnual;
+  out.tdBalancesPreContrib = balances;
+
+  auto addTaxableBasis = [&](int account, double amount) {
+    if (led.taxableBasisTotal) *led.taxableBasisTotal += amount;
+    if (!led.taxableBasis) return;
+    if (account >= 0)
+      (*led.taxableBasis)[static_cast<size_t>(account)] += amount;
+    else
+      spreadTaxableBasis(*led.taxableBasis, book, amount);
+  };
+  auto book1 = [&](const std::string& bucketText, int account, double amount) {
+    const auto bucket = bucketFromId(bucketText);
+    if (!bucket) return;
+    buckets[index(*bucket)] += amount;
+    if (account >= 0)
+      balances[static_cast<size_t>(account)] += amount;
+    else
+      addToBucketProRata(balances, book, *bucket, amount);
+    if (*bucket == Bucket::taxable) addTaxableBasis(account, amount);
+  };
+
+  double cashPaidIn = 0;
+  if (in.contributions) {
+    for (const auto& row : *in.contributions) {
+      const int account = accountIndexOf(book, row.accountId);
+      if (row.employeeAmount > 0) {
+        book1(row.bucket, account, row.employeeAmount);
+        cashPaidIn += row.employeeAmount;
+      }
+      // The employer's match is not the household's cash.
+      if (row.employerMatchAmount > 0) book1(row.bucket, account, row.employerMatchAmount);
+      if (row.overflowBucket && row.overflowAmount > 0) {
+        const int target = row.overflowAccountId ? accountIndexOf(book, *row.overflowAccountId) : -1;
+        book1(*row.overflowBucket, target, row.overflowAmount);
+        cashPaidIn += row.overflowAmount;
+      }
+    }
+  }
+
+  ReinvestDetail& d = out.detail;
+  d.preTaxIncome = in.preTaxIncome;
+  d.actualWithdrawal = in.actualWithdrawal;
+  d.ficaWithheld = in.payrollTax;
+  d.effectiveBudget = effectiveBudget;
+  d.totalTax = in.taxTotal;
+  d.cashInflow = in.netCashIncome + in.actualWithdrawal - in.payrollTax - cashPaidIn;
+  d.cashOutflow = effectiveBudget + std::max(0.0, in.taxTotal - in.taxWithheldThisYear);
+  d.surplus = std::max(0.0, d.cashInflow - d.cashOutflow);
+
+  if (d.surplus > 0) {
+    const std::string target = in.isPreRetirement ? in.surplusSavingsBucket : std::string("taxable");
+    book1(target.empty() ? std::string("taxable") : target, -1, d.surplus);
+    out.reinvestedSurplus = d.surplus;
+  }
+
+  if (led.taxDeferredByPerson && in.tdBalancesYearStart) {
+    std::vector<double> change;
+    deferredChangeByOwner(*in.tdBalancesYearStart, out.tdBalancesPreContrib, book, isRmdBucket, change);
+    auto& td = *led.taxDeferredByPerson;
+    for (size_t i = 0; i < td.size() && i < change.size(); ++i) td[i] = std::max(0.0, td[i] + change[i]);
+  }
+  return out;
+}
+
+Json reinvestDetailJson(const ReinvestDetail& d) {
+  return Json{{"preTaxIncome", d.preTaxIncome}, {"actualWithdrawal", d.actualWithdrawal}, {"cashInflow", d.cashInflow},
+              {"effectiveBudget", d.effectiveBudget}, {"totalTax", d.totalTax}, {"cashOutflow", d.cashOutflow},
+              {"surplus", d.surplus}, {"ficaWithheld", d.ficaWithheld}};
+}
+
 namespace {
 
 // {bucket}

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/accounts.hpp"
+#include "engine/contributions.hpp"
 #include "lib/json.hpp"
 
 namespace vel::engine {
@@ -80,5 +82,82 @@ struct IncomeRidersTotals {
 };
 
 Json incomeRiderRowJson(const IncomeRiderRow& row);
+
+// ---------------------------------------------------------------------------
+// Over the year loop's ledger (accounts in plan order)
+
+struct RiderAccountPlan {
+  int account = 0;  // index in the plan's investments
+  std::string accountId, bucket, ownedBy;
+  IncomeRiderTerms terms;
+};
+// The riders the projection honours: investments with a rider on a supporting bucket.
+std::vector<RiderAccountPlan> compileIncomeRiders(const Json& plan);
+
+struct IncomeRidersResult {
+  std::vector<IncomeRiderRow> rows;
+  IncomeRidersTotals totals;
+};
+
+// Runs every rider for the year. `state` has a slot per investment; `birthYears`
+// are the plan's people in order (a spouse-owned rider reads the second, else the
+// first); `deceasedId` is set from the death year on. The fee and the account's
+// share of each payment leave the account and its bucket; an annuity's basis
+// (`annuityBasis`, may be null) falls by the basis the payment returns.
+IncomeRidersResult applyIncomeRiders(const std::vector<RiderAccountPlan>& riders, int64_t year, int64_t planStartYear,
+                                     AccountVector& balances, BucketMap& buckets,
+                                     std::vector<std::optional<IncomeRiderState>>& state,
+                                     const std::vector<int64_t>& birthYears, const std::optional<std::string>& deceasedId,
+                                     AccountVector* annuityBasis);
+
+// ---------------------------------------------------------------------------
+// Booking the year's saving and reinvesting what is left
+
+struct ReinvestInput {
+  bool isPreRetirement = false;
+  // Payroll tax withheld on the year's wages (`ficaForYear`); the loop computes it
+  // whenever someone has wages, also after the plan's start year.
+  double payrollTax = 0;
+  const std::vector<ContributionRow>* contributions = nullptr;
+  double totalBudgetWithMedicare = 0;
+  double acaPremiumPaidAnnual = 0, cobraPremiumAnnual = 0, preMedicareOopAnnual = 0, vaCopayAnnual = 0,
+         acaSubsidyAnnual = 0;
+  double netCashIncome = 0;
+  double actualWithdrawal = 0;
+  double preTaxIncome = 0;
+  double taxTotal = 0;
+  double taxWithheldThisYear = 0;
+  std::string surplusSavingsBucket = "taxable";
+  const AccountVector* tdBalancesYearStart = nullptr;
+};
+
+struct ReinvestDetail {
+  double preTaxIncome = 0, actualWithdrawal = 0, cashInflow = 0, effectiveBudget = 0, totalTax = 0, cashOutflow = 0,
+         surplus = 0, ficaWithheld = 0;
+};
+
+struct ReinvestResult {
+  double reinvestedSurplus = 0;
+  AccountVector tdBalancesPreContrib;
+  ReinvestDetail detail;
+};
+
+// The ledger the step changes.
+struct ReinvestLedger {
+  const AccountBook* book = nullptr;
+  BucketMap* buckets = nullptr;
+  AccountVector* balances = nullptr;
+  AccountVector* taxableBasis = nullptr;  // per account; only taxable slots used
+  double* taxableBasisTotal = nullptr;
+  std::vector<double>* taxDeferredByPerson = nullptr;
+};
+
+// Contributions are booked whenever a row carries money (the rows are zero past
+// each account's stop year), so a spouse still working after the plan's start
+// keeps saving; the surplus goes to `surplusSavingsBucket` before retirement and to
+// taxable after.
+ReinvestResult reinvestSurplusForYear(const ReinvestInput& in, ReinvestLedger ledger);
+
+Json reinvestDetailJson(const ReinvestDetail& d);
 
 }  // namespace vel::engine
