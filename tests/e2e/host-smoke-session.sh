@@ -13,25 +13,40 @@ start=$(now)
 host=$!
 trap 'kill "$host" 2>/dev/null; wait "$host" 2>/dev/null' EXIT
 
-# 1. The splash asks the host to show the window once painted. The fallback shows
-#    it 5 s after set-up, which comes after the process started, so a window seen
-#    before 4.8 s was shown by the page's call.
+# 1. The splash asks the host to show the window once painted; the fallback would
+#    show it 5 s after set-up, which runs just after the (hidden) window is created.
+#    `created` is a lower bound of that moment (the start of the last query that
+#    did not find the window yet) and `visible` an upper bound of the showing, so
+#    visible - created < 5 s proves the page's call showed it.
+# Times in microseconds from bash itself: no process per reading, so the polling
+# stays quick on a busy machine.
+t0=${EPOCHREALTIME/./}
+t0=$((10#$t0))
+created=$t0
+while :; do
+  asked=${EPOCHREALTIME/./}
+  asked=$((10#$asked))
+  [ $((asked - t0)) -lt 20000000 ] || break
+  kill -0 "$host" 2>/dev/null || break
+  if xdotool search --name '^Vel$' >/dev/null 2>&1; then break; fi
+  created=$asked
+done
 visible=
-while true; do
-  # The time before the query: if the window is visible, it was by the query's end.
-  asked=$(elapsed "$start")
-  awk -v e="$asked" 'BEGIN { exit !(e < 4.8) }' || break
+while :; do
+  now=${EPOCHREALTIME/./}
+  now=$((10#$now))
+  [ $((now - created)) -lt 6000000 ] || break
   kill -0 "$host" 2>/dev/null || break
   if xdotool search --onlyvisible --name '^Vel$' >/dev/null 2>&1; then
-    visible=$(elapsed "$start")
+    visible=${EPOCHREALTIME/./}
+    visible=$((10#$visible))
     break
   fi
-  sleep 0.1
 done
-if [ -n "$visible" ]; then
-  echo "ok main window \"Vel\" visible after ${visible}s (asked before 4.8 s; the 5 s fallback cannot have shown it)"
+if [ -n "$visible" ] && [ $((visible - created)) -lt 4900000 ]; then
+  echo "ok main window \"Vel\" shown by the page $(((visible - created) / 1000)) ms after it was created (the fallback waits 5 s)"
 else
-  echo "FAIL main window \"Vel\" did not become visible within 4.8 s (host alive: $(kill -0 "$host" 2>/dev/null && echo yes || echo no))"
+  echo "FAIL main window \"Vel\" not shown by the page before the 5 s fallback (created after $(((created - t0) / 1000)) ms; $([ -n "$visible" ] && echo "visible $(((visible - created) / 1000)) ms later" || echo "never visible"))"
 fi
 
 # 2. The page has rendered: the teal background and more than a handful of colours.
@@ -57,7 +72,38 @@ else
   echo "FAIL host exited during start-up with status $?"
 fi
 
-# 3. The pop-out end to end (a second build of the host serving small test pages):
+# 3. The main window remembers its placement: a resize after the first 800 ms is
+#    written to window-geometry.json and restored at the next start.
+geometry="$XDG_CONFIG_HOME/local.velmoor.desktop/window-geometry.json"
+win=$(xdotool search --onlyvisible --name '^Vel$' 2>/dev/null | head -1)
+if [ -n "$win" ]; then
+  xdotool windowsize "$win" 640 480 2>/dev/null
+  for _ in $(seq 1 50); do grep -q '"width":640.0' "$geometry" 2>/dev/null && break; sleep 0.1; done
+  if grep -q '^{"x":-\?[0-9.]*,"y":-\?[0-9.]*,"width":640.0,"height":480.0}$' "$geometry" 2>/dev/null; then
+    echo "ok resize saved: $(cat "$geometry")"
+  else
+    echo "FAIL resize not saved as expected: $(cat "$geometry" 2>/dev/null || echo 'no file')"
+  fi
+  kill "$host" 2>/dev/null
+  wait "$host" 2>/dev/null
+  "$bin" >>"$tmp/host.log" 2>&1 &
+  host=$!
+  size=
+  for _ in $(seq 1 100); do
+    win=$(xdotool search --onlyvisible --name '^Vel$' 2>/dev/null | head -1)
+    [ -n "$win" ] && size=$(xdotool getwindowgeometry "$win" 2>/dev/null | sed -n 's/.*Geometry: //p') && break
+    sleep 0.1
+  done
+  if [ "$size" = "640x480" ]; then
+    echo "ok placement restored at the next start ($size)"
+  else
+    echo "FAIL placement not restored at the next start (window ${size:-not found})"
+  fi
+else
+  echo "FAIL no visible main window to resize"
+fi
+
+# 4. The pop-out end to end (a second build of the host serving small test pages):
 #    Notes opens, exchanges notes-command / notes-sync with main, is refused a file.
 e2e=$(dirname "$bin")/vel_e2e
 if [ -x "$e2e" ]; then

@@ -632,6 +632,7 @@ GtkWindowImpl::GtkWindowImpl(GtkPlatform& platform, const WindowSpec& spec, WebK
 
   webkit_web_view_load_uri(view_, spec.url.c_str());
   if (spec.visible) gtk_widget_show(window_);
+  else gtk_widget_realize(window_);  // exists on the display, unmapped, from creation on
 }
 
 gboolean GtkWindowImpl::onConfigure(GtkWidget*, GdkEventConfigure* e, gpointer self) {

@@ -136,17 +136,21 @@ private:
 
 uint64_t count_tts_tokens(std::string_view text) {
   // Built once for the life of the process: the vocabulary has 200,000 entries.
-  static const auto tokenizer = []() -> std::shared_ptr<Tokenizer> {
+  struct Loaded {
+    std::unique_ptr<Tokenizer> tokenizer;
+    std::string error;
+  };
+  static const Loaded loaded = [] {
+    Loaded l;
     try {
-      return std::make_shared<Tokenizer>();
+      l.tokenizer = std::make_unique<Tokenizer>();
     } catch (const std::exception& e) {
-      static std::string reason;
-      reason = e.what();
-      return nullptr;
+      l.error = e.what();
     }
+    return l;
   }();
-  if (!tokenizer) throw CommandError("Couldn't load the tokenizer: the o200k_base vocabulary could not be read.");
-  return tokenizer->count(text);
+  if (!loaded.tokenizer) throw CommandError("Couldn't load the tokenizer: " + loaded.error);
+  return loaded.tokenizer->count(text);
 }
 
 }  // namespace vel::host
