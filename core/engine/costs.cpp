@@ -393,6 +393,191 @@ DependentResult dependentSupportForYear(const CostsPlan& plan, int64_t year, int
 }
 
 // ---------------------------------------------------------------------------
+// College funding and 529 roll-overs
+
+namespace {
+
+int accountIndexOf(const AccountBook& book, const std::string& id) {
+  for (size_t i = 0; i < book.accounts.size(); ++i)
+    if (book.accounts[i].id == id && !book.accounts[i].inherited) return static_cast<int>(i);
+  return -1;
+}
+
+void lowerBucket(BucketMap& buckets, Bucket bucket, double amount) {
+  double& total = buckets[index(bucket)];
+  total = std::max(0.0, total - amount);
+}
+
+}  // namespace
+
+EducationFundingResult fundEducationFromAccounts(const CostsPlan& plan, const EducationResult& education,
+                                                 const AccountBook& book, AccountVector& balances, BucketMap& buckets) {
+  EducationFundingResult out;
+  for (const auto& cost : education.byChild) {
+    const ChildPlan* child = nullptr;
+    for (const auto& c : plan.children)
+      if (c.id == cost.childId) child = &c;
+    if (!child || !child->fundingAccountId) continue;
+    const int account = accountIndexOf(book, *child->fundingAccountId);
+    if (account < 0) {
+      out.skipped.push_back({cost.childId, cost.name, "(deleted account)",
+                             "the linked account no longer exists, so the cost is funded from the normal withdrawal order"});
+      continue;
+    }
+    const AccountInfo& info = book.accounts[static_cast<size_t>(account)];
+    if (isBasisSplitBucket(info.bucket)) {
+      out.skipped.push_back({cost.childId, cost.name, info.description,
+                             "a taxable brokerage account's capital-gains math runs later in the year, so it is funded "
+                             "through the normal withdrawal order instead (where that math is applied correctly)"});
+      continue;
+    }
+    if (isExclusionRatioBucket(info.bucket)) {
+      out.skipped.push_back({cost.childId, cost.name, info.description,
+                             "an annuity's earnings-first tax math runs later in the year, so it is funded through the "
+                             "normal withdrawal order instead"});
+      continue;
+    }
+    const double funded = takeFromAccount(balances, account, cost.annual);
+    lowerBucket(buckets, info.bucket, funded);
+    out.totalFunded += funded;
+    if (isOrdinaryWithdrawalBucket(info.bucket)) out.ordinaryTaxable += funded;
+    out.byChild.push_back({cost.childId, cost.name, info.description, std::string(bucketId(info.bucket)), cost.annual,
+                           funded, std::max(0.0, cost.annual - funded)});
+  }
+  return out;
+}
+
+Rollover529Plan compileRollover529Plan(const Json& j) {
+  Rollover529Plan p;
+  int index = 0;
+  for (const auto& inv : list(j, "investments")) {
+    const int account = index++;
+    const std::string bucket = str(inv, "bucket");
+    const std::string owner = str(inv, "ownedBy", "primary");
+    if (bucket == "traditional-ira" || bucket == "roth-ira") p.ownIraContributions[owner] += num(inv, "annualContribution");
+    if (bucket != "529") continue;
+    Rollover529Account a;
+    a.account = account;
+    a.id = str(inv, "id");
+    a.description = str(inv, "description");
+    a.ownedBy = owner;
+    a.rolloverToRothEnabled = flag(inv, "rolloverToRothEnabled", false);
+    a.openedYear = optInt(inv, "openedYear");
+    const Json& beneficiary = at(inv, "educationBeneficiary");
+    if (beneficiary.is_string() && !beneficiary.get<std::string>().empty()) a.educationBeneficiary = beneficiary.get<std::string>();
+    p.accounts.push_back(std::move(a));
+  }
+  return p;
+}
+
+Rollover529Result rollover529ToRoth(const Rollover529Plan& rollover, const CostsPlan& plan, std::optional<double> iraLimit,
+                                    int64_t year, const AccountBook& book, AccountVector& balances, BucketMap& buckets,
+                                    std::map<std::string, double>& lifetimeByAccount) {
+  Rollover529Result out;
+  for (const auto& a : rollover.accounts) {
+    if (!a.rolloverToRothEnabled || a.account < 0 || static_cast<size_t>(a.account) >= balances.size()) continue;
+    double& balance = balances[static_cast<size_t>(a.account)];
+    if (!(balance > 0)) continue;
+    if (!a.openedYear) {
+      out.blocked.push_back({a.id, a.description,
+                             "the year the account was opened hasn't been entered, and SECURE 2.0 requires a 529 to be at "
+                             "least 15 years old before any of it can roll to a Roth IRA"});
+      continue;
+    }
+    if (year - *a.openedYear < kRollover529MinimumAccountAge) continue;
+    // Not while a child it pays for is still in college.
+    bool inCollege = false;
+    for (const auto& c : plan.children)
+      if (c.fundingAccountId && *c.fundingAccountId == a.id && c.collegeYears > 0 && c.born &&
+          year <= c.birthYear + c.collegeStartAge + c.collegeYears - 1)
+        inCollege = true;
+    if (inCollege) continue;
+    double& rolled = lifetimeByAccount[a.id];
+    if (!(kRollover529LifetimeLimit - rolled > 0)) continue;
+    if (!iraLimit) {
+      out.blocked.push_back({a.id, a.description,
+                             "this plan's IRS reference data doesn't include the annual IRA contribution limit, which "
+                             "caps each year's rollover \xE2\x80\x94 update Reference Data to model it"});
+      continue;
+    }
+    const ChildPlan* beneficiary = nullptr;
+    if (a.educationBeneficiary) {
+      for (const auto& c : plan.children)
+        if (c.id == *a.educationBeneficiary) beneficiary = &c;
+      if (!beneficiary) {
+        out.blocked.push_back({a.id, a.description,
+                               "the child named as beneficiary no longer exists in this plan \xE2\x80\x94 re-select the "
+                               "beneficiary on the Assets screen"});
+        continue;
+      }
+    }
+    const bool toOwnRoth = beneficiary == nullptr;
+    const auto own = rollover.ownIraContributions.find(a.ownedBy);
+    const double amount = rollover529Amount(balance, rolled, *iraLimit,
+                                            own == rollover.ownIraContributions.end() ? 0.0 : own->second, toOwnRoth);
+    if (!(amount > 0)) continue;
+    int rothAccount = -1;
+    if (toOwnRoth) {
+      for (size_t i = 0; i < book.accounts.size() && rothAccount < 0; ++i) {
+        const AccountInfo& info = book.accounts[i];
+        if (info.inherited || info.bucket != Bucket::rothIra) continue;
+        const std::string owner = info.owner == -1 ? "joint" : info.owner == 0 ? "primary" : "spouse";
+        if (owner == a.ownedBy) rothAccount = static_cast<int>(i);
+      }
+      if (rothAccount < 0) {
+        out.blocked.push_back({a.id, a.description,
+                               "its owner has no Roth IRA in this plan to receive the rollover \xE2\x80\x94 SECURE 2.0 "
+                               "requires the receiving account to be a Roth IRA in the beneficiary's name, so add one on Assets"});
+        continue;
+      }
+    }
+    const double taken = takeFromAccount(balances, a.account, amount);
+    lowerBucket(buckets, Bucket::s529, taken);
+    if (toOwnRoth) {
+      balances[static_cast<size_t>(rothAccount)] += taken;
+      buckets[index(Bucket::rothIra)] += taken;
+      out.totalToOwnRoth += taken;
+    } else {
+      out.totalTransferredOut += taken;
+    }
+    rolled += taken;
+    out.rows.push_back({a.id, a.description, beneficiary ? std::optional(beneficiary->name) : std::nullopt, taken,
+                        !toOwnRoth, rolled});
+  }
+  return out;
+}
+
+std::string educationFundingNotDirectMessage(const EducationFundingSkip& skip) {
+  return skip.name + "'s education costs are linked to \"" + skip.accountDescription + "\", but " + skip.reason + ".";
+}
+
+std::string rollover529BlockedMessage(const Rollover529Blocked& blocked) {
+  return "\"" + blocked.accountDescription + "\" is set to roll leftover funds into a Roth IRA, but " + blocked.reason + ".";
+}
+
+Json toJson(const EducationFundingResult& r) {
+  Json rows = Json::array(), skipped = Json::array();
+  for (const auto& c : r.byChild)
+    rows.push_back({{"childId", c.childId}, {"name", c.name}, {"accountDescription", c.accountDescription},
+                    {"bucket", c.bucket}, {"requested", c.requested}, {"funded", c.funded}, {"shortfall", c.shortfall}});
+  for (const auto& s : r.skipped)
+    skipped.push_back({{"childId", s.childId}, {"name", s.name}, {"accountDescription", s.accountDescription}, {"reason", s.reason}});
+  return {{"totalFunded", r.totalFunded}, {"ordinaryTaxable", r.ordinaryTaxable}, {"byChild", rows}, {"skipped", skipped}};
+}
+
+Json toJson(const Rollover529Result& r) {
+  Json rows = Json::array(), blocked = Json::array();
+  for (const auto& x : r.rows)
+    rows.push_back({{"accountId", x.accountId}, {"accountDescription", x.accountDescription},
+                    {"beneficiaryName", x.beneficiaryName ? Json(*x.beneficiaryName) : Json(nullptr)},
+                    {"amount", x.amount}, {"transferredOut", x.transferredOut}, {"lifetimeToDate", x.lifetimeToDate}});
+  for (const auto& b : r.blocked)
+    blocked.push_back({{"accountId", b.accountId}, {"accountDescription", b.accountDescription}, {"reason", b.reason}});
+  return {{"totalToOwnRoth", r.totalToOwnRoth}, {"totalTransferredOut", r.totalTransferredOut}, {"rows", rows},
+          {"blocked", blocked}};
+}
+
+// ---------------------------------------------------------------------------
 // JSON
 
 Json toJson(const PremiumsResult& r) {

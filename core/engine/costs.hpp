@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/accounts.hpp"
 #include "engine/costs_care.hpp"
 #include "engine/costs_household.hpp"
 #include "engine/schedule.hpp"
@@ -231,6 +232,68 @@ struct DependentResult {
   std::vector<DependentRow> byDependent;
 };
 DependentResult dependentSupportForYear(const CostsPlan& plan, int64_t year, int64_t currentYear);
+
+// --- Funding college from a linked account, and 529 roll-overs (over the ledger)
+
+struct EducationFundingRow {
+  std::string childId, name, accountDescription, bucket;
+  double requested = 0, funded = 0, shortfall = 0;
+};
+struct EducationFundingSkip {
+  std::string childId, name, accountDescription, reason;
+};
+struct EducationFundingResult {
+  double totalFunded = 0;
+  double ordinaryTaxable = 0;
+  std::vector<EducationFundingRow> byChild;
+  std::vector<EducationFundingSkip> skipped;
+};
+// Takes each linked child's cost from its account where the account's tax can be
+// settled now (not taxable or annuity accounts, whose tax runs later in the year).
+// The cost stays in the budget; what is funded here is cash of the year.
+EducationFundingResult fundEducationFromAccounts(const CostsPlan& plan, const EducationResult& education,
+                                                 const AccountBook& book, AccountVector& balances, BucketMap& buckets);
+
+struct Rollover529Account {
+  int account = -1;
+  std::string id, description, ownedBy;
+  bool rolloverToRothEnabled = false;
+  std::optional<int64_t> openedYear;
+  std::optional<std::string> educationBeneficiary;
+};
+struct Rollover529Plan {
+  std::vector<Rollover529Account> accounts;           // the 529 accounts, plan order
+  std::map<std::string, double> ownIraContributions;  // ownedBy → traditional + Roth IRA annualContribution
+};
+Rollover529Plan compileRollover529Plan(const Json& plan);
+
+struct Rollover529Row {
+  std::string accountId, accountDescription;
+  std::optional<std::string> beneficiaryName;
+  double amount = 0;
+  bool transferredOut = false;
+  double lifetimeToDate = 0;
+};
+struct Rollover529Blocked {
+  std::string accountId, accountDescription, reason;
+};
+struct Rollover529Result {
+  double totalToOwnRoth = 0, totalTransferredOut = 0;
+  std::vector<Rollover529Row> rows;
+  std::vector<Rollover529Blocked> blocked;
+};
+// SECURE 2.0 section 126: leftover 529 money to a Roth IRA, at most the year's IRA
+// limit (`iraLimit`, absent when the reference data lacks it) and 35,000 a lifetime.
+Rollover529Result rollover529ToRoth(const Rollover529Plan& rollover, const CostsPlan& plan, std::optional<double> iraLimit,
+                                    int64_t year, const AccountBook& book, AccountVector& balances, BucketMap& buckets,
+                                    std::map<std::string, double>& lifetimeByAccount);
+
+// Diagnostic sentences of the two funding problems.
+std::string educationFundingNotDirectMessage(const EducationFundingSkip& skip);
+std::string rollover529BlockedMessage(const Rollover529Blocked& blocked);
+
+Json toJson(const EducationFundingResult& r);
+Json toJson(const Rollover529Result& r);
 
 Json toJson(const PremiumsResult& r);
 Json toJson(const MedicalResult& r);
