@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 
+#include "engine/plan_fields.hpp"
+#include "engine/ssa/projection.hpp"
 #include "lib/dmath.hpp"
 
 namespace vel::engine {
@@ -172,6 +174,108 @@ InheritedDraw inheritedIraDrawdown(const InheritedAccount& record, int64_t year)
   draw.drawn = tenYearDeadlineReached ? balance : std::min(balance, std::max(minimum, strategy));
   draw.remainingYears = yearsLeft;
   return draw;
+}
+
+std::string pre2020StretchMessage(const InheritedAccount& record) {
+  std::string text = "\"" + record.description + "\" was inherited in " + std::to_string(record.inheritedFromYear) +
+                     ", before the 10-year rule began (deaths after 2019), so it is drawn over the beneficiary's life "
+                     "expectancy with no 10-year deadline.";
+  if (!record.lifeExpectancy)
+    text += " No life expectancy is entered, so a 10-year factor is assumed \xE2\x80\x94 enter it for the real minimum.";
+  return text;
+}
+
+std::vector<InheritedAccount> compileInheritedAccounts(const Json& plan, const AccountVector& escalatedBalances) {
+  using namespace fields;
+  std::vector<InheritedAccount> out;
+  size_t i = 0;
+  for (const auto& inv : list(plan, "investments")) {
+    const size_t account = i++;
+    const Json& info = at(inv, "inheritedInfo");
+    const auto bucket = bucketFromId(str(inv, "bucket"));
+    if (!info.is_object() || !bucket || !isDeferredOrRothBucket(*bucket)) continue;
+    const double balance = account < escalatedBalances.size() ? escalatedBalances[account] : 0.0;
+    if (!(balance > 0)) continue;
+    InheritedAccount r;
+    r.id = str(inv, "id");
+    r.description = str(inv, "description");
+    r.bucket = std::string(bucketId(*bucket));
+    r.inheritedFromYear = integer(info, "inheritedFromYear", 0);
+    r.deadlineYear = r.inheritedFromYear + 10;
+    r.beneficiaryType = inheritedBeneficiaryTypeFrom(str(info, "beneficiaryType", "non-eanl-10yr"));
+    r.decedentReachedRBD = flag(info, "decedentReachedRBD", false);
+    r.lifeExpectancy = optNum(info, "beneficiaryLifeExpectancy");
+    r.drawdownStrategy = inheritedDrawdownStrategyFrom(str(info, "drawdownStrategy", "even"));
+    r.customPercent = optNum(info, "customPercent");
+    r.rothInherited = taxClassOf(*bucket) == TaxClass::roth;
+    r.balance = balance;
+    out.push_back(std::move(r));
+  }
+  return out;
+}
+
+double termLifeProceedsAtDeath(const std::vector<TermLifePolicy>& policies, std::string_view deceasedId,
+                               int64_t deathYear) {
+  double total = 0;
+  for (const auto& p : policies)
+    if (p.inForce && p.insured == deceasedId && (!p.coverageEndYear || *p.coverageEndYear >= deathYear))
+      total += p.faceAmount;
+  return total;
+}
+
+std::vector<double> taxDeferredByIndividual(const AccountBook& book, const AccountVector& escalatedBalances) {
+  std::vector<double> out(static_cast<size_t>(std::max(0, book.personCount)), 0.0);
+  for (size_t i = 0; i < book.accounts.size() && i < escalatedBalances.size(); ++i) {
+    const AccountInfo& a = book.accounts[i];
+    if (a.inherited || !bucketTracksDeferredBasis(a.bucket)) continue;
+    if (a.owner == -1 && !out.empty()) {
+      for (double& v : out) v += escalatedBalances[i] / static_cast<double>(out.size());
+    } else if (a.owner >= 0 && static_cast<size_t>(a.owner) < out.size()) {
+      out[static_cast<size_t>(a.owner)] += escalatedBalances[i];
+    }
+  }
+  return out;
+}
+
+std::optional<SurvivorIncomeRatio> survivorIncomeRatio(const std::vector<SurvivorIncomeRow>& rows,
+                                                       const SurvivorRatioFacts& facts, int64_t year) {
+  if (!facts.hasSpouse || facts.afterDeath) return std::nullopt;
+  double total = 0;
+  for (const auto& r : rows) total += r.amount;
+  SurvivorIncomeRatio out;
+  if (total < 1) return out;
+  auto keptIf = [&](const std::string& dead) -> double {
+    double kept = 0, survivorSs = 0, deceasedSs = 0;
+    const SurvivorIncomeRow* deceasedStream = nullptr;
+    for (const auto& r : rows) {
+      const bool theirs = r.attributedTo == dead;
+      if (!r.socialSecurity) {
+        kept += theirs ? r.amount * r.survivorBenefitPercent : r.amount;
+      } else if (theirs) {
+        deceasedSs += r.amount;
+        if (!deceasedStream) deceasedStream = &r;
+      } else {
+        survivorSs += r.amount;
+      }
+    }
+    double ssKept = survivorSs;
+    if (facts.applySsaSurvivorBenefit && deceasedSs >= 1) {
+      ssa::SurvivorScaleInput in;
+      in.deceasedAnnual = deceasedSs;
+      in.deceasedBirthYear = dead == "primary" ? facts.primaryBirthYear : facts.spouseBirthYear;
+      in.survivorBirthYear = dead == "primary" ? facts.spouseBirthYear : facts.primaryBirthYear;
+      in.deceasedYear = year;
+      if (deceasedStream) {
+        in.deceasedPia = deceasedStream->ssaPia;
+        in.deceasedClaimAge = deceasedStream->ssaClaimAge;
+      }
+      ssKept = std::max(survivorSs, ssa::survivorBenefitScale(in));
+    }
+    return (kept + ssKept) / total;
+  };
+  out.ifPrimaryDies = keptIf("primary");
+  out.ifSpouseDies = keptIf("spouse");
+  return out;
 }
 
 }  // namespace vel::engine

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/accounts.hpp"
+#include "engine/costs.hpp"
 #include "lib/json.hpp"
 
 namespace vel::engine {
@@ -126,5 +128,45 @@ InheritedDraw inheritedIraDrawdown(const InheritedAccount& record, int64_t year)
 // A pre-2020 "non-eanl-10yr" inheritance is drawn as a stretch; the year loop
 // tells the user so once.
 bool isPre2020Stretch(const InheritedAccount& record);
+
+// The INHERITED_PRE_2020_STRETCH sentence.
+std::string pre2020StretchMessage(const InheritedAccount& record);
+
+// ---------------------------------------------------------------------------
+// Over the plan and the ledger
+
+// One record per investment with `inheritedInfo` whose bucket is ordinary-deferred
+// or Roth and whose escalated balance is above 0 (balances in plan order).
+std::vector<InheritedAccount> compileInheritedAccounts(const Json& plan, const AccountVector& escalatedBalances);
+
+// Income-tax-free term-life proceeds paid in the death year: in-force policies on
+// the deceased whose coverage has not ended.
+double termLifeProceedsAtDeath(const std::vector<TermLifePolicy>& policies, std::string_view deceasedId,
+                               int64_t deathYear);
+
+// Per person, the deferred balances behind the RMDs at set-up (joint accounts split
+// evenly over everyone).
+std::vector<double> taxDeferredByIndividual(const AccountBook& book, const AccountVector& escalatedBalances);
+
+// How much of the year's recurring income would survive each death.
+struct SurvivorIncomeRow {
+  double amount = 0;
+  std::string attributedTo;
+  bool socialSecurity = false;
+  double survivorBenefitPercent = 0;
+  std::optional<double> ssaPia;
+  std::optional<double> ssaClaimAge;
+};
+struct SurvivorIncomeRatio {
+  std::optional<double> ifPrimaryDies, ifSpouseDies;
+};
+struct SurvivorRatioFacts {
+  bool hasSpouse = false;
+  bool afterDeath = false;  // a survivor context exists for the year
+  bool applySsaSurvivorBenefit = true;
+  int64_t primaryBirthYear = 0, spouseBirthYear = 0;
+};
+std::optional<SurvivorIncomeRatio> survivorIncomeRatio(const std::vector<SurvivorIncomeRow>& rows,
+                                                       const SurvivorRatioFacts& facts, int64_t year);
 
 }  // namespace vel::engine
