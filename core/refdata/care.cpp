@@ -1,0 +1,560 @@
+#include "refdata/care.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <map>
+#include <tuple>
+
+#include "bindings/registry.hpp"
+#include "lib/error.hpp"
+#include "refdata/lookups.hpp"
+#include "refdata/store.hpp"
+
+namespace vel::refdata {
+namespace {
+
+// en-US grouping of a whole amount: 165000 → "165,000".
+std::string grouped(double amount) {
+  const double rounded = roundHalfUp(std::fabs(amount));
+  std::string digits = std::to_string(static_cast<long long>(rounded));
+  std::string out;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return (amount < 0 && rounded != 0 ? "-" : "") + out;
+}
+
+std::string fixed2(double v) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.2f", roundHalfUp(v * 100) / 100);
+  return buf;
+}
+
+std::string joined(const std::vector<std::string>& parts, const char* separator) {
+  std::string out;
+  for (size_t i = 0; i < parts.size(); ++i) out += (i ? separator : "") + parts[i];
+  return out;
+}
+
+const Json& table(const char* name) { return builtInTables().at(name); }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Episodes
+
+void validateHistoricalEpisodes(const HistoricalEpisodeTable& t) {
+  for (const auto& e : t.episodes)
+    if (!t.sources.find(e.sourceId))
+      throw Error("historicalEpisodes: \"" + e.id + "\" cites unknown source \"" + e.sourceId + "\"");
+}
+
+const HistoricalEpisodeTable& historicalEpisodes() {
+  static const HistoricalEpisodeTable episodes = [] {
+    HistoricalEpisodeTable t;
+    schema::Context ctx;
+    if (!parseHistoricalEpisodeTable(table("historicalEpisodes"), t, ctx))
+      throw Error("historicalEpisodes: " + describeIssues(ctx.issues));
+    validateHistoricalEpisodes(t);
+    return t;
+  }();
+  return episodes;
+}
+
+std::vector<EpisodeInRange> episodesInRange(int64_t first, int64_t last, int64_t yearsNeeded) {
+  const auto& t = historicalEpisodes();
+  std::vector<EpisodeInRange> out;
+  for (const auto& e : t.episodes) {
+    if (e.anchorYear < first || e.anchorYear > last) continue;
+    const int64_t covered = last - e.anchorYear + 1;
+    out.push_back({&e, t.sources.find(e.sourceId), covered, covered >= yearsNeeded});
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------------------
+// Premium estimates
+
+namespace {
+
+std::optional<int> publishedAgeBand(double age) {
+  if (age > 65) return std::nullopt;
+  if (age < 58) return 55;
+  if (age < 63) return 60;
+  return 65;
+}
+
+const char* householdKey(LtcHousehold h) {
+  return h == LtcHousehold::singleMale ? "singleMale" : h == LtcHousehold::singleFemale ? "singleFemale" : "couple";
+}
+const char* growthKey(LtcGrowth g) { return g == LtcGrowth::level ? "level" : g == LtcGrowth::compound3 ? "compound3" : "compound5"; }
+
+std::string ageText(double age) { return jsNumberText(age); }
+
+}  // namespace
+
+std::optional<PremiumEstimate> traditionalLtcPremium(double age, LtcHousehold household, LtcGrowth growth, double benefit) {
+  const auto band = publishedAgeBand(age);
+  if (!band) return std::nullopt;
+  const Json& p = table("ltcPremiums");
+  const double basisAmount = p.at("RATE_CARD_BENEFIT_BASIS").get<double>();
+  double factor = 1;
+  for (const auto& f : p.at("ageFactors"))
+    if (f.at("band") == *band) factor = f.at("numerator").get<double>() / f.at("denominator").get<double>();
+  const double base = p.at("premiumAtAge55").at(householdKey(household)).at(growthKey(growth)).get<double>();
+  const double scale = benefit / basisAmount;
+  std::vector<std::string> notes;
+  if (age != *band) notes.push_back("the age-" + std::to_string(*band) + " rate applied at age " + ageText(age));
+  if (*band != 55) notes.push_back("age " + std::to_string(*band) + " scaled from AALTCI's published age-55 figures");
+  if (std::fabs(scale - 1) > 0.001) notes.push_back("benefit scaled linearly from $" + grouped(basisAmount));
+  PremiumEstimate out{base * factor * scale, !notes.empty(), ""};
+  out.basis = notes.empty() ? "Directly from AALTCI's 2026 Price Index for this exact profile."
+                            : "Derived: " + joined(notes, "; ") + ".";
+  return out;
+}
+
+std::optional<PremiumEstimate> linkedBenefitPremium(double age, LtcHousehold household, LtcGrowth growth, double benefit) {
+  if (publishedAgeBand(age) != 55 || growth != LtcGrowth::level || household == LtcHousehold::couple) return std::nullopt;
+  const Json& example = table("ltcPremiums").at("linkedBenefitExample");
+  const double pool = example.at("pool").get<double>();
+  const double scale = benefit / pool;
+  PremiumEstimate out{example.at(householdKey(household)).get<double>() * scale, std::fabs(scale - 1) > 0.001, ""};
+  out.basis = "AALTCI's published linked-benefit example for a $" + grouped(pool) +
+              " pool (its Company A), at age 55 with level benefits — the only published anchor. ";
+  if (out.interpolated) out.basis += "Benefit scaled linearly from $" + grouped(pool) + ".";
+  return out;
+}
+
+// ---------------------------------------------------------------------------
+// Rate cards
+
+std::optional<CardQuote> rateCardQuote(const LtcRateCard& card, const RateCardProfile& profile) {
+  std::vector<const LtcRateGridRow*> rows;
+  for (const auto& r : card.grid)
+    if (r.applicant == profile.applicant && r.healthClass == profile.healthClass && r.inflation == profile.inflation)
+      rows.push_back(&r);
+  std::stable_sort(rows.begin(), rows.end(), [](auto* a, auto* b) { return a->issueAge < b->issueAge; });
+  const LtcRateGridRow* lower = nullptr;
+  const LtcRateGridRow* upper = nullptr;
+  for (const auto* r : rows) {
+    if (double(r->issueAge) <= profile.age) lower = r;
+    if (!upper && double(r->issueAge) >= profile.age) upper = r;
+  }
+  if (!lower || !upper) return std::nullopt;
+  std::vector<std::string> notes;
+  double premium = lower->annualPremium;
+  if (lower != upper) {
+    const double span = double(upper->issueAge - lower->issueAge);
+    premium = span > 0 ? lower->annualPremium + (upper->annualPremium - lower->annualPremium) *
+                                                   (profile.age - double(lower->issueAge)) / span
+                       : lower->annualPremium;
+    notes.push_back("age " + ageText(profile.age) + " interpolated between the card's " + std::to_string(lower->issueAge) +
+                    " and " + std::to_string(upper->issueAge));
+  }
+  const double scale = profile.monthlyBenefit / card.reference.monthlyBenefit;
+  if (std::fabs(scale - 1) > 0.001)
+    notes.push_back("benefit scaled linearly from the card's $" + grouped(card.reference.monthlyBenefit) + "/month reference");
+  premium *= scale;
+  if (profile.applicant == LtcApplicant::coupleBoth && card.discounts.couple) {
+    premium *= *card.discounts.couple;
+    notes.push_back("the card's couple discount of " + grouped((1 - *card.discounts.couple) * 100) + "%");
+  }
+  if (profile.healthClass == LtcHealthClass::preferred && card.discounts.preferredHealth) {
+    premium *= *card.discounts.preferredHealth;
+    notes.push_back("the card's preferred-health discount of " + grouped((1 - *card.discounts.preferredHealth) * 100) + "%");
+  }
+  CardQuote q;
+  q.annual = roundHalfUp(premium * 100) / 100;
+  q.interpolated = !notes.empty();
+  q.basis = card.carrier + " " + card.product + ", " + card.source + ", effective " + card.effectiveDate + ". " +
+            (notes.empty() ? "Read directly from the card for this profile." : "Derived: " + joined(notes, "; ") + ".") +
+            (card.isStarter.value_or(false)
+                 ? " A STARTER card the app supplied — an industry average, not your carrier and not a quote for this household."
+                 : " What the practice recorded, not a quote for this household.");
+  q.cardId = card.id;
+  q.carrier = card.carrier;
+  q.product = card.product;
+  return q;
+}
+
+std::vector<CardQuote> quotesFromRateCards(const std::vector<LtcRateCard>& cards, const RateCardProfile& profile,
+                                           const std::optional<std::string>& state) {
+  std::vector<CardQuote> out;
+  for (const auto& card : cards) {
+    if (state && std::find(card.approvedStates.begin(), card.approvedStates.end(), *state) == card.approvedStates.end())
+      continue;
+    if (auto q = rateCardQuote(card, profile)) out.push_back(std::move(*q));
+  }
+  std::stable_sort(out.begin(), out.end(), [](const CardQuote& a, const CardQuote& b) { return a.annual < b.annual; });
+  return out;
+}
+
+namespace {
+
+std::string trimmed(std::string_view s) {
+  size_t a = 0, b = s.size();
+  while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
+  while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
+  return std::string(s.substr(a, b - a));
+}
+
+std::vector<std::string> cells(std::string_view line) {
+  std::vector<std::string> out;
+  std::string cell;
+  bool quoted = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (c == '"') {
+      if (quoted && i + 1 < line.size() && line[i + 1] == '"') {
+        cell += '"';
+        ++i;
+      } else {
+        quoted = !quoted;
+      }
+    } else if (!quoted && (c == ',' || c == '\t')) {
+      out.push_back(trimmed(cell));
+      cell.clear();
+    } else {
+      cell += c;
+    }
+  }
+  out.push_back(trimmed(cell));
+  return out;
+}
+
+std::string lowerNoSpace(const std::string& s) {
+  std::string out;
+  for (char c : s)
+    if (!std::isspace(static_cast<unsigned char>(c))) out += char(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// Number(text) as JavaScript reads a cell: blank is 0, anything else must be a
+// whole decimal number text.
+std::optional<double> cellNumber(const std::string& text) {
+  const std::string t = trimmed(text);
+  if (t.empty()) return 0.0;
+  char* end = nullptr;
+  const double v = std::strtod(t.c_str(), &end);
+  if (end != t.c_str() + t.size() || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+}  // namespace
+
+GridParse parseRateCardGrid(std::string_view text) {
+  GridParse out;
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string line = trimmed(text.substr(start, end - start));
+    if (!line.empty()) lines.push_back(line);
+    start = end + 1;
+  }
+  if (lines.empty()) {
+    out.errors.push_back("Nothing pasted.");
+    return out;
+  }
+  static const char* kColumns[] = {"issueAge", "applicant", "healthClass", "inflation", "annualPremium"};
+  const auto header = cells(lines[0]);
+  std::vector<std::string> cleaned;
+  for (const auto& h : header)
+    if (!lowerNoSpace(h).empty()) cleaned.push_back(lowerNoSpace(h));
+  int index[5];
+  bool allFound = true;
+  for (int k = 0; k < 5; ++k) {
+    index[k] = -1;
+    const std::string want = lowerNoSpace(kColumns[k]);
+    for (size_t i = 0; i < header.size(); ++i)
+      if (index[k] < 0 && lowerNoSpace(header[i]).find(want) != std::string::npos) index[k] = int(i);
+    allFound = allFound && index[k] >= 0;
+  }
+  if (!allFound) {
+    out.errors.push_back("The first line must name the columns: issueAge, applicant, healthClass, inflation, annualPremium. Found: " +
+                         (cleaned.empty() ? std::string("(nothing)") : joined(cleaned, ", ")) + ".");
+    return out;
+  }
+  std::map<std::tuple<int64_t, int, int, int>, bool> seen;
+  for (size_t n = 1; n < lines.size(); ++n) {
+    const auto row = cells(lines[n]);
+    const auto at = [&](int k) { return size_t(index[k]) < row.size() ? row[size_t(index[k])] : std::string(); };
+    std::vector<std::string> problems;
+    LtcRateGridRow r{};
+    const auto age = cellNumber(at(0));
+    if (!age || *age != std::floor(*age) || *age < 18 || *age > 90) problems.push_back("the age is not a whole number between 18 and 90");
+    else r.issueAge = static_cast<int64_t>(*age);
+    if (!fromString(at(1), r.applicant)) problems.push_back("the applicant must be one of male, female, coupleBoth");
+    if (!fromString(at(2), r.healthClass))
+      problems.push_back("the health class must be one of preferred, select, standard, class1, class2");
+    if (!fromString(at(3), r.inflation))
+      problems.push_back("the inflation option must be one of none, simple3, compound1, compound2, compound3, compound5");
+    std::string premiumText;
+    for (char c : at(4))
+      if (c != '$' && c != ',') premiumText += c;
+    const auto premium = cellNumber(premiumText);
+    if (!premium || !(*premium > 0)) problems.push_back("the premium is not a positive amount");
+    else r.annualPremium = *premium;
+    if (!problems.empty()) {
+      out.errors.push_back("Line " + std::to_string(n + 1) + ": " + joined(problems, "; "));
+      continue;
+    }
+    const auto key = std::make_tuple(r.issueAge, int(r.applicant), int(r.healthClass), int(r.inflation));
+    if (seen[key])
+      out.errors.push_back("Two rows price the same profile: age " + std::to_string(r.issueAge) + ", " +
+                           std::string(toString(r.applicant)) + ", " + std::string(toString(r.healthClass)) + ", " +
+                           std::string(toString(r.inflation)) + ".");
+    seen[key] = true;
+    out.rows.push_back(r);
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------------------
+// Care costs
+
+CareCostResolution resolveCareCost(std::string_view setting, const CareCostSources& s) {
+  const Json& costs = table("careCosts");
+  const Json* national = nullptr;
+  for (const auto& row : costs.at("CARE_COST_SETTINGS"))
+    if (row.at("key") == setting) national = &row;
+  CareCostResolution out;
+  out.setting = std::string(setting);
+  out.label = national ? national->at("label").get<std::string>() : out.setting;
+  const std::string survey = costs.at("COST_OF_CARE_SURVEY").at("name").get<std::string>();
+  for (const auto& row : s.household) {
+    if (plan::toString(row.setting) != setting) continue;
+    out.annual = row.annual;
+    out.tier = "household";
+    out.badge = "Entered for this household from " + survey + (row.location.empty() ? "" : ", " + row.location) + " (" +
+                row.vintage + "), read " + row.retrievedDate + ".";
+    return out;
+  }
+  for (const auto& row : s.firm) {
+    if (toString(row.setting) != setting) continue;
+    out.annual = row.annual;
+    out.tier = "firm";
+    out.badge = "Entered by this practice from " + survey + (row.state.empty() ? "" : " for " + row.state) + " (" +
+                row.vintage + "), read " + row.retrievedDate + ".";
+    return out;
+  }
+  if (setting == "inHome" && s.wages) {
+    if (const double* wage = s.wages->medianHourlyWageByState.find(s.state)) {
+      const double hourly = *wage * (s.wages->nationalSurveyHourlyRate / s.wages->nationalMedianHourlyWage);
+      out.annual = hourly * 44 * 52;
+      out.tier = "derived";
+      out.badge = "Derived for " + s.state + " from the BLS " + s.wages->release + " median wage for home-care aides ($" +
+                  fixed2(*wage) +
+                  "/hour), scaled to an agency rate. Half of states land within about 7% of the survey's own figure and "
+                  "the worst is 21% — it is a derivation from that survey, not an independent check on it.";
+      return out;
+    }
+  }
+  out.tier = "national";
+  if (national && national->at("annual").is_number()) out.annual = national->at("annual").get<double>();
+  out.badge = "National median — " + survey + ", " + costs.at("COST_OF_CARE_SURVEY").at("surveyPeriod").get<std::string>() +
+              ". Costs vary more than fivefold between states, so treat this as an order of magnitude rather than this "
+              "household's bill.";
+  return out;
+}
+
+std::vector<CareCostResolution> resolveAllCareCosts(const CareCostSources& sources) {
+  std::vector<CareCostResolution> out;
+  for (const auto& row : table("careCosts").at("CARE_COST_SETTINGS"))
+    out.push_back(resolveCareCost(row.at("key").get<std::string>(), sources));
+  return out;
+}
+
+// ---------------------------------------------------------------------------
+// The JSON boundary
+
+namespace {
+
+template <class T, class Parse>
+T parsed(const Json& value, Parse parse, const char* what) {
+  T out{};
+  schema::Context ctx;
+  if (!parse(value, out, ctx)) throw Error(std::string(what) + " cannot be read: " + describeIssues(ctx.issues));
+  return out;
+}
+
+double numberArg(const Json& args, const char* key) {
+  auto it = args.find(key);
+  if (it == args.end() || !it->is_number()) throw Error(std::string("The value of \"") + key + "\" must be a number.");
+  return it->get<double>();
+}
+
+Json estimateJson(const std::optional<PremiumEstimate>& e) {
+  if (!e) return nullptr;
+  return Json{{"annual", e->annual}, {"interpolated", e->interpolated}, {"basis", e->basis}};
+}
+
+std::tuple<double, LtcHousehold, LtcGrowth, double> premiumArgs(const Json& args) {
+  const std::string household = args.value("household", "");
+  const std::string growth = args.value("growth", "");
+  LtcHousehold h;
+  if (household == "singleMale") h = LtcHousehold::singleMale;
+  else if (household == "singleFemale") h = LtcHousehold::singleFemale;
+  else if (household == "couple") h = LtcHousehold::couple;
+  else throw Error("The household must be \"singleMale\", \"singleFemale\" or \"couple\".");
+  LtcGrowth g;
+  if (growth == "level") g = LtcGrowth::level;
+  else if (growth == "compound3") g = LtcGrowth::compound3;
+  else if (growth == "compound5") g = LtcGrowth::compound5;
+  else throw Error("The benefit growth must be \"level\", \"compound3\" or \"compound5\".");
+  return {numberArg(args, "age"), h, g, numberArg(args, "benefitAmount")};
+}
+
+Json traditionalLtcPremiumExport(const Json& args) {
+  const auto [age, h, g, benefit] = premiumArgs(args);
+  return estimateJson(traditionalLtcPremium(age, h, g, benefit));
+}
+
+Json linkedBenefitPremiumExport(const Json& args) {
+  const auto [age, h, g, benefit] = premiumArgs(args);
+  return estimateJson(linkedBenefitPremium(age, h, g, benefit));
+}
+
+RateCardProfile profileArg(const Json& args) {
+  const Json& p = args.at("profile");
+  RateCardProfile out{};
+  out.age = numberArg(p, "age");
+  out.monthlyBenefit = numberArg(p, "monthlyBenefit");
+  if (!fromString(p.value("applicant", ""), out.applicant)) throw Error("The applicant must be male, female or coupleBoth.");
+  if (!fromString(p.value("healthClass", ""), out.healthClass)) throw Error("The health class is not one the cards use.");
+  if (!fromString(p.value("inflation", ""), out.inflation)) throw Error("The inflation option is not one the cards use.");
+  return out;
+}
+
+Json quoteJson(const CardQuote& q) {
+  return Json{{"annual", q.annual},   {"interpolated", q.interpolated}, {"basis", q.basis},        {"cardId", q.cardId},
+              {"carrier", q.carrier}, {"product", q.product},           {"illustrative", true}};
+}
+
+Json rateCardQuoteExport(const Json& args) {
+  const auto card = parsed<LtcRateCard>(args.at("card"), parseLtcRateCard, "The rate card");
+  const auto q = rateCardQuote(card, profileArg(args));
+  return q ? quoteJson(*q) : Json(nullptr);
+}
+
+Json quotesFromRateCardsExport(const Json& args) {
+  std::vector<LtcRateCard> cards;
+  for (const auto& c : args.at("cards")) cards.push_back(parsed<LtcRateCard>(c, parseLtcRateCard, "A rate card"));
+  std::optional<std::string> state;
+  if (auto it = args.find("state"); it != args.end() && it->is_string()) state = it->get<std::string>();
+  Json out = Json::array();
+  for (const auto& q : quotesFromRateCards(cards, profileArg(args), state)) out.push_back(quoteJson(q));
+  return out;
+}
+
+Json parseRateCardGridExport(const Json& args) {
+  auto it = args.find("text");
+  if (it == args.end() || !it->is_string()) throw Error("There is no pasted text to read.");
+  const auto grid = parseRateCardGrid(it->get<std::string>());
+  Json rows = Json::array();
+  for (const auto& r : grid.rows) rows.push_back(toJson(r));
+  return Json{{"rows", rows}, {"errors", grid.errors}};
+}
+
+// {"household"?: [LtcRegionalCost], "firm"?: [FirmCostOfCareRow], "state", "refData"?,
+//  "wageFallback"?: HomeCareWageData, "setting"?} → one resolution or all five.
+Json resolveCareCostExport(const Json& args) {
+  CareCostSources sources;
+  if (auto h = args.find("household"); h != args.end())
+    for (const auto& row : *h) sources.household.push_back(parsed<plan::LtcRegionalCost>(row, plan::parseLtcRegionalCost, "A household care cost"));
+  if (auto f = args.find("firm"); f != args.end())
+    for (const auto& row : *f) sources.firm.push_back(parsed<FirmCostOfCareRow>(row, parseFirmCostOfCareRow, "A practice care cost"));
+  sources.state = args.value("state", "");
+  const auto data = refDataFromArgs(args);
+  HomeCareWageData fallback;
+  if (data->typed.homeCareWageByState) sources.wages = &*data->typed.homeCareWageByState;
+  else if (auto w = args.find("wageFallback"); w != args.end()) {
+    fallback = parsed<HomeCareWageData>(*w, parseHomeCareWageData, "The home-care wage table");
+    sources.wages = &fallback;
+  }
+  const auto toJsonResolution = [](const CareCostResolution& r) {
+    return Json{{"setting", r.setting}, {"label", r.label}, {"annual", r.annual ? Json(*r.annual) : Json(nullptr)},
+                {"tier", r.tier}, {"badge", r.badge}};
+  };
+  if (auto s = args.find("setting"); s != args.end()) return toJsonResolution(resolveCareCost(s->get<std::string>(), sources));
+  Json out = Json::array();
+  for (const auto& r : resolveAllCareCosts(sources)) out.push_back(toJsonResolution(r));
+  return out;
+}
+
+// Same arguments → the three care scenarios, each costed from the most specific
+// figure the household, practice or state gives, else the national median.
+Json careScenariosExport(const Json& args) {
+  struct Scenario { const char* key; const char* label; const char* shape; const char* why; double years; const char* setting; const char* nationalBasis; };
+  static const Scenario kScenarios[] = {
+      {"typical", "Typical", "3 years, assisted living",
+       "Close to the median experience: about half of paid-care users need two years or less.", 3, "assistedLiving",
+       "assisted living, national median"},
+      {"extended", "Extended", "5 years, nursing home (semi-private)",
+       "The one that breaks plans. Roughly a quarter of paid-care users exceed two years.", 5, "nursingSemiPrivate",
+       "nursing home semi-private room, national median"},
+      {"severe", "Severe", "8 years, nursing home (private)",
+       "The dementia-shaped tail insurance exists for. 15% spend more than two years in a nursing home.", 8,
+       "nursingPrivate", "nursing home private room, national median"},
+  };
+  Json resolutions = Json::array();
+  {
+    Json all = args;
+    all.erase("setting");
+    resolutions = resolveCareCostExport(all);
+  }
+  Json out = Json::array();
+  for (const auto& sc : kScenarios) {
+    const Json* r = nullptr;
+    for (const auto& item : resolutions)
+      if (item["setting"] == sc.setting) r = &item;
+    Json scenario = {{"key", sc.key}, {"label", sc.label}, {"shape", sc.shape}, {"why", sc.why}, {"durationYears", sc.years}};
+    if (r && (*r)["tier"] != "national") {
+      scenario["annualCostTodayDollars"] = (*r)["annual"];
+      scenario["costBasis"] = (*r)["badge"];
+    } else {
+      if (!r || !(*r)["annual"].is_number())
+        throw Error(std::string("ltcFundingComparison: no sourced annual cost for \"") + sc.setting + "\"");
+      scenario["annualCostTodayDollars"] = (*r)["annual"];
+      scenario["costBasis"] = sc.nationalBasis;
+    }
+    out.push_back(std::move(scenario));
+  }
+  return out;
+}
+
+// {"first", "last", "yearsNeeded"} → the episodes offered for that series.
+Json episodesInRangeExport(const Json& args) {
+  Json out = Json::array();
+  for (const auto& e : episodesInRange(static_cast<int64_t>(numberArg(args, "first")),
+                                       static_cast<int64_t>(numberArg(args, "last")),
+                                       static_cast<int64_t>(numberArg(args, "yearsNeeded")))) {
+    Json item = toJson(*e.episode);
+    item["source"] = toJson(*e.source);
+    item["coveredYears"] = e.coveredYears;
+    item["run"] = e.full ? "full" : "partial";
+    out.push_back(std::move(item));
+  }
+  return out;
+}
+
+// {} → the built-in care-cost, premium-index and episode tables as data.
+Json builtInCareTablesExport(const Json&) { return builtInTables(); }
+
+}  // namespace
+
+VEL_EXPORT("traditionalLtcPremium", traditionalLtcPremiumExport);
+VEL_EXPORT("linkedBenefitPremium", linkedBenefitPremiumExport);
+VEL_EXPORT("rateCardQuote", rateCardQuoteExport);
+VEL_EXPORT("quotesFromRateCards", quotesFromRateCardsExport);
+VEL_EXPORT("parseRateCardGrid", parseRateCardGridExport);
+VEL_EXPORT("resolveCareCost", resolveCareCostExport);
+VEL_EXPORT("resolveAllCareCosts", resolveCareCostExport);
+VEL_EXPORT("careScenarios", careScenariosExport);
+VEL_EXPORT("episodesInRange", episodesInRangeExport);
+VEL_EXPORT("builtInCareTables", builtInCareTablesExport);
+
+}  // namespace vel::refdata

@@ -1,0 +1,83 @@
+#pragma once
+// Long-term-care figures built into the program beside the bundle: the national
+// cost-of-care medians and how a setting's cost is resolved, the published premium
+// index and the practice's rate cards, and the named market episodes.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "plan/plan.gen.hpp"
+#include "refdata/refdata.gen.hpp"
+
+namespace vel::refdata {
+
+// ---- Named market episodes
+
+struct EpisodeInRange {
+  const HistoricalEpisode* episode;
+  const EpisodeSource* source;
+  int64_t coveredYears;
+  bool full;  // run "full" when the covered years reach the years needed
+};
+// The built-in table, validated on first use (raises vel::Error when it is not).
+const HistoricalEpisodeTable& historicalEpisodes();
+// Checks a table: schema issues, then every sourceId against the sources.
+void validateHistoricalEpisodes(const HistoricalEpisodeTable& table);
+std::vector<EpisodeInRange> episodesInRange(int64_t first, int64_t last, int64_t yearsNeeded);
+
+// ---- Premium estimates from the published price index
+
+enum class LtcHousehold { singleMale, singleFemale, couple };
+enum class LtcGrowth { level, compound3, compound5 };
+struct PremiumEstimate {
+  double annual;
+  bool interpolated;
+  std::string basis;
+};
+std::optional<PremiumEstimate> traditionalLtcPremium(double age, LtcHousehold household, LtcGrowth growth, double benefit);
+std::optional<PremiumEstimate> linkedBenefitPremium(double age, LtcHousehold household, LtcGrowth growth, double benefit);
+
+// ---- Practice rate cards
+
+struct RateCardProfile {
+  double age;
+  LtcApplicant applicant;
+  LtcHealthClass healthClass;
+  LtcInflationOption inflation;
+  double monthlyBenefit;
+};
+struct CardQuote {
+  double annual;
+  bool interpolated;
+  std::string basis;
+  std::string cardId, carrier, product;
+};
+std::optional<CardQuote> rateCardQuote(const LtcRateCard& card, const RateCardProfile& profile);
+std::vector<CardQuote> quotesFromRateCards(const std::vector<LtcRateCard>& cards, const RateCardProfile& profile,
+                                           const std::optional<std::string>& state);
+struct GridParse {
+  std::vector<LtcRateGridRow> rows;
+  std::vector<std::string> errors;
+};
+GridParse parseRateCardGrid(std::string_view text);
+
+// ---- Care costs
+
+struct CareCostResolution {
+  std::string setting;
+  std::string label;
+  std::optional<double> annual;
+  std::string tier;  // household, firm, derived, national
+  std::string badge;
+};
+struct CareCostSources {
+  std::vector<plan::LtcRegionalCost> household;
+  std::vector<FirmCostOfCareRow> firm;
+  std::string state;
+  const HomeCareWageData* wages = nullptr;  // the bundle's, else a fallback table
+};
+CareCostResolution resolveCareCost(std::string_view setting, const CareCostSources& sources);
+std::vector<CareCostResolution> resolveAllCareCosts(const CareCostSources& sources);
+
+}  // namespace vel::refdata
