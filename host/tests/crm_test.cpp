@@ -5,6 +5,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include <atomic>
 #include <functional>
 #include <mutex>
@@ -102,6 +104,12 @@ std::string pathOf(const std::string& req) {
   auto a = req.find(' ');
   return req.substr(a + 1, req.find(' ', a + 1) - a - 1);
 }
+
+// The relay honours the environment's proxies; the test's server is on this machine.
+const bool kNoProxy = [] {
+  for (const char* v : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) unsetenv(v);
+  return true;
+}();
 
 LocalServer& server() {
   static LocalServer s([](const std::string& req) {
