@@ -44,7 +44,10 @@ std::vector<int64_t> versionParts(std::string_view version) {
 
 std::string joinShapes(const std::vector<int64_t>& shapes) {
   std::string out;
-  for (size_t i = 0; i < shapes.size(); ++i) out += (i ? ", " : "") + std::to_string(shapes[i]);
+  for (size_t i = 0; i < shapes.size(); ++i) {
+    if (i) out += ", ";
+    out += std::to_string(shapes[i]);
+  }
   return out;
 }
 
@@ -109,7 +112,10 @@ std::string describeProblem(const ManifestProblem& p) {
 std::optional<std::string> describeCompatibilityProblems(const std::vector<ManifestProblem>& problems) {
   if (problems.empty()) return std::nullopt;
   std::string out;
-  for (size_t i = 0; i < problems.size(); ++i) out += (i ? " " : "") + describeProblem(problems[i]);
+  for (size_t i = 0; i < problems.size(); ++i) {
+    if (i) out += ' ';
+    out += describeProblem(problems[i]);
+  }
   return out;
 }
 

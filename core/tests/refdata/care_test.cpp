@@ -20,7 +20,9 @@ TEST(HistoricalEpisodes, OfferedByTheSeriesRange) {
       EXPECT_EQ(e["coveredYears"], 18);
       EXPECT_EQ(e["run"], "partial");
     }
-    if (e["id"] == "stagflation-1966") EXPECT_EQ(e["run"], "full");
+    if (e["id"] == "stagflation-1966") {
+      EXPECT_EQ(e["run"], "full");
+    }
   }
   const Json from1950 = call("episodesInRange", Json{{"first", 1950}, {"last", 2025}, {"yearsNeeded", 30}});
   EXPECT_EQ(from1950.size(), 8u);

@@ -441,7 +441,9 @@ TEST(PublishedFigures, StateSchedulesDeductionsAndEstateTaxes) {
     if (!state["hasIncomeTax"].get<bool>()) continue;
     const bool noBlock = code == "MT" || code == "RI" || code == "UT";
     EXPECT_EQ(state.contains("retirementExemptions"), !noBlock) << code;
-    if (!noBlock) EXPECT_EQ(state["retirementExemptions"]["socialSecurity"], code != "MN") << code;
+    if (!noBlock) {
+      EXPECT_EQ(state["retirementExemptions"]["socialSecurity"], code != "MN") << code;
+    }
   }
   expectFigures({
       {"/states/year", 2026},
