@@ -1,0 +1,162 @@
+// The annual tax computation, which runs once per projected year in every
+// projection (and several times when the withdrawal pass repeats), natively and
+// through the JSON boundary.
+#include <benchmark/benchmark.h>
+
+#include <map>
+
+#include "bindings/registry.hpp"
+#include "engine/tax/annual.hpp"
+#include "engine/tax/federal.hpp"
+
+namespace {
+
+using vel::Json;
+using namespace vel::tax;
+
+// 2026 federal figures (Rev. Proc. 2025-32) as the built-in tables carry them.
+const char* kFederal = R"({
+ "year": 2026,
+ "single": {"standardDeduction": 16100, "additionalStandardDeductionAge65": 2050, "seniorBonusDeductionAge65": 6000,
+  "brackets": [{"rate":0.1,"min":0,"max":12400},{"rate":0.12,"min":12400,"max":50400},{"rate":0.22,"min":50400,"max":105700},
+   {"rate":0.24,"min":105700,"max":201775},{"rate":0.32,"min":201775,"max":256225},{"rate":0.35,"min":256225,"max":640600},{"rate":0.37,"min":640600,"max":null}]},
+ "marriedFilingJointly": {"standardDeduction": 32200, "additionalStandardDeductionAge65": 1650, "seniorBonusDeductionAge65": 6000,
+  "brackets": [{"rate":0.1,"min":0,"max":24800},{"rate":0.12,"min":24800,"max":100800},{"rate":0.22,"min":100800,"max":211400},
+   {"rate":0.24,"min":211400,"max":403550},{"rate":0.32,"min":403550,"max":512450},{"rate":0.35,"min":512450,"max":768700},{"rate":0.37,"min":768700,"max":null}]},
+ "headOfHousehold": {"standardDeduction": 24150, "additionalStandardDeductionAge65": 2050, "seniorBonusDeductionAge65": 6000,
+  "brackets": [{"rate":0.1,"min":0,"max":17700},{"rate":0.12,"min":17700,"max":67450},{"rate":0.22,"min":67450,"max":105700},
+   {"rate":0.24,"min":105700,"max":201750},{"rate":0.32,"min":201750,"max":256200},{"rate":0.35,"min":256200,"max":640600},{"rate":0.37,"min":640600,"max":null}]},
+ "marriedFilingSeparately": {"standardDeduction": 16100, "additionalStandardDeductionAge65": 1650, "seniorBonusDeductionAge65": 6000,
+  "brackets": [{"rate":0.1,"min":0,"max":12400},{"rate":0.12,"min":12400,"max":50400},{"rate":0.22,"min":50400,"max":105700},
+   {"rate":0.24,"min":105700,"max":201775},{"rate":0.32,"min":201775,"max":256225},{"rate":0.35,"min":256225,"max":384350},{"rate":0.37,"min":384350,"max":null}]},
+ "longTermCapitalGains": {
+  "single": [{"rate":0,"min":0,"max":49450},{"rate":0.15,"min":49450,"max":545500},{"rate":0.2,"min":545500,"max":null}],
+  "marriedFilingJointly": [{"rate":0,"min":0,"max":98900},{"rate":0.15,"min":98900,"max":613700},{"rate":0.2,"min":613700,"max":null}],
+  "headOfHousehold": [{"rate":0,"min":0,"max":66200},{"rate":0.15,"min":66200,"max":579600},{"rate":0.2,"min":579600,"max":null}],
+  "marriedFilingSeparately": [{"rate":0,"min":0,"max":49450},{"rate":0.15,"min":49450,"max":306850},{"rate":0.2,"min":306850,"max":null}]},
+ "obbba": {"phaseOutStartSingle": 75000, "phaseOutStartMFJ": 150000, "phaseOutRate": 0.06, "expiryYear": 2028},
+ "childTaxCredit": {"perChild": 2200, "refundableMaxPerChild": 1700, "qualifyingAgeUnder": 17, "otherDependent": 500, "phaseOutJoint": 400000,
+  "phaseOutOther": 200000, "phaseOutPer1000": 50, "earnedIncomeThreshold": 2500, "earnedIncomeRate": 0.15},
+ "alternativeMinimumTax": {"exemption": {"single": 90100, "marriedFilingJointly": 140200, "headOfHousehold": 90100, "marriedFilingSeparately": 70100},
+  "phaseOutStart": {"single": 500000, "marriedFilingJointly": 1000000, "headOfHousehold": 500000, "marriedFilingSeparately": 500000},
+  "rateBreakpoint": {"single": 244500, "marriedFilingJointly": 244500, "headOfHousehold": 244500, "marriedFilingSeparately": 122250},
+  "phaseOutRate": 0.5, "lowRate": 0.26, "highRate": 0.28}
+})";
+
+// A graduated state with a Social Security ceiling, an age exclusion and credits.
+const char* kStates = R"({"year": 2026, "states": {"XX": {"name": "Example", "hasIncomeTax": true,
+ "single": {"standardDeduction": 8000, "brackets": [{"rate":0.02,"min":0,"max":10000},{"rate":0.05,"min":10000,"max":null}]},
+ "marriedFilingJointly": {"standardDeduction": 16000, "personalExemption": 2000,
+  "brackets": [{"rate":0.02,"min":0,"max":20000},{"rate":0.045,"min":20000,"max":100000},{"rate":0.06,"min":100000,"max":null}]},
+ "headOfHousehold": {"standardDeduction": 12000, "brackets": [{"rate":0.03,"min":0,"max":null}]},
+ "marriedFilingSeparately": {"standardDeduction": 8000, "brackets": [{"rate":0.03,"min":0,"max":null}]},
+ "retirementExemptions": {"socialSecurity": true, "socialSecurityIncomeCeiling": {"single": 75000, "married": 100000, "aboveCeilingReduction": {"rate": 0.25}}},
+ "retirementExclusion": {"tiers": [{"minAge": 65, "perPersonCap": 24000}, {"minAge": 55, "perPersonCap": 20000}], "appliesTo": "retirement"},
+ "capitalGainsExclusion": {"fraction": 0.3},
+ "personalCredits": {"perExemption": 50, "exemptions": {"single": 1, "marriedFilingJointly": 2, "headOfHousehold": 1, "marriedFilingSeparately": 1}}
+}}})";
+
+struct Fixture {
+  TaxConfig taxes = readTaxConfig(Json{{"filingStatus", "MarriedFilingJointly"}, {"state", "XX"}});
+  FederalTaxData federal = projectFederalTables(readFederalTaxData(vel::parseJsonText(kFederal)), 2027, 0.03);
+  StateTaxData states = readStateTaxData(vel::parseJsonText(kStates));
+  vel::engine::AccountBook book;
+  vel::engine::AccountVector balances{300000, 600000, 100000};
+  vel::engine::AccountVector taxableBasis{150000, 0, 0};
+  vel::engine::AccountVector annuityBasis{0, 0, 60000};
+  std::map<int64_t, double> magiByYear;
+
+  Fixture() {
+    book.accounts = {{"t", "Brokerage", vel::engine::Bucket::taxable, -1, false},
+                     {"i", "IRA", vel::engine::Bucket::traditionalIra, 0, false},
+                     {"a", "Annuity", vel::engine::Bucket::annuityCashValue, 1, false}};
+    book.personCount = 2;
+    book.index();
+  }
+
+  AnnualTaxInput input() {
+    AnnualTaxInput in;
+    in.year = 2027;
+    in.currentYear = 2026;
+    in.effectiveTaxes = &taxes;
+    in.federalThisYear = &federal;
+    in.federalSourceYear = 2026;
+    in.states = &states;
+    in.taken[vel::engine::index(vel::engine::Bucket::traditionalIra)] = 45000;
+    in.taken[vel::engine::index(vel::engine::Bucket::taxable)] = 20000;
+    in.taken[vel::engine::index(vel::engine::Bucket::annuityCashValue)] = 10000;
+    in.taxableBalancePreDraw = 300000;
+    in.annuityBalancePreDraw = 100000;
+    in.iraBalancePreDraw = 600000;
+    in.income.totalOrdinaryTaxable = 32000;
+    in.income.pension = 32000;
+    in.income.totalQualifiedDividend = 6000;
+    in.income.totalSocialSecurityGross = 52000;
+    in.income.byStream = {{32000, false, true, false, "primary"}, {30000, true, false, false, "primary"}, {22000, true, false, false, "spouse"}};
+    in.numAge65Plus = 2;
+    in.oldestIndividualAge = 72;
+    in.livedWithSpouse = true;
+    in.taxpayerAges = {72, 68};
+    in.taxpayerIds = {"primary", "spouse"};
+    in.deferredDrawByOwner = {{"primary", 45000}};
+    in.approxMagiForBracket = 150000;
+    in.book = &book;
+    in.accountBalances = &balances;
+    in.taxableCostBasisByAccount = &taxableBasis;
+    in.annuityBasisByAccount = &annuityBasis;
+    in.taxableCostBasis = 150000;
+    in.annuityBasis = 60000;
+    in.magiByYear = &magiByYear;
+    in.wantTrace = false;
+    return in;
+  }
+};
+
+void AnnualTaxComputation(benchmark::State& state) {
+  Fixture f;
+  const auto balances = f.balances, taxable = f.taxableBasis, annuity = f.annuityBasis;
+  for (auto _ : state) {
+    // Each run starts from the same restored account state, as the withdrawal pass does.
+    f.balances = balances;
+    f.taxableBasis = taxable;
+    f.annuityBasis = annuity;
+    AnnualTaxInput in = f.input();
+    benchmark::DoNotOptimize(computeTaxesForYear(in).tax.total);
+  }
+}
+BENCHMARK(AnnualTaxComputation);
+
+void AnnualTaxComputationWithTrace(benchmark::State& state) {
+  Fixture f;
+  const auto balances = f.balances, taxable = f.taxableBasis, annuity = f.annuityBasis;
+  for (auto _ : state) {
+    f.balances = balances;
+    f.taxableBasis = taxable;
+    f.annuityBasis = annuity;
+    AnnualTaxInput in = f.input();
+    in.wantTrace = true;
+    benchmark::DoNotOptimize(computeTaxesForYear(in).tax.total);
+  }
+}
+BENCHMARK(AnnualTaxComputationWithTrace);
+
+void AnnualTaxThroughTheBoundary(benchmark::State& state) {
+  Json args = Json::object();
+  args["year"] = 2027;
+  args["taxes"] = {{"filingStatus", "MarriedFilingJointly"}, {"state", "XX"}};
+  args["federal"] = vel::parseJsonText(kFederal);
+  args["states"] = vel::parseJsonText(kStates);
+  args["taken"] = {{"traditional-ira", 45000}, {"taxable", 20000}};
+  args["income"] = {{"totalOrdinaryTaxable", 32000}, {"totalSocialSecurityGross", 52000}, {"byCategory", {{"pension", 32000}}}};
+  args["numAge65Plus"] = 2;
+  args["taxpayerAges"] = {72, 68};
+  args["taxpayerIds"] = {"primary", "spouse"};
+  args["accounts"] = Json::array({Json{{"id", "t"}, {"bucket", "taxable"}, {"balance", 300000}, {"costBasis", 150000}},
+                                  Json{{"id", "i"}, {"bucket", "traditional-ira"}, {"balance", 600000}}});
+  args["taxableBalancePreDraw"] = 300000;
+  const std::string text = vel::toJsonText(args);
+  for (auto _ : state) benchmark::DoNotOptimize(vel::bindings::call("computeTaxesForYear", text));
+}
+BENCHMARK(AnnualTaxThroughTheBoundary);
+
+}  // namespace
