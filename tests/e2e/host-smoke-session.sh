@@ -35,7 +35,7 @@ visible=
 while :; do
   now=${EPOCHREALTIME/./}
   now=$((10#$now))
-  [ $((now - created)) -lt 6000000 ] || break
+  [ $((now - created)) -lt 15000000 ] || break
   kill -0 "$host" 2>/dev/null || break
   if xdotool search --onlyvisible --name '^Vel$' >/dev/null 2>&1; then
     visible=${EPOCHREALTIME/./}

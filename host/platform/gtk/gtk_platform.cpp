@@ -682,8 +682,11 @@ gboolean GtkWindowImpl::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* dec
     auto* nav = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
     WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(nav);
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    // A window only ever shows our own pages; outside addresses go to the opener.
-    if (!uri || std::strncmp(uri, w->schemePrefix_.c_str(), w->schemePrefix_.size()) != 0) {
+    // A window only ever shows our own pages (and documents the page made itself,
+    // such as a blob: report in a frame); outside addresses go to the opener.
+    bool own = uri && (std::strncmp(uri, w->schemePrefix_.c_str(), w->schemePrefix_.size()) == 0 ||
+                       std::strncmp(uri, "blob:", 5) == 0 || std::strcmp(uri, "about:blank") == 0);
+    if (!own) {
       webkit_policy_decision_ignore(decision);
       return TRUE;
     }
