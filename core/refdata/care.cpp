@@ -541,6 +541,36 @@ Json episodesInRangeExport(const Json& args) {
   return out;
 }
 
+// The practice's stored list: valid as a whole → it; otherwise each entry alone, the
+// valid ones kept, with the sentence the caller records for the dropped ones.
+template <class T, class Parse>
+Json keepReadable(const Json& args, Parse parse, const char* what) {
+  Json out = {{"value", Json::array()}, {"recovered", nullptr}};
+  auto it = args.find("stored");
+  if (it == args.end() || it->is_null()) return out;
+  if (!it->is_array()) {
+    out["recovered"] = std::string("1 ") + what + " in firm.json could not be read and were ignored";
+    return out;
+  }
+  size_t dropped = 0;
+  for (const auto& entry : *it) {
+    T value{};
+    schema::Context ctx;
+    if (parse(entry, value, ctx)) out["value"].push_back(toJson(value));
+    else ++dropped;
+  }
+  if (dropped) out["recovered"] = std::to_string(dropped) + " " + what + " in firm.json could not be read and were ignored";
+  return out;
+}
+
+// {"stored": the firm setting ltcRateCards} → {"value": valid cards, "recovered": sentence or null}.
+Json firmRateCardsExport(const Json& args) { return keepReadable<LtcRateCard>(args, parseLtcRateCard, "rate card(s)"); }
+
+// {"stored": the firm setting ltcCostOfCare} → {"value": valid rows, "recovered": sentence or null}.
+Json firmCareCostsExport(const Json& args) {
+  return keepReadable<FirmCostOfCareRow>(args, parseFirmCostOfCareRow, "cost row(s)");
+}
+
 // {} → the built-in care-cost, premium-index and episode tables as data.
 Json builtInCareTablesExport(const Json&) { return builtInTables(); }
 
@@ -556,5 +586,7 @@ VEL_EXPORT("resolveAllCareCosts", resolveCareCostExport);
 VEL_EXPORT("careScenarios", careScenariosExport);
 VEL_EXPORT("episodesInRange", episodesInRangeExport);
 VEL_EXPORT("builtInCareTables", builtInCareTablesExport);
+VEL_EXPORT("firmRateCards", firmRateCardsExport);
+VEL_EXPORT("firmCareCosts", firmCareCostsExport);
 
 }  // namespace vel::refdata

@@ -121,3 +121,94 @@ export async function sha256Hex(input: string | Uint8Array<ArrayBuffer>): Promis
   const digest = await globalThis.crypto.subtle.digest('SHA-256', bytes);
   return Array.from(new Uint8Array(digest), (b) => b.toString(16).padStart(2, '0')).join('');
 }
+
+// ---- Long-term care and market episodes (tables built into the core)
+
+export interface PremiumEstimate {
+  annual: number;
+  interpolated: boolean;
+  basis: string;
+}
+
+export interface CardQuote extends PremiumEstimate {
+  cardId: string;
+  carrier: string;
+  product: string;
+  illustrative: true;
+}
+
+export interface CareCostResolution {
+  setting: string;
+  label: string;
+  annual: number | null;
+  tier: 'household' | 'firm' | 'derived' | 'national';
+  badge: string;
+}
+
+export interface PremiumArgs {
+  age: number;
+  household: 'singleMale' | 'singleFemale' | 'couple';
+  growth: 'level' | 'compound3' | 'compound5';
+  benefitAmount: number;
+}
+
+export interface RateCardProfile {
+  age: number;
+  applicant: 'male' | 'female' | 'coupleBoth';
+  healthClass: 'preferred' | 'select' | 'standard' | 'class1' | 'class2';
+  inflation: 'none' | 'simple3' | 'compound1' | 'compound2' | 'compound3' | 'compound5';
+  monthlyBenefit: number;
+}
+
+export interface CareCostArgs {
+  household?: unknown[];
+  firm?: unknown[];
+  state: string;
+  refData?: RefDataFingerprint;
+  wageFallback?: unknown;
+}
+
+export function traditionalLtcPremium(core: VelCore, args: PremiumArgs): PremiumEstimate | null {
+  return core.call('traditionalLtcPremium', args);
+}
+
+export function linkedBenefitPremium(core: VelCore, args: PremiumArgs): PremiumEstimate | null {
+  return core.call('linkedBenefitPremium', args);
+}
+
+export function rateCardQuote(core: VelCore, card: unknown, profile: RateCardProfile): CardQuote | null {
+  return core.call('rateCardQuote', { card, profile });
+}
+
+export function quotesFromRateCards(core: VelCore, cards: unknown[], profile: RateCardProfile, state?: string): CardQuote[] {
+  return core.call('quotesFromRateCards', state ? { cards, profile, state } : { cards, profile });
+}
+
+export function parseRateCardGrid(core: VelCore, text: string): { rows: unknown[]; errors: string[] } {
+  return core.call('parseRateCardGrid', { text });
+}
+
+/** Valid stored entries, and the sentence to record (under the Part's tag) when some were dropped. */
+export function firmRateCards(core: VelCore, stored: unknown): { value: unknown[]; recovered: string | null } {
+  return core.call('firmRateCards', { stored });
+}
+
+export function firmCareCosts(core: VelCore, stored: unknown): { value: unknown[]; recovered: string | null } {
+  return core.call('firmCareCosts', { stored });
+}
+
+export function resolveCareCost(core: VelCore, setting: string, args: CareCostArgs): CareCostResolution {
+  return core.call('resolveCareCost', { ...args, setting });
+}
+
+export function resolveAllCareCosts(core: VelCore, args: CareCostArgs): CareCostResolution[] {
+  return core.call('resolveAllCareCosts', args);
+}
+
+export function careScenarios(core: VelCore, args: CareCostArgs): unknown[] {
+  return core.call('careScenarios', args);
+}
+
+export function episodesInRange(core: VelCore, range: { first: number; last: number }, yearsNeeded: number): unknown[] {
+  return core.call('episodesInRange', { ...range, yearsNeeded });
+}

@@ -182,3 +182,24 @@ TEST(CareCosts, MostSpecificFigureWins) {
 
 }  // namespace
 }  // namespace vel::refdata
+
+namespace vel::refdata {
+namespace {
+
+TEST(FirmSettings, UnreadableEntriesAreDroppedAndCounted) {
+  const Json good = sampleCard("ok", {"CA"}, 1000, 1500);
+  Json bad = good;
+  bad["grid"] = Json::array();  // a card needs at least one row
+  const Json cards = bindings::callValue("firmRateCards", Json{{"stored", Json::array({good, bad, 7})}});
+  EXPECT_EQ(cards["value"].size(), 1u);
+  EXPECT_EQ(cards["recovered"], "2 rate card(s) in firm.json could not be read and were ignored");
+  EXPECT_TRUE(bindings::callValue("firmRateCards", Json{{"stored", nullptr}})["recovered"].is_null());
+  const Json rows = bindings::callValue(
+      "firmCareCosts", Json{{"stored", Json::array({Json{{"state", "OREGON"}, {"setting", "inHome"}, {"annual", 1},
+                                                         {"vintage", "2025"}, {"retrievedDate", "2026"}}})}});
+  EXPECT_EQ(rows["value"], Json::array());
+  EXPECT_EQ(rows["recovered"], "1 cost row(s) in firm.json could not be read and were ignored");
+}
+
+}  // namespace
+}  // namespace vel::refdata
