@@ -1,7 +1,8 @@
 // The tax rules as the screens and tests call them by name. Each wrapper reads its
 // JSON arguments into the typed records, calls the rule and writes the result back.
-// Argument names follow the rules' parameters: `federal` (federal tables),
-// `states` (state tables), `state` (one state's rules), `taxes` (the plan's tax
+// Argument names follow the rules' parameters: `federal` (federal tables) and
+// `states` (state tables), both optional when `refData` names a resident bundle or
+// the built-in tables are meant, `state` (one state's rules), `taxes` (the plan's tax
 // settings), `filingStatus`, amounts by their own names.
 #include <cmath>
 
@@ -15,6 +16,7 @@
 #include "engine/tax/state.hpp"
 #include "engine/tax/state_finish.hpp"
 #include "lib/error.hpp"
+#include "refdata/store.hpp"
 
 namespace vel::tax {
 namespace {
@@ -41,6 +43,15 @@ double numberOr(const Json& args, const char* key, double fallback) {
 std::optional<double> optionalNumber(const Json& args, const char* key) {
   if (!args.is_object() || !args.contains(key) || args.at(key).is_null()) return std::nullopt;
   return number(args, key);
+}
+
+// The federal or state tables passed in, else those of the reference data named by
+// `refData` (a fingerprint), else the built-in tables.
+Json tables(const Json& args, const char* key) {
+  if (args.is_object() && args.contains(key) && !args.at(key).is_null()) return args.at(key);
+  const refdata::RefDataHandle data = refdata::refDataFromArgs(args.is_object() ? args : Json::object());
+  if (!data->value.contains(key)) throw Error(std::string("The reference data has no ") + key + " tables.");
+  return data->value.at(key);
 }
 
 FilingStatus status(const Json& args, const char* key = "filingStatus") {
@@ -115,26 +126,26 @@ Json jsBracketBreakdown(const Json& a) { return rowsJson(bracketBreakdown(number
 Json jsStackedBracketBreakdown(const Json& a) {
   return rowsJson(stackedBracketBreakdown(number(a, "base"), number(a, "amount"), readBrackets(arg(a, "brackets"))));
 }
-Json jsFederalScheduleFor(const Json& a) { return scheduleJson(federalScheduleFor(readFederalTaxData(arg(a, "federal")), status(a))); }
+Json jsFederalScheduleFor(const Json& a) { return scheduleJson(federalScheduleFor(readFederalTaxData(tables(a, "federal")), status(a))); }
 Json jsSeniorBonusPerPerson(const Json& a) {
   return seniorBonusPerPerson(status(a), readFilingStatusTaxRules(arg(a, "schedule")));
 }
 Json jsStandardDeductionFor(const Json& a) {
-  return standardDeductionFor(status(a), readFederalTaxData(arg(a, "federal")), numberOr(a, "count65", 0), optionalNumber(a, "magi"));
+  return standardDeductionFor(status(a), readFederalTaxData(tables(a, "federal")), numberOr(a, "count65", 0), optionalNumber(a, "magi"));
 }
 Json jsBracketAt(const Json& a) {
-  return readingJson(bracketAt(number(a, "taxableIncome"), readFederalTaxData(arg(a, "federal")), status(a)));
+  return readingJson(bracketAt(number(a, "taxableIncome"), readFederalTaxData(tables(a, "federal")), status(a)));
 }
 Json jsMarginalRate(const Json& a) {
-  return marginalRate(number(a, "taxableIncome"), readFederalTaxData(arg(a, "federal")), status(a));
+  return marginalRate(number(a, "taxableIncome"), readFederalTaxData(tables(a, "federal")), status(a));
 }
 Json jsBracketTopForRate(const Json& a) {
-  return dollars(bracketTopForRate(number(a, "rate"), status(a), readFederalTaxData(arg(a, "federal"))));
+  return dollars(bracketTopForRate(number(a, "rate"), status(a), readFederalTaxData(tables(a, "federal"))));
 }
 Json jsIndexedAmount(const Json& a) { return indexedAmount(number(a, "amount"), number(a, "factor"), number(a, "multiple")); }
 
 Json jsProjectFederalTables(const Json& a) {
-  const Json& source = arg(a, "federal");
+  const Json& source = tables(a, "federal");
   const FederalTaxData p = projectFederalTables(readFederalTaxData(source), number(a, "targetYear"), numberOr(a, "rate", 0.03));
   // Fields the projection does not touch are carried over as they came.
   Json out = source;
@@ -182,7 +193,7 @@ Json jsSalesTaxTableDeduction(const Json& a) {
   if (a.contains("cityName") && a.at("cityName").is_string()) city = a.at("cityName").get<std::string>();
   const Json& code = arg(a, "stateCode");
   if (!code.is_string()) throw Error("The argument \"stateCode\" must be a text.");
-  return salesTaxTableDeduction(readStateTaxData(arg(a, "states")), code.get<std::string>(), number(a, "income"),
+  return salesTaxTableDeduction(readStateTaxData(tables(a, "states")), code.get<std::string>(), number(a, "income"),
                                 number(a, "familySize"), numberOr(a, "localRate", 0), city);
 }
 
@@ -206,8 +217,8 @@ StateIncomeBreakdown readBreakdown(const Json& b) {
 // {grossIncome, taxes, federal, states, count65?, breakdown?, magi?, itemizing?, taxpayerAges?, stateAgiMeasure?, baseYear?}
 Json jsComputeOrdinaryIncomeTax(const Json& a) {
   const TaxConfig settings = readTaxConfig(arg(a, "taxes"));
-  const FederalTaxData federal = readFederalTaxData(arg(a, "federal"));
-  const StateTaxData states = readStateTaxData(arg(a, "states"));
+  const FederalTaxData federal = readFederalTaxData(tables(a, "federal"));
+  const StateTaxData states = readStateTaxData(tables(a, "states"));
   OrdinaryIncomeTaxArgs o;
   o.grossIncome = number(a, "grossIncome");
   o.settings = &settings;
@@ -283,17 +294,17 @@ Json jsStateRefundableCredits(const Json& a) {
 // ---- gains, minimum tax, credits ----
 
 Json jsComputeFederalLtcgTax(const Json& a) {
-  const FederalTaxData f = readFederalTaxData(arg(a, "federal"));
+  const FederalTaxData f = readFederalTaxData(tables(a, "federal"));
   return computeFederalLtcgTax({number(a, "ordinaryTaxableIncome"), number(a, "ltcgAmount"), status(a, "filing"), &f});
 }
-Json jsZeroRateLtcgTop(const Json& a) { return zeroRateLtcgTop(status(a), readFederalTaxData(arg(a, "federal"))); }
+Json jsZeroRateLtcgTop(const Json& a) { return zeroRateLtcgTop(status(a), readFederalTaxData(tables(a, "federal"))); }
 Json jsRecaptureRate(const Json& a) {
-  const FederalTaxData f = readFederalTaxData(arg(a, "federal"));
+  const FederalTaxData f = readFederalTaxData(tables(a, "federal"));
   const RecaptureRate r = recaptureRate({number(a, "accumulatedDepreciation"), number(a, "ordinaryTaxableIncome"), status(a, "filing"), &f});
   return Json{{"marginalOrdinaryRate", r.marginalOrdinaryRate}, {"rate", r.rate}};
 }
 Json jsRecaptureTax(const Json& a) {
-  const FederalTaxData f = readFederalTaxData(arg(a, "federal"));
+  const FederalTaxData f = readFederalTaxData(tables(a, "federal"));
   return recaptureTax({number(a, "accumulatedDepreciation"), number(a, "ordinaryTaxableIncome"), status(a, "filing"), &f});
 }
 Json jsComputeNiit(const Json& a) {
@@ -303,7 +314,7 @@ Json jsComputeNiit(const Json& a) {
 Json jsNiitThreshold(const Json& a) { return niitThreshold(status(a)); }
 
 Json jsComputeAmt(const Json& a) {
-  const FederalTaxData f = readFederalTaxData(arg(a, "federal"));
+  const FederalTaxData f = readFederalTaxData(tables(a, "federal"));
   const Json& i = arg(a, "input");
   AmtInput in;
   in.filing = status(i, "filing");
@@ -324,7 +335,7 @@ Json jsMinimumTaxCreditAllowed(const Json& a) {
   return minimumTaxCreditAllowed(number(a, "carryIn"), number(a, "regularTaxLessCredits"), number(a, "tentativeMinimumTax"));
 }
 Json jsComputeFederalCredits(const Json& a) {
-  const FederalTaxData f = readFederalTaxData(arg(a, "federal"));
+  const FederalTaxData f = readFederalTaxData(tables(a, "federal"));
   const Json& i = arg(a, "input");
   CreditInput in;
   in.filing = status(i, "filing");

@@ -101,3 +101,18 @@ TEST(TaxInvariants, BoundaryRefusesMissingAndNonNumericArguments) {
 
 }  // namespace
 }  // namespace vel::tax
+
+namespace vel::tax {
+namespace {
+
+TEST(TaxBoundary, TablesDefaultToTheResidentReferenceData) {
+  // Single, 100,000 in Texas under the built-in 2026 tables: 5,800 + 22% × 33,500.
+  const Json r = bindings::callValue("computeOrdinaryIncomeTax",
+                                     Json{{"grossIncome", 100000}, {"taxes", {{"filingStatus", "Single"}, {"state", "TX"}}}});
+  EXPECT_NEAR(r["federalTax"].get<double>(), 13170, 1e-9);
+  EXPECT_EQ(r["stateTax"].get<double>(), 0);
+  EXPECT_THROW(bindings::callValue("federalScheduleFor", Json{{"refData", "v1:unknown"}}), Error);
+}
+
+}  // namespace
+}  // namespace vel::tax
