@@ -50,6 +50,16 @@ std::vector<double> sharesFrom(const std::vector<std::pair<std::string, double>>
 
 }  // namespace
 
+TaxConfig effectiveTaxesForYear(const TaxConfig& plan, std::optional<int64_t> deceasedYear, int64_t year) {
+  TaxConfig out = plan;
+  if (deceasedYear && year > *deceasedYear) out.filingStatus = FilingStatus::Single;
+  return out;
+}
+
+bool livedWithSpouseFor(size_t individualCount, bool mfsLivedApartAllYear) {
+  return individualCount >= 2 && !mfsLivedApartAllYear;
+}
+
 double capitalLossOrdinaryOffset(FilingStatus status) {
   return status == FilingStatus::MarriedFilingSeparately ? 1500 : 3000;
 }

@@ -162,4 +162,12 @@ double capitalLossOrdinaryOffset(FilingStatus status);
 
 AnnualTaxResult computeTaxesForYear(AnnualTaxInput& in);
 
+// The year's tax settings: after the year of death of a survivor scenario the
+// survivor files as "Single"; the year of death itself keeps the plan's status.
+TaxConfig effectiveTaxesForYear(const TaxConfig& plan, std::optional<int64_t> deceasedYear, int64_t year);
+
+// Whether the spouses count as living together for taxable benefits: never for a
+// household of one, otherwise unless they lived apart all year.
+bool livedWithSpouseFor(size_t individualCount, bool mfsLivedApartAllYear);
+
 }  // namespace vel::tax

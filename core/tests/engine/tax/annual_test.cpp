@@ -240,3 +240,19 @@ TEST(AnnualTax, TaxableDrawRealizesGainsAndLowersBasis) {
 
 }  // namespace
 }  // namespace vel::tax
+
+namespace vel::tax {
+namespace {
+
+TEST(AnnualTax, SurvivorFilesSingleAfterTheYearOfDeath) {
+  const TaxConfig joint = testing::taxesFor(FilingStatus::MarriedFilingJointly, "TX");
+  EXPECT_EQ(effectiveTaxesForYear(joint, 2030, 2030).filingStatus, FilingStatus::MarriedFilingJointly);
+  EXPECT_EQ(effectiveTaxesForYear(joint, 2030, 2031).filingStatus, FilingStatus::Single);
+  EXPECT_EQ(effectiveTaxesForYear(joint, std::nullopt, 2040).filingStatus, FilingStatus::MarriedFilingJointly);
+  EXPECT_FALSE(livedWithSpouseFor(1, false));
+  EXPECT_TRUE(livedWithSpouseFor(2, false));
+  EXPECT_FALSE(livedWithSpouseFor(2, true));
+}
+
+}  // namespace
+}  // namespace vel::tax
