@@ -172,6 +172,10 @@ Json parseJsonText(std::string_view text, int maxDepth) {
     result = Json::parse(text.begin(), text.end(), guard, /*allow_exceptions=*/true);
   } catch (const Json::parse_error& e) {
     throw Error(fmt::format("The text is not valid JSON ({}).", e.what()));
+  } catch (const Json::out_of_range&) {
+    // A number beyond the range of a double (1e400): JavaScript would read it as
+    // Infinity, which no plan or table can hold.
+    throw Error("The text holds a number too large to read.");
   }
   if (tooDeep) throw Error(fmt::format("The JSON is nested more than {} levels deep.", maxDepth));
   return result;
