@@ -29,8 +29,8 @@ RmdIndividualInput individualOf(const Json& p) {
   return RmdIndividualInput{text(p, "id"), text(p, "dateOfBirth"), optNumber(p, "qlacExcludedAmount")};
 }
 
-RmdTableInput rmdTableOf(const Json& t) {
-  RmdTableInput table;
+refdata::RmdTable rmdTableOf(const Json& t) {
+  refdata::RmdTable table;
   for (const auto& r : list(t, "rows")) {
     const double period = number(r, "distributionPeriodYears");
     if (!(period >= 1)) throw Error("An RMD table row has a distribution period below one year.");
@@ -68,8 +68,8 @@ Json jsComputeHouseholdRmd(const Json& a) {
 
 // --- IRMAA --------------------------------------------------------------------------
 
-IrmaaTierInput tierOf(const Json& t) {
-  IrmaaTierInput tier;
+refdata::IrmaaTier tierOf(const Json& t) {
+  refdata::IrmaaTier tier;
   tier.tier = integer(t, "tier");
   tier.label = optText(t, "label");
   tier.individualMagiMin = number(t, "individualMagiMin");
@@ -77,7 +77,10 @@ IrmaaTierInput tierOf(const Json& t) {
   tier.jointMagiMin = number(t, "jointMagiMin");
   tier.jointMagiMax = optNumber(t, "jointMagiMax");
   tier.mfsMagiMin = optNumber(t, "mfsMagiMin");
-  tier.mfsMagiMax = optNumber(t, "mfsMagiMax");
+  if (t.contains("mfsMagiMax")) {
+    const auto max = optNumber(t, "mfsMagiMax");
+    tier.mfsMagiMax = max ? schema::Maybe<double>(*max) : schema::Maybe<double>::null();
+  }
   if (find(t, "upperBoundInclusive")) tier.upperBoundInclusive = flag(t, "upperBoundInclusive", true);
   tier.partBPremiumMultiplier = numberOr(t, "partBPremiumMultiplier", 1);
   tier.partBPremiumMonthly = number(t, "partBPremiumMonthly");
@@ -85,14 +88,14 @@ IrmaaTierInput tierOf(const Json& t) {
   return tier;
 }
 
-std::vector<IrmaaTierInput> tiersOf(const Json& list) {
-  std::vector<IrmaaTierInput> tiers;
+std::vector<refdata::IrmaaTier> tiersOf(const Json& list) {
+  std::vector<refdata::IrmaaTier> tiers;
   for (const auto& t : list) tiers.push_back(tierOf(t));
   return tiers;
 }
 
-IrmaaTableInput irmaaTableOf(const Json& t) {
-  IrmaaTableInput table;
+refdata::IrmaaData irmaaTableOf(const Json& t) {
+  refdata::IrmaaData table;
   table.year = integer(t, "year");
   table.magiLookbackYears = integer(t, "magiLookbackYears");
   table.basePartBPremiumMonthly = numberOr(t, "basePartBPremiumMonthly", 0);
@@ -103,17 +106,15 @@ IrmaaTableInput irmaaTableOf(const Json& t) {
   return table;
 }
 
-Json tierJson(const IrmaaTierInput& t) {
+Json tierJson(const refdata::IrmaaTier& t) {
   Json out{{"tier", t.tier}};
   if (t.label) out["label"] = *t.label;
   out["individualMagiMin"] = t.individualMagiMin;
   out["individualMagiMax"] = orNull(t.individualMagiMax);
   out["jointMagiMin"] = t.jointMagiMin;
   out["jointMagiMax"] = orNull(t.jointMagiMax);
-  if (t.mfsMagiMin) {
-    out["mfsMagiMin"] = *t.mfsMagiMin;
-    out["mfsMagiMax"] = orNull(t.mfsMagiMax);
-  }
+  if (t.mfsMagiMin) out["mfsMagiMin"] = *t.mfsMagiMin;
+  if (!t.mfsMagiMax.isAbsent()) out["mfsMagiMax"] = t.mfsMagiMax.hasValue() ? Json(*t.mfsMagiMax.value()) : Json(nullptr);
   if (t.upperBoundInclusive) out["upperBoundInclusive"] = *t.upperBoundInclusive;
   out["partBPremiumMultiplier"] = t.partBPremiumMultiplier;
   out["partBPremiumMonthly"] = t.partBPremiumMonthly;
@@ -226,7 +227,7 @@ Json jsPartDPayerCount(const Json& a) { return value(partDPayerCount(medicarePla
 Json jsIrmaaForYear(const Json& a) {
   const auto plan = medicarePlanOf(object(a, "plan"));
   const Json* irmaa = find(refDataArg(a), "irmaa");
-  std::optional<IrmaaTableInput> table;
+  std::optional<refdata::IrmaaData> table;
   if (irmaa) table = irmaaTableOf(*irmaa);
   const auto magi = magiOf(a);
   IrmaaForYearInput in;

@@ -17,6 +17,11 @@ std::optional<double> scaled(const std::optional<double>& v, double factor) {
   return roundHalfUp(*v * factor);
 }
 
+schema::Maybe<double> scaled(const schema::Maybe<double>& v, double factor) {
+  if (!v.hasValue()) return v;  // absent or null stays so
+  return roundHalfUp(*v.value() * factor);
+}
+
 std::string numberText(double v) {
   // Year and tier numbers are whole; MAGI may carry cents.
   if (v == std::floor(v) && std::fabs(v) < 1e15) return std::to_string(static_cast<int64_t>(v));
@@ -45,7 +50,7 @@ std::string_view toString(FilingStatus status) {
   return "Single";
 }
 
-std::vector<IrmaaTierInput> projectIrmaaTiers(const IrmaaTableInput& table, int64_t year) {
+std::vector<refdata::IrmaaTier> projectIrmaaTiers(const refdata::IrmaaData& table, int64_t year) {
   const int64_t n = std::max<int64_t>(0, year - table.year);
   if (n == 0) return table.tiers;  // a year before the table's is not deflated
   const auto& e = table.escalation;
@@ -59,14 +64,14 @@ std::vector<IrmaaTierInput> projectIrmaaTiers(const IrmaaTableInput& table, int6
                         : n;
   const double top = dmath::pow(1 + e.thresholdRatePerYear, static_cast<double>(m));
 
-  std::vector<IrmaaTierInput> out;
+  std::vector<refdata::IrmaaTier> out;
   out.reserve(table.tiers.size());
   const size_t last = table.tiers.empty() ? 0 : table.tiers.size() - 1;
   for (size_t i = 0; i < table.tiers.size(); ++i) {
-    const IrmaaTierInput& t = table.tiers[i];
+    const refdata::IrmaaTier& t = table.tiers[i];
     const double minFactor = i == last ? top : threshold;
     const double maxFactor = (last > 0 && i == last - 1) ? top : threshold;
-    IrmaaTierInput p = t;
+    refdata::IrmaaTier p = t;
     p.individualMagiMin = roundHalfUp(t.individualMagiMin * minFactor);
     p.jointMagiMin = roundHalfUp(t.jointMagiMin * minFactor);
     p.mfsMagiMin = scaled(t.mfsMagiMin, minFactor);
@@ -80,7 +85,7 @@ std::vector<IrmaaTierInput> projectIrmaaTiers(const IrmaaTableInput& table, int6
   return out;
 }
 
-IrmaaTierInput irmaaTierFor(double magi, FilingStatus status, const std::vector<IrmaaTierInput>& tiers,
+refdata::IrmaaTier irmaaTierFor(double magi, FilingStatus status, const std::vector<refdata::IrmaaTier>& tiers,
                             bool livedWithSpouse) {
   if (tiers.empty()) throw Error("The Medicare surcharge table has no tiers.");
   bool anyMfs = false;
@@ -91,7 +96,7 @@ IrmaaTierInput irmaaTierFor(double magi, FilingStatus status, const std::vector<
     if (status == FilingStatus::MarriedFilingJointly) {
       bound = t.jointMagiMax;
     } else if (mfsColumn) {
-      bound = t.mfsMagiMax ? t.mfsMagiMax : t.individualMagiMax;
+      bound = t.mfsMagiMax.hasValue() ? std::optional<double>(*t.mfsMagiMax.value()) : t.individualMagiMax;
     } else {
       bound = t.individualMagiMax;
     }
@@ -100,13 +105,13 @@ IrmaaTierInput irmaaTierFor(double magi, FilingStatus status, const std::vector<
   return tiers.back();
 }
 
-IrmaaTierInput lookupIrmaaTier(double magi, FilingStatus status, const IrmaaTableInput& table, bool livedWithSpouse) {
+refdata::IrmaaTier lookupIrmaaTier(double magi, FilingStatus status, const refdata::IrmaaData& table, bool livedWithSpouse) {
   if (magi < 0) throw Error("lookupIrmaaTier: MAGI must be >= 0 (got " + numberText(magi) + ")");
   return irmaaTierFor(magi, status, table.tiers, livedWithSpouse);
 }
 
 IrmaaComputation computeIrmaaForYear(const ComputeIrmaaInput& in) {
-  const IrmaaTableInput& table = *in.table;
+  const refdata::IrmaaData& table = *in.table;
   const int64_t lookback = in.premiumYear - table.magiLookbackYears;
   const auto found = in.magiByYear->find(lookback);
   if (found == in.magiByYear->end()) {

@@ -9,51 +9,23 @@
 #include <string_view>
 #include <vector>
 
+#include "refdata/benefits.gen.hpp"
+
 namespace vel::benefits {
-
-// Replace with the generated type (reference-data `IrmaaTier`).
-struct IrmaaTierInput {
-  int64_t tier = 1;
-  std::optional<std::string> label;
-  double individualMagiMin = 0;
-  std::optional<double> individualMagiMax;  // none: no upper bound
-  double jointMagiMin = 0;
-  std::optional<double> jointMagiMax;
-  std::optional<double> mfsMagiMin;  // the married-filing-separately column, where the tier has one
-  std::optional<double> mfsMagiMax;
-  std::optional<bool> upperBoundInclusive;  // absent: inclusive
-  double partBPremiumMultiplier = 1;
-  double partBPremiumMonthly = 0;
-  double partDSurchargeMonthly = 0;
-};
-
-// Replace with the generated type (reference-data domain `irmaa`).
-struct IrmaaTableInput {
-  int64_t year = 2026;
-  int64_t magiLookbackYears = 2;
-  double basePartBPremiumMonthly = 0;
-  struct Escalation {
-    double partBPremiumRatePerYear = 0;
-    double partDSurchargeRatePerYear = 0;
-    double thresholdRatePerYear = 0;
-    std::optional<int64_t> topTierThresholdFrozenThroughYear;
-  } escalation;
-  std::vector<IrmaaTierInput> tiers;
-};
 
 enum class FilingStatus { Single, MarriedFilingJointly, HeadOfHousehold, MarriedFilingSeparately };
 std::optional<FilingStatus> filingStatusFromText(std::string_view text);
 std::string_view toString(FilingStatus status);
 
-std::vector<IrmaaTierInput> projectIrmaaTiers(const IrmaaTableInput& table, int64_t year);
-IrmaaTierInput irmaaTierFor(double magi, FilingStatus status, const std::vector<IrmaaTierInput>& tiers,
+std::vector<refdata::IrmaaTier> projectIrmaaTiers(const refdata::IrmaaData& table, int64_t year);
+refdata::IrmaaTier irmaaTierFor(double magi, FilingStatus status, const std::vector<refdata::IrmaaTier>& tiers,
                             bool livedWithSpouse = true);
 // Throws vel::Error for a negative MAGI.
-IrmaaTierInput lookupIrmaaTier(double magi, FilingStatus status, const IrmaaTableInput& table,
+refdata::IrmaaTier lookupIrmaaTier(double magi, FilingStatus status, const refdata::IrmaaData& table,
                                bool livedWithSpouse = true);
 
 struct IrmaaComputation {
-  IrmaaTierInput tier;
+  refdata::IrmaaTier tier;
   double basePremiumMonthly = 0;
   double partBPremiumMonthly = 0;
   double partDSurchargeMonthly = 0;
@@ -65,7 +37,7 @@ struct ComputeIrmaaInput {
   int64_t premiumYear = 0;
   FilingStatus filingStatus = FilingStatus::Single;
   const std::map<int64_t, double>* magiByYear = nullptr;
-  const IrmaaTableInput* table = nullptr;
+  const refdata::IrmaaData* table = nullptr;
   double enrollees = 1;
   bool livedWithSpouse = true;
   std::optional<double> enrolleesPartB;
@@ -145,7 +117,7 @@ struct RecoveredError {
 
 struct IrmaaForYearInput {
   const MedicarePlanInput* plan = nullptr;
-  const IrmaaTableInput* table = nullptr;
+  const refdata::IrmaaData* table = nullptr;
   int64_t year = 0;
   bool isPreRetirement = false;
   FilingStatus filingStatus = FilingStatus::Single;

@@ -57,13 +57,13 @@ double rmdBalanceAfterQlac(double priorYearEndBalance, std::optional<double> qla
 }
 
 RmdResult computeRmd(double priorYearEndBalance, const RmdIndividualInput& individual, int64_t year,
-                     const RmdTableInput& table) {
+                     const refdata::RmdTable& table) {
   if (!(priorYearEndBalance >= 0)) throw Error("computeRmd: priorYearEndBalance must be >= 0");
   RmdResult out;
   out.age = year - splitDate(individual.dateOfBirth).year;
   if (out.age < rmdStartAgeOf(individual)) return out;
 
-  const RmdRowInput* row = nullptr;
+  const refdata::RmdRow* row = nullptr;
   if (!table.rows.empty() && out.age >= table.rows.front().age) {
     if (out.age >= table.rows.back().age) {
       row = &table.rows.back();
@@ -90,7 +90,7 @@ RmdResult computeRmd(double priorYearEndBalance, const RmdIndividualInput& indiv
 
 HouseholdRmd computeHouseholdRmd(const std::vector<RmdIndividualInput>& individuals,
                                  const std::vector<std::pair<std::string, double>>& balances, int64_t year,
-                                 const RmdTableInput& table) {
+                                 const refdata::RmdTable& table) {
   HouseholdRmd out;
   for (const auto& person : individuals) {
     double balance = 0;

@@ -9,20 +9,12 @@
 #include <utility>
 #include <vector>
 
+#include "refdata/benefits.gen.hpp"
+
 namespace vel::benefits {
 
 // Treas. Reg. §1.401(a)(9)-6 Q&A-17: QLAC premiums up to this limit are excluded.
 inline constexpr double DEFAULT_QLAC_PREMIUM_LIMIT = 210000;
-
-// Replace with the generated type (reference-data domain `rmd`).
-struct RmdRowInput {
-  int64_t age = 0;
-  double distributionPeriodYears = 1;
-  double fractionOfBalance = 0;
-};
-struct RmdTableInput {
-  std::vector<RmdRowInput> rows;
-};
 
 // Replace with the generated type (plan `Individual`): the fields read here.
 struct RmdIndividualInput {
@@ -49,11 +41,11 @@ double rmdBalanceAfterQlac(double priorYearEndBalance, std::optional<double> qla
                            double qlacLimit = DEFAULT_QLAC_PREMIUM_LIMIT);
 // Throws vel::Error for a negative balance or an age the table does not cover.
 RmdResult computeRmd(double priorYearEndBalance, const RmdIndividualInput& individual, int64_t year,
-                     const RmdTableInput& table);
+                     const refdata::RmdTable& table);
 // `balances` maps individual id to prior year-end balance; a missing id counts 0.
 HouseholdRmd computeHouseholdRmd(const std::vector<RmdIndividualInput>& individuals,
                                  const std::vector<std::pair<std::string, double>>& balances, int64_t year,
-                                 const RmdTableInput& table);
+                                 const refdata::RmdTable& table);
 
 // Whether a bucket's balance counts toward its owner's RMD. Designated Roth
 // accounts in employer plans (Roth 401(k), 403(b), 457(b) and TSP) have had no

@@ -9,8 +9,8 @@ namespace {
 // CMS, "2026 Medicare Parts A & B Premiums and Deductibles" and SSA POMS
 // HI 01101.020 (2026 IRMAA sliding scale), with the married-filing-separately
 // column of the spouse who lived with the other.
-IrmaaTableInput table2026() {
-  IrmaaTableInput t;
+refdata::IrmaaData table2026() {
+  refdata::IrmaaData t;
   t.year = 2026;
   t.magiLookbackYears = 2;
   t.basePartBPremiumMonthly = 202.90;
@@ -21,7 +21,8 @@ IrmaaTableInput table2026() {
       {3, std::nullopt, 137000, 171000, 274000, 342000, 109000, 109000, true, 2.0, 405.80, 37.50},
       {4, std::nullopt, 171000, 205000, 342000, 410000, 109000, 109000, true, 2.6, 527.50, 60.40},
       {5, std::nullopt, 205000, 500000, 410000, 750000, 109000, 391000, false, 3.2, 649.20, 83.30},
-      {6, std::nullopt, 500000, std::nullopt, 750000, std::nullopt, 391000, std::nullopt, std::nullopt, 3.4, 689.90,
+      {6, std::nullopt, 500000, std::nullopt, 750000, std::nullopt, 391000, schema::Maybe<double>::null(), std::nullopt, 3.4,
+       689.90,
        91.00},
   };
   return t;
