@@ -336,6 +336,34 @@ std::vector<PayrollInputs> ficaWagesByPerson(int64_t personCount, const std::vec
   return out;
 }
 
+CreditInputs creditInputsForYear(const CostsPlan& plan, int64_t year, const EducationResult& education,
+                                 const EducationFundingResult& funding) {
+  CreditInputs out;
+  for (const auto& child : plan.children) {
+    if (!child.born) continue;
+    const int64_t age = year - child.birthYear;
+    if (age < 0) continue;  // not yet born
+    const EducationRow* cost = nullptr;
+    for (const auto& row : education.byChild)
+      if (row.childId == child.id) cost = &row;
+    if (age < 17) {
+      out.childAges.push_back(static_cast<double>(age));
+      continue;
+    }
+    if (age < 19 || (age < 24 && cost)) out.otherDependents += 1;
+    if (cost && age < 24) {
+      double from529 = 0;
+      for (const auto& f : funding.byChild)
+        if (f.childId == child.id && f.bucket == "529") from529 += f.funded;
+      tax::Student student;
+      student.yearInCollege = static_cast<double>(cost->yearInCollege);
+      student.qualifiedExpenses = std::max(0.0, cost->annual - from529);
+      out.students.push_back(student);
+    }
+  }
+  return out;
+}
+
 // ---------------------------------------------------------------------------
 // The JSON boundary
 

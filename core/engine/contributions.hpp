@@ -13,7 +13,9 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/costs.hpp"
 #include "engine/schedule.hpp"
+#include "engine/tax/amt_credits.hpp"
 #include "lib/json.hpp"
 
 namespace vel::engine {
@@ -224,5 +226,17 @@ struct PayrollInputs {
 std::vector<PayrollInputs> ficaWagesByPerson(int64_t personCount, const std::vector<PayrollStream>& streams,
                                              const std::vector<PayrollTranche>& vesting, double wageTotal,
                                              double selfEmploymentProfitTotal);
+
+// ---------------------------------------------------------------------------
+// Credit inputs: children under 17, other dependants and students of the year
+
+struct CreditInputs {
+  std::vector<double> childAges;
+  double otherDependents = 0;
+  std::vector<tax::Student> students;
+};
+// Qualified expenses are the year's college cost less what a 529 paid directly.
+CreditInputs creditInputsForYear(const CostsPlan& plan, int64_t year, const EducationResult& education,
+                                 const EducationFundingResult& funding);
 
 }  // namespace vel::engine

@@ -170,7 +170,7 @@ ShareSalesResult esppSalesForYear(const EquityPlan& plan, int64_t year) {
     out.capitalGain += s.capitalGain;
     out.netCashProceeds += s.netCash;
     out.detail.push_back({g.id, g.description, g.purchaseYear, g.shares, g.purchasePricePerShare, saleValue, qualifying,
-                          s.ordinaryIncome, s.capitalGain});
+                          s.ordinaryIncome, s.capitalGain, g.fmvPerShareAtPurchase});
   }
   return out;
 }
@@ -261,7 +261,7 @@ Json esppSalesJson(const ShareSalesResult& r) {
   for (const auto& d : r.detail)
     rows.push_back({{"grantId", d.grantId}, {"description", d.description}, {"purchaseYear", d.exerciseOrPurchaseYear},
                     {"shares", d.shares}, {"purchasePricePerShare", d.priceAtExerciseOrPurchase},
-                    {"saleFmvPerShare", d.saleFmvPerShare}, {"qualifying", d.qualifying},
+                    {"fmvPerShareAtPurchase", d.fmvPerShareAtPurchase}, {"saleFmvPerShare", d.saleFmvPerShare}, {"qualifying", d.qualifying},
                     {"ordinaryIncome", d.ordinaryIncome}, {"capitalGain", d.capitalGain}});
   return {{"ordinaryIncome", r.ordinaryIncome}, {"capitalGain", r.capitalGain}, {"netCashProceeds", r.netCashProceeds},
           {"detail", rows}};

@@ -121,6 +121,7 @@ struct ShareSaleDetail {
   double shares = 0, priceAtExerciseOrPurchase = 0, saleFmvPerShare = 0;
   bool qualifying = false;
   double ordinaryIncome = 0, capitalGain = 0;
+  double fmvPerShareAtPurchase = 0;  // ESPP only
 };
 struct ShareSalesResult {
   double ordinaryIncome = 0, capitalGain = 0, netCashProceeds = 0;

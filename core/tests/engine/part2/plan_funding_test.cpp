@@ -122,3 +122,33 @@ TEST(Rollover529, AgeOwnIraLimitLifetimeCapAndBlocks) {
 
 }  // namespace
 }  // namespace vel::engine
+
+#include "engine/contributions.hpp"
+
+namespace vel::engine {
+namespace {
+
+TEST(CreditInputs, ChildrenDependantsAndStudents) {
+  const CostsPlan plan = compileCostsPlan(parseJsonText(R"({
+    "retirement": {"startYear": 2026},
+    "children": [
+      {"id": "c1", "name": "Ten", "dateOfBirth": "2016-04-01", "collegeYears": 4, "annualCostTodayDollars": 30000},
+      {"id": "c2", "name": "Eighteen", "dateOfBirth": "2008-04-01", "collegeStartAge": 19, "collegeYears": 4, "annualCostTodayDollars": 30000},
+      {"id": "c3", "name": "Twenty", "dateOfBirth": "2006-04-01", "collegeStartAge": 18, "collegeYears": 4,
+       "annualCostTodayDollars": 30000, "educationInflationRate": 0},
+      {"id": "c4", "name": "Unborn", "dateOfBirth": "2028-01-01"},
+      {"id": "c5", "name": "Thirty", "dateOfBirth": "1996-01-01"}]})"));
+  const auto education = educationCostsForYear(plan, 2026, 2026);
+  EducationFundingResult funding;
+  funding.byChild.push_back({"c3", "Twenty", "College fund", "529", 30000, 10000, 20000});
+  const auto in = creditInputsForYear(plan, 2026, education, funding);
+  EXPECT_EQ(in.childAges, (std::vector<double>{10}));
+  // The 18-year-old without college costs and the 20-year-old student.
+  EXPECT_EQ(in.otherDependents, 2);
+  ASSERT_EQ(in.students.size(), 1u);
+  EXPECT_EQ(in.students[0].qualifiedExpenses, 20000);  // 30,000 less 10,000 from a 529
+  EXPECT_EQ(in.students[0].yearInCollege, 3);
+}
+
+}  // namespace
+}  // namespace vel::engine
