@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/schedule.hpp"
 #include "engine/ssa/formulas.hpp"
 
 namespace vel::ssa {
@@ -239,6 +240,26 @@ double survivorBenefitScale(const SurvivorScaleInput& in) {
   const double own = *in.deceasedPia * ssaBenefitFactor(*in.deceasedClaimAge, deceasedFra);
   if (own <= 0) return in.deceasedAnnual;
   return in.deceasedAnnual * s / own;
+}
+
+double spousalTopUpAnnual(const SpousalTopUpInput& in, const TopUpYear& y) {
+  if (y.year < in.laterStartYear) return 0;
+  if (!(in.partnerPia.value_or(0) > 0) || in.ownLacksRecordedPia) return 0;
+  const double excess = spousalExcessMonthly(in.ownPia.value_or(0), *in.partnerPia,
+                                             static_cast<double>(in.laterStartYear - in.birthYear),
+                                             fraFromBirthYear(in.birthYear));
+  if (!(excess > 0)) return 0;
+  return engine::compound(excess * 12, y.colaRate, y.yearsFromCurrent) * y.reductionFactor * y.monthFraction;
+}
+
+double divorcedSpouseBenefitAnnual(const DivorcedSpouseInput& in, const TopUpYear& y) {
+  if (!in.marriedTenYearsPlus || !in.currentlyUnmarried || !(in.exPia > 0)) return 0;
+  if (y.year - in.birthYear < 62 || y.year < in.streamStartYear) return 0;
+  const double excess = spousalExcessMonthly(in.ownPia.value_or(0), in.exPia,
+                                             static_cast<double>(in.streamStartYear - in.birthYear),
+                                             fraFromBirthYear(in.birthYear));
+  if (!(excess > 0)) return 0;
+  return engine::compound(excess * 12, y.colaRate, y.yearsFromCurrent) * y.reductionFactor * y.monthFraction;
 }
 
 }  // namespace vel::ssa

@@ -128,4 +128,37 @@ struct SurvivorScaleInput {
 };
 double survivorBenefitScale(const SurvivorScaleInput& in);
 
+// The yearly amounts behind the spousal top-up and divorced-spouse streams; the
+// year loop supplies the COLA rate, the years since the current year, the
+// trust-fund factor and, in a start or stop year, the month fraction.
+struct TopUpYear {
+  int64_t year = 0;
+  double colaRate = 0;
+  int64_t yearsFromCurrent = 0;
+  double reductionFactor = 1;
+  double monthFraction = 1;
+};
+
+// A living spouse's top-up: half the partner's PIA less the own PIA, reduced for
+// the person's whole-year age in the later of the two streams' start years.
+struct SpousalTopUpInput {
+  std::optional<double> ownPia;
+  bool ownLacksRecordedPia = false;
+  std::optional<double> partnerPia;
+  int64_t birthYear = 0;
+  int64_t laterStartYear = 0;
+};
+double spousalTopUpAnnual(const SpousalTopUpInput& in, const TopUpYear& y);
+
+// 20 CFR 404.331: an ex-spouse of ten years or more, now unmarried, aged 62 or more.
+struct DivorcedSpouseInput {
+  std::optional<double> ownPia;
+  double exPia = 0;
+  bool marriedTenYearsPlus = false;
+  bool currentlyUnmarried = false;
+  int64_t birthYear = 0;
+  int64_t streamStartYear = 0;
+};
+double divorcedSpouseBenefitAnnual(const DivorcedSpouseInput& in, const TopUpYear& y);
+
 }  // namespace vel::ssa
