@@ -116,6 +116,28 @@ TEST(DeterministicMath, PowAgainstExtendedPrecision) {
   for (int k = 0; k <= 22; ++k) EXPECT_EQ(dmath::pow(10.0, k), std::pow(10.0, k)) << k;
 }
 
+// The C library's own functions are within an ulp of the true value too, so the
+// two never differ by more than one ulp.
+TEST(DeterministicMath, AgreesWithTheCLibraryWithinOneUlp) {
+  const auto ulpsApart = [](double a, double b) {
+    const auto ia = std::bit_cast<int64_t>(a), ib = std::bit_cast<int64_t>(b);
+    return ia > ib ? ia - ib : ib - ia;
+  };
+  for (double x : sweep(-700.0, 700.0, 50000)) {
+    ASSERT_LE(ulpsApart(dmath::exp(x), std::exp(x)), 1) << "exp(" << x << ")";
+    ASSERT_LE(ulpsApart(dmath::expm1(x), std::expm1(x)), 1) << "expm1(" << x << ")";
+  }
+  for (double x : sweep(1e-6, 1e6, 50000)) {
+    ASSERT_LE(ulpsApart(dmath::log(x), std::log(x)), 1) << "log(" << x << ")";
+    ASSERT_LE(ulpsApart(dmath::log1p(x), std::log1p(x)), 1) << "log1p(" << x << ")";
+  }
+  for (double x : sweep(0.5, 2.0, 300)) {
+    for (double y : sweep(-40.0, 40.0, 300)) {
+      ASSERT_LE(ulpsApart(dmath::pow(x, y), std::pow(x, y)), 1) << "pow(" << x << ", " << y << ")";
+    }
+  }
+}
+
 bool same(double a, double b) {
   if (std::isnan(a)) return std::isnan(b);
   return a == b && std::signbit(a) == std::signbit(b);
