@@ -112,6 +112,11 @@ std::vector<double> monthlyClaimAges() {
   return ages;
 }
 
+std::optional<double> streamClaimAge(std::optional<double> ssaClaimAge, std::optional<double> ssaClaimAgeMonths) {
+  if (ssaClaimAgeMonths) return *ssaClaimAgeMonths / 12;
+  return ssaClaimAge;
+}
+
 // --- Lifetime benefits ------------------------------------------------------
 
 namespace {

@@ -108,6 +108,9 @@ double householdClaimCell(const ClaimPerson& a, double claimAgeA, const ClaimPer
 
 std::vector<double> monthlyClaimAges();
 
+// A stream's claim age: its months over 12 when recorded, else its whole years.
+std::optional<double> streamClaimAge(std::optional<double> ssaClaimAge, std::optional<double> ssaClaimAgeMonths);
+
 struct ClaimGridOptions {
   std::string objective = "bothAlive";
   std::string granularity;  // "month", else whole years

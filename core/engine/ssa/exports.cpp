@@ -219,6 +219,11 @@ Json jsHouseholdClaimCell(const Json& a) {
                                   weights(find(a, "survivorWeights"))));
 }
 
+Json jsStreamClaimAge(const Json& a) {
+  const Json& s = object(a, "stream");
+  return Json{{"value", orNull(streamClaimAge(optNumber(s, "ssaClaimAge"), optNumber(s, "ssaClaimAgeMonths")))}};
+}
+
 Json jsMonthlyClaimAges(const Json&) { return Json{{"ages", monthlyClaimAges()}}; }
 
 Json jsBuildHouseholdClaimGrid(const Json& a) {
@@ -332,6 +337,7 @@ VEL_EXPORT("bothAliveLifetimeBenefit", jsBothAliveLifetimeBenefit);
 VEL_EXPORT("survivorPathLifetimeBenefit", jsSurvivorPathLifetimeBenefit);
 VEL_EXPORT("householdClaimCell", jsHouseholdClaimCell);
 VEL_EXPORT("monthlyClaimAges", jsMonthlyClaimAges);
+VEL_EXPORT("streamClaimAge", jsStreamClaimAge);
 VEL_EXPORT("buildHouseholdClaimGrid", jsBuildHouseholdClaimGrid);
 VEL_EXPORT("ssReductionFactor", jsSsReductionFactor);
 VEL_EXPORT("earningsTestWithholding", jsEarningsTestWithholding);

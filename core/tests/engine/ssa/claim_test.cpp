@@ -27,6 +27,10 @@ TEST(ClaimAges, ListsLabelsAndFields) {
   EXPECT_TRUE(isWholeYearAge(68));
   EXPECT_FALSE(isWholeYearAge(68.25));
 
+  EXPECT_EQ(streamClaimAge(66.0, 802.0), 802 / 12.0);  // months win
+  EXPECT_EQ(streamClaimAge(66.0, std::nullopt), 66);
+  EXPECT_FALSE(streamClaimAge(std::nullopt, std::nullopt).has_value());
+
   const auto monthly = monthlyClaimAges();
   ASSERT_EQ(monthly.size(), 97u);
   EXPECT_EQ(monthly.front(), 62);
