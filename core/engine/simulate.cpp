@@ -1,0 +1,1005 @@
+#include "engine/simulate.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/format.hpp"
+#include "lib/dmath.hpp"
+#include "lib/error.hpp"
+
+namespace vel::engine {
+
+namespace {
+
+using Sev = Diagnostic::Severity;
+
+// Pieces of the year that belong to the taxes and benefits modules. Until the year
+// loop is wired to them they contribute nothing, so a projection shows no tax, no
+// RMD, no Medicare cost and no pre-Medicare healthcare.
+// TODO(computeTaxesForYear, computeOrdinaryIncomeTax, computeFederalLtcgTax,
+//      computeStateLtcgTax, computeTaxableSocialSecurity, standardDeductionFor,
+//      bracketTopForRate, computeHouseholdRmd, irmaaForYear, computeAcaSubsidy).
+double placeholderTaxEstimate() { return 0; }
+double placeholderRmdTotal() { return 0; }
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+struct Flow {
+  double totalGross = 0, totalOrdinary = 0, totalOrdinaryTaxable = 0, totalSocialSecurityGross = 0;
+  double totalLtcg = 0, totalQualifiedDividend = 0, totalTaxFree = 0, totalRecapture = 0, totalSelfEmploymentProfit = 0;
+  double byCategory[kIncomeCategoryCount] = {};
+};
+
+// The rate schedule a stream's escalation follows, or null when it does not escalate
+// by a schedule.
+const RateTable* escalationTable(const EscalationRule& r, const EnginePlan& p, const RateTable& rrb, RateTable& fixed) {
+  using K = EscalationRule::Kind;
+  switch (r.kind) {
+    case K::fixed:
+      fixed = RateTable::flat(r.ratePerYear);
+      return &fixed;
+    case K::inflation:
+      return &p.inflation;
+    case K::ssaCola:
+      return &p.socialSecurityCola;
+    case K::rrbTier2Cola:
+      return &rrb;
+    default:
+      return nullptr;
+  }
+}
+
+double monthFraction(const IncomeItem& s, int64_t year) {
+  const bool first = year == s.startYear;
+  const bool last = s.stopYear && year == *s.stopYear;
+  if (!first && !last) return 1;
+  const int64_t from = first ? s.startMonth.value_or(1) : 1;
+  const int64_t to = last ? s.stopMonth.value_or(12) : 12;
+  const int64_t months = to - from + 1;
+  return months <= 0 ? 0 : static_cast<double>(std::min<int64_t>(months, 12)) / 12;
+}
+
+// Nominal amount of a recurring stream in a year. Every rule is carried year by year
+// from the current year with the rates of each year (the career-stage and FERS walks
+// do the same with their own rates).
+double streamAmount(const IncomeItem& s, const EnginePlan& p, const RateTable& rrb, int64_t year, int64_t currentYear) {
+  if (year < s.startYear || (s.stopYear && year > *s.stopYear)) return 0;
+  const double fraction = monthFraction(s, year);
+  if (fraction == 0) return 0;
+  double amount = s.monthlyToday * 12;
+  using K = EscalationRule::Kind;
+  const int owner = s.owner >= 0 ? s.owner : 0;
+  const bool knownOwner = !p.persons.empty() && owner < static_cast<int>(p.persons.size());
+  if (s.escalation.kind == K::careerStage) {
+    if (knownOwner)
+      for (int64_t y = currentYear + 1; y <= year; ++y) {
+        const int64_t age = y - p.persons[owner].birthYear;
+        amount *= 1 + (age < s.escalation.plateauAge ? s.escalation.earlyRate : s.escalation.plateauRate);
+      }
+  } else if (s.escalation.kind == K::fersCola) {
+    for (int64_t y = currentYear + 1; y <= year; ++y) {
+      if (knownOwner && y - p.persons[owner].birthYear < 62 && !s.escalation.immediateCola) continue;
+      amount *= 1 + fersColaRate(rateForYearOffset(p.inflation, y - p.startYear));
+    }
+  } else {
+    RateTable fixed;
+    if (const RateTable* t = escalationTable(s.escalation, p, rrb, fixed))
+      amount = carryForward(amount, *t, p.startYear, currentYear, year);
+  }
+  return amount * fraction;
+}
+
+double loanMonths(const Loan& l, int64_t year) {
+  if (!l.payoffYear || year < *l.payoffYear) return 12;
+  if (year > *l.payoffYear) return 0;
+  return l.payoffMonth ? static_cast<double>(std::clamp<int64_t>(*l.payoffMonth, 0, 12)) : 12;
+}
+
+double loanPayment(const Loan& l, int64_t year) {
+  return l.refinanceYear && year >= *l.refinanceYear ? l.newMonthlyPayment : l.monthlyPayment;
+}
+
+void amortise(const Loan& l, double& principal, int64_t year) {
+  if (!l.present || !l.currentBalance || !(principal > 0)) return;
+  if (l.refinanceYear && *l.refinanceYear == year && l.closingCostsRolledIn > 0) principal += l.closingCostsRolledIn;
+  const bool refinanced = l.refinanceYear && year >= *l.refinanceYear;
+  const double rate = refinanced ? l.newInterestRate : l.interestRate;
+  const double monthly = refinanced ? l.newMonthlyPayment : l.monthlyPayment;
+  const double paid = std::max(0.0, 12 * monthly - principal * rate);
+  principal = std::max(0.0, principal - paid);
+}
+
+struct Budget {
+  double total = 0, required = 0, optional = 0, optionalPlanLines = 0, base = 0, mortgage = 0, debt = 0;
+};
+
+// The running state of one run, in flat arrays sized once at set-up.
+struct Ledger {
+  BucketMap buckets{};
+  AccountVector balances, taxableBasis, annuityBasis;
+  double taxableBasisTotal = 0, annuityBasisTotal = 0, iraBasis = 0;
+  std::vector<double> taxDeferredByPerson;
+  std::vector<Bucket> fallbackReported;
+  bool bracketExceededReported = false;
+};
+
+std::string joinBuckets(const std::vector<Bucket>& list) {
+  std::string out;
+  for (std::size_t i = 0; i < list.size(); ++i) out += (i ? ", " : "") + std::string(bucketId(list[i]));
+  return out;
+}
+
+class Run {
+public:
+  Run(const EnginePlan& plan, const SimulateOptions& opt, int64_t currentYear, int64_t firstYear)
+      : p_(plan), opt_(opt), currentYear_(currentYear), firstYear_(firstYear) {}
+
+  SimulationResult run() {
+    setUp();
+    for (int64_t year = firstYear_; year < p_.startYear + p_.horizonYears; ++year) runYear(year);
+    summarise();
+    return std::move(result_);
+  }
+
+private:
+  const EnginePlan& p_;
+  const SimulateOptions& opt_;
+  const int64_t currentYear_;
+  const int64_t firstYear_;
+  SimulationResult result_;
+  RateTable rrb_;
+  Ledger led_, restore_;
+  AccountVector startBalances_;
+  std::vector<double> homeValues_, homeMortgage_, homeHeloc_, vehicleValues_, vehicleLoans_, policyValues_;
+  double cashTotal_ = 0;
+  double inheritedTotal_ = 0;
+  double priceIndex_ = 1;
+  double trailing_[3] = {};
+  int trailingCount_ = 0;
+  std::optional<double> priorYearBudget_, priorLineItem_, priorLayer_, pinnedRate_, priorMultiplier_, priorReturn_;
+  double peak_ = 0;
+  int64_t peakYear_ = 0;
+  std::optional<std::size_t> depletionRow_;
+  double taxesPaid_ = 0;
+  // Per-year scratch, kept here so a year allocates nothing beyond its result.
+  AccountVector snapshot_, ordinaryByAccount_, opening_;
+  std::vector<double> rmdByPerson_, change_;
+  WithdrawalDistribution dist_, rmdDist_;
+
+  void diag(int64_t year, Sev sev, const char* code, std::string message) {
+    result_.diagnostics.push_back({year, sev, code, std::move(message)});
+  }
+
+  double netReturn(int i, double planRate, std::optional<int64_t> year) const {
+    const Investment& inv = p_.investments[i];
+    const double fees = inv.expenseRatio + p_.advisoryFeeRate;
+    if (year)
+      for (const auto& [y, drop] : p_.marketShocks)
+        if (y == *year) return -drop - fees;
+    const auto& r = p_.assetClassRates;
+    if (inv.glidepath && year) {
+      const AccountInfo& a = p_.book.accounts[i];
+      const int owner = a.owner >= 0 && a.owner < static_cast<int>(p_.persons.size()) ? a.owner : 0;
+      if (!p_.persons.empty()) {
+        const double share = glideShare(*inv.glidepath, static_cast<double>(*year - p_.persons[owner].birthYear));
+        return share * r[0] + (1 - share) * r[1] - fees;
+      }
+    }
+    if (inv.allocation) return (*inv.allocation)[0] * r[0] + (*inv.allocation)[1] * r[1] + (*inv.allocation)[2] * r[2] - fees;
+    return (inv.ratePerYear ? *inv.ratePerYear : planRate) - fees;
+  }
+
+  static double glideShare(const Investment::Glidepath& g, double age) {
+    if (age <= g.startAge || g.endAge == g.startAge) return g.startEquityPct;
+    if (age >= g.endAge) return g.endEquityPct;
+    return g.startEquityPct + (g.endEquityPct - g.startEquityPct) * (age - g.startAge) / (g.endAge - g.startAge);
+  }
+
+  void setUp() {
+    rrb_ = p_.socialSecurityCola;
+    // A railroad tier 2 stream rises by 32.5 % of the Social Security COLA.
+    constexpr double kRrbTier2ColaShare = 0.325;
+    rrb_.ratePerYear *= kRrbTier2ColaShare;
+    rrb_.defaultRate *= kRrbTier2ColaShare;
+    for (double& r : rrb_.rates) r *= kRrbTier2ColaShare;
+    for (double& r : rrb_.ratesBeforeStart) r *= kRrbTier2ColaShare;
+
+    // Balances entered today, carried to the start year when the run does not walk
+    // those years itself.
+    const int64_t n = p_.startYear - currentYear_;
+    const bool escalate = !(p_.simulateFromCurrentYear && n > 0) && n > 0;
+    const std::size_t count = p_.investments.size();
+    startBalances_.assign(count, 0);
+    for (std::size_t i = 0; i < count; ++i) {
+      double bal = p_.investments[i].balance;
+      if (escalate)
+        for (int64_t k = -n; k < 0; ++k) bal *= 1 + netReturn(static_cast<int>(i), rateForYearOffset(p_.targetReturn, k), std::nullopt);
+      startBalances_[i] = bal;
+    }
+    led_.balances.assign(count, 0);
+    led_.taxableBasis.assign(count, 0);
+    led_.annuityBasis.assign(count, 0);
+    for (std::size_t i = 0; i < count; ++i) {
+      const AccountInfo& a = p_.book.accounts[i];
+      const Investment& inv = p_.investments[i];
+      const double bal = startBalances_[i];
+      if (isBasisSplitBucket(a.bucket)) {
+        const double basis = inv.costBasis ? std::min(*inv.costBasis, bal) : bal;
+        led_.taxableBasisTotal += basis;
+        if (!a.inherited) led_.taxableBasis[i] = basis;
+      }
+      if (isExclusionRatioBucket(a.bucket)) {
+        const double basis = inv.annuityBasis ? std::min(*inv.annuityBasis, bal) : bal;
+        led_.annuityBasisTotal += basis;
+        if (!a.inherited) led_.annuityBasis[i] = basis;
+      }
+      if (isIraBucket(a.bucket) && inv.iraBasis) led_.iraBasis += std::min(*inv.iraBasis, bal);
+      if (a.inherited) {
+        // Inherited accounts are drawn down apart from the buckets (their drawdown
+        // arrives with the survivor and inherited-account step).
+        if (isDeferredOrRothBucket(a.bucket) && bal > 0) inheritedTotal_ += bal;
+        else led_.buckets[index(a.bucket)] += bal;
+        continue;
+      }
+      led_.balances[i] = bal;
+      led_.buckets[index(a.bucket)] += bal;
+    }
+    result_.summary.startingTotalInvestments = sumBalances(led_.buckets) + inheritedTotal_;
+
+    // Prior year-end deferred balances per person.
+    led_.taxDeferredByPerson.assign(p_.persons.size(), 0);
+    deferredChangeByOwner(AccountVector(count, 0), led_.balances, p_.book, bucketTracksDeferredBasis, change_);
+    led_.taxDeferredByPerson = change_;
+
+    const double grow = static_cast<double>(escalate ? n : 0);
+    for (const Home& h : p_.homes) {
+      homeValues_.push_back(compound(h.currentValue, h.appreciationRatePerYear, static_cast<int64_t>(grow)));
+      homeMortgage_.push_back(h.mortgage.present && h.mortgage.currentBalance ? *h.mortgage.currentBalance : 0);
+      homeHeloc_.push_back(h.heloc.present && h.heloc.currentBalance ? *h.heloc.currentBalance : 0);
+    }
+    for (const Vehicle& v : p_.vehicles) {
+      vehicleValues_.push_back(v.leased ? 0 : compound(v.currentValue, -v.annualDepreciationRate, static_cast<int64_t>(grow)));
+      vehicleLoans_.push_back(!v.leased && v.loanBalance ? *v.loanBalance : 0);
+    }
+    policyValues_ = p_.policyValues;
+    for (double c : p_.cashBalances) cashTotal_ += c;
+
+    double startNetWorth = result_.summary.startingTotalInvestments + cashTotal_;
+    for (double v : homeValues_) startNetWorth += v;
+    for (double v : vehicleValues_) startNetWorth += v;
+    for (double v : policyValues_) startNetWorth += v;
+    for (double v : homeMortgage_) startNetWorth -= v;
+    for (double v : homeHeloc_) startNetWorth -= v;
+    for (double v : vehicleLoans_) startNetWorth -= v;
+    peak_ = startNetWorth;
+    peakYear_ = firstYear_;
+
+    for (const PriorMagi& m : p_.priorYearMagi)
+      if (m.year >= p_.startYear)
+        diag(m.year, Sev::warning, "PRIOR_MAGI_IGNORED",
+             "priorYearMagi entry for " + std::to_string(m.year) + " (= " + dollars(m.magi) +
+                 ") was ignored because that year is at or after the plan's startYear (" + std::to_string(p_.startYear) +
+                 "). priorYearMagi is for pre-retirement years only; the engine computes MAGI for retirement years "
+                 "from the projection itself.");
+    spousalTopUpCheck();
+
+    snapshot_.assign(count, 0);
+    ordinaryByAccount_.assign(count, 0);
+    opening_.assign(count, 0);
+    rmdByPerson_.assign(p_.persons.size(), 0);
+    result_.yearResults.reserve(static_cast<std::size_t>(std::max<int64_t>(0, p_.startYear + p_.horizonYears - firstYear_)));
+  }
+
+  void spousalTopUpCheck() {
+    const IncomeItem* own[2] = {nullptr, nullptr};
+    for (const IncomeItem& s : p_.income) {
+      if (!s.recurring || s.taxTreatment != TaxTreatment::socialSecurity) continue;
+      const int who = s.attributedTo == "primary" ? 0 : s.attributedTo == "spouse" ? 1 : -1;
+      if (who >= 0 && !own[who]) own[who] = &s;
+    }
+    for (int who = 0; who < 2; ++who) {
+      const IncomeItem* mine = own[who];
+      const IncomeItem* partner = own[1 - who];
+      if (!mine || !partner) continue;
+      if (!(partner->ssaPia.value_or(0) > 0) || mine->ssaPia || !(mine->monthlyToday > 0)) continue;
+      std::string name = who < static_cast<int>(p_.persons.size()) ? p_.persons[who].name : "";
+      if (name.empty()) name = mine->attributedTo;
+      diag(std::max(mine->startYear, partner->startYear), Sev::info, "SPOUSAL_TOPUP_NEEDS_PIA",
+           "No spousal top-up is modeled for " + name +
+               ": their own Social Security benefit has no PIA recorded, so the spousal excess (half the partner's PIA "
+               "less their own) cannot be worked out. Enter " + name + "'s PIA to include it.");
+    }
+  }
+
+  void projectIncome(int64_t year, YearResult& row, Flow& f) {
+    for (const IncomeItem& s : p_.income) {
+      double tax = 0, cash = 0;
+      if (s.recurring) {
+        tax = cash = streamAmount(s, p_, rrb_, year, currentYear_);
+      } else if (s.year == year) {
+        tax = carryForward(s.amountToday, p_.inflation, p_.startYear, currentYear_, year);
+        cash = s.cashAmountToday ? carryForward(*s.cashAmountToday, p_.inflation, p_.startYear, currentYear_, year) : tax;
+      }
+      if (tax == 0 && cash == 0) continue;
+      if (cash != 0) {
+        row.incomeByStream.push_back({s.id, s.description, s.attributedTo, cash});
+        f.totalGross += cash;
+      }
+      switch (s.taxTreatment) {
+        case TaxTreatment::ordinary:
+          f.totalOrdinary += tax;
+          f.totalOrdinaryTaxable += tax * (s.recurring && s.taxablePercent ? *s.taxablePercent : 1);
+          break;
+        case TaxTreatment::socialSecurity: f.totalSocialSecurityGross += tax; break;
+        case TaxTreatment::longTermCapitalGain: f.totalLtcg += tax; break;
+        case TaxTreatment::qualifiedDividend: f.totalQualifiedDividend += tax; break;
+        case TaxTreatment::taxFree: f.totalTaxFree += tax; break;
+        case TaxTreatment::depreciationRecapture: f.totalRecapture += tax; break;
+      }
+      if (s.recurring && s.business) f.totalSelfEmploymentProfit += tax;
+      if (s.recurring) f.byCategory[static_cast<int>(s.category)] += tax;
+      else f.byCategory[static_cast<int>(IncomeCategory::lumpSum)] += cash;
+    }
+  }
+
+  double inflated(double amount, bool health, int64_t year) const {
+    if (health) return compound(amount, p_.healthInflationRate, year - currentYear_);
+    return carryForward(amount, p_.inflation, p_.startYear, currentYear_, year);
+  }
+
+  Budget budgetForYear(int64_t year) const {
+    Budget b;
+    for (const BudgetLine& l : p_.budget) {
+      if ((l.startYear && year < *l.startYear) || (l.stopYear && year > *l.stopYear)) continue;
+      const double base = year >= p_.startYear && l.retirementAmount ? *l.retirementAmount : l.amount;
+      if (!(base > 0)) continue;
+      double annual = base * l.timesPerYear;
+      if (p_.uniformInflation || l.inflationApplies) annual = inflated(annual, l.category == "Health", year);
+      b.total += annual;
+      (l.required ? b.required : b.optional) += annual;
+      if (!l.required) b.optionalPlanLines += annual;
+      if (l.isDebtPayment) b.debt += annual;
+      else b.base += annual;
+    }
+    auto addCosts = [&](const std::vector<OngoingCost>& costs) {
+      for (const OngoingCost& c : costs) {
+        double annual = c.amount * c.timesPerYear;
+        if (!(annual > 0)) continue;
+        if (p_.uniformInflation || c.inflationApplies) annual = inflated(annual, false, year);
+        b.total += annual;
+        (c.required ? b.required : b.optional) += annual;
+        b.base += annual;
+      }
+    };
+    for (const Home& h : p_.homes) {
+      if (h.saleYear && year > *h.saleYear) continue;  // replacement housing arrives with property sales
+      for (const Loan* l : {&h.mortgage, &h.heloc}) {
+        if (!l->present || !(l->monthlyPayment > 0 || l->refinanceYear)) continue;
+        const double pay = loanPayment(*l, year) * loanMonths(*l, year);
+        if (pay > 0) {
+          b.total += pay;
+          b.required += pay;
+          if (l == &h.mortgage) b.mortgage += pay;
+          else b.debt += pay;
+        }
+      }
+      addCosts(h.ongoingCosts);
+    }
+    if (p_.rentedHome) {
+      const double rent =
+          compound(p_.rentedHome->monthlyRent * 12, p_.rentedHome->rentInflationRate, std::max<int64_t>(0, year - currentYear_));
+      if (rent > 0) {
+        b.total += rent;
+        b.required += rent;
+        b.base += rent;
+      }
+      addCosts(p_.rentedHome->ongoingCosts);
+    }
+    return b;
+  }
+
+  std::optional<double> equityShare(int64_t year) const {
+    double weight = 0, stocks = 0;
+    for (std::size_t i = 0; i < p_.investments.size(); ++i) {
+      const Investment& inv = p_.investments[i];
+      std::optional<double> share;
+      if (inv.glidepath && !p_.persons.empty()) {
+        const int o = p_.book.accounts[i].owner;
+        const int owner = o >= 0 && o < static_cast<int>(p_.persons.size()) ? o : 0;
+        share = glideShare(*inv.glidepath, static_cast<double>(year - p_.persons[owner].birthYear));
+      } else if (inv.allocation) {
+        share = (*inv.allocation)[0];
+      }
+      if (!share) continue;
+      const double w = std::max(0.0, inv.balance);
+      weight += w;
+      stocks += w * *share;
+    }
+    if (!(weight > 0)) return std::nullopt;
+    return stocks / weight;
+  }
+
+  struct Pass {
+    BucketMap taken{};
+    double actualWithdrawal = 0, shortfall = 0;
+    YearTax tax;
+    double cashInflow = 0, cashOutflow = 0;
+  };
+
+  // Steps 11-14 once: RMD pass, discretionary draw with fallback and drain, taxes,
+  // surplus.
+  Pass withdrawalPass(int64_t year, const BucketMap& withdrawable, double rmdTotal, double target, double budget,
+                      double healthcare, double netCashIncome, double withheld) {
+    Pass pass;
+    snapshot_ = led_.balances;
+    distributeWithdrawal(rmdTotal, withdrawable, rmdPassStrategy(), year, nullptr, rmdDist_);
+    led_.buckets = rmdDist_.remaining;
+    std::fill(rmdByPerson_.begin(), rmdByPerson_.end(), 0.0);
+    for (Bucket b : kRmdPassOrder)
+      takeRmdByOwner(led_.balances, p_.book, b, rmdDist_.taken[index(b)], rmdByPerson_);
+
+    // Roth conversion: only the "none" strategy until the bracket and IRMAA figures
+    // of the tax module are wired.
+    const double need = std::max(0.0, target - rmdTotal);
+    BracketContext ctx;
+    const bool bracket = p_.strategy.kind == WithdrawalStrategy::Kind::bracketTargeting;
+    distributeWithdrawal(need, led_.buckets, p_.strategy, year, bracket ? &ctx : nullptr, dist_);
+    led_.buckets = dist_.remaining;
+    BucketMap discretionary = dist_.taken;
+    double shortfall = dist_.shortfall;
+    if (shortfall > 1) {
+      std::vector<Bucket> drawn;
+      for (Bucket b : kFallbackBucketOrder) {
+        if (!(shortfall > 0)) break;
+        if (std::find(dist_.orderUsed->begin(), dist_.orderUsed->end(), b) != dist_.orderUsed->end()) continue;
+        double& bal = led_.buckets[index(b)];
+        if (bal <= 0) continue;
+        const double take = std::min(bal, shortfall);
+        bal -= take;
+        discretionary[index(b)] += take;
+        shortfall -= take;
+        if (std::find(led_.fallbackReported.begin(), led_.fallbackReported.end(), b) == led_.fallbackReported.end()) {
+          led_.fallbackReported.push_back(b);
+          drawn.push_back(b);
+        }
+      }
+      if (!drawn.empty()) {
+        const bool one = drawn.size() == 1;
+        diag(year, Sev::info, "WITHDRAWAL_FALLBACK",
+             "Starting " + std::to_string(year) + ", the engine drew from " + joinBuckets(drawn) +
+                 " to cover the year's need because the configured withdrawal strategy doesn't list " +
+                 (one ? "this bucket" : "these buckets") + ". Consider adding " + (one ? "it" : "them") +
+                 " to your strategy order on the Withdrawal Strategy screen.");
+      }
+    }
+    if (shortfall > 1) {
+      double drained = 0;
+      for (Bucket b : kFallbackBucketOrder) {
+        if (!(shortfall > 0)) break;
+        double& bal = led_.buckets[index(b)];
+        if (bal <= 0) continue;
+        const double take = std::min(bal, shortfall);
+        bal -= take;
+        discretionary[index(b)] += take;
+        shortfall -= take;
+        drained += take;
+      }
+      if (drained > 0 && bracket && !led_.bracketExceededReported) {
+        led_.bracketExceededReported = true;
+        diag(year, Sev::info, "BRACKET_TARGET_EXCEEDED",
+             "Starting " + std::to_string(year) +
+                 ", the engine drew tax-deferred funds beyond your target bracket to cover required spending — staying "
+                 "within the bracket would have left the budget underfunded. Expect higher marginal tax in these years.");
+      }
+    }
+    for (int i = 0; i < kBucketCount; ++i) {
+      const Bucket b = static_cast<Bucket>(i);
+      if (discretionary[i] > 0 && b != Bucket::taxable && b != Bucket::annuityCashValue)
+        takeFromBucketInOrder(led_.balances, p_.book, b, discretionary[i]);
+    }
+    for (Bucket b : kCanonicalBucketOrder) pass.taken[index(b)] = rmdDist_.taken[index(b)] + discretionary[index(b)];
+    for (double v : pass.taken) pass.actualWithdrawal += v;
+    pass.shortfall = std::max(0.0, target - pass.actualWithdrawal);
+    if (pass.shortfall > 1)
+      diag(year, Sev::warning, "WITHDRAWAL_SHORTFALL",
+           "Year " + std::to_string(year) + ": tried to withdraw " + dollars(target) + " but buckets only supplied " +
+               dollars(pass.actualWithdrawal) + " (shortfall " + dollars(pass.shortfall) +
+               "). Either the strategy order excludes a bucket that holds cash, or the plan is depleting.");
+
+    // Taxes book the taxable and annuity draws on their accounts (the tax figures
+    // themselves come from the tax module).
+    const ShareSale sale = sellTaxableShares(led_.balances, led_.taxableBasis, p_.book, pass.taken[index(Bucket::taxable)]);
+    led_.taxableBasisTotal = std::max(0.0, led_.taxableBasisTotal - sale.basisRecovered);
+    std::fill(ordinaryByAccount_.begin(), ordinaryByAccount_.end(), 0.0);
+    const AnnuityDraw annuity = withdrawAnnuityEarningsFirst(led_.balances, led_.annuityBasis, p_.book,
+                                                             pass.taken[index(Bucket::annuityCashValue)], ordinaryByAccount_);
+    led_.annuityBasisTotal = std::max(0.0, led_.annuityBasisTotal - annuity.basisRecovered);
+    pass.tax.total = placeholderTaxEstimate();
+
+    // Surplus reinvestment arrives with the income-rider and surplus step; the cash
+    // balance of the year is measured here for the re-run test.
+    pass.cashInflow = netCashIncome + pass.actualWithdrawal;
+    pass.cashOutflow = budget + healthcare + std::max(0.0, pass.tax.total - withheld);
+    return pass;
+  }
+
+  const WithdrawalStrategy& rmdPassStrategy() {
+    static const WithdrawalStrategy s = [] {
+      WithdrawalStrategy w;
+      w.order = kRmdPassOrder;
+      return w;
+    }();
+    return s;
+  }
+
+  void runYear(int64_t year) {
+    YearResult row;
+    row.year = year;
+    row.yearIndex = year - p_.startYear;
+    if (!p_.persons.empty()) row.agePrimary = year - p_.persons[0].birthYear;
+    if (p_.persons.size() > 1) row.ageSpouse = year - p_.persons[1].birthYear;
+
+    // 2 Recurring income.
+    Flow f;
+    projectIncome(year, row, f);
+
+    // 5 Budget for the year, with the spending policy.
+    const Budget b = budgetForYear(year);
+    const double lineItem = b.total;
+    SpendingPolicyInputs in;
+    in.year = year;
+    in.currentYear = currentYear_;
+    in.lineItemBudget = lineItem;
+    using K = SpendingPolicySettings::Kind;
+    const K kind = p_.policy.kind;
+    if (kind == K::consumptionSmoothing || kind == K::adaptiveStandard || kind == K::riskBased)
+      in.optionalLifestyleBudget = b.optionalPlanLines;
+    in.startingPortfolio = result_.summary.startingTotalInvestments;
+    in.currentPortfolio = sumBalances(led_.buckets);
+    in.priorYearBudget = priorYearBudget_;
+    in.priorLineItemBudget = priorLineItem_;
+    in.priorScheduledLayer = priorLayer_;
+    in.pinnedInitialRate = pinnedRate_;
+    in.priorYearReturn = priorReturn_;
+    in.inflationRate = rateForYearOffset(p_.inflation, year - p_.startYear);
+    in.primaryAge = p_.persons.empty() ? 65 : static_cast<double>(row.agePrimary);
+    in.priorStandardMultiplier = priorMultiplier_;
+    in.riskSurface = opt_.riskSurface;
+    in.planRisk = opt_.planRisk;
+    in.equityShare = equityShare(year);
+    const double growth = opt_.riskGrowthBaseline ? realDrawGrowthFromBaseline(p_, *opt_.riskGrowthBaseline, year) : 0;
+    if (opt_.riskGrowthBaseline) in.realDrawGrowth = growth;
+    if (trailingCount_ == 3)
+      in.trailingPortfolioDraw = projectTrailingDraw((trailing_[0] + trailing_[1] + trailing_[2]) / 3 * priceIndex_, growth, 3);
+    PolicyPlanFacts facts{p_.startYear, p_.horizonYears, static_cast<int>(p_.persons.size()), p_.deceasedYear, p_.inflation};
+    SpendingPolicyOutcome outcome = applySpendingPolicy(p_.policy, facts, in);
+    priorYearBudget_ = outcome.effectiveBudget;
+    priorLineItem_ = lineItem;
+    priorLayer_ = outcome.scheduledLayer;
+    if (outcome.standardMultiplier) priorMultiplier_ = outcome.standardMultiplier;
+    if (!pinnedRate_ && year >= p_.startYear && outcome.guardrails) pinnedRate_ = outcome.guardrails->initialRate;
+    double budget = outcome.effectiveBudget;
+    if (p_.protectEssentials) {
+      const double optionalDollars = b.optional;
+      const double essentialShare = lineItem == 0 ? 1 : std::max(0.0, (lineItem - optionalDollars) / lineItem);
+      if (f.totalGross + sumBalances(led_.buckets) < budget) budget *= essentialShare;
+    }
+    const double scale = lineItem == 0 ? 1 : budget / lineItem;
+    row.trace.budgetBase = b.base * scale;
+    row.trace.budgetMortgage = b.mortgage * scale;
+    row.trace.budgetDebt = b.debt * scale;
+    row.trace.budgetTotal = budget;
+    row.trace.lineItemTotal = lineItem;
+    row.budget = budget;
+    if (outcome.note || outcome.guardrails) row.spendingPolicy = std::move(outcome);
+
+    // 8 The year's cash (inherited drawdown and income riders arrive with their steps).
+    double withheld = 0;
+    for (const IncomeItem& s : p_.income)
+      if (s.recurring && s.taxesWithheldAnnual > 0 && s.startYear <= year && (!s.stopYear || *s.stopYear >= year))
+        withheld += carryForward(s.taxesWithheldAnnual, p_.inflation, p_.startYear, currentYear_, year);
+    const double cashInflow = f.totalGross;
+    const double netCashIncome = cashInflow - withheld;
+
+    // 7 Pre-Medicare healthcare and 9 RMD (see the placeholders above).
+    const double healthcare = 0;
+    const double rmdTotal = placeholderRmdTotal();
+
+    // 10 Withdrawal sizing.
+    BucketMap withdrawable = led_.buckets;
+    double locked = 0;
+    for (std::size_t i = 0; i < p_.investments.size(); ++i)
+      if (p_.investments[i].trustLocked && !p_.book.accounts[i].inherited && led_.balances[i] > 0) {
+        withdrawable[index(p_.book.accounts[i].bucket)] -= led_.balances[i];
+        locked += led_.balances[i];
+      }
+    for (double& v : withdrawable) v = std::max(0.0, v);
+    const double setAside = p_.setAsideToday > 0 && std::isfinite(p_.setAsideToday) ? p_.setAsideToday * priceIndex_ : 0;
+    if (setAside > 0) {
+      double positive = 0;
+      for (double v : withdrawable) positive += std::max(0.0, v);
+      if (positive > 0) {
+        const double keep = (positive - std::min(setAside, positive)) / positive;
+        for (double& v : withdrawable) v = std::max(0.0, v * keep);
+      }
+    }
+    const double grossNeed = std::max(0.0, budget + healthcare - netCashIncome);
+    double need = 0;
+    row.trace.iterations.clear();
+    if (grossNeed > 0) {
+      double w = grossNeed;
+      bool converged = false;
+      for (int pass = 1; pass <= 24; ++pass) {
+        const double estimate = placeholderTaxEstimate();
+        const double next = grossNeed + std::max(0.0, estimate - withheld);
+        row.trace.iterations.push_back({pass, roundHalfUp(estimate), roundHalfUp(next)});
+        if (std::fabs(next - w) < 1) {
+          converged = true;
+          need = w;
+          break;
+        }
+        w = next;
+        need = next;
+      }
+      row.trace.converged = converged;
+    }
+    const double target = std::max(need, rmdTotal);
+    row.trace.grossNeed = grossNeed;
+    row.trace.finalNeed = need;
+    row.trace.target = target;
+    row.trace.healthcareOutOfPocket = healthcare;
+    row.trace.netCashIncome = netCashIncome;
+    row.trace.taxWithheld = withheld;
+    row.trace.rmdFloor = rmdTotal;
+
+    // 11-14 The withdrawal pass, re-run from one restore point while the year's cash
+    // does not cover its outflow.
+    restore_ = led_;  // assignment reuses the storage of earlier years
+    const std::size_t diagMark = result_.diagnostics.size();
+    double extra = 0;
+    Pass pass = withdrawalPass(year, withdrawable, rmdTotal, target, budget, healthcare, netCashIncome, withheld);
+    for (int rerun = 0; rerun < 24; ++rerun) {
+      const double unfunded = pass.cashOutflow - pass.cashInflow;
+      if (unfunded <= 1 || pass.shortfall > 1) break;
+      led_ = restore_;
+      result_.diagnostics.resize(diagMark);
+      extra += unfunded;
+      pass = withdrawalPass(year, withdrawable, rmdTotal, target + extra, budget, healthcare, netCashIncome, withheld);
+    }
+    row.trace.cashInflow = pass.cashInflow;
+    row.trace.cashOutflow = pass.cashOutflow;
+
+    // 15 Growth + appreciation.
+    trailing_[0] = trailing_[1];
+    trailing_[1] = trailing_[2];
+    trailing_[2] = pass.actualWithdrawal / priceIndex_;
+    trailingCount_ = std::min(3, trailingCount_ + 1);
+    priceIndex_ = carryForward(priceIndex_, p_.inflation, p_.startYear, year, year + 1);
+    taxesPaid_ += pass.tax.total;
+    const double before = sumBalances(led_.buckets) + locked;
+    grow(year);
+    const double after = sumBalances(led_.buckets);
+    priorReturn_ = before > 0 ? std::optional<double>((after - before) / before) : std::nullopt;
+
+    // 16 Assemble the year and test for depletion.
+    row.income.total = cashInflow;
+    for (int c = 0; c < kIncomeCategoryCount; ++c) row.income.byCategory[c] = f.byCategory[c];
+    row.baseWithdrawalNeed = need;
+    row.rmdFloor = rmdTotal;
+    row.actualWithdrawal = pass.actualWithdrawal;
+    row.withdrawalShortfall = pass.shortfall;
+    row.withdrawalsByBucket = pass.taken;
+    row.tax = pass.tax;
+    row.endingBalances = led_.buckets;
+    for (std::size_t i = 0; i < p_.investments.size(); ++i)
+      if (p_.investments[i].trustLocked && !p_.book.accounts[i].inherited && led_.balances[i] > 0)
+        row.endingLockedInTrusts += led_.balances[i];
+    row.endingTotalInvestments = after + inheritedTotal_;
+    for (double v : homeValues_) row.endingHomeValues += v;
+    for (double v : vehicleValues_) row.endingVehicleValues += v;
+    for (double v : policyValues_) row.endingPolicyValue += v;
+    row.endingCash = cashTotal_;
+    for (std::size_t h = 0; h < homeValues_.size(); ++h) row.endingMortgagePrincipal += homeMortgage_[h] + homeHeloc_[h];
+    double vehicleLoans = 0;
+    for (double v : vehicleLoans_) vehicleLoans += v;
+    row.endingNetWorth = row.endingTotalInvestments + row.endingHomeValues + row.endingRentalValues +
+                         row.endingVehicleValues + row.endingCash + row.endingPolicyValue - row.endingMortgagePrincipal -
+                         vehicleLoans;
+    if (row.endingNetWorth > peak_) {
+      peak_ = row.endingNetWorth;
+      peakYear_ = year;
+    }
+    row.setAside = setAside;
+    result_.yearResults.push_back(std::move(row));
+    const YearResult& done = result_.yearResults.back();
+    // Every year of the horizon is tested, the last one included: a plan that runs
+    // short in its final year has not lasted.
+    const double remaining = std::max(0.0, done.endingTotalInvestments - setAside);
+    if (!depletionRow_ &&
+        (remaining < done.actualWithdrawal || (setAside > 0 && done.withdrawalShortfall > 0))) {
+      depletionRow_ = result_.yearResults.size() - 1;
+      diag(year, Sev::critical, "MONEY_RAN_OUT",
+           "Investments are exhausted at year " + std::to_string(year) +
+               ". The plan continues funded by income (Social Security, pensions); discretionary spending may go "
+               "unfunded past this point.");
+    }
+  }
+
+  void grow(int64_t year) {
+    const int64_t offset = year - p_.startYear;
+    const double planRate = rateForYearOffset(p_.targetReturn, offset);
+    // Bucket returns weighted by the starting balances, for buckets without accounts.
+    double weight[kBucketCount] = {}, weighted[kBucketCount] = {};
+    for (std::size_t i = 0; i < p_.investments.size(); ++i) {
+      if (!(startBalances_[i] > 0)) continue;
+      const int bucket = index(p_.book.accounts[i].bucket);
+      weight[bucket] += startBalances_[i];
+      weighted[bucket] += startBalances_[i] * netReturn(static_cast<int>(i), planRate, year);
+    }
+    opening_ = led_.balances;
+    for (std::size_t i = 0; i < p_.investments.size(); ++i)
+      if (!p_.book.accounts[i].inherited) led_.balances[i] *= 1 + netReturn(static_cast<int>(i), planRate, year);
+    for (int bkt = 0; bkt < kBucketCount; ++bkt) {
+      const Bucket bb = static_cast<Bucket>(bkt);
+      if (!p_.book.byBucket[bkt].empty()) led_.buckets[bkt] = bucketAccountsTotal(led_.balances, p_.book, bb);
+      else led_.buckets[bkt] *= 1 + (weight[bkt] > 0 ? weighted[bkt] / weight[bkt] : planRate);
+    }
+    deferredChangeByOwner(opening_, led_.balances, p_.book, bucketTracksDeferredBasis, change_);
+    for (std::size_t k = 0; k < change_.size(); ++k) led_.taxDeferredByPerson[k] += change_[k];
+    if (inheritedTotal_ > 0) inheritedTotal_ *= 1 + planRate;
+    for (std::size_t k = 0; k < policyValues_.size(); ++k)
+      if (policyValues_[k] > 0) policyValues_[k] *= 1 + p_.policyGrowth[k];
+    for (std::size_t h = 0; h < p_.homes.size(); ++h) {
+      const Home& home = p_.homes[h];
+      if (home.saleYear && *home.saleYear == year) {
+        // Sale proceeds arrive with the property-sale step; the home leaves the books.
+        homeValues_[h] = homeMortgage_[h] = homeHeloc_[h] = 0;
+        continue;
+      }
+      if (!(homeValues_[h] > 0)) continue;
+      homeValues_[h] *= 1 + home.appreciationRatePerYear;
+      amortise(home.mortgage, homeMortgage_[h], year);
+      amortise(home.heloc, homeHeloc_[h], year);
+    }
+    for (std::size_t v = 0; v < p_.vehicles.size(); ++v) {
+      const Vehicle& veh = p_.vehicles[v];
+      const bool disposed = veh.disposeYear && year > *veh.disposeYear;
+      if (veh.leased || disposed) vehicleValues_[v] = 0;
+      else if (vehicleValues_[v] > 0) vehicleValues_[v] *= 1 - veh.annualDepreciationRate;
+      double& loan = vehicleLoans_[v];
+      if (loan > 0) {
+        if (disposed || (veh.loanPayoffYear && year > *veh.loanPayoffYear)) loan = 0;
+        else if (veh.loanInterestRate) loan = std::max(0.0, loan - std::max(0.0, 12 * veh.monthlyPayment - loan * *veh.loanInterestRate));
+      }
+    }
+  }
+
+  void summarise() {
+    SimulationSummary& s = result_.summary;
+    const auto& rows = result_.yearResults;
+    s.moneyLastedFullHorizon = !depletionRow_.has_value();
+    s.yearsLasted = depletionRow_ ? static_cast<int64_t>(*depletionRow_) + 1 : static_cast<int64_t>(rows.size());
+    if (depletionRow_) {
+      s.terminalYear = rows[*depletionRow_].year;
+      s.terminalBalance = rows[*depletionRow_].endingTotalInvestments;
+    } else if (!rows.empty()) {
+      s.terminalYear = rows.back().year;
+      s.terminalBalance = rows.back().endingTotalInvestments;
+    }
+    s.peakNetWorth = peak_;
+    s.peakNetWorthYear = peakYear_;
+    s.totalTaxesPaid = taxesPaid_;
+  }
+};
+
+Json taxJson(const YearTax& t) {
+  Json j = Json::object();
+  j["ordinaryIncomeTaxFederal"] = t.ordinaryIncomeTaxFederal;
+  j["ordinaryIncomeTaxState"] = t.ordinaryIncomeTaxState;
+  j["countyTax"] = t.countyTax;
+  j["cityTax"] = t.cityTax;
+  j["longTermCapitalGainsTax"] = t.longTermCapitalGainsTax;
+  j["homeSaleCapitalGainsTax"] = t.homeSaleCapitalGainsTax;
+  j["depreciationRecaptureTax"] = t.depreciationRecaptureTax;
+  if (t.federalCredits > 0) j["federalCredits"] = t.federalCredits;
+  if (t.alternativeMinimumTax > 0) j["alternativeMinimumTax"] = t.alternativeMinimumTax;
+  if (t.minimumTaxCreditUsed > 0) j["minimumTaxCreditUsed"] = t.minimumTaxCreditUsed;
+  j["netInvestmentIncomeTax"] = t.netInvestmentIncomeTax;
+  j["earlyWithdrawalPenalty"] = t.earlyWithdrawalPenalty;
+  j["ssTaxableAmount"] = t.ssTaxableAmount;
+  j["total"] = t.total;
+  return j;
+}
+
+const char* severityId(Sev s) { return s == Sev::info ? "info" : s == Sev::warning ? "warning" : "critical"; }
+
+}  // namespace
+
+std::string_view incomeCategoryId(IncomeCategory c) {
+  static constexpr std::string_view ids[] = {"socialSecurity", "pension", "annuity", "vaBenefit",
+                                             "employment",     "rental",  "other",   "lumpSum"};
+  return ids[static_cast<int>(c)];
+}
+
+int64_t firstSimulatedYear(const EnginePlan& plan, int64_t currentYear) {
+  return plan.startYear < currentYear || plan.simulateFromCurrentYear ? currentYear : plan.startYear;
+}
+
+double projectTrailingDraw(double amount, double growth, int window) {
+  // The growth axis of the risk surface runs from −6 % to +5 %.
+  const double g = std::clamp(growth, -0.06, 0.05);
+  return amount * dmath::pow(1 + g, static_cast<double>(window + 1) / 2);
+}
+
+double realDrawGrowthFromBaseline(const EnginePlan& plan, const SimulationResult& baseline, int64_t fromYear) {
+  const YearResult* first = nullptr;
+  const YearResult* last = nullptr;
+  int count = 0;
+  for (const YearResult& r : baseline.yearResults) {
+    if (r.year < fromYear || r.withdrawalShortfall > 0.5 || !(r.actualWithdrawal > 0.5)) continue;
+    if (!first) first = &r;
+    last = &r;
+    ++count;
+  }
+  if (count < 2) return 0;
+  const double span = static_cast<double>(last->year - first->year);
+  const double firstDraw = std::max(0.0, first->actualWithdrawal);
+  if (!(span > 0) || !(firstDraw > 0)) return 0;
+  const double r = rateForYearOffset(plan.inflation, 0);
+  const double deflated = last->actualWithdrawal / dmath::pow(1 + r, span);
+  if (!(deflated > 0)) return -1;
+  return dmath::pow(deflated / firstDraw, 1 / span) - 1;
+}
+
+void checkSaleYears(const EnginePlan& plan) {
+  const int64_t lastYear = plan.startYear + plan.horizonYears - 1;
+  std::string problems;
+  for (const auto& s : plan.saleYears)
+    if (s.saleYear > lastYear)
+      problems += std::string("\n  - ") + (s.rental ? "Rental '" : "Home '") + s.description + "' sale year " +
+                  std::to_string(s.saleYear) + " is past the planning horizon (" + std::to_string(lastYear) + ").";
+  if (!problems.empty()) throw Error("simulate: plan validation failed:" + problems);
+}
+
+EnginePlan movedToCurrentYear(const EnginePlan& plan, int64_t currentYear) {
+  EnginePlan moved = plan;
+  if (plan.startYear < currentYear) {
+    moved.horizonYears = std::max<int64_t>(1, plan.horizonYears - (currentYear - plan.startYear));
+    moved.startYear = currentYear;
+  }
+  return moved;
+}
+
+SimulationResult simulate(const EnginePlan& original, const SimulateOptions& options) {
+  const int64_t currentYear = options.currentYear ? *options.currentYear
+                              : original.updatedYear
+                                  ? *original.updatedYear
+                                  : throw Error("simulate: the plan has no meta.updatedAt and no currentYear was given.");
+
+  // Risk-based rails: a baseline run without rails first, then the real run.
+  if (original.policy.kind == SpendingPolicySettings::Kind::riskBased && options.riskSurface &&
+      !options.riskGrowthBaseline) {
+    SimulateOptions base = options;
+    base.riskSurface = nullptr;
+    base.validateInput = false;
+    base.planRisk = nullptr;
+    const SimulationResult baseline = simulate(original, base);
+    std::shared_ptr<const PlanRiskView> risk;
+    if (options.computePlanRisk) {
+      try {
+        risk = options.computePlanRisk(baseline);
+      } catch (...) {
+        risk.reset();  // the rails then fall back to the surface alone
+      }
+    }
+    SimulateOptions real = options;
+    real.riskGrowthBaseline = &baseline;
+    real.planRisk = risk.get();
+    return simulate(original, real);
+  }
+
+  const int64_t first = firstSimulatedYear(original, currentYear);
+  const EnginePlan* plan = &original;
+  EnginePlan moved;
+  if (original.startYear < currentYear) {
+    moved = original;
+    moved.horizonYears = std::max<int64_t>(1, original.horizonYears - (currentYear - original.startYear));
+    moved.startYear = currentYear;
+    plan = &moved;
+  }
+  if (options.validateInput) checkSaleYears(*plan);
+  return Run(*plan, options, currentYear, first).run();
+}
+
+Json yearResultJson(const YearResult& y) {
+  Json j = Json::object();
+  j["year"] = y.year;
+  j["yearIndex"] = y.yearIndex;
+  j["ages"] = {{"primary", y.agePrimary}, {"spouse", y.ageSpouse ? Json(*y.ageSpouse) : Json(nullptr)}};
+  j["budget"] = y.budget;
+  Json streams = Json::array();
+  for (const IncomeRow& r : y.incomeByStream)
+    if (r.amount != 0)
+      streams.push_back({{"streamId", r.streamId}, {"description", r.description}, {"amount", r.amount},
+                         {"attributedTo", r.attributedTo}});
+  j["incomeByStream"] = std::move(streams);
+  Json income = Json::object();
+  for (int c = 0; c < kIncomeCategoryCount; ++c) income[std::string(incomeCategoryId(static_cast<IncomeCategory>(c)))] = y.income.byCategory[c];
+  income["total"] = y.income.total;
+  j["income"] = std::move(income);
+  j["baseWithdrawalNeed"] = y.baseWithdrawalNeed;
+  j["rmdFloor"] = y.rmdFloor;
+  j["actualWithdrawal"] = y.actualWithdrawal;
+  j["withdrawalShortfall"] = y.withdrawalShortfall;
+  j["withdrawalsByBucket"] = bucketMapJson(y.withdrawalsByBucket);
+  j["reinvestedSurplus"] = y.reinvestedSurplus;
+  j["taxableIncome"] = y.taxableIncome;
+  j["bracketReading"] = {{"marginalRate", 0}, {"top", nullptr}, {"room", nullptr}};
+  j["magi"] = y.magi;
+  j["tax"] = taxJson(y.tax);
+  j["irmaa"] = {{"applies", false}, {"tier", nullptr}, {"partBPremiumMonthly", 0}, {"partDSurchargeMonthly", 0},
+                {"triggeredByMagiYear", nullptr}, {"surchargeAnnual", 0}};
+  j["acaSubsidyAnnual"] = y.acaSubsidyAnnual;
+  j["acaPremiumPaidAnnual"] = y.acaPremiumPaidAnnual;
+  j["cobraPremiumAnnual"] = y.cobraPremiumAnnual;
+  j["preMedicareOopAnnual"] = y.preMedicareOopAnnual;
+  j["vaCopayAnnual"] = y.vaCopayAnnual;
+  j["rothConversionAmount"] = y.rothConversionAmount;
+  j["homeSale"] = nullptr;
+  j["rentalSale"] = Json::array();
+  j["vehicleSale"] = Json::array();
+  j["endingBalances"] = bucketMapJson(y.endingBalances);
+  j["endingLockedInTrusts"] = y.endingLockedInTrusts;
+  j["endingTotalInvestments"] = y.endingTotalInvestments;
+  j["endingHomeValues"] = y.endingHomeValues;
+  j["endingRentalValues"] = y.endingRentalValues;
+  j["endingVehicleValues"] = y.endingVehicleValues;
+  j["endingCash"] = y.endingCash;
+  j["endingPolicyValue"] = y.endingPolicyValue;
+  j["endingMortgagePrincipal"] = y.endingMortgagePrincipal;
+  j["endingNetWorth"] = y.endingNetWorth;
+  const YearTrace& t = y.trace;
+  Json iterations = Json::array();
+  for (const SizingIteration& it : t.iterations)
+    iterations.push_back({{"pass", it.pass}, {"taxEstimate", it.taxEstimate}, {"withdrawal", it.withdrawal}});
+  Json trace = Json::object();
+  trace["budgetDetail"] = {{"base", t.budgetBase}, {"mortgage", t.budgetMortgage}, {"debt", t.budgetDebt},
+                           {"total", t.budgetTotal}, {"lineItemTotal", t.lineItemTotal}};
+  trace["withdrawalSizing"] = {{"grossNeed", t.grossNeed}, {"iterations", std::move(iterations)},
+                               {"converged", t.converged}, {"finalNeed", t.finalNeed}, {"target", t.target},
+                               {"budget", t.budgetTotal}, {"healthcareOutOfPocket", t.healthcareOutOfPocket},
+                               {"netCashIncome", t.netCashIncome}, {"taxWithheld", t.taxWithheld},
+                               {"rmdFloor", t.rmdFloor}};
+  trace["reinvestDetail"] = {{"cashInflow", t.cashInflow}, {"cashOutflow", t.cashOutflow}};
+  j["trace"] = std::move(trace);
+  if (y.spendingPolicy) {
+    Json sp = Json::object();
+    sp["note"] = y.spendingPolicy->note ? Json(*y.spendingPolicy->note) : Json(nullptr);
+    sp["guardrails"] = y.spendingPolicy->guardrails ? guardrailStateJson(*y.spendingPolicy->guardrails) : Json(nullptr);
+    if (y.spendingPolicy->standardMultiplier) sp["standardMultiplier"] = *y.spendingPolicy->standardMultiplier;
+    if (y.spendingPolicy->scheduledLayer) sp["scheduledLayer"] = *y.spendingPolicy->scheduledLayer;
+    j["spendingPolicy"] = std::move(sp);
+  }
+  return j;
+}
+
+Json simulationResultJson(const SimulationResult& r) {
+  Json out = Json::object();
+  Json rows = Json::array();
+  for (const YearResult& y : r.yearResults) rows.push_back(yearResultJson(y));
+  out["yearResults"] = std::move(rows);
+  const SimulationSummary& s = r.summary;
+  out["summary"] = {{"moneyLastedFullHorizon", s.moneyLastedFullHorizon}, {"yearsLasted", s.yearsLasted},
+                    {"terminalYear", s.terminalYear}, {"terminalBalance", s.terminalBalance},
+                    {"peakNetWorth", s.peakNetWorth}, {"peakNetWorthYear", s.peakNetWorthYear},
+                    {"totalTaxesPaid", s.totalTaxesPaid}, {"startingTotalInvestments", s.startingTotalInvestments},
+                    {"total529RolledToOwnRoth", s.total529RolledToOwnRoth},
+                    {"total529TransferredOut", s.total529TransferredOut}};
+  Json diags = Json::array();
+  for (const Diagnostic& d : r.diagnostics)
+    diags.push_back({{"year", d.year}, {"severity", severityId(d.severity)}, {"code", d.code}, {"message", d.message}});
+  out["diagnostics"] = std::move(diags);
+  return out;
+}
+
+}  // namespace vel::engine

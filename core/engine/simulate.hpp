@@ -1,0 +1,137 @@
+#pragma once
+// The projection of one household plan, year by year, from the first simulated year
+// to the end of the horizon.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/accounts.hpp"
+#include "engine/model.hpp"
+#include "engine/spending_policy.hpp"
+#include "lib/json.hpp"
+
+namespace vel::engine {
+
+struct Diagnostic {
+  int64_t year = 0;
+  enum class Severity : uint8_t { info, warning, critical } severity = Severity::info;
+  std::string code;
+  std::string message;
+};
+
+struct YearIncome {
+  double byCategory[kIncomeCategoryCount] = {};
+  double total = 0;
+};
+
+struct IncomeRow {
+  std::string streamId, description, attributedTo;
+  double amount = 0;
+};
+
+struct YearTax {
+  double ordinaryIncomeTaxFederal = 0, ordinaryIncomeTaxState = 0, countyTax = 0, cityTax = 0;
+  double longTermCapitalGainsTax = 0, homeSaleCapitalGainsTax = 0, depreciationRecaptureTax = 0;
+  double federalCredits = 0, alternativeMinimumTax = 0, minimumTaxCreditUsed = 0;
+  double netInvestmentIncomeTax = 0, earlyWithdrawalPenalty = 0, ssTaxableAmount = 0, total = 0;
+};
+
+struct SizingIteration {
+  int pass = 0;
+  double taxEstimate = 0, withdrawal = 0;
+};
+
+struct YearTrace {
+  // budgetDetail
+  double budgetBase = 0, budgetMortgage = 0, budgetDebt = 0, budgetTotal = 0, lineItemTotal = 0;
+  // withdrawalSizing
+  double grossNeed = 0, finalNeed = 0, target = 0, healthcareOutOfPocket = 0, netCashIncome = 0, taxWithheld = 0,
+         rmdFloor = 0;
+  bool converged = true;
+  std::vector<SizingIteration> iterations;
+  // reinvestDetail
+  double cashInflow = 0, cashOutflow = 0;
+};
+
+struct YearResult {
+  int64_t year = 0;
+  int64_t yearIndex = 0;
+  int64_t agePrimary = 0;
+  std::optional<int64_t> ageSpouse;
+  double budget = 0;
+  std::vector<IncomeRow> incomeByStream;
+  YearIncome income;
+  double baseWithdrawalNeed = 0;
+  double rmdFloor = 0;
+  double actualWithdrawal = 0;
+  double withdrawalShortfall = 0;
+  BucketMap withdrawalsByBucket{};
+  double reinvestedSurplus = 0;
+  double taxableIncome = 0;
+  double magi = 0;
+  YearTax tax;
+  double acaSubsidyAnnual = 0, acaPremiumPaidAnnual = 0, cobraPremiumAnnual = 0, preMedicareOopAnnual = 0,
+         vaCopayAnnual = 0;
+  double rothConversionAmount = 0;
+  BucketMap endingBalances{};
+  double endingLockedInTrusts = 0;
+  double endingTotalInvestments = 0;
+  double endingHomeValues = 0, endingRentalValues = 0, endingVehicleValues = 0, endingCash = 0, endingPolicyValue = 0;
+  double endingMortgagePrincipal = 0;
+  double endingNetWorth = 0;
+  double setAside = 0;           // kept for the essentials and depletion checks, not written out
+  YearTrace trace;
+  std::optional<SpendingPolicyOutcome> spendingPolicy;
+};
+
+struct SimulationSummary {
+  bool moneyLastedFullHorizon = true;
+  int64_t yearsLasted = 0;
+  int64_t terminalYear = 0;
+  double terminalBalance = 0;
+  double peakNetWorth = 0;
+  int64_t peakNetWorthYear = 0;
+  double totalTaxesPaid = 0;
+  double startingTotalInvestments = 0;
+  double total529RolledToOwnRoth = 0, total529TransferredOut = 0;
+};
+
+struct SimulationResult {
+  std::vector<YearResult> yearResults;
+  SimulationSummary summary;
+  std::vector<Diagnostic> diagnostics;
+};
+
+// Computes the plan's own risk distribution from a baseline run (risk analysis
+// supplies it; a throw leaves the plan risk empty).
+using PlanRiskFactory = std::function<std::shared_ptr<const PlanRiskView>(const SimulationResult& baseline)>;
+
+struct SimulateOptions {
+  std::optional<int64_t> currentYear;
+  bool validateInput = true;
+  const RiskSurfaceView* riskSurface = nullptr;
+  PlanRiskFactory computePlanRisk;
+  // Set on the second run of the risk-based policy.
+  const SimulationResult* riskGrowthBaseline = nullptr;
+  const PlanRiskView* planRisk = nullptr;
+};
+
+// The plan checks: a home or rental sold after the horizon's last year.
+void checkSaleYears(const EnginePlan& plan);
+// The plan with a start before the current year moved to it (horizon shortened, at least 1).
+EnginePlan movedToCurrentYear(const EnginePlan& plan, int64_t currentYear);
+
+int64_t firstSimulatedYear(const EnginePlan& plan, int64_t currentYear);
+
+SimulationResult simulate(const EnginePlan& plan, const SimulateOptions& options);
+
+double realDrawGrowthFromBaseline(const EnginePlan& plan, const SimulationResult& baseline, int64_t fromYear);
+double projectTrailingDraw(double amount, double growth, int window);
+
+Json yearResultJson(const YearResult& y);
+Json simulationResultJson(const SimulationResult& r);
+
+}  // namespace vel::engine

@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "bindings/registry.hpp"
+#include "lib/error.hpp"
+
+namespace vel {
+namespace {
+
+// A single retiree born 1960 with one taxable account, a monthly budget line and a
+// Social Security stream; every figure of the first years is worked out by hand below.
+Json singleRetiree() {
+  return Json::parse(R"({
+    "meta": {"updatedAt": "2030-01-15T10:00:00Z"},
+    "individuals": [{"id": "p1", "name": "Ada", "dateOfBirth": "1960-06-01"}],
+    "taxes": {"filingStatus": "Single"},
+    "investments": [{"id": "brk", "description": "Brokerage", "bucket": "taxable", "balance": 500000,
+                     "ratePerYear": null, "expenseRatio": null, "ownedBy": "p1", "costBasis": null, "inheritedInfo": null, "glidepath": null}],
+    "income": [{"kind": "recurring", "id": "ss", "description": "Social Security", "attributedTo": "primary",
+                "monthlyAmountTodayDollars": 2000, "startYear": 2030, "stopYear": null,
+                "escalation": {"kind": "ssa-cola"}, "taxTreatment": "social-security", "ssaPia": 2000}],
+    "budget": [{"id": "b1", "category": "Living", "description": "Living", "amount": 4000, "frequency": "monthly",
+                "inflationApplies": true, "priority": "Required"}],
+    "retirement": {"startYear": 2030, "horizonYears": 5, "simulateFromCurrentYear": true,
+                   "targetReturn": {"kind": "constant", "ratePerYear": 0.05},
+                   "inflation": {"kind": "constant", "ratePerYear": 0.02},
+                   "socialSecurityCola": {"kind": "constant", "ratePerYear": 0.025},
+                   "withdrawalStrategy": {"kind": "fixedOrder", "order": ["taxable"]},
+                   "spendingPolicy": {"kind": "fixed"}}
+  })");
+}
+
+Json run(const Json& plan, Json options = Json::object()) {
+  Json args = {{"plan", plan}, {"options", options}};
+  return bindings::callValue("simulate", args);
+}
+
+std::vector<std::string> codes(const Json& result) {
+  std::vector<std::string> out;
+  for (const auto& d : result["diagnostics"]) out.push_back(d["code"].get<std::string>());
+  return out;
+}
+
+TEST(Simulate, SingleRetireeFirstYearsByHand) {
+  const Json r = run(singleRetiree());
+  const Json& rows = r["yearResults"];
+  ASSERT_EQ(rows.size(), 5u);
+  struct Row { int year; double budget, income, withdrawal, ending; };
+  // budget = 48,000 × 1.02^k; Social Security = 24,000 × 1.025^k; the withdrawal is
+  // the difference; the account grows 5 % after the draw.
+  const Row expected[] = {
+      {2030, 48000, 24000, 24000, (500000 - 24000) * 1.05},
+      {2031, 48960, 24600, 24360, (499800 - 24360) * 1.05},
+      {2032, 49939.2, 25215, 24724.2, (499212 - 24724.2) * 1.05},
+  };
+  for (std::size_t k = 0; k < 3; ++k) {
+    const Json& y = rows[k];
+    const Row& e = expected[k];
+    EXPECT_EQ(y["year"], e.year);
+    EXPECT_NEAR(y["budget"].get<double>(), e.budget, 1e-6) << e.year;
+    EXPECT_NEAR(y["income"]["socialSecurity"].get<double>(), e.income, 1e-6) << e.year;
+    EXPECT_NEAR(y["income"]["total"].get<double>(), e.income, 1e-6) << e.year;
+    EXPECT_NEAR(y["actualWithdrawal"].get<double>(), e.withdrawal, 1e-6) << e.year;
+    EXPECT_NEAR(y["endingTotalInvestments"].get<double>(), e.ending, 1e-6) << e.year;
+    EXPECT_EQ(y["ages"]["primary"], e.year - 1960);
+    EXPECT_TRUE(y["ages"]["spouse"].is_null());
+  }
+  EXPECT_TRUE(r["summary"]["moneyLastedFullHorizon"].get<bool>());
+  EXPECT_EQ(r["summary"]["yearsLasted"], 5);
+  EXPECT_EQ(r["summary"]["terminalYear"], 2034);
+  EXPECT_EQ(r["summary"]["startingTotalInvestments"], 500000);
+  // The starting 500,000 is the peak: every later year ends a little lower.
+  EXPECT_EQ(r["summary"]["peakNetWorth"], 500000);
+  EXPECT_EQ(r["summary"]["peakNetWorthYear"], 2030);
+  EXPECT_TRUE(r["diagnostics"].empty());
+}
+
+// 100,000 in a taxable account at 0 % return, spending 30,000 a year with no income:
+// the account ends 2032 with 10,000, less than that year's 30,000 draw.
+Json shortPlan(int horizon) {
+  Json p = singleRetiree();
+  p["income"] = Json::array();
+  p["investments"][0]["balance"] = 100000;
+  p["budget"][0]["amount"] = 30000;
+  p["budget"][0]["frequency"] = "annual";
+  p["budget"][0]["inflationApplies"] = false;
+  p["retirement"]["targetReturn"]["ratePerYear"] = 0;
+  p["retirement"]["horizonYears"] = horizon;
+  return p;
+}
+
+TEST(Simulate, RunningShortInTheLastYearIsReportedAsRunningShort) {
+  const Json r = run(shortPlan(3));
+  EXPECT_FALSE(r["summary"]["moneyLastedFullHorizon"].get<bool>());
+  EXPECT_EQ(r["summary"]["yearsLasted"], 3);
+  EXPECT_EQ(r["summary"]["terminalYear"], 2032);
+  EXPECT_EQ(r["summary"]["terminalBalance"], 10000);
+  EXPECT_EQ(codes(r), std::vector<std::string>{"MONEY_RAN_OUT"});
+  EXPECT_EQ(r["diagnostics"][0]["message"],
+            "Investments are exhausted at year 2032. The plan continues funded by income (Social Security, pensions); "
+            "discretionary spending may go unfunded past this point.");
+}
+
+TEST(Simulate, DepletionIsRaisedOnceAndLaterYearsStillProject) {
+  const Json r = run(shortPlan(5));
+  ASSERT_EQ(r["yearResults"].size(), 5u);
+  EXPECT_EQ(r["summary"]["yearsLasted"], 3);
+  // 2033 finds 10,000 of its 30,000; 2034 finds nothing.
+  EXPECT_EQ(r["yearResults"][3]["withdrawalShortfall"], 20000);
+  EXPECT_EQ(r["yearResults"][4]["withdrawalShortfall"], 30000);
+  EXPECT_EQ(codes(r), (std::vector<std::string>{"MONEY_RAN_OUT", "WITHDRAWAL_SHORTFALL", "WITHDRAWAL_SHORTFALL"}));
+  EXPECT_EQ(r["diagnostics"][1]["message"],
+            "Year 2033: tried to withdraw $30,000 but buckets only supplied $10,000 (shortfall $20,000). Either the "
+            "strategy order excludes a bucket that holds cash, or the plan is depleting.");
+}
+
+TEST(Simulate, StartAndEscalation) {
+  // Start three years before the current year with a horizon of 2: one row, from now.
+  Json past = singleRetiree();
+  past["retirement"]["startYear"] = 2027;
+  past["retirement"]["horizonYears"] = 2;
+  const Json r = run(past, {{"currentYear", 2030}});
+  ASSERT_EQ(r["yearResults"].size(), 1u);
+  EXPECT_EQ(r["yearResults"][0]["year"], 2030);
+  EXPECT_EQ(r["yearResults"][0]["yearIndex"], 0);
+
+  // Five years ahead, not simulated from now: 6 % less a 0.5 % expense ratio for five years.
+  Json later = singleRetiree();
+  later["income"] = Json::array();
+  later["budget"] = Json::array();
+  later["investments"][0]["balance"] = 100000;
+  later["investments"][0]["ratePerYear"] = 0.06;
+  later["investments"][0]["expenseRatio"] = 0.005;
+  later["retirement"]["startYear"] = 2035;
+  later["retirement"]["simulateFromCurrentYear"] = false;
+  const Json e = run(later, {{"currentYear", 2030}});
+  EXPECT_EQ(e["yearResults"][0]["year"], 2035);
+  EXPECT_NEAR(e["summary"]["startingTotalInvestments"].get<double>(), 100000 * std::pow(1.055, 5), 1e-6);
+
+  // Simulated from now: the first rows are pre-retirement years and nothing is escalated.
+  later["retirement"]["simulateFromCurrentYear"] = true;
+  const Json f = run(later, {{"currentYear", 2030}});
+  EXPECT_EQ(f["yearResults"][0]["year"], 2030);
+  EXPECT_EQ(f["yearResults"][0]["yearIndex"], -5);
+  EXPECT_EQ(f["summary"]["startingTotalInvestments"], 100000);
+}
+
+TEST(Simulate, PlanChecksAndSetUpDiagnostics) {
+  Json p = singleRetiree();
+  p["homes"] = Json::parse(R"([{"id": "h1", "description": "Cottage", "currentValue": 300000, "salePlan": {"saleYear": 2040}}])");
+  try {
+    run(p);
+    FAIL() << "a sale after the horizon must be refused";
+  } catch (const Error& e) {
+    EXPECT_STREQ(e.what(),
+                 "simulate: plan validation failed:\n  - Home 'Cottage' sale year 2040 is past the planning horizon (2034).");
+  }
+  EXPECT_NO_THROW(run(p, {{"validateInput", false}}));
+
+  Json q = singleRetiree();
+  q["retirement"]["priorYearMagi"] = Json::parse(R"([{"year": 2029, "magi": 80000}, {"year": 2030, "magi": 91234.5}])");
+  const Json r = run(q);
+  ASSERT_EQ(codes(r), std::vector<std::string>{"PRIOR_MAGI_IGNORED"});
+  EXPECT_EQ(r["diagnostics"][0]["year"], 2030);
+  EXPECT_EQ(r["diagnostics"][0]["message"],
+            "priorYearMagi entry for 2030 (= $91,235) was ignored because that year is at or after the plan's "
+            "startYear (2030). priorYearMagi is for pre-retirement years only; the engine computes MAGI for "
+            "retirement years from the projection itself.");
+}
+
+TEST(Simulate, FallbackDrawsUnlistedBucketsAndReportsThemOnce) {
+  Json p = shortPlan(5);
+  p["investments"].push_back(Json::parse(
+      R"({"id": "roth", "description": "Roth", "bucket": "roth-ira", "balance": 200000, "ownedBy": "p1", "inheritedInfo": null})"));
+  const Json r = run(p);
+  // Taxable runs out during 2033; the strategy lists only taxable, so Roth money fills
+  // the gap from then on, reported in the first year only.
+  EXPECT_EQ(codes(r), std::vector<std::string>{"WITHDRAWAL_FALLBACK"});
+  EXPECT_EQ(r["diagnostics"][0]["year"], 2033);
+  EXPECT_EQ(r["diagnostics"][0]["message"],
+            "Starting 2033, the engine drew from roth-ira to cover the year's need because the configured withdrawal "
+            "strategy doesn't list this bucket. Consider adding it to your strategy order on the Withdrawal Strategy "
+            "screen.");
+  for (const auto& y : r["yearResults"]) EXPECT_EQ(y["withdrawalShortfall"], 0);
+}
+
+// Invariants over the fixtures: nothing is NaN, no year draws more than the accounts
+// held, and the ledger balances: last year's end, less the draw, grown, is this year's end.
+TEST(Simulate, InvariantsHoldOverTheFixtures) {
+  const Json plans[] = {singleRetiree(), shortPlan(3), shortPlan(5)};
+  for (const Json& plan : plans) {
+    const Json r = run(plan);
+    const double rate = plan["retirement"]["targetReturn"]["ratePerYear"].get<double>();
+    double start = r["summary"]["startingTotalInvestments"].get<double>();
+    for (const auto& y : r["yearResults"]) {
+      for (const char* key : {"budget", "actualWithdrawal", "endingTotalInvestments", "endingNetWorth"})
+        EXPECT_TRUE(std::isfinite(y[key].get<double>())) << key;
+      const double drawn = y["actualWithdrawal"].get<double>();
+      EXPECT_LE(drawn, start + 1e-6);
+      EXPECT_NEAR(y["endingTotalInvestments"].get<double>(), (start - drawn) * (1 + rate), 0.01) << y["year"];
+      double sumCategories = 0;
+      for (const char* c : {"socialSecurity", "pension", "annuity", "vaBenefit", "employment", "rental", "other", "lumpSum"})
+        sumCategories += y["income"][c].get<double>();
+      EXPECT_NEAR(sumCategories, y["income"]["total"].get<double>(), 1e-6);
+      start = y["endingTotalInvestments"].get<double>();
+    }
+  }
+}
+
+TEST(Simulate, DoesNotChangeItsInputAndRepeatsExactly) {
+  const Json plan = singleRetiree();
+  const Json copy = plan;
+  const Json a = run(plan);
+  const Json b = run(plan);
+  EXPECT_EQ(plan, copy);
+  EXPECT_EQ(toJsonText(a), toJsonText(b));
+}
+
+}  // namespace
+}  // namespace vel
