@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "bindings/registry.hpp"
 #include "engine/calendar.hpp"
 #include "engine/format.hpp"
 
@@ -73,3 +74,25 @@ TEST(Format, RoundsLikeTheInterface) {
 
 }  // namespace
 }  // namespace vel::engine
+
+namespace vel {
+namespace {
+
+TEST(ClearAccountRateOverrides, ReturnsANewPlanAndLeavesTheGivenOneAlone) {
+  const Json plan = Json::parse(R"({"investments": [
+      {"id": "a", "ratePerYear": 0.07, "allocation": {"stocks": 1, "bonds": 0, "cash": 0},
+       "glidepath": {"startAge": 60, "endAge": 70, "startEquityPct": 0.6, "endEquityPct": 0.4}},
+      {"id": "b", "ratePerYear": null, "glidepath": null}]})");
+  const Json before = plan;
+  const Json cleared = bindings::callValue("clearAccountRateOverrides", {{"plan", plan}});
+  EXPECT_EQ(plan, before);
+  for (const auto& inv : cleared["investments"]) {
+    EXPECT_TRUE(inv["ratePerYear"].is_null());
+    EXPECT_TRUE(inv["glidepath"].is_null());
+    EXPECT_FALSE(inv.contains("allocation"));
+  }
+  EXPECT_EQ(cleared["investments"][0]["id"], "a");
+}
+
+}  // namespace
+}  // namespace vel
