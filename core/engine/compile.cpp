@@ -156,8 +156,10 @@ EnginePlan compilePlan(const Json& j) {
   EnginePlan p;
   p.updatedYear = yearOfDate(str(field(j, "meta"), "updatedAt"));
   for (const auto& ind : list(j, "individuals"))
-    p.persons.push_back({str(ind, "id"), str(ind, "name"), yearOfDate(str(ind, "dateOfBirth")).value_or(0)});
+    p.persons.push_back({str(ind, "id"), str(ind, "name"), yearOfDate(str(ind, "dateOfBirth")).value_or(0),
+                         str(ind, "dateOfBirth"), optNum(ind, "qlacExcludedAmount")});
   p.filingStatus = str(field(j, "taxes"), "filingStatus", "Single");
+  if (field(j, "taxes").is_object()) p.taxes = tax::readTaxConfig(field(j, "taxes"));
 
   const Json& ret = field(j, "retirement");
   if (!ret.is_object() || !optInt(ret, "startYear")) throw Error("simulate: the plan has no retirement start year.");

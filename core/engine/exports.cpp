@@ -39,6 +39,7 @@ Json simulateJson(const Json& args) {
                   " (NaN or Infinity). Check the corresponding form input.");
   }
   options.validateInput = false;
+  options.refData = refdata::refDataFromArgs(args);
   return simulationResultJson(simulate(plan, options));
 }
 

@@ -10,6 +10,7 @@
 #include "engine/accounts.hpp"
 #include "engine/schedule.hpp"
 #include "engine/spending_policy.hpp"
+#include "engine/tax/tax_inputs.hpp"
 #include "engine/withdrawal.hpp"
 #include "lib/json.hpp"
 
@@ -24,6 +25,8 @@ struct Person {
   std::string id;
   std::string name;
   int64_t birthYear = 0;
+  std::string dateOfBirth;
+  std::optional<double> qlacExcludedAmount;
 };
 
 struct EscalationRule {
@@ -135,6 +138,7 @@ struct EnginePlan {
   std::optional<int64_t> updatedYear;
   std::vector<Person> persons;
   std::string filingStatus = "Single";
+  tax::TaxConfig taxes;
   AccountBook book;
   std::vector<Investment> investments;      // parallel to book.accounts
   std::vector<double> cashBalances;

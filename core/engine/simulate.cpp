@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
+#include "engine/benefits/rmd.hpp"
 #include "engine/format.hpp"
+#include "engine/tax/annual.hpp"
+#include "engine/tax/federal.hpp"
 #include "lib/dmath.hpp"
 #include "lib/error.hpp"
 
@@ -13,18 +17,19 @@ namespace {
 
 using Sev = Diagnostic::Severity;
 
-// Pieces of the year that belong to the taxes and benefits modules. Until the year
-// loop is wired to them they contribute nothing, so a projection shows no tax, no
-// RMD, no Medicare cost and no pre-Medicare healthcare.
-// TODO(computeTaxesForYear, computeOrdinaryIncomeTax, computeFederalLtcgTax,
-//      computeStateLtcgTax, computeTaxableSocialSecurity, standardDeductionFor,
-//      bracketTopForRate, computeHouseholdRmd, irmaaForYear, computeAcaSubsidy).
+// Pieces of the year that belong to the taxes and benefits modules and are not yet
+// wired: the withdrawal sizing does not estimate the tax on the withdrawal itself (the
+// re-run of the withdrawal pass covers the tax left unfunded instead), and there is
+// no Medicare cost and no pre-Medicare healthcare.
+// TODO(computeOrdinaryIncomeTax, computeFederalLtcgTax, computeStateLtcgTax,
+//      computeTaxableSocialSecurity, standardDeductionFor, bracketTopForRate,
+//      irmaaForYear, computeAcaSubsidy).
 double placeholderTaxEstimate() { return 0; }
-double placeholderRmdTotal() { return 0; }
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 struct Flow {
+  std::vector<tax::IncomeRowForTax>* taxRows = nullptr;
   double totalGross = 0, totalOrdinary = 0, totalOrdinaryTaxable = 0, totalSocialSecurityGross = 0;
   double totalLtcg = 0, totalQualifiedDividend = 0, totalTaxFree = 0, totalRecapture = 0, totalSelfEmploymentProfit = 0;
   double byCategory[kIncomeCategoryCount] = {};
@@ -161,10 +166,31 @@ private:
   int64_t peakYear_ = 0;
   std::optional<std::size_t> depletionRow_;
   double taxesPaid_ = 0;
+  // Tax and RMD tables, read once per run.
+  refdata::RefDataHandle ref_;
+  tax::FederalTaxData federal_, federalYear_;
+  tax::StateTaxData states_;
+  tax::TaxConfig taxesYear_;
+  double planInflRate_ = 0;
+  double minimumTaxCredit_ = 0;
+  std::vector<benefits::RmdIndividualInput> rmdPeople_;
+  std::vector<int> rmdPersonIndex_;
+  std::vector<std::pair<std::string, double>> rmdBalances_;
+  std::vector<double> rmdOfPerson_;
+  double qlacLimit_ = benefits::DEFAULT_QLAC_PREMIUM_LIMIT;
+  std::map<int64_t, double> magiByYear_;  // a re-run of a year overwrites its own entry
+  tax::AnnualTaxInput taxIn_;
   // Per-year scratch, kept here so a year allocates nothing beyond its result.
   AccountVector snapshot_, ordinaryByAccount_, opening_;
   std::vector<double> rmdByPerson_, change_;
   WithdrawalDistribution dist_, rmdDist_;
+
+  // The year's figures the tax step reads besides the pass's own draws.
+  struct TaxYear {
+    const Flow* flow = nullptr;
+    double taxableBalance = 0, taxableBasis = 0, annuityBalance = 0, annuityBasis = 0, iraBalance = 0;
+    double taxExemptInterest = 0;
+  };
 
   void diag(int64_t year, Sev sev, const char* code, std::string message) {
     result_.diagnostics.push_back({year, sev, code, std::move(message)});
@@ -283,11 +309,79 @@ private:
                  "from the projection itself.");
     spousalTopUpCheck();
 
+    setUpTaxes();
+
     snapshot_.assign(count, 0);
     ordinaryByAccount_.assign(count, 0);
     opening_.assign(count, 0);
     rmdByPerson_.assign(p_.persons.size(), 0);
     result_.yearResults.reserve(static_cast<std::size_t>(std::max<int64_t>(0, p_.startYear + p_.horizonYears - firstYear_)));
+  }
+
+  void setUpTaxes() {
+    ref_ = opt_.refData ? opt_.refData : refdata::bundledRefData();
+    federal_ = tax::readFederalTaxData(ref_->value.at("federal"));
+    states_ = tax::readStateTaxData(ref_->value.at("states"));
+    if (ref_->typed.federal.qlacPremiumLimit) qlacLimit_ = *ref_->typed.federal.qlacPremiumLimit;
+    // A person without a birth date has no RMD age; they are left out of the RMDs.
+    for (std::size_t k = 0; k < p_.persons.size(); ++k) {
+      const Person& person = p_.persons[k];
+      if (person.birthYear <= 0) continue;
+      rmdPeople_.push_back({person.id, person.dateOfBirth, person.qlacExcludedAmount});
+      rmdPersonIndex_.push_back(static_cast<int>(k));
+      rmdBalances_.emplace_back(person.id, 0.0);
+    }
+    rmdOfPerson_.assign(p_.persons.size(), 0);
+    taxIn_.currentYear = currentYear_;
+    taxIn_.effectiveTaxes = &taxesYear_;
+    taxIn_.federalThisYear = &federalYear_;
+    taxIn_.federalSourceYear = static_cast<double>(federal_.year);
+    taxIn_.states = &states_;
+    taxIn_.book = &p_.book;
+    taxIn_.wantTrace = false;
+    for (const Person& person : p_.persons) {
+      taxIn_.taxpayerIds.push_back(person.id);
+      taxIn_.taxpayerAges.push_back(0);
+      taxIn_.deferredDrawByOwner.emplace_back(person.id, 0.0);
+    }
+  }
+
+  // Each person's RMD for the year on the prior year-end balances of the accounts
+  // that carry lifetime RMDs; returns the household total.
+  double rmdForYear(int64_t year) {
+    std::fill(rmdOfPerson_.begin(), rmdOfPerson_.end(), 0.0);
+    if (rmdPeople_.empty()) return 0;
+    for (auto& entry : rmdBalances_) entry.second = 0;
+    for (std::size_t i = 0; i < p_.book.accounts.size(); ++i) {
+      const AccountInfo& a = p_.book.accounts[i];
+      if (a.inherited || !benefits::bucketCountsTowardRmd(bucketId(a.bucket)) || !(led_.balances[i] > 0)) continue;
+      for (std::size_t k = 0; k < rmdPersonIndex_.size(); ++k)
+        if (rmdPersonIndex_[k] == a.owner) rmdBalances_[k].second += led_.balances[i];
+    }
+    for (std::size_t k = 0; k < rmdPeople_.size(); ++k)
+      rmdBalances_[k].second = benefits::rmdBalanceAfterQlac(rmdBalances_[k].second, rmdPeople_[k].qlacExcludedAmount, qlacLimit_);
+    const benefits::HouseholdRmd rmd = benefits::computeHouseholdRmd(rmdPeople_, rmdBalances_, year, ref_->typed.rmd);
+    for (std::size_t k = 0; k < rmd.perIndividual.size(); ++k) rmdOfPerson_[rmdPersonIndex_[k]] = rmd.perIndividual[k].second.amount;
+    return rmd.total;
+  }
+
+  static YearTax engineTax(const tax::YearTax& t) {
+    YearTax y;
+    y.ordinaryIncomeTaxFederal = t.ordinaryIncomeTaxFederal;
+    y.ordinaryIncomeTaxState = t.ordinaryIncomeTaxState;
+    y.countyTax = t.countyTax;
+    y.cityTax = t.cityTax;
+    y.longTermCapitalGainsTax = t.longTermCapitalGainsTax;
+    y.homeSaleCapitalGainsTax = t.homeSaleCapitalGainsTax;
+    y.depreciationRecaptureTax = t.depreciationRecaptureTax;
+    y.federalCredits = t.federalCredits;
+    y.alternativeMinimumTax = t.alternativeMinimumTax;
+    y.minimumTaxCreditUsed = t.minimumTaxCreditUsed;
+    y.netInvestmentIncomeTax = t.netInvestmentIncomeTax;
+    y.earlyWithdrawalPenalty = t.earlyWithdrawalPenalty;
+    y.ssTaxableAmount = t.ssTaxableAmount;
+    y.total = t.total;
+    return y;
   }
 
   void spousalTopUpCheck() {
@@ -337,6 +431,12 @@ private:
         case TaxTreatment::depreciationRecapture: f.totalRecapture += tax; break;
       }
       if (s.recurring && s.business) f.totalSelfEmploymentProfit += tax;
+      if (s.recurring && f.taxRows) {
+        const bool person = s.owner >= 0 && s.owner < static_cast<int>(p_.persons.size());
+        f.taxRows->push_back({tax, s.taxTreatment == TaxTreatment::socialSecurity || s.category == IncomeCategory::socialSecurity,
+                              s.category == IncomeCategory::pension, s.category == IncomeCategory::employment,
+                              person ? p_.persons[s.owner].id : std::string("joint")});
+      }
       if (s.recurring) f.byCategory[static_cast<int>(s.category)] += tax;
       else f.byCategory[static_cast<int>(IncomeCategory::lumpSum)] += cash;
     }
@@ -423,18 +523,19 @@ private:
     BucketMap taken{};
     double actualWithdrawal = 0, shortfall = 0;
     YearTax tax;
+    double magi = 0, taxableIncome = 0, minimumTaxCredit = 0;
     double cashInflow = 0, cashOutflow = 0;
   };
 
   // Steps 11-14 once: RMD pass, discretionary draw with fallback and drain, taxes,
   // surplus.
   Pass withdrawalPass(int64_t year, const BucketMap& withdrawable, double rmdTotal, double target, double budget,
-                      double healthcare, double netCashIncome, double withheld) {
+                      double healthcare, double netCashIncome, double withheld, const TaxYear& ty) {
     Pass pass;
     snapshot_ = led_.balances;
     distributeWithdrawal(rmdTotal, withdrawable, rmdPassStrategy(), year, nullptr, rmdDist_);
     led_.buckets = rmdDist_.remaining;
-    std::fill(rmdByPerson_.begin(), rmdByPerson_.end(), 0.0);
+    rmdByPerson_ = rmdOfPerson_;
     for (Bucket b : kRmdPassOrder)
       takeRmdByOwner(led_.balances, p_.book, b, rmdDist_.taken[index(b)], rmdByPerson_);
 
@@ -506,21 +607,65 @@ private:
                dollars(pass.actualWithdrawal) + " (shortfall " + dollars(pass.shortfall) +
                "). Either the strategy order excludes a bucket that holds cash, or the plan is depleting.");
 
-    // Taxes book the taxable and annuity draws on their accounts (the tax figures
-    // themselves come from the tax module).
-    const ShareSale sale = sellTaxableShares(led_.balances, led_.taxableBasis, p_.book, pass.taken[index(Bucket::taxable)]);
-    led_.taxableBasisTotal = std::max(0.0, led_.taxableBasisTotal - sale.basisRecovered);
-    std::fill(ordinaryByAccount_.begin(), ordinaryByAccount_.end(), 0.0);
-    const AnnuityDraw annuity = withdrawAnnuityEarningsFirst(led_.balances, led_.annuityBasis, p_.book,
-                                                             pass.taken[index(Bucket::annuityCashValue)], ordinaryByAccount_);
-    led_.annuityBasisTotal = std::max(0.0, led_.annuityBasisTotal - annuity.basisRecovered);
-    pass.tax.total = placeholderTaxEstimate();
+    // The year's taxes; they also book the taxable and annuity draws on their accounts.
+    const tax::AnnualTaxResult taxes = taxesForPass(year, pass.taken, ty);
+    led_.taxableBasisTotal = taxes.taxableCostBasis;
+    led_.annuityBasisTotal = taxes.annuityBasis;
+    led_.iraBasis = taxes.iraBasis;
+    pass.tax = engineTax(taxes.tax);
+    pass.magi = taxes.magi;
+    pass.taxableIncome = taxes.taxableIncome;
+    pass.minimumTaxCredit = taxes.minimumTaxCreditCarryforward;
 
     // Surplus reinvestment arrives with the income-rider and surplus step; the cash
     // balance of the year is measured here for the re-run test.
     pass.cashInflow = netCashIncome + pass.actualWithdrawal;
     pass.cashOutflow = budget + healthcare + std::max(0.0, pass.tax.total - withheld);
     return pass;
+  }
+
+  tax::AnnualTaxResult taxesForPass(int64_t year, const BucketMap& taken, const TaxYear& ty) {
+    tax::AnnualTaxInput& in = taxIn_;
+    const Flow& f = *ty.flow;
+    in.year = year;
+    in.planInflRate = planInflRate_;
+    in.taken = taken;
+    in.taxableBalancePreDraw = ty.taxableBalance;
+    in.taxableBasisPreDraw = ty.taxableBasis;
+    in.annuityBalancePreDraw = ty.annuityBalance;
+    in.annuityBasisPreDraw = ty.annuityBasis;
+    in.iraBalancePreDraw = ty.iraBalance;
+    in.income.totalOrdinaryTaxable = f.totalOrdinaryTaxable;
+    in.income.totalLtcg = f.totalLtcg;
+    in.income.totalQualifiedDividend = f.totalQualifiedDividend;
+    in.income.totalSocialSecurityGross = f.totalSocialSecurityGross;
+    in.income.totalSelfEmploymentProfit = f.totalSelfEmploymentProfit;
+    in.income.pension = f.byCategory[static_cast<int>(IncomeCategory::pension)];
+    in.income.employment = f.byCategory[static_cast<int>(IncomeCategory::employment)];
+    in.numAge65Plus = 0;
+    in.oldestIndividualAge = 0;
+    for (std::size_t k = 0; k < p_.persons.size(); ++k) {
+      // A person without a birth date has no age to test.
+      const double age = p_.persons[k].birthYear > 0 ? static_cast<double>(year - p_.persons[k].birthYear) : 0.0;
+      in.taxpayerAges[k] = age;
+      if (age >= 65) in.numAge65Plus += 1;
+      in.oldestIndividualAge = std::max(in.oldestIndividualAge, age);
+    }
+    in.livedWithSpouse = tax::livedWithSpouseFor(p_.persons.size(), taxesYear_.mfsLivedApartAllYear);
+    // What each person's ordinary-withdrawal accounts gave up in this pass.
+    deferredChangeByOwner(snapshot_, led_.balances, p_.book, isOrdinaryWithdrawalBucket, change_);
+    for (std::size_t k = 0; k < in.deferredDrawByOwner.size() && k < change_.size(); ++k)
+      in.deferredDrawByOwner[k].second = std::max(0.0, -change_[k]);
+    in.minimumTaxCreditCarryforward = minimumTaxCredit_;
+    in.taxExemptInterestThisYear = ty.taxExemptInterest;
+    in.accountBalances = &led_.balances;
+    in.taxableCostBasisByAccount = &led_.taxableBasis;
+    in.annuityBasisByAccount = &led_.annuityBasis;
+    in.taxableCostBasis = led_.taxableBasisTotal;
+    in.annuityBasis = led_.annuityBasisTotal;
+    in.iraBasis = led_.iraBasis;
+    in.magiByYear = &magiByYear_;
+    return tax::computeTaxesForYear(in);
   }
 
   const WithdrawalStrategy& rmdPassStrategy() {
@@ -539,8 +684,16 @@ private:
     if (!p_.persons.empty()) row.agePrimary = year - p_.persons[0].birthYear;
     if (p_.persons.size() > 1) row.ageSpouse = year - p_.persons[1].birthYear;
 
+    // Set-up of the year: the federal tables carried to the year with the next year's
+    // inflation rate, and the year's tax settings.
+    planInflRate_ = rateForYearOffset(p_.inflation, year + 1 - p_.startYear);
+    federalYear_ = tax::projectFederalTables(federal_, static_cast<double>(year), planInflRate_);
+    taxesYear_ = tax::effectiveTaxesForYear(p_.taxes, p_.deceasedYear, year);
+
     // 2 Recurring income.
     Flow f;
+    taxIn_.income.byStream.clear();
+    f.taxRows = &taxIn_.income.byStream;
     projectIncome(year, row, f);
 
     // 5 Budget for the year, with the spending policy.
@@ -601,9 +754,9 @@ private:
     const double cashInflow = f.totalGross;
     const double netCashIncome = cashInflow - withheld;
 
-    // 7 Pre-Medicare healthcare and 9 RMD (see the placeholders above).
+    // 7 Pre-Medicare healthcare (see the placeholders above) and 9 RMD.
     const double healthcare = 0;
-    const double rmdTotal = placeholderRmdTotal();
+    const double rmdTotal = rmdForYear(year);
 
     // 10 Withdrawal sizing.
     BucketMap withdrawable = led_.buckets;
@@ -623,6 +776,15 @@ private:
         for (double& v : withdrawable) v = std::max(0.0, v * keep);
       }
     }
+    TaxYear ty;
+    ty.flow = &f;
+    ty.taxableBalance = led_.buckets[index(Bucket::taxable)];
+    ty.taxableBasis = std::min(led_.taxableBasisTotal, ty.taxableBalance);
+    ty.annuityBalance = led_.buckets[index(Bucket::annuityCashValue)];
+    ty.annuityBasis = std::min(led_.annuityBasisTotal, ty.annuityBalance);
+    for (int bkt = 0; bkt < kBucketCount; ++bkt)
+      if (isIraBucket(static_cast<Bucket>(bkt))) ty.iraBalance += led_.buckets[bkt];
+    ty.taxExemptInterest = inflated(p_.taxExemptInterestToday, false, year);
     const double grossNeed = std::max(0.0, budget + healthcare - netCashIncome);
     double need = 0;
     row.trace.iterations.clear();
@@ -657,14 +819,14 @@ private:
     restore_ = led_;  // assignment reuses the storage of earlier years
     const std::size_t diagMark = result_.diagnostics.size();
     double extra = 0;
-    Pass pass = withdrawalPass(year, withdrawable, rmdTotal, target, budget, healthcare, netCashIncome, withheld);
+    Pass pass = withdrawalPass(year, withdrawable, rmdTotal, target, budget, healthcare, netCashIncome, withheld, ty);
     for (int rerun = 0; rerun < 24; ++rerun) {
       const double unfunded = pass.cashOutflow - pass.cashInflow;
       if (unfunded <= 1 || pass.shortfall > 1) break;
       led_ = restore_;
       result_.diagnostics.resize(diagMark);
       extra += unfunded;
-      pass = withdrawalPass(year, withdrawable, rmdTotal, target + extra, budget, healthcare, netCashIncome, withheld);
+      pass = withdrawalPass(year, withdrawable, rmdTotal, target + extra, budget, healthcare, netCashIncome, withheld, ty);
     }
     row.trace.cashInflow = pass.cashInflow;
     row.trace.cashOutflow = pass.cashOutflow;
@@ -676,6 +838,7 @@ private:
     trailingCount_ = std::min(3, trailingCount_ + 1);
     priceIndex_ = carryForward(priceIndex_, p_.inflation, p_.startYear, year, year + 1);
     taxesPaid_ += pass.tax.total;
+    minimumTaxCredit_ = pass.minimumTaxCredit;
     const double before = sumBalances(led_.buckets) + locked;
     grow(year);
     const double after = sumBalances(led_.buckets);
@@ -690,6 +853,8 @@ private:
     row.withdrawalShortfall = pass.shortfall;
     row.withdrawalsByBucket = pass.taken;
     row.tax = pass.tax;
+    row.taxableIncome = pass.taxableIncome;
+    row.magi = pass.magi;
     row.endingBalances = led_.buckets;
     for (std::size_t i = 0; i < p_.investments.size(); ++i)
       if (p_.investments[i].trustLocked && !p_.book.accounts[i].inherited && led_.balances[i] > 0)

@@ -12,6 +12,7 @@
 #include "engine/model.hpp"
 #include "engine/spending_policy.hpp"
 #include "lib/json.hpp"
+#include "refdata/store.hpp"
 
 namespace vel::engine {
 
@@ -117,6 +118,8 @@ struct SimulateOptions {
   // Set on the second run of the risk-based policy.
   const SimulationResult* riskGrowthBaseline = nullptr;
   const PlanRiskView* planRisk = nullptr;
+  // The reference data in force; the built-in bundle when not given.
+  refdata::RefDataHandle refData;
 };
 
 // The plan checks: a home or rental sold after the horizon's last year.

@@ -14,7 +14,7 @@ Json singleRetiree() {
   return Json::parse(R"({
     "meta": {"updatedAt": "2030-01-15T10:00:00Z"},
     "individuals": [{"id": "p1", "name": "Ada", "dateOfBirth": "1960-06-01"}],
-    "taxes": {"filingStatus": "Single"},
+    "taxes": {"filingStatus": "Single", "state": "TX"},
     "investments": [{"id": "brk", "description": "Brokerage", "bucket": "taxable", "balance": 500000,
                      "ratePerYear": null, "expenseRatio": null, "ownedBy": "p1", "costBasis": null, "inheritedInfo": null, "glidepath": null}],
     "income": [{"kind": "recurring", "id": "ss", "description": "Social Security", "attributedTo": "primary",
@@ -185,10 +185,69 @@ TEST(Simulate, FallbackDrawsUnlistedBucketsAndReportsThemOnce) {
   for (const auto& y : r["yearResults"]) EXPECT_EQ(y["withdrawalShortfall"], 0);
 }
 
+// A single retiree aged 80 in 2026 (the year of the built-in federal tables, so nothing
+// is indexed) with 2,020,000 in a traditional IRA, a Roth 401(k) and no spending.
+Json iraRetiree() {
+  Json p = singleRetiree();
+  p["meta"]["updatedAt"] = "2026-03-01T00:00:00Z";
+  p["individuals"][0]["dateOfBirth"] = "1946-06-01";
+  p["income"] = Json::array();
+  p["budget"] = Json::array();
+  p["investments"] = Json::parse(R"j([
+    {"id": "ira", "description": "IRA", "bucket": "traditional-ira", "balance": 2020000, "ratePerYear": 0, "ownedBy": "p1", "inheritedInfo": null},
+    {"id": "r401", "description": "Roth 401(k)", "bucket": "roth-401k", "balance": 500000, "ratePerYear": 0, "ownedBy": "p1", "inheritedInfo": null}])j");
+  p["retirement"]["startYear"] = 2026;
+  p["retirement"]["horizonYears"] = 2;
+  p["retirement"]["targetReturn"]["ratePerYear"] = 0;
+  p["retirement"]["withdrawalStrategy"]["order"] = {"traditional-ira", "roth-401k"};
+  return p;
+}
+
+TEST(Simulate, RequiredDistributionIsDrawnAndTaxed) {
+  const Json r = run(iraRetiree());
+  const Json& y = r["yearResults"][0];
+  // Uniform Lifetime divisor at 80 is 20.2 (IRS Pub. 590-B, Table III); the Roth 401(k)
+  // has no lifetime RMD (SECURE 2.0 §325): 2,020,000 / 20.2 = 100,000.
+  EXPECT_NEAR(y["rmdFloor"].get<double>(), 100000, 1e-6);
+  EXPECT_NEAR(y["actualWithdrawal"].get<double>(), 100000, 1e-6);
+  EXPECT_NEAR(y["withdrawalsByBucket"]["traditional-ira"].get<double>(), 100000, 1e-6);
+  EXPECT_EQ(y["withdrawalsByBucket"]["roth-401k"], 0);
+  // 2026 single, by hand: standard deduction 16,100 + 2,050 (65 or older) + senior
+  // deduction 6,000 - 6 % × (100,000 - 75,000) = 4,500, so taxable income is
+  // 100,000 - 22,650 = 77,350. Tax: 10 % × 12,400 + 12 % × 38,000 + 22 % × 26,950
+  // = 1,240 + 4,560 + 5,929 = 11,729. Texas has no income tax.
+  EXPECT_NEAR(y["taxableIncome"].get<double>(), 77350, 0.01);
+  EXPECT_NEAR(y["magi"].get<double>(), 100000, 0.01);
+  EXPECT_NEAR(y["tax"]["ordinaryIncomeTaxFederal"].get<double>(), 11729, 0.01);
+  EXPECT_NEAR(y["tax"]["total"].get<double>(), 11729, 0.01);
+  EXPECT_EQ(y["tax"]["ordinaryIncomeTaxState"], 0);
+  EXPECT_NEAR(r["summary"]["totalTaxesPaid"].get<double>(),
+              y["tax"]["total"].get<double>() + r["yearResults"][1]["tax"]["total"].get<double>(), 1e-6);
+  // The next year's RMD is on the balance left at the end of this one: 1,920,000 / 19.4 at 81.
+  EXPECT_NEAR(r["yearResults"][1]["rmdFloor"].get<double>(), 1920000 / 19.4, 1e-6);
+}
+
+TEST(Simulate, WithdrawalCoversSpendingAndTheTaxOnItself) {
+  // Under RMD age, spending 100,000 drawn from the IRA: the draw must also pay its own
+  // tax, so what is left after the tax covers the budget to the dollar.
+  Json p = iraRetiree();
+  p["individuals"][0]["dateOfBirth"] = "1964-06-01";
+  p["budget"] = Json::parse(R"([{"id": "b1", "category": "Living", "description": "Living", "amount": 100000,
+                                 "frequency": "annual", "inflationApplies": false, "priority": "Required"}])");
+  const Json r = run(p);
+  for (const auto& y : r["yearResults"]) {
+    EXPECT_EQ(y["rmdFloor"], 0);
+    const double tax = y["tax"]["total"].get<double>();
+    EXPECT_GT(tax, 10000) << y["year"];
+    EXPECT_NEAR(y["actualWithdrawal"].get<double>() - tax, 100000, 1) << y["year"];
+    EXPECT_EQ(y["withdrawalShortfall"], 0);
+  }
+}
+
 // Invariants over the fixtures: nothing is NaN, no year draws more than the accounts
 // held, and the ledger balances: last year's end, less the draw, grown, is this year's end.
 TEST(Simulate, InvariantsHoldOverTheFixtures) {
-  const Json plans[] = {singleRetiree(), shortPlan(3), shortPlan(5)};
+  const Json plans[] = {singleRetiree(), shortPlan(3), shortPlan(5), iraRetiree()};
   for (const Json& plan : plans) {
     const Json r = run(plan);
     const double rate = plan["retirement"]["targetReturn"]["ratePerYear"].get<double>();
