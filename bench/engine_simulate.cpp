@@ -12,7 +12,7 @@ vel::Json couplePlan() {
     "meta": {"updatedAt": "2026-03-01T09:00:00Z"},
     "individuals": [{"id": "p1", "name": "Sam", "dateOfBirth": "1962-04-02"},
                     {"id": "p2", "name": "Kim", "dateOfBirth": "1964-09-20"}],
-    "taxes": {"filingStatus": "MarriedFilingJointly"},
+    "taxes": {"filingStatus": "MarriedFilingJointly", "state": "VA"},
     "investments": [
       {"id": "brk", "description": "Joint brokerage", "bucket": "taxable", "balance": 400000, "ownedBy": "joint",
        "costBasis": 250000, "allocation": {"stocks": 0.6, "bonds": 0.35, "cash": 0.05}, "inheritedInfo": null},
