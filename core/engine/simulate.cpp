@@ -8,6 +8,10 @@
 #include "engine/format.hpp"
 #include "engine/tax/annual.hpp"
 #include "engine/tax/federal.hpp"
+#include "engine/tax/gains.hpp"
+#include "engine/tax/social_security.hpp"
+#include "engine/tax/state.hpp"
+#include "engine/tax/state_finish.hpp"
 #include "lib/dmath.hpp"
 #include "lib/error.hpp"
 
@@ -18,13 +22,9 @@ namespace {
 using Sev = Diagnostic::Severity;
 
 // Pieces of the year that belong to the taxes and benefits modules and are not yet
-// wired: the withdrawal sizing does not estimate the tax on the withdrawal itself (the
-// re-run of the withdrawal pass covers the tax left unfunded instead), and there is
-// no Medicare cost and no pre-Medicare healthcare.
-// TODO(computeOrdinaryIncomeTax, computeFederalLtcgTax, computeStateLtcgTax,
-//      computeTaxableSocialSecurity, standardDeductionFor, bracketTopForRate,
-//      irmaaForYear, computeAcaSubsidy).
-double placeholderTaxEstimate() { return 0; }
+// wired: the bracket context of a bracket-targeting strategy, the Medicare cost and
+// pre-Medicare healthcare.
+// TODO(standardDeductionFor, bracketTopForRate, irmaaForYear, computeAcaSubsidy).
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
@@ -183,7 +183,7 @@ private:
   // Per-year scratch, kept here so a year allocates nothing beyond its result.
   AccountVector snapshot_, ordinaryByAccount_, opening_;
   std::vector<double> rmdByPerson_, change_;
-  WithdrawalDistribution dist_, rmdDist_;
+  WithdrawalDistribution dist_, rmdDist_, sizeRmdDist_, sizeDist_;
 
   // The year's figures the tax step reads besides the pass's own draws.
   struct TaxYear {
@@ -191,6 +191,71 @@ private:
     double taxableBalance = 0, taxableBasis = 0, annuityBalance = 0, annuityBasis = 0, iraBalance = 0;
     double taxExemptInterest = 0;
   };
+
+  // Ordinary income and gains a withdrawal W would realise: the RMD share by the RMD
+  // order, the rest by the plan's strategy, from the withdrawable balances.
+  void shapeWithdrawal(double w, double rmdTotal, const BucketMap& withdrawable, int64_t year, const TaxYear& ty,
+                       double& ordinary, double& gains) {
+    ordinary = gains = 0;
+    if (!(w > 0)) return;
+    distributeWithdrawal(std::min(w, rmdTotal), withdrawable, rmdPassStrategy(), year, nullptr, sizeRmdDist_);
+    BracketContext ctx;
+    const bool bracket = p_.strategy.kind == WithdrawalStrategy::Kind::bracketTargeting;
+    distributeWithdrawal(std::max(0.0, w - std::min(w, rmdTotal)), sizeRmdDist_.remaining, p_.strategy, year,
+                         bracket ? &ctx : nullptr, sizeDist_);
+    double exclusion = 0, ira = 0, basisSplit = 0;
+    for (int bkt = 0; bkt < kBucketCount; ++bkt) {
+      const Bucket b = static_cast<Bucket>(bkt);
+      const double taken = sizeRmdDist_.taken[bkt] + sizeDist_.taken[bkt];
+      if (isOrdinaryWithdrawalBucket(b)) ordinary += taken;
+      if (isExclusionRatioBucket(b)) exclusion += taken;
+      if (isIraBucket(b)) ira += taken;
+      if (isBasisSplitBucket(b)) basisSplit += taken;
+    }
+    ordinary += std::min(exclusion, std::max(0.0, ty.annuityBalance - ty.annuityBasis));
+    if (ira > 0 && ty.iraBalance > 0 && led_.iraBasis > 0)
+      ordinary -= std::min(led_.iraBasis, ira * std::min(1.0, led_.iraBasis / ty.iraBalance));
+    const double gainShare =
+        ty.taxableBalance > 0 ? std::max(0.0, (ty.taxableBalance - ty.taxableBasis) / ty.taxableBalance) : 0.0;
+    gains = basisSplit * gainShare;
+  }
+
+  // The tax the sizing expects on a withdrawal W.
+  double sizingTaxEstimate(double w, double rmdTotal, const BucketMap& withdrawable, int64_t year, const TaxYear& ty) {
+    double shapedOrdinary = 0, shapedGains = 0;
+    shapeWithdrawal(w, rmdTotal, withdrawable, year, ty, shapedOrdinary, shapedGains);
+    const Flow& f = *ty.flow;
+    const double ordinaryIncome = f.totalOrdinaryTaxable + shapedOrdinary;
+    tax::TaxableSocialSecurityInput ss;
+    ss.totalSsBenefits = f.totalSocialSecurityGross;
+    ss.agiExcludingSs = ordinaryIncome;
+    ss.filingStatus = taxesYear_.filingStatus;
+    ss.livedWithSpouse = tax::livedWithSpouseFor(p_.persons.size(), taxesYear_.mfsLivedApartAllYear);
+    const double taxableSs = tax::computeTaxableSocialSecurity(ss);
+    const double income = ordinaryIncome + taxableSs;
+    tax::StateIncomeBreakdown breakdown;
+    breakdown.taxableSs = taxableSs;
+    breakdown.taxDeferredWithdrawals = shapedOrdinary;
+    breakdown.pension = f.byCategory[static_cast<int>(IncomeCategory::pension)];
+    tax::OrdinaryIncomeTaxArgs args;
+    args.grossIncome = income;
+    args.settings = &taxesYear_;
+    args.federal = &federalYear_;
+    args.states = &states_;
+    args.count65 = taxIn_.numAge65Plus;
+    args.breakdown = &breakdown;
+    args.magi = income + shapedGains;
+    const tax::OrdinaryIncomeTaxResult ordinaryTax = tax::computeOrdinaryIncomeTax(args);
+    tax::LtcgTaxInput ltcg;
+    ltcg.ordinaryTaxableIncome = ordinaryTax.federalTaxableIncome;
+    ltcg.ltcgAmount = shapedGains;
+    ltcg.filing = taxesYear_.filingStatus;
+    ltcg.federal = &federalYear_;
+    double estimate = ordinaryTax.total + tax::computeFederalLtcgTax(ltcg);
+    if (const tax::StateTaxRules* state = states_.find(taxesYear_.state))
+      estimate += tax::computeStateLtcgTax(ordinaryTax.stateTaxableIncome, shapedGains, taxesYear_.filingStatus, *state);
+    return estimate;
+  }
 
   void diag(int64_t year, Sev sev, const char* code, std::string message) {
     result_.diagnostics.push_back({year, sev, code, std::move(message)});
@@ -642,15 +707,6 @@ private:
     in.income.totalSelfEmploymentProfit = f.totalSelfEmploymentProfit;
     in.income.pension = f.byCategory[static_cast<int>(IncomeCategory::pension)];
     in.income.employment = f.byCategory[static_cast<int>(IncomeCategory::employment)];
-    in.numAge65Plus = 0;
-    in.oldestIndividualAge = 0;
-    for (std::size_t k = 0; k < p_.persons.size(); ++k) {
-      // A person without a birth date has no age to test.
-      const double age = p_.persons[k].birthYear > 0 ? static_cast<double>(year - p_.persons[k].birthYear) : 0.0;
-      in.taxpayerAges[k] = age;
-      if (age >= 65) in.numAge65Plus += 1;
-      in.oldestIndividualAge = std::max(in.oldestIndividualAge, age);
-    }
     in.livedWithSpouse = tax::livedWithSpouseFor(p_.persons.size(), taxesYear_.mfsLivedApartAllYear);
     // What each person's ordinary-withdrawal accounts gave up in this pass.
     deferredChangeByOwner(snapshot_, led_.balances, p_.book, isOrdinaryWithdrawalBucket, change_);
@@ -689,6 +745,15 @@ private:
     planInflRate_ = rateForYearOffset(p_.inflation, year + 1 - p_.startYear);
     federalYear_ = tax::projectFederalTables(federal_, static_cast<double>(year), planInflRate_);
     taxesYear_ = tax::effectiveTaxesForYear(p_.taxes, p_.deceasedYear, year);
+    taxIn_.numAge65Plus = 0;
+    taxIn_.oldestIndividualAge = 0;
+    for (std::size_t k = 0; k < p_.persons.size(); ++k) {
+      // A person without a birth date has no age to test.
+      const double age = p_.persons[k].birthYear > 0 ? static_cast<double>(year - p_.persons[k].birthYear) : 0.0;
+      taxIn_.taxpayerAges[k] = age;
+      if (age >= 65) taxIn_.numAge65Plus += 1;
+      taxIn_.oldestIndividualAge = std::max(taxIn_.oldestIndividualAge, age);
+    }
 
     // 2 Recurring income.
     Flow f;
@@ -792,7 +857,7 @@ private:
       double w = grossNeed;
       bool converged = false;
       for (int pass = 1; pass <= 24; ++pass) {
-        const double estimate = placeholderTaxEstimate();
+        const double estimate = sizingTaxEstimate(w, rmdTotal, withdrawable, year, ty);
         const double next = grossNeed + std::max(0.0, estimate - withheld);
         row.trace.iterations.push_back({pass, roundHalfUp(estimate), roundHalfUp(next)});
         if (std::fabs(next - w) < 1) {

@@ -235,6 +235,11 @@ TEST(Simulate, WithdrawalCoversSpendingAndTheTaxOnItself) {
   p["budget"] = Json::parse(R"([{"id": "b1", "category": "Living", "description": "Living", "amount": 100000,
                                  "frequency": "annual", "inflationApplies": false, "priority": "Required"}])");
   const Json r = run(p);
+  // The sizing's first pass prices a 100,000 draw at 62, single, 2026 tables, by hand:
+  // taxable 100,000 - 16,100 = 83,900; tax 1,240 + 4,560 + 22 % × 33,500 = 13,170.
+  const Json& sizing = r["yearResults"][0]["trace"]["withdrawalSizing"];
+  EXPECT_EQ(sizing["iterations"][0], Json::parse(R"({"pass": 1, "taxEstimate": 13170, "withdrawal": 113170})"));
+  EXPECT_TRUE(sizing["converged"].get<bool>());
   for (const auto& y : r["yearResults"]) {
     EXPECT_EQ(y["rmdFloor"], 0);
     const double tax = y["tax"]["total"].get<double>();
