@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/format.hpp"
 #include "lib/error.hpp"
@@ -65,12 +66,13 @@ const std::vector<Bucket>& withdrawalOrderForYear(const WithdrawalStrategy& s, i
   }
 }
 
-void takeInOrder(double amount, const BucketMap& balances, const std::vector<Bucket>& order, WithdrawalDistribution& out) {
-  out.taken = BucketMap{};
-  out.remaining = balances;
-  double left = amount;
+// Draws `left` from the buckets in `order`, each down to zero before the next,
+// passing over `skip`; answers what could not be drawn.
+static double drawInOrder(double left, const std::vector<Bucket>& order, WithdrawalDistribution& out,
+                   std::optional<Bucket> skip = std::nullopt) {
   for (Bucket b : order) {
     if (left <= 0) break;
+    if (skip && b == *skip) continue;
     double& rem = out.remaining[index(b)];
     if (rem <= 0) continue;
     const double take = std::min(rem, left);
@@ -78,7 +80,13 @@ void takeInOrder(double amount, const BucketMap& balances, const std::vector<Buc
     rem -= take;
     left -= take;
   }
-  out.shortfall = left;
+  return left;
+}
+
+void takeInOrder(double amount, const BucketMap& balances, const std::vector<Bucket>& order, WithdrawalDistribution& out) {
+  out.taken = BucketMap{};
+  out.remaining = balances;
+  out.shortfall = drawInOrder(amount, order, out);
   out.orderUsed = &order;
 }
 
@@ -94,17 +102,7 @@ void takeBracketTargeted(double amount, const BucketMap& balances, Bucket primar
     out.remaining[index(primary)] -= first;
     left -= first;
   }
-  for (Bucket b : thenOrder) {
-    if (left <= 0) break;
-    if (b == primary) continue;
-    double& rem = out.remaining[index(b)];
-    if (rem <= 0) continue;
-    const double take = std::min(rem, left);
-    out.taken[index(b)] += take;
-    rem -= take;
-    left -= take;
-  }
-  out.shortfall = left;
+  out.shortfall = drawInOrder(left, thenOrder, out, primary);
   out.orderUsed = &orderUsed;
 }
 
