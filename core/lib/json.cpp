@@ -8,59 +8,86 @@
 
 namespace vel {
 
-std::string jsNumberText(double value) {
-  if (!std::isfinite(value)) return "null";
-  if (value == 0) return "0";  // also -0, as JavaScript prints it
+namespace {
 
-  // Shortest round-trip digits (fmt's default), taken apart and laid out again
-  // by JavaScript's rules for Number.prototype.toString.
-  std::string shortest = fmt::format("{}", value);
-  bool negative = false;
-  size_t pos = 0;
-  if (shortest[0] == '-') { negative = true; pos = 1; }
-  std::string intPart, fracPart;
-  int exponent = 0;
-  size_t ePos = shortest.find_first_of("eE", pos);
-  std::string mantissa = shortest.substr(pos, ePos == std::string::npos ? std::string::npos : ePos - pos);
-  if (ePos != std::string::npos) exponent = std::stoi(shortest.substr(ePos + 1));
-  size_t dot = mantissa.find('.');
-  if (dot == std::string::npos) {
-    intPart = mantissa;
-  } else {
-    intPart = mantissa.substr(0, dot);
-    fracPart = mantissa.substr(dot + 1);
+// Appends Number.prototype.toString of a finite, non-zero double.
+void appendFiniteNumber(std::string& out, double value) {
+  // Whole numbers below 2^53 are printed by both languages as their integer digits.
+  if (std::fabs(value) < 9007199254740992.0 && value == std::floor(value)) {
+    char buf[24];
+    const char* end = fmt::format_to(buf, "{}", static_cast<int64_t>(value));
+    out.append(buf, static_cast<size_t>(end - buf));
+    return;
   }
-  std::string digits = intPart + fracPart;
-  int n = static_cast<int>(intPart.size()) + exponent;  // value = 0.digits × 10^n
-  size_t lead = digits.find_first_not_of('0');
-  n -= static_cast<int>(lead);
-  digits.erase(0, lead);
-  digits.erase(digits.find_last_not_of('0') + 1);
-  const int k = static_cast<int>(digits.size());
 
-  std::string out = negative ? "-" : "";
+  // Shortest round-trip digits (fmt's default), taken apart and laid out again by
+  // JavaScript's rules: value = 0.digits x 10^n.
+  char text[40];
+  const char* const textEnd = fmt::format_to(text, "{}", value);
+  const char* p = text;
+  const bool negative = *p == '-';
+  if (negative) ++p;
+  char digits[32];
+  int k = 0, intLength = 0;
+  bool afterDot = false;
+  for (; p < textEnd && *p != 'e' && *p != 'E'; ++p) {
+    if (*p == '.') { afterDot = true; continue; }
+    digits[k++] = *p;
+    if (!afterDot) ++intLength;
+  }
+  int exponent = 0;
+  if (p < textEnd) {
+    ++p;
+    const bool negativeExponent = *p == '-';
+    if (*p == '-' || *p == '+') ++p;
+    for (; p < textEnd; ++p) exponent = exponent * 10 + (*p - '0');
+    if (negativeExponent) exponent = -exponent;
+  }
+  int lead = 0;
+  while (lead < k && digits[lead] == '0') ++lead;
+  int n = intLength + exponent - lead;
+  const char* d = digits + lead;
+  k -= lead;
+  while (k > 0 && d[k - 1] == '0') --k;
+
+  if (negative) out += '-';
   if (k <= n && n <= 21) {
-    out += digits;
+    out.append(d, static_cast<size_t>(k));
     out.append(static_cast<size_t>(n - k), '0');
   } else if (0 < n && n <= 21) {
-    out += digits.substr(0, static_cast<size_t>(n));
+    out.append(d, static_cast<size_t>(n));
     out += '.';
-    out += digits.substr(static_cast<size_t>(n));
+    out.append(d + n, static_cast<size_t>(k - n));
   } else if (-6 < n && n <= 0) {
     out += "0.";
     out.append(static_cast<size_t>(-n), '0');
-    out += digits;
+    out.append(d, static_cast<size_t>(k));
   } else {
     const int e = n - 1;
-    out += digits[0];
+    out += d[0];
     if (k > 1) {
       out += '.';
-      out += digits.substr(1);
+      out.append(d + 1, static_cast<size_t>(k - 1));
     }
     out += 'e';
     out += e < 0 ? '-' : '+';
-    out += std::to_string(e < 0 ? -e : e);
+    char buf[8];
+    const char* end = fmt::format_to(buf, "{}", e < 0 ? -e : e);
+    out.append(buf, static_cast<size_t>(end - buf));
   }
+}
+
+void appendNumber(std::string& out, double value) {
+  if (!std::isfinite(value)) out += "null";
+  else if (value == 0) out += '0';  // also -0, as JavaScript prints it
+  else appendFiniteNumber(out, value);
+}
+
+}  // namespace
+
+std::string jsNumberText(double value) {
+  std::string out;
+  appendNumber(out, value);
   return out;
 }
 
@@ -102,17 +129,17 @@ void writeValue(std::string& out, const Json& v, int indent, int depth) {
     case Json::value_t::number_integer: {
       const int64_t i = v.get<int64_t>();
       // Beyond 2^53 JavaScript holds the nearest double and prints that.
-      if (i > (int64_t{1} << 53) || i < -(int64_t{1} << 53)) out += jsNumberText(static_cast<double>(i));
+      if (i > (int64_t{1} << 53) || i < -(int64_t{1} << 53)) appendNumber(out, static_cast<double>(i));
       else out += std::to_string(i);
       break;
     }
     case Json::value_t::number_unsigned: {
       const uint64_t u = v.get<uint64_t>();
-      if (u > (uint64_t{1} << 53)) out += jsNumberText(static_cast<double>(u));
+      if (u > (uint64_t{1} << 53)) appendNumber(out, static_cast<double>(u));
       else out += std::to_string(u);
       break;
     }
-    case Json::value_t::number_float: out += jsNumberText(v.get<double>()); break;
+    case Json::value_t::number_float: appendNumber(out, v.get<double>()); break;
     case Json::value_t::string: writeString(out, v.get_ref<const std::string&>()); break;
     case Json::value_t::array: {
       if (v.empty()) { out += "[]"; break; }
@@ -153,6 +180,7 @@ void writeValue(std::string& out, const Json& v, int indent, int depth) {
 
 std::string toJsonText(const Json& value, int indent) {
   std::string out;
+  out.reserve(256);
   writeValue(out, value, indent > 10 ? 10 : indent, 0);
   return out;
 }
