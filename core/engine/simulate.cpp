@@ -6,6 +6,7 @@
 
 #include "engine/benefits/rmd.hpp"
 #include "engine/format.hpp"
+#include "engine/income.hpp"
 #include "engine/tax/annual.hpp"
 #include "engine/tax/federal.hpp"
 #include "engine/tax/gains.hpp"
@@ -27,72 +28,6 @@ using Sev = Diagnostic::Severity;
 // TODO(standardDeductionFor, bracketTopForRate, irmaaForYear, computeAcaSubsidy).
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
-
-struct Flow {
-  std::vector<tax::IncomeRowForTax>* taxRows = nullptr;
-  double totalGross = 0, totalOrdinary = 0, totalOrdinaryTaxable = 0, totalSocialSecurityGross = 0;
-  double totalLtcg = 0, totalQualifiedDividend = 0, totalTaxFree = 0, totalRecapture = 0, totalSelfEmploymentProfit = 0;
-  double byCategory[kIncomeCategoryCount] = {};
-};
-
-// The rate schedule a stream's escalation follows, or null when it does not escalate
-// by a schedule.
-const RateTable* escalationTable(const EscalationRule& r, const EnginePlan& p, const RateTable& rrb, RateTable& fixed) {
-  using K = EscalationRule::Kind;
-  switch (r.kind) {
-    case K::fixed:
-      fixed = RateTable::flat(r.ratePerYear);
-      return &fixed;
-    case K::inflation:
-      return &p.inflation;
-    case K::ssaCola:
-      return &p.socialSecurityCola;
-    case K::rrbTier2Cola:
-      return &rrb;
-    default:
-      return nullptr;
-  }
-}
-
-double monthFraction(const IncomeItem& s, int64_t year) {
-  const bool first = year == s.startYear;
-  const bool last = s.stopYear && year == *s.stopYear;
-  if (!first && !last) return 1;
-  const int64_t from = first ? s.startMonth.value_or(1) : 1;
-  const int64_t to = last ? s.stopMonth.value_or(12) : 12;
-  const int64_t months = to - from + 1;
-  return months <= 0 ? 0 : static_cast<double>(std::min<int64_t>(months, 12)) / 12;
-}
-
-// Nominal amount of a recurring stream in a year. Every rule is carried year by year
-// from the current year with the rates of each year (the career-stage and FERS walks
-// do the same with their own rates).
-double streamAmount(const IncomeItem& s, const EnginePlan& p, const RateTable& rrb, int64_t year, int64_t currentYear) {
-  if (year < s.startYear || (s.stopYear && year > *s.stopYear)) return 0;
-  const double fraction = monthFraction(s, year);
-  if (fraction == 0) return 0;
-  double amount = s.monthlyToday * 12;
-  using K = EscalationRule::Kind;
-  const int owner = s.owner >= 0 ? s.owner : 0;
-  const bool knownOwner = !p.persons.empty() && owner < static_cast<int>(p.persons.size());
-  if (s.escalation.kind == K::careerStage) {
-    if (knownOwner)
-      for (int64_t y = currentYear + 1; y <= year; ++y) {
-        const int64_t age = y - p.persons[owner].birthYear;
-        amount *= 1 + (age < s.escalation.plateauAge ? s.escalation.earlyRate : s.escalation.plateauRate);
-      }
-  } else if (s.escalation.kind == K::fersCola) {
-    for (int64_t y = currentYear + 1; y <= year; ++y) {
-      if (knownOwner && y - p.persons[owner].birthYear < 62 && !s.escalation.immediateCola) continue;
-      amount *= 1 + fersColaRate(rateForYearOffset(p.inflation, y - p.startYear));
-    }
-  } else {
-    RateTable fixed;
-    if (const RateTable* t = escalationTable(s.escalation, p, rrb, fixed))
-      amount = carryForward(amount, *t, p.startYear, currentYear, year);
-  }
-  return amount * fraction;
-}
 
 double loanMonths(const Loan& l, int64_t year) {
   if (!l.payoffYear || year < *l.payoffYear) return 12;
@@ -137,7 +72,7 @@ std::string joinBuckets(const std::vector<Bucket>& list) {
 class Run {
 public:
   Run(const EnginePlan& plan, const SimulateOptions& opt, int64_t currentYear, int64_t firstYear)
-      : p_(plan), opt_(opt), currentYear_(currentYear), firstYear_(firstYear) {}
+      : p_(plan), opt_(opt), currentYear_(currentYear), firstYear_(firstYear), incomeProjector_(plan) {}
 
   SimulationResult run() {
     setUp();
@@ -152,7 +87,8 @@ private:
   const int64_t currentYear_;
   const int64_t firstYear_;
   SimulationResult result_;
-  RateTable rrb_;
+  IncomeProjector incomeProjector_;
+  ProjectedIncome f_;
   Ledger led_, restore_;
   AccountVector startBalances_;
   std::vector<double> homeValues_, homeMortgage_, homeHeloc_, vehicleValues_, vehicleLoans_, policyValues_;
@@ -187,7 +123,7 @@ private:
 
   // The year's figures the tax step reads besides the pass's own draws.
   struct TaxYear {
-    const Flow* flow = nullptr;
+    const ProjectedIncome* flow = nullptr;
     double taxableBalance = 0, taxableBasis = 0, annuityBalance = 0, annuityBasis = 0, iraBalance = 0;
     double taxExemptInterest = 0;
   };
@@ -224,7 +160,7 @@ private:
   double sizingTaxEstimate(double w, double rmdTotal, const BucketMap& withdrawable, int64_t year, const TaxYear& ty) {
     double shapedOrdinary = 0, shapedGains = 0;
     shapeWithdrawal(w, rmdTotal, withdrawable, year, ty, shapedOrdinary, shapedGains);
-    const Flow& f = *ty.flow;
+    const ProjectedIncome& f = *ty.flow;
     const double ordinaryIncome = f.totalOrdinaryTaxable + shapedOrdinary;
     tax::TaxableSocialSecurityInput ss;
     ss.totalSsBenefits = f.totalSocialSecurityGross;
@@ -287,14 +223,6 @@ private:
   }
 
   void setUp() {
-    rrb_ = p_.socialSecurityCola;
-    // A railroad tier 2 stream rises by 32.5 % of the Social Security COLA.
-    constexpr double kRrbTier2ColaShare = 0.325;
-    rrb_.ratePerYear *= kRrbTier2ColaShare;
-    rrb_.defaultRate *= kRrbTier2ColaShare;
-    for (double& r : rrb_.rates) r *= kRrbTier2ColaShare;
-    for (double& r : rrb_.ratesBeforeStart) r *= kRrbTier2ColaShare;
-
     // Balances entered today, carried to the start year when the run does not walk
     // those years itself.
     const int64_t n = p_.startYear - currentYear_;
@@ -470,41 +398,10 @@ private:
     }
   }
 
-  void projectIncome(int64_t year, YearResult& row, Flow& f) {
-    for (const IncomeItem& s : p_.income) {
-      double tax = 0, cash = 0;
-      if (s.recurring) {
-        tax = cash = streamAmount(s, p_, rrb_, year, currentYear_);
-      } else if (s.year == year) {
-        tax = carryForward(s.amountToday, p_.inflation, p_.startYear, currentYear_, year);
-        cash = s.cashAmountToday ? carryForward(*s.cashAmountToday, p_.inflation, p_.startYear, currentYear_, year) : tax;
-      }
-      if (tax == 0 && cash == 0) continue;
-      if (cash != 0) {
-        row.incomeByStream.push_back({s.id, s.description, s.attributedTo, cash});
-        f.totalGross += cash;
-      }
-      switch (s.taxTreatment) {
-        case TaxTreatment::ordinary:
-          f.totalOrdinary += tax;
-          f.totalOrdinaryTaxable += tax * (s.recurring && s.taxablePercent ? *s.taxablePercent : 1);
-          break;
-        case TaxTreatment::socialSecurity: f.totalSocialSecurityGross += tax; break;
-        case TaxTreatment::longTermCapitalGain: f.totalLtcg += tax; break;
-        case TaxTreatment::qualifiedDividend: f.totalQualifiedDividend += tax; break;
-        case TaxTreatment::taxFree: f.totalTaxFree += tax; break;
-        case TaxTreatment::depreciationRecapture: f.totalRecapture += tax; break;
-      }
-      if (s.recurring && s.business) f.totalSelfEmploymentProfit += tax;
-      if (s.recurring && f.taxRows) {
-        const bool person = s.owner >= 0 && s.owner < static_cast<int>(p_.persons.size());
-        f.taxRows->push_back({tax, s.taxTreatment == TaxTreatment::socialSecurity || s.category == IncomeCategory::socialSecurity,
-                              s.category == IncomeCategory::pension, s.category == IncomeCategory::employment,
-                              person ? p_.persons[s.owner].id : std::string("joint")});
-      }
-      if (s.recurring) f.byCategory[static_cast<int>(s.category)] += tax;
-      else f.byCategory[static_cast<int>(IncomeCategory::lumpSum)] += cash;
-    }
+  void projectIncome(int64_t year, YearResult& row, ProjectedIncome& f) {
+    incomeProjector_.projectIncomeForYear(year, currentYear_, nullptr, f);
+    row.incomeByStream.reserve(f.byStream.size());
+    for (const IncomeStreamRow& r : f.byStream) row.incomeByStream.push_back({r.streamId, r.description, r.attributedTo, r.amount});
   }
 
   double inflated(double amount, bool health, int64_t year) const {
@@ -691,7 +588,7 @@ private:
 
   tax::AnnualTaxResult taxesForPass(int64_t year, const BucketMap& taken, const TaxYear& ty) {
     tax::AnnualTaxInput& in = taxIn_;
-    const Flow& f = *ty.flow;
+    const ProjectedIncome& f = *ty.flow;
     in.year = year;
     in.planInflRate = planInflRate_;
     in.taken = taken;
@@ -756,7 +653,7 @@ private:
     }
 
     // 2 Recurring income.
-    Flow f;
+    ProjectedIncome& f = f_;
     taxIn_.income.byStream.clear();
     f.taxRows = &taxIn_.income.byStream;
     projectIncome(year, row, f);

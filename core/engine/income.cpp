@@ -1,0 +1,164 @@
+#include "engine/income.hpp"
+
+#include <algorithm>
+
+#include "lib/dmath.hpp"
+
+namespace vel::engine {
+
+std::string_view escalationKindId(EscalationRule::Kind k) {
+  static constexpr std::string_view ids[] = {"none",           "fixed",        "inflation", "ssa-cola",
+                                             "rrb-tier2-cola", "career-stage", "fers-cola"};
+  return ids[static_cast<int>(k)];
+}
+
+double streamMonthFraction(const IncomeItem& s, int64_t year) {
+  const bool first = year == s.startYear;
+  const bool last = s.stopYear && year == *s.stopYear;
+  if (!first && !last) return 1;
+  const int64_t from = first ? s.startMonth.value_or(1) : 1;
+  const int64_t to = last ? s.stopMonth.value_or(12) : 12;
+  const int64_t months = to - from + 1;
+  return months <= 0 ? 0 : static_cast<double>(std::min<int64_t>(months, 12)) / 12;
+}
+
+double escalationRate(const EscalationRule& r, const EnginePlan& p, int64_t offset) {
+  using K = EscalationRule::Kind;
+  switch (r.kind) {
+    case K::fixed: return r.ratePerYear;
+    case K::inflation: return rateForYearOffset(p.inflation, offset);
+    case K::ssaCola: return rateForYearOffset(p.socialSecurityCola, offset);
+    case K::rrbTier2Cola: return rateForYearOffset(p.socialSecurityCola, offset) * RRB_TIER2_COLA_SHARE;
+    case K::careerStage: return r.earlyRate;
+    case K::fersCola: return rateForYearOffset(p.inflation, offset);
+    case K::none: return 0;
+  }
+  return 0;
+}
+
+IncomeProjector::IncomeProjector(const EnginePlan& plan) : plan_(plan), rrbTier2Cola_(plan.socialSecurityCola) {
+  rrbTier2Cola_.ratePerYear *= RRB_TIER2_COLA_SHARE;
+  rrbTier2Cola_.defaultRate *= RRB_TIER2_COLA_SHARE;
+  for (double& r : rrbTier2Cola_.rates) r *= RRB_TIER2_COLA_SHARE;
+  for (double& r : rrbTier2Cola_.ratesBeforeStart) r *= RRB_TIER2_COLA_SHARE;
+}
+
+// Every rule is carried year by year from the current year with the rates of each
+// year (the career-stage and FERS walks do the same with their own rates), so a
+// varying schedule values a stream as it values every other amount.
+double IncomeProjector::recurringStreamAmount(const IncomeItem& s, int64_t year, int64_t currentYear) const {
+  if (year < s.startYear || (s.stopYear && year > *s.stopYear)) return 0;
+  const double fraction = streamMonthFraction(s, year);
+  if (fraction == 0) return 0;
+  const EnginePlan& p = plan_;
+  double amount = s.monthlyToday * 12;
+  using K = EscalationRule::Kind;
+  const int owner = s.owner >= 0 ? s.owner : 0;
+  const bool knownOwner = !p.persons.empty() && owner < static_cast<int>(p.persons.size());
+  switch (s.escalation.kind) {
+    case K::careerStage:
+      if (knownOwner)
+        for (int64_t y = currentYear + 1; y <= year; ++y) {
+          const int64_t age = y - p.persons[owner].birthYear;
+          amount *= 1 + (age < s.escalation.plateauAge ? s.escalation.earlyRate : s.escalation.plateauRate);
+        }
+      break;
+    case K::fersCola:
+      for (int64_t y = currentYear + 1; y <= year; ++y) {
+        if (knownOwner && y - p.persons[owner].birthYear < 62 && !s.escalation.immediateCola) continue;
+        amount *= 1 + fersColaRate(rateForYearOffset(p.inflation, y - p.startYear));
+      }
+      break;
+    case K::fixed: amount = carryForward(amount, RateTable::flat(s.escalation.ratePerYear), p.startYear, currentYear, year); break;
+    case K::inflation: amount = carryForward(amount, p.inflation, p.startYear, currentYear, year); break;
+    case K::ssaCola: amount = carryForward(amount, p.socialSecurityCola, p.startYear, currentYear, year); break;
+    case K::rrbTier2Cola: amount = carryForward(amount, rrbTier2Cola_, p.startYear, currentYear, year); break;
+    case K::none: break;
+  }
+  return amount * fraction;
+}
+
+StreamDetail IncomeProjector::recurringStreamDetail(const IncomeItem& s, int64_t year, int64_t currentYear) const {
+  return detailOf(s, year, currentYear, recurringStreamAmount(s, year, currentYear));
+}
+
+StreamDetail IncomeProjector::detailOf(const IncomeItem& s, int64_t year, int64_t currentYear, double escalated) const {
+  using K = EscalationRule::Kind;
+  StreamDetail d;
+  d.annualTodayDollars = s.monthlyToday * 12;
+  d.escalationKind = s.escalation.kind;
+  if (s.escalation.kind != K::careerStage && s.escalation.kind != K::fersCola)
+    d.ratePerYear = escalationRate(s.escalation, plan_, year - plan_.startYear);
+  d.yearsFromToday = std::max<int64_t>(0, year - currentYear);
+  d.monthFraction = streamMonthFraction(s, year);
+  d.escalated = escalated;
+  const double base = d.annualTodayDollars * d.monthFraction;
+  if (d.escalated > 0 && base > 0) d.factor = d.escalated / base;
+  else d.factor = d.ratePerYear ? dmath::pow(1 + *d.ratePerYear, static_cast<double>(d.yearsFromToday)) : 1;
+  d.amount = d.escalated;
+  return d;
+}
+
+double IncomeProjector::oneTimeAmountForYear(const IncomeItem& item, double amountToday, int64_t year,
+                                             int64_t currentYear) const {
+  if (year != item.year) return 0;
+  return carryForward(amountToday, plan_.inflation, plan_.startYear, currentYear, year);
+}
+
+void IncomeProjector::projectIncomeForYear(int64_t year, int64_t currentYear, const SurvivorContext* /*survivor*/,
+                                           ProjectedIncome& f) const {
+  const EnginePlan& p = plan_;
+  std::vector<IncomeStreamRow> rows = std::move(f.byStream);
+  rows.clear();
+  std::vector<tax::IncomeRowForTax>* taxRows = f.taxRows;
+  f = ProjectedIncome{};
+  f.byStream = std::move(rows);
+  f.taxRows = taxRows;
+  for (const IncomeItem& s : p.income) {
+    double tax = 0, cash = 0;
+    if (s.recurring) {
+      tax = cash = recurringStreamAmount(s, year, currentYear);
+    } else if (s.year == year) {
+      tax = oneTimeAmountForYear(s, s.amountToday, year, currentYear);
+      cash = s.cashAmountToday ? oneTimeAmountForYear(s, *s.cashAmountToday, year, currentYear) : tax;
+    }
+    if (tax == 0 && cash == 0) continue;
+    if (cash != 0) {
+      f.byStream.push_back({s.id, s.description, s.recurring, s.taxTreatment, cash, s.attributedTo, std::nullopt});
+      if (s.recurring) {
+        StreamDetail& d = f.byStream.back().detail.emplace(detailOf(s, year, currentYear, tax));
+        d.amount = cash;
+      }
+      f.totalGross += cash;
+    }
+    switch (s.taxTreatment) {
+      case TaxTreatment::ordinary:
+        f.totalOrdinary += tax;
+        f.totalOrdinaryTaxable += tax * (s.recurring && s.taxablePercent ? *s.taxablePercent : 1);
+        break;
+      case TaxTreatment::socialSecurity: f.totalSocialSecurityGross += tax; break;
+      case TaxTreatment::longTermCapitalGain: f.totalLtcg += tax; break;
+      case TaxTreatment::qualifiedDividend: f.totalQualifiedDividend += tax; break;
+      case TaxTreatment::taxFree: f.totalTaxFree += tax; break;
+      case TaxTreatment::depreciationRecapture: f.totalRecapture += tax; break;
+    }
+    if (s.recurring && s.business) f.totalSelfEmploymentProfit += tax;
+    if (s.recurring && f.taxRows) {
+      const bool person = s.owner >= 0 && s.owner < static_cast<int>(p.persons.size());
+      f.taxRows->push_back({tax, s.taxTreatment == TaxTreatment::socialSecurity || s.category == IncomeCategory::socialSecurity,
+                            s.category == IncomeCategory::pension, s.category == IncomeCategory::employment,
+                            person ? p.persons[s.owner].id : std::string("joint")});
+    }
+    if (s.recurring) f.category(s.category) += tax;
+    else f.category(IncomeCategory::lumpSum) += cash;
+  }
+}
+
+ProjectedIncome projectIncomeForYear(const EnginePlan& plan, int64_t year, int64_t currentYear,
+                                     const SurvivorContext* survivor) {
+  ProjectedIncome out;
+  IncomeProjector(plan).projectIncomeForYear(year, currentYear, survivor, out);
+  return out;
+}
+
+}  // namespace vel::engine
