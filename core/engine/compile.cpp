@@ -3,6 +3,7 @@
 
 #include "engine/calendar.hpp"
 #include "engine/model.hpp"
+#include "engine/ssa/claim.hpp"
 #include "lib/error.hpp"
 
 namespace vel::engine {
@@ -180,7 +181,16 @@ EnginePlan compilePlan(const Json& j) {
   p.protectEssentials = flag(ret, "protectEssentials", false);
   p.setAsideToday = num(ret, "setAsideTodayDollars", 0);
   const Json& survivor = field(ret, "survivorScenario");
-  if (survivor.is_object()) p.deceasedYear = optInt(survivor, "deceasedYear");
+  if (survivor.is_object() && optInt(survivor, "deceasedYear")) {
+    EnginePlan::SurvivorScenario sc;
+    sc.deceasedId = str(survivor, "deceasedId", "primary");
+    sc.year = *optInt(survivor, "deceasedYear");
+    sc.applySsaSurvivorBenefit = flag(survivor, "applySSASurvivorBenefit", true);
+    sc.deceased = std::max(-1, ownerIndex(sc.deceasedId, p.persons));
+    p.deceasedYear = sc.year;
+    p.survivor = sc;
+  }
+  p.stateCode = str(field(j, "taxes"), "state");
   p.taxExemptInterestToday = num(ret, "taxExemptInterestAnnualTodayDollars", 0);
   for (const auto& m : list(ret, "priorYearMagi")) p.priorYearMagi.push_back({optInt(m, "year").value_or(0), num(m, "magi")});
 
@@ -195,6 +205,7 @@ EnginePlan compilePlan(const Json& j) {
     a.description = str(inv, "description");
     a.bucket = bucketFromId(str(inv, "bucket", "taxable")).value_or(Bucket::taxable);
     a.owner = ownerIndex(str(inv, "ownedBy", "joint"), p.persons);
+    p.accountOwnedBy.push_back(str(inv, "ownedBy", "joint"));
     a.inherited = field(inv, "inheritedInfo").is_object();
     p.book.accounts.push_back(a);
     Investment x;
@@ -216,6 +227,12 @@ EnginePlan compilePlan(const Json& j) {
     p.investments.push_back(x);
   }
   p.book.index();
+  {
+    AccountVector entered;
+    for (const Investment& x : p.investments) entered.push_back(x.balance);
+    p.inherited = compileInheritedAccounts(j, entered);
+  }
+  p.costs = compileCostsPlan(j);
   for (const auto& c : list(j, "cashAccounts")) p.cashBalances.push_back(num(c, "balance"));
   for (const auto& pol : list(j, "policies")) {
     p.policyValues.push_back(num(pol, "cashValue"));
@@ -241,6 +258,8 @@ EnginePlan compilePlan(const Json& j) {
     it.taxablePercent = optNum(s, "taxablePercent");
     it.taxesWithheldAnnual = num(s, "taxesWithheldAnnual");
     it.ssaPia = optNum(s, "ssaPia");
+    it.ssaClaimAge = ssa::streamClaimAge(optNum(s, "ssaClaimAge"), optNum(s, "ssaClaimAgeMonths"));
+    it.survivorBenefitPercent = num(s, "survivorBenefitPercent");
     it.year = optInt(s, "year").value_or(0);
     it.amountToday = num(s, "amountTodayDollars");
     it.cashAmountToday = optNum(s, "cashFlowAmountTodayDollars");

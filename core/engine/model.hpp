@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "engine/accounts.hpp"
+#include "engine/costs.hpp"
 #include "engine/schedule.hpp"
 #include "engine/spending_policy.hpp"
+#include "engine/survivors.hpp"
 #include "engine/tax/tax_inputs.hpp"
 #include "engine/withdrawal.hpp"
 #include "lib/json.hpp"
@@ -56,6 +58,8 @@ struct IncomeItem {
   std::optional<double> taxablePercent;
   double taxesWithheldAnnual = 0;
   std::optional<double> ssaPia;
+  std::optional<double> ssaClaimAge;
+  double survivorBenefitPercent = 0;
   // one-time
   int64_t year = 0;
   double amountToday = 0;
@@ -164,6 +168,18 @@ struct EnginePlan {
   bool protectEssentials = false;
   double setAsideToday = 0;
   std::optional<int64_t> deceasedYear;
+  // The survivor scenario: one of the two people dies and the run goes on for the other.
+  struct SurvivorScenario {
+    std::string deceasedId;  // "primary" | "spouse"
+    int deceased = -1;       // person index; -1 when the plan has no such person
+    int64_t year = 0;
+    bool applySsaSurvivorBenefit = true;
+  };
+  std::optional<SurvivorScenario> survivor;
+  std::string stateCode;
+  std::vector<std::string> accountOwnedBy;    // parallel to book.accounts, as the plan names the owner
+  std::vector<InheritedAccount> inherited;    // balances as entered; the run escalates them
+  CostsPlan costs;
   double taxExemptInterestToday = 0;
   struct SaleCheck { bool rental; std::string description; int64_t saleYear; };
   std::vector<SaleCheck> saleYears;

@@ -93,7 +93,7 @@ private:
   AccountVector startBalances_;
   std::vector<double> homeValues_, homeMortgage_, homeHeloc_, vehicleValues_, vehicleLoans_, policyValues_;
   double cashTotal_ = 0;
-  double inheritedTotal_ = 0;
+  std::vector<InheritedAccount> inherited_;  // drawn down apart from the buckets
   double priceIndex_ = 1;
   double trailing_[3] = {};
   int trailingCount_ = 0;
@@ -112,7 +112,12 @@ private:
   std::vector<benefits::RmdIndividualInput> rmdPeople_;
   std::vector<int> rmdPersonIndex_;
   std::vector<std::pair<std::string, double>> rmdBalances_;
-  std::vector<double> rmdOfPerson_;
+  std::vector<double> rmdOfPerson_, rmdBase_;
+  // From the death year on the deceased has no RMD of their own.
+  std::vector<benefits::RmdIndividualInput> rmdSurvivors_;
+  std::vector<int> rmdSurvivorIndex_;
+  std::vector<std::pair<std::string, double>> rmdSurvivorBalances_;
+  std::vector<SurvivorIncomeRow> ratioRows_;
   double qlacLimit_ = benefits::DEFAULT_QLAC_PREMIUM_LIMIT;
   std::map<int64_t, double> magiByYear_;  // a re-run of a year overwrites its own entry
   tax::AnnualTaxInput taxIn_;
@@ -193,6 +198,12 @@ private:
     return estimate;
   }
 
+  double inheritedTotal() const {
+    double total = 0;
+    for (const InheritedAccount& record : inherited_) total += record.balance;
+    return total;
+  }
+
   void diag(int64_t year, Sev sev, const char* code, std::string message) {
     result_.diagnostics.push_back({year, sev, code, std::move(message)});
   }
@@ -254,16 +265,25 @@ private:
       }
       if (isIraBucket(a.bucket) && inv.iraBasis) led_.iraBasis += std::min(*inv.iraBasis, bal);
       if (a.inherited) {
-        // Inherited accounts are drawn down apart from the buckets (their drawdown
-        // arrives with the survivor and inherited-account step).
-        if (isDeferredOrRothBucket(a.bucket) && bal > 0) inheritedTotal_ += bal;
-        else led_.buckets[index(a.bucket)] += bal;
+        // Inherited deferred and Roth accounts are drawn down apart from the buckets.
+        if (!(isDeferredOrRothBucket(a.bucket) && bal > 0)) led_.buckets[index(a.bucket)] += bal;
         continue;
       }
       led_.balances[i] = bal;
       led_.buckets[index(a.bucket)] += bal;
     }
-    result_.summary.startingTotalInvestments = sumBalances(led_.buckets) + inheritedTotal_;
+    for (const InheritedAccount& record : p_.inherited) {
+      for (std::size_t i = 0; i < count; ++i) {
+        if (!p_.book.accounts[i].inherited || p_.book.accounts[i].id != record.id) continue;
+        if (!(startBalances_[i] > 0)) break;
+        inherited_.push_back(record);
+        inherited_.back().balance = startBalances_[i];
+        if (isPre2020Stretch(record))
+          diag(p_.startYear, Sev::info, "INHERITED_PRE_2020_STRETCH", pre2020StretchMessage(record));
+        break;
+      }
+    }
+    result_.summary.startingTotalInvestments = sumBalances(led_.buckets) + inheritedTotal();
 
     // Prior year-end deferred balances per person.
     led_.taxDeferredByPerson.assign(p_.persons.size(), 0);
@@ -325,6 +345,13 @@ private:
       rmdBalances_.emplace_back(person.id, 0.0);
     }
     rmdOfPerson_.assign(p_.persons.size(), 0);
+    rmdBase_.assign(p_.persons.size(), 0);
+    for (std::size_t k = 0; k < rmdPeople_.size(); ++k) {
+      if (p_.survivor && rmdPersonIndex_[k] == p_.survivor->deceased) continue;
+      rmdSurvivors_.push_back(rmdPeople_[k]);
+      rmdSurvivorIndex_.push_back(rmdPersonIndex_[k]);
+      rmdSurvivorBalances_.push_back(rmdBalances_[k]);
+    }
     taxIn_.currentYear = currentYear_;
     taxIn_.effectiveTaxes = &taxesYear_;
     taxIn_.federalThisYear = &federalYear_;
@@ -340,22 +367,62 @@ private:
   }
 
   // Each person's RMD for the year on the prior year-end balances of the accounts
-  // that carry lifetime RMDs; returns the household total.
-  double rmdForYear(int64_t year) {
+  // that carry lifetime RMDs; returns the household total. In the death year the
+  // deceased's own RMD is taken and the rest of their deferred money rolls to the
+  // survivor, whose RMD from then on covers it.
+  double rmdForYear(int64_t year, YearTrace& trace) {
     std::fill(rmdOfPerson_.begin(), rmdOfPerson_.end(), 0.0);
     if (rmdPeople_.empty()) return 0;
-    for (auto& entry : rmdBalances_) entry.second = 0;
+    std::fill(rmdBase_.begin(), rmdBase_.end(), 0.0);
     for (std::size_t i = 0; i < p_.book.accounts.size(); ++i) {
       const AccountInfo& a = p_.book.accounts[i];
       if (a.inherited || !benefits::bucketCountsTowardRmd(bucketId(a.bucket)) || !(led_.balances[i] > 0)) continue;
-      for (std::size_t k = 0; k < rmdPersonIndex_.size(); ++k)
-        if (rmdPersonIndex_[k] == a.owner) rmdBalances_[k].second += led_.balances[i];
+      if (a.owner >= 0 && a.owner < static_cast<int>(rmdBase_.size())) rmdBase_[a.owner] += led_.balances[i];
     }
-    for (std::size_t k = 0; k < rmdPeople_.size(); ++k)
-      rmdBalances_[k].second = benefits::rmdBalanceAfterQlac(rmdBalances_[k].second, rmdPeople_[k].qlacExcludedAmount, qlacLimit_);
-    const benefits::HouseholdRmd rmd = benefits::computeHouseholdRmd(rmdPeople_, rmdBalances_, year, ref_->typed.rmd);
-    for (std::size_t k = 0; k < rmd.perIndividual.size(); ++k) rmdOfPerson_[rmdPersonIndex_[k]] = rmd.perIndividual[k].second.amount;
-    return rmd.total;
+    const int dead = p_.survivor && year >= p_.survivor->year ? p_.survivor->deceased : -1;
+    double yearOfDeathRmd = 0;
+    if (dead >= 0) {
+      int heir = -1;
+      for (int k = 0; k < static_cast<int>(p_.persons.size()); ++k)
+        if (k != dead) {
+          heir = k;
+          break;
+        }
+      const double balance = rmdBase_[dead];
+      if (year == p_.survivor->year && balance > 0) {
+        const Person& person = p_.persons[dead];
+        if (person.birthYear > 0) {
+          const benefits::RmdIndividualInput who{person.id, person.dateOfBirth, person.qlacExcludedAmount};
+          yearOfDeathRmd = benefits::computeRmd(benefits::rmdBalanceAfterQlac(balance, person.qlacExcludedAmount, qlacLimit_),
+                                                who, year, ref_->typed.rmd)
+                               .amount;
+        }
+        const double rollover = heir >= 0 ? std::max(0.0, balance - yearOfDeathRmd) : 0.0;
+        trace.yearOfDeathRmd = yearOfDeathRmd;
+        trace.rolloverAmount = rollover;
+        if (heir >= 0) rmdBase_[heir] += rollover;
+        rmdOfPerson_[dead] = yearOfDeathRmd;
+        if (heir >= 0 && dead < static_cast<int>(led_.taxDeferredByPerson.size())) {
+          double& from = led_.taxDeferredByPerson[dead];
+          led_.taxDeferredByPerson[heir] += std::max(0.0, from - yearOfDeathRmd);
+          from = 0;
+        }
+      } else if (year > p_.survivor->year && heir >= 0) {
+        // The rolled-over accounts are the survivor's own now.
+        rmdBase_[heir] += balance;
+      }
+      rmdBase_[dead] = 0;
+    }
+    const bool survivors = dead >= 0 || (p_.survivor && year >= p_.survivor->year);
+    const auto& people = survivors ? rmdSurvivors_ : rmdPeople_;
+    const auto& personIndex = survivors ? rmdSurvivorIndex_ : rmdPersonIndex_;
+    auto& balances = survivors ? rmdSurvivorBalances_ : rmdBalances_;
+    if (people.empty()) return yearOfDeathRmd;
+    for (std::size_t k = 0; k < people.size(); ++k)
+      balances[k].second = benefits::rmdBalanceAfterQlac(rmdBase_[personIndex[k]], people[k].qlacExcludedAmount, qlacLimit_);
+    const benefits::HouseholdRmd rmd = benefits::computeHouseholdRmd(people, balances, year, ref_->typed.rmd);
+    for (std::size_t k = 0; k < rmd.perIndividual.size(); ++k) rmdOfPerson_[personIndex[k]] = rmd.perIndividual[k].second.amount;
+    return rmd.total + yearOfDeathRmd;
   }
 
   static YearTax engineTax(const tax::YearTax& t) {
@@ -630,6 +697,67 @@ private:
     return s;
   }
 
+  // The death year: the deceased's taxable basis steps up to fair value and any
+  // term-life cover on them pays out into the taxable accounts.
+  void deathYear(const EnginePlan::SurvivorScenario& sc, int64_t year, YearTrace& trace) {
+    std::string name = sc.deceased >= 0 ? p_.persons[sc.deceased].name : std::string();
+    if (name.empty()) name = sc.deceasedId == "spouse" ? "Spouse" : "Primary";
+    const auto& taxable = p_.book.byBucket[index(Bucket::taxable)];
+    std::vector<TaxableAccountAtDeath> accounts;
+    for (int i : taxable)
+      accounts.push_back({p_.book.accounts[i].id, p_.book.accounts[i].description, p_.accountOwnedBy[i],
+                          p_.investments[i].trustLocked, led_.balances[i], led_.taxableBasis[i]});
+    TaxableStepUp up = stepUpTaxableBasis(accounts, sc.deceasedId, p_.stateCode);
+    for (const StepUpDetailRow& r : up.perAccountDetail)
+      for (int i : taxable)
+        if (p_.book.accounts[i].id == r.accountId) {
+          led_.taxableBasis[i] = r.basisAfter;
+          break;
+        }
+    led_.taxableBasisTotal += up.aggregateDelta;
+    trace.stepUpBasisDetail = std::move(up.perAccountDetail);
+
+    const double proceeds = termLifeProceedsAtDeath(p_.costs.termLife, sc.deceasedId, year);
+    if (proceeds > 0) {
+      led_.buckets[index(Bucket::taxable)] += proceeds;
+      led_.taxableBasisTotal += proceeds;
+      // Balance and basis of each account grow by the same share of the proceeds.
+      double total = 0;
+      for (int i : taxable) total += led_.balances[i];
+      for (int i : taxable) {
+        const double share = total > 0 ? led_.balances[i] / total : 1.0 / static_cast<double>(taxable.size());
+        led_.balances[i] += proceeds * share;
+        led_.taxableBasis[i] += proceeds * share;
+      }
+    }
+    diag(year, Sev::info, "SURVIVOR_EVENT",
+         survivorEventMessage(name, year, sc.applySsaSurvivorBenefit, up.aggregateDelta, proceeds));
+  }
+
+  // How much of the year's stream income would survive each death; none for a
+  // one-person plan or once the scenario's death has happened.
+  std::optional<SurvivorIncomeRatio> incomeRatio(int64_t year, const YearResult& row) {
+    const bool hasSpouse =
+        std::any_of(p_.persons.begin(), p_.persons.end(), [](const Person& person) { return person.id == "spouse"; });
+    if (!hasSpouse) return std::nullopt;
+    SurvivorRatioFacts facts;
+    facts.hasSpouse = true;
+    facts.afterDeath = p_.survivor && year >= p_.survivor->year;
+    if (facts.afterDeath) return std::nullopt;
+    facts.applySsaSurvivorBenefit = p_.survivor ? p_.survivor->applySsaSurvivorBenefit : true;
+    facts.primaryBirthYear = p_.persons[0].birthYear;
+    facts.spouseBirthYear = p_.persons.size() > 1 ? p_.persons[1].birthYear : 0;
+    ratioRows_.clear();
+    for (const IncomeRow& r : row.incomeByStream)
+      for (const IncomeItem& s : p_.income)
+        if (s.recurring && s.id == r.streamId) {
+          const bool ss = s.taxTreatment == TaxTreatment::socialSecurity || s.category == IncomeCategory::socialSecurity;
+          ratioRows_.push_back({r.amount, s.attributedTo, ss, s.survivorBenefitPercent, s.ssaPia, s.ssaClaimAge});
+          break;
+        }
+    return survivorIncomeRatio(ratioRows_, facts, year);
+  }
+
   void runYear(int64_t year) {
     YearResult row;
     row.year = year;
@@ -642,14 +770,32 @@ private:
     planInflRate_ = rateForYearOffset(p_.inflation, year + 1 - p_.startYear);
     federalYear_ = tax::projectFederalTables(federal_, static_cast<double>(year), planInflRate_);
     taxesYear_ = tax::effectiveTaxesForYear(p_.taxes, p_.deceasedYear, year);
+
+    // 1 Survivor scenario check: who still files and who counts as 65 or older.
+    const EnginePlan::SurvivorScenario* sc = p_.survivor ? &*p_.survivor : nullptr;
     taxIn_.numAge65Plus = 0;
     taxIn_.oldestIndividualAge = 0;
+    taxIn_.taxpayerIds.clear();
+    taxIn_.taxpayerAges.clear();
     for (std::size_t k = 0; k < p_.persons.size(); ++k) {
+      const Person& person = p_.persons[k];
+      const bool deceased = sc && sc->deceased == static_cast<int>(k);
       // A person without a birth date has no age to test.
-      const double age = p_.persons[k].birthYear > 0 ? static_cast<double>(year - p_.persons[k].birthYear) : 0.0;
-      taxIn_.taxpayerAges[k] = age;
-      if (age >= 65) taxIn_.numAge65Plus += 1;
+      const double age = person.birthYear > 0 ? static_cast<double>(year - person.birthYear) : 0.0;
+      if (person.birthYear > 0 && countsAsAge65Plus(person.birthYear, year, deceased, p_.deceasedYear))
+        taxIn_.numAge65Plus += 1;
       taxIn_.oldestIndividualAge = std::max(taxIn_.oldestIndividualAge, age);
+      if (isLivingTaxpayer(deceased, p_.deceasedYear, year)) {
+        taxIn_.taxpayerIds.push_back(person.id);
+        taxIn_.taxpayerAges.push_back(age);
+      }
+    }
+    if (sc) {
+      row.trace.survivor = true;
+      row.trace.isYearOfDeath = year == sc->year;
+      row.trace.isAfterDeath = year >= sc->year;
+      row.trace.effectiveFilingStatus = tax::toString(taxesYear_.filingStatus);
+      if (year == sc->year) deathYear(*sc, year, row.trace);
     }
 
     // 2 Recurring income.
@@ -657,6 +803,7 @@ private:
     taxIn_.income.byStream.clear();
     f.taxRows = &taxIn_.income.byStream;
     projectIncome(year, row, f);
+    row.survivorIncomeRatio = incomeRatio(year, row);
 
     // 5 Budget for the year, with the spending policy.
     const Budget b = budgetForYear(year);
@@ -708,17 +855,31 @@ private:
     row.budget = budget;
     if (outcome.note || outcome.guardrails) row.spendingPolicy = std::move(outcome);
 
-    // 8 The year's cash (inherited drawdown and income riders arrive with their steps).
+    // 8 Inherited-IRA forced drawdown: cash of the year, ordinary income unless Roth.
+    double inheritedDraw = 0;
+    taxIn_.inheritedForcedOrdinary = 0;
+    for (InheritedAccount& record : inherited_) {
+      if (!(record.balance > 0)) continue;
+      const double start = record.balance;
+      const InheritedDraw draw = inheritedIraDrawdown(record, year);
+      record.balance = std::max(0.0, start - draw.drawn);
+      inheritedDraw += draw.drawn;
+      if (!record.rothInherited) taxIn_.inheritedForcedOrdinary += draw.drawn;
+      row.trace.inheritedDetail.push_back({record.description, start, draw.remainingYears, draw.drawn, record.balance});
+    }
+    f.byCategory[static_cast<int>(IncomeCategory::other)] += inheritedDraw;
+
+    // The year's cash (income riders arrive with their step).
     double withheld = 0;
     for (const IncomeItem& s : p_.income)
       if (s.recurring && s.taxesWithheldAnnual > 0 && s.startYear <= year && (!s.stopYear || *s.stopYear >= year))
         withheld += carryForward(s.taxesWithheldAnnual, p_.inflation, p_.startYear, currentYear_, year);
-    const double cashInflow = f.totalGross;
+    const double cashInflow = f.totalGross + inheritedDraw;
     const double netCashIncome = cashInflow - withheld;
 
     // 7 Pre-Medicare healthcare (see the placeholders above) and 9 RMD.
     const double healthcare = 0;
-    const double rmdTotal = rmdForYear(year);
+    const double rmdTotal = rmdForYear(year, row.trace);
 
     // 10 Withdrawal sizing.
     BucketMap withdrawable = led_.buckets;
@@ -821,7 +982,7 @@ private:
     for (std::size_t i = 0; i < p_.investments.size(); ++i)
       if (p_.investments[i].trustLocked && !p_.book.accounts[i].inherited && led_.balances[i] > 0)
         row.endingLockedInTrusts += led_.balances[i];
-    row.endingTotalInvestments = after + inheritedTotal_;
+    row.endingTotalInvestments = after + inheritedTotal();
     for (double v : homeValues_) row.endingHomeValues += v;
     for (double v : vehicleValues_) row.endingVehicleValues += v;
     for (double v : policyValues_) row.endingPolicyValue += v;
@@ -873,7 +1034,8 @@ private:
     }
     deferredChangeByOwner(opening_, led_.balances, p_.book, bucketTracksDeferredBasis, change_);
     for (std::size_t k = 0; k < change_.size(); ++k) led_.taxDeferredByPerson[k] += change_[k];
-    if (inheritedTotal_ > 0) inheritedTotal_ *= 1 + planRate;
+    for (InheritedAccount& record : inherited_)
+      if (record.balance > 0) record.balance *= 1 + planRate;
     for (std::size_t k = 0; k < policyValues_.size(); ++k)
       if (policyValues_[k] > 0) policyValues_[k] *= 1 + p_.policyGrowth[k];
     for (std::size_t h = 0; h < p_.homes.size(); ++h) {
@@ -1050,6 +1212,11 @@ Json yearResultJson(const YearResult& y) {
       streams.push_back({{"streamId", r.streamId}, {"description", r.description}, {"amount", r.amount},
                          {"attributedTo", r.attributedTo}});
   j["incomeByStream"] = std::move(streams);
+  if (y.survivorIncomeRatio) {
+    auto ratio = [](const std::optional<double>& v) { return v ? Json(*v) : Json(nullptr); };
+    j["survivorIncomeRatio"] = {{"ifPrimaryDies", ratio(y.survivorIncomeRatio->ifPrimaryDies)},
+                                {"ifSpouseDies", ratio(y.survivorIncomeRatio->ifSpouseDies)}};
+  }
   Json income = Json::object();
   for (int c = 0; c < kIncomeCategoryCount; ++c) income[std::string(incomeCategoryId(static_cast<IncomeCategory>(c)))] = y.income.byCategory[c];
   income["total"] = y.income.total;
@@ -1090,6 +1257,18 @@ Json yearResultJson(const YearResult& y) {
   for (const SizingIteration& it : t.iterations)
     iterations.push_back({{"pass", it.pass}, {"taxEstimate", it.taxEstimate}, {"withdrawal", it.withdrawal}});
   Json trace = Json::object();
+  if (t.survivor)
+    trace["survivor"] = {{"isYearOfDeath", t.isYearOfDeath}, {"isAfterDeath", t.isAfterDeath},
+                         {"effectiveFilingStatus", t.effectiveFilingStatus}, {"yearOfDeathRmd", t.yearOfDeathRmd},
+                         {"rolloverAmount", t.rolloverAmount}};
+  if (!t.stepUpBasisDetail.empty()) {
+    Json rows = Json::array();
+    for (const StepUpDetailRow& r : t.stepUpBasisDetail)
+      rows.push_back({{"accountId", r.accountId}, {"description", r.description}, {"ownedBy", r.ownedBy},
+                      {"fraction", r.fraction}, {"fmv", r.fmv}, {"basisBefore", r.basisBefore},
+                      {"basisAfter", r.basisAfter}, {"delta", r.delta}});
+    trace["stepUpBasisDetail"] = std::move(rows);
+  }
   trace["budgetDetail"] = {{"base", t.budgetBase}, {"mortgage", t.budgetMortgage}, {"debt", t.budgetDebt},
                            {"total", t.budgetTotal}, {"lineItemTotal", t.lineItemTotal}};
   trace["withdrawalSizing"] = {{"grossNeed", t.grossNeed}, {"iterations", std::move(iterations)},
@@ -1097,6 +1276,13 @@ Json yearResultJson(const YearResult& y) {
                                {"budget", t.budgetTotal}, {"healthcareOutOfPocket", t.healthcareOutOfPocket},
                                {"netCashIncome", t.netCashIncome}, {"taxWithheld", t.taxWithheld},
                                {"rmdFloor", t.rmdFloor}};
+  if (!t.inheritedDetail.empty()) {
+    Json rows = Json::array();
+    for (const InheritedDetailRow& r : t.inheritedDetail)
+      rows.push_back({{"description", r.description}, {"balanceStart", r.balanceStart}, {"yearsLeft", r.yearsLeft},
+                      {"forced", r.forced}, {"balanceEnd", r.balanceEnd}});
+    trace["inheritedDetail"] = std::move(rows);
+  }
   trace["reinvestDetail"] = {{"cashInflow", t.cashInflow}, {"cashOutflow", t.cashOutflow}};
   j["trace"] = std::move(trace);
   if (y.spendingPolicy) {

@@ -45,7 +45,19 @@ struct SizingIteration {
   double taxEstimate = 0, withdrawal = 0;
 };
 
+struct InheritedDetailRow {
+  std::string description;
+  double balanceStart = 0, yearsLeft = 0, forced = 0, balanceEnd = 0;
+};
+
 struct YearTrace {
+  // survivor (plans with a survivor scenario) and stepUpBasisDetail (the death year)
+  bool survivor = false, isYearOfDeath = false, isAfterDeath = false;
+  std::string_view effectiveFilingStatus;
+  double yearOfDeathRmd = 0, rolloverAmount = 0;
+  std::vector<StepUpDetailRow> stepUpBasisDetail;
+  // inheritedDetail
+  std::vector<InheritedDetailRow> inheritedDetail;
   // budgetDetail
   double budgetBase = 0, budgetMortgage = 0, budgetDebt = 0, budgetTotal = 0, lineItemTotal = 0;
   // withdrawalSizing
@@ -64,6 +76,7 @@ struct YearResult {
   std::optional<int64_t> ageSpouse;
   double budget = 0;
   std::vector<IncomeRow> incomeByStream;
+  std::optional<SurvivorIncomeRatio> survivorIncomeRatio;
   YearIncome income;
   double baseWithdrawalNeed = 0;
   double rmdFloor = 0;

@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include "bindings/registry.hpp"
+
+namespace vel {
+namespace {
+
+Json run(const Json& plan) { return bindings::callValue("simulate", {{"plan", plan}, {"options", Json::object()}}); }
+
+// A Texas couple: Ada (born 1955) and Bob (born 1952), nothing spent, 0 % returns, so
+// the only draws are the required distributions. Bob dies in 2031. A joint brokerage
+// (400,000, basis 100,000), Bob's IRA of 200,000 and a 100,000 term policy on Bob.
+// Two pensions of 1,000 a month each: Bob's (half continues to Ada) and a joint one.
+Json couple() {
+  return Json::parse(R"({
+    "meta": {"updatedAt": "2030-01-15T10:00:00Z"},
+    "individuals": [{"id": "primary", "name": "Ada", "dateOfBirth": "1955-03-01"},
+                    {"id": "spouse", "name": "Bob", "dateOfBirth": "1952-03-01"}],
+    "taxes": {"filingStatus": "MarriedFilingJointly", "state": "TX"},
+    "investments": [
+      {"id": "brk", "description": "Brokerage", "bucket": "taxable", "balance": 400000, "costBasis": 100000,
+       "ownedBy": "joint", "inheritedInfo": null, "glidepath": null},
+      {"id": "bira", "description": "Bob IRA", "bucket": "traditional-ira", "balance": 200000,
+       "ownedBy": "spouse", "inheritedInfo": null, "glidepath": null}],
+    "income": [
+      {"kind": "recurring", "id": "bobpen", "description": "Bob pension", "attributedTo": "spouse",
+       "monthlyAmountTodayDollars": 1000, "startYear": 2030, "stopYear": null, "escalation": {"kind": "none"},
+       "taxTreatment": "ordinary", "category": "pension", "survivorBenefitPercent": 0.5},
+      {"kind": "recurring", "id": "jointpen", "description": "Joint pension", "attributedTo": "joint",
+       "monthlyAmountTodayDollars": 1000, "startYear": 2030, "stopYear": null, "escalation": {"kind": "none"},
+       "taxTreatment": "ordinary", "category": "pension"}],
+    "termLife": [{"id": "t1", "description": "Term on Bob", "insured": "spouse",
+                  "faceAmount": 100000, "inForce": true, "coverageEndYear": 2040}],
+    "budget": [],
+    "retirement": {"startYear": 2030, "horizonYears": 3, "simulateFromCurrentYear": true,
+                   "targetReturn": {"kind": "constant", "ratePerYear": 0},
+                   "inflation": {"kind": "constant", "ratePerYear": 0},
+                   "socialSecurityCola": {"kind": "constant", "ratePerYear": 0},
+                   "withdrawalStrategy": {"kind": "fixedOrder", "order": ["taxable", "traditional-ira"]},
+                   "spendingPolicy": {"kind": "fixed"},
+                   "survivorScenario": {"deceasedId": "spouse", "deceasedYear": 2031, "applySSASurvivorBenefit": true}}
+  })");
+}
+
+TEST(SurvivorProjection, CoupleThroughTheDeathYearByHand) {
+  const Json r = run(couple());
+  const Json& rows = r["yearResults"];
+  ASSERT_EQ(rows.size(), 3u);
+
+  // Uniform Lifetime Table (IRS Pub. 590-B, Table III): 78 → 22.0, 79 → 21.1;
+  // Ada's own at 76 → 23.7 and 77 → 22.9.
+  // 2030: Bob, 78, 200,000 / 22.0.
+  const double rmd2030 = 200000 / 22.0;
+  EXPECT_NEAR(rows[0]["rmdFloor"].get<double>(), rmd2030, 1e-6);
+  // 2031: Bob's year-of-death RMD at 79 on what is left; the rest rolls to Ada, whose
+  // own RMD at 76 already covers it.
+  const double left2031 = 200000 - rmd2030;
+  const double yearOfDeath = left2031 / 21.1;
+  const double rollover = left2031 - yearOfDeath;
+  const double ada2031 = rollover / 23.7;
+  const Json& s2031 = rows[1]["trace"]["survivor"];
+  EXPECT_NEAR(s2031["yearOfDeathRmd"].get<double>(), yearOfDeath, 1e-6);
+  EXPECT_NEAR(s2031["rolloverAmount"].get<double>(), rollover, 1e-6);
+  EXPECT_NEAR(rows[1]["rmdFloor"].get<double>(), yearOfDeath + ada2031, 1e-6);
+  // 2032: Ada alone, 77, on the rolled-over IRA.
+  EXPECT_NEAR(rows[2]["rmdFloor"].get<double>(), (left2031 - yearOfDeath - ada2031) / 22.9, 1e-6);
+
+  // The death year still files jointly; Single from the year after (IRC 6013(a)(2)).
+  const std::string status[] = {"MarriedFilingJointly", "MarriedFilingJointly", "Single"};
+  const bool after[] = {false, true, true};
+  for (int k = 0; k < 3; ++k) {
+    const Json& s = rows[k]["trace"]["survivor"];
+    EXPECT_EQ(s["effectiveFilingStatus"], status[k]) << k;
+    EXPECT_EQ(s["isAfterDeath"], after[k]) << k;
+    EXPECT_EQ(s["isYearOfDeath"], k == 1) << k;
+  }
+
+  // Texas is a community-property state: the joint account steps up in full to its
+  // 400,000 value (IRC 1014(b)(6)).
+  const Json& stepUp = rows[1]["trace"]["stepUpBasisDetail"];
+  ASSERT_EQ(stepUp.size(), 1u);
+  EXPECT_EQ(stepUp[0]["fraction"], 1);
+  EXPECT_EQ(stepUp[0]["basisBefore"], 100000);
+  EXPECT_EQ(stepUp[0]["basisAfter"], 400000);
+  EXPECT_FALSE(rows[0]["trace"].contains("stepUpBasisDetail"));
+
+  // The term proceeds join the brokerage; nothing is drawn from it (the RMDs and the
+  // pensions pay more than the zero budget), so it ends the death year at 500,000.
+  EXPECT_NEAR(rows[1]["endingBalances"]["taxable"].get<double>(), 500000, 1e-6);
+
+  // If Bob died, Ada keeps half his pension and the joint one: 18,000 of 24,000; if
+  // Ada died, Bob keeps both. From the death year on the figure is absent.
+  EXPECT_DOUBLE_EQ(rows[0]["survivorIncomeRatio"]["ifSpouseDies"].get<double>(), 0.75);
+  EXPECT_DOUBLE_EQ(rows[0]["survivorIncomeRatio"]["ifPrimaryDies"].get<double>(), 1.0);
+  EXPECT_FALSE(rows[1].contains("survivorIncomeRatio"));
+
+  ASSERT_EQ(r["diagnostics"].size(), 1u);
+  EXPECT_EQ(r["diagnostics"][0]["code"], "SURVIVOR_EVENT");
+  EXPECT_EQ(r["diagnostics"][0]["year"], 2031);
+  EXPECT_EQ(r["diagnostics"][0]["message"],
+            "Bob passes away in 2031. Year of death is filed MFJ per IRS; filing changes to Single from 2032. "
+            "Tax-deferred balance rolls to surviving spouse for RMD purposes. SS survivor benefit applied. Taxable "
+            "cost basis stepped up $300,000 to fair market value (IRC \xC2\xA7" "1014). $100,000 in income-tax-free "
+            "term life proceeds added to taxable investments.");
+}
+
+TEST(SurvivorProjection, HalfStepUpOutsideCommunityPropertyAndTheDeceasedLeavesTheReturn) {
+  Json plan = couple();
+  plan["taxes"]["state"] = "OH";
+  plan["termLife"][0]["coverageEndYear"] = 2030;  // lapsed the year before: pays nothing
+  const Json r = run(plan);
+  const Json& stepUp = r["yearResults"][1]["trace"]["stepUpBasisDetail"];
+  ASSERT_EQ(stepUp.size(), 1u);
+  // Half of the 300,000 gain: 100,000 + 0.5 × 300,000.
+  EXPECT_EQ(stepUp[0]["basisAfter"], 250000);
+  EXPECT_NEAR(r["yearResults"][1]["endingBalances"]["taxable"].get<double>(), 400000, 1e-6);
+  EXPECT_EQ(r["diagnostics"][0]["message"].get<std::string>().find("term life"), std::string::npos);
+}
+
+// An IRA inherited in 2022 under the 10-year rule, drawn evenly: deadline 2032, so
+// 2030 draws a third, 2031 half of the rest and 2032 everything (0 % return).
+TEST(SurvivorProjection, InheritedIraIsDrawnDownAsOrdinaryCash) {
+  Json plan = couple();
+  plan["individuals"].erase(1);
+  plan["taxes"]["filingStatus"] = "Single";
+  plan["retirement"]["survivorScenario"] = nullptr;
+  plan["income"] = Json::array();
+  plan["termLife"] = Json::array();
+  plan["investments"] = Json::parse(R"([
+      {"id": "brk", "description": "Brokerage", "bucket": "taxable", "balance": 50000, "ownedBy": "primary",
+       "inheritedInfo": null, "glidepath": null},
+      {"id": "inh", "description": "Mom's IRA", "bucket": "traditional-ira", "balance": 90000, "ownedBy": "primary",
+       "glidepath": null, "inheritedInfo": {"inheritedFromYear": 2022, "beneficiaryType": "non-eanl-10yr",
+                                            "decedentReachedRBD": false, "drawdownStrategy": "even"}}])");
+  const Json r = run(plan);
+  EXPECT_EQ(r["summary"]["startingTotalInvestments"], 140000);
+  const double draws[] = {30000, 30000, 30000};
+  const double left[] = {60000, 30000, 0};
+  for (int k = 0; k < 3; ++k) {
+    const Json& y = r["yearResults"][k];
+    EXPECT_NEAR(y["income"]["other"].get<double>(), draws[k], 1e-6) << k;
+    EXPECT_NEAR(y["income"]["total"].get<double>(), draws[k], 1e-6) << k;
+    // Ordinary income of the year: the draw is the whole MAGI.
+    EXPECT_NEAR(y["magi"].get<double>(), draws[k], 1e-6) << k;
+    EXPECT_NEAR(y["trace"]["inheritedDetail"][0]["balanceEnd"].get<double>(), left[k], 1e-6) << k;
+    EXPECT_NEAR(y["endingTotalInvestments"].get<double>() - y["endingBalances"]["taxable"].get<double>(), left[k], 1e-6)
+        << k;
+  }
+  EXPECT_EQ(r["yearResults"][0]["trace"]["inheritedDetail"][0]["yearsLeft"], 3);
+  EXPECT_FALSE(r["yearResults"][0].contains("survivorIncomeRatio"));
+}
+
+TEST(SurvivorProjection, PreTenYearRuleInheritanceIsReportedOnce) {
+  Json plan = couple();
+  plan["retirement"]["survivorScenario"] = nullptr;
+  plan["investments"][1]["inheritedInfo"] = {{"inheritedFromYear", 2018}, {"beneficiaryType", "non-eanl-10yr"}};
+  const Json r = run(plan);
+  ASSERT_EQ(r["diagnostics"].size(), 1u);
+  EXPECT_EQ(r["diagnostics"][0]["code"], "INHERITED_PRE_2020_STRETCH");
+  EXPECT_EQ(r["diagnostics"][0]["year"], 2030);
+  // A stretch with no life expectancy entered: a tenth of the balance each year.
+  EXPECT_NEAR(r["yearResults"][0]["trace"]["inheritedDetail"][0]["forced"].get<double>(), 20000, 1e-6);
+  // An inherited IRA carries no RMD of its owner's.
+  EXPECT_EQ(r["yearResults"][0]["rmdFloor"], 0);
+}
+
+}  // namespace
+}  // namespace vel
