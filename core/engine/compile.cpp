@@ -192,6 +192,20 @@ EnginePlan compilePlan(const Json& j) {
   }
   p.stateCode = str(field(j, "taxes"), "state");
   p.taxExemptInterestToday = num(ret, "taxExemptInterestAnnualTodayDollars", 0);
+  if (const Json& r = field(ret, "ssReduction"); r.is_object())
+    p.ssReduction = {flag(r, "enabled", false), optInt(r, "startYear").value_or(2034), num(r, "percentReduction", 0.23)};
+  p.earningsTestAnnualLimit = num(ret, "ssaEarningsTestAnnualLimit", 24480);
+  p.earningsTestFraYearLimit = num(ret, "ssaEarningsTestFraYearLimit", 65160);
+  for (const auto& c : list(j, "children")) {
+    ssa::ChildInput child;
+    child.id = str(c, "id");
+    child.name = str(c, "name");
+    child.dateOfBirth = str(c, "dateOfBirth");
+    if (field(c, "benefitOnRecordOf").is_string()) child.benefitOnRecordOf = str(c, "benefitOnRecordOf");
+    child.disabilityBeganBeforeAdulthood = flag(c, "disabilityBeganBeforeAdulthood", false);
+    if (field(c, "inSecondarySchoolUntil").is_string()) child.inSecondarySchoolUntil = str(c, "inSecondarySchoolUntil");
+    p.children.push_back(std::move(child));
+  }
   for (const auto& m : list(ret, "priorYearMagi")) p.priorYearMagi.push_back({optInt(m, "year").value_or(0), num(m, "magi")});
 
   std::vector<std::string> irrevocable;
@@ -260,6 +274,10 @@ EnginePlan compilePlan(const Json& j) {
     it.ssaPia = optNum(s, "ssaPia");
     it.ssaClaimAge = ssa::streamClaimAge(optNum(s, "ssaClaimAge"), optNum(s, "ssaClaimAgeMonths"));
     it.survivorBenefitPercent = num(s, "survivorBenefitPercent");
+    it.earned = str(s, "category") == "employment" || str(s, "category") == "business";
+    if (const Json& d = field(s, "divorcedSpouseBenefit"); d.is_object())
+      it.divorcedSpouse = IncomeItem::DivorcedSpouse{num(d, "exPia"), flag(d, "marriedTenYearsPlus", false),
+                                                      flag(d, "currentlyUnmarried", false)};
     it.year = optInt(s, "year").value_or(0);
     it.amountToday = num(s, "amountTodayDollars");
     it.cashAmountToday = optNum(s, "cashFlowAmountTodayDollars");

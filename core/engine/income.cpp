@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/ssa/formulas.hpp"
+#include "engine/ssa/year_rules.hpp"
 #include "lib/dmath.hpp"
 
 namespace vel::engine {
@@ -36,7 +38,8 @@ double escalationRate(const EscalationRule& r, const EnginePlan& p, int64_t offs
   return 0;
 }
 
-IncomeProjector::IncomeProjector(const EnginePlan& plan) : plan_(plan), rrbTier2Cola_(plan.socialSecurityCola) {
+IncomeProjector::IncomeProjector(const EnginePlan& plan, std::optional<ssa::FamilyMaximumBend> familyMaximumBend)
+    : plan_(plan), familyMaximumBend_(familyMaximumBend), rrbTier2Cola_(plan.socialSecurityCola) {
   rrbTier2Cola_.ratePerYear *= RRB_TIER2_COLA_SHARE;
   rrbTier2Cola_.defaultRate *= RRB_TIER2_COLA_SHARE;
   for (double& r : rrbTier2Cola_.rates) r *= RRB_TIER2_COLA_SHARE;
@@ -105,7 +108,21 @@ double IncomeProjector::oneTimeAmountForYear(const IncomeItem& item, double amou
   return carryForward(amountToday, plan_.inflation, plan_.startYear, currentYear, year);
 }
 
-void IncomeProjector::projectIncomeForYear(int64_t year, int64_t currentYear, const SurvivorContext* /*survivor*/,
+void addSocialSecurityRow(ProjectedIncome& f, const EnginePlan& plan, std::string streamId, std::string description,
+                          std::string attributedTo, double amount) {
+  f.totalSocialSecurityGross += amount;
+  f.totalGross += amount;
+  f.category(IncomeCategory::socialSecurity) += amount;
+  if (f.taxRows) {
+    const bool person = std::any_of(plan.persons.begin(), plan.persons.end(),
+                                    [&](const Person& p) { return p.id == attributedTo; });
+    f.taxRows->push_back({amount, true, false, false, person ? attributedTo : std::string("joint")});
+  }
+  f.byStream.push_back({std::move(streamId), std::move(description), true, TaxTreatment::socialSecurity, amount,
+                        std::move(attributedTo), std::nullopt});
+}
+
+void IncomeProjector::projectIncomeForYear(int64_t year, int64_t currentYear, const SurvivorContext* survivor,
                                            ProjectedIncome& f) const {
   const EnginePlan& p = plan_;
   std::vector<IncomeStreamRow> rows = std::move(f.byStream);
@@ -114,19 +131,50 @@ void IncomeProjector::projectIncomeForYear(int64_t year, int64_t currentYear, co
   f = ProjectedIncome{};
   f.byStream = std::move(rows);
   f.taxRows = taxRows;
+
+  const double reduction = ssa::ssReductionFactor(p, year);
+  const bool survivorBenefit = survivor && survivor->applySsaSurvivorBenefit;
+  // The deceased's and the survivor's own Social Security of the year, before the
+  // earnings test: the survivor's benefit is measured against the survivor's own.
+  double deceasedSs = 0, survivorOwnSs = 0;
+  if (survivorBenefit)
+    for (const IncomeItem& s : p.income) {
+      if (!s.recurring || s.taxTreatment != TaxTreatment::socialSecurity) continue;
+      const double amount = recurringStreamAmount(s, year, currentYear) * reduction;
+      (s.attributedTo == survivor->deceasedId ? deceasedSs : survivorOwnSs) = amount;
+    }
+
   for (const IncomeItem& s : p.income) {
-    double tax = 0, cash = 0;
+    const bool socialSecurity = s.taxTreatment == TaxTreatment::socialSecurity;
+    double multiplier = 1;
+    if (survivor && s.attributedTo == survivor->deceasedId) {
+      // From the death year on only the deceased's streams with a survivor share go on.
+      if (!s.recurring || socialSecurity || !(s.survivorBenefitPercent > 0)) continue;
+      multiplier = s.survivorBenefitPercent;
+    }
+    double tax = 0, cash = 0, escalated = 0;
     if (s.recurring) {
-      tax = cash = recurringStreamAmount(s, year, currentYear);
+      escalated = recurringStreamAmount(s, year, currentYear);
+      tax = cash = escalated * multiplier;
     } else if (s.year == year) {
       tax = oneTimeAmountForYear(s, s.amountToday, year, currentYear);
       cash = s.cashAmountToday ? oneTimeAmountForYear(s, *s.cashAmountToday, year, currentYear) : tax;
+    }
+    if (socialSecurity) {
+      tax *= reduction;
+      const ssa::EarningsTestResult test = ssa::earningsTestForYear(*this, s, year, currentYear, tax);
+      tax = std::max(0.0, tax - test.withheldThisYear) * test.arfBoostRatio;
+      if (const Person* person = ssa::streamPerson(p, s.attributedTo);
+          person && !person->dateOfBirth.empty() && s.ssaClaimAge && multiplier == 1)
+        tax *= ssa::claimYearDelayedCreditShare(person->dateOfBirth, *s.ssaClaimAge, year);
+      if (s.recurring) cash = tax;
     }
     if (tax == 0 && cash == 0) continue;
     if (cash != 0) {
       f.byStream.push_back({s.id, s.description, s.recurring, s.taxTreatment, cash, s.attributedTo, std::nullopt});
       if (s.recurring) {
-        StreamDetail& d = f.byStream.back().detail.emplace(detailOf(s, year, currentYear, tax));
+        StreamDetail& d = f.byStream.back().detail.emplace(detailOf(s, year, currentYear, escalated));
+        d.survivorMultiplier = multiplier;
         d.amount = cash;
       }
       f.totalGross += cash;
@@ -145,19 +193,50 @@ void IncomeProjector::projectIncomeForYear(int64_t year, int64_t currentYear, co
     if (s.recurring && s.business) f.totalSelfEmploymentProfit += tax;
     if (s.recurring && f.taxRows) {
       const bool person = s.owner >= 0 && s.owner < static_cast<int>(p.persons.size());
-      f.taxRows->push_back({tax, s.taxTreatment == TaxTreatment::socialSecurity || s.category == IncomeCategory::socialSecurity,
+      f.taxRows->push_back({tax, socialSecurity || s.category == IncomeCategory::socialSecurity,
                             s.category == IncomeCategory::pension, s.category == IncomeCategory::employment,
                             person ? p.persons[s.owner].id : std::string("joint")});
     }
     if (s.recurring) f.category(s.category) += tax;
     else f.category(IncomeCategory::lumpSum) += cash;
   }
+
+  if (!survivor) {
+    ssa::addSpousalTopUps(f, *this, year, currentYear);
+    ssa::addDivorcedSpouseBenefits(f, *this, year, currentYear);
+  }
+
+  if (survivorBenefit && deceasedSs > 0) {
+    const std::string survivorId = survivor->deceasedId == "primary" ? "spouse" : "primary";
+    const double boost = ssa::survivorBenefitScale(p, *survivor, survivorId, deceasedSs) - survivorOwnSs;
+    if (boost > 0) addSocialSecurityRow(f, p, "__ss_survivor_boost__", "SS Survivor Benefit", survivorId, boost);
+  }
+
+  // Children's benefits are paid on the worker's record without the trust-fund
+  // reduction; the COLA factor is zero before the worker's own stream starts.
+  if (p.children.empty()) return;
+  for (const IncomeItem& s : p.income) {
+    if (!s.recurring || s.taxTreatment != TaxTreatment::socialSecurity || !(s.ssaPia.value_or(0) > 0)) continue;
+    if (s.attributedTo != "primary" && s.attributedTo != "spouse") continue;
+    const double own = recurringStreamAmount(s, year, currentYear) / 12;
+    ssa::WorkerRecord worker;
+    worker.workerId = s.attributedTo;
+    worker.eligibilityYearPia = *s.ssaPia;
+    worker.workerOwnBenefit = own;
+    worker.workerIsDeceased = survivorBenefit && s.attributedTo == survivor->deceasedId;
+    worker.colaFactor = s.monthlyToday == 0 ? 1 : own / s.monthlyToday;
+    const ssa::FamilyMaximumResult family = ssa::childBenefitsForWorker(p, year, worker, familyMaximumBend_);
+    for (const ssa::FamilyBenefit& b : family.benefits) {
+      const double annual = b.monthlyAmount * 12;
+      if (annual > 0) addSocialSecurityRow(f, p, "__dependent__" + b.id, b.description, b.attributedTo, annual);
+    }
+  }
 }
 
 ProjectedIncome projectIncomeForYear(const EnginePlan& plan, int64_t year, int64_t currentYear,
-                                     const SurvivorContext* survivor) {
+                                     const SurvivorContext* survivor, std::optional<ssa::FamilyMaximumBend> bend) {
   ProjectedIncome out;
-  IncomeProjector(plan).projectIncomeForYear(year, currentYear, survivor, out);
+  IncomeProjector(plan, bend).projectIncomeForYear(year, currentYear, survivor, out);
   return out;
 }
 

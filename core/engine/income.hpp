@@ -9,6 +9,7 @@
 
 #include "engine/model.hpp"
 #include "engine/schedule.hpp"
+#include "engine/ssa/projection.hpp"
 #include "engine/tax/annual.hpp"
 
 namespace vel::engine {
@@ -60,6 +61,11 @@ struct SurvivorContext {
   int64_t deceasedYear = 0;
 };
 
+// Appends a Social Security benefit the plan does not list as a stream (a top-up, a
+// survivor's or a child's benefit) to the year's income.
+void addSocialSecurityRow(ProjectedIncome& income, const EnginePlan& plan, std::string streamId,
+                          std::string description, std::string attributedTo, double amount);
+
 // Fraction of the year a recurring stream pays: its start and stop months in its
 // first and last years.
 double streamMonthFraction(const IncomeItem& stream, int64_t year);
@@ -71,7 +77,9 @@ double escalationRate(const EscalationRule& rule, const EnginePlan& plan, int64_
 // per run: it holds the schedules derived from the plan's (the railroad tier 2 COLA).
 class IncomeProjector {
 public:
-  explicit IncomeProjector(const EnginePlan& plan);
+  // `familyMaximumBend`: the reference data's bend points; without them children's
+  // benefits are paid in full.
+  explicit IncomeProjector(const EnginePlan& plan, std::optional<ssa::FamilyMaximumBend> familyMaximumBend = {});
 
   const EnginePlan& plan() const { return plan_; }
 
@@ -89,10 +97,12 @@ private:
   StreamDetail detailOf(const IncomeItem& stream, int64_t year, int64_t currentYear, double escalated) const;
 
   const EnginePlan& plan_;
+  std::optional<ssa::FamilyMaximumBend> familyMaximumBend_;
   RateTable rrbTier2Cola_;
 };
 
 ProjectedIncome projectIncomeForYear(const EnginePlan& plan, int64_t year, int64_t currentYear,
-                                     const SurvivorContext* survivor = nullptr);
+                                     const SurvivorContext* survivor = nullptr,
+                                     std::optional<ssa::FamilyMaximumBend> familyMaximumBend = {});
 
 }  // namespace vel::engine

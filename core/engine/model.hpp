@@ -11,6 +11,7 @@
 #include "engine/costs.hpp"
 #include "engine/schedule.hpp"
 #include "engine/spending_policy.hpp"
+#include "engine/ssa/projection.hpp"
 #include "engine/survivors.hpp"
 #include "engine/tax/tax_inputs.hpp"
 #include "engine/withdrawal.hpp"
@@ -60,6 +61,9 @@ struct IncomeItem {
   std::optional<double> ssaPia;
   std::optional<double> ssaClaimAge;
   double survivorBenefitPercent = 0;
+  bool earned = false;                     // category employment or business: counts in the earnings test
+  struct DivorcedSpouse { double exPia = 0; bool marriedTenYearsPlus = false, currentlyUnmarried = false; };
+  std::optional<DivorcedSpouse> divorcedSpouse;
   // one-time
   int64_t year = 0;
   double amountToday = 0;
@@ -183,6 +187,11 @@ struct EnginePlan {
   double taxExemptInterestToday = 0;
   struct SaleCheck { bool rental; std::string description; int64_t saleYear; };
   std::vector<SaleCheck> saleYears;
+  // Social Security rules of the plan: trust-fund reduction, earnings-test limits and
+  // the children who may draw on a parent's record.
+  ssa::SsReductionInput ssReduction;
+  double earningsTestAnnualLimit = 24480, earningsTestFraYearLimit = 65160;
+  std::vector<ssa::ChildInput> children;
 };
 
 // Reads the plan document; raises vel::Error when a field the engine needs is missing.

@@ -69,10 +69,19 @@ std::string joinBuckets(const std::vector<Bucket>& list) {
   return out;
 }
 
+std::optional<ssa::FamilyMaximumBend> familyMaximumBendOf(const refdata::RefDataHandle& ref) {
+  if (!ref || !ref->typed.parameters || !ref->typed.parameters->socialSecurity.familyMaximumBend) return std::nullopt;
+  const auto& b = *ref->typed.parameters->socialSecurity.familyMaximumBend;
+  return ssa::FamilyMaximumBend{b.first, b.second, b.third};
+}
+
 class Run {
 public:
   Run(const EnginePlan& plan, const SimulateOptions& opt, int64_t currentYear, int64_t firstYear)
-      : p_(plan), opt_(opt), currentYear_(currentYear), firstYear_(firstYear), incomeProjector_(plan) {}
+      : p_(plan), opt_(opt), currentYear_(currentYear), firstYear_(firstYear),
+        incomeProjector_(plan, familyMaximumBendOf(opt.refData ? opt.refData : refdata::bundledRefData())) {
+    if (p_.survivor) survivorContext_ = {p_.survivor->deceasedId, p_.survivor->applySsaSurvivorBenefit, p_.survivor->year};
+  }
 
   SimulationResult run() {
     setUp();
@@ -89,6 +98,7 @@ private:
   SimulationResult result_;
   IncomeProjector incomeProjector_;
   ProjectedIncome f_;
+  SurvivorContext survivorContext_;  // given to the income projection from the death year on
   Ledger led_, restore_;
   AccountVector startBalances_;
   std::vector<double> homeValues_, homeMortgage_, homeHeloc_, vehicleValues_, vehicleLoans_, policyValues_;
@@ -466,7 +476,8 @@ private:
   }
 
   void projectIncome(int64_t year, YearResult& row, ProjectedIncome& f) {
-    incomeProjector_.projectIncomeForYear(year, currentYear_, nullptr, f);
+    const bool survivorYear = p_.survivor && year >= p_.survivor->year;
+    incomeProjector_.projectIncomeForYear(year, currentYear_, survivorYear ? &survivorContext_ : nullptr, f);
     row.incomeByStream.reserve(f.byStream.size());
     for (const IncomeStreamRow& r : f.byStream) row.incomeByStream.push_back({r.streamId, r.description, r.attributedTo, r.amount});
   }
