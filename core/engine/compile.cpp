@@ -247,6 +247,8 @@ EnginePlan compilePlan(const Json& j) {
     p.inherited = compileInheritedAccounts(j, entered);
   }
   p.costs = compileCostsPlan(j);
+  p.contributions = compileContributionPlan(j);
+  p.surplusSavingsBucket = str(ret, "surplusSavingsBucket", "taxable");
   for (const auto& c : list(j, "cashAccounts")) p.cashBalances.push_back(num(c, "balance"));
   for (const auto& pol : list(j, "policies")) {
     p.policyValues.push_back(num(pol, "cashValue"));

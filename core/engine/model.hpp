@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/accounts.hpp"
+#include "engine/contributions.hpp"
 #include "engine/costs.hpp"
 #include "engine/schedule.hpp"
 #include "engine/spending_policy.hpp"
@@ -184,6 +185,8 @@ struct EnginePlan {
   std::vector<std::string> accountOwnedBy;    // parallel to book.accounts, as the plan names the owner
   std::vector<InheritedAccount> inherited;    // balances as entered; the run escalates them
   CostsPlan costs;
+  ContributionPlan contributions;
+  std::string surplusSavingsBucket = "taxable";
   double taxExemptInterestToday = 0;
   struct SaleCheck { bool rental; std::string description; int64_t saleYear; };
   std::vector<SaleCheck> saleYears;

@@ -7,9 +7,12 @@
 #include "engine/benefits/rmd.hpp"
 #include "engine/format.hpp"
 #include "engine/income.hpp"
+#include "engine/income_riders.hpp"
+#include "engine/ssa/formulas.hpp"
 #include "engine/tax/annual.hpp"
 #include "engine/tax/federal.hpp"
 #include "engine/tax/gains.hpp"
+#include "engine/tax/payroll.hpp"
 #include "engine/tax/social_security.hpp"
 #include "engine/tax/state.hpp"
 #include "engine/tax/state_finish.hpp"
@@ -128,6 +131,16 @@ private:
   std::vector<int> rmdSurvivorIndex_;
   std::vector<std::pair<std::string, double>> rmdSurvivorBalances_;
   std::vector<SurvivorIncomeRow> ratioRows_;
+  // Saving and payroll of the year.
+  ContributionTables contributionTables_;
+  ssa::SsParameters ssParameters_;
+  std::optional<ssa::AwiSeriesAccessor> awi_;
+  int64_t wageBaseYear_ = 0;
+  std::vector<IncomeRowAmount> incomeRows_;
+  std::vector<PayrollStream> payrollStreams_;
+  std::vector<PayrollTranche> vestingTranches_;
+  std::vector<ContributionRow> contributions_;
+  double payrollTax_ = 0, preTaxIncome_ = 0;
   double qlacLimit_ = benefits::DEFAULT_QLAC_PREMIUM_LIMIT;
   std::map<int64_t, double> magiByYear_;  // a re-run of a year overwrites its own entry
   tax::AnnualTaxInput taxIn_;
@@ -346,6 +359,11 @@ private:
     federal_ = tax::readFederalTaxData(ref_->value.at("federal"));
     states_ = tax::readStateTaxData(ref_->value.at("states"));
     if (ref_->typed.federal.qlacPremiumLimit) qlacLimit_ = *ref_->typed.federal.qlacPremiumLimit;
+    contributionTables_ = contributionTablesFrom(ref_->value.at("federal"));
+    ssParameters_ = ssa::ssParametersFromRefData(ref_->value);
+    awi_.emplace(ssa::awiSeriesFromRefData(ref_->value));
+    const auto taxYear = ref_->value.find("taxYear");
+    wageBaseYear_ = taxYear != ref_->value.end() && taxYear->is_number() ? taxYear->get<int64_t>() : ssParameters_.year;
     // A person without a birth date has no RMD age; they are left out of the RMDs.
     for (std::size_t k = 0; k < p_.persons.size(); ++k) {
       const Person& person = p_.persons[k];
@@ -565,6 +583,7 @@ private:
     YearTax tax;
     double magi = 0, taxableIncome = 0, minimumTaxCredit = 0;
     double cashInflow = 0, cashOutflow = 0;
+    ReinvestResult reinvest;
   };
 
   // Steps 11-14 once: RMD pass, discretionary draw with fallback and drain, taxes,
@@ -657,10 +676,24 @@ private:
     pass.taxableIncome = taxes.taxableIncome;
     pass.minimumTaxCredit = taxes.minimumTaxCreditCarryforward;
 
-    // Surplus reinvestment arrives with the income-rider and surplus step; the cash
-    // balance of the year is measured here for the re-run test.
-    pass.cashInflow = netCashIncome + pass.actualWithdrawal;
-    pass.cashOutflow = budget + healthcare + std::max(0.0, pass.tax.total - withheld);
+    // 14 Book the year's saving and reinvest what the year's cash leaves over.
+    ReinvestInput re;
+    re.isPreRetirement = year < p_.startYear;
+    re.payrollTax = payrollTax_;
+    re.contributions = &contributions_;
+    re.totalBudgetWithMedicare = budget;
+    re.preMedicareOopAnnual = healthcare;
+    re.netCashIncome = netCashIncome;
+    re.actualWithdrawal = pass.actualWithdrawal;
+    re.preTaxIncome = preTaxIncome_;
+    re.taxTotal = pass.tax.total;
+    re.taxWithheldThisYear = withheld;
+    re.surplusSavingsBucket = p_.surplusSavingsBucket;
+    re.tdBalancesYearStart = &snapshot_;
+    pass.reinvest = reinvestSurplusForYear(
+        re, {&p_.book, &led_.buckets, &led_.balances, &led_.taxableBasis, &led_.taxableBasisTotal, &led_.taxDeferredByPerson});
+    pass.cashInflow = pass.reinvest.detail.cashInflow;
+    pass.cashOutflow = pass.reinvest.detail.cashOutflow;
     return pass;
   }
 
@@ -706,6 +739,52 @@ private:
       return w;
     }();
     return s;
+  }
+
+  // Steps 2.6-2.8: the year's contributions (booked with the surplus step), wages and
+  // business income per person, payroll and self-employment tax, and the pre-tax
+  // deferrals that leave ordinary taxable income. Wages after the plan's start (a
+  // spouse still working) are treated as in any working year.
+  tax::SelfEmploymentTax savingAndPayroll(int64_t year, ProjectedIncome& f) {
+    incomeRows_.clear();
+    for (const IncomeStreamRow& r : f.byStream) incomeRows_.push_back({r.streamId, r.amount});
+    contributions_ = contributionsForYear(p_.contributions, year, currentYear_, contributionTables_, incomeRows_);
+
+    payrollStreams_.clear();
+    for (const IncomeStreamRow& r : f.byStream) {
+      if (!r.recurring) continue;
+      for (const IncomeItem& s : p_.income)
+        if (s.recurring && s.id == r.streamId) {
+          if (s.business || s.category == IncomeCategory::employment)
+            payrollStreams_.push_back({r.attributedTo, r.amount, s.category == IncomeCategory::employment, s.business});
+          break;
+        }
+    }
+    double vestingOrdinary = 0;
+    for (const PayrollTranche& t : vestingTranches_) vestingOrdinary += t.ordinaryIncome;
+    const double wageTotal = f.category(IncomeCategory::employment) + vestingOrdinary;
+    const std::vector<PayrollInputs> people = ficaWagesByPerson(static_cast<int64_t>(p_.persons.size()), payrollStreams_,
+                                                                vestingTranches_, wageTotal, f.totalSelfEmploymentProfit);
+    const double wageCap = ssa::projectWageBase(year, ssParameters_.wageBase, wageBaseYear_, *awi_);
+    std::vector<double> wages;
+    std::vector<tax::SelfEmploymentPerson> workers;
+    bool anyWages = false;
+    for (const PayrollInputs& w : people) {
+      wages.push_back(w.wages);
+      workers.push_back({w.wages, w.business});
+      anyWages = anyWages || w.wages > 0;
+    }
+    payrollTax_ = anyWages ? tax::ficaForYear(wages, p_.taxes.filingStatus, wageCap) : 0;
+
+    double deferred = 0;
+    for (const ContributionRow& row : contributions_) {
+      if (row.isPreTaxEmployee) deferred += row.employeeAmount;
+      if (row.overflowBucket && row.overflowAmount > 0)
+        if (const auto b = bucketFromId(*row.overflowBucket); b && accountProfile(*b).preTaxContribution)
+          deferred += row.overflowAmount;
+    }
+    f.totalOrdinaryTaxable = std::max(0.0, f.totalOrdinaryTaxable - deferred);
+    return tax::selfEmploymentTaxForHousehold(workers, p_.taxes.filingStatus, wageCap);
   }
 
   // The death year: the deceased's taxable basis steps up to fair value and any
@@ -815,6 +894,9 @@ private:
     f.taxRows = &taxIn_.income.byStream;
     projectIncome(year, row, f);
     row.survivorIncomeRatio = incomeRatio(year, row);
+    const tax::SelfEmploymentTax selfEmployment = savingAndPayroll(year, f);
+    taxIn_.selfEmploymentTaxDeduction = selfEmployment.deductibleHalf;
+    row.trace.selfEmploymentTax = selfEmployment.tax;
 
     // 5 Budget for the year, with the spending policy.
     const Budget b = budgetForYear(year);
@@ -886,7 +968,8 @@ private:
       if (s.recurring && s.taxesWithheldAnnual > 0 && s.startYear <= year && (!s.stopYear || *s.stopYear >= year))
         withheld += carryForward(s.taxesWithheldAnnual, p_.inflation, p_.startYear, currentYear_, year);
     const double cashInflow = f.totalGross + inheritedDraw;
-    const double netCashIncome = cashInflow - withheld;
+    preTaxIncome_ = cashInflow;
+    const double netCashIncome = cashInflow - withheld - selfEmployment.tax;
 
     // 7 Pre-Medicare healthcare (see the placeholders above) and 9 RMD.
     const double healthcare = 0;
@@ -964,6 +1047,10 @@ private:
     }
     row.trace.cashInflow = pass.cashInflow;
     row.trace.cashOutflow = pass.cashOutflow;
+    row.trace.reinvest = pass.reinvest.detail;
+    row.reinvestedSurplus = pass.reinvest.reinvestedSurplus;
+    for (const ContributionRow& c : contributions_)
+      if (c.employeeAmount > 0 || c.employerMatchAmount > 0 || c.overflowAmount > 0) row.trace.contributionDetail.push_back(c);
 
     // 15 Growth + appreciation.
     trailing_[0] = trailing_[1];
@@ -1294,7 +1381,17 @@ Json yearResultJson(const YearResult& y) {
                       {"forced", r.forced}, {"balanceEnd", r.balanceEnd}});
     trace["inheritedDetail"] = std::move(rows);
   }
-  trace["reinvestDetail"] = {{"cashInflow", t.cashInflow}, {"cashOutflow", t.cashOutflow}};
+  trace["reinvestDetail"] = reinvestDetailJson(t.reinvest);
+  if (t.selfEmploymentTax > 0) trace["selfEmploymentTax"] = t.selfEmploymentTax;
+  if (!t.contributionDetail.empty()) {
+    Json rows = Json::array();
+    for (const ContributionRow& c : t.contributionDetail)
+      rows.push_back({{"accountId", c.accountId}, {"isIncomeLinked", c.isIncomeLinked}, {"employeeAmount", c.employeeAmount},
+                      {"employerMatchAmount", c.employerMatchAmount}, {"isPreTaxEmployee", c.isPreTaxEmployee},
+                      {"overflowAccountId", c.overflowAccountId ? Json(*c.overflowAccountId) : Json(nullptr)},
+                      {"overflowAmount", c.overflowAmount}});
+    trace["contributionDetail"] = std::move(rows);
+  }
   j["trace"] = std::move(trace);
   if (y.spendingPolicy) {
     Json sp = Json::object();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/accounts.hpp"
+#include "engine/income_riders.hpp"
 #include "engine/model.hpp"
 #include "engine/spending_policy.hpp"
 #include "lib/json.hpp"
@@ -65,8 +66,11 @@ struct YearTrace {
          rmdFloor = 0;
   bool converged = true;
   std::vector<SizingIteration> iterations;
-  // reinvestDetail
+  // reinvestDetail, contributionDetail, selfEmploymentTax
   double cashInflow = 0, cashOutflow = 0;
+  ReinvestDetail reinvest;
+  std::vector<ContributionRow> contributionDetail;
+  double selfEmploymentTax = 0;
 };
 
 struct YearResult {

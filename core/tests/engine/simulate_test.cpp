@@ -250,7 +250,9 @@ TEST(Simulate, WithdrawalCoversSpendingAndTheTaxOnItself) {
 }
 
 // Invariants over the fixtures: nothing is NaN, no year draws more than the accounts
-// held, and the ledger balances: last year's end, less the draw, grown, is this year's end.
+// held, and the ledger balances: last year's end, less the draw, plus the reinvested
+// surplus, grown, is this year's end; the surplus is the cash the year leaves over
+// (income + draw - spending - tax; the fixtures withhold nothing).
 TEST(Simulate, InvariantsHoldOverTheFixtures) {
   const Json plans[] = {singleRetiree(), shortPlan(3), shortPlan(5), iraRetiree()};
   for (const Json& plan : plans) {
@@ -262,7 +264,13 @@ TEST(Simulate, InvariantsHoldOverTheFixtures) {
         EXPECT_TRUE(std::isfinite(y[key].get<double>())) << key;
       const double drawn = y["actualWithdrawal"].get<double>();
       EXPECT_LE(drawn, start + 1e-6);
-      EXPECT_NEAR(y["endingTotalInvestments"].get<double>(), (start - drawn) * (1 + rate), 0.01) << y["year"];
+      const double surplus = y["reinvestedSurplus"].get<double>();
+      EXPECT_NEAR(surplus,
+                  std::max(0.0, y["income"]["total"].get<double>() + drawn - y["budget"].get<double>() -
+                                    y["tax"]["total"].get<double>()),
+                  0.01)
+          << y["year"];
+      EXPECT_NEAR(y["endingTotalInvestments"].get<double>(), (start - drawn + surplus) * (1 + rate), 0.01) << y["year"];
       double sumCategories = 0;
       for (const char* c : {"socialSecurity", "pension", "annuity", "vaBenefit", "employment", "rental", "other", "lumpSum"})
         sumCategories += y["income"][c].get<double>();

@@ -75,18 +75,22 @@ TEST(SurvivorProjection, CoupleThroughTheDeathYearByHand) {
     EXPECT_EQ(s["isYearOfDeath"], k == 1) << k;
   }
 
-  // Texas is a community-property state: the joint account steps up in full to its
-  // 400,000 value (IRC 1014(b)(6)).
+  // Nothing is spent, so 2030's pensions and RMD less its tax are reinvested in the
+  // brokerage at cost. Texas is a community-property state: the joint account steps
+  // up in full to its value (IRC 1014(b)(6)).
+  const double surplus2030 = rows[0]["reinvestedSurplus"].get<double>();
+  EXPECT_GT(surplus2030, 0);
   const Json& stepUp = rows[1]["trace"]["stepUpBasisDetail"];
   ASSERT_EQ(stepUp.size(), 1u);
   EXPECT_EQ(stepUp[0]["fraction"], 1);
-  EXPECT_EQ(stepUp[0]["basisBefore"], 100000);
-  EXPECT_EQ(stepUp[0]["basisAfter"], 400000);
+  EXPECT_NEAR(stepUp[0]["fmv"].get<double>(), 400000 + surplus2030, 1e-6);
+  EXPECT_NEAR(stepUp[0]["basisBefore"].get<double>(), 100000 + surplus2030, 1e-6);
+  EXPECT_NEAR(stepUp[0]["basisAfter"].get<double>(), 400000 + surplus2030, 1e-6);
   EXPECT_FALSE(rows[0]["trace"].contains("stepUpBasisDetail"));
 
-  // The term proceeds join the brokerage; nothing is drawn from it (the RMDs and the
-  // pensions pay more than the zero budget), so it ends the death year at 500,000.
-  EXPECT_NEAR(rows[1]["endingBalances"]["taxable"].get<double>(), 500000, 1e-6);
+  // The term proceeds join the brokerage beside 2031's own surplus.
+  EXPECT_NEAR(rows[1]["endingBalances"]["taxable"].get<double>(),
+              400000 + surplus2030 + 100000 + rows[1]["reinvestedSurplus"].get<double>(), 1e-6);
 
   // If Bob died, Ada keeps half his pension and the joint one: 18,000 of 24,000; if
   // Ada died, Bob keeps both. From the death year on the figure is absent.
@@ -111,9 +115,12 @@ TEST(SurvivorProjection, HalfStepUpOutsideCommunityPropertyAndTheDeceasedLeavesT
   const Json r = run(plan);
   const Json& stepUp = r["yearResults"][1]["trace"]["stepUpBasisDetail"];
   ASSERT_EQ(stepUp.size(), 1u);
-  // Half of the 300,000 gain: 100,000 + 0.5 × 300,000.
-  EXPECT_EQ(stepUp[0]["basisAfter"], 250000);
-  EXPECT_NEAR(r["yearResults"][1]["endingBalances"]["taxable"].get<double>(), 400000, 1e-6);
+  // Half of the 300,000 gain (the reinvested 2030 surplus has no gain): 100,000 +
+  // 0.5 × 300,000 + surplus.
+  const double surplus2030 = r["yearResults"][0]["reinvestedSurplus"].get<double>();
+  EXPECT_NEAR(stepUp[0]["basisAfter"].get<double>(), 250000 + surplus2030, 1e-6);
+  EXPECT_NEAR(r["yearResults"][1]["endingBalances"]["taxable"].get<double>(),
+              400000 + surplus2030 + r["yearResults"][1]["reinvestedSurplus"].get<double>(), 1e-6);
   EXPECT_EQ(r["diagnostics"][0]["message"].get<std::string>().find("term life"), std::string::npos);
 }
 

@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include "bindings/registry.hpp"
+
+namespace vel {
+namespace {
+
+Json run(const Json& plan) { return bindings::callValue("simulate", {{"plan", plan}, {"options", Json::object()}}); }
+
+// A Texas couple retiring in 2030, except that the spouse keeps working (120,000 of
+// wages through 2031, retiring 2032) and saves 10,000 a year into a 401(k) with a
+// 5,000 employer match; the primary has 24,000 of business income. No inflation, no
+// returns, 60,000 of spending.
+Json workingSpouse() {
+  return Json::parse(R"json({
+    "meta": {"updatedAt": "2030-01-15T10:00:00Z"},
+    "individuals": [{"id": "primary", "name": "Ann", "dateOfBirth": "1965-03-01"},
+                    {"id": "spouse", "name": "Ben", "dateOfBirth": "1968-03-01", "retirementYear": 2032}],
+    "taxes": {"filingStatus": "MarriedFilingJointly", "state": "TX"},
+    "investments": [
+      {"id": "brk", "description": "Brokerage", "bucket": "taxable", "balance": 200000, "ownedBy": "joint",
+       "inheritedInfo": null, "glidepath": null},
+      {"id": "k", "description": "Ben 401(k)", "bucket": "401k", "balance": 100000, "ownedBy": "spouse",
+       "annualContribution": 10000, "employerMatchTodayDollars": 5000, "inheritedInfo": null, "glidepath": null}],
+    "income": [
+      {"kind": "recurring", "id": "wages", "description": "Ben salary", "attributedTo": "spouse",
+       "monthlyAmountTodayDollars": 10000, "startYear": 2030, "stopYear": 2031, "escalation": {"kind": "none"},
+       "taxTreatment": "ordinary", "category": "employment"},
+      {"kind": "recurring", "id": "shop", "description": "Ann's shop", "attributedTo": "primary",
+       "monthlyAmountTodayDollars": 2000, "startYear": 2030, "stopYear": null, "escalation": {"kind": "none"},
+       "taxTreatment": "ordinary", "category": "business"}],
+    "budget": [{"id": "b1", "category": "Living", "description": "Living", "amount": 60000, "frequency": "annual",
+                "inflationApplies": false, "priority": "Required"}],
+    "retirement": {"startYear": 2030, "horizonYears": 3, "simulateFromCurrentYear": true,
+                   "targetReturn": {"kind": "constant", "ratePerYear": 0},
+                   "inflation": {"kind": "constant", "ratePerYear": 0},
+                   "socialSecurityCola": {"kind": "constant", "ratePerYear": 0},
+                   "withdrawalStrategy": {"kind": "fixedOrder", "order": ["taxable", "401k"]},
+                   "spendingPolicy": {"kind": "fixed"}}
+  })json");
+}
+
+TEST(WorkingYears, SpouseStillWorkingAfterTheStartPaysPayrollTaxAndSaves) {
+  const Json r = run(workingSpouse());
+  const Json& rows = r["yearResults"];
+  ASSERT_EQ(rows.size(), 3u);
+  for (int k = 0; k < 2; ++k) {
+    const Json& y = rows[k];
+    const Json& re = y["trace"]["reinvestDetail"];
+    // Payroll tax: 7.65 % of 120,000 = 9,180 (under the wage base and the 250,000
+    // joint threshold of the additional Medicare tax).
+    EXPECT_NEAR(re["ficaWithheld"].get<double>(), 9180, 1e-6) << k;
+    // Self-employment tax: 24,000 × 0.9235 × 15.3 % = 3,391.092.
+    EXPECT_NEAR(y["trace"]["selfEmploymentTax"].get<double>(), 3391.092, 1e-6) << k;
+    // The 10,000 deferral leaves ordinary income: 144,000 - 10,000, less half the
+    // self-employment tax (1,695.546) for AGI.
+    EXPECT_NEAR(y["magi"].get<double>(), 134000 - 1695.546, 0.01) << k;
+    const Json& c = y["trace"]["contributionDetail"];
+    ASSERT_EQ(c.size(), 1u) << k;
+    EXPECT_EQ(c[0]["accountId"], "k");
+    EXPECT_EQ(c[0]["employeeAmount"], 10000);
+    EXPECT_EQ(c[0]["employerMatchAmount"], 5000);
+    EXPECT_TRUE(c[0]["isPreTaxEmployee"].get<bool>());
+    // Cash: 144,000 - 3,391.092 - 9,180 - 10,000 = 121,428.908 in, 60,000 plus the
+    // tax out; no draw is needed, and the rest is reinvested.
+    EXPECT_EQ(y["actualWithdrawal"], 0);
+    EXPECT_NEAR(re["cashInflow"].get<double>(), 121428.908, 1e-6) << k;
+    EXPECT_NEAR(y["reinvestedSurplus"].get<double>(), 61428.908 - y["tax"]["total"].get<double>(), 1e-6) << k;
+    // The 401(k) receives 15,000 a year.
+    EXPECT_NEAR(y["endingBalances"]["401k"].get<double>(), 100000 + 15000.0 * (k + 1), 1e-6) << k;
+  }
+  // Retired in 2032: no wages, no payroll tax, no saving; the shop goes on.
+  const Json& last = rows[2];
+  EXPECT_EQ(last["trace"]["reinvestDetail"]["ficaWithheld"], 0);
+  EXPECT_FALSE(last["trace"].contains("contributionDetail"));
+  EXPECT_NEAR(last["endingBalances"]["401k"].get<double>(), 130000, 1e-6);
+  EXPECT_NEAR(last["trace"]["selfEmploymentTax"].get<double>(), 3391.092, 1e-6);
+}
+
+}  // namespace
+}  // namespace vel
