@@ -343,6 +343,9 @@ EnginePlan compilePlan(const Json& j) {
     veh.monthlyPayment = num(v, "monthlyPayment");
     p.vehicles.push_back(veh);
   }
+  std::vector<std::string> accountIds;
+  for (const AccountInfo& a : p.book.accounts) accountIds.push_back(a.id);
+  p.loopTax = compileLoopTaxPlan(j, accountIds);
   return p;
 }
 

@@ -39,6 +39,8 @@ Json simulateJson(const Json& args) {
                   " (NaN or Infinity). Check the corresponding form input.");
   }
   options.validateInput = false;
+  // Screens see every trace record unless they ask for none.
+  options.trace = !(arg(opts, "trace").is_boolean() && !arg(opts, "trace").get<bool>());
   options.refData = refdata::refDataFromArgs(args);
   return simulationResultJson(simulate(plan, options));
 }

@@ -10,6 +10,7 @@
 #include "engine/accounts.hpp"
 #include "engine/contributions.hpp"
 #include "engine/costs.hpp"
+#include "engine/loop_tax.hpp"
 #include "engine/schedule.hpp"
 #include "engine/spending_policy.hpp"
 #include "engine/ssa/projection.hpp"
@@ -195,6 +196,7 @@ struct EnginePlan {
   ssa::SsReductionInput ssReduction;
   double earningsTestAnnualLimit = 24480, earningsTestFraYearLimit = 65160;
   std::vector<ssa::ChildInput> children;
+  LoopTaxPlan loopTax;
 };
 
 // Reads the plan document; raises vel::Error when a field the engine needs is missing.

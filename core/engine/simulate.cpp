@@ -4,11 +4,15 @@
 #include <cmath>
 #include <map>
 
+#include "engine/benefits/aca.hpp"
+#include "engine/benefits/irmaa.hpp"
+#include "engine/benefits/medicaid.hpp"
 #include "engine/benefits/rmd.hpp"
 #include "engine/format.hpp"
 #include "engine/income.hpp"
 #include "engine/income_riders.hpp"
 #include "engine/ssa/formulas.hpp"
+#include "engine/refdata_overrides.hpp"
 #include "engine/tax/annual.hpp"
 #include "engine/tax/federal.hpp"
 #include "engine/tax/gains.hpp"
@@ -63,6 +67,7 @@ struct Ledger {
   double taxableBasisTotal = 0, annuityBasisTotal = 0, iraBasis = 0;
   std::vector<double> taxDeferredByPerson;
   std::vector<Bucket> fallbackReported;
+  AccountVector rothBasisConsumed;  // Roth contributions used up by early draws
   bool bracketExceededReported = false;
 };
 
@@ -92,6 +97,9 @@ public:
     summarise();
     return std::move(result_);
   }
+
+  Budget budgetForYear(int64_t year) const;
+  static std::optional<double> equityShareOf(const EnginePlan& p, int64_t year);
 
 private:
   const EnginePlan& p_;
@@ -143,17 +151,36 @@ private:
   double payrollTax_ = 0, preTaxIncome_ = 0;
   double qlacLimit_ = benefits::DEFAULT_QLAC_PREMIUM_LIMIT;
   std::map<int64_t, double> magiByYear_;  // a re-run of a year overwrites its own entry
+  // The Medicare surcharge tier of the previous year and whether it applied.
+  std::optional<int64_t> prevIrmaaTier_;
+  bool prevIrmaaApplies_ = false;
+  // Medicaid long-term-care rules of the plan's state, for the spend-down backstop.
+  benefits::MedicaidStandardsInput medicaidStandards_;
+  benefits::MedicaidRules medicaidRules_;
+  std::optional<bool> ltcPartnership_;
+  benefits::PovertyLineParameters povertyLine_;
+  // The year's taxable rental income (rental cashflow step), read by the healthcare
+  // and Roth conversion steps.
+  double taxableRentalIncome_ = 0;
   tax::AnnualTaxInput taxIn_;
   // Per-year scratch, kept here so a year allocates nothing beyond its result.
   AccountVector snapshot_, ordinaryByAccount_, opening_;
   std::vector<double> rmdByPerson_, change_;
-  WithdrawalDistribution dist_, rmdDist_, sizeRmdDist_, sizeDist_;
+  WithdrawalDistribution dist_, rmdDist_, sizeRmdDist_, sizeDist_, trialDist_;
+  tax::EarlyWithdrawalPenaltyInput penaltyIn_;
+  std::vector<tax::Diagnostic> penaltyDiagnostics_;
+  AccountVector rothSnapshot_, rothByAccount_;
+  const ProjectedIncome* currentFlow_ = nullptr;
 
   // The year's figures the tax step reads besides the pass's own draws.
   struct TaxYear {
     const ProjectedIncome* flow = nullptr;
     double taxableBalance = 0, taxableBasis = 0, annuityBalance = 0, annuityBasis = 0, iraBalance = 0;
     double taxExemptInterest = 0;
+    // Gains of the year's property sales and ISO sales, for the approximate MAGI.
+    double saleGainsForMagi = 0;
+    // The bracket context of a bracket-targeting strategy for the sizing estimate.
+    BracketContext sizingContext;
   };
 
   // Ordinary income and gains a withdrawal W would realise: the RMD share by the RMD
@@ -163,10 +190,9 @@ private:
     ordinary = gains = 0;
     if (!(w > 0)) return;
     distributeWithdrawal(std::min(w, rmdTotal), withdrawable, rmdPassStrategy(), year, nullptr, sizeRmdDist_);
-    BracketContext ctx;
     const bool bracket = p_.strategy.kind == WithdrawalStrategy::Kind::bracketTargeting;
     distributeWithdrawal(std::max(0.0, w - std::min(w, rmdTotal)), sizeRmdDist_.remaining, p_.strategy, year,
-                         bracket ? &ctx : nullptr, sizeDist_);
+                         bracket ? &ty.sizingContext : nullptr, sizeDist_);
     double exclusion = 0, ira = 0, basisSplit = 0;
     for (int bkt = 0; bkt < kBucketCount; ++bkt) {
       const Bucket b = static_cast<Bucket>(bkt);
@@ -336,6 +362,13 @@ private:
     peak_ = startNetWorth;
     peakYear_ = firstYear_;
 
+    setUpTaxes();
+
+    // MAGI of the look-back years before the start: none earned (0) unless the plan
+    // records it; entries from the start year on would shadow the projection's own.
+    for (int64_t y = p_.startYear - ref_->typed.irmaa.magiLookbackYears; y < p_.startYear; ++y) magiByYear_[y] = 0;
+    for (const PriorMagi& m : p_.priorYearMagi)
+      if (m.year < p_.startYear) magiByYear_[m.year] = m.magi;
     for (const PriorMagi& m : p_.priorYearMagi)
       if (m.year >= p_.startYear)
         diag(m.year, Sev::warning, "PRIOR_MAGI_IGNORED",
@@ -345,9 +378,14 @@ private:
                  "from the projection itself.");
     spousalTopUpCheck();
 
-    setUpTaxes();
+    if (const auto& aca = ref_->typed.federal.aca) povertyLine_ = {aca->fplBase1Person, aca->fplPerAdditionalPerson};
+    medicaidStandards_ = benefits::medicaidStandardsOf(ref_->value);
+    medicaidRules_ = benefits::medicaidRulesForState(ref_->value, p_.loopTax.state);
+    ltcPartnership_ = benefits::ltcPartnershipActive(ref_->value, p_.loopTax.state);
 
     snapshot_.assign(count, 0);
+    rothSnapshot_.assign(count, 0);
+    rothByAccount_.assign(count, 0);
     ordinaryByAccount_.assign(count, 0);
     opening_.assign(count, 0);
     rmdByPerson_.assign(p_.persons.size(), 0);
@@ -386,7 +424,16 @@ private:
     taxIn_.federalSourceYear = static_cast<double>(federal_.year);
     taxIn_.states = &states_;
     taxIn_.book = &p_.book;
-    taxIn_.wantTrace = false;
+    taxIn_.wantTrace = opt_.trace;
+    taxIn_.settings = p_.loopTax.taxSettings;
+    penaltyIn_.book = &p_.book;
+    penaltyIn_.accounts = p_.loopTax.penaltyAccounts;
+    for (const Person& person : p_.persons) penaltyIn_.dateOfBirthByPerson.push_back(person.dateOfBirth);
+    penaltyIn_.rothConversionByAccount = &rothByAccount_;
+    penaltyIn_.tdBalancesYearStart = &snapshot_;
+    penaltyIn_.accountBalances = &led_.balances;
+    penaltyIn_.diagnostics = &penaltyDiagnostics_;
+    led_.rothBasisConsumed.assign(p_.book.accounts.size(), 0);
     for (const Person& person : p_.persons) {
       taxIn_.taxpayerIds.push_back(person.id);
       taxIn_.taxpayerAges.push_back(0);
@@ -505,7 +552,7 @@ private:
     return carryForward(amount, p_.inflation, p_.startYear, currentYear_, year);
   }
 
-  Budget budgetForYear(int64_t year) const {
+  Budget budgetForYearImpl(int64_t year) const {
     Budget b;
     for (const BudgetLine& l : p_.budget) {
       if ((l.startYear && year < *l.startYear) || (l.stopYear && year > *l.stopYear)) continue;
@@ -556,15 +603,17 @@ private:
     return b;
   }
 
-  std::optional<double> equityShare(int64_t year) const {
+  std::optional<double> equityShare(int64_t year) const { return equityShareOf(p_, year); }
+
+  static std::optional<double> equityShareImpl(const EnginePlan& p, int64_t year) {
     double weight = 0, stocks = 0;
-    for (std::size_t i = 0; i < p_.investments.size(); ++i) {
-      const Investment& inv = p_.investments[i];
+    for (std::size_t i = 0; i < p.investments.size(); ++i) {
+      const Investment& inv = p.investments[i];
       std::optional<double> share;
-      if (inv.glidepath && !p_.persons.empty()) {
-        const int o = p_.book.accounts[i].owner;
-        const int owner = o >= 0 && o < static_cast<int>(p_.persons.size()) ? o : 0;
-        share = glideShare(*inv.glidepath, static_cast<double>(year - p_.persons[owner].birthYear));
+      if (inv.glidepath && !p.persons.empty()) {
+        const int o = p.book.accounts[i].owner;
+        const int owner = o >= 0 && o < static_cast<int>(p.persons.size()) ? o : 0;
+        share = glideShare(*inv.glidepath, static_cast<double>(year - p.persons[owner].birthYear));
       } else if (inv.allocation) {
         share = (*inv.allocation)[0];
       }
@@ -579,12 +628,173 @@ private:
 
   struct Pass {
     BucketMap taken{};
+    double rothConversionAmount = 0, approxMagiForBracket = 0;
+    RothConversionDetail rothDetail;
+    Json taxTrace;  // the tax step's detail records, when the run is traced
     double actualWithdrawal = 0, shortfall = 0;
     YearTax tax;
     double magi = 0, taxableIncome = 0, minimumTaxCredit = 0;
     double cashInflow = 0, cashOutflow = 0;
     ReinvestResult reinvest;
   };
+
+  double taxableSocialSecurity(double agiExcludingSs, double taxExemptInterest) const {
+    tax::TaxableSocialSecurityInput ss;
+    ss.totalSsBenefits = taxIn_.income.totalSocialSecurityGross;
+    ss.agiExcludingSs = std::max(0.0, agiExcludingSs);
+    ss.taxExemptInterest = taxExemptInterest;
+    ss.filingStatus = taxesYear_.filingStatus;
+    ss.livedWithSpouse = tax::livedWithSpouseFor(p_.persons.size(), taxesYear_.mfsLivedApartAllYear);
+    return tax::computeTaxableSocialSecurity(ss);
+  }
+
+  // Where a bracket-targeted draw stands: ordinary income already taxable this year
+  // after the standard deduction, and the top of the fill-through bracket.
+  BracketContext bracketContext(double rmdOrdinary, std::optional<double> magi) const {
+    const ProjectedIncome& f = *currentFlow_;
+    BracketContext ctx;
+    const double deduction = tax::standardDeductionFor(taxesYear_.filingStatus, federalYear_, taxIn_.numAge65Plus, magi);
+    ctx.preTaxableIncome = std::max(0.0, f.totalOrdinaryTaxable + taxableRentalIncome_ + rmdOrdinary - deduction);
+    ctx.bracketTop = tax::bracketTopForRate(p_.strategy.fillThroughRate, taxesYear_.filingStatus, federalYear_);
+    return ctx;
+  }
+
+  // Moves E from the pre-tax deferred buckets (canonical order) into Roth IRA, on
+  // the bucket totals and on the accounts.
+  void convertToRoth(double amount) {
+    const BucketMap before = led_.buckets;
+    drainBucketsWhere(led_.buckets, amount, isPreTaxDeferredBucket);
+    led_.buckets[index(Bucket::rothIra)] += amount;
+    for (int bkt = 0; bkt < kBucketCount; ++bkt) {
+      const double fell = before[bkt] - led_.buckets[bkt];
+      if (fell > 0) takeFromBucketInOrder(led_.balances, p_.book, static_cast<Bucket>(bkt), fell);
+    }
+    addToBucketProRata(led_.balances, p_.book, Bucket::rothIra, amount);
+  }
+
+  // Step 12: the year's Roth conversion under the plan's strategy; returns the
+  // amount converted and fills the detail.
+  double rothConversion(int64_t year, double target, double rmdTotal, double rmdOrdinary, double approxMagi,
+                        const TaxYear& ty, RothConversionDetail& d) {
+    const RothConversionSettings& rc = p_.loopTax.roth;
+    const ProjectedIncome& f = *ty.flow;
+    std::fill(rothByAccount_.begin(), rothByAccount_.end(), 0.0);
+    rothSnapshot_ = led_.balances;
+    const double available = sumBucketsWhere(led_.buckets, isPreTaxDeferredBucket);
+    d = RothConversionDetail{};
+    d.strategy = rc.strategy;
+    d.targetRate = rc.targetRate;
+    d.availableTaxDeferred = available;
+    const bool inWindow = (!rc.startYear || year >= *rc.startYear) && (!rc.stopYear || year <= *rc.stopYear);
+    if (rc.strategy == RothConversionSettings::Strategy::none || !inWindow) return 0;
+    const double cap = rc.annualCapToday ? inflated(*rc.annualCapToday, false, year) : kInfinity;
+    const double baseOrdinary = f.totalOrdinaryTaxable + taxableRentalIncome_ + rmdOrdinary;
+    double amount = 0;
+    if (rc.strategy == RothConversionSettings::Strategy::fillBracket) {
+      d.kind = RothConversionDetail::Kind::fillBracket;
+      const double deduction = tax::standardDeductionFor(taxesYear_.filingStatus, federalYear_, taxIn_.numAge65Plus, approxMagi);
+      const double ssAtZero = taxableSocialSecurity(baseOrdinary, ty.taxExemptInterest);
+      const double c = baseOrdinary + ssAtZero - deduction;
+      d.alreadyTaxableIncome = std::max(0.0, c);
+      d.unusedDeduction = std::max(0.0, -c);
+      const double top = tax::bracketTopForRate(rc.targetRate, taxesYear_.filingStatus, federalYear_);
+      double room = 0;
+      if (!std::isfinite(top)) {
+        room = kInfinity;
+      } else if (top - c > 0) {
+        // Converting x also makes more benefits taxable: the room is the largest x
+        // whose taxable income stays within the bracket.
+        auto over = [&](double x) {
+          return baseOrdinary + x + taxableSocialSecurity(baseOrdinary + x, ty.taxExemptInterest) - deduction - top;
+        };
+        const double hi = top - c;
+        if (over(hi) <= 0) {
+          room = hi;
+        } else {
+          double lo = 0, up = hi;
+          for (int step = 0; step < 48; ++step) {
+            const double mid = (lo + up) / 2;
+            (over(mid) <= 0 ? lo : up) = mid;
+          }
+          room = lo;
+        }
+      }
+      d.bracketTop = top;
+      d.bracketRoom = room;
+      d.ssMadeTaxable = std::isfinite(room) ? taxableSocialSecurity(baseOrdinary + room, ty.taxExemptInterest) - ssAtZero : 0;
+      if (room > 1) amount = std::min({room, available, cap});
+    } else {
+      d.kind = RothConversionDetail::Kind::fillIrmaaThreshold;
+      d.targetIrmaaTier = rc.targetIrmaaTier;
+      d.irmaaSafetyBuffer = rc.irmaaSafetyBuffer;
+      const refdata::IrmaaData& table = ref_->typed.irmaa;
+      const int64_t irmaaYear = year + table.magiLookbackYears;
+      // The conversion's MAGI sets the premium of the look-back year ahead, when a
+      // survivor files alone.
+      const bool single = p_.loopTax.medicare.survivorDeceasedYear && *p_.loopTax.medicare.survivorDeceasedYear < irmaaYear;
+      const tax::FilingStatus status = single ? tax::FilingStatus::Single : taxesYear_.filingStatus;
+      const std::vector<refdata::IrmaaTier> tiers = benefits::projectIrmaaTiers(table, irmaaYear);
+      const refdata::IrmaaTier* tier = &tiers.front();
+      for (const refdata::IrmaaTier& t : tiers)
+        if (t.tier == rc.targetIrmaaTier) {
+          tier = &t;
+          break;
+        }
+      std::optional<double> ceiling = tier->individualMagiMax;
+      if (status == tax::FilingStatus::MarriedFilingJointly) {
+        ceiling = tier->jointMagiMax;
+      } else if (status == tax::FilingStatus::MarriedFilingSeparately &&
+                 tax::livedWithSpouseFor(p_.persons.size(), taxesYear_.mfsLivedApartAllYear) && !tier->mfsMagiMax.isAbsent()) {
+        ceiling = tier->mfsMagiMax ? std::optional<double>(*tier->mfsMagiMax.value()) : std::nullopt;
+      }
+      const double limit = ceiling ? std::max(0.0, *ceiling - rc.irmaaSafetyBuffer) : kInfinity;
+      const double convertibleMax = std::min(available, cap);
+      const double gainFraction =
+          ty.taxableBalance > 0 ? std::max(0.0, (ty.taxableBalance - ty.taxableBasis) / ty.taxableBalance) : 0.0;
+      const bool bracket = p_.strategy.kind == WithdrawalStrategy::Kind::bracketTargeting;
+      const BracketContext ctx = bracket ? bracketContext(rmdOrdinary, approxMagi) : BracketContext{};
+      auto magiOf = [&](double n) {
+        BucketMap trial = led_.buckets;
+        drainBucketsWhere(trial, n, isPreTaxDeferredBucket);
+        const double need = std::max(0.0, target - rmdTotal + n * rc.targetRate);
+        distributeWithdrawal(need, trial, p_.strategy, year, bracket ? &ctx : nullptr, trialDist_);
+        double ordinary = 0, taxable = 0;
+        for (int bkt = 0; bkt < kBucketCount; ++bkt) {
+          const Bucket b = static_cast<Bucket>(bkt);
+          if (isOrdinaryWithdrawalBucket(b)) ordinary += trialDist_.taken[bkt];
+          if (isBasisSplitBucket(b)) taxable += trialDist_.taken[bkt];
+        }
+        const double agi = f.totalOrdinaryTaxable + taxableRentalIncome_ + rmdOrdinary + n + ordinary;
+        return approxMagi + rmdOrdinary + n + ordinary + taxable * gainFraction +
+               taxableSocialSecurity(agi, ty.taxExemptInterest);
+      };
+      double largest = convertibleMax;
+      if (std::isfinite(limit) && magiOf(convertibleMax) > limit) {
+        double lo = 0, up = convertibleMax;
+        for (int step = 0; step < 48; ++step) {
+          const double mid = (lo + up) / 2;
+          (magiOf(mid) <= limit ? lo : up) = mid;
+        }
+        largest = lo;
+      }
+      d.alreadyTaxableIncome = magiOf(0);
+      d.bracketTop = limit;
+      d.bracketRoom = largest;
+      if (largest > 1) amount = std::min(largest, convertibleMax);
+    }
+    if (amount > 0) {
+      convertToRoth(amount);
+      for (std::size_t i = 0; i < p_.book.accounts.size(); ++i) {
+        const AccountInfo& a = p_.book.accounts[i];
+        if (!a.inherited && isPreTaxDeferredBucket(a.bucket))
+          rothByAccount_[i] = std::max(0.0, rothSnapshot_[i] - led_.balances[i]);
+      }
+    } else {
+      amount = 0;
+    }
+    d.conversionAmount = amount;
+    return amount;
+  }
 
   // Steps 11-14 once: RMD pass, discretionary draw with fallback and drain, taxes,
   // surplus.
@@ -598,11 +808,20 @@ private:
     for (Bucket b : kRmdPassOrder)
       takeRmdByOwner(led_.balances, p_.book, b, rmdDist_.taken[index(b)], rmdByPerson_);
 
-    // Roth conversion: only the "none" strategy until the bracket and IRMAA figures
-    // of the tax module are wired.
-    const double need = std::max(0.0, target - rmdTotal);
-    BracketContext ctx;
+    // 12 Roth conversion; its tax is estimated at the target rate and drawn with the
+    // spending.
+    double rmdOrdinary = 0;
+    for (int bkt = 0; bkt < kBucketCount; ++bkt)
+      if (isRmdBucket(static_cast<Bucket>(bkt))) rmdOrdinary += rmdDist_.taken[bkt];
+    const ProjectedIncome& f = *ty.flow;
+    const double approxMagi = f.totalOrdinaryTaxable + taxableRentalIncome_ + ty.saleGainsForMagi + f.totalLtcg +
+                              f.totalQualifiedDividend + ty.taxExemptInterest;
+    pass.approxMagiForBracket = approxMagi;
+    pass.rothConversionAmount = rothConversion(year, target, rmdTotal, rmdOrdinary, approxMagi, ty, pass.rothDetail);
+    const double need = std::max(0.0, target - rmdTotal + pass.rothConversionAmount * p_.loopTax.roth.targetRate);
     const bool bracket = p_.strategy.kind == WithdrawalStrategy::Kind::bracketTargeting;
+    BracketContext ctx;
+    if (bracket) ctx = bracketContext(rmdOrdinary, approxMagi);
     distributeWithdrawal(need, led_.buckets, p_.strategy, year, bracket ? &ctx : nullptr, dist_);
     led_.buckets = dist_.remaining;
     BucketMap discretionary = dist_.taken;
@@ -667,7 +886,7 @@ private:
                "). Either the strategy order excludes a bucket that holds cash, or the plan is depleting.");
 
     // The year's taxes; they also book the taxable and annuity draws on their accounts.
-    const tax::AnnualTaxResult taxes = taxesForPass(year, pass.taken, ty);
+    const tax::AnnualTaxResult taxes = taxesForPass(year, pass, ty);
     led_.taxableBasisTotal = taxes.taxableCostBasis;
     led_.annuityBasisTotal = taxes.annuityBasis;
     led_.iraBasis = taxes.iraBasis;
@@ -675,6 +894,32 @@ private:
     pass.magi = taxes.magi;
     pass.taxableIncome = taxes.taxableIncome;
     pass.minimumTaxCredit = taxes.minimumTaxCreditCarryforward;
+    if (opt_.trace) {
+      pass.taxTrace = Json::object();
+      const std::pair<const char*, const std::optional<Json>*> records[] = {
+          {"taxableBucketDetail", &taxes.taxableBucketDetail}, {"annuityBucketDetail", &taxes.annuityBucketDetail},
+          {"iraBasisDetail", &taxes.iraBasisDetail},           {"ssTaxability", &taxes.ssTaxability},
+          {"ltcgAdjustmentsDetail", &taxes.ltcgAdjustmentsDetail}};
+      for (const auto& [key, record] : records)
+        if (*record) pass.taxTrace[key] = **record;
+      if (!taxes.federalProjection.is_null()) pass.taxTrace["federalProjection"] = taxes.federalProjection;
+      if (!taxes.taxDetail.is_null()) pass.taxTrace["taxDetail"] = taxes.taxDetail;
+    }
+
+    // The 10 % additional tax on early distributions, with the exceptions the plan
+    // records.
+    penaltyIn_.year = year;
+    penaltyIn_.seppInflationFactor = inflated(1, false, year);
+    penaltyIn_.annuityOrdinaryByAccount = &taxes.annuityOrdinaryByAccount;
+    penaltyIn_.rothBasisConsumed = &led_.rothBasisConsumed;
+    penaltyDiagnostics_.clear();
+    bool anyoneYoung = false;  // nobody past 60 in the year can owe it
+    for (const Person& person : p_.persons) anyoneYoung = anyoneYoung || person.birthYear <= 0 || year - person.birthYear <= 60;
+    const double penalty = anyoneYoung ? tax::computeEarlyWithdrawalPenalty(penaltyIn_).earlyWithdrawalPenalty : 0.0;
+    for (tax::Diagnostic& d : penaltyDiagnostics_)
+      diag(d.year, d.severity == "warning" ? Sev::warning : Sev::info, d.code.c_str(), std::move(d.message));
+    pass.tax.earlyWithdrawalPenalty = penalty;
+    pass.tax.total += penalty;
 
     // 14 Book the year's saving and reinvest what the year's cash leaves over.
     ReinvestInput re;
@@ -697,7 +942,8 @@ private:
     return pass;
   }
 
-  tax::AnnualTaxResult taxesForPass(int64_t year, const BucketMap& taken, const TaxYear& ty) {
+  tax::AnnualTaxResult taxesForPass(int64_t year, const Pass& pass, const TaxYear& ty) {
+    const BucketMap& taken = pass.taken;
     tax::AnnualTaxInput& in = taxIn_;
     const ProjectedIncome& f = *ty.flow;
     in.year = year;
@@ -721,6 +967,9 @@ private:
     for (std::size_t k = 0; k < in.deferredDrawByOwner.size() && k < change_.size(); ++k)
       in.deferredDrawByOwner[k].second = std::max(0.0, -change_[k]);
     in.minimumTaxCreditCarryforward = minimumTaxCredit_;
+    in.rothConversionAmount = pass.rothConversionAmount;
+    in.approxMagiForBracket = pass.approxMagiForBracket;
+    in.giftInflationFactor = inflated(1, false, year);
     in.taxExemptInterestThisYear = ty.taxExemptInterest;
     in.accountBalances = &led_.balances;
     in.taxableCostBasisByAccount = &led_.taxableBasis;
@@ -848,6 +1097,107 @@ private:
     return survivorIncomeRatio(ratioRows_, facts, year);
   }
 
+  static benefits::FilingStatus medicareFilingStatus(tax::FilingStatus s) {
+    switch (s) {
+      case tax::FilingStatus::MarriedFilingJointly: return benefits::FilingStatus::MarriedFilingJointly;
+      case tax::FilingStatus::HeadOfHousehold: return benefits::FilingStatus::HeadOfHousehold;
+      case tax::FilingStatus::MarriedFilingSeparately: return benefits::FilingStatus::MarriedFilingSeparately;
+      default: return benefits::FilingStatus::Single;
+    }
+  }
+
+  // The year's Medicare surcharge from the MAGI of its look-back year; returns the
+  // household's cost of the year. A failure of the computation is reported by the
+  // surcharge module itself and counts as no surcharge.
+  double medicareSurcharge(int64_t year, YearResult& row) {
+    benefits::IrmaaForYearInput in;
+    in.plan = &p_.loopTax.medicare;
+    in.table = &ref_->typed.irmaa;
+    in.year = year;
+    in.isPreRetirement = year < p_.startYear;
+    in.filingStatus = medicareFilingStatus(taxesYear_.filingStatus);
+    in.magiByYear = &magiByYear_;
+    in.prevIrmaaTier = prevIrmaaTier_;
+    in.prevIrmaaApplies = prevIrmaaApplies_;
+    benefits::IrmaaForYearResult r = benefits::irmaaForYear(in);
+    prevIrmaaTier_ = r.prevIrmaaTier;
+    prevIrmaaApplies_ = r.prevIrmaaApplies;
+    if (r.diagnostic)
+      diag(r.diagnostic->year, r.diagnostic->severity == "warning" ? Sev::warning : Sev::info,
+           r.diagnostic->code.c_str(), std::move(r.diagnostic->message));
+    row.irmaa = r.irmaaInfo;
+    row.trace.irmaaDetail = r.irmaaDetail;
+    return r.irmaaCostThisYear;
+  }
+
+  bool deceasedIn(std::size_t person, int64_t year) const {
+    const LoopTaxPlan& lt = p_.loopTax;
+    return lt.deceasedId && lt.medicare.survivorDeceasedYear && year >= *lt.medicare.survivorDeceasedYear &&
+           p_.persons[person].id == *lt.deceasedId;
+  }
+  bool under65(std::size_t person, int64_t year) const {
+    return p_.persons[person].birthYear > 0 && year - p_.persons[person].birthYear < 65;
+  }
+
+  // Step 7: COBRA, the marketplace premium and its credit, VA copays and the
+  // out-of-pocket costs of the people not yet on Medicare. Fills the row's
+  // healthcare figures and returns the year's healthcare outflow.
+  double preMedicareHealthcare(int64_t year, const ProjectedIncome& f, double budget, double netCashIncome, YearResult& row) {
+    const LoopTaxPlan& lt = p_.loopTax;
+    const double health = compound(1, p_.healthInflationRate, std::max<int64_t>(0, year - currentYear_));
+
+    double cobraMonths = 0;
+    if (lt.cobra.enabled && lt.cobra.months > 0 && year >= lt.cobra.startYear)
+      cobraMonths = static_cast<double>(std::max<int64_t>(0, std::min<int64_t>(12, lt.cobra.months - 12 * (year - lt.cobra.startYear))));
+    if (cobraMonths > 0) {
+      const double monthly = lt.cobra.monthlyPremiumToday * health;
+      row.cobraPremiumAnnual = monthly * cobraMonths;
+      row.trace.cobraDetail = CobraDetail{cobraMonths, monthly, row.cobraPremiumAnnual};
+    }
+
+    bool anyUnder65 = false;
+    for (std::size_t k = 0; k < p_.persons.size(); ++k) anyUnder65 = anyUnder65 || under65(k, year);
+    if (lt.aca.enabled && cobraMonths == 0 && anyUnder65) {
+      const double estimatedWithdrawal = std::max(0.0, budget - netCashIncome);
+      const double magi = std::max(0.0, f.totalOrdinaryTaxable + f.totalSocialSecurityGross + f.totalLtcg +
+                                            f.totalQualifiedDividend + taxableRentalIncome_ + estimatedWithdrawal +
+                                            inflated(p_.taxExemptInterestToday, false, year));
+      int members = 0;
+      for (std::size_t k = 0; k < p_.persons.size(); ++k)
+        if (under65(k, year) && !deceasedIn(k, year) && !lt.preMedicare[k].vaEnabled) ++members;
+      double benchmark = lt.aca.benchmarkPremiumMonthly * 12 * health;
+      if (lt.aca.householdSize > 0) benchmark *= members / lt.aca.householdSize;
+      const benefits::AcaSubsidyResult aca =
+          benefits::computeAcaSubsidy(magi, lt.aca.householdSize, benchmark, lt.aca.enhancedSubsidies, povertyLine_);
+      row.acaSubsidyAnnual = aca.subsidyAnnual;
+      row.acaPremiumPaidAnnual = aca.maxContributionAnnual;
+      row.trace.acaDetail = AcaDetail{magi, lt.aca.householdSize, benchmark, aca.subsidyAnnual, aca.maxContributionAnnual,
+                                      members, aca.fplPct};
+    }
+
+    double oop = 0;
+    bool householdAllowance = false;
+    for (std::size_t k = 0; k < p_.persons.size(); ++k) {
+      if (deceasedIn(k, year)) continue;
+      const PreMedicarePerson& pm = lt.preMedicare[k];
+      if (pm.vaEnabled && pm.vaCopayAnnualToday > 0) row.vaCopayAnnual += pm.vaCopayAnnualToday * health;
+      if (!under65(k, year)) continue;
+      if (!pm.oopAnnualToday) householdAllowance = true;
+      else if (*pm.oopAnnualToday > 0) oop += *pm.oopAnnualToday * health;
+    }
+    // The plan-wide allowance covers everyone without an own figure, once.
+    if (householdAllowance && lt.preMedicareOopAnnualToday > 0) oop += lt.preMedicareOopAnnualToday * health;
+    for (std::size_t k = 0; k < p_.persons.size(); ++k) {
+      if (deceasedIn(k, year) || !under65(k, year)) continue;
+      const double monthly = lt.preMedicare[k].employerPremiumMonthly.value_or(lt.defaultEmployerPremiumMonthly);
+      if (monthly > 0) oop += 12 * monthly * health;
+    }
+    row.preMedicareOopAnnual = oop;
+    // The marketplace premium paid is the household's contribution, already net of
+    // the credit; taking the credit off again would count it twice.
+    return row.acaPremiumPaidAnnual + row.cobraPremiumAnnual + row.preMedicareOopAnnual + row.vaCopayAnnual;
+  }
+
   void runYear(int64_t year) {
     YearResult row;
     row.year = year;
@@ -900,7 +1250,9 @@ private:
 
     // 5 Budget for the year, with the spending policy.
     const Budget b = budgetForYear(year);
-    const double lineItem = b.total;
+    // 6 IRMAA premium (Medicare surcharge), priced into the line-item budget.
+    const double irmaaCost = medicareSurcharge(year, row);
+    const double lineItem = b.total + irmaaCost;
     SpendingPolicyInputs in;
     in.year = year;
     in.currentYear = currentYear_;
@@ -941,6 +1293,7 @@ private:
     }
     const double scale = lineItem == 0 ? 1 : budget / lineItem;
     row.trace.budgetBase = b.base * scale;
+    row.trace.budgetIrmaa = irmaaCost * scale;
     row.trace.budgetMortgage = b.mortgage * scale;
     row.trace.budgetDebt = b.debt * scale;
     row.trace.budgetTotal = budget;
@@ -971,8 +1324,8 @@ private:
     preTaxIncome_ = cashInflow;
     const double netCashIncome = cashInflow - withheld - selfEmployment.tax;
 
-    // 7 Pre-Medicare healthcare (see the placeholders above) and 9 RMD.
-    const double healthcare = 0;
+    // 7 Pre-Medicare healthcare, 9 RMD.
+    const double healthcare = preMedicareHealthcare(year, f, budget, netCashIncome, row);
     const double rmdTotal = rmdForYear(year, row.trace);
 
     // 10 Withdrawal sizing.
@@ -1002,6 +1355,15 @@ private:
     for (int bkt = 0; bkt < kBucketCount; ++bkt)
       if (isIraBucket(static_cast<Bucket>(bkt))) ty.iraBalance += led_.buckets[bkt];
     ty.taxExemptInterest = inflated(p_.taxExemptInterestToday, false, year);
+    currentFlow_ = &f;
+    if (p_.strategy.kind == WithdrawalStrategy::Kind::bracketTargeting) {
+      // The sizing prices the draw against the RMD pass it expects.
+      distributeWithdrawal(rmdTotal, withdrawable, rmdPassStrategy(), year, nullptr, sizeRmdDist_);
+      double rmdOrdinary = 0;
+      for (int bkt = 0; bkt < kBucketCount; ++bkt)
+        if (isRmdBucket(static_cast<Bucket>(bkt))) rmdOrdinary += sizeRmdDist_.taken[bkt];
+      ty.sizingContext = bracketContext(rmdOrdinary, std::nullopt);
+    }
     const double grossNeed = std::max(0.0, budget + healthcare - netCashIncome);
     double need = 0;
     row.trace.iterations.clear();
@@ -1076,6 +1438,9 @@ private:
     row.tax = pass.tax;
     row.taxableIncome = pass.taxableIncome;
     row.magi = pass.magi;
+    row.rothConversionAmount = pass.rothConversionAmount;
+    row.trace.rothConvDetail = pass.rothDetail;
+    row.trace.taxRecords = std::move(pass.taxTrace);
     row.endingBalances = led_.buckets;
     for (std::size_t i = 0; i < p_.investments.size(); ++i)
       if (p_.investments[i].trustLocked && !p_.book.accounts[i].inherited && led_.balances[i] > 0)
@@ -1179,6 +1544,9 @@ private:
   }
 };
 
+Budget Run::budgetForYear(int64_t year) const { return budgetForYearImpl(year); }
+std::optional<double> Run::equityShareOf(const EnginePlan& p, int64_t year) { return equityShareImpl(p, year); }
+
 Json taxJson(const YearTax& t) {
   Json j = Json::object();
   j["ordinaryIncomeTaxFederal"] = t.ordinaryIncomeTaxFederal;
@@ -1198,6 +1566,55 @@ Json taxJson(const YearTax& t) {
   return j;
 }
 
+template <class T>
+Json orNull(const std::optional<T>& v) {
+  return v ? Json(*v) : Json(nullptr);
+}
+
+Json irmaaJson(const benefits::YearIrmaa& i) {
+  return {{"applies", i.applies},
+          {"tier", orNull(i.tier)},
+          {"partBPremiumMonthly", i.partBPremiumMonthly},
+          {"partDSurchargeMonthly", i.partDSurchargeMonthly},
+          {"triggeredByMagiYear", orNull(i.triggeredByMagiYear)},
+          {"surchargeAnnual", i.surchargeAnnual}};
+}
+
+Json irmaaDetailJson(const benefits::IrmaaDetail& d) {
+  return {{"lookbackYear", d.lookbackYear},
+          {"lookbackMagi", d.lookbackMagi},
+          {"tier", d.tier},
+          {"enrollees", d.enrollees},
+          {"partBPremiumMonthlyPerPerson", d.partBPremiumMonthlyPerPerson},
+          {"partDSurchargeMonthlyPerPerson", d.partDSurchargeMonthlyPerPerson},
+          {"filingStatus", std::string(benefits::toString(d.filingStatus))},
+          {"tierMagiMin", d.tierMagiMin},
+          {"tierMagiMax", orNull(d.tierMagiMax)},
+          {"basePartBPremiumMonthly", d.basePartBPremiumMonthly},
+          {"enrolleesPartB", d.enrolleesPartB},
+          {"enrolleesPartD", d.enrolleesPartD},
+          {"annualSurcharge", d.annualSurcharge}};
+}
+
+Json finiteOrNull(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
+
+Json rothDetailJson(const RothConversionDetail& d) {
+  using K = RothConversionDetail::Kind;
+  Json j = {{"strategy", std::string(rothStrategyId(d.strategy))}, {"targetRate", d.targetRate}};
+  if (d.kind == K::fillIrmaaThreshold) {
+    j["targetIrmaaTier"] = d.targetIrmaaTier;
+    j["irmaaSafetyBuffer"] = d.irmaaSafetyBuffer;
+  }
+  j["alreadyTaxableIncome"] = d.alreadyTaxableIncome;
+  if (d.kind == K::fillBracket) j["unusedDeduction"] = d.unusedDeduction;
+  if (d.kind == K::fillBracket) j["ssMadeTaxable"] = d.ssMadeTaxable;
+  j["bracketTop"] = finiteOrNull(d.bracketTop);
+  j["bracketRoom"] = finiteOrNull(d.bracketRoom);
+  j["availableTaxDeferred"] = d.availableTaxDeferred;
+  j["conversionAmount"] = d.conversionAmount;
+  return j;
+}
+
 const char* severityId(Sev s) { return s == Sev::info ? "info" : s == Sev::warning ? "warning" : "critical"; }
 
 }  // namespace
@@ -1206,6 +1623,20 @@ std::string_view incomeCategoryId(IncomeCategory c) {
   static constexpr std::string_view ids[] = {"socialSecurity", "pension", "annuity", "vaBenefit",
                                              "employment",     "rental",  "other",   "lumpSum"};
   return ids[static_cast<int>(c)];
+}
+
+std::optional<double> allocationEquityShare(const EnginePlan& plan, int64_t year) {
+  return Run::equityShareOf(plan, year);
+}
+
+double portfolioEquityShare(const EnginePlan& plan, int64_t year) {
+  // A portfolio of unknown mix is read as 60/40.
+  return allocationEquityShare(plan, year).value_or(0.6);
+}
+
+double optionalBudgetLinesForYear(const EnginePlan& plan, int64_t year, int64_t currentYear) {
+  const SimulateOptions none;
+  return Run(plan, none, currentYear, currentYear).budgetForYear(year).optional;
 }
 
 int64_t firstSimulatedYear(const EnginePlan& plan, int64_t currentYear) {
@@ -1295,7 +1726,13 @@ SimulationResult simulate(const EnginePlan& original, const SimulateOptions& opt
     plan = &moved;
   }
   if (options.validateInput) checkSaleYears(*plan);
-  return Run(*plan, options, currentYear, first).run();
+  // The plan's own corrections to the reference data act on the whole run.
+  const refdata::RefDataHandle base = options.refData ? options.refData : refdata::bundledRefData();
+  const refdata::RefDataHandle ref = applyPlanRefDataOverrides(base, plan->loopTax.refDataOverrides);
+  if (ref == base) return Run(*plan, options, currentYear, first).run();
+  SimulateOptions corrected = options;
+  corrected.refData = ref;
+  return Run(*plan, corrected, currentYear, first).run();
 }
 
 Json yearResultJson(const YearResult& y) {
@@ -1329,8 +1766,7 @@ Json yearResultJson(const YearResult& y) {
   j["bracketReading"] = {{"marginalRate", 0}, {"top", nullptr}, {"room", nullptr}};
   j["magi"] = y.magi;
   j["tax"] = taxJson(y.tax);
-  j["irmaa"] = {{"applies", false}, {"tier", nullptr}, {"partBPremiumMonthly", 0}, {"partDSurchargeMonthly", 0},
-                {"triggeredByMagiYear", nullptr}, {"surchargeAnnual", 0}};
+  j["irmaa"] = irmaaJson(y.irmaa);
   j["acaSubsidyAnnual"] = y.acaSubsidyAnnual;
   j["acaPremiumPaidAnnual"] = y.acaPremiumPaidAnnual;
   j["cobraPremiumAnnual"] = y.cobraPremiumAnnual;
@@ -1367,7 +1803,21 @@ Json yearResultJson(const YearResult& y) {
                       {"basisAfter", r.basisAfter}, {"delta", r.delta}});
     trace["stepUpBasisDetail"] = std::move(rows);
   }
-  trace["budgetDetail"] = {{"base", t.budgetBase}, {"mortgage", t.budgetMortgage}, {"debt", t.budgetDebt},
+  if (t.irmaaDetail) trace["irmaaDetail"] = irmaaDetailJson(*t.irmaaDetail);
+  if (t.cobraDetail)
+    trace["cobraDetail"] = {{"monthsThisYear", t.cobraDetail->monthsThisYear},
+                            {"monthlyPremiumNominal", t.cobraDetail->monthlyPremiumNominal},
+                            {"annual", t.cobraDetail->annual}};
+  if (const auto& a = t.acaDetail)
+    trace["acaDetail"] = {{"eligible", true},
+                          {"magi", a->magi},
+                          {"householdSize", a->householdSize},
+                          {"benchmarkAnnual", a->benchmarkAnnual},
+                          {"subsidyAnnual", a->subsidyAnnual},
+                          {"premiumPaidAnnual", a->premiumPaidAnnual},
+                          {"marketplaceMemberCount", a->marketplaceMemberCount},
+                          {"fplPct", a->fplPct}};
+  trace["budgetDetail"] = {{"base", t.budgetBase}, {"irmaa", t.budgetIrmaa}, {"mortgage", t.budgetMortgage}, {"debt", t.budgetDebt},
                            {"total", t.budgetTotal}, {"lineItemTotal", t.lineItemTotal}};
   trace["withdrawalSizing"] = {{"grossNeed", t.grossNeed}, {"iterations", std::move(iterations)},
                                {"converged", t.converged}, {"finalNeed", t.finalNeed}, {"target", t.target},
@@ -1381,6 +1831,9 @@ Json yearResultJson(const YearResult& y) {
                       {"forced", r.forced}, {"balanceEnd", r.balanceEnd}});
     trace["inheritedDetail"] = std::move(rows);
   }
+  trace["rothConvDetail"] = rothDetailJson(t.rothConvDetail);
+  if (t.taxRecords.is_object())
+    for (const auto& [key, value] : t.taxRecords.items()) trace[key] = value;
   trace["reinvestDetail"] = reinvestDetailJson(t.reinvest);
   if (t.selfEmploymentTax > 0) trace["selfEmploymentTax"] = t.selfEmploymentTax;
   if (!t.contributionDetail.empty()) {

@@ -10,6 +10,7 @@
 
 #include "engine/accounts.hpp"
 #include "engine/income_riders.hpp"
+#include "engine/benefits/irmaa.hpp"
 #include "engine/model.hpp"
 #include "engine/spending_policy.hpp"
 #include "lib/json.hpp"
@@ -51,6 +52,30 @@ struct InheritedDetailRow {
   double balanceStart = 0, yearsLeft = 0, forced = 0, balanceEnd = 0;
 };
 
+struct CobraDetail {
+  double monthsThisYear = 0, monthlyPremiumNominal = 0, annual = 0;
+};
+
+struct AcaDetail {
+  double magi = 0, householdSize = 0, benchmarkAnnual = 0, subsidyAnnual = 0, premiumPaidAnnual = 0;
+  int marketplaceMemberCount = 0;
+  double fplPct = 0;
+};
+
+// How the year's Roth conversion was sized. The figures of the other kind (no
+// strategy, or a year outside the window) are zero.
+struct RothConversionDetail {
+  enum class Kind : uint8_t { other, fillBracket, fillIrmaaThreshold };
+  Kind kind = Kind::other;
+  RothConversionSettings::Strategy strategy = RothConversionSettings::Strategy::none;
+  double targetRate = 0;
+  int64_t targetIrmaaTier = 1;
+  double irmaaSafetyBuffer = 0;
+  double alreadyTaxableIncome = 0, unusedDeduction = 0, ssMadeTaxable = 0;
+  double bracketTop = 0, bracketRoom = 0;  // infinite: no limit
+  double availableTaxDeferred = 0, conversionAmount = 0;
+};
+
 struct YearTrace {
   // survivor (plans with a survivor scenario) and stepUpBasisDetail (the death year)
   bool survivor = false, isYearOfDeath = false, isAfterDeath = false;
@@ -60,7 +85,14 @@ struct YearTrace {
   // inheritedDetail
   std::vector<InheritedDetailRow> inheritedDetail;
   // budgetDetail
-  double budgetBase = 0, budgetMortgage = 0, budgetDebt = 0, budgetTotal = 0, lineItemTotal = 0;
+  double budgetBase = 0, budgetIrmaa = 0, budgetMortgage = 0, budgetDebt = 0, budgetTotal = 0, lineItemTotal = 0;
+  std::optional<benefits::IrmaaDetail> irmaaDetail;
+  std::optional<CobraDetail> cobraDetail;
+  std::optional<AcaDetail> acaDetail;
+  RothConversionDetail rothConvDetail;
+  // The tax step's detail records (taxDetail, federalProjection, ...), only in a
+  // traced run.
+  Json taxRecords;
   // withdrawalSizing
   double grossNeed = 0, finalNeed = 0, target = 0, healthcareOutOfPocket = 0, netCashIncome = 0, taxWithheld = 0,
          rmdFloor = 0;
@@ -91,6 +123,7 @@ struct YearResult {
   double taxableIncome = 0;
   double magi = 0;
   YearTax tax;
+  benefits::YearIrmaa irmaa;
   double acaSubsidyAnnual = 0, acaPremiumPaidAnnual = 0, cobraPremiumAnnual = 0, preMedicareOopAnnual = 0,
          vaCopayAnnual = 0;
   double rothConversionAmount = 0;
@@ -135,6 +168,9 @@ struct SimulateOptions {
   // Set on the second run of the risk-based policy.
   const SimulationResult* riskGrowthBaseline = nullptr;
   const PlanRiskView* planRisk = nullptr;
+  // Keep the tax step's detail records of every year for the engine viewer; the
+  // searches leave it off.
+  bool trace = false;
   // The reference data in force; the built-in bundle when not given.
   refdata::RefDataHandle refData;
 };
@@ -145,6 +181,15 @@ void checkSaleYears(const EnginePlan& plan);
 EnginePlan movedToCurrentYear(const EnginePlan& plan, int64_t currentYear);
 
 int64_t firstSimulatedYear(const EnginePlan& plan, int64_t currentYear);
+
+// Stock share of the plan's investments for the year, each account's allocation
+// (or glide path) weighted by its entered balance; none when no account with an
+// allocation has a positive balance.
+std::optional<double> allocationEquityShare(const EnginePlan& plan, int64_t year);
+// The same, 0.6 when unknown.
+double portfolioEquityShare(const EnginePlan& plan, int64_t year);
+// The year's budget lines and housing costs whose priority is not "Required".
+double optionalBudgetLinesForYear(const EnginePlan& plan, int64_t year, int64_t currentYear);
 
 SimulationResult simulate(const EnginePlan& plan, const SimulateOptions& options);
 
