@@ -1,6 +1,7 @@
 // Invariants of the projection over every built-in example plan.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -35,6 +36,129 @@ TEST(ExamplePlanProjections, NothingIsNaNNoYearOverdrawsAndReRunsLeaveNoStrayDia
     }
     EXPECT_LE(ranOut, 1) << id;
     EXPECT_EQ(r["summary"]["moneyLastedFullHorizon"].get<bool>(), ranOut == 0) << id;
+  }
+}
+
+// Every number anywhere in a result: a NaN would be written out as null and pass unseen.
+void expectAllFinite(const Json& value, const std::string& where) {
+  if (value.is_number_float()) {
+    EXPECT_TRUE(std::isfinite(value.get<double>())) << where;
+  } else if (value.is_object()) {
+    for (const auto& [key, child] : value.items()) expectAllFinite(child, where + "/" + key);
+  } else if (value.is_array()) {
+    for (std::size_t i = 0; i < value.size(); ++i) expectAllFinite(value[i], where + "/" + std::to_string(i));
+  }
+}
+
+double num(const Json& j, const char* pointer) {
+  const Json::json_pointer p(pointer);
+  return j.contains(p) ? j.at(p).get<double>() : 0.0;
+}
+
+// The plan with every account earning one constant rate, so that each year's growth
+// is known from its end: what stood before growth is the year's end / (1 + rate).
+// Inflation is made constant too, so that amounts entered in today's dollars are
+// known in every year.
+Json withUniformRates(Json plan, double rate, double inflation) {
+  Json& ret = plan["retirement"];
+  ret["targetReturn"] = {{"kind", "constant"}, {"ratePerYear", rate}};
+  ret["inflation"] = {{"kind", "constant"}, {"ratePerYear", inflation}};
+  ret["advisoryFeeRate"] = nullptr;
+  ret.erase("marketShocks");
+  for (Json& inv : plan["investments"]) {
+    inv["ratePerYear"] = nullptr;
+    inv["expenseRatio"] = nullptr;
+    inv["allocation"] = nullptr;
+    inv["glidepath"] = nullptr;
+  }
+  return plan;
+}
+
+// Gifts the plan makes out of its accounts in a year (lifetime gifts, in today's
+// dollars from the current year).
+double giftsInYear(const Json& plan, int64_t year, int64_t currentYear, double inflation) {
+  double total = 0;
+  if (!plan.contains("lifetimeGifts")) return 0;
+  for (const Json& g : plan["lifetimeGifts"]) {
+    if (!g.value("enabled", true) || g["startYear"].get<int64_t>() > year) continue;
+    if (g.contains("stopYear") && g["stopYear"].is_number() && g["stopYear"].get<int64_t>() < year) continue;
+    double factor = 1;
+    for (int64_t y = currentYear; y < year; ++y) factor *= 1 + inflation;
+    total += g["annualAmountTodayDollars"].get<double>() * factor;
+  }
+  return total;
+}
+
+TEST(ExamplePlanProjections, NoNumberOfTheResultIsNaNOrInfinite) {
+  for (const auto& meta : plan::examplePlanMetas()) {
+    const std::string id = meta["id"];
+    const Json planJson = plan::toJson(plan::buildExamplePlan(id, kNow));
+    expectAllFinite(bindings::callValue("simulate", {{"plan", planJson}, {"options", {{"currentYear", 2026}}}}), id);
+  }
+}
+
+// Money is neither made nor lost. With one rate r for every account, each year:
+//   start + income - spending - taxes + employer money + growth = end,
+// growth being end x r / (1 + r); spending the budget and the healthcare costs net of
+// the marketplace credit; taxes the year's tax, payroll tax and self-employment tax;
+// gifts made from the accounts leave the household; the household's own contributions
+// move cash into accounts and cancel out, as do the draws of inherited accounts, which
+// the year counts as income. Spending counts the marketplace premium the household
+// pays, which is already net of the credit. The
+// year's cash closes only to the dollar (a pass is re-run when more than $1 of outflow
+// is unfunded), so what the kept pass left unfunded is a term of its own, bounded apart.
+TEST(ExamplePlanProjections, MoneyIsConservedEachYear) {
+  constexpr double kRate = 0.04, kInflation = 0.025;
+  for (const auto& meta : plan::examplePlanMetas()) {
+    const std::string id = meta["id"];
+    const Json planJson = withUniformRates(plan::toJson(plan::buildExamplePlan(id, kNow)), kRate, kInflation);
+    const Json r = bindings::callValue("simulate", {{"plan", planJson}, {"options", {{"currentYear", 2026}}}});
+    double start = r["summary"]["startingTotalInvestments"].get<double>();
+    for (const auto& y : r["yearResults"]) {
+      const std::string at = id + " " + std::to_string(y["year"].get<int64_t>());
+      const double end = num(y, "/endingTotalInvestments");
+      const double growth = end * kRate / (1 + kRate);
+      const double spending = num(y, "/budget") + num(y, "/acaPremiumPaidAnnual") + num(y, "/cobraPremiumAnnual") +
+                              num(y, "/preMedicareOopAnnual") + num(y, "/vaCopayAnnual") +
+                              giftsInYear(planJson, y["year"].get<int64_t>(), 2026, kInflation);
+      const double taxes = num(y, "/tax/total") + num(y, "/trace/reinvestDetail/ficaWithheld") +
+                           num(y, "/trace/selfEmploymentTax");
+      double employer = 0;
+      if (y["trace"].contains("contributionDetail"))
+        for (const auto& c : y["trace"]["contributionDetail"]) employer += c["employerMatchAmount"].get<double>();
+      double inheritedDraws = 0;
+      if (y["trace"].contains("inheritedDetail"))
+        for (const auto& d : y["trace"]["inheritedDetail"])
+          inheritedDraws += d["balanceStart"].get<double>() - d["balanceEnd"].get<double>();
+      const double gap = num(y, "/trace/reinvestDetail/cashOutflow") - num(y, "/trace/reinvestDetail/cashInflow");
+      const double unfunded = std::max(0.0, gap);
+
+      const double income = num(y, "/income/total") - inheritedDraws;
+      EXPECT_NEAR(start + income - spending - taxes + employer + growth + unfunded, end, 0.01) << at;
+      // At most a dollar unfunded unless the accounts could not supply the draw.
+      if (num(y, "/withdrawalShortfall") <= 1) EXPECT_LE(unfunded, 1.0) << at;
+      // Cash left over is reinvested, not dropped.
+      EXPECT_NEAR(num(y, "/reinvestedSurplus"), std::max(0.0, -gap), 0.01) << at;
+      start = end;
+    }
+  }
+}
+
+// A year's notices describe the pass that was kept: a shortfall notice exactly in the
+// years whose kept pass fell short, and a run repeated gives the same notices.
+TEST(ExamplePlanProjections, NoticesMatchTheKeptPassAndRepeatExactly) {
+  for (const auto& meta : plan::examplePlanMetas()) {
+    const std::string id = meta["id"];
+    const Json args = {{"plan", plan::toJson(plan::buildExamplePlan(id, kNow))}, {"options", {{"currentYear", 2026}}}};
+    const Json r = bindings::callValue("simulate", args);
+    std::map<int64_t, int> notices;
+    for (const auto& d : r["diagnostics"])
+      if (d["code"] == "WITHDRAWAL_SHORTFALL") ++notices[d["year"].get<int64_t>()];
+    for (const auto& y : r["yearResults"]) {
+      const int64_t year = y["year"].get<int64_t>();
+      EXPECT_EQ(notices[year], y["withdrawalShortfall"].get<double>() > 1 ? 1 : 0) << id << " " << year;
+    }
+    EXPECT_EQ(toJsonText(bindings::callValue("simulate", args)["diagnostics"]), toJsonText(r["diagnostics"])) << id;
   }
 }
 
