@@ -395,7 +395,8 @@ private:
   void setUpTaxes() {
     ref_ = opt_.refData ? opt_.refData : refdata::bundledRefData();
     federal_ = tax::readFederalTaxData(ref_->value.at("federal"));
-    states_ = tax::readStateTaxData(ref_->value.at("states"));
+    // Only the plan's own state is looked up; reading all fifty-one was most of a run.
+    states_ = tax::readStateTaxData(ref_->value.at("states"), p_.taxes.state);
     if (ref_->typed.federal.qlacPremiumLimit) qlacLimit_ = *ref_->typed.federal.qlacPremiumLimit;
     contributionTables_ = contributionTablesFrom(ref_->value.at("federal"));
     ssParameters_ = ssa::ssParametersFromRefData(ref_->value);

@@ -547,14 +547,17 @@ StateTaxRules readStateTaxRules(const Json& j) {
   return s;
 }
 
-StateTaxData readStateTaxData(const Json& j) {
+namespace {
+
+StateTaxData readStates(const Json& j, std::optional<std::string_view> onlyState) {
   if (!j.is_object()) throw Error("The state tax tables must be an object.");
   StateTaxData d;
   d.year = static_cast<int64_t>(num(j, "year"));
   if (has(j, "states")) {
     const Json& m = j.at("states");
     if (!m.is_object()) wrongType("states", "an object");
-    for (auto it = m.begin(); it != m.end(); ++it) d.states.emplace_back(it.key(), readStateTaxRules(it.value()));
+    for (auto it = m.begin(); it != m.end(); ++it)
+      if (!onlyState || it.key() == *onlyState) d.states.emplace_back(it.key(), readStateTaxRules(it.value()));
   }
   if (has(j, "optionalSalesTaxTable")) {
     const Json& t = j.at("optionalSalesTaxTable");
@@ -570,6 +573,12 @@ StateTaxData readStateTaxData(const Json& j) {
   }
   return d;
 }
+
+}  // namespace
+
+StateTaxData readStateTaxData(const Json& j) { return readStates(j, std::nullopt); }
+
+StateTaxData readStateTaxData(const Json& j, std::string_view onlyState) { return readStates(j, onlyState); }
 
 std::optional<LocalTax> readLocalTax(const Json& j) {
   if (j.is_null()) return std::nullopt;

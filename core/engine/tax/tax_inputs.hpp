@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -395,6 +396,8 @@ using Brackets = std::vector<TaxBracket>;
 FederalTaxData readFederalTaxData(const Json& j);
 StateTaxRules readStateTaxRules(const Json& j);
 StateTaxData readStateTaxData(const Json& j);
+// The same with only the named state's rules read (a projection consults no other).
+StateTaxData readStateTaxData(const Json& j, std::string_view onlyState);
 TaxConfig readTaxConfig(const Json& j);
 std::optional<LocalTax> readLocalTax(const Json& j);
 Brackets readBrackets(const Json& j);
