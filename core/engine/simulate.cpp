@@ -1438,6 +1438,9 @@ private:
     row.withdrawalsByBucket = pass.taken;
     row.tax = pass.tax;
     row.taxableIncome = pass.taxableIncome;
+    const tax::BracketReading reading = tax::bracketAt(pass.taxableIncome, federalYear_, taxesYear_.filingStatus);
+    row.marginalRate = reading.rate;
+    row.bracketTop = reading.top;
     row.magi = pass.magi;
     row.rothConversionAmount = pass.rothConversionAmount;
     row.trace.rothConvDetail = pass.rothDetail;
@@ -1764,7 +1767,9 @@ Json yearResultJson(const YearResult& y) {
   j["withdrawalsByBucket"] = bucketMapJson(y.withdrawalsByBucket);
   j["reinvestedSurplus"] = y.reinvestedSurplus;
   j["taxableIncome"] = y.taxableIncome;
-  j["bracketReading"] = {{"marginalRate", 0}, {"top", nullptr}, {"room", nullptr}};
+  j["bracketReading"] = {{"marginalRate", y.marginalRate},
+                         {"top", orNull(y.bracketTop)},
+                         {"room", y.bracketTop ? Json(*y.bracketTop - y.taxableIncome) : Json(nullptr)}};
   j["magi"] = y.magi;
   j["tax"] = taxJson(y.tax);
   j["irmaa"] = irmaaJson(y.irmaa);

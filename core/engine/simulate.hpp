@@ -121,6 +121,9 @@ struct YearResult {
   BucketMap withdrawalsByBucket{};
   double reinvestedSurplus = 0;
   double taxableIncome = 0;
+  // bracketReading: the federal bracket at the taxable income (no top: the top bracket)
+  double marginalRate = 0;
+  std::optional<double> bracketTop;
   double magi = 0;
   YearTax tax;
   benefits::YearIrmaa irmaa;

@@ -457,3 +457,27 @@ TEST(SimulateEarlyWithdrawal, PenaltyIsChargedAndItsReRunsLeaveOneNotice) {
 
 }  // namespace
 }  // namespace vel
+
+namespace vel {
+namespace {
+
+TEST(SimulateBracketTargeting, DeferredDrawStopsAtTheTopOfTheFillBracket) {
+  Json plan = converter({{"strategy", "none"}});
+  plan["budget"][0]["amount"] = 100000;
+  plan["retirement"]["withdrawalStrategy"] = Json::parse(
+      R"({"kind": "bracketTargeting", "fillThroughRate": 0.12, "primarySource": "traditional-ira", "thenOrder": ["taxable"]})");
+  const Json y = simulate(plan, 2026)["yearResults"][0];
+  // Nothing else is taxable, so the IRA gives the whole 12 % bracket top of 50,400;
+  // after the 24,150 deduction 26,250 is taxed: 10 % of 12,400 + 12 % of 13,850 = 2,902.
+  // The rest of the spending and the tax come from the taxable account.
+  EXPECT_NEAR(y["withdrawalsByBucket"]["traditional-ira"].get<double>(), 50400, 1e-6);
+  EXPECT_NEAR(y["taxableIncome"].get<double>(), 26250, 1e-6);
+  EXPECT_NEAR(y["tax"]["ordinaryIncomeTaxFederal"].get<double>(), 2902, 1e-6);
+  EXPECT_NEAR(y["withdrawalsByBucket"]["taxable"].get<double>(), 100000 + 2902 - 50400, 1.0);
+  EXPECT_EQ(y["bracketReading"]["marginalRate"], 0.12);
+  EXPECT_EQ(y["bracketReading"]["top"], 50400);
+  EXPECT_NEAR(y["bracketReading"]["room"].get<double>(), 50400 - 26250, 1e-6);
+}
+
+}  // namespace
+}  // namespace vel
