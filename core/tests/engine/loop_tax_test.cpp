@@ -481,3 +481,27 @@ TEST(SimulateBracketTargeting, DeferredDrawStopsAtTheTopOfTheFillBracket) {
 
 }  // namespace
 }  // namespace vel
+
+namespace vel {
+namespace {
+
+TEST(SimulateTaxSettings, QualifiedCharitableDistributionLeavesTaxableIncome) {
+  // Aged 76 in 2026 with a million in a traditional IRA: the RMD (1,000,000 / 23.7,
+  // IRS Uniform Lifetime Table) exceeds the spending, so the draw is the same with and
+  // without a QCD, and the QCD's 10,000 leaves taxable income dollar for dollar.
+  Json plan = converter({{"strategy", "none"}});
+  plan["individuals"][0]["dateOfBirth"] = "1950-03-01";
+  plan["investments"] = Json::parse(R"([{"id": "ira", "description": "IRA", "bucket": "traditional-ira",
+                                          "balance": 1000000, "ratePerYear": 0, "ownedBy": "p1"}])");
+  plan["retirement"]["withdrawalStrategy"]["order"] = {"traditional-ira"};
+  plan["budget"][0]["amount"] = 20000;
+  const Json without = simulate(plan, 2026)["yearResults"][0];
+  plan["retirement"]["qcd"] = {{"enabled", true}, {"annualAmount", 10000}};
+  const Json with = simulate(plan, 2026)["yearResults"][0];
+  EXPECT_NEAR(without["rmdFloor"].get<double>(), 1000000 / 23.7, 1e-6);
+  EXPECT_NEAR(with["actualWithdrawal"].get<double>(), without["actualWithdrawal"].get<double>(), 1e-6);
+  EXPECT_NEAR(without["taxableIncome"].get<double>() - with["taxableIncome"].get<double>(), 10000, 1e-6);
+}
+
+}  // namespace
+}  // namespace vel
