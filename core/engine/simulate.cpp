@@ -159,9 +159,6 @@ private:
   benefits::MedicaidRules medicaidRules_;
   std::optional<bool> ltcPartnership_;
   benefits::PovertyLineParameters povertyLine_;
-  // The year's taxable rental income (rental cashflow step), read by the healthcare
-  // and Roth conversion steps.
-  double taxableRentalIncome_ = 0;
   tax::AnnualTaxInput taxIn_;
   // Per-year scratch, kept here so a year allocates nothing beyond its result.
   AccountVector snapshot_, ordinaryByAccount_, opening_;
@@ -177,8 +174,6 @@ private:
     const ProjectedIncome* flow = nullptr;
     double taxableBalance = 0, taxableBasis = 0, annuityBalance = 0, annuityBasis = 0, iraBalance = 0;
     double taxExemptInterest = 0;
-    // Gains of the year's property sales and ISO sales, for the approximate MAGI.
-    double saleGainsForMagi = 0;
     // The bracket context of a bracket-targeting strategy for the sizing estimate.
     BracketContext sizingContext;
   };
@@ -655,7 +650,7 @@ private:
     const ProjectedIncome& f = *currentFlow_;
     BracketContext ctx;
     const double deduction = tax::standardDeductionFor(taxesYear_.filingStatus, federalYear_, taxIn_.numAge65Plus, magi);
-    ctx.preTaxableIncome = std::max(0.0, f.totalOrdinaryTaxable + taxableRentalIncome_ + rmdOrdinary - deduction);
+    ctx.preTaxableIncome = std::max(0.0, f.totalOrdinaryTaxable + taxIn_.taxableRentalIncome + rmdOrdinary - deduction);
     ctx.bracketTop = tax::bracketTopForRate(p_.strategy.fillThroughRate, taxesYear_.filingStatus, federalYear_);
     return ctx;
   }
@@ -689,7 +684,7 @@ private:
     const bool inWindow = (!rc.startYear || year >= *rc.startYear) && (!rc.stopYear || year <= *rc.stopYear);
     if (rc.strategy == RothConversionSettings::Strategy::none || !inWindow) return 0;
     const double cap = rc.annualCapToday ? inflated(*rc.annualCapToday, false, year) : kInfinity;
-    const double baseOrdinary = f.totalOrdinaryTaxable + taxableRentalIncome_ + rmdOrdinary;
+    const double baseOrdinary = f.totalOrdinaryTaxable + taxIn_.taxableRentalIncome + rmdOrdinary;
     double amount = 0;
     if (rc.strategy == RothConversionSettings::Strategy::fillBracket) {
       d.kind = RothConversionDetail::Kind::fillBracket;
@@ -765,7 +760,7 @@ private:
           if (isOrdinaryWithdrawalBucket(b)) ordinary += trialDist_.taken[bkt];
           if (isBasisSplitBucket(b)) taxable += trialDist_.taken[bkt];
         }
-        const double agi = f.totalOrdinaryTaxable + taxableRentalIncome_ + rmdOrdinary + n + ordinary;
+        const double agi = f.totalOrdinaryTaxable + taxIn_.taxableRentalIncome + rmdOrdinary + n + ordinary;
         return approxMagi + rmdOrdinary + n + ordinary + taxable * gainFraction +
                taxableSocialSecurity(agi, ty.taxExemptInterest);
       };
@@ -815,7 +810,9 @@ private:
     for (int bkt = 0; bkt < kBucketCount; ++bkt)
       if (isRmdBucket(static_cast<Bucket>(bkt))) rmdOrdinary += rmdDist_.taken[bkt];
     const ProjectedIncome& f = *ty.flow;
-    const double approxMagi = f.totalOrdinaryTaxable + taxableRentalIncome_ + ty.saleGainsForMagi + f.totalLtcg +
+    double saleGains = taxIn_.homeSaleTaxableGain.value_or(0) + taxIn_.isoLtcgThisYear;
+    for (const tax::RentalSaleForTax& sale : taxIn_.rentalSales) saleGains += sale.remainingLtcg + sale.depreciationRecaptured;
+    const double approxMagi = f.totalOrdinaryTaxable + taxIn_.taxableRentalIncome + saleGains + f.totalLtcg +
                               f.totalQualifiedDividend + ty.taxExemptInterest;
     pass.approxMagiForBracket = approxMagi;
     pass.rothConversionAmount = rothConversion(year, target, rmdTotal, rmdOrdinary, approxMagi, ty, pass.rothDetail);
@@ -1161,7 +1158,7 @@ private:
     if (lt.aca.enabled && cobraMonths == 0 && anyUnder65) {
       const double estimatedWithdrawal = std::max(0.0, budget - netCashIncome);
       const double magi = std::max(0.0, f.totalOrdinaryTaxable + f.totalSocialSecurityGross + f.totalLtcg +
-                                            f.totalQualifiedDividend + taxableRentalIncome_ + estimatedWithdrawal +
+                                            f.totalQualifiedDividend + taxIn_.taxableRentalIncome + estimatedWithdrawal +
                                             inflated(p_.taxExemptInterestToday, false, year));
       int members = 0;
       for (std::size_t k = 0; k < p_.persons.size(); ++k)
