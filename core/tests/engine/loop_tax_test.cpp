@@ -505,3 +505,24 @@ TEST(SimulateTaxSettings, QualifiedCharitableDistributionLeavesTaxableIncome) {
 
 }  // namespace
 }  // namespace vel
+
+namespace vel {
+namespace {
+
+TEST(SimulateMedicare, JointFilersUseTheJointColumnAndCountOnlyEnrollees) {
+  Json plan = medicareRetiree();
+  plan["taxes"]["filingStatus"] = "MarriedFilingJointly";
+  plan["individuals"].push_back({{"id", "p2"}, {"name", "Bea"}, {"dateOfBirth", "1970-03-01"}});
+  const Json y = simulate(plan, 2026)["yearResults"][0];
+  // 600,000 of joint MAGI lies in the fifth joint tier (410,000 to 750,000): Part B
+  // 649.20 against 202.90 and a Part D surcharge of 83.30 (CMS 2026), for the one
+  // spouse on Medicare: 12 × (446.30 + 83.30) = 6,355.20.
+  EXPECT_EQ(y["irmaa"]["tier"], 5);
+  EXPECT_NEAR(y["irmaa"]["surchargeAnnual"].get<double>(), 6355.2, 1e-6);
+  EXPECT_EQ(y["trace"]["irmaaDetail"]["enrollees"], 1);
+  EXPECT_EQ(y["trace"]["irmaaDetail"]["filingStatus"], "MarriedFilingJointly");
+  EXPECT_EQ(y["trace"]["irmaaDetail"]["tierMagiMin"], 410000);
+}
+
+}  // namespace
+}  // namespace vel
