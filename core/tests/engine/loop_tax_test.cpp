@@ -526,3 +526,23 @@ TEST(SimulateMedicare, JointFilersUseTheJointColumnAndCountOnlyEnrollees) {
 
 }  // namespace
 }  // namespace vel
+
+namespace vel {
+namespace {
+
+TEST(SimulateTrace, TaxRecordsOnlyWhenTraced) {
+  const Json plan = medicareRetiree();
+  const Json traced = simulate(plan, 2026)["yearResults"][0]["trace"];
+  EXPECT_TRUE(traced.contains("taxDetail"));
+  EXPECT_TRUE(traced.contains("federalProjection"));
+  const Json flat =
+      call("simulate", {{"plan", plan}, {"options", {{"currentYear", 2026}, {"trace", false}}}})["yearResults"][0]["trace"];
+  EXPECT_FALSE(flat.contains("taxDetail"));
+  EXPECT_FALSE(flat.contains("federalProjection"));
+  // The loop's own step records stay either way.
+  for (const char* key : {"irmaaDetail", "budgetDetail", "withdrawalSizing", "rothConvDetail"})
+    EXPECT_TRUE(flat.contains(key)) << key;
+}
+
+}  // namespace
+}  // namespace vel
