@@ -65,11 +65,15 @@ def build(shared):
 
 
 def care_tables(shared):
-    """Care-cost, premium and episode tables: built in, but not part of the bundle."""
+    """Care-cost, premium, episode and period-life tables: built in, but not part of the bundle."""
     return {
+        "ssaPeriodLifeTable": without_annotations(
+            load(os.path.join(shared, "life-tables", "ssa-period-life-table-2023.json"))),
         "careCosts": without_annotations(load(os.path.join(shared, "cost-of-living", "ltc-care-costs.json"))),
         "ltcPremiums": load(os.path.join(HERE, "data", "ltc-premiums.json")),
         "historicalEpisodes": load(os.path.join(HERE, "data", "historical-episodes.json")),
+        "careDefaults": load(os.path.join(HERE, "data", "care-defaults.json")),
+        "taxableMaximum": without_annotations(load(os.path.join(shared, "ssa", "taxable-maximum.json"))),
     }
 
 

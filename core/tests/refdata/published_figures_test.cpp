@@ -11,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "refdata/life_table.hpp"
 #include "refdata/store.hpp"
 
 namespace vel::refdata {
@@ -285,6 +286,29 @@ TEST(PublishedFigures, LifeTableRows) {
   }
 }
 
+TEST(PublishedFigures, SsaPeriodLifeTableTellingRows) {
+  // SSA OACT period life table 2023 (2026 Trustees Report): male q, male e, female q, female e.
+  struct Row { int64_t age; double qm, em, qf, ef; };
+  const Row rows[] = {
+      {0, 0.006015, 75.79, 0.005125, 81.06},   {50, 0.005126, 29.9, 0.00303, 33.45},
+      {62, 0.013196, 20.29, 0.00822, 23.08},   {65, 0.016455, 18.12, 0.010188, 20.66},
+      {70, 0.022903, 14.66, 0.014769, 16.76},  {80, 0.055633, 8.5, 0.041183, 9.82},
+      {90, 0.159458, 4.11, 0.129176, 4.8},     {100, 0.366568, 2.04, 0.32968, 2.23},
+      {110, 0.597297, 1.13, 0.597297, 1.13},   {119, 0.926604, 0.58, 0.926604, 0.58},
+  };
+  const PeriodLifeTable& table = ssaPeriodLifeTable();
+  EXPECT_EQ(table.retrievedDate, "2026-08-08");
+  EXPECT_EQ(table.sourceIds, std::vector<std::string>{"ssa-period-life-table"});
+  for (const auto& r : rows) {
+    const PeriodLifeRow& row = table.rows.at(static_cast<size_t>(r.age));
+    ASSERT_EQ(row.age, r.age);
+    EXPECT_EQ(row.maleDeathProbability, r.qm) << r.age;
+    EXPECT_EQ(row.maleLifeExpectancy, r.em) << r.age;
+    EXPECT_EQ(row.femaleDeathProbability, r.qf) << r.age;
+    EXPECT_EQ(row.femaleLifeExpectancy, r.ef) << r.age;
+  }
+}
+
 TEST(PublishedFigures, CostOfLivingBudgetsAndWages) {
   const std::pair<const char*, double> rpp[] = {
       {"AK", 102.4}, {"AL", 88.8},  {"AR", 86.9},  {"AZ", 100.7}, {"CA", 110.7}, {"CO", 103.1}, {"CT", 103.6},
@@ -361,6 +385,116 @@ TEST(PublishedFigures, CostOfLivingBudgetsAndWages) {
       }
     EXPECT_TRUE(found) << id;
   }
+}
+
+// The care-cost, premium-index and episode tables built in beside the bundle:
+// CareScout Cost of Care Survey 2025, ASPE's lifetime-risk brief (2019), Medicare's
+// 2026 skilled-nursing figures, AALTCI's 2026 price index, the NAIC 2021 data call.
+TEST(PublishedFigures, CareCostsPremiumIndexAndEpisodes) {
+  const Json& t = builtInTables();
+  const auto at = [&](const char* pointer) -> const Json& { return t.at(Json::json_pointer(pointer)); };
+  struct Setting { const char* key; const char* label; const char* rate; Json annual; Json basis; const char* yoy; };
+  const Setting settings[] = {
+      {"inHome", "In-home caregiver (non-medical)", "$35/hour", 80080, "the survey's own basis: 44 hours a week, 52 weeks", "+3%"},
+      {"adultDay", "Adult day health care", "$95/day", nullptr, nullptr, "\u22125%"},
+      {"assistedLiving", "Assisted living", "$6,200/month", 74400, "12 months", "+5%"},
+      {"nursingSemiPrivate", "Nursing home, semi-private room", "$315/day", 114975, "365 days", "+2%"},
+      {"nursingPrivate", "Nursing home, private room", "$355/day", 129575, "365 days", "+1%"},
+  };
+  const Json& rows = at("/careCosts/CARE_COST_SETTINGS");
+  ASSERT_EQ(rows.size(), 5u);
+  for (size_t i = 0; i < 5; ++i) {
+    const auto& s = settings[i];
+    EXPECT_EQ(rows[i]["key"], s.key);
+    EXPECT_EQ(rows[i]["label"], s.label) << s.key;
+    EXPECT_EQ(rows[i]["quotedRate"], s.rate) << s.key;
+    EXPECT_EQ(rows[i]["annual"], s.annual) << s.key;
+    EXPECT_EQ(rows[i]["annualBasis"], s.basis) << s.key;
+    EXPECT_EQ(rows[i]["yoyChange"], s.yoy) << s.key;
+  }
+  const std::pair<const char*, Json> figures[] = {
+      {"/careCosts/COST_OF_CARE_SURVEY/name", "CareScout Cost of Care Survey"},
+      {"/careCosts/COST_OF_CARE_SURVEY/surveyPeriod", "conducted July\u2013November 2025"},
+      {"/careCosts/COST_OF_CARE_SURVEY/retrievedDate", "2026-07-31"},
+      {"/careCosts/STATE_CARE_COST_RANGE/measure", "Nursing home, semi-private room \u2014 annual"},
+      {"/careCosts/STATE_CARE_COST_RANGE/surveyYear", 2024},
+      {"/careCosts/STATE_CARE_COST_RANGE/highest", Json{{"state", "AK"}, {"annual", 364452}}},
+      {"/careCosts/STATE_CARE_COST_RANGE/lowest", Json{{"state", "TX"}, {"annual", 65700}}},
+      {"/careCosts/LTC_RISK_SOURCE/published", "2019-04-03"},
+      {"/careCosts/LTC_RISK_SOURCE/developSevereNeeds", 0.7},
+      {"/careCosts/LTC_RISK_SOURCE/developSevereNeedsWomen", 0.75},
+      {"/careCosts/LTC_RISK_SOURCE/developSevereNeedsMen", 0.64},
+      {"/careCosts/LTC_RISK_SOURCE/receivePaidCare", 0.48},
+      {"/careCosts/LTC_RISK_SOURCE/receivePaidCareWomen", 0.55},
+      {"/careCosts/LTC_RISK_SOURCE/receivePaidCareMen", 0.38},
+      {"/careCosts/LTC_RISK_SOURCE/avgYearsSevereNeed", 2.2},
+      {"/careCosts/LTC_RISK_SOURCE/avgYearsPaidCare", 1.2},
+      {"/careCosts/LTC_RISK_SOURCE/overTwoYearsPaidCare", 0.24},
+      {"/careCosts/LTC_RISK_SOURCE/overTwoYearsNursingHome", 0.15},
+      {"/careCosts/LTC_RISK_SOURCE/longTermNursingHomeWomen", 0.34},
+      {"/careCosts/LTC_RISK_SOURCE/longTermNursingHomeMen", 0.2},
+      {"/careCosts/MEDICARE_LTC_FACTS/headline", "Medicare doesn't pay for long-term care"},
+      {"/careCosts/MEDICARE_LTC_FACTS/qualifyingStay",
+       "a prior medically necessary inpatient hospital stay of at least 3 days in a row"},
+      {"/careCosts/MEDICARE_LTC_FACTS/maxDaysPerBenefitPeriod", 100},
+      {"/careCosts/MEDICARE_LTC_FACTS/days1to20", "$0 a day, after the Part A deductible"},
+      {"/careCosts/MEDICARE_LTC_FACTS/days21to100", "$217 a day"},
+      {"/careCosts/MEDICARE_LTC_FACTS/day101on", "you pay all costs"},
+      {"/careCosts/MEDICARE_LTC_FACTS/partADeductible", 1736},
+      {"/careDefaults/DEFAULT_CARE_INFLATION", 0.05},
+      {"/careDefaults/HYBRID_POOL_PER_DEATH_BENEFIT", 1.5},
+      {"/ltcPremiums/LTC_PRICE_INDEX_SOURCE/name", "AALTCI 2026 Long-Term Care Insurance Price Index"},
+      {"/ltcPremiums/LTC_PRICE_INDEX_SOURCE/published", "July 2026"},
+      {"/ltcPremiums/LTC_PRICE_INDEX_SOURCE/retrievedDate", "2026-07-31"},
+      {"/ltcPremiums/LTC_PRICE_INDEX_SOURCE/carrierSpreadPct", 0.29},
+      {"/ltcPremiums/LTC_PRICE_INDEX_SOURCE/carrierSpreadProfile", "a 60-year-old woman"},
+      {"/ltcPremiums/RATE_CARD_BENEFIT_BASIS", 165000},
+      {"/ltcPremiums/premiumAtAge55/singleMale", Json{{"level", 950}, {"compound3", 2200}, {"compound5", 3710}}},
+      {"/ltcPremiums/premiumAtAge55/singleFemale", Json{{"level", 1500}, {"compound3", 3750}, {"compound5", 6400}}},
+      {"/ltcPremiums/premiumAtAge55/couple", Json{{"level", 2080}, {"compound3", 5050}, {"compound5", 8575}}},
+      {"/ltcPremiums/ageFactors/1", Json{{"band", 60}, {"numerator", 4450}, {"denominator", 3750}}},
+      {"/ltcPremiums/ageFactors/2", Json{{"band", 65}, {"numerator", 7030}, {"denominator", 5050}}},
+      {"/ltcPremiums/linkedBenefitExample/pool", 180000},
+      {"/ltcPremiums/linkedBenefitExample/singleMale", 3540},
+      {"/ltcPremiums/linkedBenefitExample/singleFemale", 3265},
+      {"/ltcPremiums/MILLIMAN_SURVEY_NAME", "Milliman, 2025 Long-Term Care Insurance Survey"},
+      {"/ltcPremiums/LTC_RATE_INCREASE_HISTORY/source", "the NAIC's 2021 long-term-care data call"},
+      {"/ltcPremiums/LTC_RATE_INCREASE_HISTORY/reportedYear", 2021},
+      {"/ltcPremiums/LTC_RATE_INCREASE_HISTORY/retrievedDate", "2026-09-25"},
+      {"/ltcPremiums/LTC_RATE_INCREASE_HISTORY/approvedIncreaseCount", 3500},
+      {"/ltcPremiums/LTC_RATE_INCREASE_HISTORY/averageSingleIncrease", 0.37},
+      {"/ltcPremiums/LTC_RATE_INCREASE_HISTORY/averageCumulativeIncrease", 1.12},
+  };
+  for (const auto& [pointer, expected] : figures) EXPECT_EQ(at(pointer), expected) << pointer;
+
+  struct Episode { const char* id; const char* name; int64_t anchor; const char* range; const char* basis; const char* source; };
+  const Episode episodes[] = {
+      {"crash-1929", "The Crash and the Depression", 1929, "1929\u20131933", "published", "nber"},
+      {"recession-1937", "The 1937 recession", 1937, "1937\u20131938", "published", "nber"},
+      {"postwar-inflation-1946", "Post-war inflation", 1946, "1946\u20131948", "editorial", "bls-cpi"},
+      {"stagflation-1966", "Stagflation", 1966, "1966\u20131982", "editorial", "bls-cpi"},
+      {"oil-shock-1973", "The oil shock", 1973, "1973\u20131975", "published", "nber"},
+      {"black-monday-1987", "Black Monday", 1987, "1987", "editorial", "series"},
+      {"savings-and-loan-1990", "The savings & loan crisis", 1990, "1980\u20131989, with a recession in 1990\u20131991",
+       "published", "fdic-sl"},
+      {"dot-com-2000", "Dot-com", 2000, "2000\u20132002", "published", "nber"},
+      {"financial-crisis-2008", "The financial crisis", 2008, "2007\u20132009", "published", "nber"},
+      {"covid-2020", "COVID", 2020, "2020", "published", "nber"},
+      {"inflation-shock-2022", "The inflation shock", 2022, "2022", "editorial", "bls-cpi"},
+  };
+  const Json& list = at("/historicalEpisodes/episodes");
+  ASSERT_EQ(list.size(), 11u);
+  for (size_t i = 0; i < 11; ++i) {
+    const auto& e = episodes[i];
+    EXPECT_EQ(list[i]["id"], e.id);
+    EXPECT_EQ(list[i]["name"], e.name) << e.id;
+    EXPECT_EQ(list[i]["anchorYear"], e.anchor) << e.id;
+    EXPECT_EQ(list[i]["rangeLabel"], e.range) << e.id;
+    EXPECT_EQ(list[i]["dateBasis"], e.basis) << e.id;
+    EXPECT_EQ(list[i]["sourceId"], e.source) << e.id;
+  }
+  for (const char* key : {"nber", "fdic-sl", "bls-cpi", "series"})
+    EXPECT_EQ(at("/historicalEpisodes/sources").at(key).at("retrievedDate"), "2026-09-09") << key;
 }
 
 TEST(PublishedFigures, Manifest) {
