@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "engine/ssa/formulas.hpp"
 #include "engine/ssa/series.hpp"
 #include "refdata/store.hpp"
 
@@ -34,6 +35,20 @@ TEST(BuiltInSeries, TaxableMaximumAgreesWithThePublishedBase) {
     EXPECT_EQ(ssa::kTaxableMaximumByYear[year - ssa::kTaxableMaximumFirstYear],
               t.at("byYear").at(std::to_string(year)).get<double>())
         << year;
+}
+
+TEST(BuiltInSeries, FallbackParametersAgreeWithTheBundle) {
+  // Read when a bundle lacks `parameters`; they must be the built-in bundle's.
+  const auto& p = bundledRefData()->typed.parameters;
+  ASSERT_TRUE(p.has_value());
+  EXPECT_EQ(ssa::DEFAULT_SS_PARAMETERS.year, p->socialSecurity.year);
+  EXPECT_EQ(ssa::DEFAULT_SS_PARAMETERS.bendFirst, p->socialSecurity.bendFirst);
+  EXPECT_EQ(ssa::DEFAULT_SS_PARAMETERS.bendSecond, p->socialSecurity.bendSecond);
+  EXPECT_EQ(ssa::DEFAULT_SS_PARAMETERS.wageBase, p->socialSecurity.wageBase);
+  EXPECT_EQ(ssa::DEFAULT_EARNINGS_TEST_EXEMPT.underFra, p->socialSecurity.earningsTestExempt.underFra);
+  EXPECT_EQ(ssa::DEFAULT_EARNINGS_TEST_EXEMPT.fraYear, p->socialSecurity.earningsTestExempt.fraYear);
+  ASSERT_TRUE(bundledRefData()->typed.awiSeries.has_value());
+  EXPECT_EQ(ssa::AWI_DEFAULT_FUTURE_GROWTH_RATE, bundledRefData()->typed.awiSeries->defaultFutureGrowthRate);
 }
 
 }  // namespace
