@@ -11,6 +11,7 @@
 #include "engine/contributions.hpp"
 #include "engine/costs.hpp"
 #include "engine/loop_tax.hpp"
+#include "engine/property.hpp"
 #include "engine/schedule.hpp"
 #include "engine/spending_policy.hpp"
 #include "engine/ssa/projection.hpp"
@@ -187,6 +188,7 @@ struct EnginePlan {
   std::vector<InheritedAccount> inherited;    // balances as entered; the run escalates them
   CostsPlan costs;
   ContributionPlan contributions;
+  PropertyPlan property;
   std::string surplusSavingsBucket = "taxable";
   double taxExemptInterestToday = 0;
   struct SaleCheck { bool rental; std::string description; int64_t saleYear; };

@@ -113,6 +113,9 @@ private:
   Ledger led_, restore_;
   AccountVector startBalances_;
   std::vector<double> homeValues_, homeMortgage_, homeHeloc_, vehicleValues_, vehicleLoans_, policyValues_;
+  std::vector<double> rentalValues_, rentalMortgage_;
+  PropertySaleSetup saleSetup_;
+  std::map<std::string, double> rentalInterest_, homeDebt_, rentalDebt_;
   double cashTotal_ = 0;
   std::vector<InheritedAccount> inherited_;  // drawn down apart from the buckets
   double priceIndex_ = 1;
@@ -344,11 +347,18 @@ private:
       vehicleValues_.push_back(v.leased ? 0 : compound(v.currentValue, -v.annualDepreciationRate, static_cast<int64_t>(grow)));
       vehicleLoans_.push_back(!v.leased && v.loanBalance ? *v.loanBalance : 0);
     }
+    for (const RentalPlan& r : p_.property.rentals) {
+      rentalValues_.push_back(compound(r.currentValue, r.appreciationRatePerYear, static_cast<int64_t>(grow)));
+      rentalMortgage_.push_back(r.mortgage && r.mortgage->currentBalance ? *r.mortgage->currentBalance : 0);
+    }
+    saleSetup_ = setUpPropertySales(p_.property, currentYear_);
     policyValues_ = p_.policyValues;
     for (double c : p_.cashBalances) cashTotal_ += c;
 
     double startNetWorth = result_.summary.startingTotalInvestments + cashTotal_;
     for (double v : homeValues_) startNetWorth += v;
+    for (double v : rentalValues_) startNetWorth += v;
+    for (double v : rentalMortgage_) startNetWorth -= v;
     for (double v : vehicleValues_) startNetWorth += v;
     for (double v : policyValues_) startNetWorth += v;
     for (double v : homeMortgage_) startNetWorth -= v;
@@ -1246,6 +1256,38 @@ private:
     taxIn_.selfEmploymentTaxDeduction = selfEmployment.deductibleHalf;
     row.trace.selfEmploymentTax = selfEmployment.tax;
 
+    // 3 Rental cashflow, with this year's interest on each rental's running mortgage.
+    double rentalCash = 0;
+    taxIn_.taxableRentalIncome = 0;
+    if (!p_.property.rentals.empty()) {
+      rentalInterest_.clear();
+      for (std::size_t k = 0; k < p_.property.rentals.size(); ++k) {
+        const RentalPlan& r = p_.property.rentals[k];
+        if (r.mortgage && r.mortgage->currentBalance) rentalInterest_[r.id] = rentalMortgage_[k] * r.mortgage->interestRate;
+      }
+      const RentalTotals rentals = rentalCashflowTotals(p_.property, year, currentYear_, rentalInterest_);
+      rentalCash = rentals.rentalIncomeForPlan;
+      f.category(IncomeCategory::rental) += rentalCash;
+      taxIn_.taxableRentalIncome = std::max(0.0, rentals.taxableScheduleENet - rentals.totalDepreciation);
+    }
+
+    // 4 Property sales: every home and rental whose sale year it is, each paying off
+    // its running debt.
+    homeDebt_.clear();
+    for (std::size_t h = 0; h < p_.homes.size(); ++h)
+      if (homeMortgage_[h] > 0 || homeHeloc_[h] > 0) homeDebt_[p_.homes[h].id] = homeMortgage_[h] + homeHeloc_[h];
+    rentalDebt_.clear();
+    for (std::size_t k = 0; k < p_.property.rentals.size(); ++k)
+      if (rentalMortgage_[k] > 0) rentalDebt_[p_.property.rentals[k].id] = rentalMortgage_[k];
+    row.sales = propertySalesForYear(p_.property, year, saleSetup_, std::string(tax::toString(taxesYear_.filingStatus)),
+                                     homeDebt_, rentalDebt_);
+    const double saleProceeds = row.sales.netProceeds();
+    taxIn_.homeSaleTaxableGain.reset();
+    if (!row.sales.homeSales.empty()) taxIn_.homeSaleTaxableGain = row.sales.homeTaxableGain();
+    taxIn_.rentalSales.clear();
+    for (const RentalSaleRecord& sale : row.sales.rentalSales)
+      taxIn_.rentalSales.push_back({sale.remainingLtcg, sale.depreciationRecaptured});
+
     // 5 Budget for the year, with the spending policy.
     const Budget b = budgetForYear(year);
     // 6 IRMAA premium (Medicare surcharge), priced into the line-item budget.
@@ -1318,9 +1360,10 @@ private:
     for (const IncomeItem& s : p_.income)
       if (s.recurring && s.taxesWithheldAnnual > 0 && s.startYear <= year && (!s.stopYear || *s.stopYear >= year))
         withheld += carryForward(s.taxesWithheldAnnual, p_.inflation, p_.startYear, currentYear_, year);
-    const double cashInflow = f.totalGross + inheritedDraw;
+    const double cashInflow = f.totalGross + rentalCash + saleProceeds + inheritedDraw;
     preTaxIncome_ = cashInflow;
-    const double netCashIncome = cashInflow - withheld - selfEmployment.tax;
+    // Debt a sale price did not cover is still owed: the year pays it off.
+    const double netCashIncome = cashInflow - withheld - selfEmployment.tax - row.sales.unpaidDebt();
 
     // 7 Pre-Medicare healthcare, 9 RMD.
     const double healthcare = preMedicareHealthcare(year, f, budget, netCashIncome, row);
@@ -1452,6 +1495,8 @@ private:
     for (double v : policyValues_) row.endingPolicyValue += v;
     row.endingCash = cashTotal_;
     for (std::size_t h = 0; h < homeValues_.size(); ++h) row.endingMortgagePrincipal += homeMortgage_[h] + homeHeloc_[h];
+    for (double v : rentalValues_) row.endingRentalValues += v;
+    for (double v : rentalMortgage_) row.endingMortgagePrincipal += v;
     double vehicleLoans = 0;
     for (double v : vehicleLoans_) vehicleLoans += v;
     row.endingNetWorth = row.endingTotalInvestments + row.endingHomeValues + row.endingRentalValues +
@@ -1513,6 +1558,19 @@ private:
       homeValues_[h] *= 1 + home.appreciationRatePerYear;
       amortise(home.mortgage, homeMortgage_[h], year);
       amortise(home.heloc, homeHeloc_[h], year);
+    }
+    for (std::size_t k = 0; k < p_.property.rentals.size(); ++k) {
+      const RentalPlan& r = p_.property.rentals[k];
+      if (r.salePlan && r.salePlan->saleYear == year) {
+        rentalValues_[k] = rentalMortgage_[k] = 0;
+        continue;
+      }
+      if (rentalValues_[k] > 0) rentalValues_[k] *= 1 + r.appreciationRatePerYear;
+      if (r.mortgage && rentalMortgage_[k] > 0) {
+        const double months = static_cast<double>(mortgageMonthsInYear(r.mortgage->payoffYear, r.mortgage->payoffMonth, year));
+        const double paid = std::max(0.0, months * r.mortgage->monthlyPayment - rentalMortgage_[k] * r.mortgage->interestRate);
+        rentalMortgage_[k] = std::max(0.0, rentalMortgage_[k] - paid);
+      }
     }
     for (std::size_t v = 0; v < p_.vehicles.size(); ++v) {
       const Vehicle& veh = p_.vehicles[v];
@@ -1776,8 +1834,10 @@ Json yearResultJson(const YearResult& y) {
   j["preMedicareOopAnnual"] = y.preMedicareOopAnnual;
   j["vaCopayAnnual"] = y.vaCopayAnnual;
   j["rothConversionAmount"] = y.rothConversionAmount;
-  j["homeSale"] = nullptr;
-  j["rentalSale"] = Json::array();
+  j["homeSale"] = y.sales.homeSale() ? homeSaleJson(*y.sales.homeSale()) : Json(nullptr);
+  Json rentalSales = Json::array();
+  for (const RentalSaleRecord& sale : y.sales.rentalSales) rentalSales.push_back(rentalSaleJson(sale));
+  j["rentalSale"] = std::move(rentalSales);
   j["vehicleSale"] = Json::array();
   j["endingBalances"] = bucketMapJson(y.endingBalances);
   j["endingLockedInTrusts"] = y.endingLockedInTrusts;

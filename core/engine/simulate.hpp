@@ -47,6 +47,10 @@ struct SizingIteration {
   double taxEstimate = 0, withdrawal = 0;
 };
 
+struct RentalDetail {
+  double taxableRentalIncome = 0;
+};
+
 struct InheritedDetailRow {
   std::string description;
   double balanceStart = 0, yearsLeft = 0, forced = 0, balanceEnd = 0;
@@ -130,6 +134,7 @@ struct YearResult {
   double acaSubsidyAnnual = 0, acaPremiumPaidAnnual = 0, cobraPremiumAnnual = 0, preMedicareOopAnnual = 0,
          vaCopayAnnual = 0;
   double rothConversionAmount = 0;
+  SaleEvents sales;
   BucketMap endingBalances{};
   double endingLockedInTrusts = 0;
   double endingTotalInvestments = 0;

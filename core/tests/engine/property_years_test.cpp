@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include "bindings/registry.hpp"
+
+namespace vel {
+namespace {
+
+Json run(const Json& plan) { return bindings::callValue("simulate", {{"plan", plan}, {"options", Json::object()}}); }
+
+// A single Texan with 500,000 in a brokerage held at cost, no income, 40,000 of
+// spending, no inflation or returns, and two homes that both sell in 2031.
+Json twoHomes() {
+  return Json::parse(R"({
+    "meta": {"updatedAt": "2030-01-15T10:00:00Z"},
+    "individuals": [{"id": "primary", "name": "Cy", "dateOfBirth": "1960-03-01"}],
+    "taxes": {"filingStatus": "Single", "state": "TX"},
+    "investments": [{"id": "brk", "description": "Brokerage", "bucket": "taxable", "balance": 500000,
+                     "costBasis": 500000, "ownedBy": "primary", "inheritedInfo": null, "glidepath": null}],
+    "income": [],
+    "homes": [
+      {"id": "h1", "description": "House", "currentValue": 400000, "appreciationRatePerYear": 0, "costBasis": 100000,
+       "mortgage": {"currentBalance": 50000, "interestRate": 0, "monthlyPayment": 0},
+       "salePlan": {"saleYear": 2031, "expectedSalePriceTodayDollars": 500000, "salesCommissionRate": 0.06}},
+      {"id": "h2", "description": "Cabin", "currentValue": 200000, "appreciationRatePerYear": 0, "costBasis": 150000,
+       "salePlan": {"saleYear": 2031, "expectedSalePriceTodayDollars": 200000, "salesCommissionRate": 0}}],
+    "budget": [{"id": "b1", "category": "Living", "description": "Living", "amount": 40000, "frequency": "annual",
+                "inflationApplies": false, "priority": "Required"}],
+    "retirement": {"startYear": 2030, "horizonYears": 3, "simulateFromCurrentYear": true,
+                   "targetReturn": {"kind": "constant", "ratePerYear": 0},
+                   "inflation": {"kind": "constant", "ratePerYear": 0},
+                   "socialSecurityCola": {"kind": "constant", "ratePerYear": 0},
+                   "withdrawalStrategy": {"kind": "fixedOrder", "order": ["taxable"]},
+                   "spendingPolicy": {"kind": "fixed"}}
+  })");
+}
+
+TEST(PropertyYears, EveryHomeWhoseSaleYearItIsSells) {
+  const Json r = run(twoHomes());
+  const Json& rows = r["yearResults"];
+  // 2030: both homes held; the brokerage pays the 40,000 (no gain, no tax).
+  EXPECT_TRUE(rows[0]["homeSale"].is_null());
+  EXPECT_EQ(rows[0]["endingHomeValues"], 600000);
+  EXPECT_NEAR(rows[0]["endingNetWorth"].get<double>(), 460000 + 600000 - 50000, 1e-6);
+  // 2031, the house by hand: 500,000 less 6 % commission = 470,000 realised; gain
+  // 470,000 - 100,000 = 370,000, of which 250,000 is excluded (IRC 121(b)(1),
+  // single); the 50,000 mortgage is paid off, leaving 420,000.
+  const Json& sale = rows[1]["homeSale"];
+  EXPECT_EQ(sale["homeId"], "h1");
+  EXPECT_EQ(sale["grossProceeds"], 500000);
+  EXPECT_EQ(sale["salesCommission"], 30000);
+  EXPECT_EQ(sale["mortgagePayoff"], 50000);
+  EXPECT_EQ(sale["netProceeds"], 420000);
+  EXPECT_EQ(sale["capitalGain"], 370000);
+  EXPECT_EQ(sale["excludedUnderSec121"], 250000);
+  EXPECT_EQ(sale["taxableGain"], 120000);
+  // The cabin sells too: 200,000 more cash, its 50,000 gain within its own exclusion.
+  EXPECT_NEAR(rows[1]["trace"]["reinvestDetail"]["preTaxIncome"].get<double>(), 620000, 1e-6);
+  EXPECT_GT(rows[1]["tax"]["homeSaleCapitalGainsTax"].get<double>(), 0);
+  EXPECT_NEAR(rows[1]["reinvestedSurplus"].get<double>(), 620000 - 40000 - rows[1]["tax"]["total"].get<double>(), 1e-6);
+  EXPECT_EQ(rows[1]["endingHomeValues"], 0);
+  EXPECT_EQ(rows[1]["endingMortgagePrincipal"], 0);
+  EXPECT_EQ(rows[2]["endingHomeValues"], 0);
+}
+
+TEST(PropertyYears, DebtAboveThePriceIsPaidNotForgotten) {
+  Json plan = twoHomes();
+  plan["homes"].erase(1);
+  plan["homes"][0]["mortgage"]["currentBalance"] = 150000;
+  plan["homes"][0]["salePlan"] = {{"saleYear", 2031}, {"expectedSalePriceTodayDollars", 100000}, {"salesCommissionRate", 0}};
+  plan["budget"] = Json::array();
+  const Json r = run(plan);
+  const Json& y = r["yearResults"][1];
+  // Sold for 100,000 against 150,000 owed: nothing comes in, and the brokerage pays
+  // the 50,000 still owed, so net worth falls from 500,000 + 400,000 - 150,000 to
+  // 450,000 and not to 500,000.
+  EXPECT_EQ(y["homeSale"]["netProceeds"], 0);
+  EXPECT_NEAR(y["actualWithdrawal"].get<double>(), 50000, 1e-6);
+  EXPECT_NEAR(y["endingNetWorth"].get<double>(), 450000, 1e-6);
+  EXPECT_NEAR(r["yearResults"][0]["endingNetWorth"].get<double>(), 750000, 1e-6);
+}
+
+}  // namespace
+}  // namespace vel
