@@ -249,6 +249,8 @@ EnginePlan compilePlan(const Json& j) {
   p.costs = compileCostsPlan(j);
   p.contributions = compileContributionPlan(j);
   p.property = compilePropertyPlan(j);
+  p.equity = compileEquityPlan(j);
+  p.nuaElections = compileNuaElections(j);
   p.surplusSavingsBucket = str(ret, "surplusSavingsBucket", "taxable");
   for (const auto& c : list(j, "cashAccounts")) p.cashBalances.push_back(num(c, "balance"));
   for (const auto& pol : list(j, "policies")) {

@@ -24,8 +24,8 @@ bool isEsppQualifyingDisposition(int64_t offeringStartYear, int64_t purchaseYear
   return saleYear - offeringStartYear >= 2 && saleYear - purchaseYear >= 1;
 }
 
-ShareSale isoTrancheSale(double shares, double strikePrice, double exerciseValue, double saleValue, bool qualifying) {
-  ShareSale sale;
+EquityShareSale isoTrancheSale(double shares, double strikePrice, double exerciseValue, double saleValue, bool qualifying) {
+  EquityShareSale sale;
   const double gainPerShare = saleValue - strikePrice;
   sale.netCash = shares * gainPerShare;
   sale.ordinaryIncome =
@@ -34,9 +34,9 @@ ShareSale isoTrancheSale(double shares, double strikePrice, double exerciseValue
   return sale;
 }
 
-ShareSale esppSale(double shares, double purchasePrice, double fmvAtOfferingStart, double fmvAtPurchase,
+EquityShareSale esppSale(double shares, double purchasePrice, double fmvAtOfferingStart, double fmvAtPurchase,
                    double saleValue, bool qualifying) {
-  ShareSale sale;
+  EquityShareSale sale;
   const double gainPerShare = saleValue - purchasePrice;
   sale.netCash = shares * gainPerShare;
   if (qualifying)
@@ -147,7 +147,7 @@ ShareSalesResult isoSalesForYear(const EquityPlan& plan, int64_t year) {
     for (const auto& t : g.vestingSchedule) {
       const double exerciseValue = grantFmvPerShare(g, t.vestYear, plan);
       const bool qualifying = isIsoQualifyingDisposition(g.grantYear, t.vestYear, year);
-      const ShareSale s = isoTrancheSale(t.sharesVesting, g.strikePrice, exerciseValue, saleValue, qualifying);
+      const EquityShareSale s = isoTrancheSale(t.sharesVesting, g.strikePrice, exerciseValue, saleValue, qualifying);
       out.ordinaryIncome += s.ordinaryIncome;
       out.capitalGain += s.capitalGain;
       out.netCashProceeds += s.netCash;
@@ -164,7 +164,7 @@ ShareSalesResult esppSalesForYear(const EquityPlan& plan, int64_t year) {
     if (g.kind != "espp" || g.plannedSaleYear != year) continue;
     const double saleValue = esppFmvPerShare(g, year, plan);
     const bool qualifying = isEsppQualifyingDisposition(g.offeringStartYear, g.purchaseYear, year);
-    const ShareSale s = esppSale(g.shares, g.purchasePricePerShare, g.fmvPerShareAtOfferingStart, g.fmvPerShareAtPurchase,
+    const EquityShareSale s = esppSale(g.shares, g.purchasePricePerShare, g.fmvPerShareAtOfferingStart, g.fmvPerShareAtPurchase,
                                  saleValue, qualifying);
     out.ordinaryIncome += s.ordinaryIncome;
     out.capitalGain += s.capitalGain;

@@ -29,7 +29,7 @@ bool isIsoQualifyingDisposition(int64_t grantYear, int64_t exerciseYear, int64_t
 // IRC 423(a)(1): two years from the offering start and one from purchase.
 bool isEsppQualifyingDisposition(int64_t offeringStartYear, int64_t purchaseYear, int64_t saleYear);
 
-struct ShareSale {
+struct EquityShareSale {
   double ordinaryIncome = 0;
   double capitalGain = 0;  // may be negative (a loss)
   double netCash = 0;      // shares × (sale value − price paid)
@@ -38,12 +38,12 @@ struct ShareSale {
 // An ISO tranche exercised at `exerciseValue` and sold at `saleValue`. A
 // disqualifying sale makes the bargain element ordinary income, but never more
 // than the gain actually realised (IRC 422(c)(2)).
-ShareSale isoTrancheSale(double shares, double strikePrice, double exerciseValue, double saleValue, bool qualifying);
+EquityShareSale isoTrancheSale(double shares, double strikePrice, double exerciseValue, double saleValue, bool qualifying);
 
 // ESPP shares bought at `purchasePrice`. A qualifying sale makes ordinary the
 // smaller of the offering-date discount and the gain (IRC 423(c)); a disqualifying
 // one the whole purchase-date discount.
-ShareSale esppSale(double shares, double purchasePrice, double fmvAtOfferingStart, double fmvAtPurchase,
+EquityShareSale esppSale(double shares, double purchasePrice, double fmvAtOfferingStart, double fmvAtPurchase,
                    double saleValue, bool qualifying);
 
 // The minimum-tax figures of one ISO tranche: the bargain element at exercise, and

@@ -10,6 +10,7 @@
 #include "engine/accounts.hpp"
 #include "engine/contributions.hpp"
 #include "engine/costs.hpp"
+#include "engine/equity_comp.hpp"
 #include "engine/loop_tax.hpp"
 #include "engine/property.hpp"
 #include "engine/schedule.hpp"
@@ -189,6 +190,8 @@ struct EnginePlan {
   CostsPlan costs;
   ContributionPlan contributions;
   PropertyPlan property;
+  EquityPlan equity;
+  std::vector<NuaElectionPlan> nuaElections;
   std::string surplusSavingsBucket = "taxable";
   double taxExemptInterestToday = 0;
   struct SaleCheck { bool rental; std::string description; int64_t saleYear; };

@@ -998,6 +998,82 @@ private:
     return s;
   }
 
+  // Steps 2.2-2.4: vesting of stock grants, ISO and ESPP share sales, and employer
+  // stock distributed out of retirement accounts under an NUA election.
+  void equityForYear(int64_t year, ProjectedIncome& f, YearTrace& trace) {
+    vestingTranches_.clear();
+    taxIn_.isoLtcgThisYear = 0;
+    taxIn_.isoAmt = {};
+    if (p_.equity.grants.empty() && p_.nuaElections.empty()) return;
+    auto ordinary = [&](double amount) {
+      f.totalOrdinary += amount;
+      f.totalOrdinaryTaxable += amount;
+    };
+    auto cash = [&](double amount) {
+      f.totalGross += amount;
+      f.category(IncomeCategory::lumpSum) += amount;
+    };
+    std::optional<DeceasedFacts> deceased;
+    if (p_.survivor) deceased = DeceasedFacts{p_.survivor->deceasedId, p_.survivor->year};
+    VestingResult vesting = equityVestingForYear(p_.equity, year, deceased);
+    ordinary(vesting.ordinaryIncome);
+    cash(vesting.cashProceeds);
+    led_.buckets[index(Bucket::taxable)] += vesting.heldAssetIncrease;
+    led_.taxableBasisTotal += vesting.heldAssetIncrease;
+    const auto& taxable = p_.book.byBucket[index(Bucket::taxable)];
+    for (const VestingDetail& d : vesting.detail) {
+      vestingTranches_.push_back({d.attributedTo, d.ordinaryIncome});
+      if (d.soldImmediately) continue;
+      int account = -1;
+      if (d.holdingAccountId)
+        for (std::size_t i = 0; i < p_.book.accounts.size(); ++i)
+          if (!p_.book.accounts[i].inherited && p_.book.accounts[i].id == *d.holdingAccountId) account = static_cast<int>(i);
+      if (account >= 0) {
+        led_.balances[account] += d.ordinaryIncome;
+        led_.taxableBasis[account] += d.ordinaryIncome;
+        continue;
+      }
+      // Shares kept without a named account join the taxable accounts pro rata,
+      // each at the value taxed as income (its basis).
+      double total = 0;
+      for (int i : taxable) total += led_.balances[i];
+      for (int i : taxable) {
+        const double share = total > 0 ? led_.balances[i] / total : 1.0 / static_cast<double>(taxable.size());
+        led_.balances[i] += d.ordinaryIncome * share;
+        led_.taxableBasis[i] += d.ordinaryIncome * share;
+      }
+    }
+    if (!vesting.detail.empty()) trace.equityVesting = std::move(vesting);
+
+    ShareSalesResult iso = isoSalesForYear(p_.equity, year);
+    ShareSalesResult espp = esppSalesForYear(p_.equity, year);
+    for (const ShareSalesResult* sales : {&iso, &espp}) {
+      ordinary(sales->ordinaryIncome);
+      if (sales->netCashProceeds != 0) cash(sales->netCashProceeds);
+      taxIn_.isoLtcgThisYear += sales->capitalGain;
+    }
+    if (!iso.detail.empty()) trace.isoSales = std::move(iso);
+    if (!espp.detail.empty()) trace.esppSales = std::move(espp);
+    const IsoAmtFigures amt = isoAmtAdjustmentForYear(p_.equity, year);
+    taxIn_.isoAmt = {amt.exerciseSpread, amt.saleOrdinary, amt.saleGain};
+
+    if (p_.nuaElections.empty()) return;
+    NuaResult nua = nuaDistributionsForYear(p_.nuaElections, year, p_.book, led_.buckets, led_.balances, led_.taxableBasis);
+    ordinary(nua.ordinaryIncome);
+    led_.taxableBasisTotal += nua.taxableCostBasisIncrease;
+    // The stock left the deferred accounts: their owners' deferred balances fall.
+    auto& deferred = led_.taxDeferredByPerson;
+    for (const auto& [owner, amount] : nua.balanceDecreaseByOwner) {
+      if (owner == "joint") {
+        for (double& v : deferred) v -= amount / static_cast<double>(deferred.size());
+        continue;
+      }
+      for (std::size_t k = 0; k < p_.persons.size() && k < deferred.size(); ++k)
+        if (p_.persons[k].id == owner) deferred[k] -= amount;
+    }
+    trace.nuaDetail = std::move(nua.detail);
+  }
+
   // Steps 2.6-2.8: the year's contributions (booked with the surplus step), wages and
   // business income per person, payroll and self-employment tax, and the pre-tax
   // deferrals that leave ordinary taxable income. Wages after the plan's start (a
@@ -1252,6 +1328,7 @@ private:
     f.taxRows = &taxIn_.income.byStream;
     projectIncome(year, row, f);
     row.survivorIncomeRatio = incomeRatio(year, row);
+    equityForYear(year, f, row.trace);
     const tax::SelfEmploymentTax selfEmployment = savingAndPayroll(year, f);
     taxIn_.selfEmploymentTaxDeduction = selfEmployment.deductibleHalf;
     row.trace.selfEmploymentTax = selfEmployment.tax;
@@ -1897,6 +1974,17 @@ Json yearResultJson(const YearResult& y) {
   trace["rothConvDetail"] = rothDetailJson(t.rothConvDetail);
   if (t.taxRecords.is_object())
     for (const auto& [key, value] : t.taxRecords.items()) trace[key] = value;
+  if (t.equityVesting) trace["equityVestingDetail"] = toJson(*t.equityVesting);
+  if (t.isoSales) trace["isoSaleDetail"] = isoSalesJson(*t.isoSales);
+  if (t.esppSales) trace["esppSaleDetail"] = esppSalesJson(*t.esppSales);
+  if (!t.nuaDetail.empty()) {
+    Json rows = Json::array();
+    for (const NuaDetail& d : t.nuaDetail)
+      rows.push_back({{"accountId", d.accountId}, {"destinationAccountId", d.destinationAccountId},
+                      {"totalDistributed", d.totalDistributed}, {"ordinaryIncome", d.ordinaryIncome},
+                      {"nuaAmount", d.nuaAmount}});
+    trace["nuaDistributionDetail"] = std::move(rows);
+  }
   trace["reinvestDetail"] = reinvestDetailJson(t.reinvest);
   if (t.selfEmploymentTax > 0) trace["selfEmploymentTax"] = t.selfEmploymentTax;
   if (!t.contributionDetail.empty()) {

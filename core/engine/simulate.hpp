@@ -81,6 +81,10 @@ struct RothConversionDetail {
 };
 
 struct YearTrace {
+  // equityVestingDetail, isoSaleDetail, esppSaleDetail, nuaDistributionDetail
+  std::optional<VestingResult> equityVesting;
+  std::optional<ShareSalesResult> isoSales, esppSales;
+  std::vector<NuaDetail> nuaDetail;
   // survivor (plans with a survivor scenario) and stepUpBasisDetail (the death year)
   bool survivor = false, isYearOfDeath = false, isAfterDeath = false;
   std::string_view effectiveFilingStatus;

@@ -77,5 +77,36 @@ TEST(WorkingYears, SpouseStillWorkingAfterTheStartPaysPayrollTaxAndSaves) {
   EXPECT_NEAR(last["trace"]["selfEmploymentTax"].get<double>(), 3391.092, 1e-6);
 }
 
+// The spouse's restricted stock: 100 shares at 50 vest in 2030 and are kept in the
+// brokerage; 100 more vest in 2031 and are sold at once (no growth of the price).
+TEST(WorkingYears, VestedSharesAreWagesAndLandInTheNamedAccount) {
+  Json plan = workingSpouse();
+  plan["income"].erase(0);
+  plan["income"].erase(0);
+  plan["investments"][1]["annualContribution"] = 0;
+  plan["investments"][1]["employerMatchTodayDollars"] = 0;
+  plan["equityGrants"] = Json::parse(R"([
+      {"id": "g1", "description": "RSU", "kind": "rsu", "attributedTo": "spouse", "grantYear": 2029,
+       "fmvPerShareAtGrant": 50, "projectedFmvGrowthRate": 0, "vestingSchedule": [{"vestYear": 2030, "sharesVesting": 100}],
+       "sellAtVest": false, "holdingAccountId": "brk"},
+      {"id": "g2", "description": "RSU sold", "kind": "rsu", "attributedTo": "spouse", "grantYear": 2029,
+       "fmvPerShareAtGrant": 50, "projectedFmvGrowthRate": 0, "vestingSchedule": [{"vestYear": 2031, "sharesVesting": 100}],
+       "sellAtVest": true}])");
+  const Json r = run(plan);
+  const Json& rows = r["yearResults"];
+  // 2030: 5,000 of wages (IRC 83) with 7.65 % payroll tax, 382.50; the shares join
+  // the brokerage, which also pays the year's 60,000, the 382.50 and the income tax.
+  EXPECT_NEAR(rows[0]["magi"].get<double>(), 5000, 1e-6);
+  EXPECT_NEAR(rows[0]["trace"]["reinvestDetail"]["ficaWithheld"].get<double>(), 382.5, 1e-6);
+  EXPECT_EQ(rows[0]["trace"]["equityVestingDetail"]["detail"][0]["ordinaryIncome"], 5000);
+  EXPECT_EQ(rows[0]["income"]["lumpSum"], 0);
+  EXPECT_NEAR(rows[0]["endingBalances"]["taxable"].get<double>(),
+              200000 + 5000 - rows[0]["actualWithdrawal"].get<double>() + rows[0]["reinvestedSurplus"].get<double>(), 1e-6);
+  // 2031: the sold tranche is 5,000 of cash as well as wages.
+  EXPECT_NEAR(rows[1]["income"]["lumpSum"].get<double>(), 5000, 1e-6);
+  EXPECT_NEAR(rows[1]["magi"].get<double>(), 5000, 1e-6);
+  EXPECT_NEAR(rows[1]["trace"]["reinvestDetail"]["ficaWithheld"].get<double>(), 382.5, 1e-6);
+}
+
 }  // namespace
 }  // namespace vel
