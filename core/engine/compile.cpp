@@ -251,6 +251,7 @@ EnginePlan compilePlan(const Json& j) {
   p.property = compilePropertyPlan(j);
   p.equity = compileEquityPlan(j);
   p.nuaElections = compileNuaElections(j);
+  p.incomeRiders = compileIncomeRiders(j);
   p.surplusSavingsBucket = str(ret, "surplusSavingsBucket", "taxable");
   for (const auto& c : list(j, "cashAccounts")) p.cashBalances.push_back(num(c, "balance"));
   for (const auto& pol : list(j, "policies")) {

@@ -11,6 +11,7 @@
 #include "engine/contributions.hpp"
 #include "engine/costs.hpp"
 #include "engine/equity_comp.hpp"
+#include "engine/income_riders.hpp"
 #include "engine/loop_tax.hpp"
 #include "engine/property.hpp"
 #include "engine/schedule.hpp"
@@ -192,6 +193,7 @@ struct EnginePlan {
   PropertyPlan property;
   EquityPlan equity;
   std::vector<NuaElectionPlan> nuaElections;
+  std::vector<RiderAccountPlan> incomeRiders;
   std::string surplusSavingsBucket = "taxable";
   double taxExemptInterestToday = 0;
   struct SaleCheck { bool rental; std::string description; int64_t saleYear; };

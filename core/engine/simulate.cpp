@@ -148,6 +148,8 @@ private:
   std::optional<ssa::AwiSeriesAccessor> awi_;
   int64_t wageBaseYear_ = 0;
   std::vector<IncomeRowAmount> incomeRows_;
+  std::vector<std::optional<IncomeRiderState>> riderState_;
+  std::vector<int64_t> birthYears_;
   std::vector<PayrollStream> payrollStreams_;
   std::vector<PayrollTranche> vestingTranches_;
   std::vector<ContributionRow> contributions_;
@@ -352,6 +354,8 @@ private:
       rentalMortgage_.push_back(r.mortgage && r.mortgage->currentBalance ? *r.mortgage->currentBalance : 0);
     }
     saleSetup_ = setUpPropertySales(p_.property, currentYear_);
+    riderState_.assign(p_.investments.size(), std::nullopt);
+    for (const Person& person : p_.persons) birthYears_.push_back(person.birthYear);
     policyValues_ = p_.policyValues;
     for (double c : p_.cashBalances) cashTotal_ += c;
 
@@ -1432,12 +1436,31 @@ private:
     }
     f.byCategory[static_cast<int>(IncomeCategory::other)] += inheritedDraw;
 
+    // 8 Income riders: cash of the year; taxable as far as they pay IRA money or
+    // an annuity's earnings.
+    double riderPayments = 0;
+    if (!p_.incomeRiders.empty()) {
+      std::optional<std::string> deceased;
+      if (p_.survivor && year >= p_.survivor->year) deceased = p_.survivor->deceasedId;
+      double basisBefore = 0, basisAfter = 0;
+      for (double v : led_.annuityBasis) basisBefore += v;
+      IncomeRidersResult riders = applyIncomeRiders(p_.incomeRiders, year, firstYear_, led_.balances, led_.buckets,
+                                                    riderState_, birthYears_, deceased, &led_.annuityBasis);
+      for (double v : led_.annuityBasis) basisAfter += v;
+      led_.annuityBasisTotal = std::max(0.0, led_.annuityBasisTotal - (basisBefore - basisAfter));
+      riderPayments = riders.totals.totalPayment;
+      f.category(IncomeCategory::annuity) += riderPayments;
+      f.totalOrdinary += riders.totals.totalTaxable;
+      f.totalOrdinaryTaxable += riders.totals.totalTaxable;
+      row.incomeRiders = std::move(riders.rows);
+    }
+
     // The year's cash (income riders arrive with their step).
     double withheld = 0;
     for (const IncomeItem& s : p_.income)
       if (s.recurring && s.taxesWithheldAnnual > 0 && s.startYear <= year && (!s.stopYear || *s.stopYear >= year))
         withheld += carryForward(s.taxesWithheldAnnual, p_.inflation, p_.startYear, currentYear_, year);
-    const double cashInflow = f.totalGross + rentalCash + saleProceeds + inheritedDraw;
+    const double cashInflow = f.totalGross + rentalCash + saleProceeds + inheritedDraw + riderPayments;
     preTaxIncome_ = cashInflow;
     // Debt a sale price did not cover is still owed: the year pays it off.
     const double netCashIncome = cashInflow - withheld - selfEmployment.tax - row.sales.unpaidDebt();
@@ -1894,6 +1917,11 @@ Json yearResultJson(const YearResult& y) {
   j["income"] = std::move(income);
   j["baseWithdrawalNeed"] = y.baseWithdrawalNeed;
   j["rmdFloor"] = y.rmdFloor;
+  if (!y.incomeRiders.empty()) {
+    Json riders = Json::array();
+    for (const IncomeRiderRow& r : y.incomeRiders) riders.push_back(incomeRiderRowJson(r));
+    j["incomeRiders"] = std::move(riders);
+  }
   j["actualWithdrawal"] = y.actualWithdrawal;
   j["withdrawalShortfall"] = y.withdrawalShortfall;
   j["withdrawalsByBucket"] = bucketMapJson(y.withdrawalsByBucket);

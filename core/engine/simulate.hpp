@@ -121,6 +121,7 @@ struct YearResult {
   double budget = 0;
   std::vector<IncomeRow> incomeByStream;
   std::optional<SurvivorIncomeRatio> survivorIncomeRatio;
+  std::vector<IncomeRiderRow> incomeRiders;
   YearIncome income;
   double baseWithdrawalNeed = 0;
   double rmdFloor = 0;

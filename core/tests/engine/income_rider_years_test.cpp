@@ -1,0 +1,42 @@
+#include <gtest/gtest.h>
+
+#include "bindings/registry.hpp"
+
+namespace vel {
+namespace {
+
+// A Texan aged 72 in 2030 (not yet at the RMD age of 73) whose 200,000 IRA carries a
+// rider: 5 % of a 200,000 base once 70, with a 1 % fee. Nothing is spent.
+TEST(IncomeRiderYears, RiderPaysFromTheIraAsTaxableCash) {
+  const Json plan = Json::parse(R"({
+    "meta": {"updatedAt": "2030-01-15T10:00:00Z"},
+    "individuals": [{"id": "primary", "name": "Di", "dateOfBirth": "1958-03-01"}],
+    "taxes": {"filingStatus": "Single", "state": "TX"},
+    "investments": [{"id": "ira", "description": "IRA", "bucket": "traditional-ira", "balance": 200000,
+                     "ownedBy": "primary", "inheritedInfo": null, "glidepath": null,
+                     "incomeRider": {"benefitBaseTodayDollars": 200000, "rollUpRate": 0, "riderFeeRate": 0.01,
+                                     "activationAge": 70, "payoutFactor": 0.05}}],
+    "income": [], "budget": [],
+    "retirement": {"startYear": 2030, "horizonYears": 1, "simulateFromCurrentYear": true,
+                   "targetReturn": {"kind": "constant", "ratePerYear": 0},
+                   "inflation": {"kind": "constant", "ratePerYear": 0},
+                   "socialSecurityCola": {"kind": "constant", "ratePerYear": 0},
+                   "withdrawalStrategy": {"kind": "fixedOrder", "order": ["traditional-ira"]},
+                   "spendingPolicy": {"kind": "fixed"}}
+  })");
+  const Json r = bindings::callValue("simulate", {{"plan", plan}, {"options", Json::object()}});
+  const Json& y = r["yearResults"][0];
+  // Payment 5 % × 200,000 = 10,000 and fee 1 % × 200,000 = 2,000, both out of the IRA.
+  ASSERT_EQ(y["incomeRiders"].size(), 1u);
+  EXPECT_EQ(y["incomeRiders"][0]["payment"], 10000);
+  EXPECT_EQ(y["incomeRiders"][0]["fee"], 2000);
+  EXPECT_EQ(y["income"]["annuity"], 10000);
+  EXPECT_EQ(y["income"]["total"], 10000);
+  // An IRA distribution is ordinary income (IRC 408(d)(1)): the whole MAGI.
+  EXPECT_NEAR(y["magi"].get<double>(), 10000, 1e-6);
+  EXPECT_EQ(y["actualWithdrawal"], 0);
+  EXPECT_NEAR(y["endingBalances"]["traditional-ira"].get<double>(), 188000, 1e-6);
+}
+
+}  // namespace
+}  // namespace vel
