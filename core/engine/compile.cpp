@@ -252,6 +252,7 @@ EnginePlan compilePlan(const Json& j) {
   p.equity = compileEquityPlan(j);
   p.nuaElections = compileNuaElections(j);
   p.incomeRiders = compileIncomeRiders(j);
+  p.rollover529 = compileRollover529Plan(j);
   p.surplusSavingsBucket = str(ret, "surplusSavingsBucket", "taxable");
   for (const auto& c : list(j, "cashAccounts")) p.cashBalances.push_back(num(c, "balance"));
   for (const auto& pol : list(j, "policies")) {

@@ -194,6 +194,7 @@ struct EnginePlan {
   EquityPlan equity;
   std::vector<NuaElectionPlan> nuaElections;
   std::vector<RiderAccountPlan> incomeRiders;
+  Rollover529Plan rollover529;
   std::string surplusSavingsBucket = "taxable";
   double taxExemptInterestToday = 0;
   struct SaleCheck { bool rental; std::string description; int64_t saleYear; };

@@ -149,6 +149,10 @@ private:
   int64_t wageBaseYear_ = 0;
   std::vector<IncomeRowAmount> incomeRows_;
   std::vector<std::optional<IncomeRiderState>> riderState_;
+  // The household's other costs: memory kept across years.
+  std::map<std::string, double> ltcBenefitsPaid_, lifetime529_;
+  std::vector<std::string> educationReported_, rolloverReported_;
+  std::optional<double> iraLimit_;
   std::vector<int64_t> birthYears_;
   std::vector<PayrollStream> payrollStreams_;
   std::vector<PayrollTranche> vestingTranches_;
@@ -408,6 +412,9 @@ private:
     states_ = tax::readStateTaxData(ref_->value.at("states"), p_.taxes.state);
     if (ref_->typed.federal.qlacPremiumLimit) qlacLimit_ = *ref_->typed.federal.qlacPremiumLimit;
     contributionTables_ = contributionTablesFrom(ref_->value.at("federal"));
+    if (const auto ira = ref_->value.at("federal").find("iraContributionLimits");
+        ira != ref_->value.at("federal").end() && ira->is_object() && ira->contains("base") && (*ira)["base"].is_number())
+      iraLimit_ = (*ira)["base"].get<double>();
     ssParameters_ = ssa::ssParametersFromRefData(ref_->value);
     awi_.emplace(ssa::awiSeriesFromRefData(ref_->value));
     const auto taxYear = ref_->value.find("taxYear");
@@ -1002,6 +1009,54 @@ private:
     return s;
   }
 
+  struct OtherCosts {
+    double total = 0, optional = 0, optionalLifestyle = 0;
+    EducationResult education;
+    EducationFundingResult funding;
+  };
+
+  // Step 5's cost lines beside the budget lines: medical, long-term care net of its
+  // insurance, one-time events, vehicles, college (and its funding from linked
+  // accounts), 529 roll-overs, dependants and policy premiums.
+  OtherCosts otherCosts(int64_t year, YearResult& row) {
+    OtherCosts out;
+    const CostsPlan& c = p_.costs;
+    const MedicalResult medical = medicalCostsForYear(c, year, currentYear_);
+    const LtcResult ltc = ltcCostsForYear(c, year, currentYear_, ltcBenefitsPaid_);
+    const OneTimeResult once = oneTimeEventsForYear(c, year, currentYear_);
+    const VehicleCostsResult vehicles = vehicleCostsForYear(c, year, currentYear_);
+    out.education = educationCostsForYear(c, year, currentYear_);
+    out.funding = fundEducationFromAccounts(c, out.education, p_.book, led_.balances, led_.buckets);
+    for (const EducationFundingSkip& skip : out.funding.skipped)
+      if (std::find(educationReported_.begin(), educationReported_.end(), skip.childId) == educationReported_.end()) {
+        educationReported_.push_back(skip.childId);
+        diag(year, Sev::info, "EDUCATION_FUNDING_NOT_DIRECT", educationFundingNotDirectMessage(skip));
+      }
+    if (!p_.rollover529.accounts.empty()) {
+      const Rollover529Result rolled = rollover529ToRoth(p_.rollover529, c, iraLimit_, year, p_.book, led_.balances,
+                                                         led_.buckets, lifetime529_);
+      for (const Rollover529Blocked& blocked : rolled.blocked)
+        if (std::find(rolloverReported_.begin(), rolloverReported_.end(), blocked.accountId) == rolloverReported_.end()) {
+          rolloverReported_.push_back(blocked.accountId);
+          diag(year, Sev::warning, "ROLLOVER_529_BLOCKED", rollover529BlockedMessage(blocked));
+        }
+      result_.summary.total529RolledToOwnRoth += rolled.totalToOwnRoth;
+      result_.summary.total529TransferredOut += rolled.totalTransferredOut;
+      if (!rolled.rows.empty()) row.trace.rollover529 = toJson(rolled);
+    }
+    if (!out.funding.byChild.empty()) row.trace.educationFunding = toJson(out.funding);
+    const DependentResult dependants = dependentSupportForYear(c, year, currentYear_);
+    const PremiumsResult premiums = policyPremiumsForYear(c, year);
+    out.total = medical.totalAnnual + ltc.totalNetAnnual + once.totalAnnual + vehicles.totalAnnual +
+                out.education.totalAnnual + dependants.totalAnnual + premiums.totalAnnual;
+    for (const MedicalRow& m : medical.byLine)
+      if (m.priority != "Required") out.optionalLifestyle += m.annual;
+    for (const VehicleCostRow& v : vehicles.byLine)
+      if (v.priority != "Required") out.optionalLifestyle += v.annual;
+    out.optional = out.optionalLifestyle + once.optionalAnnual;
+    return out;
+  }
+
   // Steps 2.2-2.4: vesting of stock grants, ISO and ESPP share sales, and employer
   // stock distributed out of retirement accounts under an NUA election.
   void equityForYear(int64_t year, ProjectedIncome& f, YearTrace& trace) {
@@ -1362,7 +1417,15 @@ private:
       if (rentalMortgage_[k] > 0) rentalDebt_[p_.property.rentals[k].id] = rentalMortgage_[k];
     row.sales = propertySalesForYear(p_.property, year, saleSetup_, std::string(tax::toString(taxesYear_.filingStatus)),
                                      homeDebt_, rentalDebt_);
-    const double saleProceeds = row.sales.netProceeds();
+    double saleProceeds = row.sales.netProceeds();
+    double unpaidSaleDebt = row.sales.unpaidDebt();
+    for (std::size_t v = 0; v < p_.costs.vehicles.size() && v < vehicleValues_.size(); ++v)
+      if (auto sale = vehicleSaleForYear(p_.costs.vehicles[v], year, vehicleValues_[v], vehicleLoans_[v])) {
+        saleProceeds += sale->netProceeds;
+        unpaidSaleDebt += sale->unpaidDebt;
+        row.vehicleSales.push_back(std::move(*sale));
+      }
+    f.category(IncomeCategory::lumpSum) += saleProceeds;
     taxIn_.homeSaleTaxableGain.reset();
     if (!row.sales.homeSales.empty()) taxIn_.homeSaleTaxableGain = row.sales.homeTaxableGain();
     taxIn_.rentalSales.clear();
@@ -1373,7 +1436,8 @@ private:
     const Budget b = budgetForYear(year);
     // 6 IRMAA premium (Medicare surcharge), priced into the line-item budget.
     const double irmaaCost = medicareSurcharge(year, row);
-    const double lineItem = b.total + irmaaCost;
+    const OtherCosts other = otherCosts(year, row);
+    const double lineItem = b.total + irmaaCost + other.total;
     SpendingPolicyInputs in;
     in.year = year;
     in.currentYear = currentYear_;
@@ -1381,7 +1445,7 @@ private:
     using K = SpendingPolicySettings::Kind;
     const K kind = p_.policy.kind;
     if (kind == K::consumptionSmoothing || kind == K::adaptiveStandard || kind == K::riskBased)
-      in.optionalLifestyleBudget = b.optionalPlanLines;
+      in.optionalLifestyleBudget = b.optionalPlanLines + other.optionalLifestyle;
     in.startingPortfolio = result_.summary.startingTotalInvestments;
     in.currentPortfolio = sumBalances(led_.buckets);
     in.priorYearBudget = priorYearBudget_;
@@ -1408,7 +1472,7 @@ private:
     if (!pinnedRate_ && year >= p_.startYear && outcome.guardrails) pinnedRate_ = outcome.guardrails->initialRate;
     double budget = outcome.effectiveBudget;
     if (p_.protectEssentials) {
-      const double optionalDollars = b.optional;
+      const double optionalDollars = b.optional + other.optional;
       const double essentialShare = lineItem == 0 ? 1 : std::max(0.0, (lineItem - optionalDollars) / lineItem);
       if (f.totalGross + sumBalances(led_.buckets) < budget) budget *= essentialShare;
     }
@@ -1434,7 +1498,13 @@ private:
       if (!record.rothInherited) taxIn_.inheritedForcedOrdinary += draw.drawn;
       row.trace.inheritedDetail.push_back({record.description, start, draw.remainingYears, draw.drawn, record.balance});
     }
-    f.byCategory[static_cast<int>(IncomeCategory::other)] += inheritedDraw;
+    f.byCategory[static_cast<int>(IncomeCategory::other)] += inheritedDraw + other.funding.totalFunded;
+    taxIn_.educationFundedOrdinary = other.funding.ordinaryTaxable;
+    // 13 inputs: children, other dependants and students of the year.
+    CreditInputs credits = creditInputsForYear(p_.costs, year, other.education, other.funding);
+    taxIn_.childAges = std::move(credits.childAges);
+    taxIn_.otherDependents = credits.otherDependents;
+    taxIn_.students = std::move(credits.students);
 
     // 8 Income riders: cash of the year; taxable as far as they pay IRA money or
     // an annuity's earnings.
@@ -1460,10 +1530,11 @@ private:
     for (const IncomeItem& s : p_.income)
       if (s.recurring && s.taxesWithheldAnnual > 0 && s.startYear <= year && (!s.stopYear || *s.stopYear >= year))
         withheld += carryForward(s.taxesWithheldAnnual, p_.inflation, p_.startYear, currentYear_, year);
-    const double cashInflow = f.totalGross + rentalCash + saleProceeds + inheritedDraw + riderPayments;
+    const double cashInflow =
+        f.totalGross + rentalCash + saleProceeds + inheritedDraw + riderPayments + other.funding.totalFunded;
     preTaxIncome_ = cashInflow;
     // Debt a sale price did not cover is still owed: the year pays it off.
-    const double netCashIncome = cashInflow - withheld - selfEmployment.tax - row.sales.unpaidDebt();
+    const double netCashIncome = cashInflow - withheld - selfEmployment.tax - unpaidSaleDebt;
 
     // 7 Pre-Medicare healthcare, 9 RMD.
     const double healthcare = preMedicareHealthcare(year, f, budget, netCashIncome, row);
@@ -1943,7 +2014,12 @@ Json yearResultJson(const YearResult& y) {
   Json rentalSales = Json::array();
   for (const RentalSaleRecord& sale : y.sales.rentalSales) rentalSales.push_back(rentalSaleJson(sale));
   j["rentalSale"] = std::move(rentalSales);
-  j["vehicleSale"] = Json::array();
+  Json vehicleSales = Json::array();
+  for (const VehicleSale& sale : y.vehicleSales)
+    vehicleSales.push_back({{"vehicleId", sale.vehicleId}, {"description", sale.description},
+                            {"grossProceeds", sale.grossProceeds}, {"loanPayoff", sale.loanPayoff},
+                            {"netProceeds", sale.netProceeds}});
+  j["vehicleSale"] = std::move(vehicleSales);
   j["endingBalances"] = bucketMapJson(y.endingBalances);
   j["endingLockedInTrusts"] = y.endingLockedInTrusts;
   j["endingTotalInvestments"] = y.endingTotalInvestments;
@@ -2002,6 +2078,8 @@ Json yearResultJson(const YearResult& y) {
   trace["rothConvDetail"] = rothDetailJson(t.rothConvDetail);
   if (t.taxRecords.is_object())
     for (const auto& [key, value] : t.taxRecords.items()) trace[key] = value;
+  if (!t.educationFunding.is_null()) trace["educationFundingDetail"] = t.educationFunding;
+  if (!t.rollover529.is_null()) trace["rollover529Detail"] = t.rollover529;
   if (t.equityVesting) trace["equityVestingDetail"] = toJson(*t.equityVesting);
   if (t.isoSales) trace["isoSaleDetail"] = isoSalesJson(*t.isoSales);
   if (t.esppSales) trace["esppSaleDetail"] = esppSalesJson(*t.esppSales);

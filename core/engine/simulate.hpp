@@ -85,6 +85,8 @@ struct YearTrace {
   std::optional<VestingResult> equityVesting;
   std::optional<ShareSalesResult> isoSales, esppSales;
   std::vector<NuaDetail> nuaDetail;
+  // educationFundingDetail, rollover529Detail (only in years that have them)
+  Json educationFunding, rollover529;
   // survivor (plans with a survivor scenario) and stepUpBasisDetail (the death year)
   bool survivor = false, isYearOfDeath = false, isAfterDeath = false;
   std::string_view effectiveFilingStatus;
@@ -140,6 +142,7 @@ struct YearResult {
          vaCopayAnnual = 0;
   double rothConversionAmount = 0;
   SaleEvents sales;
+  std::vector<VehicleSale> vehicleSales;
   BucketMap endingBalances{};
   double endingLockedInTrusts = 0;
   double endingTotalInvestments = 0;
