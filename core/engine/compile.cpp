@@ -314,6 +314,9 @@ EnginePlan compilePlan(const Json& j) {
     Home home;
     home.id = str(h, "id");
     home.description = str(h, "description");
+    if (const Json& rm = field(h, "reverseMortgage"); rm.is_object())
+      home.reverseMortgage = Home::ReverseMortgage{optInt(rm, "originationYear").value_or(0), num(rm, "interestRate"),
+                                                   num(rm, "annualDrawTodayDollars"), num(rm, "startingBalance")};
     home.currentValue = num(h, "currentValue");
     home.appreciationRatePerYear = num(h, "appreciationRatePerYear", 0.03);
     home.mortgage = loan(field(h, "mortgage"));

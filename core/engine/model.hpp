@@ -111,6 +111,11 @@ struct Home {
   Loan mortgage, heloc;
   std::vector<OngoingCost> ongoingCosts;
   std::optional<int64_t> saleYear;
+  struct ReverseMortgage {
+    int64_t originationYear = 0;
+    double interestRate = 0, annualDrawToday = 0, startingBalance = 0;
+  };
+  std::optional<ReverseMortgage> reverseMortgage;
 };
 
 struct RentedHome {

@@ -113,7 +113,7 @@ private:
   Ledger led_, restore_;
   AccountVector startBalances_;
   std::vector<double> homeValues_, homeMortgage_, homeHeloc_, vehicleValues_, vehicleLoans_, policyValues_;
-  std::vector<double> rentalValues_, rentalMortgage_;
+  std::vector<double> rentalValues_, rentalMortgage_, homeReverse_, reverseDraws_;
   PropertySaleSetup saleSetup_;
   std::map<std::string, double> rentalInterest_, homeDebt_, rentalDebt_;
   double cashTotal_ = 0;
@@ -348,6 +348,8 @@ private:
       homeValues_.push_back(compound(h.currentValue, h.appreciationRatePerYear, static_cast<int64_t>(grow)));
       homeMortgage_.push_back(h.mortgage.present && h.mortgage.currentBalance ? *h.mortgage.currentBalance : 0);
       homeHeloc_.push_back(h.heloc.present && h.heloc.currentBalance ? *h.heloc.currentBalance : 0);
+      homeReverse_.push_back(h.reverseMortgage ? h.reverseMortgage->startingBalance : 0);
+      reverseDraws_.push_back(0);
     }
     for (const Vehicle& v : p_.vehicles) {
       vehicleValues_.push_back(v.leased ? 0 : compound(v.currentValue, -v.annualDepreciationRate, static_cast<int64_t>(grow)));
@@ -371,6 +373,7 @@ private:
     for (double v : policyValues_) startNetWorth += v;
     for (double v : homeMortgage_) startNetWorth -= v;
     for (double v : homeHeloc_) startNetWorth -= v;
+    for (double v : homeReverse_) startNetWorth -= v;
     for (double v : vehicleLoans_) startNetWorth -= v;
     peak_ = startNetWorth;
     peakYear_ = firstYear_;
@@ -1057,6 +1060,27 @@ private:
     return out;
   }
 
+  // Step 2.5: a reverse mortgage pays its yearly draw once it has started and the
+  // youngest person is 62 (12 U.S.C. 1715z-20(b)(1)); the draw is tax-free cash.
+  void reverseMortgageDraws(int64_t year, YearResult& row, ProjectedIncome& f) {
+    int64_t youngest = 0;
+    for (const Person& person : p_.persons) youngest = std::max(youngest, person.birthYear);
+    for (std::size_t h = 0; h < p_.homes.size(); ++h) {
+      reverseDraws_[h] = 0;
+      const Home& home = p_.homes[h];
+      if (!home.reverseMortgage || year < home.reverseMortgage->originationYear) continue;
+      if (p_.persons.empty() || year - youngest < 62) continue;
+      const double draw = carryForward(home.reverseMortgage->annualDrawToday, p_.inflation, p_.startYear, currentYear_, year);
+      if (!(draw > 0)) continue;
+      reverseDraws_[h] = draw;
+      f.totalGross += draw;
+      f.totalTaxFree += draw;
+      f.category(IncomeCategory::other) += draw;
+      row.incomeByStream.push_back({"__reverse_mortgage_draw_" + home.id + "__",
+                                    "Reverse mortgage draw (" + home.description + ")", "joint", draw});
+    }
+  }
+
   // Steps 2.2-2.4: vesting of stock grants, ISO and ESPP share sales, and employer
   // stock distributed out of retirement accounts under an NUA election.
   void equityForYear(int64_t year, ProjectedIncome& f, YearTrace& trace) {
@@ -1388,6 +1412,7 @@ private:
     projectIncome(year, row, f);
     row.survivorIncomeRatio = incomeRatio(year, row);
     equityForYear(year, f, row.trace);
+    reverseMortgageDraws(year, row, f);
     const tax::SelfEmploymentTax selfEmployment = savingAndPayroll(year, f);
     taxIn_.selfEmploymentTaxDeduction = selfEmployment.deductibleHalf;
     row.trace.selfEmploymentTax = selfEmployment.tax;
@@ -1411,7 +1436,8 @@ private:
     // its running debt.
     homeDebt_.clear();
     for (std::size_t h = 0; h < p_.homes.size(); ++h)
-      if (homeMortgage_[h] > 0 || homeHeloc_[h] > 0) homeDebt_[p_.homes[h].id] = homeMortgage_[h] + homeHeloc_[h];
+      if (homeMortgage_[h] > 0 || homeHeloc_[h] > 0 || homeReverse_[h] > 0)
+        homeDebt_[p_.homes[h].id] = homeMortgage_[h] + homeHeloc_[h] + homeReverse_[h];
     rentalDebt_.clear();
     for (std::size_t k = 0; k < p_.property.rentals.size(); ++k)
       if (rentalMortgage_[k] > 0) rentalDebt_[p_.property.rentals[k].id] = rentalMortgage_[k];
@@ -1665,7 +1691,8 @@ private:
     for (double v : vehicleValues_) row.endingVehicleValues += v;
     for (double v : policyValues_) row.endingPolicyValue += v;
     row.endingCash = cashTotal_;
-    for (std::size_t h = 0; h < homeValues_.size(); ++h) row.endingMortgagePrincipal += homeMortgage_[h] + homeHeloc_[h];
+    for (std::size_t h = 0; h < homeValues_.size(); ++h)
+      row.endingMortgagePrincipal += homeMortgage_[h] + homeHeloc_[h] + homeReverse_[h];
     for (double v : rentalValues_) row.endingRentalValues += v;
     for (double v : rentalMortgage_) row.endingMortgagePrincipal += v;
     double vehicleLoans = 0;
@@ -1722,13 +1749,17 @@ private:
       const Home& home = p_.homes[h];
       if (home.saleYear && *home.saleYear == year) {
         // Sale proceeds arrive with the property-sale step; the home leaves the books.
-        homeValues_[h] = homeMortgage_[h] = homeHeloc_[h] = 0;
+        homeValues_[h] = homeMortgage_[h] = homeHeloc_[h] = homeReverse_[h] = 0;
         continue;
       }
       if (!(homeValues_[h] > 0)) continue;
       homeValues_[h] *= 1 + home.appreciationRatePerYear;
       amortise(home.mortgage, homeMortgage_[h], year);
       amortise(home.heloc, homeHeloc_[h], year);
+      // A reverse mortgage accrues interest and the year's draws, never beyond the
+      // home's value (the loan is non-recourse).
+      if (home.reverseMortgage && year >= home.reverseMortgage->originationYear)
+        homeReverse_[h] = std::min(homeValues_[h], homeReverse_[h] * (1 + home.reverseMortgage->interestRate) + reverseDraws_[h]);
     }
     for (std::size_t k = 0; k < p_.property.rentals.size(); ++k) {
       const RentalPlan& r = p_.property.rentals[k];

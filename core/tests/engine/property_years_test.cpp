@@ -79,5 +79,29 @@ TEST(PropertyYears, DebtAboveThePriceIsPaidNotForgotten) {
   EXPECT_NEAR(r["yearResults"][0]["endingNetWorth"].get<double>(), 750000, 1e-6);
 }
 
+// A reverse mortgage opened in 2030 on the house, drawing 12,000 a year at 5 %: the
+// owner (born 1960) is past 62, so the draws are tax-free cash and the balance
+// accrues: 12,000 after 2030, 12,000 × 1.05 + 12,000 = 24,600 after 2031.
+TEST(PropertyYears, ReverseMortgageDrawsAreCashAndTheBalanceAccrues) {
+  Json plan = twoHomes();
+  plan["homes"].erase(1);
+  plan["homes"][0]["salePlan"] = nullptr;
+  plan["homes"][0]["mortgage"] = nullptr;
+  plan["homes"][0]["reverseMortgage"] = {{"originationYear", 2030}, {"interestRate", 0.05},
+                                         {"annualDrawTodayDollars", 12000}, {"startingBalance", 0}};
+  const Json r = run(plan);
+  const double owed[] = {12000, 24600};
+  for (int k = 0; k < 2; ++k) {
+    const Json& y = r["yearResults"][k];
+    EXPECT_EQ(y["income"]["other"], 12000) << k;
+    EXPECT_EQ(y["incomeByStream"][0]["streamId"], "__reverse_mortgage_draw_h1__");
+    EXPECT_EQ(y["incomeByStream"][0]["description"], "Reverse mortgage draw (House)");
+    // Tax-free: the only taxable event is none at all.
+    EXPECT_EQ(y["magi"], 0) << k;
+    EXPECT_NEAR(y["endingNetWorth"].get<double>(), y["endingTotalInvestments"].get<double>() + 400000 - owed[k], 1e-6)
+        << k;
+  }
+}
+
 }  // namespace
 }  // namespace vel
