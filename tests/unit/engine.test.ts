@@ -9,6 +9,8 @@ const wasmBinary = readFileSync(new URL('../../src/core/wasm/velcore.wasm', impo
 const nativeDriver =
   process.env.VEL_NATIVE_DRIVER ?? new URL('../../build/native/core/velcore', import.meta.url).pathname;
 const goldenDir = new URL('../../core/tests/engine/goldens/', import.meta.url);
+// The small plans the engine's own tests check by hand, year by year (plan files alone).
+const fixtureDir = new URL('../../core/tests/engine/fixtures/', import.meta.url);
 const NOW = '2026-05-01T09:30:00.000Z';
 // "Today" is always given: a default read from the plan's stamp would hide a clock.
 const CURRENT_YEAR = 2026;
@@ -26,6 +28,16 @@ function goldenCases(): SimulateCase[] {
     .filter((f) => f.endsWith('.json'))
     .sort()
     .map((f) => ({ name: `golden ${f}`, args: JSON.parse(readFileSync(new URL(f, goldenDir), 'utf8')) }));
+}
+
+function fixtureCases(): SimulateCase[] {
+  return readdirSync(fixtureDir)
+    .filter((f) => f.endsWith('.json'))
+    .sort()
+    .map((f) => ({
+      name: `fixture ${f}`,
+      args: { plan: JSON.parse(readFileSync(new URL(f, fixtureDir), 'utf8')), options: { currentYear: CURRENT_YEAR } },
+    }));
 }
 
 describe('projection across builds', () => {
@@ -46,7 +58,7 @@ describe('projection across builds', () => {
       name: `example ${meta.id}`,
       args: { plan: buildExamplePlan(core, meta.id, NOW), options: { currentYear: CURRENT_YEAR } },
     }));
-    cases.push(...goldenCases());
+    cases.push(...goldenCases(), ...fixtureCases());
     expect(cases.length).toBeGreaterThan(22);
     const okPrefix = '{"ok":true,"value":';
     for (const { name, args } of cases) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "bindings/registry.hpp"
+#include "engine_fixtures.hpp"
 
 namespace vel {
 namespace {
@@ -9,23 +10,7 @@ namespace {
 // no inflation or returns, entering two years of care costing 100,000 a year. The
 // policy pays 3,000 a month after a 73-day elimination period, 60,000 at most.
 TEST(CareCostYears, LongTermCareNetOfItsInsuranceIsSpentFromTheAccounts) {
-  const Json plan = Json::parse(R"({
-    "meta": {"updatedAt": "2030-01-15T10:00:00Z"},
-    "individuals": [{"id": "primary", "name": "Ed", "dateOfBirth": "1948-03-01"}],
-    "taxes": {"filingStatus": "Single", "state": "TX"},
-    "investments": [{"id": "brk", "description": "Brokerage", "bucket": "taxable", "balance": 1000000,
-                     "costBasis": 1000000, "ownedBy": "primary", "inheritedInfo": null, "glidepath": null}],
-    "income": [], "budget": [],
-    "ltcScenarios": [{"id": "care", "forIndividual": "primary", "startAge": 82, "durationYears": 2,
-                      "annualCostTodayDollars": 100000, "costInflationRate": 0, "monthlyInsuranceBenefit": 3000,
-                      "eliminationPeriodDays": 73, "insuranceLifetimeMaxBenefit": 60000}],
-    "retirement": {"startYear": 2030, "horizonYears": 3, "simulateFromCurrentYear": true,
-                   "targetReturn": {"kind": "constant", "ratePerYear": 0},
-                   "inflation": {"kind": "constant", "ratePerYear": 0},
-                   "socialSecurityCola": {"kind": "constant", "ratePerYear": 0},
-                   "withdrawalStrategy": {"kind": "fixedOrder", "order": ["taxable"]},
-                   "spendingPolicy": {"kind": "fixed"}}
-  })");
+  const Json plan = fixturePlan("long_term_care");
   const Json r = bindings::callValue("simulate", {{"plan", plan}, {"options", Json::object()}});
   const Json& rows = r["yearResults"];
   // Year 1: (365 - 73) / 365 = 0.8 of 36,000 = 28,800 paid, 71,200 left to the

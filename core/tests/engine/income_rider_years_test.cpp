@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "bindings/registry.hpp"
+#include "engine_fixtures.hpp"
 
 namespace vel {
 namespace {
@@ -8,22 +9,7 @@ namespace {
 // A Texan aged 72 in 2030 (not yet at the RMD age of 73) whose 200,000 IRA carries a
 // rider: 5 % of a 200,000 base once 70, with a 1 % fee. Nothing is spent.
 TEST(IncomeRiderYears, RiderPaysFromTheIraAsTaxableCash) {
-  const Json plan = Json::parse(R"({
-    "meta": {"updatedAt": "2030-01-15T10:00:00Z"},
-    "individuals": [{"id": "primary", "name": "Di", "dateOfBirth": "1958-03-01"}],
-    "taxes": {"filingStatus": "Single", "state": "TX"},
-    "investments": [{"id": "ira", "description": "IRA", "bucket": "traditional-ira", "balance": 200000,
-                     "ownedBy": "primary", "inheritedInfo": null, "glidepath": null,
-                     "incomeRider": {"benefitBaseTodayDollars": 200000, "rollUpRate": 0, "riderFeeRate": 0.01,
-                                     "activationAge": 70, "payoutFactor": 0.05}}],
-    "income": [], "budget": [],
-    "retirement": {"startYear": 2030, "horizonYears": 1, "simulateFromCurrentYear": true,
-                   "targetReturn": {"kind": "constant", "ratePerYear": 0},
-                   "inflation": {"kind": "constant", "ratePerYear": 0},
-                   "socialSecurityCola": {"kind": "constant", "ratePerYear": 0},
-                   "withdrawalStrategy": {"kind": "fixedOrder", "order": ["traditional-ira"]},
-                   "spendingPolicy": {"kind": "fixed"}}
-  })");
+  const Json plan = fixturePlan("income_rider");
   const Json r = bindings::callValue("simulate", {{"plan", plan}, {"options", Json::object()}});
   const Json& y = r["yearResults"][0];
   // Payment 5 % × 200,000 = 10,000 and fee 1 % × 200,000 = 2,000, both out of the IRA.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "bindings/registry.hpp"
+#include "engine_fixtures.hpp"
 
 namespace vel {
 namespace {
@@ -10,28 +11,7 @@ Json run(const Json& plan) { return bindings::callValue("simulate", {{"plan", pl
 // A single Texan with 500,000 in a brokerage held at cost, no income, 40,000 of
 // spending, no inflation or returns, and two homes that both sell in 2031.
 Json twoHomes() {
-  return Json::parse(R"({
-    "meta": {"updatedAt": "2030-01-15T10:00:00Z"},
-    "individuals": [{"id": "primary", "name": "Cy", "dateOfBirth": "1960-03-01"}],
-    "taxes": {"filingStatus": "Single", "state": "TX"},
-    "investments": [{"id": "brk", "description": "Brokerage", "bucket": "taxable", "balance": 500000,
-                     "costBasis": 500000, "ownedBy": "primary", "inheritedInfo": null, "glidepath": null}],
-    "income": [],
-    "homes": [
-      {"id": "h1", "description": "House", "currentValue": 400000, "appreciationRatePerYear": 0, "costBasis": 100000,
-       "mortgage": {"currentBalance": 50000, "interestRate": 0, "monthlyPayment": 0},
-       "salePlan": {"saleYear": 2031, "expectedSalePriceTodayDollars": 500000, "salesCommissionRate": 0.06}},
-      {"id": "h2", "description": "Cabin", "currentValue": 200000, "appreciationRatePerYear": 0, "costBasis": 150000,
-       "salePlan": {"saleYear": 2031, "expectedSalePriceTodayDollars": 200000, "salesCommissionRate": 0}}],
-    "budget": [{"id": "b1", "category": "Living", "description": "Living", "amount": 40000, "frequency": "annual",
-                "inflationApplies": false, "priority": "Required"}],
-    "retirement": {"startYear": 2030, "horizonYears": 3, "simulateFromCurrentYear": true,
-                   "targetReturn": {"kind": "constant", "ratePerYear": 0},
-                   "inflation": {"kind": "constant", "ratePerYear": 0},
-                   "socialSecurityCola": {"kind": "constant", "ratePerYear": 0},
-                   "withdrawalStrategy": {"kind": "fixedOrder", "order": ["taxable"]},
-                   "spendingPolicy": {"kind": "fixed"}}
-  })");
+  return fixturePlan("two_homes");
 }
 
 TEST(PropertyYears, EveryHomeWhoseSaleYearItIsSells) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "bindings/registry.hpp"
+#include "engine_fixtures.hpp"
 
 namespace vel {
 namespace {
@@ -12,34 +13,7 @@ Json run(const Json& plan) { return bindings::callValue("simulate", {{"plan", pl
 // (400,000, basis 100,000), Bob's IRA of 200,000 and a 100,000 term policy on Bob.
 // Two pensions of 1,000 a month each: Bob's (half continues to Ada) and a joint one.
 Json couple() {
-  return Json::parse(R"({
-    "meta": {"updatedAt": "2030-01-15T10:00:00Z"},
-    "individuals": [{"id": "primary", "name": "Ada", "dateOfBirth": "1955-03-01"},
-                    {"id": "spouse", "name": "Bob", "dateOfBirth": "1952-03-01"}],
-    "taxes": {"filingStatus": "MarriedFilingJointly", "state": "TX"},
-    "investments": [
-      {"id": "brk", "description": "Brokerage", "bucket": "taxable", "balance": 400000, "costBasis": 100000,
-       "ownedBy": "joint", "inheritedInfo": null, "glidepath": null},
-      {"id": "bira", "description": "Bob IRA", "bucket": "traditional-ira", "balance": 200000,
-       "ownedBy": "spouse", "inheritedInfo": null, "glidepath": null}],
-    "income": [
-      {"kind": "recurring", "id": "bobpen", "description": "Bob pension", "attributedTo": "spouse",
-       "monthlyAmountTodayDollars": 1000, "startYear": 2030, "stopYear": null, "escalation": {"kind": "none"},
-       "taxTreatment": "ordinary", "category": "pension", "survivorBenefitPercent": 0.5},
-      {"kind": "recurring", "id": "jointpen", "description": "Joint pension", "attributedTo": "joint",
-       "monthlyAmountTodayDollars": 1000, "startYear": 2030, "stopYear": null, "escalation": {"kind": "none"},
-       "taxTreatment": "ordinary", "category": "pension"}],
-    "termLife": [{"id": "t1", "description": "Term on Bob", "insured": "spouse",
-                  "faceAmount": 100000, "inForce": true, "coverageEndYear": 2040}],
-    "budget": [],
-    "retirement": {"startYear": 2030, "horizonYears": 3, "simulateFromCurrentYear": true,
-                   "targetReturn": {"kind": "constant", "ratePerYear": 0},
-                   "inflation": {"kind": "constant", "ratePerYear": 0},
-                   "socialSecurityCola": {"kind": "constant", "ratePerYear": 0},
-                   "withdrawalStrategy": {"kind": "fixedOrder", "order": ["taxable", "traditional-ira"]},
-                   "spendingPolicy": {"kind": "fixed"},
-                   "survivorScenario": {"deceasedId": "spouse", "deceasedYear": 2031, "applySSASurvivorBenefit": true}}
-  })");
+  return fixturePlan("couple_survivor");
 }
 
 TEST(SurvivorProjection, CoupleThroughTheDeathYearByHand) {
@@ -127,18 +101,7 @@ TEST(SurvivorProjection, HalfStepUpOutsideCommunityPropertyAndTheDeceasedLeavesT
 // An IRA inherited in 2022 under the 10-year rule, drawn evenly: deadline 2032, so
 // 2030 draws a third, 2031 half of the rest and 2032 everything (0 % return).
 TEST(SurvivorProjection, InheritedIraIsDrawnDownAsOrdinaryCash) {
-  Json plan = couple();
-  plan["individuals"].erase(1);
-  plan["taxes"]["filingStatus"] = "Single";
-  plan["retirement"]["survivorScenario"] = nullptr;
-  plan["income"] = Json::array();
-  plan["termLife"] = Json::array();
-  plan["investments"] = Json::parse(R"([
-      {"id": "brk", "description": "Brokerage", "bucket": "taxable", "balance": 50000, "ownedBy": "primary",
-       "inheritedInfo": null, "glidepath": null},
-      {"id": "inh", "description": "Mom's IRA", "bucket": "traditional-ira", "balance": 90000, "ownedBy": "primary",
-       "glidepath": null, "inheritedInfo": {"inheritedFromYear": 2022, "beneficiaryType": "non-eanl-10yr",
-                                            "decedentReachedRBD": false, "drawdownStrategy": "even"}}])");
+  const Json plan = fixturePlan("inherited_ira");
   const Json r = run(plan);
   EXPECT_EQ(r["summary"]["startingTotalInvestments"], 140000);
   const double draws[] = {30000, 30000, 30000};

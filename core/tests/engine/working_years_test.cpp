@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "bindings/registry.hpp"
+#include "engine_fixtures.hpp"
 
 namespace vel {
 namespace {
@@ -12,32 +13,7 @@ Json run(const Json& plan) { return bindings::callValue("simulate", {{"plan", pl
 // 5,000 employer match; the primary has 24,000 of business income. No inflation, no
 // returns, 60,000 of spending.
 Json workingSpouse() {
-  return Json::parse(R"json({
-    "meta": {"updatedAt": "2030-01-15T10:00:00Z"},
-    "individuals": [{"id": "primary", "name": "Ann", "dateOfBirth": "1965-03-01"},
-                    {"id": "spouse", "name": "Ben", "dateOfBirth": "1968-03-01", "retirementYear": 2032}],
-    "taxes": {"filingStatus": "MarriedFilingJointly", "state": "TX"},
-    "investments": [
-      {"id": "brk", "description": "Brokerage", "bucket": "taxable", "balance": 200000, "ownedBy": "joint",
-       "inheritedInfo": null, "glidepath": null},
-      {"id": "k", "description": "Ben 401(k)", "bucket": "401k", "balance": 100000, "ownedBy": "spouse",
-       "annualContribution": 10000, "employerMatchTodayDollars": 5000, "inheritedInfo": null, "glidepath": null}],
-    "income": [
-      {"kind": "recurring", "id": "wages", "description": "Ben salary", "attributedTo": "spouse",
-       "monthlyAmountTodayDollars": 10000, "startYear": 2030, "stopYear": 2031, "escalation": {"kind": "none"},
-       "taxTreatment": "ordinary", "category": "employment"},
-      {"kind": "recurring", "id": "shop", "description": "Ann's shop", "attributedTo": "primary",
-       "monthlyAmountTodayDollars": 2000, "startYear": 2030, "stopYear": null, "escalation": {"kind": "none"},
-       "taxTreatment": "ordinary", "category": "business"}],
-    "budget": [{"id": "b1", "category": "Living", "description": "Living", "amount": 60000, "frequency": "annual",
-                "inflationApplies": false, "priority": "Required"}],
-    "retirement": {"startYear": 2030, "horizonYears": 3, "simulateFromCurrentYear": true,
-                   "targetReturn": {"kind": "constant", "ratePerYear": 0},
-                   "inflation": {"kind": "constant", "ratePerYear": 0},
-                   "socialSecurityCola": {"kind": "constant", "ratePerYear": 0},
-                   "withdrawalStrategy": {"kind": "fixedOrder", "order": ["taxable", "401k"]},
-                   "spendingPolicy": {"kind": "fixed"}}
-  })json");
+  return fixturePlan("working_spouse");
 }
 
 TEST(WorkingYears, SpouseStillWorkingAfterTheStartPaysPayrollTaxAndSaves) {
