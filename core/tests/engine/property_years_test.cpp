@@ -59,6 +59,25 @@ TEST(PropertyYears, DebtAboveThePriceIsPaidNotForgotten) {
   EXPECT_NEAR(r["yearResults"][0]["endingNetWorth"].get<double>(), 750000, 1e-6);
 }
 
+// Widowed in 2030 and filing single from 2031, the owner sells in 2032, within two
+// years of the death, and keeps the joint 500,000 exclusion (IRC 121(b)(4)): the
+// 370,000 gain is excluded in full rather than up to 250,000.
+TEST(PropertyYears, SurvivingSpouseKeepsTheJointExclusionForTwoYears) {
+  Json plan = twoHomes();
+  plan["homes"].erase(1);
+  plan["homes"][0]["ownedBy"] = "primary";
+  plan["homes"][0]["salePlan"]["saleYear"] = 2032;
+  plan["individuals"].push_back({{"id", "spouse"}, {"name", "Flo"}, {"dateOfBirth", "1961-05-01"}});
+  plan["taxes"]["filingStatus"] = "MarriedFilingJointly";
+  plan["retirement"]["survivorScenario"] = {{"deceasedId", "spouse"}, {"deceasedYear", 2030}};
+  const Json r = run(plan);
+  const Json& sale = r["yearResults"][2]["homeSale"];
+  EXPECT_EQ(r["yearResults"][2]["trace"]["survivor"]["effectiveFilingStatus"], "Single");
+  EXPECT_EQ(sale["capitalGain"], 370000);
+  EXPECT_EQ(sale["excludedUnderSec121"], 370000);
+  EXPECT_EQ(sale["taxableGain"], 0);
+}
+
 // A reverse mortgage opened in 2030 on the house, drawing 12,000 a year at 5 %: the
 // owner (born 1960) is past 62, so the draws are tax-free cash and the balance
 // accrues: 12,000 after 2030, 12,000 × 1.05 + 12,000 = 24,600 after 2031.
