@@ -253,6 +253,9 @@ EnginePlan compilePlan(const Json& j) {
   p.nuaElections = compileNuaElections(j);
   p.incomeRiders = compileIncomeRiders(j);
   p.rollover529 = compileRollover529Plan(j);
+  for (const auto& s : list(j, "ltcScenarios"))
+    p.ltcBackstop.push_back({str(s, "id"), flag(s, "enabled", true), str(s, "forIndividual", "primary"),
+                             flag(s, "medicaidBackstop", false), flag(s, "partnershipQualified", false)});
   p.surplusSavingsBucket = str(ret, "surplusSavingsBucket", "taxable");
   for (const auto& c : list(j, "cashAccounts")) p.cashBalances.push_back(num(c, "balance"));
   for (const auto& pol : list(j, "policies")) {

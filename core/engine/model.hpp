@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/accounts.hpp"
+#include "engine/benefits/medicaid.hpp"
 #include "engine/contributions.hpp"
 #include "engine/costs.hpp"
 #include "engine/equity_comp.hpp"
@@ -200,6 +201,7 @@ struct EnginePlan {
   std::vector<NuaElectionPlan> nuaElections;
   std::vector<RiderAccountPlan> incomeRiders;
   Rollover529Plan rollover529;
+  std::vector<benefits::LtcScenarioInput> ltcBackstop;  // every LTC scenario, for the Medicaid backstop
   std::string surplusSavingsBucket = "taxable";
   double taxExemptInterestToday = 0;
   struct SaleCheck { bool rental; std::string description; int64_t saleYear; };

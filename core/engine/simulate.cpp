@@ -150,7 +150,8 @@ private:
   std::vector<IncomeRowAmount> incomeRows_;
   std::vector<std::optional<IncomeRiderState>> riderState_;
   // The household's other costs: memory kept across years.
-  std::map<std::string, double> ltcBenefitsPaid_, lifetime529_;
+  std::map<std::string, double> ltcBenefitsPaid_, lifetime529_, ltcAssessment_;
+  std::vector<benefits::LtcYearCost> ltcYearCosts_;
   std::vector<std::string> educationReported_, rolloverReported_;
   std::optional<double> iraLimit_;
   std::vector<int64_t> birthYears_;
@@ -1050,7 +1051,7 @@ private:
     if (!out.funding.byChild.empty()) row.trace.educationFunding = toJson(out.funding);
     const DependentResult dependants = dependentSupportForYear(c, year, currentYear_);
     const PremiumsResult premiums = policyPremiumsForYear(c, year);
-    out.total = medical.totalAnnual + ltc.totalNetAnnual + once.totalAnnual + vehicles.totalAnnual +
+    out.total = medical.totalAnnual + medicaidBackstop(ltc, row) + once.totalAnnual + vehicles.totalAnnual +
                 out.education.totalAnnual + dependants.totalAnnual + premiums.totalAnnual;
     for (const MedicalRow& m : medical.byLine)
       if (m.priority != "Required") out.optionalLifestyle += m.annual;
@@ -1079,6 +1080,39 @@ private:
       row.incomeByStream.push_back({"__reverse_mortgage_draw_" + home.id + "__",
                                     "Reverse mortgage draw (" + home.description + ")", "joint", draw});
     }
+  }
+
+  // The care costs the household pays once Medicaid's spend-down backstop applies:
+  // each scenario is assessed on the countable resources at its first care year.
+  double medicaidBackstop(const LtcResult& ltc, const YearResult& row) {
+    const bool any = std::any_of(p_.ltcBackstop.begin(), p_.ltcBackstop.end(),
+                                 [](const benefits::LtcScenarioInput& s) { return s.medicaidBackstop; });
+    if (!any || ltc.byScenario.empty()) return ltc.totalNetAnnual;
+    benefits::CountableResourcesInput resources;
+    for (Bucket b : kCanonicalBucketOrder) resources.investmentsByBucket.emplace_back(std::string(bucketId(b)), led_.buckets[index(b)]);
+    resources.cash = cashTotal_;
+    for (double v : policyValues_) resources.policyCashValue += v;
+    const double countable = benefits::countableResources(resources);
+    ltcYearCosts_.clear();
+    for (const LtcRow& s : ltc.byScenario) {
+      ltcAssessment_.emplace(s.id, countable);
+      ltcYearCosts_.push_back({s.id, s.forIndividual, s.netAnnual});
+    }
+    benefits::BackstopInput in;
+    in.individualCount = static_cast<int>(p_.persons.size());
+    in.scenarios = &p_.ltcBackstop;
+    in.yearCosts = &ltcYearCosts_;
+    in.yearTotalNetAnnual = ltc.totalNetAnnual;
+    in.standards = &medicaidStandards_;
+    in.rules = &medicaidRules_;
+    in.countableAtYearStart = countable;
+    in.countableAtAssessment = ltcAssessment_;
+    in.benefitsPaidToDate = ltcBenefitsPaid_;
+    in.partnershipStateConfirmed = ltcPartnership_;
+    for (const IncomeRow& r : row.incomeByStream)
+      if (r.attributedTo == "primary" || r.attributedTo == "spouse") in.incomeByIndividual[r.attributedTo] += r.amount;
+    const benefits::BackstopResult backstop = benefits::medicaidSpendDownBackstop(in);
+    return backstop.active ? backstop.totalNetAnnual : ltc.totalNetAnnual;
   }
 
   // Steps 2.2-2.4: vesting of stock grants, ISO and ESPP share sales, and employer

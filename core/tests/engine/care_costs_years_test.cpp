@@ -27,5 +27,21 @@ TEST(CareCostYears, LongTermCareNetOfItsInsuranceIsSpentFromTheAccounts) {
   }
 }
 
+// With 1,000 of countable resources, below the 2,000 a single applicant may keep
+// (42 U.S.C. 1396a(a)(10)(A) and the SSI resource limit most states use), and no
+// income to contribute, Medicaid pays the whole care cost once the scenario is
+// marked as backed by it; without the mark the household owes it.
+TEST(CareCostYears, MedicaidBackstopTakesOverOnceResourcesAreSpent) {
+  Json plan = fixturePlan("long_term_care");
+  plan["investments"][0]["balance"] = 1000;
+  plan["investments"][0]["costBasis"] = 1000;
+  plan["ltcScenarios"][0]["medicaidBackstop"] = true;
+  const Json backed = bindings::callValue("simulate", {{"plan", plan}, {"options", Json::object()}});
+  EXPECT_EQ(backed["yearResults"][0]["budget"], 0);
+  plan["ltcScenarios"][0]["medicaidBackstop"] = false;
+  const Json alone = bindings::callValue("simulate", {{"plan", plan}, {"options", Json::object()}});
+  EXPECT_NEAR(alone["yearResults"][0]["budget"].get<double>(), 71200, 1e-6);
+}
+
 }  // namespace
 }  // namespace vel
