@@ -232,7 +232,10 @@ ReinvestResult reinvestSurplusForYear(const ReinvestInput& in, ReinvestLedger le
   d.effectiveBudget = effectiveBudget;
   d.totalTax = in.taxTotal;
   d.cashInflow = in.netCashIncome + in.actualWithdrawal - in.payrollTax - cashPaidIn;
-  d.cashOutflow = effectiveBudget + std::max(0.0, in.taxTotal - in.taxWithheldThisYear);
+  // Tax withheld beyond the year's tax, and refundable credits beyond it (a negative
+  // total), come back to the household as cash: they lower the outflow rather than
+  // vanish.
+  d.cashOutflow = effectiveBudget + (in.taxTotal - in.taxWithheldThisYear);
   d.surplus = std::max(0.0, d.cashInflow - d.cashOutflow);
 
   if (d.surplus > 0) {

@@ -130,10 +130,19 @@ TEST(ExamplePlanProjections, MoneyIsConservedEachYear) {
       if (y["trace"].contains("inheritedDetail"))
         for (const auto& d : y["trace"]["inheritedDetail"])
           inheritedDraws += d["balanceStart"].get<double>() - d["balanceEnd"].get<double>();
+      // Education paid from linked accounts is counted in the year's income but only
+      // moves money out of the accounts; vested shares kept join the accounts without
+      // passing through the year's cash.
+      const double educationFunded = y["trace"].contains("educationFundingDetail")
+                                         ? y["trace"]["educationFundingDetail"]["totalFunded"].get<double>()
+                                         : 0;
+      const double sharesKept = y["trace"].contains("equityVestingDetail")
+                                    ? y["trace"]["equityVestingDetail"]["heldAssetIncrease"].get<double>()
+                                    : 0;
       const double gap = num(y, "/trace/reinvestDetail/cashOutflow") - num(y, "/trace/reinvestDetail/cashInflow");
       const double unfunded = std::max(0.0, gap);
 
-      const double income = num(y, "/income/total") - inheritedDraws;
+      const double income = num(y, "/income/total") - inheritedDraws - educationFunded + sharesKept;
       EXPECT_NEAR(start + income - spending - taxes + employer + growth + unfunded, end, 0.01) << at;
       // At most a dollar unfunded unless the accounts could not supply the draw.
       if (num(y, "/withdrawalShortfall") <= 1) EXPECT_LE(unfunded, 1.0) << at;

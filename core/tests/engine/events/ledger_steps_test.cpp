@@ -94,6 +94,30 @@ TEST(ReinvestSurplus, MatchIsNotCashAndRetirementSurplusGoesToTaxable) {
   }
 }
 
+// Over-withholding and refundable credits come back as cash in the year: a refund
+// is not lost from the household's money.
+TEST(ReinvestSurplus, RefundsLowerTheOutflow) {
+  struct Case { double taxTotal, withheld, outflow, surplus; };
+  const Case cases[] = {
+      {3000, 5000, 40000 - 2000, 50000 - 38000},   // 2,000 over-withheld
+      {-3400, 0, 40000 - 3400, 50000 - 36600},     // refundable child credits beyond the tax
+      {9000, 5000, 40000 + 4000, 50000 - 44000},   // 4,000 still owed
+  };
+  for (const auto& c : cases) {
+    ReinvestFixture f;
+    ReinvestInput in;
+    in.totalBudgetWithMedicare = 40000;
+    in.netCashIncome = 50000;
+    in.taxTotal = c.taxTotal;
+    in.taxWithheldThisYear = c.withheld;
+    const AccountVector start = f.balances;
+    in.tdBalancesYearStart = &start;
+    const auto out = reinvestSurplusForYear(in, f.ledger());
+    EXPECT_EQ(out.detail.cashOutflow, c.outflow) << c.taxTotal;
+    EXPECT_EQ(out.reinvestedSurplus, c.surplus) << c.taxTotal;
+  }
+}
+
 TEST(ReinvestSurplus, ContributionsAfterThePlanStartAndOverflowToTaxable) {
   // A retirement year (not pre-retirement) in which a working spouse still saves.
   const std::vector<ContributionRow> rows = {
