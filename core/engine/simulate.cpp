@@ -1454,7 +1454,6 @@ private:
     // 3 Rental cashflow, with this year's interest on each rental's running mortgage.
     double rentalCash = 0;
     taxIn_.taxableRentalIncome = 0;
-    taxableRentalIncome_ = 0;
     if (!p_.property.rentals.empty()) {
       rentalInterest_.clear();
       for (std::size_t k = 0; k < p_.property.rentals.size(); ++k) {
@@ -1465,7 +1464,6 @@ private:
       rentalCash = rentals.rentalIncomeForPlan;
       f.category(IncomeCategory::rental) += rentalCash;
       taxIn_.taxableRentalIncome = std::max(0.0, rentals.taxableScheduleENet - rentals.totalDepreciation);
-      taxableRentalIncome_ = taxIn_.taxableRentalIncome;
     }
 
     // 4 Property sales: every home and rental whose sale year it is, each paying off
@@ -1622,8 +1620,6 @@ private:
     }
     TaxYear ty;
     ty.flow = &f;
-    ty.saleGainsForMagi =
-        row.sales.homeTaxableGain() + row.sales.rentalRemainingLtcg() + row.sales.rentalRecapture() + taxIn_.isoLtcgThisYear;
     ty.taxableBalance = led_.buckets[index(Bucket::taxable)];
     ty.taxableBasis = std::min(led_.taxableBasisTotal, ty.taxableBalance);
     ty.annuityBalance = led_.buckets[index(Bucket::annuityCashValue)];
