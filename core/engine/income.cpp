@@ -114,9 +114,8 @@ void addSocialSecurityRow(ProjectedIncome& f, const EnginePlan& plan, std::strin
   f.totalGross += amount;
   f.category(IncomeCategory::socialSecurity) += amount;
   if (f.taxRows) {
-    const bool person = std::any_of(plan.persons.begin(), plan.persons.end(),
-                                    [&](const Person& p) { return p.id == attributedTo; });
-    f.taxRows->push_back({amount, true, false, false, person ? attributedTo : std::string("joint")});
+    const Person* person = ssa::streamPerson(plan, attributedTo);
+    f.taxRows->push_back({amount, true, false, false, person ? person->id : std::string("joint")});
   }
   f.byStream.push_back({std::move(streamId), std::move(description), true, TaxTreatment::socialSecurity, amount,
                         std::move(attributedTo), std::nullopt});

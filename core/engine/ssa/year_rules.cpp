@@ -26,10 +26,18 @@ const IncomeItem* firstSocialSecurityStream(const EnginePlan& plan, std::string_
   return nullptr;
 }
 
+// A person named by id, or by "primary" / "spouse" for the first and second person,
+// as income and accounts name their owners.
+int personIndex(const EnginePlan& plan, std::string_view id) {
+  for (std::size_t k = 0; k < plan.persons.size(); ++k)
+    if (plan.persons[k].id == id) return static_cast<int>(k);
+  const std::size_t k = id == "primary" ? 0 : id == "spouse" ? 1 : plan.persons.size();
+  return k < plan.persons.size() ? static_cast<int>(k) : -1;
+}
+
 const Person* personById(const EnginePlan& plan, std::string_view id) {
-  for (const Person& p : plan.persons)
-    if (p.id == id) return &p;
-  return nullptr;
+  const int k = personIndex(plan, id);
+  return k >= 0 ? &plan.persons[static_cast<std::size_t>(k)] : nullptr;
 }
 
 // A stream with a stop year pays nothing after it; its top-ups stop with it.
@@ -50,9 +58,11 @@ const Person* streamPerson(const EnginePlan& plan, std::string_view attributedTo
 double ssReductionFactor(const EnginePlan& plan, int64_t year) { return ssReductionFactor(plan.ssReduction, year); }
 
 double earnedIncomeOf(const IncomeProjector& income, std::string_view personId, int64_t year, int64_t currentYear) {
+  const int person = personIndex(income.plan(), personId);
+  if (person < 0) return 0;
   double total = 0;
   for (const IncomeItem& s : income.plan().income) {
-    if (!s.recurring || !s.earned || s.attributedTo != personId) continue;
+    if (!s.recurring || !s.earned || s.owner != person) continue;
     if (s.startYear > year || (s.stopYear && *s.stopYear < year)) continue;
     total += income.recurringStreamAmount(s, year, currentYear);
   }
