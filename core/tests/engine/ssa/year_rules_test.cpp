@@ -5,6 +5,7 @@
 #include <string>
 
 #include "bindings/registry.hpp"
+#include "lib/error.hpp"
 #include "engine/income.hpp"
 #include "engine/model.hpp"
 #include "engine/ssa/year_rules.hpp"
@@ -363,6 +364,34 @@ TEST(SimulateSocialSecurity, TopUpNeedsTheOwnPia) {
             "excess (half the partner's PIA less their own) cannot be worked out. Enter Bo's PIA to include it.");
   for (const Json& y : r["yearResults"])
     for (const Json& s : y["incomeByStream"]) EXPECT_NE(s["streamId"], "__ss_spousal_topup_spouse__");
+}
+
+// The screens call these by name with a plan and a Social Security record.
+TEST(IncomeByName, EarningsTestAndYearIncome) {
+  const Json plan = planWith({person("primary", "Ada", "1962-05-10")}, {wages("job", "primary", 44480, 2024)});
+  // Part example: 44,480 earned before FRA withholds 10,000.
+  const Json test = bindings::callValue(
+      "earningsTestForYear", {{"plan", plan},
+                              {"stream", socialSecurity("ss", "primary", 1500, 2024, {{"ssaClaimAge", 62}})},
+                              {"year", 2026}, {"currentYear", 2025}, {"annualBenefit", 18000}});
+  EXPECT_EQ(test, Json({{"withheldThisYear", 10000}, {"arfBoostRatio", 1}}));
+  EXPECT_EQ(bindings::callValue("earnedIncomeOf", {{"plan", plan}, {"personId", "primary"}, {"year", 2026},
+                                                   {"currentYear", 2025}})["value"],
+            44480);
+
+  Json withKid = planWith({person("primary", "Ada", "1958-06-01")},
+                          {socialSecurity("ss", "primary", 2000, 2025, {{"ssaPia", 2000}})},
+                          {{{"id", "ann"}, {"name", "Ann"}, {"dateOfBirth", "2012-04-01"}, {"benefitOnRecordOf", "primary"}}});
+  const Json year = bindings::callValue("projectIncomeForYear", {{"plan", withKid}, {"year", 2025}, {"currentYear", 2025}});
+  ASSERT_EQ(year["byStream"].size(), 2u);
+  EXPECT_EQ(year["byStream"][0]["detail"]["escalationKind"], "none");
+  EXPECT_EQ(year["byStream"][1], Json({{"streamId", "__dependent__ann"}, {"description", "Social Security \u2014 Ann"},
+                                       {"kind", "recurring"}, {"taxTreatment", "social-security"}, {"amount", 12000},
+                                       {"attributedTo", "primary"}}));
+  EXPECT_EQ(year["byCategory"]["socialSecurity"], 36000);
+
+  EXPECT_THROW(bindings::callValue("earningsTestForYear", {{"plan", plan}, {"year", 2026}, {"annualBenefit", 1}}),
+               Error);
 }
 
 }  // namespace
