@@ -31,6 +31,8 @@ struct StreamDetail {
   double amount = 0;
 };
 
+Json streamDetailJson(const StreamDetail& detail);
+
 struct IncomeStreamRow {
   std::string streamId, description;
   bool recurring = true;

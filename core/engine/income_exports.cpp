@@ -42,7 +42,9 @@ std::string_view treatmentId(TaxTreatment t) {
   return "ordinary";
 }
 
-Json detailJson(const StreamDetail& d) {
+}  // namespace
+
+Json streamDetailJson(const StreamDetail& d) {
   return {{"annualTodayDollars", d.annualTodayDollars},
           {"escalationKind", escalationKindId(d.escalationKind)},
           {"ratePerYear", d.ratePerYear ? Json(*d.ratePerYear) : Json(nullptr)},
@@ -54,13 +56,15 @@ Json detailJson(const StreamDetail& d) {
           {"amount", d.amount}};
 }
 
+namespace {
+
 Json projectedIncomeJson(const ProjectedIncome& f) {
   Json rows = Json::array();
   for (const IncomeStreamRow& r : f.byStream) {
     Json row = {{"streamId", r.streamId},          {"description", r.description},
                 {"kind", r.recurring ? "recurring" : "lumpSum"}, {"taxTreatment", treatmentId(r.taxTreatment)},
                 {"amount", r.amount},              {"attributedTo", r.attributedTo}};
-    if (r.detail) row["detail"] = detailJson(*r.detail);
+    if (r.detail) row["detail"] = streamDetailJson(*r.detail);
     rows.push_back(std::move(row));
   }
   Json categories = Json::object();

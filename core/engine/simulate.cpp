@@ -566,6 +566,9 @@ private:
     incomeProjector_.projectIncomeForYear(year, currentYear_, survivorYear ? &survivorContext_ : nullptr, f);
     row.incomeByStream.reserve(f.byStream.size());
     for (const IncomeStreamRow& r : f.byStream) row.incomeByStream.push_back({r.streamId, r.description, r.attributedTo, r.amount});
+    if (opt_.trace)
+      for (const IncomeStreamRow& r : f.byStream)
+        if (r.detail) row.trace.incomeDetail.emplace_back(r.streamId, *r.detail);
   }
 
   double inflated(double amount, bool health, int64_t year) const {
@@ -2111,6 +2114,15 @@ Json yearResultJson(const YearResult& y) {
                       {"fraction", r.fraction}, {"fmv", r.fmv}, {"basisBefore", r.basisBefore},
                       {"basisAfter", r.basisAfter}, {"delta", r.delta}});
     trace["stepUpBasisDetail"] = std::move(rows);
+  }
+  if (!t.incomeDetail.empty()) {
+    Json rows = Json::array();
+    for (const auto& [id, detail] : t.incomeDetail) {
+      Json row = {{"streamId", id}};
+      row.update(streamDetailJson(detail));
+      rows.push_back(std::move(row));
+    }
+    trace["incomeDetail"] = std::move(rows);
   }
   if (t.irmaaDetail) trace["irmaaDetail"] = irmaaDetailJson(*t.irmaaDetail);
   if (t.cobraDetail)

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/accounts.hpp"
+#include "engine/income.hpp"
 #include "engine/income_riders.hpp"
 #include "engine/benefits/irmaa.hpp"
 #include "engine/model.hpp"
@@ -92,6 +93,8 @@ struct YearTrace {
   std::string_view effectiveFilingStatus;
   double yearOfDeathRmd = 0, rolloverAmount = 0;
   std::vector<StepUpDetailRow> stepUpBasisDetail;
+  // incomeDetail: each recurring stream row's escalation detail, by stream id
+  std::vector<std::pair<std::string, StreamDetail>> incomeDetail;
   // inheritedDetail
   std::vector<InheritedDetailRow> inheritedDetail;
   // budgetDetail

@@ -336,6 +336,13 @@ TEST(SimulateSocialSecurity, TopUpEarningsTestAndChildBenefitInTheYearRows) {
   EXPECT_NEAR(rows["__dependent__kid"], 12000, 1e-9);
   EXPECT_NEAR(rows["__dependent__child-in-care-spouse"], 12000, 1e-9);
   EXPECT_NEAR(y["income"]["socialSecurity"].get<double>(), 6798 + 5040 + 3120 + 24000, 1e-9);
+  // The trace shows the stream before and after the test.
+  const Json& detail = y["trace"]["incomeDetail"];
+  ASSERT_EQ(detail.size(), 3u);  // the three plan streams; added benefits carry none
+  EXPECT_EQ(detail[1]["streamId"], "ss-a");
+  EXPECT_EQ(detail[1]["escalated"], 16800);
+  EXPECT_EQ(detail[1]["amount"], 6798);
+  EXPECT_EQ(detail[1]["factor"], 1);
   // The next year the wages have stopped and the benefit is paid in full.
   bool paid = false;
   for (const Json& s : r["yearResults"][1]["incomeByStream"])
