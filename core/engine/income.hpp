@@ -32,6 +32,7 @@ struct StreamDetail {
 };
 
 Json streamDetailJson(const StreamDetail& detail);
+std::string_view taxTreatmentId(TaxTreatment t);
 
 struct IncomeStreamRow {
   std::string streamId, description;

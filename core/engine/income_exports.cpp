@@ -30,7 +30,9 @@ Json value(double v) { return {{"value", v}}; }
 
 int64_t currentYearArg(const Json& args) { return optInteger(args, "currentYear").value_or(integer(args, "year")); }
 
-std::string_view treatmentId(TaxTreatment t) {
+}  // namespace
+
+std::string_view taxTreatmentId(TaxTreatment t) {
   switch (t) {
     case TaxTreatment::ordinary: return "ordinary";
     case TaxTreatment::socialSecurity: return "social-security";
@@ -41,8 +43,6 @@ std::string_view treatmentId(TaxTreatment t) {
   }
   return "ordinary";
 }
-
-}  // namespace
 
 Json streamDetailJson(const StreamDetail& d) {
   return {{"annualTodayDollars", d.annualTodayDollars},
@@ -62,7 +62,7 @@ Json projectedIncomeJson(const ProjectedIncome& f) {
   Json rows = Json::array();
   for (const IncomeStreamRow& r : f.byStream) {
     Json row = {{"streamId", r.streamId},          {"description", r.description},
-                {"kind", r.recurring ? "recurring" : "lumpSum"}, {"taxTreatment", treatmentId(r.taxTreatment)},
+                {"kind", r.recurring ? "recurring" : "lumpSum"}, {"taxTreatment", taxTreatmentId(r.taxTreatment)},
                 {"amount", r.amount},              {"attributedTo", r.attributedTo}};
     if (r.detail) row["detail"] = streamDetailJson(*r.detail);
     rows.push_back(std::move(row));

@@ -568,7 +568,7 @@ private:
     for (const IncomeStreamRow& r : f.byStream) row.incomeByStream.push_back({r.streamId, r.description, r.attributedTo, r.amount});
     if (opt_.trace)
       for (const IncomeStreamRow& r : f.byStream)
-        if (r.detail) row.trace.incomeDetail.emplace_back(r.streamId, *r.detail);
+        if (r.detail) row.trace.incomeDetail.push_back(r);
   }
 
   double inflated(double amount, bool health, int64_t year) const {
@@ -2117,9 +2117,9 @@ Json yearResultJson(const YearResult& y) {
   }
   if (!t.incomeDetail.empty()) {
     Json rows = Json::array();
-    for (const auto& [id, detail] : t.incomeDetail) {
-      Json row = {{"streamId", id}};
-      row.update(streamDetailJson(detail));
+    for (const IncomeStreamRow& r : t.incomeDetail) {
+      Json row = {{"streamId", r.streamId}, {"description", r.description}, {"taxTreatment", taxTreatmentId(r.taxTreatment)}};
+      row.update(streamDetailJson(*r.detail));
       rows.push_back(std::move(row));
     }
     trace["incomeDetail"] = std::move(rows);

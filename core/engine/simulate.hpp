@@ -93,8 +93,8 @@ struct YearTrace {
   std::string_view effectiveFilingStatus;
   double yearOfDeathRmd = 0, rolloverAmount = 0;
   std::vector<StepUpDetailRow> stepUpBasisDetail;
-  // incomeDetail: each recurring stream row's escalation detail, by stream id
-  std::vector<std::pair<std::string, StreamDetail>> incomeDetail;
+  // incomeDetail: the recurring stream rows with their escalation detail
+  std::vector<IncomeStreamRow> incomeDetail;
   // inheritedDetail
   std::vector<InheritedDetailRow> inheritedDetail;
   // budgetDetail

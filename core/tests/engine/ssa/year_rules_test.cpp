@@ -340,6 +340,7 @@ TEST(SimulateSocialSecurity, TopUpEarningsTestAndChildBenefitInTheYearRows) {
   const Json& detail = y["trace"]["incomeDetail"];
   ASSERT_EQ(detail.size(), 3u);  // the three plan streams; added benefits carry none
   EXPECT_EQ(detail[1]["streamId"], "ss-a");
+  EXPECT_EQ(detail[1]["taxTreatment"], "social-security");
   EXPECT_EQ(detail[1]["escalated"], 16800);
   EXPECT_EQ(detail[1]["amount"], 6798);
   EXPECT_EQ(detail[1]["factor"], 1);
