@@ -116,6 +116,8 @@ TEST(ExamplePlanProjections, MoneyIsConservedEachYear) {
     double start = r["summary"]["startingTotalInvestments"].get<double>();
     for (const auto& y : r["yearResults"]) {
       const std::string at = id + " " + std::to_string(y["year"].get<int64_t>());
+      // The year's cash figures are part of the identity; without them it proves nothing.
+      ASSERT_TRUE(y["trace"].contains("reinvestDetail")) << at;
       const double end = num(y, "/endingTotalInvestments");
       const double growth = end * kRate / (1 + kRate);
       const double spending = num(y, "/budget") + num(y, "/acaPremiumPaidAnnual") + num(y, "/cobraPremiumAnnual") +
