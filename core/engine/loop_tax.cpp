@@ -2,44 +2,20 @@
 
 #include <algorithm>
 
+#include "engine/plan_fields.hpp"
 #include "engine/refdata_overrides.hpp"
 
 namespace vel::engine {
 
 namespace {
 
-const Json kNull = nullptr;
-
-const Json& field(const Json& j, const char* key) {
-  if (!j.is_object()) return kNull;
-  auto it = j.find(key);
-  return it == j.end() ? kNull : *it;
-}
-double num(const Json& j, const char* key, double fallback = 0) {
-  const Json& v = field(j, key);
-  return v.is_number() ? v.get<double>() : fallback;
-}
-std::optional<double> optNum(const Json& j, const char* key) {
-  const Json& v = field(j, key);
-  return v.is_number() ? std::optional<double>(v.get<double>()) : std::nullopt;
-}
-std::optional<int64_t> optInt(const Json& j, const char* key) {
-  const Json& v = field(j, key);
-  return v.is_number() ? std::optional<int64_t>(static_cast<int64_t>(v.get<double>())) : std::nullopt;
-}
-std::string str(const Json& j, const char* key, const char* fallback = "") {
-  const Json& v = field(j, key);
-  return v.is_string() ? v.get<std::string>() : fallback;
-}
-bool flag(const Json& j, const char* key, bool fallback) {
-  const Json& v = field(j, key);
-  return v.is_boolean() ? v.get<bool>() : fallback;
-}
-const Json& list(const Json& j, const char* key) {
-  static const Json empty = Json::array();
-  const Json& v = field(j, key);
-  return v.is_array() ? v : empty;
-}
+using fields::flag;
+using fields::list;
+using fields::num;
+using fields::optInt;
+using fields::optNum;
+using fields::str;
+inline const Json& field(const Json& j, const char* key) { return fields::at(j, key); }
 
 }  // namespace
 
