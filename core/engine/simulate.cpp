@@ -147,6 +147,10 @@ private:
   ssa::SsParameters ssParameters_;
   std::optional<ssa::AwiSeriesAccessor> awi_;
   int64_t wageBaseYear_ = 0;
+  // The last year's wage base, carried on year by year rather than recomputed from
+  // the base year each time.
+  std::optional<int64_t> wageCapYear_;
+  double wageCap_ = 0;
   std::vector<IncomeRowAmount> incomeRows_;
   std::vector<std::optional<IncomeRiderState>> riderState_;
   // The household's other costs: memory kept across years.
@@ -213,6 +217,16 @@ private:
     const double gainShare =
         ty.taxableBalance > 0 ? std::max(0.0, (ty.taxableBalance - ty.taxableBasis) / ty.taxableBalance) : 0.0;
     gains = basisSplit * gainShare;
+  }
+
+  double wageCapFor(int64_t year) {
+    const auto awi = [this](int64_t y) { return awi_->forYear(y); };
+    if (!wageCapYear_ || year < *wageCapYear_)
+      wageCap_ = ssa::projectWageBase(year, ssParameters_.wageBase, wageBaseYear_, awi);
+    else if (year > *wageCapYear_)
+      wageCap_ = ssa::extendWageBase(wageCap_, std::max(*wageCapYear_, wageBaseYear_), year, awi);
+    wageCapYear_ = year;
+    return wageCap_;
   }
 
   // The tax the sizing expects on a withdrawal W.
@@ -1218,7 +1232,7 @@ private:
     const double wageTotal = f.category(IncomeCategory::employment) + vestingOrdinary;
     const std::vector<PayrollInputs> people = ficaWagesByPerson(static_cast<int64_t>(p_.persons.size()), payrollStreams_,
                                                                 vestingTranches_, wageTotal, f.totalSelfEmploymentProfit);
-    const double wageCap = ssa::projectWageBase(year, ssParameters_.wageBase, wageBaseYear_, *awi_);
+    const double wageCap = wageCapFor(year);
     std::vector<double> wages;
     std::vector<tax::SelfEmploymentPerson> workers;
     bool anyWages = false;
@@ -1412,7 +1426,7 @@ private:
     // Set-up of the year: the federal tables carried to the year with the next year's
     // inflation rate, and the year's tax settings.
     planInflRate_ = rateForYearOffset(p_.inflation, year + 1 - p_.startYear);
-    federalYear_ = tax::projectFederalTables(federal_, static_cast<double>(year), planInflRate_);
+    tax::projectFederalTables(federal_, static_cast<double>(year), planInflRate_, federalYear_);
     taxesYear_ = tax::effectiveTaxesForYear(p_.taxes, p_.deceasedYear, year);
 
     // 1 Survivor scenario check: who still files and who counts as 65 or older.

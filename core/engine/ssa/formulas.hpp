@@ -86,6 +86,10 @@ double taxableMaximumForYear(int64_t year);
 // automatic-adjustment formula of SSA §230(b); it never falls.
 template <class AwiLookup>
 double projectWageBase(int64_t year, double baseWageBase, int64_t baseYear, const AwiLookup& awi);
+// The base of `year` carried on from the base `value` of `fromYear`: a projection
+// that already holds one year's base continues from it instead of starting over.
+template <class AwiLookup>
+double extendWageBase(double value, int64_t fromYear, int64_t year, const AwiLookup& awi);
 double projectWageBase(int64_t year, double baseWageBase, int64_t baseYear, const AwiSeriesAccessor& awi);
 
 // --- Ages and factors -------------------------------------------------------
@@ -158,16 +162,20 @@ PiaEstimate piaFromEarningsRecord(const std::vector<EarningsPeriod>& periods, co
 // --- template definition ----------------------------------------------------
 
 template <class AwiLookup>
-double projectWageBase(int64_t year, double baseWageBase, int64_t baseYear, const AwiLookup& awi) {
+double extendWageBase(double value, int64_t fromYear, int64_t year, const AwiLookup& awi) {
   // 1994's base of 60,600 and the 1992 index are the formula's anchors.
-  double value = baseWageBase;
   const double anchor = awi(int64_t{1992});
-  for (int64_t y = baseYear + 1; y <= year; ++y) {
+  for (int64_t y = fromYear + 1; y <= year; ++y) {
     const double candidate = 60600.0 * awi(y - 2) / anchor;
     const double rounded = roundHalfUp(candidate / 300.0) * 300.0;
     if (rounded > value) value = rounded;
   }
   return value;
+}
+
+template <class AwiLookup>
+double projectWageBase(int64_t year, double baseWageBase, int64_t baseYear, const AwiLookup& awi) {
+  return extendWageBase(baseWageBase, baseYear, year, awi);
 }
 
 }  // namespace vel::ssa

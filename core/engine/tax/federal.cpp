@@ -99,53 +99,70 @@ AlternativeMinimumTaxInput projectAmtTable(const AlternativeMinimumTaxInput& tab
 
 namespace {
 
-Brackets indexBrackets(const Brackets& brackets, double factor, double multiple) {
-  Brackets out;
-  out.reserve(brackets.size());
-  for (const auto& b : brackets) {
-    TaxBracket p;
+// Writes into `out`, whose storage is reused when it already holds as many rows.
+void indexBracketsInto(const Brackets& brackets, double factor, double multiple, Brackets& out) {
+  out.resize(brackets.size());
+  for (std::size_t i = 0; i < brackets.size(); ++i) {
+    const TaxBracket& b = brackets[i];
+    TaxBracket& p = out[i];
     p.rate = b.rate;
     p.min = indexedAmount(b.min, factor, multiple);
-    if (b.max) p.max = indexedAmount(*b.max, factor, multiple);
-    out.push_back(p);
+    p.max = b.max ? std::optional<double>(indexedAmount(*b.max, factor, multiple)) : std::nullopt;
   }
-  return out;
 }
 
-FilingStatusTaxRules projectSchedule(const FilingStatusTaxRules& s, double factor, bool separate, bool keepSenior) {
-  FilingStatusTaxRules out;
+// A projected schedule carries only the federal fields; the state mechanisms are
+// cleared, as a fresh schedule would have them.
+void projectScheduleInto(const FilingStatusTaxRules& s, double factor, bool separate, bool keepSenior,
+                         FilingStatusTaxRules& out) {
+  Brackets brackets = std::move(out.brackets);
+  out = FilingStatusTaxRules{};
   out.standardDeduction = indexedAmount(s.standardDeduction, factor, 50);
   if (s.additionalStandardDeductionAge65)
     out.additionalStandardDeductionAge65 = indexedAmount(*s.additionalStandardDeductionAge65, factor, 50);
   if (keepSenior) out.seniorBonusDeductionAge65 = s.seniorBonusDeductionAge65;
-  out.brackets = indexBrackets(s.brackets, factor, separate ? 25 : 50);
-  return out;
+  indexBracketsInto(s.brackets, factor, separate ? 25 : 50, brackets);
+  out.brackets = std::move(brackets);
 }
 
 }  // namespace
 
 FederalTaxData projectFederalTables(const FederalTaxData& federal, double targetYear, double rate) {
+  FederalTaxData out;
+  projectFederalTables(federal, targetYear, rate, out);
+  return out;
+}
+
+void projectFederalTables(const FederalTaxData& federal, double targetYear, double rate, FederalTaxData& out) {
+  if (&out == &federal) {  // projecting in place would read figures already projected
+    out = projectFederalTables(federal, targetYear, rate);
+    return;
+  }
   const double n = targetYear - static_cast<double>(federal.year);
-  if (!(n > 0)) return federal;  // earlier years are never deflated
+  if (!(n > 0)) {  // earlier years are never deflated
+    out = federal;
+    return;
+  }
   const double factor = dmath::pow(1 + rate, n);
   const double expiry = federal.obbba ? federal.obbba->expiryYear.value_or(kSeniorBonusExpiryYear) : kSeniorBonusExpiryYear;
   const bool keepSenior = targetYear <= expiry;
 
-  FederalTaxData out = federal;
-  out.single = projectSchedule(federal.single, factor, false, keepSenior);
-  out.marriedFilingJointly = projectSchedule(federal.marriedFilingJointly, factor, false, keepSenior);
-  out.headOfHousehold = projectSchedule(federal.headOfHousehold, factor, false, keepSenior);
-  out.marriedFilingSeparately = projectSchedule(federal.marriedFilingSeparately, factor, true, keepSenior);
+  // Copy-assignment keeps the storage `out` already has; the projected figures
+  // are then written over the copy.
+  out = federal;
+  projectScheduleInto(federal.single, factor, false, keepSenior, out.single);
+  projectScheduleInto(federal.marriedFilingJointly, factor, false, keepSenior, out.marriedFilingJointly);
+  projectScheduleInto(federal.headOfHousehold, factor, false, keepSenior, out.headOfHousehold);
+  projectScheduleInto(federal.marriedFilingSeparately, factor, true, keepSenior, out.marriedFilingSeparately);
   for (FilingStatus s : {FilingStatus::Single, FilingStatus::MarriedFilingJointly, FilingStatus::HeadOfHousehold,
                          FilingStatus::MarriedFilingSeparately})
-    out.longTermCapitalGains.of(s) = indexBrackets(federal.longTermCapitalGains.of(s), factor, 50);
+    indexBracketsInto(federal.longTermCapitalGains.of(s), factor, 50, out.longTermCapitalGains.of(s));
   if (federal.childTaxCredit) {
     out.childTaxCredit->perChild = indexedAmount(federal.childTaxCredit->perChild, factor, 100);
     out.childTaxCredit->refundableMaxPerChild = indexedAmount(federal.childTaxCredit->refundableMaxPerChild, factor, 100);
   }
   if (federal.alternativeMinimumTax) out.alternativeMinimumTax = projectAmtTable(*federal.alternativeMinimumTax, factor);
   out.year = static_cast<int64_t>(targetYear);
-  return out;
 }
 
 // ---- itemized deductions ------------------------------------------------------

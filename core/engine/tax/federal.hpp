@@ -30,6 +30,8 @@ double bracketTopForRate(double rate, FilingStatus status, const FederalTaxData&
 double indexedAmount(double amount, double factor, double multiple);
 AlternativeMinimumTaxInput projectAmtTable(const AlternativeMinimumTaxInput& table, double factor);
 FederalTaxData projectFederalTables(const FederalTaxData& federal, double targetYear, double rate = 0.03);
+// The same into caller-owned tables, reusing their storage (the projection's yearly step).
+void projectFederalTables(const FederalTaxData& federal, double targetYear, double rate, FederalTaxData& out);
 
 // ---- itemized deductions ----------------------------------------------------
 
