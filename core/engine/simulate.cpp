@@ -168,6 +168,9 @@ private:
   // The Medicare surcharge tier of the previous year and whether it applied.
   std::optional<int64_t> prevIrmaaTier_;
   bool prevIrmaaApplies_ = false;
+  // The surcharge tiers projected to the premium year, and to the year a conversion
+  // sizes against; each is rebuilt only when its year moves on.
+  benefits::IrmaaTierCache irmaaTiers_, conversionIrmaaTiers_;
   // Medicaid long-term-care rules of the plan's state, for the spend-down backstop.
   benefits::MedicaidStandardsInput medicaidStandards_;
   benefits::MedicaidRules medicaidRules_;
@@ -771,7 +774,7 @@ private:
       // survivor files alone.
       const bool single = p_.loopTax.medicare.survivorDeceasedYear && *p_.loopTax.medicare.survivorDeceasedYear < irmaaYear;
       const tax::FilingStatus status = single ? tax::FilingStatus::Single : taxesYear_.filingStatus;
-      const std::vector<refdata::IrmaaTier> tiers = benefits::projectIrmaaTiers(table, irmaaYear);
+      const std::vector<refdata::IrmaaTier>& tiers = conversionIrmaaTiers_.forYear(table, irmaaYear);
       const refdata::IrmaaTier* tier = &tiers.front();
       for (const refdata::IrmaaTier& t : tiers)
         if (t.tier == rc.targetIrmaaTier) {
@@ -1337,6 +1340,7 @@ private:
     in.magiByYear = &magiByYear_;
     in.prevIrmaaTier = prevIrmaaTier_;
     in.prevIrmaaApplies = prevIrmaaApplies_;
+    in.tierCache = &irmaaTiers_;
     benefits::IrmaaForYearResult r = benefits::irmaaForYear(in);
     prevIrmaaTier_ = r.prevIrmaaTier;
     prevIrmaaApplies_ = r.prevIrmaaApplies;

@@ -51,8 +51,16 @@ std::string_view toString(FilingStatus status) {
 }
 
 std::vector<refdata::IrmaaTier> projectIrmaaTiers(const refdata::IrmaaData& table, int64_t year) {
+  std::vector<refdata::IrmaaTier> out;
+  projectIrmaaTiers(table, year, out);
+  return out;
+}
+
+void projectIrmaaTiers(const refdata::IrmaaData& table, int64_t year, std::vector<refdata::IrmaaTier>& out) {
   const int64_t n = std::max<int64_t>(0, year - table.year);
-  if (n == 0) return table.tiers;  // a year before the table's is not deflated
+  // Copy-assignment keeps the storage `out` already has, labels included.
+  out = table.tiers;
+  if (n == 0) return;  // a year before the table's is not deflated
   const auto& e = table.escalation;
   const double partB = dmath::pow(1 + e.partBPremiumRatePerYear, static_cast<double>(n));
   const double partD = dmath::pow(1 + e.partDSurchargeRatePerYear, static_cast<double>(n));
@@ -64,14 +72,12 @@ std::vector<refdata::IrmaaTier> projectIrmaaTiers(const refdata::IrmaaData& tabl
                         : n;
   const double top = dmath::pow(1 + e.thresholdRatePerYear, static_cast<double>(m));
 
-  std::vector<refdata::IrmaaTier> out;
-  out.reserve(table.tiers.size());
   const size_t last = table.tiers.empty() ? 0 : table.tiers.size() - 1;
   for (size_t i = 0; i < table.tiers.size(); ++i) {
     const refdata::IrmaaTier& t = table.tiers[i];
     const double minFactor = i == last ? top : threshold;
     const double maxFactor = (last > 0 && i == last - 1) ? top : threshold;
-    refdata::IrmaaTier p = t;
+    refdata::IrmaaTier& p = out[i];
     p.individualMagiMin = roundHalfUp(t.individualMagiMin * minFactor);
     p.jointMagiMin = roundHalfUp(t.jointMagiMin * minFactor);
     p.mfsMagiMin = scaled(t.mfsMagiMin, minFactor);
@@ -80,9 +86,17 @@ std::vector<refdata::IrmaaTier> projectIrmaaTiers(const refdata::IrmaaData& tabl
     p.mfsMagiMax = scaled(t.mfsMagiMax, maxFactor);
     p.partBPremiumMonthly = roundCentsHalfUp(t.partBPremiumMonthly * partB);
     p.partDSurchargeMonthly = roundCentsHalfUp(t.partDSurchargeMonthly * partD);
-    out.push_back(std::move(p));
   }
-  return out;
+}
+
+const std::vector<refdata::IrmaaTier>& IrmaaTierCache::forYear(const refdata::IrmaaData& table, int64_t year) {
+  if (table_ != &table || year_ != year) {
+    table_ = nullptr;  // a failed projection leaves nothing to reuse
+    projectIrmaaTiers(table, year, tiers_);
+    table_ = &table;
+    year_ = year;
+  }
+  return tiers_;
 }
 
 refdata::IrmaaTier irmaaTierFor(double magi, FilingStatus status, const std::vector<refdata::IrmaaTier>& tiers,
@@ -119,7 +133,9 @@ IrmaaComputation computeIrmaaForYear(const ComputeIrmaaInput& in) {
                 " (premiumYear=" + std::to_string(in.premiumYear) +
                 ", lookback=" + std::to_string(table.magiLookbackYears) + ")");
   }
-  const auto tiers = projectIrmaaTiers(table, in.premiumYear);
+  std::vector<refdata::IrmaaTier> fresh;
+  if (!in.tierCache) projectIrmaaTiers(table, in.premiumYear, fresh);
+  const std::vector<refdata::IrmaaTier>& tiers = in.tierCache ? in.tierCache->forYear(table, in.premiumYear) : fresh;
   IrmaaComputation out;
   out.tier = irmaaTierFor(found->second, in.filingStatus, tiers, in.livedWithSpouse);
   out.basePremiumMonthly = tiers.front().partBPremiumMonthly;
@@ -218,6 +234,7 @@ IrmaaForYearResult irmaaForYear(const IrmaaForYearInput& in) {
     c.enrolleesPartB = partBPayerCount(plan, in.year);
     c.enrolleesPartD = partDPayerCount(plan, in.year);
     c.livedWithSpouse = plan.individuals.size() == 2 && !plan.mfsLivedApartAllYear;
+    c.tierCache = in.tierCache;
     const IrmaaComputation r = computeIrmaaForYear(c);
 
     out.irmaaInfo.applies = true;

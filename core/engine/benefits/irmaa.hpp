@@ -18,6 +18,21 @@ std::optional<FilingStatus> filingStatusFromText(std::string_view text);
 std::string_view toString(FilingStatus status);
 
 std::vector<refdata::IrmaaTier> projectIrmaaTiers(const refdata::IrmaaData& table, int64_t year);
+// The same into caller-owned tiers, reusing their storage.
+void projectIrmaaTiers(const refdata::IrmaaData& table, int64_t year, std::vector<refdata::IrmaaTier>& out);
+
+// The tier table projected to the year last asked for, kept by a caller that asks
+// year after year (a projection) so that a year's table is built once. It knows
+// the table by its address: the table must stay unchanged while the cache is used.
+class IrmaaTierCache {
+public:
+  const std::vector<refdata::IrmaaTier>& forYear(const refdata::IrmaaData& table, int64_t year);
+
+private:
+  const refdata::IrmaaData* table_ = nullptr;
+  int64_t year_ = 0;
+  std::vector<refdata::IrmaaTier> tiers_;
+};
 refdata::IrmaaTier irmaaTierFor(double magi, FilingStatus status, const std::vector<refdata::IrmaaTier>& tiers,
                             bool livedWithSpouse = true);
 // Throws vel::Error for a negative MAGI.
@@ -42,6 +57,7 @@ struct ComputeIrmaaInput {
   bool livedWithSpouse = true;
   std::optional<double> enrolleesPartB;
   std::optional<double> enrolleesPartD;
+  IrmaaTierCache* tierCache = nullptr;  // optional; the tiers are projected afresh without it
 };
 // Throws vel::Error when the lookback year has no MAGI.
 IrmaaComputation computeIrmaaForYear(const ComputeIrmaaInput& in);
@@ -124,6 +140,7 @@ struct IrmaaForYearInput {
   const std::map<int64_t, double>* magiByYear = nullptr;
   std::optional<int64_t> prevIrmaaTier;
   bool prevIrmaaApplies = false;
+  IrmaaTierCache* tierCache = nullptr;  // optional, as for computeIrmaaForYear
 };
 
 struct IrmaaForYearResult {
