@@ -225,11 +225,17 @@ int64_t retirementYearOf(const ContributionPlan& plan, std::string_view personId
 }
 
 int64_t contributionStopYear(const ContributionPlan& plan, const ContributionAccount& account) {
-  const bool joint = account.ownedBy == "joint";
-  std::vector<int64_t> years;
-  for (const auto& p : plan.persons) years.push_back(retirementYearOf(plan, p.id));
-  return contributionStopYearFor(joint, joint ? std::nullopt : std::optional(retirementYearOf(plan, account.ownedBy)),
-                                 years, account.jointContributionStopRule, plan.startYear);
+  // Read every year of the projection: the joint rule is applied here over the
+  // people directly rather than through a list of their years.
+  if (account.ownedBy != "joint") return retirementYearOf(plan, account.ownedBy);
+  if (plan.persons.empty()) return plan.startYear;
+  int64_t earliest = retirementYearOf(plan, plan.persons.front().id), latest = earliest;
+  for (const auto& p : plan.persons) {
+    const int64_t y = retirementYearOf(plan, p.id);
+    earliest = std::min(earliest, y);
+    latest = std::max(latest, y);
+  }
+  return account.jointContributionStopRule == JointStopRule::Both ? latest : earliest;
 }
 
 std::optional<int64_t> contributionOwnerAge(const ContributionAccount& account, const ContributionPlan& plan, int64_t year) {

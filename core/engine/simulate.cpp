@@ -160,6 +160,8 @@ private:
   std::optional<double> iraLimit_;
   std::vector<int64_t> birthYears_;
   std::vector<PayrollStream> payrollStreams_;
+  std::vector<double> payrollWages_;
+  std::vector<tax::SelfEmploymentPerson> payrollWorkers_;
   std::vector<PayrollTranche> vestingTranches_;
   std::vector<ContributionRow> contributions_;
   double payrollTax_ = 0, preTaxIncome_ = 0;
@@ -1236,8 +1238,10 @@ private:
     const std::vector<PayrollInputs> people = ficaWagesByPerson(static_cast<int64_t>(p_.persons.size()), payrollStreams_,
                                                                 vestingTranches_, wageTotal, f.totalSelfEmploymentProfit);
     const double wageCap = wageCapFor(year);
-    std::vector<double> wages;
-    std::vector<tax::SelfEmploymentPerson> workers;
+    std::vector<double>& wages = payrollWages_;
+    std::vector<tax::SelfEmploymentPerson>& workers = payrollWorkers_;
+    wages.clear();
+    workers.clear();
     bool anyWages = false;
     for (const PayrollInputs& w : people) {
       wages.push_back(w.wages);

@@ -300,12 +300,12 @@ OrdinaryIncomeTaxResult computeOrdinaryIncomeTax(const OrdinaryIncomeTaxArgs& a)
   si.federalSchedule = &schedule;
   si.effectiveSeniorBonus = senior;
   si.breakdown = a.breakdown;
-  const StateOrdinaryResult sr = computeStateOrdinaryTax(st, si);
+  StateOrdinaryResult sr = computeStateOrdinaryTax(st, si);
   r.stateTaxableIncome = sr.stateTaxableIncome;
   r.stateUnusedDeduction = sr.stateUnusedDeduction;
   r.stateAdjustedGross = sr.stateAdjustedGross;
   r.stateDeductionTotal = sr.stateDeductionTotal;
-  r.stateGainsExclusionRoom = sr.stateGainsExclusionRoom;
+  r.stateGainsExclusionRoom = std::move(sr.stateGainsExclusionRoom);
   r.stateTax = sr.stateTax;
 
   const double charitable =
