@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "engine/tax/brackets.hpp"
 #include "engine/tax/gains.hpp"
@@ -27,25 +28,28 @@ double sumTaken(const engine::BucketMap& taken, engine::BucketPredicate pred) {
   return total;
 }
 
-// Each taxpayer's share of a household amount, from amounts attributed to ids.
-std::vector<double> sharesFrom(const std::vector<std::pair<std::string, double>>& attributed,
-                               const std::vector<std::string>& ids) {
+// Each taxpayer's share of a household amount, from the amounts of the rows `pick`
+// chooses, attributed to ids; written into `shares`, `totals` is working storage.
+template <class Rows, class Pick>
+void sharesInto(const Rows& rows, Pick pick, const std::vector<std::string>& ids, std::vector<double>& totals,
+                std::vector<double>& shares) {
   const size_t n = ids.size();
-  std::vector<double> totals(n, 0.0);
+  totals.assign(n, 0.0);
   double household = 0;
-  for (const auto& [who, amount] : attributed) {
+  for (const auto& row : rows) {
+    const auto [take, who, amount] = pick(row);
+    if (!take) continue;
     household += amount;
-    auto it = std::find(ids.begin(), ids.end(), who);
+    auto it = std::find(ids.begin(), ids.end(), *who);
     if (it != ids.end()) {
       totals[static_cast<size_t>(it - ids.begin())] += amount;
     } else {
       for (double& t : totals) t += amount / static_cast<double>(n);
     }
   }
-  std::vector<double> shares(n, n > 0 ? 1.0 / static_cast<double>(n) : 0.0);
+  shares.assign(n, n > 0 ? 1.0 / static_cast<double>(n) : 0.0);
   if (household != 0)
     for (size_t i = 0; i < n; ++i) shares[i] = totals[i] / household;
-  return shares;
 }
 
 }  // namespace
@@ -247,17 +251,28 @@ AnnualTaxResult computeTaxesForYear(AnnualTaxInput& in) {
       iraDivisor != 0 ? std::min(1.0, in.taken[engine::index(Bucket::traditionalIra)] / iraDivisor) : 0.0;
   breakdown.ssExcessOverBase = ssExcessOverBase;
   if (in.taxpayerIds.size() == in.taxpayerAges.size() && !in.taxpayerIds.empty()) {
-    std::vector<std::pair<std::string, double>> ssRows, pensionRows, wageRows;
-    for (const auto& row : income.byStream) {
-      if (!(row.amount > 0)) continue;
-      if (row.socialSecurity) ssRows.emplace_back(row.attributedTo, row.amount);
-      else if (row.pension) pensionRows.emplace_back(row.attributedTo, row.amount);
-      else if (row.employment) wageRows.emplace_back(row.attributedTo, row.amount);
-    }
-    const auto ssShare = sharesFrom(ssRows, in.taxpayerIds);
-    const auto pensionShare = sharesFrom(pensionRows, in.taxpayerIds);
-    const auto wageShare = sharesFrom(wageRows, in.taxpayerIds);
-    const auto deferredShare = sharesFrom(in.deferredDrawByOwner, in.taxpayerIds);
+    // A stream row counts once, as Social Security, else pension, else wages.
+    using Row = IncomeRowForTax;
+    using Pick = std::tuple<bool, const std::string*, double>;
+    const auto ssPick = [](const Row& r) { return Pick(r.amount > 0 && r.socialSecurity, &r.attributedTo, r.amount); };
+    const auto pensionPick = [](const Row& r) {
+      return Pick(r.amount > 0 && !r.socialSecurity && r.pension, &r.attributedTo, r.amount);
+    };
+    const auto wagePick = [](const Row& r) {
+      return Pick(r.amount > 0 && !r.socialSecurity && !r.pension && r.employment, &r.attributedTo, r.amount);
+    };
+    const auto ownerPick = [](const std::pair<std::string, double>& r) { return Pick(true, &r.first, r.second); };
+    auto& sc = in.scratch;
+    sharesInto(income.byStream, ssPick, in.taxpayerIds, sc.totals, sc.ssShare);
+    sharesInto(income.byStream, pensionPick, in.taxpayerIds, sc.totals, sc.pensionShare);
+    sharesInto(income.byStream, wagePick, in.taxpayerIds, sc.totals, sc.wageShare);
+    sharesInto(in.deferredDrawByOwner, ownerPick, in.taxpayerIds, sc.totals, sc.deferredShare);
+    const std::vector<double>& ssShare = sc.ssShare;
+    const std::vector<double>& pensionShare = sc.pensionShare;
+    const std::vector<double>& wageShare = sc.wageShare;
+    const std::vector<double>& deferredShare = sc.deferredShare;
+    sc.perPerson.clear();
+    breakdown.perPerson = std::move(sc.perPerson);
     for (size_t i = 0; i < in.taxpayerIds.size(); ++i) {
       PersonIncome p;
       p.pension = income.pension * pensionShare[i];
@@ -373,7 +388,7 @@ AnnualTaxResult computeTaxesForYear(AnnualTaxInput& in) {
   sf.netGains = netGains;
   sf.qualifiedDividendShare = qdShare;
   sf.ages = in.taxpayerAges;
-  sf.perPerson = breakdown.perPerson;
+  sf.perPerson = std::move(breakdown.perPerson);
   sf.ordinaryWithdrawalsAfterExclusions = ordinaryAfterExclusions;
   sf.rothConversion = in.rothConversionAmount;
   sf.pension = income.pension;
@@ -384,6 +399,7 @@ AnnualTaxResult computeTaxesForYear(AnnualTaxInput& in) {
   sf.count65 = in.numAge65Plus;
   sf.year = static_cast<double>(in.year);
   const StateFinishResult state = finishStateTax(sf);
+  in.scratch.perPerson = std::move(sf.perPerson);  // its storage serves the next call
 
   // 24. The year's taxes.
   YearTax& t = out.tax;

@@ -117,6 +117,13 @@ struct AnnualTaxInput {
   std::map<int64_t, double>* magiByYear = nullptr;
 
   bool wantTrace = true;  // the searches skip the trace records
+
+  // Working storage of the per-person split, kept with the input so that a caller
+  // computing year after year with one input allocates it once.
+  struct Scratch {
+    std::vector<double> totals, ssShare, pensionShare, wageShare, deferredShare;
+    std::vector<PersonIncome> perPerson;
+  } scratch;
 };
 
 struct YearTax {
