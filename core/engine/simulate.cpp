@@ -29,11 +29,6 @@ namespace {
 
 using Sev = Diagnostic::Severity;
 
-// Pieces of the year that belong to the taxes and benefits modules and are not yet
-// wired: the bracket context of a bracket-targeting strategy, the Medicare cost and
-// pre-Medicare healthcare.
-// TODO(standardDeductionFor, bracketTopForRate, irmaaForYear, computeAcaSubsidy).
-
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 double loanMonths(const Loan& l, int64_t year) {
