@@ -295,7 +295,7 @@ OrdinaryIncomeTaxResult computeOrdinaryIncomeTax(const OrdinaryIncomeTaxArgs& a)
   si.grossIncome = a.grossIncome;
   si.agiMeasure = a.stateAgiMeasure.value_or(a.grossIncome);
   si.count65 = k;
-  if (a.taxpayerAges) si.ages = *a.taxpayerAges;
+  if (a.taxpayerAges) si.ages = std::span<const double>(*a.taxpayerAges);
   si.status = status;
   si.federalSchedule = &schedule;
   si.effectiveSeniorBonus = senior;

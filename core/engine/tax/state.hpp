@@ -2,6 +2,7 @@
 // State and local income tax on ordinary income: the state's retirement exemptions
 // and exclusions, deductions and exemptions, its schedule; county and city taxes.
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "engine/tax/tax_inputs.hpp"
@@ -46,7 +47,7 @@ struct StateOrdinaryInput {
   double grossIncome = 0;   // G
   double agiMeasure = 0;    // M
   double count65 = 0;       // K
-  std::vector<double> ages; // A (empty when not given)
+  std::span<const double> ages;  // A (empty when not given); viewed, not copied, as it is asked every year
   FilingStatus status = FilingStatus::Single;
   const FilingStatusTaxRules* federalSchedule = nullptr;
   double effectiveSeniorBonus = 0;
