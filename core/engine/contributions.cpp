@@ -263,22 +263,26 @@ double contributionLimitFor(const ContributionAccount& account, const Contributi
                                     static_cast<int64_t>(plan.persons.size()), age);
 }
 
-std::vector<ContributionRow> contributionsForYear(const ContributionPlan& plan, int64_t year, int64_t currentYear,
-                                                  const ContributionTables& tables,
-                                                  const std::vector<IncomeRowAmount>& incomeRows) {
+void contributionsForYear(const ContributionPlan& plan, int64_t year, int64_t currentYear,
+                          const ContributionTables& tables, const std::vector<IncomeRowAmount>& incomeRows,
+                          std::vector<ContributionRow>& rows) {
   auto inflate = [&](double amount) { return carryForward(amount, plan.inflation, plan.startYear, currentYear, year); };
-  std::vector<ContributionRow> rows;
-  for (const auto& account : plan.accounts) {
-    ContributionRow row;
+  // Every field of a reused row is set again, so last year's figures never leak in.
+  rows.resize(plan.accounts.size());
+  for (std::size_t i = 0; i < plan.accounts.size(); ++i) {
+    const auto& account = plan.accounts[i];
+    ContributionRow& row = rows[i];
     row.accountId = account.id;
     row.bucket = account.bucket;
     row.isIncomeLinked = account.contributionSource.has_value();
     const auto bucket = bucketFromId(account.bucket);
     row.isPreTaxEmployee = bucket && accountProfile(*bucket).preTaxContribution;
-    if (year >= contributionStopYear(plan, account)) {
-      rows.push_back(std::move(row));
-      continue;
-    }
+    row.employeeAmount = 0;
+    row.employerMatchAmount = 0;
+    row.overflowBucket.reset();
+    row.overflowAccountId.reset();
+    row.overflowAmount = 0;
+    if (year >= contributionStopYear(plan, account)) continue;
     if (const auto& src = account.contributionSource) {
       IncomeLinkedInput in;
       for (const auto& r : incomeRows)
@@ -309,8 +313,14 @@ std::vector<ContributionRow> contributionsForYear(const ContributionPlan& plan, 
       row.employeeAmount = wanted > 0 ? inflate(wanted) : 0;
       row.employerMatchAmount = account.employerMatchTodayDollars > 0 ? inflate(account.employerMatchTodayDollars) : 0;
     }
-    rows.push_back(std::move(row));
   }
+}
+
+std::vector<ContributionRow> contributionsForYear(const ContributionPlan& plan, int64_t year, int64_t currentYear,
+                                                  const ContributionTables& tables,
+                                                  const std::vector<IncomeRowAmount>& incomeRows) {
+  std::vector<ContributionRow> rows;
+  contributionsForYear(plan, year, currentYear, tables, incomeRows, rows);
   return rows;
 }
 

@@ -206,6 +206,10 @@ struct IncomeRowAmount {
 std::vector<ContributionRow> contributionsForYear(const ContributionPlan& plan, int64_t year, int64_t currentYear,
                                                   const ContributionTables& tables,
                                                   const std::vector<IncomeRowAmount>& incomeRows);
+// The same into caller-owned rows, reused year after year by the projection.
+void contributionsForYear(const ContributionPlan& plan, int64_t year, int64_t currentYear,
+                          const ContributionTables& tables, const std::vector<IncomeRowAmount>& incomeRows,
+                          std::vector<ContributionRow>& rows);
 
 // Payroll inputs: wages and business income per person slot ("primary", then
 // "spouse" when the plan has two people).

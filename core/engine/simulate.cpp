@@ -1215,7 +1215,7 @@ private:
   tax::SelfEmploymentTax savingAndPayroll(int64_t year, ProjectedIncome& f) {
     incomeRows_.clear();
     for (const IncomeStreamRow& r : f.byStream) incomeRows_.push_back({r.streamId, r.amount});
-    contributions_ = contributionsForYear(p_.contributions, year, currentYear_, contributionTables_, incomeRows_);
+    contributionsForYear(p_.contributions, year, currentYear_, contributionTables_, incomeRows_, contributions_);
 
     payrollStreams_.clear();
     for (const IncomeStreamRow& r : f.byStream) {
