@@ -324,18 +324,32 @@ std::vector<ContributionRow> contributionsForYear(const ContributionPlan& plan, 
   return rows;
 }
 
-std::vector<PayrollInputs> ficaWagesByPerson(int64_t personCount, const std::vector<PayrollStream>& streams,
-                                             const std::vector<PayrollTranche>& vesting, double wageTotal,
-                                             double selfEmploymentProfitTotal) {
+namespace {
+// scaleToTotal in place over at most two slots, with the same arithmetic.
+void scaleSlotsToTotal(double* v, size_t n, double total) {
+  double sum = 0;
+  for (size_t i = 0; i < n; ++i) sum += v[i];
+  if (sum == 0) {
+    for (size_t i = 0; i < n; ++i) v[i] = 0;
+    v[0] = total;
+    return;
+  }
+  for (size_t i = 0; i < n; ++i) v[i] = v[i] / sum * total;
+}
+}  // namespace
+
+void ficaWagesByPerson(int64_t personCount, const std::vector<PayrollStream>& streams,
+                       const std::vector<PayrollTranche>& vesting, double wageTotal, double selfEmploymentProfitTotal,
+                       std::vector<PayrollInputs>& out) {
   const size_t slots = personCount > 1 ? 2 : 1;
-  std::vector<double> wages(slots, 0.0), business(slots, 0.0);
-  auto add = [&](std::vector<double>& into, const std::string& who, double amount) {
+  double wages[2] = {0, 0}, business[2] = {0, 0};
+  auto add = [&](double* into, const std::string& who, double amount) {
     if (who == "primary") {
       into[0] += amount;
     } else if (who == "spouse" && slots == 2) {
       into[1] += amount;
     } else {
-      for (auto& v : into) v += amount / static_cast<double>(slots);
+      for (size_t i = 0; i < slots; ++i) into[i] += amount / static_cast<double>(slots);
     }
   };
   for (const auto& s : streams) {
@@ -345,10 +359,17 @@ std::vector<PayrollInputs> ficaWagesByPerson(int64_t personCount, const std::vec
       add(wages, s.attributedTo, s.amount);
   }
   for (const auto& t : vesting) add(wages, t.attributedTo, t.ordinaryIncome);
-  const auto w = scaleToTotal(wages, wageTotal);
-  const auto b = scaleToTotal(business, selfEmploymentProfitTotal);
-  std::vector<PayrollInputs> out(slots);
-  for (size_t i = 0; i < slots; ++i) out[i] = {w[i], b[i]};
+  scaleSlotsToTotal(wages, slots, wageTotal);
+  scaleSlotsToTotal(business, slots, selfEmploymentProfitTotal);
+  out.resize(slots);
+  for (size_t i = 0; i < slots; ++i) out[i] = {wages[i], business[i]};
+}
+
+std::vector<PayrollInputs> ficaWagesByPerson(int64_t personCount, const std::vector<PayrollStream>& streams,
+                                             const std::vector<PayrollTranche>& vesting, double wageTotal,
+                                             double selfEmploymentProfitTotal) {
+  std::vector<PayrollInputs> out;
+  ficaWagesByPerson(personCount, streams, vesting, wageTotal, selfEmploymentProfitTotal, out);
   return out;
 }
 

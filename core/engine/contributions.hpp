@@ -230,6 +230,10 @@ struct PayrollInputs {
 std::vector<PayrollInputs> ficaWagesByPerson(int64_t personCount, const std::vector<PayrollStream>& streams,
                                              const std::vector<PayrollTranche>& vesting, double wageTotal,
                                              double selfEmploymentProfitTotal);
+// The same into caller-owned storage, reused year after year by the projection.
+void ficaWagesByPerson(int64_t personCount, const std::vector<PayrollStream>& streams,
+                       const std::vector<PayrollTranche>& vesting, double wageTotal, double selfEmploymentProfitTotal,
+                       std::vector<PayrollInputs>& out);
 
 // ---------------------------------------------------------------------------
 // Credit inputs: children under 17, other dependants and students of the year

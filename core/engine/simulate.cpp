@@ -159,6 +159,7 @@ private:
   std::vector<tax::SelfEmploymentPerson> payrollWorkers_;
   std::vector<PayrollTranche> vestingTranches_;
   std::vector<ContributionRow> contributions_;
+  std::vector<PayrollInputs> payrollPeople_;
   double payrollTax_ = 0, preTaxIncome_ = 0;
   double qlacLimit_ = benefits::DEFAULT_QLAC_PREMIUM_LIMIT;
   std::map<int64_t, double> magiByYear_;  // a re-run of a year overwrites its own entry
@@ -1230,8 +1231,9 @@ private:
     double vestingOrdinary = 0;
     for (const PayrollTranche& t : vestingTranches_) vestingOrdinary += t.ordinaryIncome;
     const double wageTotal = f.category(IncomeCategory::employment) + vestingOrdinary;
-    const std::vector<PayrollInputs> people = ficaWagesByPerson(static_cast<int64_t>(p_.persons.size()), payrollStreams_,
-                                                                vestingTranches_, wageTotal, f.totalSelfEmploymentProfit);
+    ficaWagesByPerson(static_cast<int64_t>(p_.persons.size()), payrollStreams_, vestingTranches_, wageTotal,
+                      f.totalSelfEmploymentProfit, payrollPeople_);
+    const std::vector<PayrollInputs>& people = payrollPeople_;
     const double wageCap = wageCapFor(year);
     std::vector<double>& wages = payrollWages_;
     std::vector<tax::SelfEmploymentPerson>& workers = payrollWorkers_;
