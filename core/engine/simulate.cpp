@@ -536,25 +536,6 @@ private:
     return rmd.total + yearOfDeathRmd;
   }
 
-  static YearTax engineTax(const tax::YearTax& t) {
-    YearTax y;
-    y.ordinaryIncomeTaxFederal = t.ordinaryIncomeTaxFederal;
-    y.ordinaryIncomeTaxState = t.ordinaryIncomeTaxState;
-    y.countyTax = t.countyTax;
-    y.cityTax = t.cityTax;
-    y.longTermCapitalGainsTax = t.longTermCapitalGainsTax;
-    y.homeSaleCapitalGainsTax = t.homeSaleCapitalGainsTax;
-    y.depreciationRecaptureTax = t.depreciationRecaptureTax;
-    y.federalCredits = t.federalCredits;
-    y.alternativeMinimumTax = t.alternativeMinimumTax;
-    y.minimumTaxCreditUsed = t.minimumTaxCreditUsed;
-    y.netInvestmentIncomeTax = t.netInvestmentIncomeTax;
-    y.earlyWithdrawalPenalty = t.earlyWithdrawalPenalty;
-    y.ssTaxableAmount = t.ssTaxableAmount;
-    y.total = t.total;
-    return y;
-  }
-
   void spousalTopUpCheck() {
     const IncomeItem* own[2] = {nullptr, nullptr};
     for (const IncomeItem& s : p_.income) {
@@ -931,7 +912,7 @@ private:
     led_.taxableBasisTotal = taxes.taxableCostBasis;
     led_.annuityBasisTotal = taxes.annuityBasis;
     led_.iraBasis = taxes.iraBasis;
-    pass.tax = engineTax(taxes.tax);
+    pass.tax = taxes.tax;
     pass.magi = taxes.magi;
     pass.taxableIncome = taxes.taxableIncome;
     pass.minimumTaxCredit = taxes.minimumTaxCreditCarryforward;
@@ -1864,25 +1845,6 @@ private:
 Budget Run::budgetForYear(int64_t year) const { return budgetForYearImpl(year); }
 std::optional<double> Run::equityShareOf(const EnginePlan& p, int64_t year) { return equityShareImpl(p, year); }
 
-Json taxJson(const YearTax& t) {
-  Json j = Json::object();
-  j["ordinaryIncomeTaxFederal"] = t.ordinaryIncomeTaxFederal;
-  j["ordinaryIncomeTaxState"] = t.ordinaryIncomeTaxState;
-  j["countyTax"] = t.countyTax;
-  j["cityTax"] = t.cityTax;
-  j["longTermCapitalGainsTax"] = t.longTermCapitalGainsTax;
-  j["homeSaleCapitalGainsTax"] = t.homeSaleCapitalGainsTax;
-  j["depreciationRecaptureTax"] = t.depreciationRecaptureTax;
-  if (t.federalCredits > 0) j["federalCredits"] = t.federalCredits;
-  if (t.alternativeMinimumTax > 0) j["alternativeMinimumTax"] = t.alternativeMinimumTax;
-  if (t.minimumTaxCreditUsed > 0) j["minimumTaxCreditUsed"] = t.minimumTaxCreditUsed;
-  j["netInvestmentIncomeTax"] = t.netInvestmentIncomeTax;
-  j["earlyWithdrawalPenalty"] = t.earlyWithdrawalPenalty;
-  j["ssTaxableAmount"] = t.ssTaxableAmount;
-  j["total"] = t.total;
-  return j;
-}
-
 template <class T>
 Json orNull(const std::optional<T>& v) {
   return v ? Json(*v) : Json(nullptr);
@@ -2089,7 +2051,7 @@ Json yearResultJson(const YearResult& y) {
                          {"top", orNull(y.bracketTop)},
                          {"room", y.bracketTop ? Json(*y.bracketTop - y.taxableIncome) : Json(nullptr)}};
   j["magi"] = y.magi;
-  j["tax"] = taxJson(y.tax);
+  j["tax"] = tax::toJson(y.tax);
   j["irmaa"] = irmaaJson(y.irmaa);
   j["acaSubsidyAnnual"] = y.acaSubsidyAnnual;
   j["acaPremiumPaidAnnual"] = y.acaPremiumPaidAnnual;

@@ -14,6 +14,7 @@
 #include "engine/benefits/irmaa.hpp"
 #include "engine/model.hpp"
 #include "engine/spending_policy.hpp"
+#include "engine/tax/annual.hpp"
 #include "lib/json.hpp"
 #include "refdata/store.hpp"
 
@@ -36,12 +37,8 @@ struct IncomeRow {
   double amount = 0;
 };
 
-struct YearTax {
-  double ordinaryIncomeTaxFederal = 0, ordinaryIncomeTaxState = 0, countyTax = 0, cityTax = 0;
-  double longTermCapitalGainsTax = 0, homeSaleCapitalGainsTax = 0, depreciationRecaptureTax = 0;
-  double federalCredits = 0, alternativeMinimumTax = 0, minimumTaxCreditUsed = 0;
-  double netInvestmentIncomeTax = 0, earlyWithdrawalPenalty = 0, ssTaxableAmount = 0, total = 0;
-};
+// The year's taxes as the tax step reports them.
+using YearTax = tax::YearTax;
 
 struct SizingIteration {
   int pass = 0;
