@@ -13,6 +13,7 @@
 #include "engine/income_riders.hpp"
 #include "engine/ssa/formulas.hpp"
 #include "engine/refdata_overrides.hpp"
+#include "engine/run_tables.hpp"
 #include "engine/tax/annual.hpp"
 #include "engine/tax/federal.hpp"
 #include "engine/tax/gains.hpp"
@@ -82,7 +83,15 @@ class Run {
 public:
   Run(const EnginePlan& plan, const SimulateOptions& opt, int64_t currentYear, int64_t firstYear)
       : p_(plan), opt_(opt), currentYear_(currentYear), firstYear_(firstYear),
-        incomeProjector_(plan, familyMaximumBendOf(opt.refData ? opt.refData : refdata::bundledRefData())) {
+        incomeProjector_(plan, familyMaximumBendOf(opt.refData ? opt.refData : refdata::bundledRefData())),
+        ref_(opt.refData ? opt.refData : refdata::bundledRefData()),
+        tables_(runTables(*ref_, plan.taxes.state, plan.loopTax.state)),
+        federal_(tables_->bundle->federal), states_(tables_->states),
+        contributionTables_(tables_->bundle->contributions), ssParameters_(tables_->bundle->ssParameters),
+        awi_(&tables_->bundle->awi), wageBaseYear_(tables_->bundle->wageBaseYear),
+        iraLimit_(tables_->bundle->iraLimit), qlacLimit_(tables_->bundle->qlacLimit),
+        medicaidStandards_(tables_->bundle->medicaidStandards), medicaidRules_(tables_->medicaidRules),
+        ltcPartnership_(tables_->ltcPartnership), povertyLine_(tables_->bundle->povertyLine) {
     if (p_.survivor) survivorContext_ = {p_.survivor->deceasedId, p_.survivor->applySsaSurvivorBenefit, p_.survivor->year};
   }
 
@@ -121,10 +130,12 @@ private:
   int64_t peakYear_ = 0;
   std::optional<std::size_t> depletionRow_;
   double taxesPaid_ = 0;
-  // Tax and RMD tables, read once per run.
-  refdata::RefDataHandle ref_;
-  tax::FederalTaxData federal_, federalYear_;
-  tax::StateTaxData states_;
+  // The bundle in force and the tables read from it, shared by every run on it.
+  const refdata::RefDataHandle ref_;
+  const std::shared_ptr<const RunTables> tables_;
+  const tax::FederalTaxData& federal_;
+  const tax::StateTaxData& states_;
+  tax::FederalTaxData federalYear_;
   tax::TaxConfig taxesYear_;
   double planInflRate_ = 0;
   double minimumTaxCredit_ = 0;
@@ -138,10 +149,10 @@ private:
   std::vector<std::pair<std::string, double>> rmdSurvivorBalances_;
   std::vector<SurvivorIncomeRow> ratioRows_;
   // Saving and payroll of the year.
-  ContributionTables contributionTables_;
-  ssa::SsParameters ssParameters_;
-  std::optional<ssa::AwiSeriesAccessor> awi_;
-  int64_t wageBaseYear_ = 0;
+  const ContributionTables& contributionTables_;
+  const ssa::SsParameters& ssParameters_;
+  const ssa::AwiSeriesAccessor* awi_;
+  const int64_t wageBaseYear_;
   // The last year's wage base, carried on year by year rather than recomputed from
   // the base year each time.
   std::optional<int64_t> wageCapYear_;
@@ -152,7 +163,7 @@ private:
   std::map<std::string, double> ltcBenefitsPaid_, lifetime529_, ltcAssessment_;
   std::vector<benefits::LtcYearCost> ltcYearCosts_;
   std::vector<std::string> educationReported_, rolloverReported_;
-  std::optional<double> iraLimit_;
+  const std::optional<double> iraLimit_;
   std::vector<int64_t> birthYears_;
   std::vector<PayrollStream> payrollStreams_;
   std::vector<double> payrollWages_;
@@ -161,7 +172,7 @@ private:
   std::vector<ContributionRow> contributions_;
   std::vector<PayrollInputs> payrollPeople_;
   double payrollTax_ = 0, preTaxIncome_ = 0;
-  double qlacLimit_ = benefits::DEFAULT_QLAC_PREMIUM_LIMIT;
+  const double qlacLimit_;
   std::map<int64_t, double> magiByYear_;  // a re-run of a year overwrites its own entry
   // The Medicare surcharge tier of the previous year and whether it applied.
   std::optional<int64_t> prevIrmaaTier_;
@@ -170,10 +181,10 @@ private:
   // sizes against; each is rebuilt only when its year moves on.
   benefits::IrmaaTierCache irmaaTiers_, conversionIrmaaTiers_;
   // Medicaid long-term-care rules of the plan's state, for the spend-down backstop.
-  benefits::MedicaidStandardsInput medicaidStandards_;
-  benefits::MedicaidRules medicaidRules_;
-  std::optional<bool> ltcPartnership_;
-  benefits::PovertyLineParameters povertyLine_;
+  const benefits::MedicaidStandardsInput& medicaidStandards_;
+  const benefits::MedicaidRules& medicaidRules_;
+  const std::optional<bool> ltcPartnership_;
+  const benefits::PovertyLineParameters povertyLine_;
   tax::AnnualTaxInput taxIn_;
   // Per-year scratch, kept here so a year allocates nothing beyond its result.
   AccountVector snapshot_, ordinaryByAccount_, opening_;
@@ -410,10 +421,6 @@ private:
                  "from the projection itself.");
     spousalTopUpCheck();
 
-    if (const auto& aca = ref_->typed.federal.aca) povertyLine_ = {aca->fplBase1Person, aca->fplPerAdditionalPerson};
-    medicaidStandards_ = benefits::medicaidStandardsOf(ref_->value);
-    medicaidRules_ = benefits::medicaidRulesForState(ref_->value, p_.loopTax.state);
-    ltcPartnership_ = benefits::ltcPartnershipActive(ref_->value, p_.loopTax.state);
 
     snapshot_.assign(count, 0);
     rothSnapshot_.assign(count, 0);
@@ -425,19 +432,6 @@ private:
   }
 
   void setUpTaxes() {
-    ref_ = opt_.refData ? opt_.refData : refdata::bundledRefData();
-    federal_ = tax::readFederalTaxData(ref_->value.at("federal"));
-    // Only the plan's own state is looked up; reading all fifty-one was most of a run.
-    states_ = tax::readStateTaxData(ref_->value.at("states"), p_.taxes.state);
-    if (ref_->typed.federal.qlacPremiumLimit) qlacLimit_ = *ref_->typed.federal.qlacPremiumLimit;
-    contributionTables_ = contributionTablesFrom(ref_->value.at("federal"));
-    if (const auto ira = ref_->value.at("federal").find("iraContributionLimits");
-        ira != ref_->value.at("federal").end() && ira->is_object() && ira->contains("base") && (*ira)["base"].is_number())
-      iraLimit_ = (*ira)["base"].get<double>();
-    ssParameters_ = ssa::ssParametersFromRefData(ref_->value);
-    awi_.emplace(ssa::awiSeriesFromRefData(ref_->value));
-    const auto taxYear = ref_->value.find("taxYear");
-    wageBaseYear_ = taxYear != ref_->value.end() && taxYear->is_number() ? taxYear->get<int64_t>() : ssParameters_.year;
     // A person without a birth date has no RMD age; they are left out of the RMDs.
     for (std::size_t k = 0; k < p_.persons.size(); ++k) {
       const Person& person = p_.persons[k];

@@ -16,6 +16,20 @@ extern const std::size_t kBuiltInTablesSize;
 }  // namespace vel::refdata::embedded
 
 namespace vel::refdata {
+
+std::shared_ptr<const void> DerivedTables::find(std::string_view key) const {
+  std::lock_guard lock(mutex_);
+  auto it = entries_.find(key);
+  return it == entries_.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<const void> DerivedTables::keep(std::string key, std::shared_ptr<const void> value) const {
+  std::lock_guard lock(mutex_);
+  if (auto it = entries_.find(key); it != entries_.end()) return it->second;
+  if (entries_.size() >= kMaxEntries) return value;
+  return entries_.emplace(std::move(key), std::move(value)).first->second;
+}
+
 namespace {
 
 std::string_view bytes(const unsigned char* data, std::size_t size) {

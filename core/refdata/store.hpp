@@ -4,7 +4,9 @@
 // call. The built-in bundle is always present; another bundle is added only after
 // it passes the whole-bundle schema and the manifest check, so a bad bundle never
 // replaces or disturbs the data already held.
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,10 +22,45 @@ namespace vel::refdata {
 // 0.2 MB); text beyond it is refused before it is parsed.
 inline constexpr size_t kMaxBundleTextBytes = 8u << 20;
 
+// Tables other parts of the core derive from one bundle (the engine's typed tax and
+// benefit tables, say), made on first use and kept as long as the bundle is, so the
+// thousands of projections of a search read them once instead of once each. Each
+// entry is immutable and named by a key its maker owns ("engine.runTables…"); the
+// key alone says what type is held. A copied bundle starts with no entries, since
+// its figures may then be changed.
+class DerivedTables {
+public:
+  // Enough for every state of every part of the core; past it, entries made from
+  // outside text (a plan's state code) are handed back without being kept.
+  static constexpr std::size_t kMaxEntries = 256;
+
+  DerivedTables() = default;
+  DerivedTables(const DerivedTables&) {}
+  DerivedTables& operator=(const DerivedTables&) { return *this; }
+
+  // The entry held under key, else the one `make` returns, which is then kept.
+  // `make` runs outside the lock (it may ask for other entries); when two threads
+  // make the same entry at once, the first kept is the one both get.
+  template <class T, class Make>
+  std::shared_ptr<const T> get(std::string_view key, Make&& make) const {
+    if (auto held = find(key)) return std::static_pointer_cast<const T>(held);
+    std::shared_ptr<const T> made = make();
+    return std::static_pointer_cast<const T>(keep(std::string(key), std::move(made)));
+  }
+
+private:
+  std::shared_ptr<const void> find(std::string_view key) const;
+  std::shared_ptr<const void> keep(std::string key, std::shared_ptr<const void> value) const;
+
+  mutable std::mutex mutex_;
+  mutable std::map<std::string, std::shared_ptr<const void>, std::less<>> entries_;
+};
+
 struct LoadedRefData {
   std::string fingerprint;
   RefData typed;
   Json value;  // toJson(typed): unnamed fields dropped, defaults filled
+  DerivedTables derived;
 };
 using RefDataHandle = std::shared_ptr<const LoadedRefData>;
 
