@@ -1,6 +1,9 @@
 #include "engine/refdata_overrides.hpp"
 
 #include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 #include "lib/error.hpp"
 #include "refdata/fingerprint.hpp"
@@ -168,9 +171,10 @@ Json applyPlanRefDataOverrides(const Json& refData, const Json& overrides) {
   return out;
 }
 
-refdata::RefDataHandle applyPlanRefDataOverrides(const refdata::RefDataHandle& refData, const Json& overrides) {
-  if (!refData || !hasRefDataOverrides(overrides)) return refData;
-  refdata::RefDataParse parsed = refdata::parseRefDataBundle(applyPlanRefDataOverrides(refData->value, overrides));
+namespace {
+
+refdata::RefDataHandle correctedBundle(const refdata::LoadedRefData& refData, const Json& overrides) {
+  refdata::RefDataParse parsed = refdata::parseRefDataBundle(applyPlanRefDataOverrides(refData.value, overrides));
   if (!parsed.typed)
     throw Error("The plan's corrections to the reference data do not give valid tables — " +
                 refdata::describeIssues(parsed.issues));
@@ -179,6 +183,43 @@ refdata::RefDataHandle applyPlanRefDataOverrides(const refdata::RefDataHandle& r
   entry->fingerprint = refdata::refDataFingerprint(entry->value);
   entry->typed = std::move(*parsed.typed);
   return entry;
+}
+
+// The bundles last corrected from one bundle, newest first. Checking a corrected
+// bundle costs far more than the run it serves, and a search projects one plan
+// thousands of times; only a few are kept, since each is a whole bundle and every
+// edit of a correction makes another.
+class CorrectedBundles {
+public:
+  refdata::RefDataHandle find(const Json& overrides) const {
+    std::lock_guard lock(mutex_);
+    for (const auto& [given, bundle] : recent_)
+      if (given == overrides) return bundle;
+    return nullptr;
+  }
+  refdata::RefDataHandle keep(const Json& overrides, refdata::RefDataHandle bundle) const {
+    std::lock_guard lock(mutex_);
+    for (const auto& [given, held] : recent_)
+      if (given == overrides) return held;
+    if (recent_.size() == kKept) recent_.pop_back();
+    recent_.emplace(recent_.begin(), overrides, bundle);
+    return bundle;
+  }
+
+private:
+  static constexpr std::size_t kKept = 4;
+  mutable std::mutex mutex_;
+  mutable std::vector<std::pair<Json, refdata::RefDataHandle>> recent_;
+};
+
+}  // namespace
+
+refdata::RefDataHandle applyPlanRefDataOverrides(const refdata::RefDataHandle& refData, const Json& overrides) {
+  if (!refData || !hasRefDataOverrides(overrides)) return refData;
+  const auto recent = refData->derived.get<CorrectedBundles>("engine.correctedBundles",
+                                                             [] { return std::make_shared<CorrectedBundles>(); });
+  if (auto held = recent->find(overrides)) return held;
+  return recent->keep(overrides, correctedBundle(*refData, overrides));
 }
 
 }  // namespace vel::engine

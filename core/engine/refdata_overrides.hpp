@@ -19,9 +19,10 @@ const Json& planRefDataOverrides(const Json& plan);
 // Without any override the value comes back as given.
 Json applyPlanRefDataOverrides(const Json& refData, const Json& overrides);
 
-// The same on a loaded bundle: the very same handle without overrides, else a new
-// bundle (not registered) checked by the bundle schema. Raises vel::Error when the
-// corrected tables no longer pass it.
+// The same on a loaded bundle: the very same handle without overrides, else a
+// bundle (not registered) checked by the bundle schema; the last few made from a
+// bundle are kept with it and given again for the same overrides. Raises vel::Error
+// when the corrected tables no longer pass it.
 refdata::RefDataHandle applyPlanRefDataOverrides(const refdata::RefDataHandle& refData, const Json& overrides);
 
 }  // namespace vel::engine

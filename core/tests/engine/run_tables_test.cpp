@@ -74,5 +74,28 @@ TEST(RunTables, ReadOncePerBundleAndState) {
   EXPECT_NE(tables("ILT", "X"), tables("IL", "TX"));
 }
 
+// A plan's own corrections make a corrected bundle that later runs of the plan
+// reuse; a run must see its own corrections, not those of the run before it, nor a
+// bundle dropped to make room for newer ones.
+TEST(RunTables, EachPlanCorrectionIsItsOwn) {
+  const auto projected = [](double standardDeduction) {
+    Json plan = coupleIn("TX");
+    plan["settings"] = {{"referenceDataUpdates", {{"overrides", {{"federal", {{"standardDeductionMFJ", standardDeduction}}}}}}}};
+    return projectionText(plan, nullptr);
+  };
+  const auto taxableIncome2030 = [](const std::string& text) {
+    return parseJsonText(text)["yearResults"][0]["taxableIncome"].get<double>();
+  };
+  // Federal taxable income is AGI less the standard deduction (26 U.S.C. 63), and the
+  // fixture's brokerage draws realise no gain: each dollar more of deduction is a
+  // dollar less of taxable income.
+  const std::string first = projected(30000);
+  const double deductions[] = {31000, 32000, 33000, 34000, 35000, 36000};
+  for (double d : deductions)
+    EXPECT_NEAR(taxableIncome2030(projected(d)), taxableIncome2030(first) - (d - 30000), 1e-6) << d;
+  EXPECT_EQ(projected(30000), first);
+  EXPECT_EQ(projected(36000), projected(36000));
+}
+
 }  // namespace
 }  // namespace vel
