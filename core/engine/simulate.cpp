@@ -421,7 +421,6 @@ private:
                  "from the projection itself.");
     spousalTopUpCheck();
 
-
     snapshot_.assign(count, 0);
     rothSnapshot_.assign(count, 0);
     rothByAccount_.assign(count, 0);

@@ -26,8 +26,8 @@ inline constexpr size_t kMaxBundleTextBytes = 8u << 20;
 // benefit tables, say), made on first use and kept as long as the bundle is, so the
 // thousands of projections of a search read them once instead of once each. Each
 // entry is immutable and named by a key its maker owns ("engine.runTables…"); the
-// key alone says what type is held. A copied bundle starts with no entries, since
-// its figures may then be changed.
+// key alone says what type is held. A copied (or assigned) bundle starts with no
+// entries, since its figures may then be changed.
 class DerivedTables {
 public:
   // Enough for every state of every part of the core; past it, entries made from
@@ -36,7 +36,11 @@ public:
 
   DerivedTables() = default;
   DerivedTables(const DerivedTables&) {}
-  DerivedTables& operator=(const DerivedTables&) { return *this; }
+  DerivedTables& operator=(const DerivedTables&) {
+    std::lock_guard lock(mutex_);
+    entries_.clear();
+    return *this;
+  }
 
   // The entry held under key, else the one `make` returns, which is then kept.
   // `make` runs outside the lock (it may ask for other entries); when two threads
