@@ -1,6 +1,7 @@
 #include "engine/costs.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 
 #include "bindings/registry.hpp"
@@ -260,16 +261,18 @@ bool hasIndividualMedical(const CostsPlan& plan) { return anyPositive(plan.indiv
 MedicalResult medicalCostsForYear(const CostsPlan& plan, int64_t year, int64_t currentYear) {
   MedicalResult out;
   struct ListRef { MedicalList which; const char* name; const std::vector<MedicalLine>* lines; const CostsPerson* person; };
-  std::vector<ListRef> lists;
+  std::array<ListRef, 2> lists{};
+  std::size_t listCount = 0;
   if (hasIndividualMedical(plan)) {
-    lists.push_back({MedicalList::individual1, "individual1", &plan.individual1, personAt(plan, 0)});
-    lists.push_back({MedicalList::individual2, "individual2", &plan.individual2, personAt(plan, 1)});
+    lists[listCount++] = {MedicalList::individual1, "individual1", &plan.individual1, personAt(plan, 0)};
+    lists[listCount++] = {MedicalList::individual2, "individual2", &plan.individual2, personAt(plan, 1)};
   } else {
     // The combined list belongs to no one person, so no VA deferral applies to it.
-    lists.push_back({MedicalList::combined, "combined", &plan.combined, nullptr});
+    lists[listCount++] = {MedicalList::combined, "combined", &plan.combined, nullptr};
   }
   const double growth = dmath::pow(1 + plan.healthInflationRate, static_cast<double>(std::max<int64_t>(0, year - currentYear)));
-  for (const auto& ref : lists) {
+  for (std::size_t k = 0; k < listCount; ++k) {
+    const ListRef& ref = lists[k];
     const CoverageState state = medicalCoverageState(ref.which, plan, year);
     if (!state.alive) continue;
     for (const auto& line : *ref.lines) {

@@ -179,6 +179,13 @@ void spreadTaxableBasis(AccountVector& basis, const AccountBook& book, double am
 
 ReinvestResult reinvestSurplusForYear(const ReinvestInput& in, ReinvestLedger led) {
   ReinvestResult out;
+  reinvestSurplusForYear(in, led, out);
+  return out;
+}
+
+void reinvestSurplusForYear(const ReinvestInput& in, ReinvestLedger led, ReinvestResult& out) {
+  out.reinvestedSurplus = 0;
+  out.detail = ReinvestDetail{};
   const AccountBook& book = *led.book;
   BucketMap& buckets = *led.buckets;
   AccountVector& balances = *led.balances;
@@ -245,12 +252,12 @@ ReinvestResult reinvestSurplusForYear(const ReinvestInput& in, ReinvestLedger le
   }
 
   if (led.taxDeferredByPerson && in.tdBalancesYearStart) {
-    std::vector<double> change;
+    std::vector<double> ownChange;
+    std::vector<double>& change = led.ownerChangeScratch ? *led.ownerChangeScratch : ownChange;
     deferredChangeByOwner(*in.tdBalancesYearStart, out.tdBalancesPreContrib, book, isRmdBucket, change);
     auto& td = *led.taxDeferredByPerson;
     for (size_t i = 0; i < td.size() && i < change.size(); ++i) td[i] = std::max(0.0, td[i] + change[i]);
   }
-  return out;
 }
 
 Json reinvestDetailJson(const ReinvestDetail& d) {

@@ -150,6 +150,9 @@ struct ReinvestLedger {
   AccountVector* taxableBasis = nullptr;  // per account; only taxable slots used
   double* taxableBasisTotal = nullptr;
   std::vector<double>* taxDeferredByPerson = nullptr;
+  // Working storage for the change in tax-deferred money per owner; a caller that
+  // books year after year keeps one so the step allocates nothing.
+  std::vector<double>* ownerChangeScratch = nullptr;
 };
 
 // Contributions are booked whenever a row carries money (the rows are zero past
@@ -157,6 +160,8 @@ struct ReinvestLedger {
 // keeps saving; the surplus goes to `surplusSavingsBucket` before retirement and to
 // taxable after.
 ReinvestResult reinvestSurplusForYear(const ReinvestInput& in, ReinvestLedger ledger);
+// The same, written into `out` (every field set; its list's storage reused).
+void reinvestSurplusForYear(const ReinvestInput& in, ReinvestLedger ledger, ReinvestResult& out);
 
 Json reinvestDetailJson(const ReinvestDetail& d);
 

@@ -325,11 +325,11 @@ PropertySaleSetup setUpPropertySales(const PropertyPlan& plan, int64_t currentYe
 }
 
 SaleEvents propertySalesForYear(const PropertyPlan& plan, int64_t year, const PropertySaleSetup& setup,
-                                const std::string& effectiveFilingStatus,
+                                std::string_view effectiveFilingStatus,
                                 const std::map<std::string, double>& homeDebtById,
                                 const std::map<std::string, double>& rentalMortgageById) {
   SaleEvents events;
-  const std::string& filing = effectiveFilingStatus.empty() ? plan.filingStatus : effectiveFilingStatus;
+  const std::string_view filing = effectiveFilingStatus.empty() ? std::string_view(plan.filingStatus) : effectiveFilingStatus;
   const double limit = section121Limit(filing, survivingSpouseSaleWindow(plan.filingStatus, plan.deceasedYear, year));
   auto find = [](const auto& map, const std::string& id) {
     const auto it = map.find(id);

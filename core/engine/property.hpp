@@ -252,7 +252,7 @@ PropertySaleSetup setUpPropertySales(const PropertyPlan& plan, int64_t currentYe
 // reverse-mortgage balance of the homes that have any; `rentalMortgageById` the
 // running rental mortgage principals.
 SaleEvents propertySalesForYear(const PropertyPlan& plan, int64_t year, const PropertySaleSetup& setup,
-                                const std::string& effectiveFilingStatus,
+                                std::string_view effectiveFilingStatus,
                                 const std::map<std::string, double>& homeDebtById,
                                 const std::map<std::string, double>& rentalMortgageById);
 

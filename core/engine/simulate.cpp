@@ -147,6 +147,10 @@ private:
   std::vector<benefits::RmdIndividualInput> rmdSurvivors_;
   std::vector<int> rmdSurvivorIndex_;
   std::vector<std::pair<std::string, double>> rmdSurvivorBalances_;
+  benefits::HouseholdRmd householdRmd_;  // reused every year
+  ReinvestResult reinvest_;                // the same
+  tax::AnnualTaxResult taxResult_;         // the same
+  std::vector<double> ownerChange_;
   std::vector<SurvivorIncomeRow> ratioRows_;
   // Saving and payroll of the year.
   const ContributionTables& contributionTables_;
@@ -173,7 +177,7 @@ private:
   std::vector<PayrollInputs> payrollPeople_;
   double payrollTax_ = 0, preTaxIncome_ = 0;
   const double qlacLimit_;
-  std::map<int64_t, double> magiByYear_;  // a re-run of a year overwrites its own entry
+  YearValues magiByYear_;  // a re-run of a year overwrites its own entry
   // The Medicare surcharge tier of the previous year and whether it applied.
   std::optional<int64_t> prevIrmaaTier_;
   bool prevIrmaaApplies_ = false;
@@ -409,9 +413,13 @@ private:
 
     // MAGI of the look-back years before the start: none earned (0) unless the plan
     // records it; entries from the start year on would shadow the projection's own.
-    for (int64_t y = p_.startYear - ref_->typed.irmaa.magiLookbackYears; y < p_.startYear; ++y) magiByYear_[y] = 0;
+    const int64_t lookbackStart = p_.startYear - ref_->typed.irmaa.magiLookbackYears;
+    magiByYear_.cover(std::min(firstYear_, lookbackStart), p_.startYear + p_.horizonYears - 1);
+    for (int64_t y = lookbackStart; y < p_.startYear; ++y) magiByYear_.set(y, 0);
+    // Recorded years before the earliest look-back are never read.
     for (const PriorMagi& m : p_.priorYearMagi)
-      if (m.year < p_.startYear) magiByYear_[m.year] = m.magi;
+      if (m.year < p_.startYear && m.year >= std::min(firstYear_, p_.startYear) - ref_->typed.irmaa.magiLookbackYears)
+        magiByYear_.set(m.year, m.magi);
     for (const PriorMagi& m : p_.priorYearMagi)
       if (m.year >= p_.startYear)
         diag(m.year, Sev::warning, "PRIOR_MAGI_IGNORED",
@@ -524,9 +532,10 @@ private:
     if (people.empty()) return yearOfDeathRmd;
     for (std::size_t k = 0; k < people.size(); ++k)
       balances[k].second = benefits::rmdBalanceAfterQlac(rmdBase_[personIndex[k]], people[k].qlacExcludedAmount, qlacLimit_);
-    const benefits::HouseholdRmd rmd = benefits::computeHouseholdRmd(people, balances, year, ref_->typed.rmd);
-    for (std::size_t k = 0; k < rmd.perIndividual.size(); ++k) rmdOfPerson_[personIndex[k]] = rmd.perIndividual[k].second.amount;
-    return rmd.total + yearOfDeathRmd;
+    benefits::computeHouseholdRmd(people, balances, year, ref_->typed.rmd, householdRmd_);
+    for (std::size_t k = 0; k < householdRmd_.perIndividual.size(); ++k)
+      rmdOfPerson_[personIndex[k]] = householdRmd_.perIndividual[k].second.amount;
+    return householdRmd_.total + yearOfDeathRmd;
   }
 
   void spousalTopUpCheck() {
@@ -648,7 +657,8 @@ private:
     YearTax tax;
     double magi = 0, taxableIncome = 0, minimumTaxCredit = 0;
     double cashInflow = 0, cashOutflow = 0;
-    ReinvestResult reinvest;
+    ReinvestDetail reinvest;
+    double reinvestedSurplus = 0;
   };
 
   double taxableSocialSecurity(double agiExcludingSs, double taxExemptInterest) const {
@@ -901,7 +911,8 @@ private:
                "). Either the strategy order excludes a bucket that holds cash, or the plan is depleting.");
 
     // The year's taxes; they also book the taxable and annuity draws on their accounts.
-    const tax::AnnualTaxResult taxes = taxesForPass(year, pass, ty);
+    taxesForPass(year, pass, ty, taxResult_);
+    const tax::AnnualTaxResult& taxes = taxResult_;
     led_.taxableBasisTotal = taxes.taxableCostBasis;
     led_.annuityBasisTotal = taxes.annuityBasis;
     led_.iraBasis = taxes.iraBasis;
@@ -950,14 +961,18 @@ private:
     re.taxWithheldThisYear = withheld;
     re.surplusSavingsBucket = p_.surplusSavingsBucket;
     re.tdBalancesYearStart = &snapshot_;
-    pass.reinvest = reinvestSurplusForYear(
-        re, {&p_.book, &led_.buckets, &led_.balances, &led_.taxableBasis, &led_.taxableBasisTotal, &led_.taxDeferredByPerson});
-    pass.cashInflow = pass.reinvest.detail.cashInflow;
-    pass.cashOutflow = pass.reinvest.detail.cashOutflow;
+    reinvestSurplusForYear(re,
+                           {&p_.book, &led_.buckets, &led_.balances, &led_.taxableBasis, &led_.taxableBasisTotal,
+                            &led_.taxDeferredByPerson, &ownerChange_},
+                           reinvest_);
+    pass.reinvest = reinvest_.detail;
+    pass.reinvestedSurplus = reinvest_.reinvestedSurplus;
+    pass.cashInflow = reinvest_.detail.cashInflow;
+    pass.cashOutflow = reinvest_.detail.cashOutflow;
     return pass;
   }
 
-  tax::AnnualTaxResult taxesForPass(int64_t year, const Pass& pass, const TaxYear& ty) {
+  void taxesForPass(int64_t year, const Pass& pass, const TaxYear& ty, tax::AnnualTaxResult& out) {
     const BucketMap& taken = pass.taken;
     tax::AnnualTaxInput& in = taxIn_;
     const ProjectedIncome& f = *ty.flow;
@@ -993,7 +1008,7 @@ private:
     in.annuityBasis = led_.annuityBasisTotal;
     in.iraBasis = led_.iraBasis;
     in.magiByYear = &magiByYear_;
-    return tax::computeTaxesForYear(in);
+    tax::computeTaxesForYear(in, out);
   }
 
   const WithdrawalStrategy& rmdPassStrategy() {
@@ -1451,7 +1466,7 @@ private:
     double rentalCash = 0;
     taxIn_.taxableRentalIncome = 0;
     if (!p_.property.rentals.empty()) {
-      rentalInterest_.clear();
+      // The same rentals carry a mortgage every year, so the entries are only updated.
       for (std::size_t k = 0; k < p_.property.rentals.size(); ++k) {
         const RentalPlan& r = p_.property.rentals[k];
         if (r.mortgage && r.mortgage->currentBalance) rentalInterest_[r.id] = rentalMortgage_[k] * r.mortgage->interestRate;
@@ -1464,14 +1479,19 @@ private:
 
     // 4 Property sales: every home and rental whose sale year it is, each paying off
     // its running debt.
-    homeDebt_.clear();
+    // Entries are kept from year to year (only a paid-off debt leaves), so the maps'
+    // nodes are made once.
     for (std::size_t h = 0; h < p_.homes.size(); ++h)
       if (homeMortgage_[h] > 0 || homeHeloc_[h] > 0 || homeReverse_[h] > 0)
         homeDebt_[p_.homes[h].id] = homeMortgage_[h] + homeHeloc_[h] + homeReverse_[h];
-    rentalDebt_.clear();
+      else
+        homeDebt_.erase(p_.homes[h].id);
     for (std::size_t k = 0; k < p_.property.rentals.size(); ++k)
-      if (rentalMortgage_[k] > 0) rentalDebt_[p_.property.rentals[k].id] = rentalMortgage_[k];
-    row.sales = propertySalesForYear(p_.property, year, saleSetup_, std::string(tax::toString(taxesYear_.filingStatus)),
+      if (rentalMortgage_[k] > 0)
+        rentalDebt_[p_.property.rentals[k].id] = rentalMortgage_[k];
+      else
+        rentalDebt_.erase(p_.property.rentals[k].id);
+    row.sales = propertySalesForYear(p_.property, year, saleSetup_, tax::toString(taxesYear_.filingStatus),
                                      homeDebt_, rentalDebt_);
     double saleProceeds = row.sales.netProceeds();
     double unpaidSaleDebt = row.sales.unpaidDebt();
@@ -1636,6 +1656,7 @@ private:
     double need = 0;
     row.trace.iterations.clear();
     if (grossNeed > 0) {
+      row.trace.iterations.reserve(8);  // a handful of passes converge
       double w = grossNeed;
       bool converged = false;
       for (int pass = 1; pass <= 24; ++pass) {
@@ -1677,8 +1698,8 @@ private:
     }
     row.trace.cashInflow = pass.cashInflow;
     row.trace.cashOutflow = pass.cashOutflow;
-    row.trace.reinvest = pass.reinvest.detail;
-    row.reinvestedSurplus = pass.reinvest.reinvestedSurplus;
+    row.trace.reinvest = pass.reinvest;
+    row.reinvestedSurplus = pass.reinvestedSurplus;
     for (const ContributionRow& c : contributions_)
       if (c.employeeAmount > 0 || c.employerMatchAmount > 0 || c.overflowAmount > 0) row.trace.contributionDetail.push_back(c);
 

@@ -128,15 +128,15 @@ FilingStatus statusOf(const Json& a) {
   return *s;
 }
 
-std::map<int64_t, double> magiOf(const Json& a) {
-  std::map<int64_t, double> magi;
+YearValues magiOf(const Json& a) {
+  YearValues magi;
   const Json& m = object(a, "magiByYear");
   for (auto it = m.begin(); it != m.end(); ++it) {
     const std::string& key = it.key();
     if (key.empty() || key.size() > 6 || key.find_first_not_of("0123456789") != std::string::npos) {
       throw Error("Each MAGI must be keyed by a calendar year.");
     }
-    magi[std::stoll(key)] = toNumber(it.value(), "magiByYear");
+    magi.set(std::stoll(key), toNumber(it.value(), "magiByYear"));
   }
   return magi;
 }

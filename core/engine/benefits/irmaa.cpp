@@ -99,8 +99,11 @@ const std::vector<refdata::IrmaaTier>& IrmaaTierCache::forYear(const refdata::Ir
   return tiers_;
 }
 
-refdata::IrmaaTier irmaaTierFor(double magi, FilingStatus status, const std::vector<refdata::IrmaaTier>& tiers,
-                            bool livedWithSpouse) {
+namespace {
+
+// The tier of a MAGI, viewed in place.
+const refdata::IrmaaTier& tierOf(double magi, FilingStatus status, const std::vector<refdata::IrmaaTier>& tiers,
+                                 bool livedWithSpouse) {
   if (tiers.empty()) throw Error("The Medicare surcharge table has no tiers.");
   bool anyMfs = false;
   for (const auto& t : tiers) anyMfs = anyMfs || t.mfsMagiMin.has_value();
@@ -119,34 +122,65 @@ refdata::IrmaaTier irmaaTierFor(double magi, FilingStatus status, const std::vec
   return tiers.back();
 }
 
+// The year's surcharge with its tier viewed in `tiers` (projected to the premium
+// year), so that a projection asking every year copies no tier.
+struct YearSurcharge {
+  const refdata::IrmaaTier* tier = nullptr;
+  double basePremiumMonthly = 0;
+  double totalAnnualMedicareCost = 0;
+  int64_t triggeredByMagiYear = 0;
+};
+
+YearSurcharge surchargeOf(const ComputeIrmaaInput& in, const std::vector<refdata::IrmaaTier>& tiers) {
+  const refdata::IrmaaData& table = *in.table;
+  const int64_t lookback = in.premiumYear - table.magiLookbackYears;
+  const double* found = in.magiByYear->find(lookback);
+  if (!found) {
+    throw Error("computeIrmaaForYear: missing MAGI for lookback year " + std::to_string(lookback) +
+                " (premiumYear=" + std::to_string(in.premiumYear) +
+                ", lookback=" + std::to_string(table.magiLookbackYears) + ")");
+  }
+  YearSurcharge out;
+  out.tier = &tierOf(*found, in.filingStatus, tiers, in.livedWithSpouse);
+  out.basePremiumMonthly = tiers.front().partBPremiumMonthly;
+  const double partBSurcharge = std::max(0.0, out.tier->partBPremiumMonthly - out.basePremiumMonthly);
+  const double payersB = in.enrolleesPartB.value_or(in.enrollees);
+  const double payersD = in.enrolleesPartD.value_or(in.enrollees);
+  // Only the income-related part; the base premium is costed with health care.
+  out.totalAnnualMedicareCost = 12 * (payersB * partBSurcharge + payersD * out.tier->partDSurchargeMonthly);
+  out.triggeredByMagiYear = lookback;
+  return out;
+}
+
+// The tiers of the premium year: the caller's cache, else projected into `fresh`.
+const std::vector<refdata::IrmaaTier>& tiersFor(const ComputeIrmaaInput& in, std::vector<refdata::IrmaaTier>& fresh) {
+  if (in.tierCache) return in.tierCache->forYear(*in.table, in.premiumYear);
+  projectIrmaaTiers(*in.table, in.premiumYear, fresh);
+  return fresh;
+}
+
+}  // namespace
+
+refdata::IrmaaTier irmaaTierFor(double magi, FilingStatus status, const std::vector<refdata::IrmaaTier>& tiers,
+                            bool livedWithSpouse) {
+  return tierOf(magi, status, tiers, livedWithSpouse);
+}
+
 refdata::IrmaaTier lookupIrmaaTier(double magi, FilingStatus status, const refdata::IrmaaData& table, bool livedWithSpouse) {
   if (magi < 0) throw Error("lookupIrmaaTier: MAGI must be >= 0 (got " + numberText(magi) + ")");
   return irmaaTierFor(magi, status, table.tiers, livedWithSpouse);
 }
 
 IrmaaComputation computeIrmaaForYear(const ComputeIrmaaInput& in) {
-  const refdata::IrmaaData& table = *in.table;
-  const int64_t lookback = in.premiumYear - table.magiLookbackYears;
-  const auto found = in.magiByYear->find(lookback);
-  if (found == in.magiByYear->end()) {
-    throw Error("computeIrmaaForYear: missing MAGI for lookback year " + std::to_string(lookback) +
-                " (premiumYear=" + std::to_string(in.premiumYear) +
-                ", lookback=" + std::to_string(table.magiLookbackYears) + ")");
-  }
   std::vector<refdata::IrmaaTier> fresh;
-  if (!in.tierCache) projectIrmaaTiers(table, in.premiumYear, fresh);
-  const std::vector<refdata::IrmaaTier>& tiers = in.tierCache ? in.tierCache->forYear(table, in.premiumYear) : fresh;
+  const YearSurcharge y = surchargeOf(in, tiersFor(in, fresh));
   IrmaaComputation out;
-  out.tier = irmaaTierFor(found->second, in.filingStatus, tiers, in.livedWithSpouse);
-  out.basePremiumMonthly = tiers.front().partBPremiumMonthly;
-  out.partBPremiumMonthly = out.tier.partBPremiumMonthly;
-  out.partDSurchargeMonthly = out.tier.partDSurchargeMonthly;
-  const double partBSurcharge = std::max(0.0, out.tier.partBPremiumMonthly - out.basePremiumMonthly);
-  const double payersB = in.enrolleesPartB.value_or(in.enrollees);
-  const double payersD = in.enrolleesPartD.value_or(in.enrollees);
-  // Only the income-related part; the base premium is costed with health care.
-  out.totalAnnualMedicareCost = 12 * (payersB * partBSurcharge + payersD * out.tier.partDSurchargeMonthly);
-  out.triggeredByMagiYear = lookback;
+  out.tier = *y.tier;
+  out.basePremiumMonthly = y.basePremiumMonthly;
+  out.partBPremiumMonthly = y.tier->partBPremiumMonthly;
+  out.partDSurchargeMonthly = y.tier->partDSurchargeMonthly;
+  out.totalAnnualMedicareCost = y.totalAnnualMedicareCost;
+  out.triggeredByMagiYear = y.triggeredByMagiYear;
   return out;
 }
 
@@ -235,42 +269,44 @@ IrmaaForYearResult irmaaForYear(const IrmaaForYearInput& in) {
     c.enrolleesPartD = partDPayerCount(plan, in.year);
     c.livedWithSpouse = plan.individuals.size() == 2 && !plan.mfsLivedApartAllYear;
     c.tierCache = in.tierCache;
-    const IrmaaComputation r = computeIrmaaForYear(c);
+    std::vector<refdata::IrmaaTier> fresh;
+    const YearSurcharge r = surchargeOf(c, tiersFor(c, fresh));
+    const refdata::IrmaaTier& tier = *r.tier;
 
     out.irmaaInfo.applies = true;
-    out.irmaaInfo.tier = r.tier.tier;
-    out.irmaaInfo.partBPremiumMonthly = r.partBPremiumMonthly;
-    out.irmaaInfo.partDSurchargeMonthly = r.partDSurchargeMonthly;
+    out.irmaaInfo.tier = tier.tier;
+    out.irmaaInfo.partBPremiumMonthly = tier.partBPremiumMonthly;
+    out.irmaaInfo.partDSurchargeMonthly = tier.partDSurchargeMonthly;
     out.irmaaInfo.triggeredByMagiYear = r.triggeredByMagiYear;
     out.irmaaInfo.surchargeAnnual = r.totalAnnualMedicareCost;
     out.irmaaCostThisYear = r.totalAnnualMedicareCost;
 
     IrmaaDetail d;
     d.lookbackYear = r.triggeredByMagiYear;
-    const auto magi = in.magiByYear->find(r.triggeredByMagiYear);
-    d.lookbackMagi = magi == in.magiByYear->end() ? 0 : magi->second;
-    d.tier = r.tier.tier;
+    const double* magi = in.magiByYear->find(r.triggeredByMagiYear);
+    d.lookbackMagi = magi ? *magi : 0;
+    d.tier = tier.tier;
     d.enrollees = static_cast<int>(c.enrollees);
-    d.partBPremiumMonthlyPerPerson = r.partBPremiumMonthly;
-    d.partDSurchargeMonthlyPerPerson = r.partDSurchargeMonthly;
+    d.partBPremiumMonthlyPerPerson = tier.partBPremiumMonthly;
+    d.partDSurchargeMonthlyPerPerson = tier.partDSurchargeMonthly;
     d.filingStatus = in.filingStatus;
     const bool joint = in.filingStatus == FilingStatus::MarriedFilingJointly;
-    d.tierMagiMin = joint ? r.tier.jointMagiMin : r.tier.individualMagiMin;
-    d.tierMagiMax = joint ? r.tier.jointMagiMax : r.tier.individualMagiMax;
+    d.tierMagiMin = joint ? tier.jointMagiMin : tier.individualMagiMin;
+    d.tierMagiMax = joint ? tier.jointMagiMax : tier.individualMagiMax;
     d.basePartBPremiumMonthly = r.basePremiumMonthly;
     d.enrolleesPartB = static_cast<int>(*c.enrolleesPartB);
     d.enrolleesPartD = static_cast<int>(*c.enrolleesPartD);
     d.annualSurcharge = r.totalAnnualMedicareCost;
     out.irmaaDetail = d;
 
-    if (in.prevIrmaaApplies && in.prevIrmaaTier && irmaaTierChange(in.prevIrmaaTier, r.tier.tier) == "up") {
+    if (in.prevIrmaaApplies && in.prevIrmaaTier && irmaaTierChange(in.prevIrmaaTier, tier.tier) == "up") {
       out.diagnostic = IrmaaDiagnostic{
           in.year, "warning", "IRMAA_TIER_CROSSED_UP",
-          "IRMAA crossed into tier " + std::to_string(r.tier.tier) + " this year (driven by " +
+          "IRMAA crossed into tier " + std::to_string(tier.tier) + " this year (driven by " +
               std::to_string(r.triggeredByMagiYear) + " MAGI). Annual Medicare cost rose to $" +
               numberText(roundHalfUp(r.totalAnnualMedicareCost)) + "."};
     }
-    out.prevIrmaaTier = r.tier.tier;
+    out.prevIrmaaTier = tier.tier;
     out.prevIrmaaApplies = true;
     return out;
   } catch (const std::exception& e) {

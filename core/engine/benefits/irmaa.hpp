@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "refdata/benefits.gen.hpp"
+#include "lib/year_values.hpp"
 
 namespace vel::benefits {
 
@@ -51,7 +52,7 @@ struct IrmaaComputation {
 struct ComputeIrmaaInput {
   int64_t premiumYear = 0;
   FilingStatus filingStatus = FilingStatus::Single;
-  const std::map<int64_t, double>* magiByYear = nullptr;
+  const YearValues* magiByYear = nullptr;
   const refdata::IrmaaData* table = nullptr;
   double enrollees = 1;
   bool livedWithSpouse = true;
@@ -137,7 +138,7 @@ struct IrmaaForYearInput {
   int64_t year = 0;
   bool isPreRetirement = false;
   FilingStatus filingStatus = FilingStatus::Single;
-  const std::map<int64_t, double>* magiByYear = nullptr;
+  const YearValues* magiByYear = nullptr;
   std::optional<int64_t> prevIrmaaTier;
   bool prevIrmaaApplies = false;
   IrmaaTierCache* tierCache = nullptr;  // optional, as for computeIrmaaForYear

@@ -88,19 +88,29 @@ RmdResult computeRmd(double priorYearEndBalance, const RmdIndividualInput& indiv
   return out;
 }
 
-HouseholdRmd computeHouseholdRmd(const std::vector<RmdIndividualInput>& individuals,
-                                 const std::vector<std::pair<std::string, double>>& balances, int64_t year,
-                                 const refdata::RmdTable& table) {
-  HouseholdRmd out;
-  for (const auto& person : individuals) {
+void computeHouseholdRmd(const std::vector<RmdIndividualInput>& individuals,
+                         const std::vector<std::pair<std::string, double>>& balances, int64_t year,
+                         const refdata::RmdTable& table, HouseholdRmd& out) {
+  out.total = 0;
+  out.perIndividual.resize(individuals.size());
+  for (std::size_t k = 0; k < individuals.size(); ++k) {
+    const RmdIndividualInput& person = individuals[k];
     double balance = 0;
     for (const auto& [id, value] : balances) {
       if (id == person.id) balance = value;
     }
     RmdResult r = computeRmd(balance, person, year, table);
     out.total += r.amount;
-    out.perIndividual.emplace_back(person.id, r);
+    out.perIndividual[k].first = person.id;
+    out.perIndividual[k].second = r;
   }
+}
+
+HouseholdRmd computeHouseholdRmd(const std::vector<RmdIndividualInput>& individuals,
+                                 const std::vector<std::pair<std::string, double>>& balances, int64_t year,
+                                 const refdata::RmdTable& table) {
+  HouseholdRmd out;
+  computeHouseholdRmd(individuals, balances, year, table, out);
   return out;
 }
 

@@ -46,6 +46,11 @@ RmdResult computeRmd(double priorYearEndBalance, const RmdIndividualInput& indiv
 HouseholdRmd computeHouseholdRmd(const std::vector<RmdIndividualInput>& individuals,
                                  const std::vector<std::pair<std::string, double>>& balances, int64_t year,
                                  const refdata::RmdTable& table);
+// The same, written into `out` (cleared first) so that a caller projecting year after
+// year reuses its storage.
+void computeHouseholdRmd(const std::vector<RmdIndividualInput>& individuals,
+                         const std::vector<std::pair<std::string, double>>& balances, int64_t year,
+                         const refdata::RmdTable& table, HouseholdRmd& out);
 
 // Whether a bucket's balance counts toward its owner's RMD. Designated Roth
 // accounts in employer plans (Roth 401(k), 403(b), 457(b) and TSP) have had no

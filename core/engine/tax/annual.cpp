@@ -70,6 +70,14 @@ double capitalLossOrdinaryOffset(FilingStatus status) {
 
 AnnualTaxResult computeTaxesForYear(AnnualTaxInput& in) {
   AnnualTaxResult out;
+  computeTaxesForYear(in, out);
+  return out;
+}
+
+void computeTaxesForYear(AnnualTaxInput& in, AnnualTaxResult& out) {
+  engine::AccountVector byAccount = std::move(out.annuityOrdinaryByAccount);
+  out = AnnualTaxResult{};
+  out.annuityOrdinaryByAccount = std::move(byAccount);
   const TaxConfig& settings = *in.effectiveTaxes;
   const FilingStatus status = settings.filingStatus;
   const FederalTaxData& federal = *in.federalThisYear;
@@ -329,7 +337,7 @@ AnnualTaxResult computeTaxesForYear(AnnualTaxInput& in) {
   const double recaptureTaxAmount = recaptureTax(ri);
 
   // 17-18. MAGI of the year; the net investment income tax.
-  if (in.magiByYear) (*in.magiByYear)[in.year] = magi;
+  if (in.magiByYear) in.magiByYear->set(in.year, magi);
   const NiitResult niit = computeNiit({agi, std::max(0.0, netGains + in.taxableRentalIncome), status});
 
   // 19-21. Minimum tax, credits, and the minimum-tax credit carried between years.
@@ -387,7 +395,7 @@ AnnualTaxResult computeTaxesForYear(AnnualTaxInput& in) {
   sf.agi = agi;
   sf.netGains = netGains;
   sf.qualifiedDividendShare = qdShare;
-  sf.ages = in.taxpayerAges;
+  sf.ages = in.taxpayerAges;  // a view
   sf.perPerson = std::move(breakdown.perPerson);
   sf.ordinaryWithdrawalsAfterExclusions = ordinaryAfterExclusions;
   sf.rothConversion = in.rothConversionAmount;
@@ -497,7 +505,6 @@ AnnualTaxResult computeTaxesForYear(AnnualTaxInput& in) {
     d["local"] = std::move(local);
     out.taxDetail = std::move(d);
   }
-  return out;
 }
 
 Json toJson(const YearTax& t) {

@@ -12,6 +12,7 @@
 #include "engine/tax/amt_credits.hpp"
 #include "engine/tax/federal.hpp"
 #include "engine/tax/tax_inputs.hpp"
+#include "lib/year_values.hpp"
 
 namespace vel::tax {
 
@@ -114,7 +115,7 @@ struct AnnualTaxInput {
   double taxableCostBasis = 0;
   double annuityBasis = 0;
   double iraBasis = 0;
-  std::map<int64_t, double>* magiByYear = nullptr;
+  YearValues* magiByYear = nullptr;
 
   bool wantTrace = true;  // the searches skip the trace records
 
@@ -168,6 +169,9 @@ Json toJson(const AnnualTaxResult& r);
 double capitalLossOrdinaryOffset(FilingStatus status);
 
 AnnualTaxResult computeTaxesForYear(AnnualTaxInput& in);
+// The same into `out`, every field set afresh but its per-account list's storage
+// reused, for a caller computing year after year.
+void computeTaxesForYear(AnnualTaxInput& in, AnnualTaxResult& out);
 
 // The year's tax settings: after the year of death of a survivor scenario the
 // survivor files as "Single"; the year of death itself keeps the plan's status.

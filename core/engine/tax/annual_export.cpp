@@ -134,7 +134,7 @@ Json computeTaxesForYearJson(const Json& a) {
   in.taxableCostBasis = num(a, "taxableCostBasis");
   in.annuityBasis = num(a, "annuityBasis");
   in.iraBasis = num(a, "iraBasis");
-  std::map<int64_t, double> magiByYear;
+  YearValues magiByYear;
   in.magiByYear = &magiByYear;
 
   Json out = toJson(computeTaxesForYear(in));

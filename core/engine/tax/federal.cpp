@@ -305,7 +305,7 @@ OrdinaryIncomeTaxResult computeOrdinaryIncomeTax(const OrdinaryIncomeTaxArgs& a)
   r.stateUnusedDeduction = sr.stateUnusedDeduction;
   r.stateAdjustedGross = sr.stateAdjustedGross;
   r.stateDeductionTotal = sr.stateDeductionTotal;
-  r.stateGainsExclusionRoom = std::move(sr.stateGainsExclusionRoom);
+  r.stateGainsExclusionRoom = sr.stateGainsExclusionRoom;
   r.stateTax = sr.stateTax;
 
   const double charitable =
@@ -370,7 +370,7 @@ Json toJson(const OrdinaryIncomeTaxResult& r) {
   o["stateUnusedDeduction"] = r.stateUnusedDeduction;
   o["stateAdjustedGross"] = r.stateAdjustedGross;
   o["stateDeductionTotal"] = r.stateDeductionTotal;
-  o["stateGainsExclusionRoom"] = r.stateGainsExclusionRoom;
+  o["stateGainsExclusionRoom"] = std::vector<double>(r.stateGainsExclusionRoom.begin(), r.stateGainsExclusionRoom.end());
   o["stateTax"] = r.stateTax;
   o["countyTax"] = r.countyTax;
   o["cityTax"] = r.cityTax;

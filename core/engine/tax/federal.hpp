@@ -99,7 +99,7 @@ struct OrdinaryIncomeTaxResult {
   double stateUnusedDeduction = 0;
   double stateAdjustedGross = 0;
   double stateDeductionTotal = 0;
-  std::vector<double> stateGainsExclusionRoom;
+  TaxpayerValues stateGainsExclusionRoom;
   double stateTax = 0;
   double countyTax = 0;
   double cityTax = 0;

@@ -146,7 +146,7 @@ double applyRetirementExemptions(const RetirementExemptionsInput& re, const Stat
 struct ExclusionResult {
   double r = 0;
   double extraDeduction = 0;  // O: unused band allowance that offsets other income
-  std::vector<double> rooms;  // per taxpayer, for gains
+  TaxpayerValues rooms;  // per taxpayer, for gains
 };
 
 // Step 2: the capped exclusion of retirement (or any) income by age.

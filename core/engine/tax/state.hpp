@@ -6,8 +6,12 @@
 #include <vector>
 
 #include "engine/tax/tax_inputs.hpp"
+#include "lib/fixed_list.hpp"
 
 namespace vel::tax {
+
+// One value per taxpayer of the return: a return has at most two.
+using TaxpayerValues = FixedList<double, 2>;
 
 // One taxpayer's share of the household's income kinds.
 struct PersonIncome {
@@ -59,7 +63,7 @@ struct StateOrdinaryResult {
   double stateUnusedDeduction = 0;
   double stateAdjustedGross = 0;
   double stateDeductionTotal = 0;
-  std::vector<double> stateGainsExclusionRoom;
+  TaxpayerValues stateGainsExclusionRoom;
   double stateTax = 0;
 };
 

@@ -86,7 +86,7 @@ double stateTaxBenefitRecapture(const StateTaxRules& state, FilingStatus status,
   return std::max(0.0, target - rt);
 }
 
-double statePersonalCredits(const StateTaxRules& state, FilingStatus status, const std::vector<double>& ages, double agi,
+double statePersonalCredits(const StateTaxRules& state, FilingStatus status, std::span<const double> ages, double agi,
                             const PersonalCreditExtras& extras) {
   if (!state.personalCredits || !state.hasIncomeTax) return 0;
   const auto& pc = *state.personalCredits;
@@ -171,7 +171,7 @@ double stateFederalTaxCap(const StateTaxRules& state, double stateTaxAfterCredit
   return std::max(0.0, stateTaxAfterCredits - std::max(0.0, federalTax));
 }
 
-double stateRefundableCredits(const StateTaxRules& state, const std::vector<double>& ages, double agi, FilingStatus status,
+double stateRefundableCredits(const StateTaxRules& state, std::span<const double> ages, double agi, FilingStatus status,
                               double year) {
   if (!state.hasIncomeTax || !state.refundableCredits) return 0;
   const auto& rc = *state.refundableCredits;
@@ -253,6 +253,20 @@ StateFinishResult finishStateTax(const StateFinishInput& in) {
   r.ordinaryIncomeTaxState = r.ordinaryBeforeCredits - r.creditsAppliedToOrdinary - r.refundableCredits;
   r.gainsTaxAfterCredits = r.gainsTax - r.creditsAppliedToGains;
   return r;
+}
+
+}  // namespace vel::tax
+
+namespace vel::tax {
+
+double statePersonalCredits(const StateTaxRules& state, FilingStatus status, const std::vector<double>& ages, double agi,
+                            const PersonalCreditExtras& extras) {
+  return statePersonalCredits(state, status, std::span<const double>(ages), agi, extras);
+}
+
+double stateRefundableCredits(const StateTaxRules& state, const std::vector<double>& ages, double agi, FilingStatus status,
+                              double year) {
+  return stateRefundableCredits(state, std::span<const double>(ages), agi, status, year);
 }
 
 }  // namespace vel::tax

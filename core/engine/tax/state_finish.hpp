@@ -2,6 +2,7 @@
 // Finishing the state once the federal taxes are settled: the deduction for federal
 // tax, the state's tax on gains, benefit recapture, add-ons, and credits.
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "engine/tax/state.hpp"
@@ -29,12 +30,16 @@ struct PersonalCreditExtras {
   double federalStandardWithAge = 0;
   double stateTaxableIncome = 0;
 };
+double statePersonalCredits(const StateTaxRules& state, FilingStatus status, std::span<const double> ages, double agi,
+                            const PersonalCreditExtras& extras = {});
 double statePersonalCredits(const StateTaxRules& state, FilingStatus status, const std::vector<double>& ages, double agi,
                             const PersonalCreditExtras& extras = {});
 double stateTaxAddOn(const std::vector<TaxAddOnInput>& addOns, double stateAgi);
 double stateJointFilingCredit(const StateTaxRules& state, FilingStatus status, const std::vector<PersonIncome>& perPerson,
                               double agi, double incomeLessExemptions, double tax);
 double stateFederalTaxCap(const StateTaxRules& state, double stateTaxAfterCredits, double federalTax);
+double stateRefundableCredits(const StateTaxRules& state, std::span<const double> ages, double agi = 0,
+                              FilingStatus status = FilingStatus::Single, double year = 0);
 double stateRefundableCredits(const StateTaxRules& state, const std::vector<double>& ages, double agi = 0,
                               FilingStatus status = FilingStatus::Single, double year = 0);
 
@@ -46,7 +51,7 @@ struct StateFinishInput {
   double stateUnusedDeduction = 0;
   double stateAdjustedGross = 0;
   double stateDeductionTotal = 0;
-  std::vector<double> stateGainsExclusionRoom;
+  TaxpayerValues stateGainsExclusionRoom;
   double stateTax = 0;
   // The year's federal picture.
   double federalTaxForState = 0;        // FT
@@ -55,7 +60,7 @@ struct StateFinishInput {
   double agi = 0;
   double netGains = 0;
   double qualifiedDividendShare = 0;
-  std::vector<double> ages;
+  std::span<const double> ages;  // viewed, not copied
   std::vector<PersonIncome> perPerson;
   double ordinaryWithdrawalsAfterExclusions = 0;
   double rothConversion = 0;

@@ -92,7 +92,7 @@ TEST(IrmaaProjection, EscalatesWithTheTopBoundaryFrozen) {
 
 TEST(IrmaaSurcharge, CoupleInTierTwo) {
   const auto t = table2026();
-  const std::map<int64_t, double> magi{{2024, 250000}};
+  const YearValues magi{{2024, 250000}};
   ComputeIrmaaInput in;
   in.premiumYear = 2026;
   in.filingStatus = FilingStatus::MarriedFilingJointly;
@@ -148,7 +148,7 @@ TEST(IrmaaYear, EnrolmentVaCoverageAndDeath) {
 TEST(IrmaaYear, CrossingUpwardGivesTheDiagnosticOnce) {
   const auto t = table2026();
   const auto plan = couple();
-  const std::map<int64_t, double> magi{{2024, 250000}, {2025, 300000}};
+  const YearValues magi{{2024, 250000}, {2025, 300000}};
   IrmaaForYearInput in;
   in.plan = &plan;
   in.table = &t;
@@ -178,7 +178,7 @@ TEST(IrmaaYear, CrossingUpwardGivesTheDiagnosticOnce) {
 TEST(IrmaaYear, NotApplicableBeforeMedicareOrWithEmployerCoverage) {
   auto plan = couple();
   const auto t = table2026();
-  const std::map<int64_t, double> magi{{2020, 900000}};
+  const YearValues magi{{2020, 900000}};
   IrmaaForYearInput in{&plan, &t, 2022, false, FilingStatus::MarriedFilingJointly, &magi, 4, true};
   const auto r = irmaaForYear(in);
   EXPECT_FALSE(r.irmaaInfo.applies);
@@ -193,7 +193,7 @@ TEST(IrmaaYear, NotApplicableBeforeMedicareOrWithEmployerCoverage) {
 TEST(IrmaaYear, AFailedYearIsReportedAndKeepsThePreviousFlag) {
   const auto plan = couple();
   const auto t = table2026();
-  const std::map<int64_t, double> magi;  // no lookback MAGI
+  const YearValues magi;  // no lookback MAGI
   for (bool prevApplies : {false, true}) {
     IrmaaForYearInput in{&plan, &t, 2026, false, FilingStatus::MarriedFilingJointly, &magi, 2, prevApplies};
     const auto r = irmaaForYear(in);

@@ -19,7 +19,7 @@ struct Household {
   engine::AccountVector balances;
   engine::AccountVector taxableBasis;
   engine::AccountVector annuityBasis;
-  std::map<int64_t, double> magiByYear;
+  YearValues magiByYear;
   StateTaxData states;
   TaxConfig taxes;
 

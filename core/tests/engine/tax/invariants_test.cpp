@@ -42,7 +42,7 @@ TEST(TaxInvariants, FiniteAndAdditiveOverAGridOfHouseholds) {
           for (double benefits : {0.0, 45000.0}) {
             const TaxConfig taxes = testing::taxesFor(status, code);
             engine::AccountVector balances{100000, 400000}, basis{60000, 0}, annuity{0, 0};
-            std::map<int64_t, double> magi;
+            YearValues magi;
             double previousFederal = -1e300;
             for (double extra : {0.0, 1000.0}) {
               AnnualTaxInput in;

@@ -145,7 +145,8 @@ StateFinishInput finishInput(const StateTaxRules& st, double taxable, double sta
   in.stateTaxableIncome = taxable;
   in.stateAdjustedGross = taxable;
   in.stateTax = stateTax;
-  in.ages = {70};
+  const std::vector<double> ages{70};
+  in.ages = ages;
   in.agi = taxable;
   return in;
 }

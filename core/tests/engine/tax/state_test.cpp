@@ -57,7 +57,7 @@ TEST(StateOrdinaryTax, NoIncomeTaxReportsZeros) {
   EXPECT_EQ(r.stateTax, 0);
   EXPECT_EQ(r.stateTaxableIncome, 0);
   EXPECT_EQ(r.stateAdjustedGross, 0);
-  EXPECT_EQ(r.stateGainsExclusionRoom, std::vector<double>({0, 0}));
+  EXPECT_EQ(r.stateGainsExclusionRoom, (TaxpayerValues{0, 0}));
 }
 
 TEST(StateOrdinaryTax, SocialSecurityCeilings) {
