@@ -52,6 +52,16 @@ void amortise(const Loan& l, double& principal, int64_t year) {
   principal = std::max(0.0, principal - paid);
 }
 
+// The next element of a list rewritten every year: the elements of earlier years
+// are reused, texts included, so that refilling the list allocates nothing once it
+// has reached its size. `used` counts the elements written this year; trim with
+// list.resize(used) when done.
+template <class T>
+T& reuseNext(std::vector<T>& list, std::size_t& used) {
+  if (used == list.size()) list.emplace_back();
+  return list[used++];
+}
+
 struct Budget {
   double total = 0, required = 0, optional = 0, optionalPlanLines = 0, base = 0, mortgage = 0, debt = 0;
 };
@@ -1203,8 +1213,13 @@ private:
   // deferrals that leave ordinary taxable income. Wages after the plan's start (a
   // spouse still working) are treated as in any working year.
   tax::SelfEmploymentTax savingAndPayroll(int64_t year, ProjectedIncome& f) {
-    incomeRows_.clear();
-    for (const IncomeStreamRow& r : f.byStream) incomeRows_.push_back({r.streamId, r.amount});
+    std::size_t used = 0;
+    for (const IncomeStreamRow& r : f.byStream) {
+      IncomeRowAmount& row = reuseNext(incomeRows_, used);
+      row.streamId = r.streamId;
+      row.amount = r.amount;
+    }
+    incomeRows_.resize(used);
     contributionsForYear(p_.contributions, year, currentYear_, contributionTables_, incomeRows_, contributions_);
 
     payrollStreams_.clear();
@@ -1297,14 +1312,20 @@ private:
     facts.applySsaSurvivorBenefit = p_.survivor ? p_.survivor->applySsaSurvivorBenefit : true;
     facts.primaryBirthYear = p_.persons[0].birthYear;
     facts.spouseBirthYear = p_.persons.size() > 1 ? p_.persons[1].birthYear : 0;
-    ratioRows_.clear();
+    std::size_t used = 0;
     for (const IncomeRow& r : row.incomeByStream)
       for (const IncomeItem& s : p_.income)
         if (s.recurring && s.id == r.streamId) {
-          const bool ss = s.taxTreatment == TaxTreatment::socialSecurity || s.category == IncomeCategory::socialSecurity;
-          ratioRows_.push_back({r.amount, s.attributedTo, ss, s.survivorBenefitPercent, s.ssaPia, s.ssaClaimAge});
+          SurvivorIncomeRow& x = reuseNext(ratioRows_, used);
+          x.amount = r.amount;
+          x.attributedTo = s.attributedTo;
+          x.socialSecurity = s.taxTreatment == TaxTreatment::socialSecurity || s.category == IncomeCategory::socialSecurity;
+          x.survivorBenefitPercent = s.survivorBenefitPercent;
+          x.ssaPia = s.ssaPia;
+          x.ssaClaimAge = s.ssaClaimAge;
           break;
         }
+    ratioRows_.resize(used);
     return survivorIncomeRatio(ratioRows_, facts, year);
   }
 
