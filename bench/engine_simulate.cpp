@@ -4,7 +4,10 @@
 // bench/wasm/simulate.mjs.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <filesystem>
+#include <new>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -15,7 +18,32 @@
 #include "lib/error.hpp"
 #include "plan/examples.hpp"
 
+// Every heap allocation of the program is counted, so that each benchmark also
+// reports its allocations per iteration ("allocs"): a projection makes its working
+// storage once per run, so the count follows the result's rows, not the years'
+// arithmetic.
 namespace {
+std::atomic<int64_t> gAllocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+// Runs `body` once per iteration and reports its allocations per iteration.
+template <class Body>
+void measure(benchmark::State& state, Body&& body) {
+  const int64_t before = gAllocations.load(std::memory_order_relaxed);
+  for (auto _ : state) body();
+  state.counters["allocs"] = benchmark::Counter(
+      static_cast<double>(gAllocations.load(std::memory_order_relaxed) - before), benchmark::Counter::kAvgIterations);
+}
 
 // The example plans' "today", as the wasm benchmark and the tests use it.
 constexpr const char* kNow = "2026-05-01T09:30:00.000Z";
@@ -40,14 +68,14 @@ vel::engine::SimulateOptions options() {
 void ProjectCouple40Years(benchmark::State& state) {
   const vel::engine::EnginePlan plan = vel::engine::compilePlan(couplePlan());
   const auto opt = options();
-  for (auto _ : state) benchmark::DoNotOptimize(vel::engine::simulate(plan, opt));
+  measure(state, [&] { benchmark::DoNotOptimize(vel::engine::simulate(plan, opt)); });
 }
 BENCHMARK(ProjectCouple40Years)->Unit(benchmark::kMicrosecond);
 
 void CompileAndProjectCouple40Years(benchmark::State& state) {
   const vel::Json json = couplePlan();
   const auto opt = options();
-  for (auto _ : state) benchmark::DoNotOptimize(vel::engine::simulate(vel::engine::compilePlan(json), opt));
+  measure(state, [&] { benchmark::DoNotOptimize(vel::engine::simulate(vel::engine::compilePlan(json), opt)); });
 }
 BENCHMARK(CompileAndProjectCouple40Years)->Unit(benchmark::kMicrosecond);
 
@@ -58,7 +86,7 @@ std::string simulateArgsText(const vel::Json& plan) {
 // The whole call as the page makes it: parse, compile, project, write the result.
 void SimulateCallCouple40Years(benchmark::State& state) {
   const std::string args = simulateArgsText(couplePlan());
-  for (auto _ : state) benchmark::DoNotOptimize(vel::bindings::call("simulate", args));
+  measure(state, [&] { benchmark::DoNotOptimize(vel::bindings::call("simulate", args)); });
 }
 BENCHMARK(SimulateCallCouple40Years)->Unit(benchmark::kMicrosecond);
 
@@ -72,11 +100,11 @@ const bool kExamplesRegistered = [] {
     benchmark::RegisterBenchmark(("ProjectExample/" + id).c_str(), [id](benchmark::State& state) {
       const vel::engine::EnginePlan plan = vel::engine::compilePlan(examplePlan(id));
       const auto opt = options();
-      for (auto _ : state) benchmark::DoNotOptimize(vel::engine::simulate(plan, opt));
+      measure(state, [&] { benchmark::DoNotOptimize(vel::engine::simulate(plan, opt)); });
     })->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(("SimulateCallExample/" + id).c_str(), [id](benchmark::State& state) {
       const std::string args = simulateArgsText(examplePlan(id));
-      for (auto _ : state) benchmark::DoNotOptimize(vel::bindings::call("simulate", args));
+      measure(state, [&] { benchmark::DoNotOptimize(vel::bindings::call("simulate", args)); });
     })->Unit(benchmark::kMicrosecond);
   }
   return true;
