@@ -54,6 +54,8 @@ test-host:
 
 bench: build
 	@for b in $(NATIVE)/bench/bench_*; do $$b --benchmark_min_time=0.2; done
+	ninja -C $(WASM) bench_wasm_projection
+	node --no-experimental-fetch $(WASM)/bench/wasm/bench_wasm_projection.cjs bench/plans/couple-40-years.json
 	node bench/wasm/run.mjs
 
 clean:
