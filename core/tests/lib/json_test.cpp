@@ -49,6 +49,22 @@ TEST(JsonText, StringifiesLikeJavaScript) {
   EXPECT_EQ(toJsonText(parseJsonText("18014398509481985")), "18014398509481984");
 }
 
+// Escapes at the ends of a text and next to each other, where plain runs start and stop
+// (expected texts as JSON.stringify writes them).
+TEST(JsonText, EscapesAtTheEdgesOfPlainRuns) {
+  const struct { std::string text, json; } cases[] = {
+      {"", R"("")"},
+      {"plain", R"("plain")"},
+      {"\"quoted\"", R"("\"quoted\"")"},
+      {"\\", R"("\\")"},
+      {"a\tb\r\n", R"("a\tb\r\n")"},
+      {std::string("\x1f\x00z", 3), R"("\u001f\u0000z")"},
+      {"\b\f", R"("\b\f")"},
+      {"é/", R"("é/")"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(toJsonText(Json(c.text)), c.json) << c.json;
+}
+
 TEST(JsonText, RefusesBadTextWithASentence) {
   for (const char* bad : {"", "{", "[1,]", "{\"a\":1}x", "nul"}) {
     EXPECT_THROW(parseJsonText(bad), Error) << bad;
