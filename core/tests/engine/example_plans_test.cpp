@@ -31,7 +31,9 @@ TEST(ExamplePlanProjections, NothingIsNaNNoYearOverdrawsAndReRunsLeaveNoStrayDia
     std::map<int64_t, int> shortfalls;
     int ranOut = 0;
     for (const auto& d : r["diagnostics"]) {
-      if (d["code"] == "WITHDRAWAL_SHORTFALL") EXPECT_EQ(++shortfalls[d["year"].get<int64_t>()], 1) << id;
+      if (d["code"] == "WITHDRAWAL_SHORTFALL") {
+        EXPECT_EQ(++shortfalls[d["year"].get<int64_t>()], 1) << id;
+      }
       if (d["code"] == "MONEY_RAN_OUT") ++ranOut;
     }
     EXPECT_LE(ranOut, 1) << id;
@@ -147,7 +149,9 @@ TEST(ExamplePlanProjections, MoneyIsConservedEachYear) {
       const double income = num(y, "/income/total") - inheritedDraws - educationFunded + sharesKept;
       EXPECT_NEAR(start + income - spending - taxes + employer + growth + unfunded, end, 0.01) << at;
       // At most a dollar unfunded unless the accounts could not supply the draw.
-      if (num(y, "/withdrawalShortfall") <= 1) EXPECT_LE(unfunded, 1.0) << at;
+      if (num(y, "/withdrawalShortfall") <= 1) {
+        EXPECT_LE(unfunded, 1.0) << at;
+      }
       // Cash left over is reinvested, not dropped.
       EXPECT_NEAR(num(y, "/reinvestedSurplus"), std::max(0.0, -gap), 0.01) << at;
       start = end;

@@ -126,7 +126,9 @@ TEST(IncomeRider, PaymentsAreTaxableIncome) {
     const auto row = incomeRiderYear(account(c.bucket, 65.0), t, s, balance, c.basis ? &basis : nullptr, 2026, 2026);
     EXPECT_EQ(row.payment, 5000);
     EXPECT_EQ(row.taxableIncome, c.taxable) << c.bucket << " " << c.balance;
-    if (c.basis) EXPECT_EQ(basis, c.basisAfter) << c.bucket << " " << c.balance;
+    if (c.basis) {
+      EXPECT_EQ(basis, c.basisAfter) << c.bucket << " " << c.balance;
+    }
   }
 }
 
