@@ -26,7 +26,7 @@ Outcome call(const std::string& name, const Json& args, platform::Window* window
   DispatchEnv env;
   env.tasks = tasks;
   bool handled = dispatch_command(name, args, window, reply, env);
-  if (handled) EXPECT_TRUE(reply->wait()) << name;
+  if (handled) { EXPECT_TRUE(reply->wait()) << name; }
   return {handled, reply};
 }
 

@@ -22,7 +22,7 @@ TEST(ExamplePlans, EveryOneBuildsValidatesAndRoundTripsByteForByte) {
     EXPECT_EQ(plan.meta.loadedFromExampleId, id);
     EXPECT_EQ(plan.meta.createdAt, kNow);
     EXPECT_TRUE(planValidationProblems(plan).empty()) << id;
-    if (id != "flowthru-heir-avery") EXPECT_EQ(plan.meta.planName, meta["title"]) << id;
+    if (id != "flowthru-heir-avery") { EXPECT_EQ(plan.meta.planName, meta["title"]) << id; }
 
     const std::string first = toJsonText(toJson(plan), 2);
     schema::Context ctx;

@@ -150,7 +150,7 @@ TEST(Normalizers, FoldLegacyVehicleExpenses) {
     in["vehicleExpenses"] = parseJsonText(legacy);
     const Plan out = foldLegacyVehicleExpenses(parsed(in));
     EXPECT_TRUE(out.vehicleExpenses.empty()) << c.vehicles;
-    if (!out.vehicles.empty()) EXPECT_EQ(out.vehicles[0].expenses.size(), c.firstVehicleExpenses) << c.vehicles;
+    if (!out.vehicles.empty()) { EXPECT_EQ(out.vehicles[0].expenses.size(), c.firstVehicleExpenses) << c.vehicles; }
   }
 }
 

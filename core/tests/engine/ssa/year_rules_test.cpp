@@ -243,7 +243,7 @@ TEST(ChildBenefitsOverThePlan, OnTheWorkersRecordWithinTheFamilyMaximum) {
     ASSERT_NE(row(income, "__dependent__ann"), nullptr);
     EXPECT_EQ(row(income, "__dependent__ann")->description, "Social Security \u2014 Ann");
     EXPECT_EQ(row(income, "__dependent__ann")->attributedTo, "primary");
-    if (c.spouse) EXPECT_EQ(row(income, "__dependent__child-in-care-spouse")->attributedTo, "spouse");
+    if (c.spouse) { EXPECT_EQ(row(income, "__dependent__child-in-care-spouse")->attributedTo, "spouse"); }
   }
 }
 
@@ -279,7 +279,7 @@ TEST(SurvivorIncome, SurvivorBenefitAndContinuationOfTheDeceasedsStreams) {
     const SurvivorContext survivor{"primary", true, 2030};
     const ProjectedIncome income = projectIncomeForYear(plan, 2030, 2030, &survivor);
     EXPECT_NEAR(amountOf(income, "__ss_survivor_boost__"), c.boost, 1e-9) << c.name;
-    if (c.boost > 0) EXPECT_EQ(row(income, "__ss_survivor_boost__")->attributedTo, "spouse");
+    if (c.boost > 0) { EXPECT_EQ(row(income, "__ss_survivor_boost__")->attributedTo, "spouse"); }
     EXPECT_EQ(row(income, "ss-a"), nullptr) << c.name;   // the deceased's own benefit stops
     EXPECT_EQ(row(income, "bonus"), nullptr) << c.name;  // and so does their one-time income
     EXPECT_NEAR(amountOf(income, "pension"), 6000, 1e-9) << c.name;
