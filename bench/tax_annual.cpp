@@ -3,7 +3,6 @@
 // through the JSON boundary.
 #include <benchmark/benchmark.h>
 
-#include <map>
 
 #include "bindings/registry.hpp"
 #include "engine/tax/annual.hpp"
@@ -64,7 +63,7 @@ struct Fixture {
   vel::engine::AccountVector balances{300000, 600000, 100000};
   vel::engine::AccountVector taxableBasis{150000, 0, 0};
   vel::engine::AccountVector annuityBasis{0, 0, 60000};
-  std::map<int64_t, double> magiByYear;
+  vel::YearValues magiByYear;
 
   Fixture() {
     book.accounts = {{"t", "Brokerage", vel::engine::Bucket::taxable, -1, false},
