@@ -333,12 +333,28 @@ OneTimeResult oneTimeEventsForYear(const CostsPlan& plan, int64_t year, int64_t 
 
 VehicleCostsResult vehicleCostsForYear(const CostsPlan& plan, int64_t year, int64_t currentYear) {
   VehicleCostsResult out;
+  vehicleCostsForYear(plan, year, currentYear, out);
+  return out;
+}
+
+void vehicleCostsForYear(const CostsPlan& plan, int64_t year, int64_t currentYear, VehicleCostsResult& out) {
+  out.byLine.clear();
+  out.expensesAnnual = 0;
+  // Each line's texts are written over the row an earlier year left, keeping its storage.
+  auto line = [&](double annual, std::string_view priority, std::string_view source) -> std::string& {
+    VehicleCostRow& row = out.byLine.next();
+    row.annual = annual;
+    row.priority = priority;
+    row.source = source;
+    row.description.clear();
+    return row.description;
+  };
   for (const auto& v : plan.vehicles) {
     if (!vehicleInUse(v.timing, year)) continue;
     for (const auto& e : v.expenses) {
       double annual = e.amount * e.timesPerYear;
       if (plan.uniformBudgetInflation || e.inflationApplies) annual = inflateWithPlan(plan, annual, currentYear, year);
-      out.byLine.push_back({v.name + " \xE2\x80\x94 " + e.description, annual, e.priority, "expense"});
+      line(annual, e.priority, "expense").append(v.name).append(" \xE2\x80\x94 ").append(e.description);
       out.expensesAnnual += annual;
     }
   }
@@ -346,14 +362,13 @@ VehicleCostsResult vehicleCostsForYear(const CostsPlan& plan, int64_t year, int6
   for (const auto& v : plan.vehicles) {
     payments += v.monthlyPayment * static_cast<double>(carPaymentMonthsInYear(v.timing, year));
     if (v.timing.isLease && v.timing.leaseStartYear && *v.timing.leaseStartYear == year && v.cashUpFront > 0) {
-      out.byLine.push_back({v.name + " lease \xE2\x80\x94 cash up front", v.cashUpFront, "Required", "payment"});
+      line(v.cashUpFront, "Required", "payment").append(v.name).append(" lease \xE2\x80\x94 cash up front");
       upFront += v.cashUpFront;
     }
   }
-  if (payments > 0) out.byLine.push_back({"Monthly car payments", payments, "Required", "payment"});
+  if (payments > 0) line(payments, "Required", "payment").append("Monthly car payments");
   out.carPaymentsAnnual = payments + upFront;
   out.totalAnnual = out.expensesAnnual + out.carPaymentsAnnual;
-  return out;
 }
 
 std::optional<VehicleSale> vehicleSaleForYear(const VehiclePlan& vehicle, int64_t year, double trackedValue,
@@ -371,15 +386,25 @@ std::optional<VehicleSale> vehicleSaleForYear(const VehiclePlan& vehicle, int64_
 
 EducationResult educationCostsForYear(const CostsPlan& plan, int64_t year, int64_t currentYear) {
   EducationResult out;
+  educationCostsForYear(plan, year, currentYear, out);
+  return out;
+}
+
+void educationCostsForYear(const CostsPlan& plan, int64_t year, int64_t currentYear, EducationResult& out) {
+  out.byChild.clear();
+  out.totalAnnual = 0;
   for (const auto& c : plan.children) {
     if (!c.born || !(c.annualCostTodayDollars > 0) || c.collegeYears <= 0) continue;
     const auto n = yearInCollege(c.birthYear, c.collegeStartAge, c.collegeYears, year);
     if (!n) continue;
     const double annual = grow(c.annualCostTodayDollars, c.educationInflationRate, year - currentYear);
-    out.byChild.push_back({c.id, c.name, annual, *n});
+    EducationRow& row = out.byChild.next();
+    row.childId = c.id;
+    row.name = c.name;
+    row.annual = annual;
+    row.yearInCollege = *n;
     out.totalAnnual += annual;
   }
-  return out;
 }
 
 DependentResult dependentSupportForYear(const CostsPlan& plan, int64_t year, int64_t currentYear) {

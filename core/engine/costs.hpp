@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/accounts.hpp"
@@ -14,6 +15,7 @@
 #include "engine/costs_household.hpp"
 #include "engine/schedule.hpp"
 #include "lib/json.hpp"
+#include "lib/reused_list.hpp"
 
 namespace vel::engine {
 
@@ -203,9 +205,11 @@ struct VehicleCostRow {
 };
 struct VehicleCostsResult {
   double totalAnnual = 0, expensesAnnual = 0, carPaymentsAnnual = 0;
-  std::vector<VehicleCostRow> byLine;
+  ReusedList<VehicleCostRow> byLine;
 };
 VehicleCostsResult vehicleCostsForYear(const CostsPlan& plan, int64_t year, int64_t currentYear);
+// The same into `out` (cleared first), which the projection keeps from year to year.
+void vehicleCostsForYear(const CostsPlan& plan, int64_t year, int64_t currentYear, VehicleCostsResult& out);
 std::optional<VehicleSale> vehicleSaleForYear(const VehiclePlan& vehicle, int64_t year, double trackedValue,
                                               double trackedLoanPrincipal);
 
@@ -218,9 +222,11 @@ struct EducationRow {
 };
 struct EducationResult {
   double totalAnnual = 0;
-  std::vector<EducationRow> byChild;
+  ReusedList<EducationRow> byChild;
 };
 EducationResult educationCostsForYear(const CostsPlan& plan, int64_t year, int64_t currentYear);
+// The same into `out` (cleared first), which the projection keeps from year to year.
+void educationCostsForYear(const CostsPlan& plan, int64_t year, int64_t currentYear, EducationResult& out);
 
 struct DependentRow {
   std::string dependentId, name;

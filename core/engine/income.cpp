@@ -108,8 +108,8 @@ double IncomeProjector::oneTimeAmountForYear(const IncomeItem& item, double amou
   return carryForward(amountToday, plan_.inflation, plan_.startYear, currentYear, year);
 }
 
-void addSocialSecurityRow(ProjectedIncome& f, const EnginePlan& plan, std::string streamId, std::string description,
-                          std::string attributedTo, double amount) {
+void addSocialSecurityRow(ProjectedIncome& f, const EnginePlan& plan, std::initializer_list<std::string_view> streamIdParts,
+                          std::string_view description, std::string_view attributedTo, double amount) {
   f.totalSocialSecurityGross += amount;
   f.totalGross += amount;
   f.category(IncomeCategory::socialSecurity) += amount;
@@ -117,14 +117,21 @@ void addSocialSecurityRow(ProjectedIncome& f, const EnginePlan& plan, std::strin
     const Person* person = ssa::streamPerson(plan, attributedTo);
     f.taxRows->push_back({amount, true, false, false, person ? person->id : std::string("joint")});
   }
-  f.byStream.push_back({std::move(streamId), std::move(description), true, TaxTreatment::socialSecurity, amount,
-                        std::move(attributedTo), std::nullopt});
+  IncomeStreamRow& row = f.byStream.next();
+  row.streamId.clear();
+  for (std::string_view part : streamIdParts) row.streamId += part;
+  row.description = description;
+  row.recurring = true;
+  row.taxTreatment = TaxTreatment::socialSecurity;
+  row.amount = amount;
+  row.attributedTo = attributedTo;
+  row.detail.reset();
 }
 
 void IncomeProjector::projectIncomeForYear(int64_t year, int64_t currentYear, const SurvivorContext* survivor,
                                            ProjectedIncome& f) const {
   const EnginePlan& p = plan_;
-  std::vector<IncomeStreamRow> rows = std::move(f.byStream);
+  ReusedList<IncomeStreamRow> rows = std::move(f.byStream);
   rows.clear();
   std::vector<tax::IncomeRowForTax>* taxRows = f.taxRows;
   f = ProjectedIncome{};
@@ -170,9 +177,16 @@ void IncomeProjector::projectIncomeForYear(int64_t year, int64_t currentYear, co
     }
     if (tax == 0 && cash == 0) continue;
     if (cash != 0) {
-      f.byStream.push_back({s.id, s.description, s.recurring, s.taxTreatment, cash, s.attributedTo, std::nullopt});
+      IncomeStreamRow& row = f.byStream.next();
+      row.streamId = s.id;
+      row.description = s.description;
+      row.recurring = s.recurring;
+      row.taxTreatment = s.taxTreatment;
+      row.amount = cash;
+      row.attributedTo = s.attributedTo;
+      row.detail.reset();
       if (s.recurring) {
-        StreamDetail& d = f.byStream.back().detail.emplace(detailOf(s, year, currentYear, escalated));
+        StreamDetail& d = row.detail.emplace(detailOf(s, year, currentYear, escalated));
         d.survivorMultiplier = multiplier;
         d.amount = cash;
       }
@@ -206,9 +220,9 @@ void IncomeProjector::projectIncomeForYear(int64_t year, int64_t currentYear, co
   }
 
   if (survivorBenefit && deceasedSs > 0) {
-    const std::string survivorId = survivor->deceasedId == "primary" ? "spouse" : "primary";
+    const std::string_view survivorId = survivor->deceasedId == "primary" ? "spouse" : "primary";
     const double boost = ssa::survivorBenefitScale(p, *survivor, survivorId, deceasedSs) - survivorOwnSs;
-    if (boost > 0) addSocialSecurityRow(f, p, "__ss_survivor_boost__", "SS Survivor Benefit", survivorId, boost);
+    if (boost > 0) addSocialSecurityRow(f, p, {"__ss_survivor_boost__"}, "SS Survivor Benefit", survivorId, boost);
   }
 
   // Children's benefits are paid on the worker's record without the trust-fund
@@ -227,7 +241,7 @@ void IncomeProjector::projectIncomeForYear(int64_t year, int64_t currentYear, co
     const ssa::FamilyMaximumResult family = ssa::childBenefitsForWorker(p, year, worker, familyMaximumBend_);
     for (const ssa::FamilyBenefit& b : family.benefits) {
       const double annual = b.monthlyAmount * 12;
-      if (annual > 0) addSocialSecurityRow(f, p, "__dependent__" + b.id, b.description, b.attributedTo, annual);
+      if (annual > 0) addSocialSecurityRow(f, p, {"__dependent__", b.id}, b.description, b.attributedTo, annual);
     }
   }
 }

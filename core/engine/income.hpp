@@ -3,14 +3,17 @@
 // nominal amount for the year, with escalation, partial first and last years, and
 // the Social Security benefits the plan does not list as streams.
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/model.hpp"
 #include "engine/schedule.hpp"
 #include "engine/ssa/projection.hpp"
 #include "engine/tax/annual.hpp"
+#include "lib/reused_list.hpp"
 
 namespace vel::engine {
 
@@ -44,7 +47,8 @@ struct IncomeStreamRow {
 };
 
 struct ProjectedIncome {
-  std::vector<IncomeStreamRow> byStream;
+  // Kept from year to year by the projection, its rows' texts reusing their storage.
+  ReusedList<IncomeStreamRow> byStream;
   double totalGross = 0, totalOrdinary = 0, totalOrdinaryTaxable = 0, totalSelfEmploymentProfit = 0;
   double totalSocialSecurityGross = 0;
   double totalLtcg = 0, totalQualifiedDividend = 0, totalTaxFree = 0, totalRecapture = 0;
@@ -65,9 +69,11 @@ struct SurvivorContext {
 };
 
 // Appends a Social Security benefit the plan does not list as a stream (a top-up, a
-// survivor's or a child's benefit) to the year's income.
-void addSocialSecurityRow(ProjectedIncome& income, const EnginePlan& plan, std::string streamId,
-                          std::string description, std::string attributedTo, double amount);
+// survivor's or a child's benefit) to the year's income. The stream id is the
+// concatenation of `streamIdParts`, written into the row without a temporary text.
+void addSocialSecurityRow(ProjectedIncome& income, const EnginePlan& plan,
+                          std::initializer_list<std::string_view> streamIdParts, std::string_view description,
+                          std::string_view attributedTo, double amount);
 
 // Fraction of the year a recurring stream pays: its start and stop months in its
 // first and last years.

@@ -177,6 +177,8 @@ private:
   std::map<std::string, double> ltcBenefitsPaid_, lifetime529_, ltcAssessment_;
   std::vector<benefits::LtcYearCost> ltcYearCosts_;
   std::vector<std::string> educationReported_, rolloverReported_;
+  VehicleCostsResult vehicles_;  // reused every year
+  EducationResult education_;    // the same
   const std::optional<double> iraLimit_;
   std::vector<int64_t> birthYears_;
   std::vector<PayrollStream> payrollStreams_;
@@ -1032,7 +1034,7 @@ private:
 
   struct OtherCosts {
     double total = 0, optional = 0, optionalLifestyle = 0;
-    EducationResult education;
+    const EducationResult& education;  // the run's, rewritten every year
     EducationFundingResult funding;
   };
 
@@ -1040,13 +1042,14 @@ private:
   // insurance, one-time events, vehicles, college (and its funding from linked
   // accounts), 529 roll-overs, dependants and policy premiums.
   OtherCosts otherCosts(int64_t year, YearResult& row) {
-    OtherCosts out;
+    OtherCosts out{.education = education_};
     const CostsPlan& c = p_.costs;
     const MedicalResult medical = medicalCostsForYear(c, year, currentYear_);
     const LtcResult ltc = ltcCostsForYear(c, year, currentYear_, ltcBenefitsPaid_);
     const OneTimeResult once = oneTimeEventsForYear(c, year, currentYear_);
-    const VehicleCostsResult vehicles = vehicleCostsForYear(c, year, currentYear_);
-    out.education = educationCostsForYear(c, year, currentYear_);
+    vehicleCostsForYear(c, year, currentYear_, vehicles_);
+    const VehicleCostsResult& vehicles = vehicles_;
+    educationCostsForYear(c, year, currentYear_, education_);
     out.funding = fundEducationFromAccounts(c, out.education, p_.book, led_.balances, led_.buckets);
     for (const EducationFundingSkip& skip : out.funding.skipped)
       if (std::find(educationReported_.begin(), educationReported_.end(), skip.childId) == educationReported_.end()) {
@@ -1063,9 +1066,9 @@ private:
         }
       result_.summary.total529RolledToOwnRoth += rolled.totalToOwnRoth;
       result_.summary.total529TransferredOut += rolled.totalTransferredOut;
-      if (!rolled.rows.empty()) row.trace.rollover529 = toJson(rolled);
+      if (!rolled.rows.empty()) row.trace.rollover529 = rolled;
     }
-    if (!out.funding.byChild.empty()) row.trace.educationFunding = toJson(out.funding);
+    if (!out.funding.byChild.empty()) row.trace.educationFunding = out.funding;
     const DependentResult dependants = dependentSupportForYear(c, year, currentYear_);
     const PremiumsResult premiums = policyPremiumsForYear(c, year);
     out.total = medical.totalAnnual + medicaidBackstop(ltc, row) + once.totalAnnual + vehicles.totalAnnual +
@@ -2171,8 +2174,8 @@ Json yearResultJson(const YearResult& y) {
   trace["rothConvDetail"] = rothDetailJson(t.rothConvDetail);
   if (t.taxRecords.is_object())
     for (const auto& [key, value] : t.taxRecords.items()) trace[key] = value;
-  if (!t.educationFunding.is_null()) trace["educationFundingDetail"] = t.educationFunding;
-  if (!t.rollover529.is_null()) trace["rollover529Detail"] = t.rollover529;
+  if (t.educationFunding) trace["educationFundingDetail"] = toJson(*t.educationFunding);
+  if (t.rollover529) trace["rollover529Detail"] = toJson(*t.rollover529);
   if (t.equityVesting) trace["equityVestingDetail"] = toJson(*t.equityVesting);
   if (t.isoSales) trace["isoSaleDetail"] = isoSalesJson(*t.isoSales);
   if (t.esppSales) trace["esppSaleDetail"] = esppSalesJson(*t.esppSales);

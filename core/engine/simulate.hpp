@@ -83,8 +83,10 @@ struct YearTrace {
   std::optional<VestingResult> equityVesting;
   std::optional<ShareSalesResult> isoSales, esppSales;
   std::vector<NuaDetail> nuaDetail;
-  // educationFundingDetail, rollover529Detail (only in years that have them)
-  Json educationFunding, rollover529;
+  // educationFundingDetail, rollover529Detail (only in years that have them), kept
+  // typed so that a year builds no JSON; written out with the result
+  std::optional<EducationFundingResult> educationFunding;
+  std::optional<Rollover529Result> rollover529;
   // survivor (plans with a survivor scenario) and stepUpBasisDetail (the death year)
   bool survivor = false, isYearOfDeath = false, isAfterDeath = false;
   std::string_view effectiveFilingStatus;

@@ -129,8 +129,8 @@ void addSpousalTopUps(ProjectedIncome& out, const IncomeProjector& projector, in
     const double annual =
         spousalTopUpAnnual({own.ssaPia, lacksRecordedPia(own.ssaPia, own.monthlyToday), partner.ssaPia, birthYear, later}, y);
     if (annual > 0)
-      engine::addSocialSecurityRow(out, plan, "__ss_spousal_topup_" + std::string(who[k]) + "__", "SS Spousal Top-Up",
-                                   std::string(who[k]), annual);
+      engine::addSocialSecurityRow(out, plan, {"__ss_spousal_topup_", who[k], "__"}, "SS Spousal Top-Up", who[k],
+                                   annual);
   }
 }
 
@@ -146,7 +146,7 @@ void addDivorcedSpouseBenefits(ProjectedIncome& out, const IncomeProjector& proj
         {s.ssaPia, d.exPia, d.marriedTenYearsPlus, d.currentlyUnmarried, person->birthYear, s.startYear},
         topUpYear(plan, year, currentYear, engine::streamMonthFraction(s, year)));
     if (annual > 0)
-      engine::addSocialSecurityRow(out, plan, "__ss_divorced_spouse_topup_" + s.attributedTo + "__",
+      engine::addSocialSecurityRow(out, plan, {"__ss_divorced_spouse_topup_", s.attributedTo, "__"},
                                    "SS Divorced-Spouse Benefit", s.attributedTo, annual);
   }
 }
