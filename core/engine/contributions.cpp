@@ -376,6 +376,15 @@ std::vector<PayrollInputs> ficaWagesByPerson(int64_t personCount, const std::vec
 CreditInputs creditInputsForYear(const CostsPlan& plan, int64_t year, const EducationResult& education,
                                  const EducationFundingResult& funding) {
   CreditInputs out;
+  creditInputsForYear(plan, year, education, funding, out);
+  return out;
+}
+
+void creditInputsForYear(const CostsPlan& plan, int64_t year, const EducationResult& education,
+                         const EducationFundingResult& funding, CreditInputs& out) {
+  out.childAges.clear();
+  out.otherDependents = 0;
+  out.students.clear();
   for (const auto& child : plan.children) {
     if (!child.born) continue;
     const int64_t age = year - child.birthYear;
@@ -398,7 +407,6 @@ CreditInputs creditInputsForYear(const CostsPlan& plan, int64_t year, const Educ
       out.students.push_back(student);
     }
   }
-  return out;
 }
 
 // ---------------------------------------------------------------------------

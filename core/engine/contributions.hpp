@@ -246,5 +246,8 @@ struct CreditInputs {
 // Qualified expenses are the year's college cost less what a 529 paid directly.
 CreditInputs creditInputsForYear(const CostsPlan& plan, int64_t year, const EducationResult& education,
                                  const EducationFundingResult& funding);
+// The same into `out` (cleared first), whose lists the projection keeps from year to year.
+void creditInputsForYear(const CostsPlan& plan, int64_t year, const EducationResult& education,
+                         const EducationFundingResult& funding, CreditInputs& out);
 
 }  // namespace vel::engine

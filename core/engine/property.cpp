@@ -235,9 +235,18 @@ double rentEscalationRate(const EscalationTerms& rule, const PropertyPlan& plan,
 
 RentalCashflow rentalCashflowForYear(const RentalPlan& r, const PropertyPlan& plan, int64_t year, int64_t currentYear) {
   RentalCashflow c;
+  rentalCashflowForYear(r, plan, year, currentYear, c);
+  return c;
+}
+
+void rentalCashflowForYear(const RentalPlan& r, const PropertyPlan& plan, int64_t year, int64_t currentYear,
+                           RentalCashflow& c) {
+  // The texts are written over the old ones, keeping their storage.
   c.rentalId = r.id;
   c.description = r.description;
-  if (r.salePlan && year > r.salePlan->saleYear) return c;
+  c.grossIncomeAnnual = c.ongoingExpensesAnnual = c.plannedExpensesThisYear = c.netBeforePassthrough = 0;
+  c.contributedToPlan = c.annualDepreciationDeduction = c.mortgagePaymentThisYear = 0;
+  if (r.salePlan && year > r.salePlan->saleYear) return;
   const int64_t k = std::max<int64_t>(0, year - currentYear);
   const double todaysRent = r.monthlyRentalIncome * 12;
   c.grossIncomeAnnual = grow(todaysRent, rentEscalationRate(r.rentEscalationRule, plan, year), k);
@@ -257,23 +266,29 @@ RentalCashflow rentalCashflowForYear(const RentalPlan& r, const PropertyPlan& pl
   c.netBeforePassthrough = c.grossIncomeAnnual - c.ongoingExpensesAnnual - c.plannedExpensesThisYear;
   c.contributedToPlan = std::max(0.0, c.netBeforePassthrough) * r.incomePassThroughPercent;
   c.annualDepreciationDeduction = r.annualDepreciationDeduction;
-  return c;
 }
 
 RentalTotals rentalCashflowTotals(const PropertyPlan& plan, int64_t year, int64_t currentYear,
                                   const std::map<std::string, double>& interestByRental) {
   RentalTotals t;
+  rentalCashflowTotals(plan, year, currentYear, interestByRental, t);
+  return t;
+}
+
+void rentalCashflowTotals(const PropertyPlan& plan, int64_t year, int64_t currentYear,
+                          const std::map<std::string, double>& interestByRental, RentalTotals& t) {
+  t.rentalIncomeForPlan = t.taxableScheduleENet = t.totalDepreciation = 0;
+  t.perRental.clear();
   for (const auto& r : plan.rentals) {
-    RentalCashflow c = rentalCashflowForYear(r, plan, year, currentYear);
+    RentalCashflow& c = t.perRental.next();
+    rentalCashflowForYear(r, plan, year, currentYear, c);
     const bool sold = r.salePlan && year > r.salePlan->saleYear;
     t.rentalIncomeForPlan += c.contributedToPlan;
     if (!sold) t.totalDepreciation += r.annualDepreciationDeduction;
     const auto interest = interestByRental.find(r.id);
     t.taxableScheduleENet +=
         scheduleENet(c, interest == interestByRental.end() ? std::nullopt : std::optional<double>(interest->second));
-    t.perRental.push_back(std::move(c));
   }
-  return t;
 }
 
 PropertySaleSetup setUpPropertySales(const PropertyPlan& plan, int64_t currentYear) {
@@ -338,7 +353,7 @@ SaleEvents propertySalesForYear(const PropertyPlan& plan, int64_t year, const Pr
   // Every home planned for this year sells, each with its own exclusion.
   for (const auto& h : plan.homes) {
     const auto value = find(setup.homeSaleYearValuesById, h.id);
-    if (!h.salePlan || !value) continue;
+    if (!h.salePlan || !value || year != h.salePlan->saleYear) continue;  // other years sell nothing
     HomeSaleInput in;
     in.homeId = h.id;
     in.description = h.description;
@@ -355,7 +370,7 @@ SaleEvents propertySalesForYear(const PropertyPlan& plan, int64_t year, const Pr
   }
   for (const auto& r : plan.rentals) {
     const auto value = find(setup.rentalSaleYearValuesById, r.id);
-    if (!r.salePlan || !value) continue;
+    if (!r.salePlan || !value || year != r.salePlan->saleYear) continue;
     RentalSaleInput in;
     in.rentalId = r.id;
     in.description = r.description;

@@ -12,6 +12,7 @@
 
 #include "engine/schedule.hpp"
 #include "lib/json.hpp"
+#include "lib/reused_list.hpp"
 
 namespace vel::engine {
 
@@ -223,17 +224,23 @@ double rentEscalationRate(const EscalationTerms& rule, const PropertyPlan& plan,
 
 RentalCashflow rentalCashflowForYear(const RentalPlan& rental, const PropertyPlan& plan, int64_t year,
                                      int64_t currentYear);
+// The same into `out`, whose texts keep their storage.
+void rentalCashflowForYear(const RentalPlan& rental, const PropertyPlan& plan, int64_t year, int64_t currentYear,
+                           RentalCashflow& out);
 
 struct RentalTotals {
   double rentalIncomeForPlan = 0;
   double taxableScheduleENet = 0;
   double totalDepreciation = 0;
-  std::vector<RentalCashflow> perRental;
+  ReusedList<RentalCashflow> perRental;
 };
 // `interestByRental` holds the year's interest of the rentals whose mortgage the
 // loop tracks (running principal × rate).
 RentalTotals rentalCashflowTotals(const PropertyPlan& plan, int64_t year, int64_t currentYear,
                                   const std::map<std::string, double>& interestByRental);
+// The same into `out` (cleared first), which the projection keeps from year to year.
+void rentalCashflowTotals(const PropertyPlan& plan, int64_t year, int64_t currentYear,
+                          const std::map<std::string, double>& interestByRental, RentalTotals& out);
 
 // Set once per run: each sale's price in its year and any basis stepped up at a
 // death before the sale.

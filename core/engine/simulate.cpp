@@ -179,6 +179,8 @@ private:
   std::vector<std::string> educationReported_, rolloverReported_;
   VehicleCostsResult vehicles_;  // reused every year
   EducationResult education_;    // the same
+  CreditInputs credits_;         // the same
+  RentalTotals rentals_;         // the same
   const std::optional<double> iraLimit_;
   std::vector<int64_t> birthYears_;
   std::vector<PayrollStream> payrollStreams_;
@@ -1495,7 +1497,8 @@ private:
         const RentalPlan& r = p_.property.rentals[k];
         if (r.mortgage && r.mortgage->currentBalance) rentalInterest_[r.id] = rentalMortgage_[k] * r.mortgage->interestRate;
       }
-      const RentalTotals rentals = rentalCashflowTotals(p_.property, year, currentYear_, rentalInterest_);
+      rentalCashflowTotals(p_.property, year, currentYear_, rentalInterest_, rentals_);
+      const RentalTotals& rentals = rentals_;
       rentalCash = rentals.rentalIncomeForPlan;
       f.category(IncomeCategory::rental) += rentalCash;
       taxIn_.taxableRentalIncome = std::max(0.0, rentals.taxableScheduleENet - rentals.totalDepreciation);
@@ -1601,10 +1604,10 @@ private:
     f.byCategory[static_cast<int>(IncomeCategory::other)] += inheritedDraw + other.funding.totalFunded;
     taxIn_.educationFundedOrdinary = other.funding.ordinaryTaxable;
     // 13 inputs: children, other dependants and students of the year.
-    CreditInputs credits = creditInputsForYear(p_.costs, year, other.education, other.funding);
-    taxIn_.childAges = std::move(credits.childAges);
-    taxIn_.otherDependents = credits.otherDependents;
-    taxIn_.students = std::move(credits.students);
+    creditInputsForYear(p_.costs, year, other.education, other.funding, credits_);
+    taxIn_.childAges = credits_.childAges;  // copied into the storage the input keeps
+    taxIn_.otherDependents = credits_.otherDependents;
+    taxIn_.students = credits_.students;
 
     // 8 Income riders: cash of the year; taxable as far as they pay IRA money or
     // an annuity's earnings.

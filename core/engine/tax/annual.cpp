@@ -355,7 +355,7 @@ void computeTaxesForYear(AnnualTaxInput& in, AnnualTaxResult& out) {
   ai.regularTax = regularTax;
   const AmtResult amt = computeAmt(federal, ai);
 
-  CreditInput ci;
+  CreditInput& ci = in.scratch.credits;  // the children's lists reuse the last call's storage
   ci.filing = status;
   ci.magi = agi;
   ci.earnedIncome = income.employment + income.totalSelfEmploymentProfit;

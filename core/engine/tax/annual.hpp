@@ -124,6 +124,7 @@ struct AnnualTaxInput {
   struct Scratch {
     std::vector<double> totals, ssShare, pensionShare, wageShare, deferredShare;
     std::vector<PersonIncome> perPerson;
+    CreditInput credits;  // every field is set on each call
   } scratch;
 };
 

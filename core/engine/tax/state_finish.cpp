@@ -93,18 +93,16 @@ double statePersonalCredits(const StateTaxRules& state, FilingStatus status, std
   if (pc.lostAboveAgi && agi > pc.lostAboveAgi->of(status)) return 0;
   const double incomeLessExemptions = extras.incomeLessExemptions.value_or(agi);
 
-  std::vector<double> credits;
-  const double count = pc.exemptions.of(status);
-  for (double i = 0; i < count; i += 1) credits.push_back(pc.perExemption);
-  for (double age : ages)
-    for (const auto& e : pc.perPersonAtAge)
-      if (age >= e.minAge) credits.push_back(e.amount);
-
+  // Each exemption's and each qualifying person's credit is reduced on its own.
   double reduction = 0;
   if (pc.phaseOut && agi > pc.phaseOut->start.of(status))
     reduction = startedStepsReduction(agi - pc.phaseOut->start.of(status), pc.phaseOut->step.of(status), pc.phaseOut->reductionPerStep);
   double total = 0;
-  for (double c : credits) total += std::max(0.0, c - reduction);
+  const double count = pc.exemptions.of(status);
+  for (double i = 0; i < count; i += 1) total += std::max(0.0, pc.perExemption - reduction);
+  for (double age : ages)
+    for (const auto& e : pc.perPersonAtAge)
+      if (age >= e.minAge) total += std::max(0.0, e.amount - reduction);
 
   auto someoneAtLeast = [&](double minAge) { return std::any_of(ages.begin(), ages.end(), [&](double a) { return a >= minAge; }); };
 
