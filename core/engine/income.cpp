@@ -109,7 +109,8 @@ double IncomeProjector::oneTimeAmountForYear(const IncomeItem& item, double amou
 }
 
 void addSocialSecurityRow(ProjectedIncome& f, const EnginePlan& plan, std::initializer_list<std::string_view> streamIdParts,
-                          std::string_view description, std::string_view attributedTo, double amount) {
+                          std::initializer_list<std::string_view> descriptionParts, std::string_view attributedTo,
+                          double amount) {
   f.totalSocialSecurityGross += amount;
   f.totalGross += amount;
   f.category(IncomeCategory::socialSecurity) += amount;
@@ -120,7 +121,8 @@ void addSocialSecurityRow(ProjectedIncome& f, const EnginePlan& plan, std::initi
   IncomeStreamRow& row = f.byStream.next();
   row.streamId.clear();
   for (std::string_view part : streamIdParts) row.streamId += part;
-  row.description = description;
+  row.description.clear();
+  for (std::string_view part : descriptionParts) row.description += part;
   row.recurring = true;
   row.taxTreatment = TaxTreatment::socialSecurity;
   row.amount = amount;
@@ -134,9 +136,11 @@ void IncomeProjector::projectIncomeForYear(int64_t year, int64_t currentYear, co
   ReusedList<IncomeStreamRow> rows = std::move(f.byStream);
   rows.clear();
   std::vector<tax::IncomeRowForTax>* taxRows = f.taxRows;
+  ssa::ChildBenefitShares children = std::move(f.childBenefits);
   f = ProjectedIncome{};
   f.byStream = std::move(rows);
   f.taxRows = taxRows;
+  f.childBenefits = std::move(children);
 
   const double reduction = ssa::ssReductionFactor(p, year);
   const bool survivorBenefit = survivor && survivor->applySsaSurvivorBenefit;
@@ -222,7 +226,7 @@ void IncomeProjector::projectIncomeForYear(int64_t year, int64_t currentYear, co
   if (survivorBenefit && deceasedSs > 0) {
     const std::string_view survivorId = survivor->deceasedId == "primary" ? "spouse" : "primary";
     const double boost = ssa::survivorBenefitScale(p, *survivor, survivorId, deceasedSs) - survivorOwnSs;
-    if (boost > 0) addSocialSecurityRow(f, p, {"__ss_survivor_boost__"}, "SS Survivor Benefit", survivorId, boost);
+    if (boost > 0) addSocialSecurityRow(f, p, {"__ss_survivor_boost__"}, {"SS Survivor Benefit"}, survivorId, boost);
   }
 
   // Children's benefits are paid on the worker's record without the trust-fund
@@ -238,10 +242,13 @@ void IncomeProjector::projectIncomeForYear(int64_t year, int64_t currentYear, co
     worker.workerOwnBenefit = own;
     worker.workerIsDeceased = survivorBenefit && s.attributedTo == survivor->deceasedId;
     worker.colaFactor = s.monthlyToday == 0 ? 1 : own / s.monthlyToday;
-    const ssa::FamilyMaximumResult family = ssa::childBenefitsForWorker(p, year, worker, familyMaximumBend_);
-    for (const ssa::FamilyBenefit& b : family.benefits) {
+    ssa::childBenefitSharesForWorker(p, year, worker, familyMaximumBend_, f.childBenefits);
+    for (const ssa::ChildBenefitShare& b : f.childBenefits.shares) {
       const double annual = b.monthlyAmount * 12;
-      if (annual > 0) addSocialSecurityRow(f, p, {"__dependent__", b.id}, b.description, b.attributedTo, annual);
+      if (annual > 0)
+        addSocialSecurityRow(f, p, {"__dependent__", ssa::childBenefitId(b)},
+                             {ssa::SOCIAL_SECURITY_LABEL, ssa::childBenefitLabel(b)},
+                             ssa::childBenefitPaidTo(b, worker.workerId), annual);
     }
   }
 }

@@ -56,6 +56,8 @@ struct ProjectedIncome {
   // When set, each recurring stream's tax amount is also listed here for the tax
   // step (which splits Social Security, pensions and wages by person).
   std::vector<tax::IncomeRowForTax>* taxRows = nullptr;
+  // Working storage for the children's benefits, kept with the rows.
+  ssa::ChildBenefitShares childBenefits;
 
   double& category(IncomeCategory c) { return byCategory[static_cast<int>(c)]; }
   double category(IncomeCategory c) const { return byCategory[static_cast<int>(c)]; }
@@ -69,11 +71,13 @@ struct SurvivorContext {
 };
 
 // Appends a Social Security benefit the plan does not list as a stream (a top-up, a
-// survivor's or a child's benefit) to the year's income. The stream id is the
-// concatenation of `streamIdParts`, written into the row without a temporary text.
+// survivor's or a child's benefit) to the year's income. The stream id and the
+// description are the concatenations of their parts, written into the row without a
+// temporary text.
 void addSocialSecurityRow(ProjectedIncome& income, const EnginePlan& plan,
-                          std::initializer_list<std::string_view> streamIdParts, std::string_view description,
-                          std::string_view attributedTo, double amount);
+                          std::initializer_list<std::string_view> streamIdParts,
+                          std::initializer_list<std::string_view> descriptionParts, std::string_view attributedTo,
+                          double amount);
 
 // Fraction of the year a recurring stream pays: its start and stop months in its
 // first and last years.

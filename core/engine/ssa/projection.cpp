@@ -129,14 +129,26 @@ double familyMaximum(double pia, const FamilyMaximumBend& bend) {
                      d * FAMILY_MAXIMUM_FACTORS[3]);
 }
 
+namespace {
+// The year's family maximum and the room it leaves beside the worker's own benefit.
+struct FamilyRoom {
+  double familyMaximum = 0, room = 0;
+};
+FamilyRoom familyRoom(double eligibilityYearPia, double workerOwnBenefit, const FamilyMaximumBend& bend, double colaFactor) {
+  const double maximum = floorToDime(familyMaximum(eligibilityYearPia, bend) * colaFactor);
+  return {maximum, std::max(0.0, maximum - workerOwnBenefit)};
+}
+}  // namespace
+
 FamilyMaximumResult applyFamilyMaximum(double eligibilityYearPia, double workerOwnBenefit,
                                        const std::vector<AuxiliaryBenefit>& auxiliaries, const FamilyMaximumBend& bend,
                                        double colaFactor) {
   FamilyMaximumResult out;
-  out.familyMaximum = floorToDime(familyMaximum(eligibilityYearPia, bend) * colaFactor);
+  const FamilyRoom family = familyRoom(eligibilityYearPia, workerOwnBenefit, bend, colaFactor);
+  out.familyMaximum = family.familyMaximum;
   double total = 0;
   for (const auto& a : auxiliaries) total += a.exemptFromCap ? 0 : a.raw;
-  const double room = std::max(0.0, out.familyMaximum - workerOwnBenefit);
+  const double room = family.room;
   if (total <= room || total == 0) {
     for (const auto& a : auxiliaries) out.benefits.push_back({a.id, "", "", a.raw});
     return out;
@@ -180,48 +192,61 @@ bool isChildInCare(const ChildInput& child, int64_t year) {
   return by && year - *by < 16;
 }
 
-FamilyMaximumResult childBenefitsForWorker(const ChildBenefitsInput& in) {
-  FamilyMaximumResult empty;
-  if (!(in.eligibilityYearPia > 0) || !in.children) return empty;
-  std::vector<const ChildInput*> mine;
+void childBenefitSharesForWorker(const ChildBenefitsInput& in, ChildBenefitShares& out) {
+  out.shares.clear();
+  out.capApplied = false;
+  out.familyMaximum = 0;
+  out.workerChildren.clear();
+  if (!(in.eligibilityYearPia > 0) || !in.children) return;
+  std::vector<const ChildInput*>& mine = out.workerChildren;
   for (const auto& c : *in.children) {
     if (c.benefitOnRecordOf && *c.benefitOnRecordOf == in.workerId) mine.push_back(&c);
   }
-  if (mine.empty()) return empty;
+  if (mine.empty()) return;
 
   const double rate = in.workerIsDeceased ? SURVIVOR_CHILD_BENEFIT_RATE : CHILD_BENEFIT_RATE;
-  std::vector<AuxiliaryBenefit> aux;
-  std::vector<FamilyBenefit> labels;
   for (const ChildInput* c : mine) {
     if (!isChildBeneficiary(*c, in.year)) continue;
-    aux.push_back({c->id, in.eligibilityYearPia * rate * in.colaFactor, false});
-    labels.push_back({c->id, "Social Security \u2014 " + c->name, in.workerId, 0});
+    out.shares.push_back({c, in.eligibilityYearPia * rate * in.colaFactor});
   }
   const bool anyInCare = std::any_of(mine.begin(), mine.end(), [&](const ChildInput* c) { return isChildInCare(*c, in.year); });
-  if (!in.workerIsDeceased && in.otherPersonInPlan && anyInCare) {
-    const std::string other = in.workerId == "primary" ? "spouse" : "primary";
-    aux.push_back({"child-in-care-spouse", in.eligibilityYearPia * CHILD_IN_CARE_SPOUSE_RATE * in.colaFactor, false});
-    labels.push_back({"child-in-care-spouse", "Social Security \u2014 spouse caring for a child", other, 0});
-  }
-  if (aux.empty()) return empty;
+  if (!in.workerIsDeceased && in.otherPersonInPlan && anyInCare)
+    out.shares.push_back({nullptr, in.eligibilityYearPia * CHILD_IN_CARE_SPOUSE_RATE * in.colaFactor});
+  if (out.shares.empty() || !in.bend) return;
 
+  // None of these is exempt from the cap, so all shrink in proportion.
+  const FamilyRoom family = familyRoom(in.eligibilityYearPia, in.workerOwnBenefit, *in.bend, in.colaFactor);
+  out.familyMaximum = family.familyMaximum;
+  double total = 0;
+  for (const ChildBenefitShare& b : out.shares) total += b.monthlyAmount;
+  if (total <= family.room || total == 0) return;
+  for (ChildBenefitShare& b : out.shares) b.monthlyAmount = floorToDime(b.monthlyAmount * family.room / total);
+  out.capApplied = true;
+}
+
+std::string_view childBenefitId(const ChildBenefitShare& share) {
+  return share.child ? std::string_view(share.child->id) : CHILD_IN_CARE_SPOUSE_ID;
+}
+
+std::string_view childBenefitLabel(const ChildBenefitShare& share) {
+  return share.child ? std::string_view(share.child->name) : "spouse caring for a child";
+}
+
+std::string_view childBenefitPaidTo(const ChildBenefitShare& share, std::string_view workerId) {
+  if (share.child) return workerId;
+  return workerId == "primary" ? "spouse" : "primary";
+}
+
+FamilyMaximumResult childBenefitsForWorker(const ChildBenefitsInput& in) {
+  ChildBenefitShares shares;
+  childBenefitSharesForWorker(in, shares);
   FamilyMaximumResult out;
-  if (!in.bend) {
-    for (size_t i = 0; i < aux.size(); ++i) {
-      labels[i].monthlyAmount = aux[i].raw;
-      out.benefits.push_back(labels[i]);
-    }
-    return out;
-  }
-  const FamilyMaximumResult capped =
-      applyFamilyMaximum(in.eligibilityYearPia, in.workerOwnBenefit, aux, *in.bend, in.colaFactor);
-  out.capApplied = capped.capApplied;
-  out.familyMaximum = capped.familyMaximum;
-  for (const auto& b : capped.benefits) {  // none is exempt here, so the order is the input order
-    for (const auto& l : labels) {
-      if (l.id == b.id) out.benefits.push_back({l.id, l.description, l.attributedTo, b.monthlyAmount});
-    }
-  }
+  out.capApplied = shares.capApplied;
+  out.familyMaximum = shares.familyMaximum;
+  for (const ChildBenefitShare& b : shares.shares)
+    out.benefits.push_back({std::string(childBenefitId(b)),
+                            std::string(SOCIAL_SECURITY_LABEL) + std::string(childBenefitLabel(b)),
+                            std::string(childBenefitPaidTo(b, in.workerId)), b.monthlyAmount});
   return out;
 }
 

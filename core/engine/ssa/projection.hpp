@@ -113,6 +113,28 @@ struct ChildBenefitsInput {
 };
 FamilyMaximumResult childBenefitsForWorker(const ChildBenefitsInput& in);
 
+// The same benefits as `childBenefitsForWorker` gives, in its order, without their
+// texts, so that a projection working them out every year allocates nothing once the
+// lists have grown: each names its child (none for the spouse caring for a child).
+struct ChildBenefitShare {
+  const ChildInput* child = nullptr;
+  double monthlyAmount = 0;
+};
+struct ChildBenefitShares {
+  std::vector<ChildBenefitShare> shares;
+  bool capApplied = false;
+  double familyMaximum = 0;
+  std::vector<const ChildInput*> workerChildren;  // working storage
+};
+void childBenefitSharesForWorker(const ChildBenefitsInput& in, ChildBenefitShares& out);
+// The texts of a share: the benefit's id, its description after "Social Security — "
+// and the person it is paid to.
+inline constexpr std::string_view CHILD_IN_CARE_SPOUSE_ID = "child-in-care-spouse";
+inline constexpr std::string_view SOCIAL_SECURITY_LABEL = "Social Security \u2014 ";
+std::string_view childBenefitId(const ChildBenefitShare& share);
+std::string_view childBenefitLabel(const ChildBenefitShare& share);
+std::string_view childBenefitPaidTo(const ChildBenefitShare& share, std::string_view workerId);
+
 bool lacksRecordedPia(std::optional<double> ssaPia, double monthlyAmountTodayDollars);
 
 // The survivor's annual Social Security given the deceased's for the year:

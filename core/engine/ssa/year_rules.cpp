@@ -96,19 +96,31 @@ EarningsTestResult earningsTestForYear(const IncomeProjector& income, const Inco
   return earningsTestForYear(in, year, annualBenefit);
 }
 
-FamilyMaximumResult childBenefitsForWorker(const EnginePlan& plan, int64_t year, const WorkerRecord& worker,
-                                           const std::optional<FamilyMaximumBend>& bend) {
+namespace {
+ChildBenefitsInput childBenefitsInput(const EnginePlan& plan, int64_t year, const WorkerRecord& worker,
+                                      const std::optional<FamilyMaximumBend>& bend) {
   ChildBenefitsInput in;
   in.children = &plan.children;
   in.year = year;
-  in.workerId = std::string(worker.workerId);
+  in.workerId = std::string(worker.workerId);  // "primary" or "spouse": held in place, no allocation
   in.otherPersonInPlan = streamPerson(plan, worker.workerId == "primary" ? "spouse" : "primary") != nullptr;
   in.eligibilityYearPia = worker.eligibilityYearPia;
   in.workerOwnBenefit = worker.workerOwnBenefit;
   in.workerIsDeceased = worker.workerIsDeceased;
   in.bend = bend;
   in.colaFactor = worker.colaFactor;
-  return childBenefitsForWorker(in);
+  return in;
+}
+}  // namespace
+
+FamilyMaximumResult childBenefitsForWorker(const EnginePlan& plan, int64_t year, const WorkerRecord& worker,
+                                           const std::optional<FamilyMaximumBend>& bend) {
+  return childBenefitsForWorker(childBenefitsInput(plan, year, worker, bend));
+}
+
+void childBenefitSharesForWorker(const EnginePlan& plan, int64_t year, const WorkerRecord& worker,
+                                 const std::optional<FamilyMaximumBend>& bend, ChildBenefitShares& out) {
+  childBenefitSharesForWorker(childBenefitsInput(plan, year, worker, bend), out);
 }
 
 void addSpousalTopUps(ProjectedIncome& out, const IncomeProjector& projector, int64_t year, int64_t currentYear) {
@@ -129,7 +141,7 @@ void addSpousalTopUps(ProjectedIncome& out, const IncomeProjector& projector, in
     const double annual =
         spousalTopUpAnnual({own.ssaPia, lacksRecordedPia(own.ssaPia, own.monthlyToday), partner.ssaPia, birthYear, later}, y);
     if (annual > 0)
-      engine::addSocialSecurityRow(out, plan, {"__ss_spousal_topup_", who[k], "__"}, "SS Spousal Top-Up", who[k],
+      engine::addSocialSecurityRow(out, plan, {"__ss_spousal_topup_", who[k], "__"}, {"SS Spousal Top-Up"}, who[k],
                                    annual);
   }
 }
@@ -147,7 +159,7 @@ void addDivorcedSpouseBenefits(ProjectedIncome& out, const IncomeProjector& proj
         topUpYear(plan, year, currentYear, engine::streamMonthFraction(s, year)));
     if (annual > 0)
       engine::addSocialSecurityRow(out, plan, {"__ss_divorced_spouse_topup_", s.attributedTo, "__"},
-                                   "SS Divorced-Spouse Benefit", s.attributedTo, annual);
+                                   {"SS Divorced-Spouse Benefit"}, s.attributedTo, annual);
   }
 }
 

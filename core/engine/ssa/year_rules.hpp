@@ -36,6 +36,9 @@ struct WorkerRecord {
 };
 FamilyMaximumResult childBenefitsForWorker(const engine::EnginePlan& plan, int64_t year, const WorkerRecord& worker,
                                            const std::optional<FamilyMaximumBend>& bend);
+// The same as shares into `out`, which the projection keeps from year to year.
+void childBenefitSharesForWorker(const engine::EnginePlan& plan, int64_t year, const WorkerRecord& worker,
+                                 const std::optional<FamilyMaximumBend>& bend, ChildBenefitShares& out);
 
 // Both append their streams to the year's income record.
 void addSpousalTopUps(engine::ProjectedIncome& income, const engine::IncomeProjector& projector, int64_t year,
