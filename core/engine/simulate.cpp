@@ -957,7 +957,7 @@ private:
     for (const Person& person : p_.persons) anyoneYoung = anyoneYoung || person.birthYear <= 0 || year - person.birthYear <= 60;
     const double penalty = anyoneYoung ? tax::computeEarlyWithdrawalPenalty(penaltyIn_).earlyWithdrawalPenalty : 0.0;
     for (tax::Diagnostic& d : penaltyDiagnostics_)
-      diag(d.year, d.severity == "warning" ? Sev::warning : Sev::info, d.code.c_str(), std::move(d.message));
+      diag(d.year, d.severity == "warning" ? Sev::warning : Sev::info, d.code.data(), std::move(d.message));
     pass.tax.earlyWithdrawalPenalty = penalty;
     pass.tax.total += penalty;
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <string_view>
 
 #include "engine/tax/brackets.hpp"
 #include "engine/tax/payroll.hpp"
@@ -30,6 +32,16 @@ std::optional<double> birthYear(const std::string& dob) {
 std::string joinWith(const std::vector<std::string>& parts, const char* sep) {
   std::string out;
   for (size_t i = 0; i < parts.size(); ++i) out += (i ? sep : "") + parts[i];
+  return out;
+}
+
+// One text from its parts, sized once rather than grown piece by piece.
+std::string joined(std::initializer_list<std::string_view> parts) {
+  std::size_t size = 0;
+  for (std::string_view part : parts) size += part.size();
+  std::string out;
+  out.reserve(size);
+  for (std::string_view part : parts) out += part;
   return out;
 }
 
@@ -156,14 +168,15 @@ EarlyWithdrawalPenaltyResult computeEarlyWithdrawalPenalty(const EarlyWithdrawal
   if (in.diagnostics) {
     if (out.earlyWithdrawalPenalty > 1)
       in.diagnostics->push_back({in.year, "info", "EARLY_WITHDRAWAL_PENALTY",
-                                 "Year " + y + ": a 10% early-withdrawal penalty of $" + formatWholeDollars(out.earlyWithdrawalPenalty) +
-                                     " applies to pre-59½ taxable withdrawals. If an exception applies (disability, first-home, etc.), "
-                                     "the plan doesn't model it."});
+                                 joined({"Year ", y, ": a 10% early-withdrawal penalty of $",
+                                         formatWholeDollars(out.earlyWithdrawalPenalty),
+                                         " applies to pre-59½ taxable withdrawals. If an exception applies (disability, "
+                                         "first-home, etc.), the plan doesn't model it."})});
     if (!notes.empty())
       in.diagnostics->push_back({in.year, "info", "EARLY_PENALTY_EXCEPTION_APPLIED",
-                                 "Year " + y + ": early-withdrawal penalty exception(s) applied — " + joinWith(notes, "; ") +
-                                     ". Modifying or exceeding a 72(t)/SEPP schedule retroactively busts the exemption for every "
-                                     "prior year too — this plan doesn't model that clawback."});
+                                 joined({"Year ", y, ": early-withdrawal penalty exception(s) applied — ", joinWith(notes, "; "),
+                                         ". Modifying or exceeding a 72(t)/SEPP schedule retroactively busts the exemption "
+                                         "for every prior year too — this plan doesn't model that clawback."})});
   }
   return out;
 }

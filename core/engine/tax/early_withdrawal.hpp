@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/accounts.hpp"
@@ -32,8 +33,8 @@ struct PenaltyAccountInput {
 
 struct Diagnostic {
   int64_t year = 0;
-  std::string severity;  // "info" | "warning"
-  std::string code;
+  std::string_view severity;  // "info" | "warning"
+  std::string_view code;      // always a literal (so also a C string), never copied
   std::string message;
 };
 
