@@ -264,7 +264,7 @@ double contributionLimitFor(const ContributionAccount& account, const Contributi
 }
 
 void contributionsForYear(const ContributionPlan& plan, int64_t year, int64_t currentYear,
-                          const ContributionTables& tables, const std::vector<IncomeRowAmount>& incomeRows,
+                          const ContributionTables& tables, std::span<const IncomeRowAmount> incomeRows,
                           std::vector<ContributionRow>& rows) {
   auto inflate = [&](double amount) { return carryForward(amount, plan.inflation, plan.startYear, currentYear, year); };
   // Every field of a reused row is set again, so last year's figures never leak in.

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -208,7 +209,7 @@ std::vector<ContributionRow> contributionsForYear(const ContributionPlan& plan, 
                                                   const std::vector<IncomeRowAmount>& incomeRows);
 // The same into caller-owned rows, reused year after year by the projection.
 void contributionsForYear(const ContributionPlan& plan, int64_t year, int64_t currentYear,
-                          const ContributionTables& tables, const std::vector<IncomeRowAmount>& incomeRows,
+                          const ContributionTables& tables, std::span<const IncomeRowAmount> incomeRows,
                           std::vector<ContributionRow>& rows);
 
 // Payroll inputs: wages and business income per person slot ("primary", then

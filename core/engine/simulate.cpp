@@ -23,6 +23,7 @@
 #include "engine/tax/state_finish.hpp"
 #include "lib/dmath.hpp"
 #include "lib/error.hpp"
+#include "lib/reused_list.hpp"
 
 namespace vel::engine {
 
@@ -50,16 +51,6 @@ void amortise(const Loan& l, double& principal, int64_t year) {
   const double monthly = refinanced ? l.newMonthlyPayment : l.monthlyPayment;
   const double paid = std::max(0.0, 12 * monthly - principal * rate);
   principal = std::max(0.0, principal - paid);
-}
-
-// The next element of a list rewritten every year: the elements of earlier years
-// are reused, texts included, so that refilling the list allocates nothing once it
-// has reached its size. `used` counts the elements written this year; trim with
-// list.resize(used) when done.
-template <class T>
-T& reuseNext(std::vector<T>& list, std::size_t& used) {
-  if (used == list.size()) list.emplace_back();
-  return list[used++];
 }
 
 struct Budget {
@@ -161,7 +152,7 @@ private:
   ReinvestResult reinvest_;                // the same
   tax::AnnualTaxResult taxResult_;         // the same
   std::vector<double> ownerChange_;
-  std::vector<SurvivorIncomeRow> ratioRows_;
+  ReusedList<SurvivorIncomeRow> ratioRows_;
   // Saving and payroll of the year.
   const ContributionTables& contributionTables_;
   const ssa::SsParameters& ssParameters_;
@@ -171,7 +162,7 @@ private:
   // the base year each time.
   std::optional<int64_t> wageCapYear_;
   double wageCap_ = 0;
-  std::vector<IncomeRowAmount> incomeRows_;
+  ReusedList<IncomeRowAmount> incomeRows_;
   std::vector<std::optional<IncomeRiderState>> riderState_;
   // The household's other costs: memory kept across years.
   std::map<std::string, double> ltcBenefitsPaid_, lifetime529_, ltcAssessment_;
@@ -1218,14 +1209,14 @@ private:
   // deferrals that leave ordinary taxable income. Wages after the plan's start (a
   // spouse still working) are treated as in any working year.
   tax::SelfEmploymentTax savingAndPayroll(int64_t year, ProjectedIncome& f) {
-    std::size_t used = 0;
+    incomeRows_.clear();
     for (const IncomeStreamRow& r : f.byStream) {
-      IncomeRowAmount& row = reuseNext(incomeRows_, used);
+      IncomeRowAmount& row = incomeRows_.next();
       row.streamId = r.streamId;
       row.amount = r.amount;
     }
-    incomeRows_.resize(used);
-    contributionsForYear(p_.contributions, year, currentYear_, contributionTables_, incomeRows_, contributions_);
+    contributionsForYear(p_.contributions, year, currentYear_, contributionTables_,
+                         std::span<const IncomeRowAmount>(incomeRows_.begin(), incomeRows_.size()), contributions_);
 
     payrollStreams_.clear();
     for (const IncomeStreamRow& r : f.byStream) {
@@ -1317,11 +1308,11 @@ private:
     facts.applySsaSurvivorBenefit = p_.survivor ? p_.survivor->applySsaSurvivorBenefit : true;
     facts.primaryBirthYear = p_.persons[0].birthYear;
     facts.spouseBirthYear = p_.persons.size() > 1 ? p_.persons[1].birthYear : 0;
-    std::size_t used = 0;
+    ratioRows_.clear();
     for (const IncomeRow& r : row.incomeByStream)
       for (const IncomeItem& s : p_.income)
         if (s.recurring && s.id == r.streamId) {
-          SurvivorIncomeRow& x = reuseNext(ratioRows_, used);
+          SurvivorIncomeRow& x = ratioRows_.next();
           x.amount = r.amount;
           x.attributedTo = s.attributedTo;
           x.socialSecurity = s.taxTreatment == TaxTreatment::socialSecurity || s.category == IncomeCategory::socialSecurity;
@@ -1330,8 +1321,7 @@ private:
           x.ssaClaimAge = s.ssaClaimAge;
           break;
         }
-    ratioRows_.resize(used);
-    return survivorIncomeRatio(ratioRows_, facts, year);
+    return survivorIncomeRatio(std::span<const SurvivorIncomeRow>(ratioRows_.begin(), ratioRows_.size()), facts, year);
   }
 
   static benefits::FilingStatus medicareFilingStatus(tax::FilingStatus s) {

@@ -239,6 +239,11 @@ std::vector<double> taxDeferredByIndividual(const AccountBook& book, const Accou
 
 std::optional<SurvivorIncomeRatio> survivorIncomeRatio(const std::vector<SurvivorIncomeRow>& rows,
                                                        const SurvivorRatioFacts& facts, int64_t year) {
+  return survivorIncomeRatio(std::span<const SurvivorIncomeRow>(rows), facts, year);
+}
+
+std::optional<SurvivorIncomeRatio> survivorIncomeRatio(std::span<const SurvivorIncomeRow> rows,
+                                                       const SurvivorRatioFacts& facts, int64_t year) {
   if (!facts.hasSpouse || facts.afterDeath) return std::nullopt;
   double total = 0;
   for (const auto& r : rows) total += r.amount;

@@ -4,6 +4,7 @@
 // the drawdown their rules force each year.
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -166,6 +167,8 @@ struct SurvivorRatioFacts {
   bool applySsaSurvivorBenefit = true;
   int64_t primaryBirthYear = 0, spouseBirthYear = 0;
 };
+std::optional<SurvivorIncomeRatio> survivorIncomeRatio(std::span<const SurvivorIncomeRow> rows,
+                                                       const SurvivorRatioFacts& facts, int64_t year);
 std::optional<SurvivorIncomeRatio> survivorIncomeRatio(const std::vector<SurvivorIncomeRow>& rows,
                                                        const SurvivorRatioFacts& facts, int64_t year);
 
