@@ -52,7 +52,7 @@ int64_t workingAllocations(const engine::EnginePlan& plan) {
 // Ten more years may cost an allocation or so a year for texts the result keeps but
 // builds from pieces (a spending rule's note, at most 15 in ten years among the
 // example plans); the steps that used to make their working storage anew each year
-// cost 20 to 400.
+// cost tens to hundreds.
 TEST(ProjectionAllocations, TenMoreYearsAllocateLittleBeyondTheirRows) {
   for (const auto& meta : plan::examplePlanMetas()) {
     const std::string id = meta["id"];
