@@ -4,10 +4,7 @@
 // bench/wasm/simulate.mjs.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <filesystem>
-#include <new>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -17,32 +14,20 @@
 #include "engine/simulate.hpp"
 #include "lib/error.hpp"
 #include "plan/examples.hpp"
-
-// Every heap allocation of the program is counted, so that each benchmark also
-// reports its allocations per iteration ("allocs"): a projection makes its working
-// storage once per run, so the count follows the result's rows, not the years'
-// arithmetic.
-namespace {
-std::atomic<int64_t> gAllocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/counted_new.hpp"
 
 namespace {
 
-// Runs `body` once per iteration and reports its allocations per iteration.
+// Runs `body` once per iteration and reports, beside its time, its heap allocations
+// per iteration ("allocs"): a projection makes its working storage once per run, so
+// the count follows the result's rows, not the years' arithmetic.
 template <class Body>
 void measure(benchmark::State& state, Body&& body) {
-  const int64_t before = gAllocations.load(std::memory_order_relaxed);
+  const auto& count = vel::support::allocationCount;
+  const int64_t before = count.load(std::memory_order_relaxed);
   for (auto _ : state) body();
-  state.counters["allocs"] = benchmark::Counter(
-      static_cast<double>(gAllocations.load(std::memory_order_relaxed) - before), benchmark::Counter::kAvgIterations);
+  state.counters["allocs"] = benchmark::Counter(static_cast<double>(count.load(std::memory_order_relaxed) - before),
+                                                benchmark::Counter::kAvgIterations);
 }
 
 // The example plans' "today", as the wasm benchmark and the tests use it.

@@ -4,27 +4,11 @@
 // shows here first.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "engine/model.hpp"
 #include "engine/simulate.hpp"
 #include "plan/examples.hpp"
 #include "plan/plan.gen.hpp"
-
-namespace {
-std::atomic<int64_t> gAllocations{0};
-}  // namespace
-
-// Counts every allocation of this test program.
-void* operator new(std::size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/counted_new.hpp"
 
 namespace vel {
 namespace {
@@ -39,12 +23,12 @@ int64_t workingAllocations(const engine::EnginePlan& plan) {
   options.currentYear = 2026;
   options.validateInput = false;
   engine::simulate(plan, options);  // the reference tables are built on first use
-  const int64_t start = gAllocations.load();
+  const int64_t start = support::allocationCount.load();
   const engine::SimulationResult result = engine::simulate(plan, options);
-  const int64_t run = gAllocations.load() - start;
-  const int64_t copyStart = gAllocations.load();
+  const int64_t run = support::allocationCount.load() - start;
+  const int64_t copyStart = support::allocationCount.load();
   const engine::SimulationResult copy = result;
-  const int64_t copied = gAllocations.load() - copyStart;
+  const int64_t copied = support::allocationCount.load() - copyStart;
   EXPECT_EQ(copy.yearResults.size(), result.yearResults.size());
   return run - copied;
 }

@@ -1,0 +1,20 @@
+#pragma once
+// Counts every heap allocation of the program, for the tests and benchmarks that
+// check how much a projection allocates. It replaces the global operator new, so
+// exactly one source file of a program may include it.
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+
+namespace vel::support {
+inline std::atomic<int64_t> allocationCount{0};
+}  // namespace vel::support
+
+void* operator new(std::size_t size) {
+  vel::support::allocationCount.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
