@@ -10,8 +10,8 @@
 #include <string>
 
 #include "bindings/registry.hpp"
-#include "engine/model.hpp"
-#include "engine/simulate.hpp"
+#include "projection/model.hpp"
+#include "projection/simulate.hpp"
 #include "lib/error.hpp"
 #include "plan/examples.hpp"
 #include "tests/support/counted_new.hpp"

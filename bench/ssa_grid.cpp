@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bindings/registry.hpp"
-#include "engine/ssa/claim.hpp"
+#include "rules/ssa/claim.hpp"
 
 namespace {
 

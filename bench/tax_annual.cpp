@@ -5,8 +5,8 @@
 
 
 #include "bindings/registry.hpp"
-#include "engine/tax/annual.hpp"
-#include "engine/tax/federal.hpp"
+#include "rules/tax/annual.hpp"
+#include "rules/tax/federal.hpp"
 
 namespace {
 

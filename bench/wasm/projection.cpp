@@ -9,8 +9,8 @@
 #include <sstream>
 #include <string>
 
-#include "engine/model.hpp"
-#include "engine/simulate.hpp"
+#include "projection/model.hpp"
+#include "projection/simulate.hpp"
 #include "lib/json.hpp"
 #include "plan/examples.hpp"
 #include "plan/plan.gen.hpp"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/format.hpp"
-#include "engine/schedule.hpp"
-#include "engine/simulate.hpp"
+#include "lib/text.hpp"
+#include "lib/schedule.hpp"
+#include "projection/simulate.hpp"
 #include "lib/dmath.hpp"
 
 namespace vel::care {

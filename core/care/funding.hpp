@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/model.hpp"
+#include "projection/model.hpp"
 #include "plan/plan.gen.hpp"
 #include "refdata/care.hpp"
 #include "refdata/refdata.gen.hpp"

@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "engine/model.hpp"
+#include "projection/model.hpp"
 
 namespace vel::care {
 namespace {

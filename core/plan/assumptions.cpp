@@ -4,7 +4,7 @@
 #include <fmt/format.h>
 
 #include "bindings/registry.hpp"
-#include "engine/format.hpp"
+#include "lib/text.hpp"
 #include "plan/blank.hpp"
 #include "lib/error.hpp"
 #include "refdata/store.hpp"

@@ -8,9 +8,9 @@ const wasmBinary = readFileSync(new URL('../../src/core/wasm/velcore.wasm', impo
 // The native build of `make native`; VEL_NATIVE_DRIVER points at another build folder's driver.
 const nativeDriver =
   process.env.VEL_NATIVE_DRIVER ?? new URL('../../build/native/core/velcore', import.meta.url).pathname;
-const goldenDir = new URL('../../core/tests/engine/goldens/', import.meta.url);
+const goldenDir = new URL('../../core/tests/projection/goldens/', import.meta.url);
 // The small plans the engine's own tests check by hand, year by year (plan files alone).
-const fixtureDir = new URL('../../core/tests/engine/fixtures/', import.meta.url);
+const fixtureDir = new URL('../../core/tests/projection/fixtures/', import.meta.url);
 const NOW = '2026-05-01T09:30:00.000Z';
 // "Today" is always given: a default read from the plan's stamp would hide a clock.
 const CURRENT_YEAR = 2026;

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "engine/ssa/formulas.hpp"
-#include "engine/ssa/series.hpp"
+#include "rules/ssa/formulas.hpp"
+#include "rules/ssa/series.hpp"
 #include "refdata/store.hpp"
 
 namespace vel::refdata {

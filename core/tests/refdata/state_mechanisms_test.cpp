@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "engine/tax/state.hpp"
-#include "engine/tax/state_finish.hpp"
-#include "engine/tax/tax_inputs.hpp"
+#include "rules/tax/state.hpp"
+#include "rules/tax/state_finish.hpp"
+#include "rules/tax/tax_inputs.hpp"
 #include "refdata/store.hpp"
 
 namespace vel::refdata {

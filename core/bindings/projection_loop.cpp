@@ -1,0 +1,112 @@
+// The run set-up and result-check helpers as screens and searches call them by name.
+#include <cmath>
+
+#include "bindings/registry.hpp"
+#include "rules/household/costs.hpp"
+#include "projection/model.hpp"
+#include "refdata/overrides.hpp"
+#include "projection/result_checks.hpp"
+#include "projection/simulate.hpp"
+#include "lib/error.hpp"
+#include "refdata/store.hpp"
+
+namespace vel::engine {
+namespace {
+
+const Json kNull = nullptr;
+
+const Json& arg(const Json& j, const char* key) {
+  if (!j.is_object()) return kNull;
+  auto it = j.find(key);
+  return it == j.end() ? kNull : *it;
+}
+
+int64_t yearArg(const Json& args, const char* key) {
+  const Json& v = arg(args, key);
+  if (!v.is_number() || !std::isfinite(v.get<double>())) throw Error(std::string("The ") + key + " must be a year.");
+  return static_cast<int64_t>(v.get<double>());
+}
+
+// The year of today's dollars: as given, else the year the plan was last edited (the
+// core reads no clock).
+int64_t currentYearArg(const Json& args, const EnginePlan& plan) {
+  if (arg(args, "currentYear").is_number()) return yearArg(args, "currentYear");
+  if (plan.updatedYear) return *plan.updatedYear;
+  throw Error("The current year is needed: give currentYear or a plan with meta.updatedAt.");
+}
+
+std::vector<ResultRowFacts> rowsOf(const Json& result) {
+  std::vector<ResultRowFacts> rows;
+  const Json& list = arg(result, "yearResults");
+  if (!list.is_array()) throw Error("The projection result has no yearResults.");
+  for (const Json& y : list) {
+    ResultRowFacts r;
+    r.year = static_cast<int64_t>(arg(y, "year").is_number() ? arg(y, "year").get<double>() : 0);
+    r.budget = arg(y, "budget").is_number() ? arg(y, "budget").get<double>() : 0;
+    const Json& line = arg(arg(arg(y, "trace"), "budgetDetail"), "lineItemTotal");
+    if (line.is_number()) r.lineItemTotal = line.get<double>();
+    const Json& shortfall = arg(y, "withdrawalShortfall");
+    r.withdrawalShortfall = shortfall.is_number() ? shortfall.get<double>() : 0;
+    const Json& layer = arg(arg(y, "spendingPolicy"), "scheduledLayer");
+    if (layer.is_number()) r.scheduledLayer = layer.get<double>();
+    rows.push_back(r);
+  }
+  return rows;
+}
+
+Json applyPlanRefDataOverridesJson(const Json& args) {
+  const Json& given = arg(args, "refData");
+  const Json& overrides = planRefDataOverrides(arg(args, "plan"));
+  if (given.is_object()) return applyPlanRefDataOverrides(given, overrides);
+  return applyPlanRefDataOverrides(refdata::refDataFromArgs(args), overrides)->value;
+}
+
+Json portfolioEquityShareJson(const Json& args) {
+  return portfolioEquityShare(compilePlan(arg(args, "plan")), yearArg(args, "year"));
+}
+
+Json optionalDollarsForYearJson(const Json& args) {
+  const Json& planJson = arg(args, "plan");
+  const EnginePlan plan = compilePlan(planJson);
+  return optionalDollarsForYear(plan, compileCostsPlan(planJson), yearArg(args, "year"), currentYearArg(args, plan));
+}
+
+Json checkEssentialsFloorJson(const Json& args) {
+  const Json& planJson = arg(args, "plan");
+  const EnginePlan plan = compilePlan(planJson);
+  const Json& result = arg(args, "result");
+  const Json& lasted = arg(arg(result, "summary"), "moneyLastedFullHorizon");
+  const EssentialsFloorCheck c = checkEssentialsFloor(plan, compileCostsPlan(planJson), rowsOf(result),
+                                                      !lasted.is_boolean() || lasted.get<bool>(),
+                                                      currentYearArg(args, plan));
+  Json years = Json::array();
+  for (const EssentialsFloorYear& y : c.years)
+    years.push_back({{"year", y.year},
+                     {"budget", y.budget},
+                     {"optionalDollars", y.optionalDollars},
+                     {"requiredDollars", y.requiredDollars},
+                     {"shortfall", y.shortfall},
+                     {"floorHeld", y.floorHeld}});
+  return {{"years", std::move(years)},
+          {"floorHeldFullHorizon", c.floorHeldFullHorizon},
+          {"firstFloorBreachYear", c.firstFloorBreachYear ? Json(*c.firstFloorBreachYear) : Json(nullptr)},
+          {"totalFundedFullHorizon", c.totalFundedFullHorizon},
+          {"firstShortfallYear", c.firstShortfallYear ? Json(*c.firstShortfallYear) : Json(nullptr)}};
+}
+
+Json realSpendingSeriesJson(const Json& args) {
+  const EnginePlan plan = compilePlan(arg(args, "plan"));
+  Json out = Json::array();
+  for (double v : realSpendingSeries(plan, rowsOf(arg(args, "result")))) out.push_back(v);
+  return out;
+}
+
+}  // namespace
+
+VEL_EXPORT("applyPlanRefDataOverrides", applyPlanRefDataOverridesJson);
+VEL_EXPORT("portfolioEquityShare", portfolioEquityShareJson);
+VEL_EXPORT("optionalDollarsForYear", optionalDollarsForYearJson);
+VEL_EXPORT("checkEssentialsFloor", checkEssentialsFloorJson);
+VEL_EXPORT("realSpendingSeries", realSpendingSeriesJson);
+
+}  // namespace vel::engine

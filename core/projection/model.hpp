@@ -1,0 +1,220 @@
+#pragma once
+// The plan as the year loop reads it: every figure the loop needs, compiled once per
+// run into flat vectors and enums, so that a year never looks anything up by name.
+// compilePlan reads the plan document; it is the only place that knows its keys.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "rules/accounts/accounts.hpp"
+#include "rules/benefits/medicaid.hpp"
+#include "rules/household/contributions.hpp"
+#include "rules/household/costs.hpp"
+#include "rules/household/equity_comp.hpp"
+#include "rules/household/income_riders.hpp"
+#include "projection/loop_tax.hpp"
+#include "rules/household/property.hpp"
+#include "lib/schedule.hpp"
+#include "rules/accounts/spending_policy.hpp"
+#include "rules/ssa/projection.hpp"
+#include "rules/household/survivors.hpp"
+#include "rules/tax/tax_inputs.hpp"
+#include "rules/accounts/withdrawal.hpp"
+#include "lib/json.hpp"
+
+namespace vel::engine {
+
+enum class TaxTreatment : uint8_t { ordinary, socialSecurity, qualifiedDividend, longTermCapitalGain, depreciationRecapture, taxFree };
+enum class IncomeCategory : uint8_t { socialSecurity, pension, annuity, vaBenefit, employment, rental, other, lumpSum };
+inline constexpr int kIncomeCategoryCount = 8;
+std::string_view incomeCategoryId(IncomeCategory c);
+
+struct Person {
+  std::string id;
+  std::string name;
+  int64_t birthYear = 0;
+  std::string dateOfBirth;
+  std::optional<double> qlacExcludedAmount;
+};
+
+struct EscalationRule {
+  enum class Kind : uint8_t { none, fixed, inflation, ssaCola, rrbTier2Cola, careerStage, fersCola };
+  Kind kind = Kind::none;
+  double ratePerYear = 0;                  // fixed
+  double earlyRate = 0, plateauRate = 0;   // career-stage
+  int64_t plateauAge = 0;
+  bool immediateCola = false;              // fers-cola
+};
+std::string_view escalationKindId(EscalationRule::Kind k);
+
+struct IncomeItem {
+  bool recurring = true;
+  std::string id, description;
+  int owner = 0;                           // person index; -1 joint
+  std::string attributedTo;                // "primary" | "spouse" | "joint"
+  TaxTreatment taxTreatment = TaxTreatment::ordinary;
+  IncomeCategory category = IncomeCategory::other;
+  bool business = false;
+  // recurring
+  double monthlyToday = 0;
+  int64_t startYear = 0;
+  std::optional<int64_t> stopYear;
+  std::optional<int64_t> startMonth, stopMonth;
+  EscalationRule escalation;
+  std::optional<double> taxablePercent;
+  double taxesWithheldAnnual = 0;
+  std::optional<double> ssaPia;
+  std::optional<double> ssaClaimAge;
+  double survivorBenefitPercent = 0;
+  bool earned = false;                     // category employment or business: counts in the earnings test
+  struct DivorcedSpouse { double exPia = 0; bool marriedTenYearsPlus = false, currentlyUnmarried = false; };
+  std::optional<DivorcedSpouse> divorcedSpouse;
+  // one-time
+  int64_t year = 0;
+  double amountToday = 0;
+  std::optional<double> cashAmountToday;
+};
+
+struct BudgetLine {
+  std::string id, category, description;
+  double amount = 0;
+  std::optional<double> retirementAmount;
+  double timesPerYear = 12;
+  bool inflationApplies = true;
+  bool required = true;
+  bool isDebtPayment = false;
+  std::optional<int64_t> startYear, stopYear;
+};
+
+struct Loan {
+  bool present = false;
+  std::optional<double> currentBalance;
+  double interestRate = 0;
+  double monthlyPayment = 0;
+  std::optional<int64_t> payoffYear, payoffMonth;
+  std::optional<int64_t> refinanceYear;
+  double newInterestRate = 0, newMonthlyPayment = 0, closingCostsRolledIn = 0;
+};
+
+struct OngoingCost {
+  std::string description;
+  double amount = 0;
+  double timesPerYear = 1;
+  bool inflationApplies = true;
+  bool required = true;
+};
+
+struct Home {
+  std::string id, description;
+  double currentValue = 0;
+  double appreciationRatePerYear = 0;
+  Loan mortgage, heloc;
+  std::vector<OngoingCost> ongoingCosts;
+  std::optional<int64_t> saleYear;
+  struct ReverseMortgage {
+    int64_t originationYear = 0;
+    double interestRate = 0, annualDrawToday = 0, startingBalance = 0;
+  };
+  std::optional<ReverseMortgage> reverseMortgage;
+};
+
+struct RentedHome {
+  std::string id, description;
+  double monthlyRent = 0, rentInflationRate = 0;
+  std::vector<OngoingCost> ongoingCosts;
+};
+
+struct Vehicle {
+  std::string id;
+  double currentValue = 0;
+  double annualDepreciationRate = 0;
+  bool leased = false;
+  std::optional<double> loanBalance;
+  std::optional<int64_t> disposeYear, loanPayoffYear;
+  std::optional<double> loanInterestRate;
+  double monthlyPayment = 0;
+};
+
+struct Investment {
+  double balance = 0;
+  std::optional<double> ratePerYear;
+  double expenseRatio = 0;
+  std::optional<std::array<double, 3>> allocation;   // stocks, bonds, cash
+  struct Glidepath { double startAge, endAge, startEquityPct, endEquityPct; };
+  std::optional<Glidepath> glidepath;
+  std::optional<double> costBasis, annuityBasis, iraBasis;
+  std::optional<double> assumedVolatility;
+  bool trustLocked = false;
+};
+
+struct PriorMagi {
+  int64_t year = 0;
+  double magi = 0;
+};
+
+struct EnginePlan {
+  std::optional<int64_t> updatedYear;
+  std::vector<Person> persons;
+  std::string filingStatus = "Single";
+  tax::TaxConfig taxes;
+  AccountBook book;
+  std::vector<Investment> investments;      // parallel to book.accounts
+  std::vector<double> cashBalances;
+  std::vector<double> policyValues, policyGrowth;
+  std::vector<IncomeItem> income;
+  std::vector<BudgetLine> budget;
+  std::vector<Home> homes;
+  std::optional<RentedHome> rentedHome;
+  std::vector<Vehicle> vehicles;
+  std::vector<PriorMagi> priorYearMagi;
+
+  int64_t startYear = 0;
+  int64_t horizonYears = 40;
+  bool simulateFromCurrentYear = true;
+  RateTable targetReturn, inflation, socialSecurityCola;
+  double healthInflationRate = 0.055;
+  bool uniformInflation = false;
+  double advisoryFeeRate = 0;
+  std::array<double, 3> assetClassRates = {0.075, 0.04, 0.02};
+  std::vector<std::pair<int64_t, double>> marketShocks;
+  WithdrawalStrategy strategy;
+  SpendingPolicySettings policy;
+  bool protectEssentials = false;
+  double setAsideToday = 0;
+  std::optional<int64_t> deceasedYear;
+  // The survivor scenario: one of the two people dies and the run goes on for the other.
+  struct SurvivorScenario {
+    std::string deceasedId;  // "primary" | "spouse"
+    int deceased = -1;       // person index; -1 when the plan has no such person
+    int64_t year = 0;
+    bool applySsaSurvivorBenefit = true;
+  };
+  std::optional<SurvivorScenario> survivor;
+  std::string stateCode;
+  std::vector<std::string> accountOwnedBy;    // parallel to book.accounts, as the plan names the owner
+  std::vector<InheritedAccount> inherited;    // balances as entered; the run escalates them
+  CostsPlan costs;
+  ContributionPlan contributions;
+  PropertyPlan property;
+  EquityPlan equity;
+  std::vector<NuaElectionPlan> nuaElections;
+  std::vector<RiderAccountPlan> incomeRiders;
+  Rollover529Plan rollover529;
+  std::vector<benefits::LtcScenarioInput> ltcBackstop;  // every LTC scenario, for the Medicaid backstop
+  std::string surplusSavingsBucket = "taxable";
+  double taxExemptInterestToday = 0;
+  struct SaleCheck { bool rental; std::string description; int64_t saleYear; };
+  std::vector<SaleCheck> saleYears;
+  // Social Security rules of the plan: trust-fund reduction, earnings-test limits and
+  // the children who may draw on a parent's record.
+  ssa::SsReductionInput ssReduction;
+  double earningsTestAnnualLimit = 24480, earningsTestFraYearLimit = 65160;
+  std::vector<ssa::ChildInput> children;
+  LoopTaxPlan loopTax;
+};
+
+// Reads the plan document; raises vel::Error when a field the engine needs is missing.
+EnginePlan compilePlan(const Json& plan);
+
+}  // namespace vel::engine

@@ -1,0 +1,48 @@
+#pragma once
+// The typed tables a projection reads from the reference data, made once per bundle
+// (and per state code) and shared by every run on it: searches and simulations
+// project the same plan thousands of times, and reading these out of the bundle's
+// JSON tree each time cost more than a short run itself.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string_view>
+
+#include "rules/benefits/aca.hpp"
+#include "rules/benefits/medicaid.hpp"
+#include "rules/household/contributions.hpp"
+#include "rules/ssa/formulas.hpp"
+#include "rules/tax/tax_inputs.hpp"
+#include "refdata/store.hpp"
+
+namespace vel::engine {
+
+// What every run on one bundle reads, whatever the plan's state.
+struct BundleRunTables {
+  tax::FederalTaxData federal;
+  ContributionTables contributions;
+  std::optional<double> iraLimit;  // the base IRA contribution limit
+  double qlacLimit = 0;
+  ssa::SsParameters ssParameters;
+  ssa::AwiSeriesAccessor awi;
+  int64_t wageBaseYear = 0;  // the year the bundle's wage base is for
+  benefits::MedicaidStandardsInput medicaidStandards;
+  benefits::PovertyLineParameters povertyLine;
+};
+
+// The same with the rules of the plan's state: its income tax and its Medicaid
+// long-term-care rules (the plan names one state for both; they are keyed apart
+// only because the plan model reads the code twice).
+struct RunTables {
+  std::shared_ptr<const BundleRunTables> bundle;
+  tax::StateTaxData states;  // the tax state's rules only
+  benefits::MedicaidRules medicaidRules;
+  std::optional<bool> ltcPartnership;
+};
+
+// Made on first use and kept on the bundle; later calls return the same tables.
+std::shared_ptr<const BundleRunTables> bundleRunTables(const refdata::LoadedRefData& ref);
+std::shared_ptr<const RunTables> runTables(const refdata::LoadedRefData& ref, std::string_view taxState,
+                                           std::string_view medicaidState);
+
+}  // namespace vel::engine

@@ -1,0 +1,248 @@
+#include "rules/accounts/accounts.hpp"
+
+#include <algorithm>
+
+namespace vel::engine {
+
+namespace {
+
+constexpr std::string_view kBucketIds[kBucketCount] = {
+    "taxable", "traditional-ira", "roth-ira", "401k", "roth-401k", "annuity-cash-value", "hsa", "tsp",
+    "roth-tsp", "403b", "roth-403b", "457b", "roth-457b", "sep-ira", "simple-ira", "529"};
+
+using TC = TaxClass;
+using WT = WithdrawalTax;
+using EP = EarlyPenalty;
+using LG = LimitGroup;
+
+// One row per bucket in enumeration order. 457b and roth-457b carry no early
+// penalty (IRC 72(t)(1) does not reach governmental 457(b) plans); roth-ira does not
+// track deferred basis while the employer Roth kinds do.
+const AccountProfile kProfiles[kBucketCount] = {
+    {TC::taxable, false, true, WT::ltcgBasisSplit, false, EP::none, LG::none, false},
+    {TC::ordinaryDeferred, true, false, WT::ordinary, true, EP::pct10Under59_5, LG::ira, true},
+    {TC::roth, false, false, WT::taxFree, false, EP::pct10Under59_5, LG::ira, false},
+    {TC::ordinaryDeferred, true, false, WT::ordinary, true, EP::pct10Under59_5, LG::k401Group, true},
+    {TC::roth, false, false, WT::taxFree, false, EP::pct10Under59_5, LG::k401Group, true},
+    {TC::annuity, false, false, WT::exclusionRatio, false, EP::pct10Under59_5, LG::none, false},
+    {TC::hsa, true, false, WT::taxFree, false, EP::hsa20Nonmedical, LG::hsa, false},
+    {TC::ordinaryDeferred, true, false, WT::ordinary, true, EP::pct10Under59_5, LG::k401Group, true},
+    {TC::roth, false, false, WT::taxFree, false, EP::pct10Under59_5, LG::k401Group, true},
+    {TC::ordinaryDeferred, true, false, WT::ordinary, true, EP::pct10Under59_5, LG::k401Group, true},
+    {TC::roth, false, false, WT::taxFree, false, EP::pct10Under59_5, LG::k401Group, true},
+    {TC::ordinaryDeferred, true, false, WT::ordinary, true, EP::none, LG::k401Group, true},
+    {TC::roth, false, false, WT::taxFree, false, EP::none, LG::k401Group, true},
+    {TC::ordinaryDeferred, true, false, WT::ordinary, true, EP::pct10Under59_5, LG::ira, true},
+    {TC::ordinaryDeferred, true, false, WT::ordinary, true, EP::pct10Under59_5, LG::simple, true},
+    {TC::s529, false, false, WT::taxFree, false, EP::none, LG::none, false},
+};
+
+std::vector<Bucket> canonicalWhere(bool (*keep)(Bucket)) {
+  std::vector<Bucket> out;
+  for (Bucket b : kCanonicalBucketOrder)
+    if (keep(b)) out.push_back(b);
+  return out;
+}
+
+}  // namespace
+
+std::string_view bucketId(Bucket b) { return kBucketIds[index(b)]; }
+
+std::optional<Bucket> bucketFromId(std::string_view id) {
+  for (int i = 0; i < kBucketCount; ++i)
+    if (kBucketIds[i] == id) return static_cast<Bucket>(i);
+  return std::nullopt;
+}
+
+std::string_view taxClassId(TaxClass c) {
+  static constexpr std::string_view ids[] = {"taxable", "ordinary-deferred", "annuity", "hsa", "roth", "529"};
+  return ids[static_cast<int>(c)];
+}
+
+std::string_view taxClassLabel(TaxClass c) {
+  static constexpr std::string_view labels[] = {"Taxable", "Deferred", "Annuity", "HSA", "Roth", "529"};
+  return labels[static_cast<int>(c)];
+}
+
+const AccountProfile& accountProfile(Bucket b) { return kProfiles[index(b)]; }
+
+Json accountProfileJson(Bucket b) {
+  const AccountProfile& p = accountProfile(b);
+  static constexpr const char* wt[] = {"ltcg-basis-split", "ordinary", "tax-free", "exclusion-ratio"};
+  static constexpr const char* ep[] = {"none", "pct-10-under-59.5", "hsa-20-nonmedical"};
+  static constexpr const char* lg[] = {"none", "ira", "401k-group", "hsa", "simple"};
+  Json j = Json::object();
+  j["taxClass"] = std::string(taxClassId(p.taxClass));
+  j["contributionBasis"] = p.preTaxContribution ? "pre-tax" : "post-tax";
+  j["growthTaxed"] = p.growthTaxedAnnually ? "annual" : "deferred";
+  j["withdrawalTax"] = wt[static_cast<int>(p.withdrawalTax)];
+  j["rmdRule"] = p.rmdOwnerAge ? "owner-age" : "none";
+  j["earlyPenalty"] = ep[static_cast<int>(p.earlyPenalty)];
+  j["contributionLimitGroup"] = lg[static_cast<int>(p.contributionLimitGroup)];
+  j["tracksDeferredBasis"] = p.tracksDeferredBasis;
+  return j;
+}
+
+bool isOrdinaryWithdrawalBucket(Bucket b) { return accountProfile(b).withdrawalTax == WT::ordinary; }
+bool isRmdBucket(Bucket b) { return accountProfile(b).rmdOwnerAge; }
+bool isBasisSplitBucket(Bucket b) { return accountProfile(b).withdrawalTax == WT::ltcgBasisSplit; }
+bool isExclusionRatioBucket(Bucket b) { return accountProfile(b).withdrawalTax == WT::exclusionRatio; }
+bool hasEarlyWithdrawalPenalty(Bucket b) { return accountProfile(b).earlyPenalty == EP::pct10Under59_5; }
+bool isDeferredOrRothBucket(Bucket b) {
+  const TC c = accountProfile(b).taxClass;
+  return c == TC::ordinaryDeferred || c == TC::roth;
+}
+bool isIraBucket(Bucket b) {
+  const auto& p = accountProfile(b);
+  return p.taxClass == TC::ordinaryDeferred && (p.contributionLimitGroup == LG::ira || p.contributionLimitGroup == LG::simple);
+}
+bool is529Bucket(Bucket b) { return accountProfile(b).taxClass == TC::s529; }
+bool bucketTracksDeferredBasis(Bucket b) { return accountProfile(b).tracksDeferredBasis; }
+bool isPreTaxDeferredBucket(Bucket b) {
+  const auto& p = accountProfile(b);
+  return p.taxClass == TC::ordinaryDeferred && p.preTaxContribution;
+}
+bool isPreTaxBucket(Bucket b) { return accountProfile(b).preTaxContribution; }
+
+const std::array<TaxClass, 6> kTaxClassOrder = {TC::taxable, TC::ordinaryDeferred, TC::annuity,
+                                                TC::hsa,     TC::roth,             TC::s529};
+
+const std::array<Bucket, 16> kCanonicalBucketOrder = [] {
+  std::array<Bucket, 16> out{};
+  int k = 0;
+  for (TaxClass c : kTaxClassOrder)
+    for (int i = 0; i < kBucketCount; ++i)
+      if (kProfiles[i].taxClass == c) out[k++] = static_cast<Bucket>(i);
+  return out;
+}();
+
+const std::vector<Bucket> kFallbackBucketOrder = canonicalWhere([](Bucket b) { return !is529Bucket(b); });
+const std::vector<Bucket> kRmdPassOrder = canonicalWhere(bucketTracksDeferredBasis);
+
+std::vector<TaxClass> taxClassesInOrder(const std::vector<Bucket>& buckets) {
+  std::vector<TaxClass> out;
+  for (Bucket b : buckets) {
+    const TaxClass c = taxClassOf(b);
+    if (std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
+  }
+  return out;
+}
+
+std::vector<Bucket> bucketsForTaxClasses(const std::vector<TaxClass>& classes) {
+  std::vector<Bucket> out;
+  for (TaxClass c : classes)
+    for (Bucket b : kCanonicalBucketOrder)
+      if (taxClassOf(b) == c) out.push_back(b);
+  return out;
+}
+
+double sumBalances(const BucketMap& m) {
+  double s = 0;
+  for (double v : m) s += v;
+  return s;
+}
+
+double sumBucketsWhere(const BucketMap& m, BucketPredicate pred) {
+  double s = 0;
+  for (int i = 0; i < kBucketCount; ++i)
+    if (pred(static_cast<Bucket>(i))) s += m[i];
+  return s;
+}
+
+double drainBucketsWhere(BucketMap& m, double amount, BucketPredicate pred) {
+  double left = amount;
+  for (Bucket b : kCanonicalBucketOrder) {
+    if (!(left > 0)) break;
+    if (!pred(b)) continue;
+    double& v = m[index(b)];
+    if (v <= 0) continue;
+    const double take = std::min(v, left);
+    v -= take;
+    left -= take;
+  }
+  return amount - left;
+}
+
+Json bucketMapJson(const BucketMap& m) {
+  Json j = Json::object();
+  for (int i = 0; i < kBucketCount; ++i) j[std::string(kBucketIds[i])] = m[i];
+  return j;
+}
+
+BucketMap bucketMapFromJson(const Json& j) {
+  BucketMap m{};
+  if (!j.is_object()) return m;
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    const auto b = bucketFromId(it.key());
+    if (b && it.value().is_number()) m[index(*b)] = it.value().get<double>();
+  }
+  return m;
+}
+
+void AccountBook::index() {
+  for (auto& list : byBucket) list.clear();
+  for (int i = 0; i < static_cast<int>(accounts.size()); ++i)
+    if (!accounts[i].inherited) byBucket[engine::index(accounts[i].bucket)].push_back(i);
+}
+
+void addToAccount(AccountVector& balances, int account, double amount) {
+  if (amount != 0) balances[account] += amount;
+}
+
+double takeFromAccount(AccountVector& balances, int account, double amount) {
+  double& bal = balances[account];
+  if (!(amount > 0) || !(bal > 0)) return 0;
+  const double take = std::min(amount, bal);
+  bal -= take;
+  return take;
+}
+
+void addToBucketProRata(AccountVector& balances, const AccountBook& book, Bucket bucket, double amount) {
+  const auto& ids = book.byBucket[index(bucket)];
+  if (amount == 0 || ids.empty()) return;
+  double total = 0;
+  for (int i : ids) total += balances[i];
+  if (total > 0) {
+    for (int i : ids) balances[i] += amount * (balances[i] / total);
+  } else {
+    const double share = amount / static_cast<double>(ids.size());
+    for (int i : ids) balances[i] += share;
+  }
+}
+
+void takeFromBucketInOrder(AccountVector& balances, const AccountBook& book, Bucket bucket, double amount) {
+  double left = amount;
+  for (int i : book.byBucket[index(bucket)]) {
+    if (!(left > 0)) break;
+    if (balances[i] <= 0) continue;
+    const double take = std::min(balances[i], left);
+    balances[i] -= take;
+    left -= take;
+  }
+}
+
+double bucketAccountsTotal(const AccountVector& balances, const AccountBook& book, Bucket bucket) {
+  double s = 0;
+  for (int i : book.byBucket[index(bucket)]) s += balances[i];
+  return s;
+}
+
+void deferredChangeByOwner(const AccountVector& before, const AccountVector& after, const AccountBook& book,
+                           BucketPredicate pred, std::vector<double>& out) {
+  out.assign(static_cast<std::size_t>(book.personCount), 0.0);
+  if (book.personCount == 0) return;
+  for (int i = 0; i < static_cast<int>(book.accounts.size()); ++i) {
+    const AccountInfo& a = book.accounts[i];
+    if (a.inherited || !pred(a.bucket)) continue;
+    const double change = after[i] - before[i];
+    if (change == 0) continue;
+    if (a.owner == -1) {
+      const double share = change / book.personCount;
+      for (double& v : out) v += share;
+    } else if (a.owner >= 0 && a.owner < book.personCount) {
+      out[a.owner] += change;
+    }
+  }
+}
+
+}  // namespace vel::engine

@@ -1,0 +1,453 @@
+#include "rules/household/property.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "bindings/registry.hpp"
+#include "projection/plan_fields.hpp"
+#include "rules/household/survivors.hpp"
+#include "lib/dmath.hpp"
+
+namespace vel::engine {
+
+double basisAtSale(double costBasis, const std::vector<BasisAdjustment>& adjustments, int64_t saleYear) {
+  double basis = costBasis;
+  for (const auto& adj : adjustments)
+    if (adj.year <= saleYear) basis += adj.amount;
+  return basis;
+}
+
+int64_t mortgageMonthsInYear(std::optional<int64_t> payoffYear, std::optional<int64_t> payoffMonth, int64_t year) {
+  if (!payoffYear || year < *payoffYear) return 12;
+  if (year > *payoffYear) return 0;
+  if (!payoffMonth) return 12;
+  return std::clamp<int64_t>(*payoffMonth, 0, 12);
+}
+
+double section121Limit(std::string_view effectiveFilingStatus, bool survivingSpouseWithinTwoYears) {
+  if (effectiveFilingStatus == "MarriedFilingJointly" || survivingSpouseWithinTwoYears) return kSection121JointLimit;
+  return kSection121SingleLimit;
+}
+
+bool survivingSpouseSaleWindow(std::string_view planFilingStatus, std::optional<int64_t> deathYear, int64_t saleYear) {
+  if (planFilingStatus != "MarriedFilingJointly" || !deathYear) return false;
+  return saleYear >= *deathYear && saleYear - *deathYear <= 2;
+}
+
+std::optional<HomeSaleRecord> homeSaleForYear(const HomeSaleInput& in, int64_t year) {
+  if (year != in.saleYear) return std::nullopt;
+  HomeSaleRecord sale;
+  sale.homeId = in.homeId;
+  sale.description = in.description;
+  sale.saleYear = in.saleYear;
+  sale.grossProceeds = in.saleYearValue;
+  sale.salesCommission = sale.grossProceeds * in.salesCommissionRate;
+  const double amountRealized = sale.grossProceeds - sale.salesCommission;
+  sale.costBasis = in.basisOverride ? *in.basisOverride : basisAtSale(in.costBasis, in.costBasisAdjustments, in.saleYear);
+  sale.capitalGain = std::max(0.0, amountRealized - sale.costBasis);
+  sale.excludedUnderSec121 = std::min(sale.capitalGain, in.exclusionLimit);
+  sale.taxableGain = sale.capitalGain - sale.excludedUnderSec121;
+  sale.mortgagePayoff = in.trackedDebt ? *in.trackedDebt : in.mortgagePayoffAtSale;
+  sale.netProceeds = std::max(0.0, amountRealized - sale.mortgagePayoff);
+  sale.unpaidDebt = std::max(0.0, sale.mortgagePayoff - amountRealized);
+  return sale;
+}
+
+std::optional<RentalSaleRecord> rentalSaleForYear(const RentalSaleInput& in, int64_t year) {
+  if (year != in.saleYear) return std::nullopt;
+  RentalSaleRecord sale;
+  sale.rentalId = in.rentalId;
+  sale.description = in.description;
+  sale.saleYear = in.saleYear;
+  sale.grossProceeds = in.saleYearValue;
+  sale.accumulatedDepreciation = in.saleYearAccumulatedDepreciation;
+  sale.costBasis = in.basisOverride ? *in.basisOverride : basisAtSale(in.costBasis, in.costBasisAdjustments, in.saleYear);
+  const double adjustedBasis = std::max(0.0, sale.costBasis - sale.accumulatedDepreciation);
+  sale.salesCommission = sale.grossProceeds * in.salesCommissionRate;
+  const double amountRealized = sale.grossProceeds - sale.salesCommission;
+  const double gain = amountRealized - adjustedBasis;
+  // Gain up to the depreciation taken is unrecaptured section 1250 gain (taxed at
+  // up to 25 %); only the rest is ordinary long-term gain.
+  sale.depreciationRecaptured = std::min(sale.accumulatedDepreciation, std::max(0.0, gain));
+  sale.remainingLtcg = std::max(0.0, gain - sale.depreciationRecaptured);
+  sale.capitalGain = std::max(0.0, gain);
+  sale.mortgagePayoff = in.mortgagePayoff;
+  sale.netProceeds = std::max(0.0, amountRealized - sale.mortgagePayoff);
+  sale.unpaidDebt = std::max(0.0, sale.mortgagePayoff - amountRealized);
+  return sale;
+}
+
+double SaleEvents::netProceeds() const {
+  double total = 0;
+  for (const auto& s : homeSales) total += s.netProceeds;
+  for (const auto& s : rentalSales) total += s.netProceeds;
+  return total;
+}
+
+double SaleEvents::unpaidDebt() const {
+  double total = 0;
+  for (const auto& s : homeSales) total += s.unpaidDebt;
+  for (const auto& s : rentalSales) total += s.unpaidDebt;
+  return total;
+}
+
+double SaleEvents::homeTaxableGain() const {
+  double total = 0;
+  for (const auto& s : homeSales) total += s.taxableGain;
+  return total;
+}
+
+double SaleEvents::rentalRecapture() const {
+  double total = 0;
+  for (const auto& s : rentalSales) total += s.depreciationRecaptured;
+  return total;
+}
+
+double SaleEvents::rentalRemainingLtcg() const {
+  double total = 0;
+  for (const auto& s : rentalSales) total += s.remainingLtcg;
+  return total;
+}
+
+double saleYearPrice(double expectedSalePriceTodayDollars, double appreciationRatePerYear, int64_t yearsToSale) {
+  return expectedSalePriceTodayDollars *
+         dmath::pow(1 + appreciationRatePerYear, static_cast<double>(std::max<int64_t>(0, yearsToSale)));
+}
+
+bool majorItemReplacedIn(const MajorItem& item, int64_t year) {
+  if (!item.includeInCashflow || !item.installYear || !(item.expectedLifeYears > 0)) return false;
+  const double distance = static_cast<double>(year - *item.installYear);
+  if (distance <= 0) return false;
+  const double lives = distance / item.expectedLifeYears;
+  return lives == std::floor(lives);
+}
+
+double scheduleENet(const RentalCashflow& cashflow, std::optional<double> interest) {
+  if (!interest) return std::max(0.0, cashflow.netBeforePassthrough);
+  return std::max(0.0, cashflow.netBeforePassthrough + cashflow.mortgagePaymentThisYear - *interest);
+}
+
+// ---------------------------------------------------------------------------
+// The plan's properties
+
+namespace {
+
+using namespace fields;
+
+std::vector<BasisAdjustment> adjustments(const Json& j, const char* key, const char* amountKey) {
+  std::vector<BasisAdjustment> out;
+  for (const auto& a : list(j, key))
+    if (auto y = optInt(a, "year")) out.push_back({*y, num(a, amountKey)});
+  return out;
+}
+
+std::optional<SalePlanTerms> salePlanOf(const Json& j) {
+  const Json& sp = at(j, "salePlan");
+  const auto year = optInt(sp, "saleYear");
+  if (!sp.is_object() || !year) return std::nullopt;
+  return SalePlanTerms{*year, num(sp, "expectedSalePriceTodayDollars"), num(sp, "salesCommissionRate", 0.07)};
+}
+
+double grow(double amount, double rate, int64_t years) {
+  return amount * dmath::pow(1 + rate, static_cast<double>(std::max<int64_t>(0, years)));
+}
+
+}  // namespace
+
+RentalPlan compileRental(const Json& r) {
+  RentalPlan x;
+  x.id = str(r, "id");
+  x.description = str(r, "description");
+  x.ownedBy = str(r, "ownedBy", "joint");
+  x.currentValue = num(r, "currentValue");
+  x.appreciationRatePerYear = num(r, "appreciationRatePerYear");
+  x.costBasis = num(r, "costBasis");
+  x.costBasisAdjustments = adjustments(r, "costBasisAdjustments", "amount");
+  x.accumulatedDepreciation = num(r, "accumulatedDepreciation");
+  x.annualDepreciationDeduction = num(r, "annualDepreciationDeduction");
+  x.monthlyRentalIncome = num(r, "monthlyRentalIncome");
+  const Json& rule = at(r, "rentEscalationRule");
+  x.rentEscalationRule.kind = str(rule, "kind", "none");
+  x.rentEscalationRule.ratePerYear = num(rule, "ratePerYear");
+  x.rentEscalationRule.earlyRate = num(rule, "earlyRate");
+  x.expensesIncreasePercent = num(r, "expensesIncreasePercent");
+  x.mgmtFeePercent = num(r, "mgmtFeePercent");
+  x.annualMgmtFees = num(r, "annualMgmtFees");
+  x.annualTaxes = num(r, "annualTaxes");
+  x.annualInsurance = num(r, "annualInsurance");
+  x.annualRepairs = num(r, "annualRepairs");
+  x.annualHoaFees = num(r, "annualHoaFees");
+  x.monthlyRentalExpenses = num(r, "monthlyRentalExpenses");
+  const Json& m = at(r, "mortgage");
+  if (m.is_object())
+    x.mortgage = RentalMortgage{num(m, "monthlyPayment"), optInt(m, "payoffYear"), optInt(m, "payoffMonth"),
+                                num(m, "interestRate"), optNum(m, "currentBalance")};
+  x.plannedExpenses = adjustments(r, "plannedExpenses", "amountTodayDollars");
+  for (const auto& item : list(r, "majorItems"))
+    x.majorItems.push_back({optInt(item, "installYear"), num(item, "expectedLifeYears"),
+                            num(item, "replacementCostTodayDollars"), flag(item, "includeInCashflow", false)});
+  x.incomePassThroughPercent = num(r, "incomePassThroughPercent", 1);
+  x.salePlan = salePlanOf(r);
+  return x;
+}
+
+PropertyPlan compilePropertyPlan(const Json& j) {
+  PropertyPlan p;
+  for (const auto& h : list(j, "homes")) {
+    HomePlan x;
+    x.id = str(h, "id");
+    x.description = str(h, "description");
+    x.ownedBy = str(h, "ownedBy", "joint");
+    x.currentValue = num(h, "currentValue");
+    x.appreciationRatePerYear = num(h, "appreciationRatePerYear", 0.03);
+    x.costBasis = num(h, "costBasis");
+    x.costBasisAdjustments = adjustments(h, "costBasisAdjustments", "amount");
+    x.mortgagePayoffAtSale = num(h, "mortgagePayoffAtSale");
+    x.salePlan = salePlanOf(h);
+    p.homes.push_back(std::move(x));
+  }
+  for (const auto& r : list(j, "rentals")) p.rentals.push_back(compileRental(r));
+  const Json& ret = at(j, "retirement");
+  p.startYear = integer(ret, "startYear", 0);
+  p.inflation = rateTable(at(ret, "inflation"), 0);
+  p.socialSecurityCola = rateTable(at(ret, "socialSecurityCola"), 0);
+  const Json& taxes = at(j, "taxes");
+  p.filingStatus = str(taxes, "filingStatus", "Single");
+  p.state = str(taxes, "state");
+  const Json& scenario = at(ret, "survivorScenario");
+  if (scenario.is_object() && optInt(scenario, "deceasedYear")) {
+    p.deceasedId = str(scenario, "deceasedId");
+    p.deceasedYear = optInt(scenario, "deceasedYear");
+  }
+  return p;
+}
+
+double rentEscalationRate(const EscalationTerms& rule, const PropertyPlan& plan, int64_t year) {
+  const int64_t offset = year - plan.startYear;
+  if (rule.kind == "fixed") return rule.ratePerYear;
+  // Rent follows the market, so the pension COLA rules escalate it at full inflation.
+  if (rule.kind == "inflation" || rule.kind == "fers-cola" || rule.kind == "rrb-tier2-cola")
+    return rateForYearOffset(plan.inflation, offset);
+  if (rule.kind == "ssa-cola") return rateForYearOffset(plan.socialSecurityCola, offset);
+  if (rule.kind == "career-stage") return rule.earlyRate;
+  return 0;
+}
+
+RentalCashflow rentalCashflowForYear(const RentalPlan& r, const PropertyPlan& plan, int64_t year, int64_t currentYear) {
+  RentalCashflow c;
+  rentalCashflowForYear(r, plan, year, currentYear, c);
+  return c;
+}
+
+void rentalCashflowForYear(const RentalPlan& r, const PropertyPlan& plan, int64_t year, int64_t currentYear,
+                           RentalCashflow& c) {
+  // The texts are written over the old ones, keeping their storage.
+  c.rentalId = r.id;
+  c.description = r.description;
+  c.grossIncomeAnnual = c.ongoingExpensesAnnual = c.plannedExpensesThisYear = c.netBeforePassthrough = 0;
+  c.contributedToPlan = c.annualDepreciationDeduction = c.mortgagePaymentThisYear = 0;
+  if (r.salePlan && year > r.salePlan->saleYear) return;
+  const int64_t k = std::max<int64_t>(0, year - currentYear);
+  const double todaysRent = r.monthlyRentalIncome * 12;
+  c.grossIncomeAnnual = grow(todaysRent, rentEscalationRate(r.rentEscalationRule, plan, year), k);
+  const double mgmtFee = r.mgmtFeePercent > 0 ? todaysRent * r.mgmtFeePercent : r.annualMgmtFees;
+  const double operating = grow(r.annualTaxes + r.annualInsurance + r.annualRepairs + r.annualHoaFees + mgmtFee +
+                                    r.monthlyRentalExpenses * 12,
+                                r.expensesIncreasePercent, k);
+  if (r.mortgage)
+    c.mortgagePaymentThisYear =
+        r.mortgage->monthlyPayment * static_cast<double>(mortgageMonthsInYear(r.mortgage->payoffYear, r.mortgage->payoffMonth, year));
+  c.ongoingExpensesAnnual = operating + c.mortgagePaymentThisYear;
+  const double i = rateForYearOffset(plan.inflation, year - plan.startYear);
+  for (const auto& e : r.plannedExpenses)
+    if (e.year == year) c.plannedExpensesThisYear += grow(e.amount, i, k);
+  for (const auto& item : r.majorItems)
+    if (majorItemReplacedIn(item, year)) c.plannedExpensesThisYear += grow(item.replacementCostTodayDollars, i, k);
+  c.netBeforePassthrough = c.grossIncomeAnnual - c.ongoingExpensesAnnual - c.plannedExpensesThisYear;
+  c.contributedToPlan = std::max(0.0, c.netBeforePassthrough) * r.incomePassThroughPercent;
+  c.annualDepreciationDeduction = r.annualDepreciationDeduction;
+}
+
+RentalTotals rentalCashflowTotals(const PropertyPlan& plan, int64_t year, int64_t currentYear,
+                                  const std::map<std::string, double>& interestByRental) {
+  RentalTotals t;
+  rentalCashflowTotals(plan, year, currentYear, interestByRental, t);
+  return t;
+}
+
+void rentalCashflowTotals(const PropertyPlan& plan, int64_t year, int64_t currentYear,
+                          const std::map<std::string, double>& interestByRental, RentalTotals& t) {
+  t.rentalIncomeForPlan = t.taxableScheduleENet = t.totalDepreciation = 0;
+  t.perRental.clear();
+  for (const auto& r : plan.rentals) {
+    RentalCashflow& c = t.perRental.next();
+    rentalCashflowForYear(r, plan, year, currentYear, c);
+    const bool sold = r.salePlan && year > r.salePlan->saleYear;
+    t.rentalIncomeForPlan += c.contributedToPlan;
+    if (!sold) t.totalDepreciation += r.annualDepreciationDeduction;
+    const auto interest = interestByRental.find(r.id);
+    t.taxableScheduleENet +=
+        scheduleENet(c, interest == interestByRental.end() ? std::nullopt : std::optional<double>(interest->second));
+  }
+}
+
+PropertySaleSetup setUpPropertySales(const PropertyPlan& plan, int64_t currentYear) {
+  PropertySaleSetup setup;
+  auto stepUp = [&](const std::string& ownedBy, double currentValue, double appreciation, double basisBefore,
+                    double deprAtSale, double deprAtDeath) {
+    PropertyStepUpInput in;
+    in.ownedBy = ownedBy;
+    in.deceasedId = *plan.deceasedId;
+    in.state = plan.state;
+    in.currentValue = currentValue;
+    in.appreciationRatePerYear = appreciation;
+    in.basisBefore = basisBefore;
+    in.accumulatedDepreciationAtSale = deprAtSale;
+    in.accumulatedDepreciationAtDeath = deprAtDeath;
+    in.yearsFromTodayToDeath = *plan.deceasedYear - currentYear;
+    return stepUpPropertyBasis(in);
+  };
+  for (const auto& h : plan.homes) {
+    if (!h.salePlan) continue;
+    const int64_t n = h.salePlan->saleYear - currentYear;
+    setup.homeSaleYearValuesById[h.id] = saleYearPrice(h.salePlan->expectedSalePriceTodayDollars, h.appreciationRatePerYear, n);
+    if (plan.deceasedYear && *plan.deceasedYear <= h.salePlan->saleYear) {
+      const auto s = stepUp(h.ownedBy, h.currentValue, h.appreciationRatePerYear,
+                            basisAtSale(h.costBasis, h.costBasisAdjustments, h.salePlan->saleYear), 0, 0);
+      if (s.fraction > 0) setup.propertyBasisOverrideById[h.id] = s.adjustedBasis;
+    }
+  }
+  for (const auto& r : plan.rentals) {
+    if (!r.salePlan) continue;
+    const int64_t n = r.salePlan->saleYear - currentYear;
+    RentalSaleYearValue v;
+    v.value = saleYearPrice(r.salePlan->expectedSalePriceTodayDollars, r.appreciationRatePerYear, n);
+    v.accumDepr = r.accumulatedDepreciation + static_cast<double>(std::max<int64_t>(0, n)) * r.annualDepreciationDeduction;
+    if (plan.deceasedYear && *plan.deceasedYear <= r.salePlan->saleYear) {
+      const double deprAtDeath =
+          r.accumulatedDepreciation +
+          static_cast<double>(std::max<int64_t>(0, *plan.deceasedYear - currentYear)) * r.annualDepreciationDeduction;
+      const auto s = stepUp(r.ownedBy, r.currentValue, r.appreciationRatePerYear,
+                            basisAtSale(r.costBasis, r.costBasisAdjustments, r.salePlan->saleYear), v.accumDepr, deprAtDeath);
+      if (s.fraction > 0) {
+        setup.propertyBasisOverrideById[r.id] = s.adjustedBasis;
+        v.accumDepr = s.accumulatedDepreciationAtSale;
+      }
+    }
+    setup.rentalSaleYearValuesById[r.id] = v;
+  }
+  return setup;
+}
+
+SaleEvents propertySalesForYear(const PropertyPlan& plan, int64_t year, const PropertySaleSetup& setup,
+                                std::string_view effectiveFilingStatus,
+                                const std::map<std::string, double>& homeDebtById,
+                                const std::map<std::string, double>& rentalMortgageById) {
+  SaleEvents events;
+  const std::string_view filing = effectiveFilingStatus.empty() ? std::string_view(plan.filingStatus) : effectiveFilingStatus;
+  const double limit = section121Limit(filing, survivingSpouseSaleWindow(plan.filingStatus, plan.deceasedYear, year));
+  auto find = [](const auto& map, const std::string& id) {
+    const auto it = map.find(id);
+    return it == map.end() ? std::nullopt : std::optional(it->second);
+  };
+  // Every home planned for this year sells, each with its own exclusion.
+  for (const auto& h : plan.homes) {
+    const auto value = find(setup.homeSaleYearValuesById, h.id);
+    if (!h.salePlan || !value || year != h.salePlan->saleYear) continue;  // other years sell nothing
+    HomeSaleInput in;
+    in.homeId = h.id;
+    in.description = h.description;
+    in.saleYear = h.salePlan->saleYear;
+    in.saleYearValue = *value;
+    in.salesCommissionRate = h.salePlan->salesCommissionRate;
+    in.costBasis = h.costBasis;
+    in.costBasisAdjustments = h.costBasisAdjustments;
+    in.basisOverride = find(setup.propertyBasisOverrideById, h.id);
+    in.trackedDebt = find(homeDebtById, h.id);
+    in.mortgagePayoffAtSale = h.mortgagePayoffAtSale;
+    in.exclusionLimit = limit;
+    if (auto sale = homeSaleForYear(in, year)) events.homeSales.push_back(std::move(*sale));
+  }
+  for (const auto& r : plan.rentals) {
+    const auto value = find(setup.rentalSaleYearValuesById, r.id);
+    if (!r.salePlan || !value || year != r.salePlan->saleYear) continue;
+    RentalSaleInput in;
+    in.rentalId = r.id;
+    in.description = r.description;
+    in.saleYear = r.salePlan->saleYear;
+    in.saleYearValue = value->value;
+    in.saleYearAccumulatedDepreciation = value->accumDepr;
+    in.salesCommissionRate = r.salePlan->salesCommissionRate;
+    in.costBasis = r.costBasis;
+    in.costBasisAdjustments = r.costBasisAdjustments;
+    in.basisOverride = find(setup.propertyBasisOverrideById, r.id);
+    in.mortgagePayoff = find(rentalMortgageById, r.id).value_or(0);
+    if (auto sale = rentalSaleForYear(in, year)) events.rentalSales.push_back(std::move(*sale));
+  }
+  return events;
+}
+
+Json homeSaleJson(const HomeSaleRecord& s) {
+  return Json{{"homeId", s.homeId},
+              {"description", s.description},
+              {"saleYear", s.saleYear},
+              {"grossProceeds", s.grossProceeds},
+              {"salesCommission", s.salesCommission},
+              {"mortgagePayoff", s.mortgagePayoff},
+              {"netProceeds", s.netProceeds},
+              {"costBasis", s.costBasis},
+              {"capitalGain", s.capitalGain},
+              {"excludedUnderSec121", s.excludedUnderSec121},
+              {"taxableGain", s.taxableGain},
+              {"unpaidDebt", s.unpaidDebt}};
+}
+
+Json rentalSaleJson(const RentalSaleRecord& s) {
+  return Json{{"rentalId", s.rentalId},
+              {"description", s.description},
+              {"saleYear", s.saleYear},
+              {"grossProceeds", s.grossProceeds},
+              {"salesCommission", s.salesCommission},
+              {"mortgagePayoff", s.mortgagePayoff},
+              {"netProceeds", s.netProceeds},
+              {"costBasis", s.costBasis},
+              {"accumulatedDepreciation", s.accumulatedDepreciation},
+              {"capitalGain", s.capitalGain},
+              {"depreciationRecaptured", s.depreciationRecaptured},
+              {"remainingLtcg", s.remainingLtcg},
+              {"unpaidDebt", s.unpaidDebt}};
+}
+
+Json rentalCashflowJson(const RentalCashflow& c) {
+  return Json{{"rentalId", c.rentalId},
+              {"description", c.description},
+              {"grossIncomeAnnual", c.grossIncomeAnnual},
+              {"ongoingExpensesAnnual", c.ongoingExpensesAnnual},
+              {"plannedExpensesThisYear", c.plannedExpensesThisYear},
+              {"netBeforePassthrough", c.netBeforePassthrough},
+              {"contributedToPlan", c.contributedToPlan},
+              {"annualDepreciationDeduction", c.annualDepreciationDeduction},
+              {"mortgagePaymentThisYear", c.mortgagePaymentThisYear}};
+}
+
+}  // namespace vel::engine
+
+namespace vel::engine {
+namespace {
+
+// {rental, plan, year, currentYear}
+Json exportRentalCashflow(const Json& a) {
+  const PropertyPlan plan = compilePropertyPlan(fields::at(a, "plan"));
+  return rentalCashflowJson(rentalCashflowForYear(compileRental(fields::at(a, "rental")), plan,
+                                                  fields::intArg(a, "year"), fields::intArg(a, "currentYear")));
+}
+
+// {stateCode}
+Json exportIsCommunityPropertyState(const Json& a) { return isCommunityPropertyState(fields::str(a, "stateCode")); }
+
+}  // namespace
+
+VEL_EXPORT("rentalCashflowForYear", exportRentalCashflow);
+VEL_EXPORT("isCommunityPropertyState", exportIsCommunityPropertyState);
+
+}  // namespace vel::engine

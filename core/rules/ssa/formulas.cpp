@@ -1,0 +1,303 @@
+#include "rules/ssa/formulas.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "rules/ssa/series.hpp"
+#include "lib/dmath.hpp"
+#include "lib/error.hpp"
+
+namespace vel::ssa {
+
+double floorToDollar(double x) { return std::floor(x + 0.000000001); }
+double floorToDime(double x) { return std::floor(x * 10 + 0.000000001) / 10; }
+double roundHalfUp(double x) { return std::floor(x + 0.5); }
+
+// --- Parameters -------------------------------------------------------------
+
+namespace {
+const Json* child(const Json& obj, const char* key) {
+  if (!obj.is_object()) return nullptr;
+  auto it = obj.find(key);
+  if (it == obj.end() || it->is_null()) return nullptr;
+  return &*it;
+}
+}  // namespace
+
+SsParameters ssParametersFromRefData(const Json& refData) {
+  SsParameters out;
+  const Json* params = child(refData, "parameters");
+  const Json* ss = params ? child(*params, "socialSecurity") : nullptr;
+  if (!ss) return out;
+  out.year = ss->at("year").get<int64_t>();
+  out.bendFirst = ss->at("bendFirst").get<double>();
+  out.bendSecond = ss->at("bendSecond").get<double>();
+  out.wageBase = ss->at("wageBase").get<double>();
+  if (const Json* exempt = child(*ss, "earningsTestExempt")) {
+    out.earningsTestExempt.underFra = exempt->at("underFra").get<double>();
+    out.earningsTestExempt.fraYear = exempt->at("fraYear").get<double>();
+  }
+  return out;
+}
+
+AwiSeriesAccessor::AwiSeriesAccessor(int64_t earliestYear, int64_t latestYear, double defaultFutureGrowthRate,
+                                     std::vector<std::optional<double>> valuesFromEarliest)
+    : earliestYear_(earliestYear),
+      latestYear_(latestYear),
+      defaultFutureGrowthRate_(defaultFutureGrowthRate),
+      values_(std::move(valuesFromEarliest)) {}
+
+double AwiSeriesAccessor::forYear(int64_t year, double growth) const {
+  const auto valueAt = [&](int64_t y) -> double {
+    const int64_t i = y - earliestYear_;
+    if (i < 0 || i >= static_cast<int64_t>(values_.size()) || !values_[i]) {
+      throw Error("AWI series has no value for " + std::to_string(y) + " (range " + std::to_string(earliestYear_) +
+                  "-" + std::to_string(latestYear_) + ")");
+    }
+    return *values_[i];
+  };
+  if (year <= earliestYear_) return valueAt(earliestYear_);
+  if (year <= latestYear_) return valueAt(year);
+  return valueAt(latestYear_) * dmath::pow(1 + growth, static_cast<double>(year - latestYear_));
+}
+
+AwiSeriesAccessor builtInAwiSeries() {
+  std::vector<std::optional<double>> values(std::begin(kAwiSeries), std::end(kAwiSeries));
+  return AwiSeriesAccessor(kAwiFirstYear, kAwiLastYear, AWI_DEFAULT_FUTURE_GROWTH_RATE, std::move(values));
+}
+
+namespace {
+std::vector<std::optional<double>> valuesOf(const Json& series, int64_t earliestYear, int64_t latestYear) {
+  std::vector<std::optional<double>> values;
+  if (latestYear < earliestYear) return values;
+  values.resize(static_cast<size_t>(latestYear - earliestYear + 1));
+  if (!series.is_object()) return values;
+  for (auto it = series.begin(); it != series.end(); ++it) {
+    if (!it.value().is_number()) continue;
+    const std::string& key = it.key();
+    if (key.empty() || key.size() > 6 || !std::all_of(key.begin(), key.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      continue;
+    const int64_t y = std::stoll(key);
+    if (y >= earliestYear && y <= latestYear) values[static_cast<size_t>(y - earliestYear)] = it.value().get<double>();
+  }
+  return values;
+}
+}  // namespace
+
+AwiSeriesAccessor awiSeriesFromRefData(const Json& refData) {
+  const Json* awi = child(refData, "awiSeries");
+  if (!awi) return builtInAwiSeries();
+  const int64_t earliest = awi->at("earliestYear").get<int64_t>();
+  const int64_t latest = awi->at("latestYear").get<int64_t>();
+  const Json* series = child(*awi, "seriesByYear");
+  return AwiSeriesAccessor(earliest, latest, awi->at("defaultFutureGrowthRate").get<double>(),
+                           valuesOf(series ? *series : Json::object(), earliest, latest));
+}
+
+double awiFromSeries(const Json& series, int64_t earliestYear, int64_t latestYear, int64_t year, double growth) {
+  return AwiSeriesAccessor(earliestYear, latestYear, growth, valuesOf(series, earliestYear, latestYear))
+      .forYear(year, growth);
+}
+
+double awiForYear(int64_t year, double growth) {
+  // The built-in series has no gaps, so this reads the table directly.
+  if (year <= kAwiFirstYear) return kAwiSeries[0];
+  if (year <= kAwiLastYear) return kAwiSeries[year - kAwiFirstYear];
+  return kAwiSeries[kAwiLastYear - kAwiFirstYear] * dmath::pow(1 + growth, static_cast<double>(year - kAwiLastYear));
+}
+
+double taxableMaximumForYear(int64_t year) {
+  year = std::clamp<int64_t>(year, kTaxableMaximumFirstYear, kTaxableMaximumLastYear);
+  return kTaxableMaximumByYear[year - kTaxableMaximumFirstYear];
+}
+
+double projectWageBase(int64_t year, double baseWageBase, int64_t baseYear, const AwiSeriesAccessor& awi) {
+  return projectWageBase(year, baseWageBase, baseYear, [&awi](int64_t y) { return awi.forYear(y); });
+}
+
+// --- Ages and factors -------------------------------------------------------
+
+// Social Security Act §216(l): two months a birth year from 1938 and from 1955.
+double fraFromBirthYear(int64_t birthYear) {
+  if (birthYear <= 1937) return 65;
+  if (birthYear <= 1942) return 65 + static_cast<double>(2 * (birthYear - 1937)) / 12;
+  if (birthYear <= 1954) return 66;
+  if (birthYear <= 1959) return 66 + static_cast<double>(2 * (birthYear - 1954)) / 12;
+  return 67;
+}
+
+// The widow(er)'s schedule runs two birth years behind (20 CFR 404.409).
+double survivorFraFromBirthYear(int64_t birthYear) {
+  if (birthYear <= 1939) return 65;
+  if (birthYear <= 1944) return 65 + static_cast<double>(2 * (birthYear - 1939)) / 12;
+  if (birthYear <= 1956) return 66;
+  if (birthYear <= 1961) return 66 + static_cast<double>(2 * (birthYear - 1956)) / 12;
+  return 67;
+}
+
+double ssaBenefitFactor(double claimAge, double fra) {
+  const double n = roundHalfUp((claimAge - fra) * 12);
+  if (n == 0) return 1;
+  if (n > 0) return 1 + std::min(n, roundHalfUp((70 - fra) * 12)) * 8 / 1200;
+  const double m = -n;
+  return 1 - (5.0 / 900 * std::min(36.0, m) + 5.0 / 1200 * std::max(0.0, m - 36));
+}
+
+double monthlyBenefitAtAge(double pia, double claimAge, double fra) {
+  return floorToDollar(pia * ssaBenefitFactor(claimAge, fra));
+}
+
+double spousalReductionFactor(double claimAge, double fra) {
+  const double n = roundHalfUp((fra - claimAge) * 12);
+  if (n <= 0) return 1;
+  return std::max(0.0, 1 - (25.0 / 3600 * std::min(36.0, n) + 5.0 / 1200 * std::max(0.0, n - 36)));
+}
+
+double spousalExcessMonthly(double ownPia, double partnerPia, double claimAge, double ownFra) {
+  const double excess = partnerPia / 2 - ownPia;
+  if (!(excess > 0)) return 0;
+  return floorToDime(floorToDime(excess) * spousalReductionFactor(claimAge, ownFra));
+}
+
+double survivorReductionFactor(double entitlementAge, double survivorFra) {
+  const double n = roundHalfUp((survivorFra - entitlementAge) * 12);
+  if (n <= 0) return 1;
+  const double r = roundHalfUp((survivorFra - 60) * 12);
+  if (r <= 0) return 1;
+  return 1 - std::min(n, r) / r * SURVIVOR_MAX_REDUCTION;
+}
+
+double survivorBenefitMonthly(const SurvivorBenefitInput& in) {
+  const double own = in.deceasedPia * ssaBenefitFactor(in.deceasedClaimAge, in.deceasedFra);
+  const double base = std::max(in.deceasedPia, own) * survivorReductionFactor(in.survivorEntitlementAge, in.survivorFra);
+  if (roundHalfUp((in.deceasedClaimAge - in.deceasedFra) * 12) >= 0) return floorToDollar(base);
+  const double limit = std::max(RIB_LIM_FLOOR_OF_PIA * in.deceasedPia, own);
+  return floorToDollar(std::min(base, limit));
+}
+
+namespace {
+// Digits only; anything else is unreadable.
+std::optional<int64_t> digitsAt(std::string_view text, size_t pos, size_t len) {
+  if (text.size() < pos + len) return std::nullopt;
+  int64_t value = 0;
+  for (size_t i = pos; i < pos + len; ++i) {
+    const char c = text[i];
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+}  // namespace
+
+double claimYearDelayedCreditShare(std::string_view birthDate, double claimAge, int64_t year) {
+  const auto birthYear = digitsAt(birthDate, 0, 4);
+  const auto birthMonth = digitsAt(birthDate, 5, 2);
+  if (!birthYear || !birthMonth || *birthMonth < 1 || *birthMonth > 12) return 1;
+  if (!std::isfinite(claimAge)) return 1;
+  const double fra = fraFromBirthYear(*birthYear);
+  const double claimMonths = roundHalfUp(claimAge * 12);
+  const double fraMonths = roundHalfUp(fra * 12);
+  if (claimMonths <= fraMonths || claimMonths >= 840) return 1;
+  const double birthCount = static_cast<double>(*birthYear * 12 + (*birthMonth - 1));
+  const double claimMonth = birthCount + claimMonths;
+  if (std::floor(claimMonth / 12) != static_cast<double>(year)) return 1;
+  const double fraMonth = birthCount + fraMonths;
+  const double u = claimMonth - std::max(static_cast<double>(year) * 12, fraMonth);
+  if (u <= 0) return 1;
+  const double f = ssaBenefitFactor(claimAge, fra);
+  return (f - u * 8 / 1200) / f;
+}
+
+// --- Primary insurance amount ----------------------------------------------
+
+// 42 U.S.C. 415(a)(1)(A): 90% / 32% / 15% of the AIME in the bend-point bands.
+double piaFromAime(double aime, double bendFirst, double bendSecond) {
+  const double sum = 0.9 * std::min(aime, bendFirst) + 0.32 * std::max(0.0, std::min(aime, bendSecond) - bendFirst) +
+                     0.15 * std::max(0.0, aime - bendSecond);
+  return std::floor(sum * 10) / 10;
+}
+
+double wageIndexFactor(int64_t earningsYear, int64_t birthYear, double growth) {
+  const int64_t indexingYear = birthYear + 60;
+  if (earningsYear >= indexingYear) return 1;
+  return awiForYear(indexingYear, growth) / awiForYear(earningsYear, growth);
+}
+
+namespace {
+// A working life cannot hold more years than this; a larger record is a typo,
+// and expanding it year by year would exhaust memory.
+constexpr double kMaxRecordYears = 200;
+constexpr int64_t kComputationYears = 35;
+constexpr double kComputationMonths = 420;
+}  // namespace
+
+PiaEstimate piaFromEarningsRecord(const std::vector<EarningsPeriod>& periods, const PiaOptions& options) {
+  struct Year {
+    double nominal;
+    double indexed;
+  };
+  double total = 0;
+  for (const auto& p : periods) total += std::floor(std::max(0.0, p.years));
+  if (!(total <= kMaxRecordYears)) throw Error("An earnings record cannot cover more than 200 years.");
+
+  const double wageBase = options.wageBase.value_or(DEFAULT_SS_PARAMETERS.wageBase);
+  const auto& indexing = options.indexing;
+  const double growth = indexing && indexing->futureAwiGrowthRate ? *indexing->futureAwiGrowthRate
+                                                                  : AWI_DEFAULT_FUTURE_GROWTH_RATE;
+  std::vector<Year> years;
+  years.reserve(static_cast<size_t>(total));
+  bool wasCapped = false;
+  int64_t year = indexing ? indexing->startYear : 0;
+  for (const auto& p : periods) {
+    const int64_t count = static_cast<int64_t>(std::floor(std::max(0.0, p.years)));
+    const double earnings = std::max(0.0, p.annualEarnings);
+    for (int64_t i = 0; i < count; ++i, ++year) {
+      const double cap = (!indexing || year > kTaxableMaximumLastYear) ? wageBase : taxableMaximumForYear(year);
+      if (earnings > cap) wasCapped = true;
+      const double nominal = std::min(earnings, cap);
+      const double indexed = indexing ? nominal * wageIndexFactor(year, indexing->birthYear, growth) : nominal;
+      years.push_back({nominal, indexed});
+    }
+  }
+  // The 35 highest indexed years count; among equals the earlier year stays ahead.
+  std::stable_sort(years.begin(), years.end(), [](const Year& a, const Year& b) { return a.indexed > b.indexed; });
+  const int64_t totalYears = static_cast<int64_t>(years.size());
+  const int64_t counted = std::min(totalYears, kComputationYears);
+  double indexedSum = 0, nominalSum = 0;
+  for (int64_t i = 0; i < counted; ++i) {
+    indexedSum += years[static_cast<size_t>(i)].indexed;
+    nominalSum += years[static_cast<size_t>(i)].nominal;
+  }
+  PiaEstimate out;
+  out.aime = std::floor(indexedSum / kComputationMonths);
+  out.pia = piaFromAime(out.aime, options.bendFirst.value_or(DEFAULT_SS_PARAMETERS.bendFirst),
+                        options.bendSecond.value_or(DEFAULT_SS_PARAMETERS.bendSecond));
+  out.countedYears = counted;
+  out.totalYears = totalYears;
+  out.excludedYears = std::max<int64_t>(0, totalYears - kComputationYears);
+  out.cappedEarnings = counted > 0 ? roundHalfUp(nominalSum / static_cast<double>(counted)) : 0;
+  out.wasCapped = wasCapped;
+  return out;
+}
+
+PiaEstimate estimatePiaFromAverage(const EstimatePiaFromAverageInput& in) {
+  if (in.options.indexing) {
+    return piaFromEarningsRecord({{in.yearsWorked, in.avgAnnualEarnings}}, in.options);
+  }
+  const double cap = in.options.wageBase.value_or(DEFAULT_SS_PARAMETERS.wageBase);
+  const double average = std::max(0.0, in.avgAnnualEarnings);
+  const double capped = std::min(average, cap);
+  const double counted = std::clamp(std::floor(in.yearsWorked), 0.0, static_cast<double>(kComputationYears));
+  PiaEstimate out;
+  // The divisor stays 420 months however few years were worked.
+  out.aime = std::floor(capped * counted / kComputationMonths);
+  out.pia = piaFromAime(out.aime, in.options.bendFirst.value_or(DEFAULT_SS_PARAMETERS.bendFirst),
+                        in.options.bendSecond.value_or(DEFAULT_SS_PARAMETERS.bendSecond));
+  out.cappedEarnings = capped;
+  out.countedYears = static_cast<int64_t>(counted);
+  out.wasCapped = average > cap;
+  return out;
+}
+
+}  // namespace vel::ssa

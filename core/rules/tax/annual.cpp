@@ -1,0 +1,549 @@
+#include "rules/tax/annual.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+#include "rules/tax/brackets.hpp"
+#include "rules/tax/gains.hpp"
+#include "rules/tax/social_security.hpp"
+#include "rules/tax/state_finish.hpp"
+#include "rules/accounts/withdrawal.hpp"
+
+namespace vel::tax {
+
+using engine::Bucket;
+
+namespace {
+
+constexpr double kQcdMinimumAge = 71;
+constexpr double kHarvestMinimumRoom = 1;  // not worth a trade below a dollar
+
+bool isJoint(FilingStatus s) { return s == FilingStatus::MarriedFilingJointly; }
+
+double sumTaken(const engine::BucketMap& taken, engine::BucketPredicate pred) {
+  double total = 0;
+  for (int i = 0; i < engine::kBucketCount; ++i)
+    if (pred(static_cast<Bucket>(i))) total += taken[i];
+  return total;
+}
+
+// Each taxpayer's share of a household amount, from the amounts of the rows `pick`
+// chooses, attributed to ids; written into `shares`, `totals` is working storage.
+template <class Rows, class Pick>
+void sharesInto(const Rows& rows, Pick pick, const std::vector<std::string>& ids, std::vector<double>& totals,
+                std::vector<double>& shares) {
+  const size_t n = ids.size();
+  totals.assign(n, 0.0);
+  double household = 0;
+  for (const auto& row : rows) {
+    const auto [take, who, amount] = pick(row);
+    if (!take) continue;
+    household += amount;
+    auto it = std::find(ids.begin(), ids.end(), *who);
+    if (it != ids.end()) {
+      totals[static_cast<size_t>(it - ids.begin())] += amount;
+    } else {
+      for (double& t : totals) t += amount / static_cast<double>(n);
+    }
+  }
+  shares.assign(n, n > 0 ? 1.0 / static_cast<double>(n) : 0.0);
+  if (household != 0)
+    for (size_t i = 0; i < n; ++i) shares[i] = totals[i] / household;
+}
+
+}  // namespace
+
+TaxConfig effectiveTaxesForYear(const TaxConfig& plan, std::optional<int64_t> deceasedYear, int64_t year) {
+  TaxConfig out = plan;
+  if (deceasedYear && year > *deceasedYear) out.filingStatus = FilingStatus::Single;
+  return out;
+}
+
+bool livedWithSpouseFor(size_t individualCount, bool mfsLivedApartAllYear) {
+  return individualCount >= 2 && !mfsLivedApartAllYear;
+}
+
+double capitalLossOrdinaryOffset(FilingStatus status) {
+  return status == FilingStatus::MarriedFilingSeparately ? 1500 : 3000;
+}
+
+AnnualTaxResult computeTaxesForYear(AnnualTaxInput& in) {
+  AnnualTaxResult out;
+  computeTaxesForYear(in, out);
+  return out;
+}
+
+void computeTaxesForYear(AnnualTaxInput& in, AnnualTaxResult& out) {
+  engine::AccountVector byAccount = std::move(out.annuityOrdinaryByAccount);
+  out = AnnualTaxResult{};
+  out.annuityOrdinaryByAccount = std::move(byAccount);
+  const TaxConfig& settings = *in.effectiveTaxes;
+  const FilingStatus status = settings.filingStatus;
+  const FederalTaxData& federal = *in.federalThisYear;
+  const engine::AccountBook& book = *in.book;
+  const YearIncomeForTax& income = in.income;
+  out.annuityOrdinaryByAccount.assign(book.accounts.size(), 0.0);
+  double taxableBasis = in.taxableCostBasis;
+  double annuityBasis = in.annuityBasis;
+  double iraBasis = in.iraBasis;
+
+  // 1. Ordinary withdrawals.
+  const double ordinaryBucketDraws = sumTaken(in.taken, engine::isOrdinaryWithdrawalBucket);
+  const double ordinaryWithdrawals =
+      ordinaryBucketDraws + in.rothConversionAmount + in.inheritedForcedOrdinary + in.educationFundedOrdinary;
+
+  // 2. Taxable-bucket draw: shares sold split into returned basis and gain.
+  const double taxableDraw = in.taken[engine::index(Bucket::taxable)];
+  double drawGain = 0;
+  if (taxableDraw > 0 && in.taxableBalancePreDraw > 0) {
+    const auto sale = engine::sellTaxableShares(*in.accountBalances, *in.taxableCostBasisByAccount, book, taxableDraw);
+    drawGain = sale.ltcgRealized;
+    taxableBasis = std::max(0.0, taxableBasis - sale.basisRecovered);
+  }
+  if (in.wantTrace && (taxableDraw > 0 || in.taxableBalancePreDraw > 0)) {
+    Json d = Json::object();
+    d["balancePreDraw"] = in.taxableBalancePreDraw;
+    d["basisPreDraw"] = in.taxableBasisPreDraw;
+    d["withdrawn"] = taxableDraw;
+    d["gainFraction"] = taxableDraw > 0 ? drawGain / taxableDraw : 0.0;
+    d["ltcgRealized"] = drawGain;
+    d["basisPostDraw"] = taxableBasis;
+    out.taxableBucketDetail = std::move(d);
+  }
+
+  // 3. Annuity draw, earnings first.
+  const double annuityDraw = in.taken[engine::index(Bucket::annuityCashValue)];
+  double annuityOrdinary = 0;
+  if (annuityDraw > 0 && in.annuityBalancePreDraw > 0) {
+    const auto draw = engine::withdrawAnnuityEarningsFirst(*in.accountBalances, *in.annuityBasisByAccount, book, annuityDraw,
+                                                           out.annuityOrdinaryByAccount);
+    annuityOrdinary = draw.ordinaryRealized;
+    annuityBasis = std::max(0.0, annuityBasis - (annuityDraw - annuityOrdinary));
+  }
+  if (in.wantTrace && (annuityDraw > 0 || in.annuityBalancePreDraw > 0)) {
+    Json d = Json::object();
+    d["balancePreDraw"] = in.annuityBalancePreDraw;
+    d["basisPreDraw"] = in.annuityBasisPreDraw;
+    d["withdrawn"] = annuityDraw;
+    d["ordinaryRealized"] = annuityOrdinary;
+    d["basisPostDraw"] = annuityBasis;
+    out.annuityBucketDetail = std::move(d);
+  }
+
+  // 4. After-tax IRA contributions come back tax-free pro rata.
+  const double iraDraw = sumTaken(in.taken, engine::isIraBucket);
+  const double iraBalance = in.iraBalancePreDraw;
+  const double iraBasisBefore = iraBasis;
+  double iraReturned = 0;
+  if (iraDraw > 0 && iraBalance > 0 && iraBasis > 0) {
+    iraReturned = std::min(iraBasis, iraDraw * std::min(1.0, iraBasis / iraBalance));
+    iraBasis -= iraReturned;
+  }
+  if (in.wantTrace && (iraDraw > 0 || iraBalance > 0)) {
+    Json d = Json::object();
+    d["balancePreDraw"] = iraBalance;
+    d["basisPreDraw"] = iraBalance > 0 ? std::min(iraBasisBefore, iraBalance) : 0.0;
+    d["withdrawn"] = iraDraw;
+    d["basisRecovered"] = iraReturned;
+    d["basisPostDraw"] = iraBasis;
+    out.iraBasisDetail = std::move(d);
+  }
+
+  // 5-6. Qualified charitable distribution and the ordinary withdrawals left.
+  double qcd = 0;
+  if (in.settings.qcdEnabled && in.settings.qcdAnnualAmount > 0 && in.oldestIndividualAge >= kQcdMinimumAge)
+    qcd = std::min(in.settings.qcdAnnualAmount, ordinaryWithdrawals);
+  const double ordinaryAfterExclusions = std::max(0.0, ordinaryWithdrawals - qcd - iraReturned);
+
+  // 7. Ordinary income before Social Security.
+  const bool tlh = in.settings.taxLossHarvestingEnabled;
+  const double lossOffset = (tlh && in.settings.includeOrdinaryIncomeOffset) ? capitalLossOrdinaryOffset(status) : 0;
+  const double ordinaryBeforeSs =
+      std::max(0.0, income.totalOrdinaryTaxable + in.taxableRentalIncome + ordinaryAfterExclusions + annuityOrdinary -
+                        lossOffset - in.selfEmploymentTaxDeduction);
+
+  // 8. First pass of taxable Social Security, on provisional gains.
+  const double homeGain = in.homeSaleTaxableGain.value_or(0);
+  double rentalGains = 0;
+  double recapture = 0;
+  for (const auto& s : in.rentalSales) {
+    rentalGains += s.remainingLtcg;
+    recapture += s.depreciationRecaptured;
+  }
+  const double baseGains = homeGain + rentalGains + income.totalLtcg + income.totalQualifiedDividend + drawGain + in.isoLtcgThisYear;
+  TaxableSocialSecurityInput ss;
+  ss.totalSsBenefits = std::max(0.0, income.totalSocialSecurityGross);
+  ss.filingStatus = status;
+  ss.taxExemptInterest = std::max(0.0, in.taxExemptInterestThisYear);
+  ss.livedWithSpouse = in.livedWithSpouse;
+  ss.agiExcludingSs = std::max(0.0, ordinaryBeforeSs + baseGains + recapture);
+  const double taxableSsFirst = computeTaxableSocialSecurity(ss);
+
+  // 9. Gifts of shares, gain harvesting, net gains.
+  double giftedGains = 0;
+  for (const auto& g : in.settings.lifetimeGifts) {
+    if (!g.enabled || g.startYear > static_cast<double>(in.year)) continue;
+    if (g.stopYear && *g.stopYear < static_cast<double>(in.year)) continue;
+    if (g.sourceAccount < 0 || static_cast<size_t>(g.sourceAccount) >= book.accounts.size()) continue;
+    if (book.accounts[static_cast<size_t>(g.sourceAccount)].bucket != Bucket::taxable) continue;
+    const double amount = g.annualAmountTodayDollars * in.giftInflationFactor;
+    if (!(amount > 0)) continue;
+    if (g.inKindAppreciatedStock) {
+      const double removed =
+          engine::removeSharesAtBasis(*in.accountBalances, *in.taxableCostBasisByAccount, g.sourceAccount, amount);
+      taxableBasis = std::max(0.0, taxableBasis - removed);
+    } else {
+      const auto sale = engine::sellAccountShares(*in.accountBalances, *in.taxableCostBasisByAccount, g.sourceAccount, amount);
+      taxableBasis = std::max(0.0, taxableBasis - sale.basisRecovered);
+      giftedGains += sale.ltcgRealized;
+    }
+  }
+  const double gainsSoFar = baseGains + giftedGains;  // recapture is taxed apart, not a gain
+  double harvested = 0;
+  if (in.settings.gainsHarvestingEnabled) {
+    const double ordinaryAgiFirst = ordinaryBeforeSs + taxableSsFirst;
+    const double deduction = standardDeductionFor(status, federal, in.numAge65Plus, in.approxMagiForBracket);
+    const double room = std::max(0.0, zeroRateLtcgTop(status, federal) - (ordinaryAgiFirst - deduction) - gainsSoFar);
+    if (room > kHarvestMinimumRoom) {
+      harvested = engine::harvestGains(*in.accountBalances, *in.taxableCostBasisByAccount, book, room);
+      taxableBasis += harvested;
+    }
+  }
+  const double grossGains = gainsSoFar + harvested;
+  const double offsetRate = tlh ? in.settings.assumedOffsetRate : 0;
+  const double netGains = tlh ? std::max(0.0, grossGains * (1 - offsetRate)) : grossGains;
+  if (in.wantTrace && (giftedGains > 0 || harvested > 0 || tlh)) {
+    Json d = Json::object();
+    d["giftedLtcg"] = giftedGains;
+    d["harvestedGain"] = harvested;
+    d["grossLtcg"] = grossGains;
+    d["tlhEnabled"] = tlh;
+    d["tlhOrdinaryOffset"] = lossOffset;
+    d["tlhAssumedOffsetRate"] = offsetRate;
+    d["netLtcgAfterTlh"] = netGains;
+    out.ltcgAdjustmentsDetail = std::move(d);
+  }
+
+  // 10. Final taxable Social Security, on net gains and recapture.
+  ss.agiExcludingSs = std::max(0.0, ordinaryBeforeSs + netGains + recapture);
+  const double taxableSs = computeTaxableSocialSecurity(ss);
+  const double ordinaryAgi = ordinaryBeforeSs + taxableSs;
+  const bool noThresholds = status == FilingStatus::MarriedFilingSeparately && ss.livedWithSpouse;
+  const SsThresholds thresholds = noThresholds ? SsThresholds{0, 0} : ssTaxabilityThresholds(status);
+  const double provisional = provisionalIncome(ss);
+  const double ssExcessOverBase = std::max(0.0, provisional - thresholds.base);
+  if (in.wantTrace && ss.totalSsBenefits > 0) {
+    Json d = Json::object();
+    d["totalGrossSs"] = ss.totalSsBenefits;
+    d["agiExcludingSs"] = ss.agiExcludingSs;
+    d["taxExemptInterest"] = ss.taxExemptInterest;
+    d["provisionalIncome"] = provisional;
+    d["baseThreshold"] = thresholds.base;
+    d["upperThreshold"] = thresholds.upper;
+    if (noThresholds) d["tier"] = provisional >= ss.totalSsBenefits ? "max" : "partial";
+    else d["tier"] = provisional <= thresholds.base ? "none" : provisional <= thresholds.upper ? "partial" : "max";
+    d["taxableAmount"] = taxableSs;
+    out.ssTaxability = std::move(d);
+  }
+
+  // 11. The state's view of the year's income.
+  StateIncomeBreakdown breakdown;
+  breakdown.socialSecurityGross = ss.totalSsBenefits;
+  breakdown.taxableSs = taxableSs;
+  breakdown.taxDeferredWithdrawals = ordinaryAfterExclusions;
+  breakdown.pension = income.pension;
+  breakdown.earnedIncome = income.employment + income.totalSelfEmploymentProfit;
+  const double iraDivisor = ordinaryBucketDraws + in.rothConversionAmount;
+  breakdown.iraShareOfDeferred =
+      iraDivisor != 0 ? std::min(1.0, in.taken[engine::index(Bucket::traditionalIra)] / iraDivisor) : 0.0;
+  breakdown.ssExcessOverBase = ssExcessOverBase;
+  if (in.taxpayerIds.size() == in.taxpayerAges.size() && !in.taxpayerIds.empty()) {
+    // A stream row counts once, as Social Security, else pension, else wages.
+    using Row = IncomeRowForTax;
+    using Pick = std::tuple<bool, const std::string*, double>;
+    const auto ssPick = [](const Row& r) { return Pick(r.amount > 0 && r.socialSecurity, &r.attributedTo, r.amount); };
+    const auto pensionPick = [](const Row& r) {
+      return Pick(r.amount > 0 && !r.socialSecurity && r.pension, &r.attributedTo, r.amount);
+    };
+    const auto wagePick = [](const Row& r) {
+      return Pick(r.amount > 0 && !r.socialSecurity && !r.pension && r.employment, &r.attributedTo, r.amount);
+    };
+    const auto ownerPick = [](const std::pair<std::string, double>& r) { return Pick(true, &r.first, r.second); };
+    auto& sc = in.scratch;
+    sharesInto(income.byStream, ssPick, in.taxpayerIds, sc.totals, sc.ssShare);
+    sharesInto(income.byStream, pensionPick, in.taxpayerIds, sc.totals, sc.pensionShare);
+    sharesInto(income.byStream, wagePick, in.taxpayerIds, sc.totals, sc.wageShare);
+    sharesInto(in.deferredDrawByOwner, ownerPick, in.taxpayerIds, sc.totals, sc.deferredShare);
+    const std::vector<double>& ssShare = sc.ssShare;
+    const std::vector<double>& pensionShare = sc.pensionShare;
+    const std::vector<double>& wageShare = sc.wageShare;
+    const std::vector<double>& deferredShare = sc.deferredShare;
+    sc.perPerson.clear();
+    breakdown.perPerson = std::move(sc.perPerson);
+    for (size_t i = 0; i < in.taxpayerIds.size(); ++i) {
+      PersonIncome p;
+      p.pension = income.pension * pensionShare[i];
+      p.taxDeferredWithdrawals = ordinaryAfterExclusions * deferredShare[i];
+      p.socialSecurityGross = ss.totalSsBenefits * ssShare[i];
+      p.taxableSs = taxableSs * ssShare[i];
+      p.wages = income.employment * wageShare[i];
+      breakdown.perPerson.push_back(p);
+    }
+  }
+
+  // 12. Ordinary income tax, federal, state and local.
+  const double agi = ordinaryAgi + netGains + recapture;
+  const double magi = agi + ss.taxExemptInterest;
+  OrdinaryIncomeTaxArgs oa;
+  oa.grossIncome = ordinaryAgi;
+  oa.settings = &settings;
+  oa.federal = &federal;
+  oa.states = in.states;
+  oa.count65 = in.numAge65Plus;
+  oa.breakdown = &breakdown;
+  oa.magi = magi;
+  oa.itemizing = ItemizingInputs{magi, static_cast<double>(in.year), magi + std::max(0.0, ss.totalSsBenefits - taxableSs),
+                                 isJoint(status) ? 2.0 : 1.0};
+  oa.taxpayerAges = &in.taxpayerAges;
+  oa.stateAgiMeasure = agi;
+  oa.itemizedBaseYear = in.federalSourceYear;
+  const OrdinaryIncomeTaxResult ord = computeOrdinaryIncomeTax(oa);
+
+  // 13. How the federal tables were projected.
+  const FilingStatusTaxRules& schedule = federalScheduleFor(federal, status);
+  const double seniorFull = seniorBonusPerPerson(status, schedule);
+  const double add65 = schedule.additionalStandardDeductionAge65.value_or(0);
+  if (in.wantTrace) {
+    Json d = Json::object();
+    d["sourceYear"] = in.federalSourceYear;
+    d["targetYear"] = in.year;
+    d["inflationRate"] = in.planInflRate;
+    d["baseStandardDeduction"] = schedule.standardDeduction;
+    d["additionalStandardDeductionAge65PerPerson"] = add65;
+    d["seniorBonusDeductionPerPerson"] = seniorFull;
+    d["seniorBonusPhaseOutReductionPerPerson"] = seniorFull - ord.effectiveSeniorBonusPerPerson;
+    d["numAge65Plus"] = in.numAge65Plus;
+    d["totalStandardDeduction"] = schedule.standardDeduction + in.numAge65Plus * (add65 + ord.effectiveSeniorBonusPerPerson);
+    out.federalProjection = std::move(d);
+  }
+
+  // 14-16. Gains on top of ordinary income; the unused deduction shelters gains first.
+  const double taxedGains = std::max(0.0, netGains - ord.federalUnusedDeduction);
+  const double ltcgTax = computeFederalLtcgTax({ord.federalTaxableIncome, taxedGains, status, &federal});
+  const double qdShare = grossGains != 0 ? income.totalQualifiedDividend * netGains / grossGains : 0.0;
+  const RecaptureInput ri{recapture, ord.federalTaxableIncome, status, &federal};
+  const RecaptureRate rr = recaptureRate(ri);
+  const double recaptureTaxAmount = recaptureTax(ri);
+
+  // 17-18. MAGI of the year; the net investment income tax.
+  if (in.magiByYear) in.magiByYear->set(in.year, magi);
+  const NiitResult niit = computeNiit({agi, std::max(0.0, netGains + in.taxableRentalIncome), status});
+
+  // 19-21. Minimum tax, credits, and the minimum-tax credit carried between years.
+  const double regularTax = ord.federalTax + ltcgTax + recaptureTaxAmount;
+  AmtInput ai;
+  ai.filing = status;
+  ai.agi = agi;
+  ai.amtDeduction = ord.federalAmtDeduction;
+  ai.isoExerciseSpread = in.isoAmt.exerciseSpread;
+  ai.isoSaleOrdinaryAdjustment = in.isoAmt.saleOrdinary;
+  ai.isoSaleGainAdjustment = in.isoAmt.saleGain;
+  ai.preferentialGains = taxedGains;
+  ai.unrecaptured1250 = recapture;
+  ai.regularOrdinaryTaxable = ord.federalTaxableIncome;
+  ai.regularTax = regularTax;
+  const AmtResult amt = computeAmt(federal, ai);
+
+  CreditInput& ci = in.scratch.credits;  // the children's lists reuse the last call's storage
+  ci.filing = status;
+  ci.magi = agi;
+  ci.earnedIncome = income.employment + income.totalSelfEmploymentProfit;
+  ci.incomeTaxLiability = std::max(0.0, regularTax + amt.amt);
+  ci.childAges = in.childAges;
+  ci.otherDependents = in.otherDependents;
+  ci.students = in.students;
+  const CreditResult credits = computeFederalCredits(federal, ci);
+
+  const double carryIn = in.minimumTaxCreditCarryforward;
+  const double mtcAllowed = minimumTaxCreditAllowed(
+      carryIn, regularTax - credits.educationNonrefundable - credits.childNonrefundable, amt.tentativeMinimumTax);
+  out.minimumTaxCreditCarryforward = carryIn - mtcAllowed + amt.creditGenerated;
+
+  // 22. Nonrefundable credits: bracket tax and AMT first, then gains, then recapture.
+  const double nonrefundable = credits.educationNonrefundable + credits.childNonrefundable + mtcAllowed;
+  const double toOrdinary = std::min(nonrefundable, std::max(0.0, ord.federalTax + amt.amt));
+  const double toGains = std::min(nonrefundable - toOrdinary, std::max(0.0, ltcgTax));
+  const double toRecapture = std::min(nonrefundable - toOrdinary - toGains, std::max(0.0, recaptureTaxAmount));
+  const double refundable = credits.childRefundable + credits.educationRefundable;
+
+  // 23. The state, with the federal tax it may deduct or be capped at.
+  const double federalForState = std::max(0.0, regularTax + amt.amt - nonrefundable - refundable);
+  const StateTaxRules& st = stateEntryFor(*in.states, settings.state);
+  StateFinishInput sf;
+  sf.state = &st;
+  sf.status = status;
+  sf.stateTaxableIncome = ord.stateTaxableIncome;
+  sf.stateUnusedDeduction = ord.stateUnusedDeduction;
+  sf.stateAdjustedGross = ord.stateAdjustedGross;
+  sf.stateDeductionTotal = ord.stateDeductionTotal;
+  sf.stateGainsExclusionRoom = ord.stateGainsExclusionRoom;
+  sf.stateTax = ord.stateTax;
+  sf.federalTaxForState = federalForState;
+  sf.federalRegularPlusAmt = regularTax + amt.amt;
+  sf.niit = niit.tax;
+  sf.agi = agi;
+  sf.netGains = netGains;
+  sf.qualifiedDividendShare = qdShare;
+  sf.ages = in.taxpayerAges;  // a view
+  sf.perPerson = std::move(breakdown.perPerson);
+  sf.ordinaryWithdrawalsAfterExclusions = ordinaryAfterExclusions;
+  sf.rothConversion = in.rothConversionAmount;
+  sf.pension = income.pension;
+  sf.socialSecurityGross = ss.totalSsBenefits;
+  sf.taxableSocialSecurity = taxableSs;
+  sf.federalStandardDeduction = schedule.standardDeduction;
+  sf.federalAdditionalAge65 = add65;
+  sf.count65 = in.numAge65Plus;
+  sf.year = static_cast<double>(in.year);
+  const StateFinishResult state = finishStateTax(sf);
+  in.scratch.perPerson = std::move(sf.perPerson);  // its storage serves the next call
+
+  // 24. The year's taxes.
+  YearTax& t = out.tax;
+  t.ordinaryIncomeTaxFederal = ord.federalTax + amt.amt - toOrdinary - refundable;
+  t.ordinaryIncomeTaxState = state.ordinaryIncomeTaxState;
+  t.countyTax = ord.countyTax;
+  t.cityTax = ord.cityTax;
+  t.longTermCapitalGainsTax = ltcgTax - toGains + state.gainsTaxAfterCredits;
+  if (homeGain > 0 && netGains > 0) t.homeSaleCapitalGainsTax = roundHalfUp(t.longTermCapitalGainsTax * homeGain / netGains);
+  t.depreciationRecaptureTax = recaptureTaxAmount - toRecapture;
+  t.federalCredits = credits.total;
+  t.alternativeMinimumTax = amt.amt;
+  t.minimumTaxCreditUsed = mtcAllowed;
+  t.netInvestmentIncomeTax = niit.tax;
+  t.earlyWithdrawalPenalty = 0;
+  t.ssTaxableAmount = taxableSs;
+  t.total = t.ordinaryIncomeTaxFederal + t.ordinaryIncomeTaxState + t.countyTax + t.cityTax + t.longTermCapitalGainsTax +
+            t.depreciationRecaptureTax + t.netInvestmentIncomeTax;
+
+  out.magi = magi;
+  out.taxableIncome = ord.federalTaxableIncome;
+  out.taxableCostBasis = taxableBasis;
+  out.annuityBasis = annuityBasis;
+  out.iraBasis = iraBasis;
+
+  if (in.wantTrace) {
+    Json d = Json::object();
+    d["filingStatus"] = std::string(toString(status));
+    Json fed = Json::object();
+    fed["ordinaryAgi"] = ordinaryAgi;
+    fed["deductionUsed"] = ord.federalDeductionUsed;
+    fed["deductionKind"] = ord.federalDeductionKind;
+    fed["taxableIncome"] = ord.federalTaxableIncome;
+    fed["rows"] = bracketRowsToJson(bracketBreakdown(ord.federalTaxableIncome, schedule.brackets));
+    fed["bracketTax"] = ord.federalTax;
+    fed["alternativeMinimumTax"] = amt.amt;
+    fed["nonrefundableCredits"] = toOrdinary;
+    fed["refundableCredits"] = refundable;
+    fed["ordinaryTax"] = t.ordinaryIncomeTaxFederal;
+    d["federal"] = std::move(fed);
+    Json lt = Json::object();
+    lt["ordinaryTaxableIncome"] = ord.federalTaxableIncome;
+    lt["grossAmount"] = netGains;
+    lt["unusedDeductionApplied"] = std::min(std::max(0.0, netGains), ord.federalUnusedDeduction);
+    lt["amount"] = taxedGains;
+    lt["rows"] = bracketRowsToJson(stackedBracketBreakdown(ord.federalTaxableIncome, taxedGains, ltcgBracketsFor(federal, status)));
+    lt["federalTax"] = ltcgTax;
+    lt["creditsApplied"] = toGains;
+    d["ltcg"] = std::move(lt);
+    Json rc = Json::object();
+    rc["base"] = std::max(0.0, recapture);
+    rc["marginalOrdinaryRate"] = rr.marginalOrdinaryRate;
+    rc["rate"] = rr.rate;
+    rc["tax"] = recaptureTaxAmount;
+    rc["creditsApplied"] = toRecapture;
+    d["recapture"] = std::move(rc);
+    Json ni = Json::object();
+    ni["magi"] = agi;
+    ni["threshold"] = niit.threshold;
+    ni["excessMagi"] = niit.excessMagi;
+    ni["netInvestmentIncome"] = std::max(0.0, netGains + in.taxableRentalIncome);
+    ni["taxableBase"] = niit.taxableBase;
+    ni["rate"] = kNiitRate;
+    ni["tax"] = niit.tax;
+    d["niit"] = std::move(ni);
+    Json s = Json::object();
+    s["code"] = settings.state;
+    s["name"] = st.name.empty() ? settings.state : st.name;
+    s["hasIncomeTax"] = st.hasIncomeTax;
+    s["adjustedGross"] = ord.stateAdjustedGross;
+    s["deductionTotal"] = ord.stateDeductionTotal;
+    s["federalTaxDeduction"] = state.federalTaxDeduction;
+    s["taxableIncome"] = state.taxableIncome;
+    s["rows"] = st.hasIncomeTax ? bracketRowsToJson(bracketBreakdown(state.taxableIncome, stateScheduleFor(st, status).brackets))
+                                : Json::array();
+    s["bracketTax"] = state.bracketTax;
+    s["otherAdjustments"] = state.benefitRecapture + state.addOn;
+    s["credits"] = state.creditsAppliedToOrdinary + state.refundableCredits;
+    s["ordinaryTax"] = state.ordinaryIncomeTaxState;
+    s["taxableGains"] = state.taxableGains;
+    s["ltcgTax"] = state.gainsTaxAfterCredits;
+    d["state"] = std::move(s);
+    Json local = Json::object();
+    local["taxableIncome"] = ord.federalTaxableIncome;
+    auto localJson = [](const std::optional<LocalTax>& l, double tax) -> Json {
+      if (!l) return nullptr;
+      Json o = Json::object();
+      o["name"] = l->name;
+      o["flatRate"] = l->brackets.empty() ? Json(l->flatRate) : Json(nullptr);
+      o["tax"] = tax;
+      return o;
+    };
+    local["county"] = localJson(settings.county, ord.countyTax);
+    local["city"] = localJson(settings.city, ord.cityTax);
+    d["local"] = std::move(local);
+    out.taxDetail = std::move(d);
+  }
+}
+
+Json toJson(const YearTax& t) {
+  Json o = Json::object();
+  o["ordinaryIncomeTaxFederal"] = t.ordinaryIncomeTaxFederal;
+  o["ordinaryIncomeTaxState"] = t.ordinaryIncomeTaxState;
+  o["countyTax"] = t.countyTax;
+  o["cityTax"] = t.cityTax;
+  o["longTermCapitalGainsTax"] = t.longTermCapitalGainsTax;
+  o["homeSaleCapitalGainsTax"] = t.homeSaleCapitalGainsTax;
+  o["depreciationRecaptureTax"] = t.depreciationRecaptureTax;
+  if (t.federalCredits > 0) o["federalCredits"] = t.federalCredits;
+  if (t.alternativeMinimumTax > 0) o["alternativeMinimumTax"] = t.alternativeMinimumTax;
+  if (t.minimumTaxCreditUsed > 0) o["minimumTaxCreditUsed"] = t.minimumTaxCreditUsed;
+  o["netInvestmentIncomeTax"] = t.netInvestmentIncomeTax;
+  o["earlyWithdrawalPenalty"] = t.earlyWithdrawalPenalty;
+  o["ssTaxableAmount"] = t.ssTaxableAmount;
+  o["total"] = t.total;
+  return o;
+}
+
+Json toJson(const AnnualTaxResult& r) {
+  Json o = Json::object();
+  o["tax"] = toJson(r.tax);
+  o["magi"] = r.magi;
+  o["taxableIncome"] = r.taxableIncome;
+  o["annuityOrdinaryByAccount"] = r.annuityOrdinaryByAccount;
+  o["taxableCostBasis"] = r.taxableCostBasis;
+  o["annuityBasis"] = r.annuityBasis;
+  o["iraBasis"] = r.iraBasis;
+  o["minimumTaxCreditCarryforward"] = r.minimumTaxCreditCarryforward;
+  o["federalProjection"] = r.federalProjection;
+  o["taxDetail"] = r.taxDetail;
+  if (r.taxableBucketDetail) o["taxableBucketDetail"] = *r.taxableBucketDetail;
+  if (r.annuityBucketDetail) o["annuityBucketDetail"] = *r.annuityBucketDetail;
+  if (r.iraBasisDetail) o["iraBasisDetail"] = *r.iraBasisDetail;
+  if (r.ssTaxability) o["ssTaxability"] = *r.ssTaxability;
+  if (r.ltcgAdjustmentsDetail) o["ltcgAdjustmentsDetail"] = *r.ltcgAdjustmentsDetail;
+  return o;
+}
+
+}  // namespace vel::tax

@@ -1,0 +1,42 @@
+#pragma once
+// Bracket arithmetic shared by every tax of the subsystem.
+#include <limits>
+#include <optional>
+#include <vector>
+
+#include "rules/tax/tax_inputs.hpp"
+
+namespace vel::tax {
+
+inline constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+// Math.round: halves go up (towards +infinity).
+double roundHalfUp(double x);
+
+inline double bracketTop(const TaxBracket& b) { return b.max ? *b.max : kInfinity; }
+
+// Tax on a non-negative taxable income; a negative income is an error.
+double taxFromBrackets(double taxableIncome, const Brackets& brackets);
+
+struct BracketRow {
+  double rate = 0;
+  double from = 0;
+  std::optional<double> to;  // null for an open top bracket
+  double amount = 0;
+  double tax = 0;
+};
+
+std::vector<BracketRow> bracketBreakdown(double income, const Brackets& brackets);
+std::vector<BracketRow> stackedBracketBreakdown(double base, double amount, const Brackets& brackets);
+Json bracketRowsToJson(const std::vector<BracketRow>& rows);
+
+struct BracketReading {
+  double rate = 0;
+  std::optional<double> top;  // null for the top bracket
+};
+
+BracketReading bracketAtIn(double taxableIncome, const Brackets& brackets);
+// Last top (max, infinity when open) of a bracket whose rate is at or below `rate`; 0 when none.
+double bracketTopForRateIn(double rate, const Brackets& brackets);
+
+}  // namespace vel::tax

@@ -1,0 +1,413 @@
+#include "rules/tax/state.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "rules/tax/brackets.hpp"
+#include "rules/tax/phase.hpp"
+
+namespace vel::tax {
+
+const FilingStatusTaxRules& stateScheduleFor(const StateTaxRules& state, FilingStatus status) {
+  switch (status) {
+    case FilingStatus::MarriedFilingJointly: return state.marriedFilingJointly;
+    case FilingStatus::HeadOfHousehold: return state.headOfHousehold;
+    case FilingStatus::MarriedFilingSeparately: return state.marriedFilingSeparately;
+    default: return state.single;
+  }
+}
+
+double scheduleTax(double taxableIncome, const FilingStatusTaxRules& schedule) {
+  const auto& low = schedule.lowIncomeSchedule;
+  if (low && taxableIncome <= low->upTo) return taxFromBrackets(taxableIncome, low->brackets);
+  double tax = taxFromBrackets(taxableIncome, schedule.brackets);
+  if (schedule.addedAboveThreshold && taxableIncome > schedule.addedAboveThreshold->threshold)
+    tax += schedule.addedAboveThreshold->amount;
+  if (low) {
+    const double steps = startedStepsReduction(taxableIncome - low->upTo, low->step, low->decrement);
+    tax -= std::max(0.0, low->firstReduction + low->decrement - steps);
+  }
+  return std::max(0.0, tax);
+}
+
+TaxAfterDeduction taxAfterDeduction(double income, const FilingStatusTaxRules& schedule, double extraDeduction) {
+  const double taxable = std::max(0.0, income - (schedule.standardDeduction + std::max(0.0, extraDeduction)));
+  return {taxable, scheduleTax(taxable, schedule)};
+}
+
+double localIncomeTax(double income, const std::optional<LocalTax>& local) {
+  if (!local) return 0;
+  if (local->brackets.empty()) return income * local->flatRate;
+  auto brackets = local->brackets;
+  std::stable_sort(brackets.begin(), brackets.end(), [](const auto& a, const auto& b) { return a.min < b.min; });
+  double tax = 0;
+  for (size_t i = 0; i < brackets.size(); ++i) {
+    if (brackets[i].min >= income) break;
+    const double top = i + 1 < brackets.size() ? brackets[i + 1].min : kInfinity;
+    tax += (std::min(income, top) - brackets[i].min) * brackets[i].rate;
+  }
+  return tax;
+}
+
+namespace {
+
+bool isJoint(FilingStatus s) { return s == FilingStatus::MarriedFilingJointly; }
+
+// Income kinds named by a retirement exclusion.
+enum class Covers { Retirement, PensionAndAnnuity, AnyIncome, Nothing };
+
+Covers coversFrom(const std::string& kind) {
+  if (kind == "retirement") return Covers::Retirement;
+  if (kind == "pensionAndAnnuity") return Covers::PensionAndAnnuity;
+  if (kind == "anyIncome") return Covers::AnyIncome;
+  return Covers::Nothing;
+}
+
+struct ExemptFlags {
+  bool socialSecurity = false;
+  bool deferred = false;
+  bool pension = false;
+};
+
+double eligibleIncome(Covers kind, const ExemptFlags& ex, double pension, double deferred, double anyIncome) {
+  switch (kind) {
+    case Covers::AnyIncome: return anyIncome;
+    case Covers::PensionAndAnnuity: return ex.pension ? 0 : pension;
+    case Covers::Retirement: return (ex.pension ? 0 : pension) + (ex.deferred ? 0 : deferred);
+    default: return 0;
+  }
+}
+
+const ExclusionTierInput* tierFor(const RetirementExclusionInput& ex, double age) {
+  for (const auto& t : ex.tiers)
+    if (t.minAge <= age) return &t;
+  return nullptr;
+}
+
+// Step 1: whole income kinds the state does not tax.
+double applyRetirementExemptions(const RetirementExemptionsInput& re, const StateOrdinaryInput& in, double r) {
+  const StateIncomeBreakdown& b = *in.breakdown;
+  const double m = in.agiMeasure;
+  const FilingStatus status = in.status;
+
+  if (re.socialSecurity && b.taxableSs != 0) {
+    const auto& c = re.socialSecurityIncomeCeiling;
+    if (!c) {
+      r -= b.taxableSs;
+    } else {
+      double ceiling = c->single;
+      if (status == FilingStatus::MarriedFilingJointly) ceiling = c->married;
+      else if (status == FilingStatus::MarriedFilingSeparately) ceiling = c->marriedFilingSeparately.value_or(c->single);
+      else if (status == FilingStatus::HeadOfHousehold) ceiling = c->headOfHousehold.value_or(c->single);
+      const bool marriedEnd = status == FilingStatus::MarriedFilingJointly ||
+                              (status == FilingStatus::HeadOfHousehold && c->headOfHousehold.has_value());
+      const std::optional<double> end = marriedEnd ? c->phaseOutEndMarried : c->phaseOutEndSingle;
+      if (m < ceiling) {
+        r -= b.taxableSs;
+      } else if (end && m < *end) {
+        // m ≥ ceiling and m < end, so end − ceiling is positive.
+        r -= b.taxableSs * std::clamp((*end - m) / (*end - ceiling), 0.0, 1.0);
+      } else if (c->aboveCeilingReductionRate && b.hasSocialSecurityGross && b.ssExcessOverBase) {
+        r -= std::max(0.0, b.taxableSs - *c->aboveCeilingReductionRate * std::min(b.socialSecurityGross, *b.ssExcessOverBase));
+      }
+    }
+  }
+
+  if (re.taxDeferredQualified && b.taxDeferredWithdrawals != 0) {
+    double stillTaxable = 0;
+    if (re.iraMinAge && b.iraShareOfDeferred != 0) {
+      if (b.perPerson.size() == in.ages.size()) {
+        for (size_t i = 0; i < in.ages.size(); ++i)
+          if (in.ages[i] < *re.iraMinAge) stillTaxable += b.perPerson[i].taxDeferredWithdrawals * b.iraShareOfDeferred;
+      } else if (!in.ages.empty() &&
+                 std::all_of(in.ages.begin(), in.ages.end(), [&](double a) { return a < *re.iraMinAge; })) {
+        stillTaxable = b.taxDeferredWithdrawals * b.iraShareOfDeferred;
+      }
+    }
+    r -= b.taxDeferredWithdrawals - stillTaxable;
+  }
+
+  if (re.pension && b.pension != 0) r -= b.pension;
+
+  if (re.socialSecuritySubtraction && !re.socialSecurity && b.taxableSs != 0) {
+    const auto& sub = *re.socialSecuritySubtraction;
+    const double s = b.taxableSs;
+    const double simplified =
+        s * startedStepsFactor(std::max(0.0, m - sub.simplified.threshold.of(status)), sub.simplified.step.of(status),
+                               sub.simplified.stepFraction);
+    const double provisionalExcess = (std::max(0.0, m - s) + 0.5 * s) - sub.alternate.threshold.of(status);
+    const double alternate =
+        std::min(s, std::max(0.0, sub.alternate.max.of(status) - sub.alternate.rate * std::max(0.0, provisionalExcess)));
+    r -= std::max(simplified, alternate);
+  }
+  return std::max(0.0, r);
+}
+
+struct ExclusionResult {
+  double r = 0;
+  double extraDeduction = 0;  // O: unused band allowance that offsets other income
+  TaxpayerValues rooms;  // per taxpayer, for gains
+};
+
+// Step 2: the capped exclusion of retirement (or any) income by age.
+ExclusionResult applyRetirementExclusion(const RetirementExclusionInput& ex, const StateTaxRules& state,
+                                         const StateOrdinaryInput& in, double r) {
+  const StateIncomeBreakdown& b = *in.breakdown;
+  const auto& ages = in.ages;
+  const size_t n = ages.size();
+  const double m = in.agiMeasure;
+  const FilingStatus status = in.status;
+  ExclusionResult out;
+  out.rooms.assign(n, 0.0);
+
+  ExemptFlags flags;
+  if (state.retirementExemptions) {
+    flags.socialSecurity = state.retirementExemptions->socialSecurity;
+    flags.deferred = state.retirementExemptions->taxDeferredQualified;
+    flags.pension = state.retirementExemptions->pension;
+  }
+  const Covers householdKind = coversFrom(ex.appliesTo);
+  const double h = eligibleIncome(householdKind, flags, b.pension, b.taxDeferredWithdrawals, r);
+
+  double q = 0;
+  if (ex.phaseOut) {
+    const double measure = ex.phaseOut->excludesSocialSecurity ? std::max(0.0, m - b.taxableSs) : m;
+    const double start = isJoint(status) ? ex.phaseOut->startMarried : ex.phaseOut->startSingle;
+    q = std::max(0.0, measure - start) * ex.phaseOut->ratePerDollar;
+  }
+  const bool reducesCombined = ex.phaseOut && ex.phaseOut->reducesCombined;
+
+  bool overCeiling = false;
+  if (ex.incomeCeiling) {
+    const std::optional<double> ceiling = isJoint(status) ? ex.incomeCeiling->married : ex.incomeCeiling->single;
+    overCeiling = ceiling && m > *ceiling;
+  }
+
+  double ssReduction = 0;
+  if (ex.reducedBySocialSecurity == "gross") ssReduction = b.hasSocialSecurityGross ? b.socialSecurityGross : b.taxableSs;
+  else if (ex.reducedBySocialSecurity == "taxable") ssReduction = flags.socialSecurity ? b.taxableSs : 0;
+  const double v = ssReduction / (ex.perHousehold ? 1.0 : static_cast<double>(std::max<size_t>(1, n)));
+
+  const bool perPersonMatch = b.perPerson.size() == n;
+  double x = 0;
+  if (!overCeiling) {
+    if (ex.perHousehold) {
+      double largest = 0;
+      bool any = false;
+      for (double age : ages)
+        if (const auto* t = tierFor(ex, age)) {
+          largest = any ? std::max(largest, t->perPersonCap) : t->perPersonCap;
+          any = true;
+        }
+      x = std::max(0.0, largest - q - v);
+    } else {
+      const bool allQualifyPlain = std::all_of(ages.begin(), ages.end(), [&](double age) {
+        const auto* t = tierFor(ex, age);
+        return t && !t->appliesTo;
+      });
+      const bool split = perPersonMatch && householdKind != Covers::AnyIncome && !(ex.poolWhenAllQualify && allQualifyPlain);
+      double nonExemptSum = 0;
+      if (perPersonMatch)
+        for (const auto& p : b.perPerson)
+          nonExemptSum += (flags.pension ? 0 : p.pension) + (flags.deferred ? 0 : p.taxDeferredWithdrawals) +
+                          (flags.socialSecurity ? 0 : p.taxableSs);
+      for (size_t i = 0; i < n; ++i) {
+        const ExclusionTierInput* t = tierFor(ex, ages[i]);
+        if (!t) continue;
+        const Covers kind = t->appliesTo ? coversFrom(*t->appliesTo) : householdKind;
+        const bool offersRoom = ex.coversCapitalGains && !t->unlimited && !t->appliesTo;
+        const bool own = split || (perPersonMatch && (t->appliesTo || (kind == Covers::AnyIncome && ex.perPersonOwnIncome)));
+        if (own) {
+          const PersonIncome& p = b.perPerson[i];
+          const double ownIncome = (flags.pension ? 0 : p.pension) + (flags.deferred ? 0 : p.taxDeferredWithdrawals) +
+                                   (flags.socialSecurity ? 0 : p.taxableSs) +
+                                   std::max(0.0, r - nonExemptSum) / static_cast<double>(n);
+          const double e = eligibleIncome(kind, flags, p.pension, p.taxDeferredWithdrawals, ownIncome);
+          double w = 0;
+          if (ex.reducedBySocialSecurity == "gross") w = p.socialSecurityGross;
+          else if (ex.reducedBySocialSecurity == "taxable" && flags.socialSecurity) w = p.taxableSs;
+          const double allowance = t->unlimited ? e : std::max(0.0, t->perPersonCap - w - (reducesCombined ? 0 : q));
+          x += std::min(allowance, std::max(0.0, e));
+          if (offersRoom) out.rooms[i] = std::max(0.0, allowance - std::max(0.0, e));
+        } else {
+          const double pooled = eligibleIncome(kind, flags, b.pension, b.taxDeferredWithdrawals, r);
+          const double allowance = std::max(0.0, t->perPersonCap - (reducesCombined ? 0 : q) - v);
+          x += t->unlimited ? std::max(0.0, pooled) : std::min(std::max(0.0, pooled), allowance);
+          if (offersRoom) out.rooms[i] = allowance;
+        }
+      }
+      if (reducesCombined) x = std::max(0.0, x - q);
+    }
+  }
+
+  if (ex.coversCapitalGains && !perPersonMatch) {
+    double total = 0;
+    for (double room : out.rooms) total += room;
+    const double unused = std::max(0.0, total - std::min(x, std::max(0.0, h)));
+    for (double& room : out.rooms) room = total > 0 ? unused * room / total : 0;
+  }
+
+  const bool anyTierOwnKind = std::any_of(ex.tiers.begin(), ex.tiers.end(), [](const auto& t) { return t.appliesTo.has_value(); });
+  const double limit = anyTierOwnKind ? r : h;
+  x = std::min(x, std::max(0.0, limit));
+
+  if (ex.incomeBands) {
+    const double net = std::max(0.0, m - b.taxableSs);
+    const IncomeBandInput* band = nullptr;
+    for (const auto& bd : *ex.incomeBands)
+      if (net <= bd.upTo) {
+        band = &bd;
+        break;
+      }
+    auto qualifies = [&](double age) {
+      return std::any_of(ex.tiers.begin(), ex.tiers.end(), [&](const auto& t) { return t.minAge <= age; });
+    };
+    const bool anyone = std::any_of(ages.begin(), ages.end(), qualifies);
+    double z = 0;
+    if (perPersonMatch) {
+      for (size_t i = 0; i < n; ++i)
+        if (qualifies(ages[i]))
+          z += (flags.pension ? 0 : b.perPerson[i].pension) + (flags.deferred ? 0 : b.perPerson[i].taxDeferredWithdrawals);
+    } else if (anyone) {
+      z = h;
+    }
+    auto keyed = [&](const BandAmountsInput& a) {
+      if (status == FilingStatus::MarriedFilingJointly) return a.married;
+      if (status == FilingStatus::MarriedFilingSeparately) return a.marriedFilingSeparately;
+      return a.single;
+    };
+    x = 0;
+    double capUsed = 0;
+    if (band && anyone) {
+      if (band->cap) {
+        capUsed = keyed(*band->cap);
+        x = std::min(capUsed, z);
+      } else if (band->fraction) {
+        x = keyed(*band->fraction) * z;
+        capUsed = keyed(*band->fraction) * net;
+      }
+    }
+    if (ex.unusedCapMaxEarnedIncome && b.earnedIncome <= *ex.unusedCapMaxEarnedIncome)
+      out.extraDeduction = std::max(0.0, capUsed - x);
+  }
+
+  if (ex.fractionPhaseOut)
+    x *= 1 - shareOfWidth(m - ex.fractionPhaseOut->start.of(status), ex.fractionPhaseOut->width.of(status));
+
+  if (ex.fractionByAgi) {
+    const auto& entries = isJoint(status) ? ex.fractionByAgi->married : ex.fractionByAgi->single;
+    double f = 0;
+    for (const auto& e : entries)
+      if (m < e.below) {
+        f = e.fraction;
+        break;
+      }
+    x *= f;
+  }
+
+  out.r = std::max(0.0, r - std::min(x, std::max(0.0, limit)));
+  return out;
+}
+
+double firstBandAtOrAbove(const std::vector<AgiBandInput>& bands, double m) {
+  for (const auto& b : bands)
+    if (m <= b.upToAgi) return b.perPerson;
+  return 0;
+}
+
+}  // namespace
+
+StateOrdinaryResult computeStateOrdinaryTax(const StateTaxRules& state, const StateOrdinaryInput& in) {
+  StateOrdinaryResult out;
+  out.stateGainsExclusionRoom.assign(in.ages.size(), 0.0);
+  if (!state.hasIncomeTax) return out;
+
+  const FilingStatus status = in.status;
+  const double g = in.grossIncome;
+  const double m = in.agiMeasure;
+  const double k = in.count65;
+  double r = g;
+
+  if (state.retirementExemptions && in.breakdown) r = applyRetirementExemptions(*state.retirementExemptions, in, r);
+
+  double extraDeduction = 0;
+  if (state.retirementExclusion && in.breakdown && !in.ages.empty()) {
+    const ExclusionResult ex = applyRetirementExclusion(*state.retirementExclusion, state, in, r);
+    r = ex.r;
+    extraDeduction = ex.extraDeduction;
+    out.stateGainsExclusionRoom = ex.rooms;
+  }
+
+  const FilingStatusTaxRules& s = stateScheduleFor(state, status);
+  const FilingStatusTaxRules empty;
+  const FilingStatusTaxRules& f = in.federalSchedule ? *in.federalSchedule : empty;
+  const auto& c = state.federalDeductionConformity;
+
+  double f65 = (c && c->age65) ? k * f.additionalStandardDeductionAge65.value_or(0) : 0;
+
+  double gainsMeasure = std::max(0.0, m - g);
+  if (state.capitalGainsExclusion) {
+    if (state.capitalGainsExclusion->fraction) gainsMeasure *= 1 - *state.capitalGainsExclusion->fraction;
+    else gainsMeasure = std::max(0.0, gainsMeasure - state.capitalGainsExclusion->flatMax.value_or(0));
+  }
+  const double stateIncome = r + gainsMeasure;
+
+  double sd = s.standardDeduction;
+  if (c && c->standard) {
+    sd = f.standardDeduction;
+  } else if (s.standardDeductionStepDown && stateIncome > s.standardDeductionStepDown->start) {
+    const auto& sdd = *s.standardDeductionStepDown;
+    sd = std::max(sdd.floor, s.standardDeduction - wholeStepsReduction(stateIncome - sdd.start, sdd.step, sdd.amountPerStep));
+  }
+  if (s.standardDeductionPhaseOut) {
+    const auto& p = *s.standardDeductionPhaseOut;
+    const double y = p.measure == "stateIncome" ? stateIncome : m;
+    auto phased = [y](double a, double st, double rate) { return std::max(0.0, a - rate * std::max(0.0, y - st)); };
+    sd = std::max(phased(sd, p.start, p.rate), p.orAtLeast ? phased(p.orAtLeast->amount, p.orAtLeast->start, p.orAtLeast->rate) : 0.0);
+  }
+  if (c && c->standardCapAboveAgi && m > c->standardCapAboveAgi->agi) {
+    const double cap = isJoint(status) ? c->standardCapAboveAgi->married : c->standardCapAboveAgi->single;
+    const double combined = std::min(sd + f65, cap);
+    sd = std::min(sd, combined);
+    f65 = combined - sd;
+  }
+  const double ageAmounts = k * s.additionalStandardDeductionAge65.value_or(0) + f65 +
+                            ((c && c->seniorDeduction) ? k * in.effectiveSeniorBonus : 0);
+
+  double exemptions = s.personalExemption.value_or(0);
+  if (s.personalExemptionAgiLimit && m > *s.personalExemptionAgiLimit) exemptions = 0;
+  const double returnCount = isJoint(status) ? 2 : 1;
+  if (s.personalExemptionByAgi) {
+    const auto& p = *s.personalExemptionByAgi;
+    if (!(p.zeroAtOrAbove && m >= *p.zeroAtOrAbove)) exemptions += returnCount * firstBandAtOrAbove(p.bands, m);
+  }
+  if (s.personalExemptionStepPhaseOut && stateIncome > s.personalExemptionStepPhaseOut->start) {
+    const auto& p = *s.personalExemptionStepPhaseOut;
+    exemptions = std::max(0.0, exemptions - startedStepsReduction(stateIncome - p.start, p.step, p.amountPerStep));
+  }
+  if (s.personalExemptionSliding) {
+    const auto& p = *s.personalExemptionSliding;
+    exemptions += returnCount * std::max(0.0, p.perPerson - p.rate * std::max(0.0, m - p.start));
+  }
+  if (s.age65ExemptionByAgi) exemptions += k * firstBandAtOrAbove(s.age65ExemptionByAgi->bands, m);
+  if (s.personalExemptionPhaseOut) {
+    const auto& p = *s.personalExemptionPhaseOut;
+    exemptions = std::max(0.0, exemptions - p.rate * std::max(0.0, m - p.start));
+  }
+  if (s.deductionStepPhaseOut && m > s.deductionStepPhaseOut->start) {
+    const auto& p = *s.deductionStepPhaseOut;
+    const double factor = startedStepsFactor(m - p.start, p.increment, p.stepFraction);
+    sd *= factor;
+    exemptions *= factor;
+  }
+  const double deductionTotal = sd + ageAmounts + exemptions + extraDeduction;
+
+  out.stateTaxableIncome = std::max(0.0, r - deductionTotal);
+  out.stateTax = scheduleTax(out.stateTaxableIncome, s);
+  out.stateUnusedDeduction = std::max(0.0, deductionTotal - r);
+  out.stateAdjustedGross = r;
+  out.stateDeductionTotal = deductionTotal;
+  return out;
+}
+
+}  // namespace vel::tax

@@ -1,0 +1,72 @@
+#pragma once
+// State and local income tax on ordinary income: the state's retirement exemptions
+// and exclusions, deductions and exemptions, its schedule; county and city taxes.
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "rules/tax/tax_inputs.hpp"
+#include "lib/fixed_list.hpp"
+
+namespace vel::tax {
+
+// One value per taxpayer of the return: a return has at most two.
+using TaxpayerValues = FixedList<double, 2>;
+
+// One taxpayer's share of the household's income kinds.
+struct PersonIncome {
+  double pension = 0;
+  double taxDeferredWithdrawals = 0;
+  double socialSecurityGross = 0;
+  double taxableSs = 0;
+  double wages = 0;
+};
+
+// The year's income as the state rules need it.
+struct StateIncomeBreakdown {
+  double socialSecurityGross = 0;
+  double taxableSs = 0;
+  double taxDeferredWithdrawals = 0;
+  double pension = 0;
+  double earnedIncome = 0;
+  double iraShareOfDeferred = 0;
+  std::optional<double> ssExcessOverBase;
+  bool hasSocialSecurityGross = true;
+  std::vector<PersonIncome> perPerson;  // empty when there is no per-person split
+};
+
+const FilingStatusTaxRules& stateScheduleFor(const StateTaxRules& state, FilingStatus status);
+
+double scheduleTax(double taxableIncome, const FilingStatusTaxRules& schedule);
+
+struct TaxAfterDeduction {
+  double taxableAfterDeduction = 0;
+  double tax = 0;
+};
+TaxAfterDeduction taxAfterDeduction(double income, const FilingStatusTaxRules& schedule, double extraDeduction = 0);
+
+double localIncomeTax(double income, const std::optional<LocalTax>& local);
+
+struct StateOrdinaryInput {
+  double grossIncome = 0;   // G
+  double agiMeasure = 0;    // M
+  double count65 = 0;       // K
+  std::span<const double> ages;  // A (empty when not given); viewed, not copied, as it is asked every year
+  FilingStatus status = FilingStatus::Single;
+  const FilingStatusTaxRules* federalSchedule = nullptr;
+  double effectiveSeniorBonus = 0;
+  const StateIncomeBreakdown* breakdown = nullptr;  // B (optional)
+};
+
+struct StateOrdinaryResult {
+  double stateTaxableIncome = 0;
+  double stateUnusedDeduction = 0;
+  double stateAdjustedGross = 0;
+  double stateDeductionTotal = 0;
+  TaxpayerValues stateGainsExclusionRoom;
+  double stateTax = 0;
+};
+
+StateOrdinaryResult computeStateOrdinaryTax(const StateTaxRules& state, const StateOrdinaryInput& in);
+
+}  // namespace vel::tax

@@ -1,0 +1,270 @@
+#include "rules/tax/state_finish.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "rules/tax/brackets.hpp"
+#include "rules/tax/phase.hpp"
+
+namespace vel::tax {
+
+namespace {
+bool isJoint(FilingStatus s) { return s == FilingStatus::MarriedFilingJointly; }
+
+// Recapture blends are read to four decimal places, as the state's worksheet does.
+double ratio4(double x) { return roundHalfUp(x * 10000) / 10000; }
+}  // namespace
+
+double stateFederalTaxDeduction(const StateTaxRules& state, FilingStatus status, const FederalTaxDeductionArgs& a) {
+  if (!state.federalTaxDeduction || !state.hasIncomeTax) return 0;
+  const auto& rule = *state.federalTaxDeduction;
+  double v = std::max(0.0, a.federalTax + (rule.includesNiit ? a.niit : 0));
+  if (rule.fractionByStateAgi) {
+    double f = 0;
+    for (const auto& e : *rule.fractionByStateAgi)
+      if (a.stateAgi <= e.upTo) {
+        f = e.fraction;
+        break;
+      }
+    v *= f;
+  }
+  if (rule.cap) v = std::min(v, rule.cap->of(status));
+  if (rule.hasMaxByAgi) {
+    const auto& list = status == FilingStatus::MarriedFilingSeparately ? rule.maxByAgiMarriedFilingSeparately
+                       : status == FilingStatus::Single               ? rule.maxByAgiSingle
+                                                                      : rule.maxByAgiMarried;
+    double limit = 0;
+    for (const auto& e : list)
+      if (a.federalAgi < e.below) {
+        limit = e.max;
+        break;
+      }
+    v = std::min(v, limit);
+  }
+  return v;
+}
+
+double stateTaxableGains(double gains, double qualifiedDividends, const StateTaxRules& state) {
+  if (!state.capitalGainsExclusion) return gains + qualifiedDividends;
+  const auto& ex = *state.capitalGainsExclusion;
+  const double base = std::max(0.0, gains) + (ex.includesQualifiedDividends ? qualifiedDividends : 0);
+  const double excluded = ex.fraction ? base * *ex.fraction : std::min(base, ex.flatMax.value_or(0));
+  return std::max(0.0, gains + qualifiedDividends - excluded);
+}
+
+double computeStateLtcgTax(double stateOrdinaryTaxableIncome, double ltcgAmount, FilingStatus filing, const StateTaxRules& state) {
+  if (!state.hasIncomeTax || ltcgAmount == 0) return 0;
+  if (state.preferentialLtcg) {
+    const auto& p = *state.preferentialLtcg;
+    const double low = std::min(ltcgAmount, std::max(0.0, p.threshold.of(filing) - stateOrdinaryTaxableIncome));
+    return low * p.lowRate + (ltcgAmount - low) * p.highRate;
+  }
+  const auto& schedule = stateScheduleFor(state, filing);
+  return scheduleTax(stateOrdinaryTaxableIncome + ltcgAmount, schedule) - scheduleTax(stateOrdinaryTaxableIncome, schedule);
+}
+
+double stateTaxBenefitRecapture(const StateTaxRules& state, FilingStatus status, double n, double y) {
+  if (!state.taxBenefitRecapture || n <= 0) return 0;
+  const auto& rule = *state.taxBenefitRecapture;
+  if (y <= rule.startAgi) return 0;
+  const double rt = scheduleTax(n, stateScheduleFor(state, status));
+  if (y > rule.flatAbove) return std::max(0.0, n * rule.topRate - rt);
+  const auto& set = rule.bySet.of(status);
+  double target = 0;
+  if (n <= set.firstBreak) {
+    const double flat = n * set.flatRate;
+    // At or beyond start + width the flat rate applies in full (also when the width is 0).
+    target = y >= rule.startAgi + rule.phaseWidth ? flat : rt + (flat - rt) * ratio4((y - rule.startAgi) / rule.phaseWidth);
+  } else {
+    const RecaptureStepInput* step = nullptr;
+    for (const auto& s : set.steps)
+      if (n > s.over) step = &s;
+    if (!step || y <= step->over) return 0;
+    const double share = rule.phaseWidth > 0 ? ratio4(std::min(y - step->over, rule.phaseWidth) / rule.phaseWidth) : 1.0;
+    target = rt + step->base + step->increment * share;
+  }
+  return std::max(0.0, target - rt);
+}
+
+double statePersonalCredits(const StateTaxRules& state, FilingStatus status, std::span<const double> ages, double agi,
+                            const PersonalCreditExtras& extras) {
+  if (!state.personalCredits || !state.hasIncomeTax) return 0;
+  const auto& pc = *state.personalCredits;
+  if (pc.lostAboveAgi && agi > pc.lostAboveAgi->of(status)) return 0;
+  const double incomeLessExemptions = extras.incomeLessExemptions.value_or(agi);
+
+  // Each exemption's and each qualifying person's credit is reduced on its own.
+  double reduction = 0;
+  if (pc.phaseOut && agi > pc.phaseOut->start.of(status))
+    reduction = startedStepsReduction(agi - pc.phaseOut->start.of(status), pc.phaseOut->step.of(status), pc.phaseOut->reductionPerStep);
+  double total = 0;
+  const double count = pc.exemptions.of(status);
+  for (double i = 0; i < count; i += 1) total += std::max(0.0, pc.perExemption - reduction);
+  for (double age : ages)
+    for (const auto& e : pc.perPersonAtAge)
+      if (age >= e.minAge) total += std::max(0.0, e.amount - reduction);
+
+  auto someoneAtLeast = [&](double minAge) { return std::any_of(ages.begin(), ages.end(), [&](double a) { return a >= minAge; }); };
+
+  if (pc.ageCreditByCount && agi <= pc.ageCreditByCount->lostAboveAgi.of(status)) {
+    const auto& a = *pc.ageCreditByCount;
+    const auto n = std::count_if(ages.begin(), ages.end(), [&](double age) { return age >= a.minAge; });
+    if (n >= 2) total += a.two.of(status);
+    else if (n == 1) total += a.one.of(status);
+  }
+  if (pc.perReturnAtAge && incomeLessExemptions < pc.perReturnAtAge->incomeBelow && someoneAtLeast(pc.perReturnAtAge->minAge))
+    total += pc.perReturnAtAge->amount;
+  if (pc.retirementIncomeRateCredit && someoneAtLeast(pc.retirementIncomeRateCredit->minAge)) {
+    const auto& r = *pc.retirementIncomeRateCredit;
+    const bool joint = isJoint(status);
+    const double limit = (joint ? r.base.married : r.base.other) -
+                         (extras.socialSecurityGross +
+                          std::max(0.0, std::max(0.0, agi - extras.taxableSocialSecurity) - (joint ? r.threshold.married : r.threshold.other)));
+    total += r.rate * std::max(0.0, std::min(extras.retirementIncome, limit));
+  }
+  if (pc.standardDeductionCredit) {
+    const auto& s = *pc.standardDeductionCredit;
+    total += std::max(0.0, s.rate * extras.federalStandardWithAge -
+                               s.phaseRate * std::max(0.0, extras.stateTaxableIncome - s.base.of(status)));
+  }
+  if (pc.socialSecurityCredit) {
+    const auto& s = *pc.socialSecurityCredit;
+    const double firstRate = state.single.brackets.empty() ? 0 : state.single.brackets.front().rate;
+    total += std::max(0.0, firstRate * extras.taxableSocialSecurity - s.phaseRate * std::max(0.0, agi - s.threshold.of(status)));
+  }
+  if (pc.retirementIncomeCredit && incomeLessExemptions < pc.retirementIncomeCredit->incomeBelow) {
+    double credit = 0;
+    for (const auto& b : pc.retirementIncomeCredit->bands)
+      if (b.over < extras.retirementIncome) credit = b.credit;
+    total += credit;
+  }
+  return total;
+}
+
+double stateTaxAddOn(const std::vector<TaxAddOnInput>& addOns, double stateAgi) {
+  double total = 0;
+  for (const auto& e : addOns)
+    if (stateAgi > e.over) total += std::min(e.cap, startedStepsReduction(stateAgi - e.over, e.step, e.perStep));
+  return total;
+}
+
+double stateJointFilingCredit(const StateTaxRules& state, FilingStatus status, const std::vector<PersonIncome>& perPerson,
+                              double agi, double incomeLessExemptions, double tax) {
+  if (!state.personalCredits || !state.personalCredits->jointFilingCredit) return 0;
+  const auto& j = *state.personalCredits->jointFilingCredit;
+  if (status != FilingStatus::MarriedFilingJointly || perPerson.size() < 2 || !(agi < j.magiBelow)) return 0;
+  for (const auto& p : perPerson)
+    if (p.wages + p.pension + p.taxDeferredWithdrawals < j.minEachIncome) return 0;
+  double fraction = j.bands.empty() ? 0 : j.bands.back().fraction;
+  for (const auto& b : j.bands)
+    if (incomeLessExemptions <= b.upTo) {
+      fraction = b.fraction;
+      break;
+    }
+  return std::min(j.max, fraction * tax);
+}
+
+double stateFederalTaxCap(const StateTaxRules& state, double stateTaxAfterCredits, double federalTax) {
+  if (!state.hasIncomeTax || !state.federalTaxCap) return 0;
+  return std::max(0.0, stateTaxAfterCredits - std::max(0.0, federalTax));
+}
+
+double stateRefundableCredits(const StateTaxRules& state, std::span<const double> ages, double agi, FilingStatus status,
+                              double year) {
+  if (!state.hasIncomeTax || !state.refundableCredits) return 0;
+  const auto& rc = *state.refundableCredits;
+  if (rc.lastYear && year > *rc.lastYear) return 0;
+  double perPerson = rc.perPerson;
+  if (rc.hasByAgi) {
+    const auto& list = status == FilingStatus::Single ? rc.byAgiSingle : rc.byAgiOther;
+    for (const auto& e : list)
+      if (agi < e.below) {
+        perPerson += e.perPerson;
+        break;
+      }
+  }
+  return perPerson * static_cast<double>(ages.size());
+}
+
+StateFinishResult finishStateTax(const StateFinishInput& in) {
+  const StateTaxRules& st = *in.state;
+  const FilingStatus status = in.status;
+  const FilingStatusTaxRules& schedule = stateScheduleFor(st, status);
+  StateFinishResult r;
+
+  r.federalTaxDeduction = stateFederalTaxDeduction(
+      st, status, {in.federalTaxForState, in.niit, in.agi, in.stateAdjustedGross + std::max(0.0, in.netGains)});
+  r.taxableIncome = std::max(0.0, in.stateTaxableIncome - r.federalTaxDeduction);
+  r.unusedDeduction = in.stateUnusedDeduction + std::max(0.0, r.federalTaxDeduction - in.stateTaxableIncome);
+  r.bracketTax = (r.federalTaxDeduction > 0 && st.hasIncomeTax) ? scheduleTax(r.taxableIncome, schedule) : in.stateTax;
+
+  r.taxableGains = stateTaxableGains(in.netGains - in.qualifiedDividendShare, in.qualifiedDividendShare, st);
+  const size_t taxpayers = in.ages.size();
+  if (taxpayers > 0) {
+    const double share = r.taxableGains / static_cast<double>(taxpayers);
+    for (size_t i = 0; i < taxpayers; ++i) {
+      const double room = i < in.stateGainsExclusionRoom.size() ? in.stateGainsExclusionRoom[i] : 0;
+      r.exclusionRoomUsed += std::min(room, share);
+    }
+  }
+  r.taxedGains = std::max(0.0, r.taxableGains - r.exclusionRoomUsed - r.unusedDeduction);
+  if (st.hasIncomeTax && st.capitalGainsSurtax && in.agi > st.capitalGainsSurtax->agiAbove)
+    r.surtax = r.taxedGains * st.capitalGainsSurtax->rate;
+  r.gainsTax = computeStateLtcgTax(r.taxableIncome, r.taxedGains, status, st) + r.surtax;
+
+  if (st.taxBenefitRecapture)
+    r.benefitRecapture =
+        stateTaxBenefitRecapture(st, status, r.taxableIncome + r.taxedGains, in.stateAdjustedGross + r.taxableGains);
+
+  PersonalCreditExtras extras;
+  extras.retirementIncome = in.pension + std::max(0.0, in.ordinaryWithdrawalsAfterExclusions - in.rothConversion);
+  extras.incomeLessExemptions = in.agi - in.stateDeductionTotal;
+  extras.socialSecurityGross = in.socialSecurityGross;
+  extras.taxableSocialSecurity = in.taxableSocialSecurity;
+  extras.federalStandardWithAge = in.federalStandardDeduction + in.count65 * in.federalAdditionalAge65;
+  extras.stateTaxableIncome = r.taxableIncome + r.taxedGains;
+  r.personalCredits = statePersonalCredits(st, status, in.ages, in.agi, extras);
+
+  const double stateAgi = in.stateAdjustedGross + r.taxableGains;
+  if (st.hasIncomeTax && schedule.taxAddOnByAgi) r.addOn = stateTaxAddOn(*schedule.taxAddOnByAgi, stateAgi);
+  r.ordinaryBeforeCredits = r.bracketTax + r.benefitRecapture + r.addOn;
+
+  if (schedule.taxCreditFractionByAgi) {
+    double f = 0;
+    for (const auto& e : *schedule.taxCreditFractionByAgi)
+      if (stateAgi <= e.upTo) {
+        f = e.fraction;
+        break;
+      }
+    r.creditFraction = f * std::max(0.0, r.ordinaryBeforeCredits + r.gainsTax);
+  }
+  r.jointFilingCredit = stateJointFilingCredit(st, status, in.perPerson, in.agi, in.agi - in.stateDeductionTotal,
+                                               std::max(0.0, r.ordinaryBeforeCredits + r.gainsTax - r.personalCredits));
+  const double afterCredits = std::max(
+      0.0, r.ordinaryBeforeCredits + r.gainsTax - r.personalCredits - r.creditFraction - r.jointFilingCredit);
+  r.federalTaxCapCredit = stateFederalTaxCap(st, afterCredits, in.federalRegularPlusAmt);
+
+  const double nonrefundable = r.personalCredits + r.creditFraction + r.jointFilingCredit + r.federalTaxCapCredit;
+  r.creditsAppliedToOrdinary = std::min(nonrefundable, std::max(0.0, r.ordinaryBeforeCredits));
+  r.creditsAppliedToGains = std::min(nonrefundable - r.creditsAppliedToOrdinary, std::max(0.0, r.gainsTax));
+  r.refundableCredits = stateRefundableCredits(st, in.ages, in.agi, status, in.year);
+  r.ordinaryIncomeTaxState = r.ordinaryBeforeCredits - r.creditsAppliedToOrdinary - r.refundableCredits;
+  r.gainsTaxAfterCredits = r.gainsTax - r.creditsAppliedToGains;
+  return r;
+}
+
+}  // namespace vel::tax
+
+namespace vel::tax {
+
+double statePersonalCredits(const StateTaxRules& state, FilingStatus status, const std::vector<double>& ages, double agi,
+                            const PersonalCreditExtras& extras) {
+  return statePersonalCredits(state, status, std::span<const double>(ages), agi, extras);
+}
+
+double stateRefundableCredits(const StateTaxRules& state, const std::vector<double>& ages, double agi, FilingStatus status,
+                              double year) {
+  return stateRefundableCredits(state, std::span<const double>(ages), agi, status, year);
+}
+
+}  // namespace vel::tax

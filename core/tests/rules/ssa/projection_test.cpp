@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "rules/ssa/formulas.hpp"
+#include "rules/ssa/projection.hpp"
+
+namespace vel::ssa {
+namespace {
+
+EarningsTestInput person(const char* birthDate, double claimAge, bool hasPia, std::map<int64_t, double> earnings,
+                         double annualBenefit) {
+  EarningsTestInput in;
+  in.birthDate = birthDate;
+  in.claimAge = claimAge;
+  in.hasRecordedPia = hasPia;
+  in.earningsInYear = [earnings](int64_t y) {
+    const auto it = earnings.find(y);
+    return it == earnings.end() ? 0.0 : it->second;
+  };
+  in.benefitInYear = [annualBenefit](int64_t) { return annualBenefit; };
+  return in;
+}
+
+// SSA, "How work affects your benefits" (2026): $1 for every $2 above 24,480;
+// in the year of FRA $1 for every $3 above 65,160, counting months before FRA.
+TEST(EarningsTest, WithholdingBeforeAndInTheFraYear) {
+  // Born 1962 (FRA 67 in 2029), claimed at 62 (2024).
+  const auto before = person("1962-07-15", 62, false, {{2026, 44480}}, 12000);
+  EXPECT_EQ(earningsTestForYear(before, 2026, 12000).withheldThisYear, 10000);
+  EXPECT_EQ(earningsTestForYear(before, 2026, 8000).withheldThisYear, 8000);  // capped at the benefit
+  EXPECT_EQ(earningsTestForYear(before, 2023, 12000).withheldThisYear, 0);    // before the claim year
+
+  // FRA in July 2029: half the year's earnings count against 65,160.
+  const auto fraYear = person("1962-07-15", 62, false, {{2029, 200000}}, 24000);
+  EXPECT_NEAR(earningsTestForYear(fraYear, 2029, 24000).withheldThisYear, (100000 - 65160) / 3.0, 1e-9);
+  EXPECT_EQ(earningsTestForYear(fraYear, 2030, 24000).withheldThisYear, 0);
+  // FRA in January: nothing of the FRA year counts.
+  const auto january = person("1962-01-15", 62, false, {{2029, 200000}}, 24000);
+  EXPECT_EQ(earningsTestForYear(january, 2029, 24000).withheldThisYear, 0);
+  // A claim at FRA is never tested.
+  const auto atFra = person("1962-07-15", 67, false, {{2029, 500000}}, 24000);
+  EXPECT_EQ(earningsTestForYear(atFra, 2029, 24000).withheldThisYear, 0);
+  // No claim age or no birth date: no test.
+  auto noClaim = before;
+  noClaim.claimAge.reset();
+  EXPECT_EQ(earningsTestForYear(noClaim, 2026, 12000).withheldThisYear, 0);
+  auto noDate = before;
+  noDate.birthDate = "";
+  EXPECT_EQ(earningsTestForYear(noDate, 2026, 12000).withheldThisYear, 0);
+}
+
+TEST(EarningsTest, WithheldMonthsRaiseTheBenefitAtFra) {
+  // Claimed at 62 in 2024 with 1,000 a month; 2024's earnings withhold all 12
+  // months, so from FRA the benefit is recomputed as if claimed at 63.
+  const auto in = person("1962-01-15", 62, true, {{2024, 100000}}, 12000);
+  const auto later = earningsTestForYear(in, 2031, 12000);
+  EXPECT_NEAR(later.arfBoostRatio, 0.75 / 0.70, 1e-12);
+  EXPECT_EQ(later.withheldThisYear, 0);
+  EXPECT_NEAR(earningsTestForYear(in, 2029, 12000).arfBoostRatio, 0.75 / 0.70, 1e-12);
+  // Before FRA the year's own withholding applies with no boost.
+  const auto during = earningsTestForYear(in, 2024, 12000);
+  EXPECT_EQ(during.withheldThisYear, 12000);
+  EXPECT_EQ(during.arfBoostRatio, 1);
+  // Six months withheld: 7,000 over the limit at $1 for $2 is 3,500, ceil(3.5) = 4 months.
+  const auto some = person("1962-01-15", 62, true, {{2025, 24480 + 7000}}, 12000);
+  EXPECT_NEAR(earningsTestForYear(some, 2030, 12000).arfBoostRatio,
+              ssaBenefitFactor(62 + 4 / 12.0, 67) / 0.70, 1e-12);
+}
+
+TEST(Dates, CalendarArithmetic) {
+  const auto leap = dateAtAge("1960-02-29", 1);
+  ASSERT_TRUE(leap.has_value());
+  EXPECT_EQ(leap->year, 1961);
+  EXPECT_EQ(leap->month, 2);  // March
+  EXPECT_EQ(leap->day, 1);
+  const auto fra = dateAtAge("1959-03-15", 66 + 10 / 12.0);
+  EXPECT_EQ(fra->year, 2026);
+  EXPECT_EQ(fra->month, 0);
+  EXPECT_FALSE(dateAtAge("1960-13-01", 62).has_value());
+  EXPECT_FALSE(dateAtAge("not a date", 62).has_value());
+  EXPECT_EQ(fraYearEarningsShare("1962-07-15", 67), 0.5);
+  EXPECT_EQ(fraYearEarningsShare("garbage", 67), 1);
+  EXPECT_EQ(calendarYearAtAge("1959-03-15", 1959, 66 + 10 / 12.0), 2026);
+  EXPECT_EQ(calendarYearAtAge("", 1959, 66 + 10 / 12.0), 2026);  // 1959 + round(66.83)
+}
+
+// Family-maximum bend points for 2026 (SSA): 1,643, 2,371 and 3,093.
+TEST(FamilyMaximum, FormulaAndProration) {
+  const FamilyMaximumBend bend{1643, 2371, 3093};
+  EXPECT_DOUBLE_EQ(familyMaximum(2000, bend), 3435.5);  // 1643 × 1.5 + 357 × 2.72
+  // 2,464.50 + 728 × 2.72 + 722 × 1.34 + 907 × 1.75 = 6,999.39, cut to the dime.
+  EXPECT_DOUBLE_EQ(familyMaximum(4000, bend), 6999.3);
+  EXPECT_EQ(familyMaximum(0, bend), 0);
+
+  const auto capped = applyFamilyMaximum(2000, 2000, {{"c1", 1000}, {"c2", 1000}}, bend);
+  EXPECT_TRUE(capped.capApplied);
+  EXPECT_DOUBLE_EQ(capped.familyMaximum, 3435.5);
+  ASSERT_EQ(capped.benefits.size(), 2u);
+  EXPECT_DOUBLE_EQ(capped.benefits[0].monthlyAmount, 717.7);  // 1000 × 1435.5 / 2000 = 717.75
+  EXPECT_DOUBLE_EQ(capped.benefits[1].monthlyAmount, 717.7);
+
+  const auto exempt = applyFamilyMaximum(2000, 2000, {{"x", 500, true}, {"c1", 1000}, {"c2", 1000}}, bend);
+  ASSERT_EQ(exempt.benefits.size(), 3u);
+  EXPECT_EQ(exempt.benefits[2].id, "x");  // exempt benefits follow the capped ones, unreduced
+  EXPECT_EQ(exempt.benefits[2].monthlyAmount, 500);
+
+  const auto room = applyFamilyMaximum(2000, 2000, {{"c1", 700}}, bend);
+  EXPECT_FALSE(room.capApplied);
+  EXPECT_EQ(room.benefits[0].monthlyAmount, 700);
+}
+
+TEST(ChildBenefits, EntitlementAndTheCap) {
+  std::vector<ChildInput> kids{
+      {"k1", "Ann", "2010-03-01", "primary", false, "2028-06-15"},  // 18 in 2028, in school until June
+      {"k2", "Ben", "2016-05-01", "primary", false, std::nullopt},
+      {"k3", "Cy", "1990-01-01", "primary", true, std::nullopt},    // disabled before 22
+      {"k4", "Di", "2015-01-01", std::nullopt, false, std::nullopt},
+  };
+  EXPECT_TRUE(isChildBeneficiary(kids[0], 2028));
+  EXPECT_FALSE(isChildBeneficiary(kids[0], 2029));
+  EXPECT_TRUE(isChildBeneficiary(kids[2], 2060));
+  EXPECT_FALSE(isChildBeneficiary(kids[3], 2026));
+  EXPECT_TRUE(isChildInCare(kids[1], 2031));
+  EXPECT_FALSE(isChildInCare(kids[1], 2032));
+
+  ChildBenefitsInput in;
+  in.children = &kids;
+  in.year = 2030;
+  in.workerId = "primary";
+  in.otherPersonInPlan = true;
+  in.eligibilityYearPia = 2000;
+  in.workerOwnBenefit = 2000;
+  const auto uncapped = childBenefitsForWorker(in);
+  // k2 and k3 at 50%, and the spouse caring for k2 (under 16).
+  ASSERT_EQ(uncapped.benefits.size(), 3u);
+  EXPECT_EQ(uncapped.benefits[0].description, "Social Security \u2014 Ben");
+  EXPECT_EQ(uncapped.benefits[2].attributedTo, "spouse");
+  EXPECT_EQ(uncapped.benefits[2].monthlyAmount, 1000);
+  EXPECT_FALSE(uncapped.capApplied);
+
+  in.bend = FamilyMaximumBend{1643, 2371, 3093};
+  const auto capped = childBenefitsForWorker(in);
+  EXPECT_TRUE(capped.capApplied);
+  EXPECT_DOUBLE_EQ(capped.benefits[0].monthlyAmount, 478.5);  // 1000 × 1435.5 / 3000
+
+  in.workerIsDeceased = true;
+  in.bend.reset();
+  const auto survivors = childBenefitsForWorker(in);
+  ASSERT_EQ(survivors.benefits.size(), 2u);  // no caring-spouse benefit on a deceased worker's record here
+  EXPECT_EQ(survivors.benefits[0].monthlyAmount, 1500);
+
+  in.eligibilityYearPia = 0;
+  EXPECT_TRUE(childBenefitsForWorker(in).benefits.empty());
+}
+
+TEST(SurvivorScale, ScalesTheDeceasedAmount) {
+  // Deceased born 1960 claimed at 62 (own 700 per 1,000 of PIA); survivor born
+  // 1962 is 67 (survivor FRA) at the death in 2029: 825 / 700 of the amount.
+  SurvivorScaleInput in{8400, 1960, 1962, 2029, 1000, 62};
+  EXPECT_NEAR(survivorBenefitScale(in), 8400 * 825.0 / 700, 1e-9);
+  // No PIA: the survivor reduction alone, at 60 the full 28.5%.
+  SurvivorScaleInput noPia{10000, 1960, 1969, 2029, std::nullopt, 62};
+  EXPECT_NEAR(survivorBenefitScale(noPia), 7150, 1e-9);
+  EXPECT_EQ(ssReductionFactor({true, 2034, 0.23}, 2034), 0.77);
+  EXPECT_EQ(ssReductionFactor({true, 2034, 0.23}, 2033), 1);
+  EXPECT_EQ(ssReductionFactor({false, 2034, 0.23}, 2040), 1);
+  EXPECT_TRUE(lacksRecordedPia(std::nullopt, 1500));
+  EXPECT_FALSE(lacksRecordedPia(0.0, 1500));
+  EXPECT_FALSE(lacksRecordedPia(std::nullopt, 0));
+}
+
+TEST(TopUps, SpousalAndDivorcedSpouseAmounts) {
+  // Own PIA 600, partner 2,000, the spouse 62 (FRA 67) in the later start year
+  // 2024: 400 × 0.65 = 260 a month.
+  const SpousalTopUpInput spouse{600.0, false, 2000.0, 1962, 2024};
+  EXPECT_DOUBLE_EQ(spousalTopUpAnnual(spouse, {2024, 0.025, 0, 1, 1}), 3120);
+  EXPECT_DOUBLE_EQ(spousalTopUpAnnual(spouse, {2026, 0.025, 2, 1, 1}), 3120 * 1.025 * 1.025);
+  EXPECT_DOUBLE_EQ(spousalTopUpAnnual(spouse, {2034, 0, 0, 0.77, 1}), 3120 * 0.77);  // trust-fund reduction
+  EXPECT_DOUBLE_EQ(spousalTopUpAnnual(spouse, {2024, 0, 0, 1, 0.5}), 1560);          // half a start year
+  EXPECT_EQ(spousalTopUpAnnual(spouse, {2023, 0, 0, 1, 1}), 0);                      // before both streams
+  // A zero benefit with no PIA receives the full half; a paid benefit with no PIA receives nothing.
+  EXPECT_DOUBLE_EQ(spousalTopUpAnnual({std::nullopt, false, 2000.0, 1957, 2024}, {2024, 0, 0, 1, 1}), 12000);
+  EXPECT_EQ(spousalTopUpAnnual({std::nullopt, true, 2000.0, 1957, 2024}, {2024, 0, 0, 1, 1}), 0);
+  EXPECT_EQ(spousalTopUpAnnual({600.0, false, std::nullopt, 1962, 2024}, {2024, 0, 0, 1, 1}), 0);
+
+  // Ex-spouse's PIA 2,000, own 500, claim started 2030 at 67: 500 a month.
+  const DivorcedSpouseInput ex{500.0, 2000, true, true, 1963, 2030};
+  EXPECT_DOUBLE_EQ(divorcedSpouseBenefitAnnual(ex, {2030, 0, 0, 1, 1}), 6000);
+  EXPECT_EQ(divorcedSpouseBenefitAnnual(ex, {2029, 0, 0, 1, 1}), 0);
+  auto remarried = ex;
+  remarried.currentlyUnmarried = false;
+  EXPECT_EQ(divorcedSpouseBenefitAnnual(remarried, {2030, 0, 0, 1, 1}), 0);
+  auto shortMarriage = ex;
+  shortMarriage.marriedTenYearsPlus = false;
+  EXPECT_EQ(divorcedSpouseBenefitAnnual(shortMarriage, {2030, 0, 0, 1, 1}), 0);
+}
+
+}  // namespace
+}  // namespace vel::ssa

@@ -1,0 +1,258 @@
+// Whole years through the annual computation. Each household's year is worked by
+// hand from the 2026 federal rate schedules (Rev. Proc. 2025-32 §4.01: "base plus
+// rate of the excess"), Publication 915's benefits worksheet and the state's own
+// rule as its statute reads; the working is in the comments.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "rules/tax/annual.hpp"
+#include "fixtures.hpp"
+
+namespace vel::tax {
+namespace {
+
+using engine::Bucket;
+
+struct Household {
+  engine::AccountBook book;
+  engine::AccountVector balances;
+  engine::AccountVector taxableBasis;
+  engine::AccountVector annuityBasis;
+  YearValues magiByYear;
+  StateTaxData states;
+  TaxConfig taxes;
+
+  Household(FilingStatus status, const char* code, const Json& stateRules) {
+    states = testing::statesOf(Json{{code, stateRules}});
+    taxes = testing::taxesFor(status, code);
+    book.accounts = {{"tax1", "Brokerage", Bucket::taxable, -1, false}, {"ira1", "IRA", Bucket::traditionalIra, 0, false}};
+    book.personCount = 2;
+    book.index();
+    balances = {200000, 500000};
+    taxableBasis = {100000, 0};
+    annuityBasis = {0, 0};
+  }
+
+  AnnualTaxInput input(std::vector<double> ages, std::vector<std::string> ids = {}) {
+    AnnualTaxInput in;
+    in.year = 2026;
+    in.currentYear = 2026;
+    in.effectiveTaxes = &taxes;
+    in.federalThisYear = &testing::federal2026();
+    in.federalSourceYear = 2026;
+    in.states = &states;
+    in.book = &book;
+    in.accountBalances = &balances;
+    in.taxableCostBasisByAccount = &taxableBasis;
+    in.annuityBasisByAccount = &annuityBasis;
+    in.taxableCostBasis = 100000;
+    in.magiByYear = &magiByYear;
+    in.taxpayerAges = ages;
+    if (ids.empty())
+      for (size_t i = 0; i < ages.size(); ++i) ids.push_back(i == 0 ? "primary" : "spouse");
+    in.taxpayerIds = ids;
+    for (double a : ages) {
+      if (a >= 65) in.numAge65Plus += 1;
+      in.oldestIndividualAge = std::max(in.oldestIndividualAge, a);
+    }
+    in.livedWithSpouse = ages.size() == 2;
+    return in;
+  }
+};
+
+Json pennsylvania() {
+  Json s = testing::flatState("Pennsylvania", 0.0307);
+  s["retirementExemptions"] = {{"socialSecurity", true}, {"pension", true}, {"taxDeferredQualified", true}, {"iraMinAge", 60}};
+  return s;
+}
+
+Json illinois() {
+  Json s = testing::flatState("Illinois", 0.0495);
+  for (const char* k : {"single", "headOfHousehold", "marriedFilingSeparately"}) s[k]["personalExemption"] = 2925;
+  s["marriedFilingJointly"]["personalExemption"] = 5850;
+  for (const char* k : {"single", "marriedFilingJointly", "headOfHousehold", "marriedFilingSeparately"}) s[k]["personalExemptionAgiLimit"] = 250000;
+  s["retirementExemptions"] = {{"socialSecurity", true}, {"pension", true}, {"taxDeferredQualified", true}};
+  return s;
+}
+
+Json georgia() {
+  Json s = testing::flatState("Georgia", 0.0499, 15000);
+  s["retirementExemptions"] = {{"socialSecurity", true}};
+  s["retirementExclusion"] = {{"tiers", Json::array({Json{{"minAge", 65}, {"perPersonCap", 65000}}, Json{{"minAge", 62}, {"perPersonCap", 35000}}})},
+                              {"appliesTo", "retirement"},
+                              {"coversCapitalGains", true}};
+  return s;
+}
+
+IncomeRowForTax row(double amount, const char* who, bool ss, bool pension, bool employment) {
+  return {amount, ss, pension, employment, who};
+}
+
+TEST(AnnualTax, SingleRetireeInATaxFreeState) {
+  // Pension 30,000, IRA draw 20,000, benefits 24,000, age 67, Texas.
+  // Provisional income 50,000 + 12,000 = 62,000: taxable benefits
+  // min(0.85 × 24,000, 0.85 × 28,000 + 4,500) = 20,400. AGI 70,400 (below 75,000: full
+  // senior deduction). Deduction 16,100 + 2,050 + 6,000 = 24,150; taxable 46,250;
+  // tax 1,240 + 12% × 33,850 = 5,302.
+  Household h(FilingStatus::Single, "TX", testing::noIncomeTaxState("Texas"));
+  AnnualTaxInput in = h.input({67});
+  in.taken[engine::index(Bucket::traditionalIra)] = 20000;
+  in.iraBalancePreDraw = 500000;
+  in.income.totalOrdinaryTaxable = 30000;
+  in.income.pension = 30000;
+  in.income.totalSocialSecurityGross = 24000;
+  in.income.byStream = {row(30000, "primary", false, true, false), row(24000, "primary", true, false, false)};
+  const AnnualTaxResult r = computeTaxesForYear(in);
+  EXPECT_NEAR(r.tax.ssTaxableAmount, 20400, 1e-9);
+  EXPECT_NEAR(r.taxableIncome, 46250, 1e-9);
+  EXPECT_NEAR(r.tax.ordinaryIncomeTaxFederal, 5302, 1e-9);
+  EXPECT_EQ(r.tax.ordinaryIncomeTaxState, 0);
+  EXPECT_NEAR(r.tax.total, 5302, 1e-9);
+  EXPECT_NEAR(r.magi, 70400, 1e-9);
+  EXPECT_NEAR(h.magiByYear.at(2026), 70400, 1e-9);
+  EXPECT_EQ(r.taxDetail["state"]["hasIncomeTax"], false);
+  EXPECT_EQ(r.taxDetail["federal"]["deductionUsed"].get<double>(), 24150);
+}
+
+TEST(AnnualTax, JointRetireesInPennsylvania) {
+  // Both 70; pension 40,000, IRA 60,000, benefits 50,000, qualified dividends 10,000.
+  // Provisional 110,000 + 25,000: taxable benefits 0.85 × 50,000 = 42,500. AGI 152,500;
+  // senior deduction 6,000 − 6% × 2,500 = 5,850 each. Deduction 32,200 + 2 × 7,500 =
+  // 47,200; taxable 95,300; tax 2,480 + 12% × 70,500 = 10,940. Dividends on top:
+  // 3,600 at 0% up to 98,900, 6,400 at 15% = 960.
+  // Pennsylvania exempts benefits, pensions and retirement withdrawals at 60 and over
+  // and taxes the dividends at 3.07%: 307.
+  Household h(FilingStatus::MarriedFilingJointly, "PA", pennsylvania());
+  AnnualTaxInput in = h.input({70, 70});
+  in.taken[engine::index(Bucket::traditionalIra)] = 60000;
+  in.iraBalancePreDraw = 500000;
+  in.income.totalOrdinaryTaxable = 40000;
+  in.income.pension = 40000;
+  in.income.totalQualifiedDividend = 10000;
+  in.income.totalSocialSecurityGross = 50000;
+  in.income.byStream = {row(40000, "primary", false, true, false), row(30000, "primary", true, false, false),
+                        row(20000, "spouse", true, false, false)};
+  in.deferredDrawByOwner = {{"primary", 60000}};
+  const AnnualTaxResult r = computeTaxesForYear(in);
+  EXPECT_NEAR(r.tax.ssTaxableAmount, 42500, 1e-9);
+  EXPECT_NEAR(r.taxableIncome, 95300, 1e-9);
+  EXPECT_NEAR(r.tax.ordinaryIncomeTaxFederal, 10940, 1e-9);
+  EXPECT_NEAR(r.tax.longTermCapitalGainsTax, 960 + 307, 1e-9);
+  EXPECT_NEAR(r.tax.ordinaryIncomeTaxState, 0, 1e-9);
+  EXPECT_EQ(r.tax.netInvestmentIncomeTax, 0);
+  EXPECT_NEAR(r.tax.total, 10940 + 960 + 307, 1e-9);
+  EXPECT_NEAR(r.taxDetail["state"]["taxableGains"].get<double>(), 10000, 1e-9);
+}
+
+TEST(AnnualTax, SeparateFilerInIllinoisWithTheLossOffset) {
+  // Wages 80,000, filing separately. Harvested losses offset ordinary income by at
+  // most 1,500 for a married person filing separately (IRC §1211(b)(1)): 78,500.
+  // Federal taxable 62,400: 5,800 + 22% × 12,000 = 8,440. Illinois: 78,500 − 2,925
+  // exemption = 75,575 at 4.95% = 3,740.9625.
+  Household h(FilingStatus::MarriedFilingSeparately, "IL", illinois());
+  AnnualTaxInput in = h.input({50, 48});
+  in.settings.taxLossHarvestingEnabled = true;
+  in.settings.includeOrdinaryIncomeOffset = true;
+  in.income.totalOrdinaryTaxable = 80000;
+  in.income.employment = 80000;
+  in.income.byStream = {row(80000, "primary", false, false, true)};
+  const AnnualTaxResult r = computeTaxesForYear(in);
+  EXPECT_NEAR(r.taxableIncome, 62400, 1e-9);
+  EXPECT_NEAR(r.tax.ordinaryIncomeTaxFederal, 8440, 1e-9);
+  EXPECT_NEAR(r.tax.ordinaryIncomeTaxState, 3740.9625, 1e-9);
+  ASSERT_TRUE(r.ltcgAdjustmentsDetail.has_value());
+  EXPECT_EQ((*r.ltcgAdjustmentsDetail)["tlhOrdinaryOffset"].get<double>(), 1500);
+  EXPECT_EQ(capitalLossOrdinaryOffset(FilingStatus::Single), 3000);
+  EXPECT_EQ(capitalLossOrdinaryOffset(FilingStatus::MarriedFilingJointly), 3000);
+}
+
+TEST(AnnualTax, HeadOfHouseholdInGeorgiaWithGainsShelteredByTheStateExclusion) {
+  // Age 63, pension 30,000, long-term gains 20,000. Federal: taxable 30,000 − 24,150 =
+  // 5,850 at 10% = 585; the gains sit inside the 0% band (to 66,200).
+  // Georgia: the 35,000 exclusion from 62 takes the whole pension and leaves 5,000 of
+  // room for gains; the unused 15,000 deduction shelters the other 15,000: no tax.
+  Household h(FilingStatus::HeadOfHousehold, "GA", georgia());
+  AnnualTaxInput in = h.input({63});
+  in.income.totalOrdinaryTaxable = 30000;
+  in.income.pension = 30000;
+  in.income.totalLtcg = 20000;
+  in.income.byStream = {row(30000, "primary", false, true, false)};
+  const AnnualTaxResult r = computeTaxesForYear(in);
+  EXPECT_NEAR(r.tax.ordinaryIncomeTaxFederal, 585, 1e-9);
+  EXPECT_NEAR(r.tax.longTermCapitalGainsTax, 0, 1e-9);
+  EXPECT_NEAR(r.tax.ordinaryIncomeTaxState, 0, 1e-9);
+  EXPECT_NEAR(r.tax.total, 585, 1e-9);
+}
+
+TEST(AnnualTax, HomeSaleGetsTheGainsTaxAndRefundableCreditsCanMakeItNegative) {
+  // A 100,000 home-sale gain alone (single): the 16,100 deduction shelters the first
+  // part; 83,900 taxed: 49,450 at 0%, 34,450 at 15% = 5,167.50, all of it the sale's.
+  Household h(FilingStatus::Single, "TX", testing::noIncomeTaxState("Texas"));
+  AnnualTaxInput in = h.input({55});
+  in.homeSaleTaxableGain = 100000;
+  AnnualTaxResult r = computeTaxesForYear(in);
+  EXPECT_NEAR(r.tax.longTermCapitalGainsTax, 5167.5, 1e-9);
+  EXPECT_EQ(r.tax.homeSaleCapitalGainsTax, 5168);  // whole dollars, halves up
+
+  // Joint wages 20,000 with two young children: no income tax; refundable credit
+  // 15% of (20,000 − 2,500) = 2,625, below 2 × 1,700.
+  Household j(FilingStatus::MarriedFilingJointly, "TX", testing::noIncomeTaxState("Texas"));
+  AnnualTaxInput k = j.input({35, 34});
+  k.income.totalOrdinaryTaxable = 20000;
+  k.income.employment = 20000;
+  k.childAges = {3, 5};
+  r = computeTaxesForYear(k);
+  EXPECT_NEAR(r.tax.ordinaryIncomeTaxFederal, -2625, 1e-9);
+  EXPECT_NEAR(r.tax.federalCredits, 2625, 1e-9);
+  EXPECT_NEAR(r.tax.total, -2625, 1e-9);
+}
+
+TEST(AnnualTax, QualifiedCharitableDistributionNeedsAgeSeventyOne) {
+  Household h(FilingStatus::Single, "TX", testing::noIncomeTaxState("Texas"));
+  for (double age : {70.0, 72.0}) {
+    AnnualTaxInput in = h.input({age});
+    in.settings.qcdEnabled = true;
+    in.settings.qcdAnnualAmount = 15000;  // more than the 10,000 drawn: limited to it
+    in.taken[engine::index(Bucket::traditionalIra)] = 10000;
+    in.iraBalancePreDraw = 500000;
+    in.income.totalOrdinaryTaxable = 40000;
+    const AnnualTaxResult r = computeTaxesForYear(in);
+    const double ordinary = age >= 71 ? 40000 : 50000;
+    EXPECT_NEAR(r.taxDetail["federal"]["ordinaryAgi"].get<double>(), ordinary, 1e-9) << age;
+  }
+}
+
+TEST(AnnualTax, TaxableDrawRealizesGainsAndLowersBasis) {
+  // 20,000 sold from an account worth 200,000 with 100,000 basis: half is gain.
+  Household h(FilingStatus::Single, "TX", testing::noIncomeTaxState("Texas"));
+  AnnualTaxInput in = h.input({60});
+  in.taken[engine::index(Bucket::taxable)] = 20000;
+  in.taxableBalancePreDraw = 200000;
+  in.taxableBasisPreDraw = 100000;
+  const AnnualTaxResult r = computeTaxesForYear(in);
+  ASSERT_TRUE(r.taxableBucketDetail.has_value());
+  EXPECT_NEAR((*r.taxableBucketDetail)["ltcgRealized"].get<double>(), 10000, 1e-9);
+  EXPECT_NEAR(r.taxableCostBasis, 90000, 1e-9);
+  EXPECT_NEAR(h.balances[0], 180000, 1e-9);
+  EXPECT_TRUE(std::isfinite(r.tax.total));
+}
+
+}  // namespace
+}  // namespace vel::tax
+
+namespace vel::tax {
+namespace {
+
+TEST(AnnualTax, SurvivorFilesSingleAfterTheYearOfDeath) {
+  const TaxConfig joint = testing::taxesFor(FilingStatus::MarriedFilingJointly, "TX");
+  EXPECT_EQ(effectiveTaxesForYear(joint, 2030, 2030).filingStatus, FilingStatus::MarriedFilingJointly);
+  EXPECT_EQ(effectiveTaxesForYear(joint, 2030, 2031).filingStatus, FilingStatus::Single);
+  EXPECT_EQ(effectiveTaxesForYear(joint, std::nullopt, 2040).filingStatus, FilingStatus::MarriedFilingJointly);
+  EXPECT_FALSE(livedWithSpouseFor(1, false));
+  EXPECT_TRUE(livedWithSpouseFor(2, false));
+  EXPECT_FALSE(livedWithSpouseFor(2, true));
+}
+
+}  // namespace
+}  // namespace vel::tax
