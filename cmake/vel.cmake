@@ -1,5 +1,15 @@
 # Shared compiler settings: native and wasm builds of the core must agree to the bit,
 # so no contraction into fused multiply-add and no fast-math anywhere.
+# Native builds go through ccache when it is there: several build trees of one
+# checkout (and rebuilds after a branch switch) then compile each source once.
+if(NOT EMSCRIPTEN)
+  find_program(VEL_CCACHE ccache)
+  if(VEL_CCACHE)
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${VEL_CCACHE})
+    set(CMAKE_C_COMPILER_LAUNCHER ${VEL_CCACHE})
+  endif()
+endif()
+
 set(VEL_FP_FLAGS -ffp-contract=off -fno-fast-math)
 set(VEL_WARN_FLAGS -Wall -Wextra -Wno-unused-parameter)
 
