@@ -1,18 +1,20 @@
 #!/usr/bin/env python3
 """Builds the built-in reference-data bundle at build time.
 
-Published tables gathered from the public sources (the shared data folder) are
-combined with the figures this program fixes itself (data/*.json beside this
-script) into one bundle in the fixed domain order, and the bundle text is written
-as a C++ source file so that the native and the wasm core both carry it.
+The published tables (published/<folder>/*.json beside this script, each folder
+with a README naming its sources and a check script) are combined with the
+figures this program fixes itself (data/*.json) into one bundle in the fixed
+domain order, and the bundle text is written as a C++ source file so that the
+native and the wasm core both carry it.
 
-usage: build_bundle.py SHARED_DATA_DIR OUT_JSON OUT_CPP
+usage: build_bundle.py OUT_JSON OUT_CPP
 """
 import json
 import os
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+PUBLISHED = os.path.join(HERE, "published")
 DOMAINS = ["federal", "states", "irmaa", "rmd", "colaCpi", "lifeExpectancy", "costOfLiving",
            "modestBudget", "parameters", "awiSeries", "medicaidStandards", "ltcByState",
            "homeCareWageByState"]
@@ -24,7 +26,7 @@ def load(path):
 
 
 def without_annotations(value):
-    """Drops the gatherers' own bookkeeping (keys starting with "_")."""
+    """Drops the tables' own bookkeeping (keys starting with "_": sources, cross-checks)."""
     if isinstance(value, dict):
         return {k: without_annotations(v) for k, v in value.items() if not k.startswith("_")}
     if isinstance(value, list):
@@ -32,10 +34,11 @@ def without_annotations(value):
     return value
 
 
-def build(shared):
-    def s(*parts):
-        return without_annotations(load(os.path.join(shared, *parts)))
+def published(*parts):
+    return without_annotations(load(os.path.join(PUBLISHED, *parts)))
 
+
+def build():
     def local(name):
         return load(os.path.join(HERE, "data", name))
 
@@ -43,18 +46,18 @@ def build(shared):
         "manifest": local("manifest.json"),
         "taxYear": 2026,
         "federal": local("federal.json"),
-        "states": s("states-2026", "states.json"),
+        "states": published("states-2026", "states.json"),
         "irmaa": local("irmaa.json"),
-        "rmd": s("life-tables", "irs-uniform-lifetime-table.json"),
-        "colaCpi": s("ssa", "cola-cpi.json"),
-        "lifeExpectancy": s("life-tables", "life-expectancy-by-race.json"),
-        "costOfLiving": s("cost-of-living", "cost-of-living.json"),
-        "modestBudget": s("cost-of-living", "modest-budget.json"),
-        "parameters": s("ssa", "ssa-parameters.json"),
-        "awiSeries": s("ssa", "awi-series.json"),
+        "rmd": published("life-tables", "irs-uniform-lifetime-table.json"),
+        "colaCpi": published("ssa", "cola-cpi.json"),
+        "lifeExpectancy": published("life-tables", "life-expectancy-by-race.json"),
+        "costOfLiving": published("cost-of-living", "cost-of-living.json"),
+        "modestBudget": published("cost-of-living", "modest-budget.json"),
+        "parameters": published("ssa", "ssa-parameters.json"),
+        "awiSeries": published("ssa", "awi-series.json"),
         "medicaidStandards": local("medicaid-standards.json"),
         "ltcByState": local("ltc-by-state.json"),
-        "homeCareWageByState": s("cost-of-living", "home-care-wages.json"),
+        "homeCareWageByState": published("cost-of-living", "home-care-wages.json"),
     }
     if bundle["manifest"]["domains"] != DOMAINS:
         raise SystemExit("manifest.json must list the thirteen domains in their fixed order")
@@ -64,16 +67,15 @@ def build(shared):
     return bundle
 
 
-def care_tables(shared):
+def care_tables():
     """Care-cost, premium, episode and period-life tables: built in, but not part of the bundle."""
     return {
-        "ssaPeriodLifeTable": without_annotations(
-            load(os.path.join(shared, "life-tables", "ssa-period-life-table-2023.json"))),
-        "careCosts": without_annotations(load(os.path.join(shared, "cost-of-living", "ltc-care-costs.json"))),
+        "ssaPeriodLifeTable": published("life-tables", "ssa-period-life-table-2023.json"),
+        "careCosts": published("cost-of-living", "ltc-care-costs.json"),
         "ltcPremiums": load(os.path.join(HERE, "data", "ltc-premiums.json")),
         "historicalEpisodes": load(os.path.join(HERE, "data", "historical-episodes.json")),
         "careDefaults": load(os.path.join(HERE, "data", "care-defaults.json")),
-        "taxableMaximum": without_annotations(load(os.path.join(shared, "ssa", "taxable-maximum.json"))),
+        "taxableMaximum": published("ssa", "taxable-maximum.json"),
     }
 
 
@@ -88,15 +90,15 @@ def cpp_bytes(name, text):
 
 
 def main():
-    shared, out_json, out_cpp = sys.argv[1:4]
-    bundle = build(shared)
-    extras = care_tables(shared)
+    out_json, out_cpp = sys.argv[1:3]
+    bundle = build()
+    extras = care_tables()
     text = json.dumps(bundle, ensure_ascii=False, separators=(",", ":"))
     extras_text = json.dumps(extras, ensure_ascii=False, separators=(",", ":"))
     os.makedirs(os.path.dirname(out_json), exist_ok=True)
     with open(out_json, "w", encoding="utf-8") as f:
         f.write(text)
-    body = ("// Generated by core/refdata/build_bundle.py from the shared public data and\n"
+    body = ("// Generated by core/refdata/build_bundle.py from core/refdata/published and\n"
             "// core/refdata/data; do not edit.\n#include <cstddef>\n\nnamespace vel::refdata::embedded {\n"
             + cpp_bytes("kBundledRefData", text) + cpp_bytes("kBuiltInTables", extras_text)
             + "}  // namespace vel::refdata::embedded\n")
