@@ -56,7 +56,7 @@ def build():
         "parameters": published("ssa", "ssa-parameters.json"),
         "awiSeries": published("ssa", "awi-series.json"),
         "medicaidStandards": local("medicaid-standards.json"),
-        "ltcByState": local("ltc-by-state.json"),
+        "ltcByState": published("ltc-by-state", "ltc-by-state.json"),
         "homeCareWageByState": published("cost-of-living", "home-care-wages.json"),
     }
     if bundle["manifest"]["domains"] != DOMAINS:

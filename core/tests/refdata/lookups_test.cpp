@@ -92,7 +92,30 @@ TEST(LookupLifeExpectancy, RowChoiceSexAndEthnicity) {
   // Built-in table, age 30: the age-35 white row, (43.1766 + 47.2556) / 2 = 45.2161 → 45.
   const Json r = bindings::callValue("lookupLifeExpectancy", Json{{"age", 30}, {"currentYear", 2026}});
   EXPECT_EQ(r, (Json{{"remainingYears", 45}, {"deathAge", 75}, {"deathYear", 2071}, {"averagedSex", true}}));
+  // The built-in table has every age 35-100 (NCHS United States Life Tables, 2018), so an
+  // age between the quoted ones reads its own row: Hispanic female at 67, 21.0253 → 21
+  // (the age-65 row would give 22.7034 → 23); black male at 99.5, the age-99 row, 2.6231 → 3.
+  struct BuiltIn { double age; const char* sex; const char* ethnicity; double remaining; };
+  const BuiltIn builtIn[] = {{67, "female", "hispanic", 21}, {99.5, "male", "black", 3}, {72, "male", "white", 13}};
+  for (const auto& c : builtIn) {
+    const Json got = bindings::callValue(
+        "lookupLifeExpectancy", Json{{"age", c.age}, {"currentYear", 2026}, {"sex", c.sex}, {"ethnicity", c.ethnicity}});
+    EXPECT_EQ(got["remainingYears"], c.remaining) << c.age;
+  }
   EXPECT_THROW(bindings::callValue("lookupLifeExpectancy", Json{{"age", 30}, {"currentYear", 2026}, {"sex", "x"}}), Error);
+}
+
+// The built-in state rules on offering long-term-care inflation protection: a state
+// with a reviewed rule returns its block (28 TAC 3.3820 for Texas); a state not yet
+// reviewed returns nothing.
+TEST(LtcInflationOffer, ReviewedStatesAndTheRest) {
+  const Json& refData = bundledRefData()->value;
+  const Json texas = bindings::callValue("ltcInflationOffer", Json{{"refData", refData}, {"state", "TX"}});
+  EXPECT_EQ(texas["value"]["stateCitation"], "28 Tex. Admin. Code \u00a7 3.3820(a), (b)");
+  EXPECT_EQ(texas["value"]["reviewedOn"], "2026-09-11");
+  for (const char* state : {"NY", "IL", "DC"})
+    EXPECT_TRUE(bindings::callValue("ltcInflationOffer", Json{{"refData", refData}, {"state", state}})["value"].is_null())
+        << state;
 }
 
 TEST(StandardPartBMonthly, FallsBackInOrder) {

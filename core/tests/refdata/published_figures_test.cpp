@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -271,9 +272,18 @@ TEST(PublishedFigures, LifeTableRows) {
       {75, 11.2595, 12.9728, 10.5313, 12.7446, 12.5995, 14.6552},
       {85, 5.8985, 6.9096, 6.0845, 7.2547, 6.7478, 7.9905},
       {100, 1.9248, 2.1756, 2.4835, 2.7165, 2.226, 2.5228},
+      // Ages between those, from the same NCHS tables (United States Life Tables, 2018,
+      // NVSR vol. 69 no. 12, Tables 5-6, 8-9 and 11-12), e(x) to four decimals.
+      {36, 42.2744, 46.3122, 38.6087, 43.9197, 44.8558, 49.374},
+      {67, 16.6254, 18.9698, 14.9427, 18.0993, 18.2264, 21.0253},
+      {72, 13.1902, 15.1232, 12.1445, 14.6739, 14.6335, 16.9671},
+      {99, 2.0493, 2.332, 2.6231, 2.8911, 2.3734, 2.7104},
   };
   const Json& table = bundledRefData()->value["lifeExpectancy"];
   EXPECT_EQ(table["source"], "National Vital Statistics Reports");
+  // Every age from 35 to 100 has its row, in age order.
+  ASSERT_EQ(table["rows"].size(), 66u);
+  for (size_t i = 0; i < 66; ++i) EXPECT_EQ(table["rows"][i]["age"], 35 + i);
   for (const auto& r : rows) {
     const Json* found = nullptr;
     for (const auto& row : table["rows"])
@@ -369,12 +379,17 @@ TEST(PublishedFigures, CostOfLivingBudgetsAndWages) {
       {"/homeCareWageByState/nationalSurveyHourlyRate", 35},
       {"/homeCareWageByState/reviewedOn", "2026-09-09"},
   });
-  // The metro areas the tables are quoted with.
+  // The metro areas the tables are quoted with, then others from BEA's MARPP 2024 file
+  // (all items, rounded to one decimal: Erie's 90.950 is a tie and goes to the even 91).
   const std::tuple<const char*, const char*, double> metros[] = {
       {"10900", "Allentown-Bethlehem-Easton, PA-NJ", 100},
       {"41860", "San Francisco-Oakland-Fremont, CA", 115.6},
       {"33740", "Monroe, LA", 83.6},
-      {"49740", "Yuma, AZ", 92.7}};
+      {"49740", "Yuma, AZ", 92.7},
+      {"10180", "Abilene, TX", 90.4},
+      {"21500", "Erie, PA", 91},
+      {"37980", "Philadelphia-Camden-Wilmington, PA-NJ-DE-MD", 102.6},
+      {"47900", "Washington-Arlington-Alexandria, DC-VA-MD-WV", 108.9}};
   for (const auto& [id, name, value] : metros) {
     bool found = false;
     for (const auto& m : bundle["costOfLiving"]["metroAreas"])
@@ -385,6 +400,55 @@ TEST(PublishedFigures, CostOfLivingBudgetsAndWages) {
       }
     EXPECT_TRUE(found) << id;
   }
+  // All 387 metropolitan statistical areas, each once; an area lists every state it
+  // touches, in its title's order (43 straddle a state line).
+  const Json& areas = bundle["costOfLiving"]["metroAreas"];
+  EXPECT_EQ(areas.size(), 387u);
+  std::set<std::string> ids;
+  size_t straddling = 0;
+  for (const auto& m : areas) {
+    ids.insert(m["id"].get<std::string>());
+    straddling += m["states"].size() > 1;
+    if (m["id"] == "37980") {
+      EXPECT_EQ(m["states"], Json::array({"PA", "NJ", "DE", "MD"}));
+    }
+  }
+  EXPECT_EQ(ids.size(), 387u);
+  EXPECT_EQ(straddling, 43u);
+}
+
+// The state rules on offering inflation protection with long-term-care insurance,
+// each quoted from the state's own regulation or statute (NAIC Model 641 section 13
+// as the state adopted it), reviewed 2026-09-11.
+TEST(PublishedFigures, LongTermCareInflationOffers) {
+  const std::pair<const char*, const char*> citations[] = {
+      {"AK", "3 AAC 28.560(a)"},
+      {"AR", "Ark. Admin. Code 054.00.13-13(A) (Rule 13, section 13)"},
+      {"AZ", "Ariz. Admin. Code R20-6-1006(A)"},
+      {"CA", "Cal. Ins. Code \u00a7 10237.1"},
+      {"CO", "C.R.S. \u00a7 10-19-113(1)"},
+      {"CT", "Conn. Agencies Regs. \u00a7 38a-501-20(a) (individual; group: \u00a7 38a-528-13)"},
+      {"FL", "Fla. Stat. \u00a7 627.94072(1)(a)"},
+      {"RI", "R.I. Gen. Laws \u00a7 27-34.2-13(a)"},
+      {"TX", "28 Tex. Admin. Code \u00a7 3.3820(a), (b)"},
+      {"VA", "14 Va. Admin. Code 5-200-100 A"},
+      {"WA", "Wash. Admin. Code 284-83-055(1)"},
+  };
+  const Json& states = bundledRefData()->value["ltcByState"]["states"];
+  EXPECT_EQ(states.size(), 11u);
+  for (const auto& [code, citation] : citations) {
+    ASSERT_TRUE(states.contains(code)) << code;
+    const Json& offer = states[code]["inflationOffer"];
+    EXPECT_EQ(offer["stateCitation"], citation) << code;
+    EXPECT_EQ(offer["reviewedOn"], "2026-09-11") << code;
+    EXPECT_NE(offer["offerStandard"].get<std::string>().find("inflation protection"), std::string::npos) << code;
+    EXPECT_FALSE(offer["citations"].empty()) << code;
+    EXPECT_FALSE(states[code].contains("partnership")) << code;
+  }
+  expectFigures({
+      {"/ltcByState/retrievedDate", "2026-09-11"},
+      {"/ltcByState/sourceIds", Json::array({"naic-ltc-regulation-provisions"})},
+  });
 }
 
 // The care-cost, premium-index and episode tables built in beside the bundle:
