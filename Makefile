@@ -8,6 +8,8 @@ JOBS ?= $(shell nproc)
 NATIVE := build/native
 WASM := build/wasm
 export NODE_PATH := /usr/share/nodejs
+# A Node.js that scripts/setup.sh installed because the system one is too old.
+export PATH := $(CURDIR)/build/node/node_modules/.bin:$(PATH)
 
 .PHONY: run test setup build wasm ui native bench clean test-native test-ui test-browser test-host
 
