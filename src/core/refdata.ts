@@ -188,7 +188,7 @@ export function parseRateCardGrid(core: VelCore, text: string): { rows: unknown[
   return core.call('parseRateCardGrid', { text });
 }
 
-/** Valid stored entries, and the sentence to record (under the Part's tag) when some were dropped. */
+/** Valid stored entries, and the sentence the caller records as a recovered error when some were dropped. */
 export function firmRateCards(core: VelCore, stored: unknown): { value: unknown[]; recovered: string | null } {
   return core.call('firmRateCards', { stored });
 }

@@ -103,7 +103,8 @@ TEST(EarningsTestOverThePlan, WithholdingAndRecomputation) {
   // Born 10 May 1962: FRA 67, reached in May 2029, so 4/12 of 2029 lies before it;
   // claimed at 62 in 2024, benefit 1,500 a month = 18,000 a year.
   const Case cases[] = {
-      // Part example: 44,480 earned before the FRA year withholds (44,480 - 24,480) / 2.
+      // SSA's worked example (How Work Affects Your Benefits, 2026 limit 24,480): 44,480
+      // earned before the FRA year withholds (44,480 - 24,480) / 2.
       {"before FRA", false, {wages("w", "primary", 44480, 2026, {{"stopYear", 2026}})}, 2026, 18000, 10000, 1},
       {"capped at the benefit", false, {wages("w", "primary", 100000, 2026, {{"stopYear", 2026}})}, 2026, 18000, 18000, 1},
       {"before the claim year", false, {wages("w", "primary", 100000, 2023)}, 2023, 18000, 0, 1},
@@ -111,7 +112,8 @@ TEST(EarningsTestOverThePlan, WithholdingAndRecomputation) {
       {"FRA year months only", false, {wages("w", "primary", 240000, 2029)}, 2029, 18000, 14840 / 3.0, 1},
       {"after the FRA year, no PIA", false, {wages("w", "primary", 240000, 2029)}, 2030, 18000, 0, 1},
       // With a PIA: 100,000 in 2025 withholds the whole 18,000, 12 months; from the FRA
-      // year the benefit is as if claimed at 63: 0.75 / 0.70 (Part example).
+      // year the benefit is as if claimed at 63: 0.75 / 0.70 (the adjustment at full
+      // retirement age for withheld months, 20 CFR 404.412).
       {"12 months recomputed", true, {wages("w", "primary", 100000, 2025, {{"stopYear", 2025}})}, 2030, 18000, 0, 0.75 / 0.70},
       // 44,480 a year 2024-2028 withholds 10,000 = ceil(6.67) = 7 months a year, 35 in
       // all: age 64 and 11 months, 25 months early, factor 1 - 25 x 5/900.
@@ -150,7 +152,7 @@ TEST(EarningsTestOverThePlan, NoTestWithoutClaimAgeOrPersonOrWhenClaimedAtFra) {
 
 // Spouse born 1 March 1963 reaches 62 in the later start year 2025 with FRA 67:
 // spousal reduction 36 x 25/36 % + 24 x 5/12 % = 35 %. Own PIA 600 against half of
-// 2,000: 400 x 0.65 = 260.00 a month (Part example).
+// 2,000: 400 x 0.65 = 260.00 a month (the spouse's reduction of 20 CFR 404.410).
 TEST(SpousalTopUp, HalfThePartnersPiaLessOwnReducedForAge) {
   struct Case {
     const char* name;
@@ -261,7 +263,7 @@ TEST(ChildBenefitsOverThePlan, EntitlementEndsAtEighteenUnlessInSchoolAndNothing
 
 // 20 CFR 404.338 with RIB-LIM (404.391): a deceased who claimed at 62 (FRA 67, 70 %
 // of PIA) leaves a survivor at survivor FRA 82.5 % of the PIA, so the survivor gets
-// the deceased's projected amount x 825 / 700 (Part example).
+// the deceased's projected amount x 825 / 700.
 TEST(SurvivorIncome, SurvivorBenefitAndContinuationOfTheDeceasedsStreams) {
   Json pension = stream("pension", "primary", 1000, 2020, {{"survivorBenefitPercent", 0.5}});
   Json bonus = {{"kind", "lumpSum"}, {"id", "bonus"}, {"description", "bonus"}, {"attributedTo", "primary"},
@@ -377,7 +379,8 @@ TEST(SimulateSocialSecurity, TopUpNeedsTheOwnPia) {
 // The screens call these by name with a plan and a Social Security record.
 TEST(IncomeByName, EarningsTestAndYearIncome) {
   const Json plan = planWith({person("primary", "Ada", "1962-05-10")}, {wages("job", "primary", 44480, 2024)});
-  // Part example: 44,480 earned before FRA withholds 10,000.
+  // SSA's worked example (How Work Affects Your Benefits, 2026 limit 24,480): 44,480
+  // earned before FRA withholds 10,000.
   const Json test = bindings::callValue(
       "earningsTestForYear", {{"plan", plan},
                               {"stream", socialSecurity("ss", "primary", 1500, 2024, {{"ssaClaimAge", 62}})},
