@@ -4,8 +4,22 @@ import type { VelCore } from './index';
 import type { Plan } from './generated/plan';
 
 export type Bucket =
-  | 'taxable' | 'traditional-ira' | 'roth-ira' | '401k' | 'roth-401k' | 'annuity-cash-value' | 'hsa' | 'tsp'
-  | 'roth-tsp' | '403b' | 'roth-403b' | '457b' | 'roth-457b' | 'sep-ira' | 'simple-ira' | '529';
+  | 'taxable'
+  | 'traditional-ira'
+  | 'roth-ira'
+  | '401k'
+  | 'roth-401k'
+  | 'annuity-cash-value'
+  | 'hsa'
+  | 'tsp'
+  | 'roth-tsp'
+  | '403b'
+  | 'roth-403b'
+  | '457b'
+  | 'roth-457b'
+  | 'sep-ira'
+  | 'simple-ira'
+  | '529';
 
 export type BucketMap = Record<Bucket, number>;
 

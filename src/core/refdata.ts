@@ -49,7 +49,10 @@ export function loadRefData(core: VelCore, text: string): LoadedRefData {
 }
 
 /** Whether a value passes the whole-bundle schema, with its issues. */
-export function validateRefData(core: VelCore, bundle: unknown): { ok: boolean; issues: RefDataIssue[]; message?: string } {
+export function validateRefData(
+  core: VelCore,
+  bundle: unknown,
+): { ok: boolean; issues: RefDataIssue[]; message?: string } {
   return core.call('validateRefData', { bundle });
 }
 
@@ -66,7 +69,10 @@ export function invalidateRefDataFingerprint(): void {
 }
 
 /** The fingerprint of the data in force, computed once by the core and cached. */
-export async function ensureRefDataFingerprint(core: VelCore, fingerprint?: RefDataFingerprint): Promise<RefDataFingerprint> {
+export async function ensureRefDataFingerprint(
+  core: VelCore,
+  fingerprint?: RefDataFingerprint,
+): Promise<RefDataFingerprint> {
   if (!current) current = fingerprint ?? core.call<string>('refDataFingerprint');
   return current;
 }
@@ -89,8 +95,15 @@ export function describeDataVintage(
   return core.call<string>('describeDataVintage', { planFingerprint, appVersion, currentFingerprint });
 }
 
-export function checkManifestCompatibility(core: VelCore, manifest: RefDataManifest, appVersion?: string): ManifestProblem[] {
-  return core.call<ManifestProblem[]>('checkManifestCompatibility', appVersion ? { manifest, appVersion } : { manifest });
+export function checkManifestCompatibility(
+  core: VelCore,
+  manifest: RefDataManifest,
+  appVersion?: string,
+): ManifestProblem[] {
+  return core.call<ManifestProblem[]>(
+    'checkManifestCompatibility',
+    appVersion ? { manifest, appVersion } : { manifest },
+  );
 }
 
 export function describeCompatibilityProblems(core: VelCore, problems: ManifestProblem[]): string | null {
@@ -180,7 +193,12 @@ export function rateCardQuote(core: VelCore, card: unknown, profile: RateCardPro
   return core.call('rateCardQuote', { card, profile });
 }
 
-export function quotesFromRateCards(core: VelCore, cards: unknown[], profile: RateCardProfile, state?: string): CardQuote[] {
+export function quotesFromRateCards(
+  core: VelCore,
+  cards: unknown[],
+  profile: RateCardProfile,
+  state?: string,
+): CardQuote[] {
   return core.call('quotesFromRateCards', state ? { cards, profile, state } : { cards, profile });
 }
 

@@ -29,8 +29,7 @@ export const hostCommands = {
   showMainWindow: () => invoke<null>('show_main_window'),
   printWebview: () => invoke<null>('print_webview'),
   lockIdentity: () => invoke<LockIdentity>('lock_identity'),
-  lockHolderAlive: (pid: number, startedAt: number | null) =>
-    invoke<boolean>('lock_holder_alive', { pid, startedAt }),
+  lockHolderAlive: (pid: number, startedAt: number | null) => invoke<boolean>('lock_holder_alive', { pid, startedAt }),
   velCrmFetch: (baseUrl: string, token: string, method: 'GET' | 'POST', path: string, body: unknown = null) =>
     invoke<CrmReply>('vel_crm_fetch', { baseUrl, token, method, path, body }),
   countTtsTokens: (text: string) => invoke<number>('dev_count_tts_tokens', { text }),

@@ -43,15 +43,20 @@ async function check(name, fn) {
 }
 
 function expectEqual(actual, expected, what) {
-  if (actual !== expected) throw new Error(`${what}: expected ${JSON.stringify(expected)}, got ${JSON.stringify(actual)}`);
+  if (actual !== expected)
+    throw new Error(`${what}: expected ${JSON.stringify(expected)}, got ${JSON.stringify(actual)}`);
 }
 
 await check('splash paints on the teal background and loads the core in page and worker', async (page) => {
   await page.goto(`${origin}/`);
   await page.getByTestId('splash').waitFor();
-  await page.waitForFunction(() => document.querySelector('[data-testid=core-worker]')?.textContent === '1.13.0', null, {
-    timeout: 15000,
-  });
+  await page.waitForFunction(
+    () => document.querySelector('[data-testid=core-worker]')?.textContent === '1.13.0',
+    null,
+    {
+      timeout: 15000,
+    },
+  );
   expectEqual(await page.getByTestId('core-page').textContent(), '1.13.0', 'core in page');
   expectEqual(await page.title(), 'Vel', 'title');
   expectEqual(await page.evaluate(() => document.documentElement.lang), 'en', 'language');

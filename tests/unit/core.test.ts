@@ -10,7 +10,7 @@ const nativeDriver = new URL('../../build/native/core/velcore', import.meta.url)
 function sampleNumbers(): number[] {
   const values = [0, -0, 0.1, 0.2, 0.3, 1e21, 1e-7, 5e-324, Number.MAX_VALUE, 2 ** 53, 2 ** 53 + 2, 123e-20];
   let seed = 12345;
-  const next = () => ((seed = (seed * 1103515245 + 12345) % 2 ** 31) / 2 ** 31);
+  const next = () => (seed = (seed * 1103515245 + 12345) % 2 ** 31) / 2 ** 31;
   for (let i = 0; i < 2000; i++) {
     const exp = Math.floor(next() * 60) - 30;
     values.push((next() - 0.5) * 10 ** exp);

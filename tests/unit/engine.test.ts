@@ -52,34 +52,38 @@ describe('projection across builds', () => {
   // Both sides write with the core's own JavaScript-exact writer, so equal texts mean
   // equal doubles to the bit. The texts are compared as written: a JavaScript
   // round trip would reorder keys such as "529".
-  it.skipIf(!haveNative)('projects every example plan and golden fixture to the same text natively and in wasm', async () => {
-    const core = await loadCore({ wasmBinary });
-    const cases: SimulateCase[] = examplePlanMetas(core).map((meta) => ({
-      name: `example ${meta.id}`,
-      args: { plan: buildExamplePlan(core, meta.id, NOW), options: { currentYear: CURRENT_YEAR } },
-    }));
-    cases.push(...goldenCases(), ...fixtureCases());
-    expect(cases.length).toBeGreaterThan(22);
-    const okPrefix = '{"ok":true,"value":';
-    for (const { name, args } of cases) {
-      const argsText = JSON.stringify(args);
-      const envelope = core.callText('simulate', argsText);
-      expect(envelope.startsWith(okPrefix), `${name}: ${envelope.slice(0, 300)}`).toBe(true);
-      const wasmText = envelope.slice(okPrefix.length, -1);
-      const nativeText = compactJson(
-        execFileSync(nativeDriver, ['simulate'], { input: argsText, maxBuffer: 256 * 1024 * 1024 }).toString(),
-      );
-      if (nativeText !== wasmText) {
-        // Show where they part rather than two large documents.
-        let at = 0;
-        while (at < nativeText.length && nativeText[at] === wasmText[at]) at++;
-        const from = Math.max(0, at - 120);
-        expect.fail(
-          `${name}: native and wasm differ at character ${at}:\n  native …${nativeText.slice(from, at + 60)}\n  wasm   …${wasmText.slice(from, at + 60)}`,
+  it.skipIf(!haveNative)(
+    'projects every example plan and golden fixture to the same text natively and in wasm',
+    async () => {
+      const core = await loadCore({ wasmBinary });
+      const cases: SimulateCase[] = examplePlanMetas(core).map((meta) => ({
+        name: `example ${meta.id}`,
+        args: { plan: buildExamplePlan(core, meta.id, NOW), options: { currentYear: CURRENT_YEAR } },
+      }));
+      cases.push(...goldenCases(), ...fixtureCases());
+      expect(cases.length).toBeGreaterThan(22);
+      const okPrefix = '{"ok":true,"value":';
+      for (const { name, args } of cases) {
+        const argsText = JSON.stringify(args);
+        const envelope = core.callText('simulate', argsText);
+        expect(envelope.startsWith(okPrefix), `${name}: ${envelope.slice(0, 300)}`).toBe(true);
+        const wasmText = envelope.slice(okPrefix.length, -1);
+        const nativeText = compactJson(
+          execFileSync(nativeDriver, ['simulate'], { input: argsText, maxBuffer: 256 * 1024 * 1024 }).toString(),
         );
+        if (nativeText !== wasmText) {
+          // Show where they part rather than two large documents.
+          let at = 0;
+          while (at < nativeText.length && nativeText[at] === wasmText[at]) at++;
+          const from = Math.max(0, at - 120);
+          expect.fail(
+            `${name}: native and wasm differ at character ${at}:\n  native …${nativeText.slice(from, at + 60)}\n  wasm   …${wasmText.slice(from, at + 60)}`,
+          );
+        }
       }
-    }
-  }, 300_000);
+    },
+    300_000,
+  );
 });
 
 // The driver's indented text without the whitespace between tokens.

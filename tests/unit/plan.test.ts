@@ -64,7 +64,16 @@ describe('plan model', () => {
 
   it('hashes text exactly as the page does', async () => {
     const core = await loadCore({ wasmBinary });
-    const texts = ['abc', '', 'é', '😀 emoji', 'line\nbreak', '\u0000', 'x'.repeat(1000), JSON.stringify({ a: 0.1, b: 1e21 })];
+    const texts = [
+      'abc',
+      '',
+      'é',
+      '😀 emoji',
+      'line\nbreak',
+      '\u0000',
+      'x'.repeat(1000),
+      JSON.stringify({ a: 0.1, b: 1e21 }),
+    ];
     for (const t of texts) expect(contentHash(core, t), t.slice(0, 20)).toBe(jsContentHash(t));
     expect(contentHash(core, 'abc')).toBe('1a47e90b:3');
   });
