@@ -1,7 +1,7 @@
 # Two commands a newcomer needs (both install what is missing first):
 #   make run    build everything and start Vel
 #   make test   build everything and run every test
-# Other targets: build, wasm, ui, native, bench, clean.
+# Other targets: build, wasm, ui, native, bench, lint, clean.
 
 SHELL := /bin/bash
 JOBS ?= $(shell nproc)
@@ -11,7 +11,7 @@ export NODE_PATH := /usr/share/nodejs
 # A Node.js that scripts/setup.sh installed because the system one is too old.
 export PATH := $(CURDIR)/build/node/node_modules/.bin:$(PATH)
 
-.PHONY: run test setup build wasm ui native bench clean test-native test-ui test-browser test-host
+.PHONY: run test setup build wasm ui native bench clean lint test-native test-ui test-browser test-host
 
 run: build
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
@@ -40,6 +40,10 @@ native: ui
 	ninja -C $(NATIVE) -j $(JOBS)
 
 test: build test-native test-ui test-browser test-host
+
+# Build warnings, C++ layout and naming, TypeScript lint and layout (scripts/lint.sh).
+lint:
+	JOBS=$(JOBS) scripts/lint.sh
 
 test-native:
 	cd $(NATIVE) && ctest --output-on-failure -j $(JOBS)

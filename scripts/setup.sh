@@ -11,7 +11,7 @@ packages=(
   emscripten
   xvfb xauth x11-utils xdotool imagemagick chromium
   dbus-x11 at-spi2-core
-  clang libclang-rt-14-dev ccache
+  clang libclang-rt-14-dev ccache clang-format-14 clang-tidy-14
 )
 command -v node >/dev/null 2>&1 || packages+=(nodejs)
 command -v npm >/dev/null 2>&1 || packages+=(npm)
