@@ -191,14 +191,14 @@ bool isSafeInteger(double value);
 // and write(value) → Json. The generated code builds one per field.
 
 struct NumberRule {
-  std::optional<double> min, max;
+  std::optional<double> min{}, max{};
   bool exclusiveMin = false, exclusiveMax = false;
   const char* message = nullptr;  // replaces every message of this field
   bool parse(const Json& in, double& out, Context& ctx) const;
 };
 
 struct IntegerRule {
-  std::optional<double> min, max;
+  std::optional<double> min{}, max{};
   bool exclusiveMin = false, exclusiveMax = false;
   const char* message = nullptr;
   bool parse(const Json& in, int64_t& out, Context& ctx) const;
@@ -209,7 +209,7 @@ struct BooleanRule {
 };
 
 struct StringRule {
-  std::optional<size_t> minLength, maxLength;
+  std::optional<size_t> minLength{}, maxLength{};
   const std::regex* pattern = nullptr;  // must match the whole text
   const char* message = nullptr;
   bool parse(const Json& in, std::string& out, Context& ctx) const;
@@ -253,8 +253,8 @@ struct NamedRule {
 
 template <class Item>
 struct ListRule {
-  Item item;
-  std::optional<size_t> minItems, maxItems;
+  Item item{};
+  std::optional<size_t> minItems{}, maxItems{};
   const char* message = nullptr;
 
   template <class T>
@@ -282,7 +282,7 @@ struct ListRule {
 
 template <class Item>
 struct MapRule {
-  Item item;
+  Item item{};
 
   template <class T>
   bool parse(const Json& in, OrderedMap<T>& out, Context& ctx) const {
