@@ -2,13 +2,18 @@
 # so no contraction into fused multiply-add and no fast-math anywhere.
 # Native builds go through ccache when it is there: several build trees of one
 # checkout (and rebuilds after a branch switch) then compile each source once.
+# Every compile, native and wasm, also goes through cmake/record-warnings.sh, which
+# keeps each object's warnings beside it for scripts/lint.sh (run by make test) to
+# refuse: the build stays free of warnings without -Werror stopping a work in progress.
+set(VEL_LAUNCHER ${CMAKE_CURRENT_LIST_DIR}/record-warnings.sh)
 if(NOT EMSCRIPTEN)
   find_program(VEL_CCACHE ccache)
   if(VEL_CCACHE)
-    set(CMAKE_CXX_COMPILER_LAUNCHER ${VEL_CCACHE})
-    set(CMAKE_C_COMPILER_LAUNCHER ${VEL_CCACHE})
+    list(APPEND VEL_LAUNCHER ${VEL_CCACHE})
   endif()
 endif()
+set(CMAKE_CXX_COMPILER_LAUNCHER ${VEL_LAUNCHER})
+set(CMAKE_C_COMPILER_LAUNCHER ${VEL_LAUNCHER})
 
 set(VEL_FP_FLAGS -ffp-contract=off -fno-fast-math)
 set(VEL_WARN_FLAGS -Wall -Wextra -Wno-unused-parameter)
