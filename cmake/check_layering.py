@@ -1,0 +1,109 @@
+#!/usr/bin/env python3
+"""Refuses an include that goes against the core's layering; run by the build.
+
+    check_layering.py CORE_DIR STAMP
+
+The layers, lowest first:
+  lib/        shared helpers: includes nothing from another folder of the core
+  rules/**    tax and benefit rules: nothing from projection/ or bindings/
+  bindings/   the JSON boundary: nothing below it includes bindings/
+
+Includes are written from the core's root ("rules/tax/brackets.hpp"), so the first
+folder of an included path names the area it comes from. Tests, the command-line
+driver and the fuzz targets sit above everything and are not checked. On success the
+stamp file is touched; otherwise every offending include is listed and the build stops.
+"""
+from __future__ import annotations
+
+import re
+import sys
+from pathlib import Path
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.MULTILINE)
+UNCHECKED = {"tests", "cli", "fuzz"}
+
+# Includes that go against the layering today, each waiting for its file to move.
+# An entry names the including file and the included header; any other include
+# from the same file is still checked.
+PENDING = {
+    # JSON exports still defined beside the code they call; they move to bindings/.
+    ("lib/content_hash.cpp", "bindings/registry.hpp"),
+    ("lib/format.cpp", "bindings/registry.hpp"),
+    ("rules/household/contributions.cpp", "bindings/registry.hpp"),
+    ("rules/household/costs.cpp", "bindings/registry.hpp"),
+    ("rules/household/equity_comp.cpp", "bindings/registry.hpp"),
+    ("rules/household/income_riders.cpp", "bindings/registry.hpp"),
+    ("rules/household/property.cpp", "bindings/registry.hpp"),
+    ("care/exports.cpp", "bindings/registry.hpp"),
+    ("plan/assumptions.cpp", "bindings/registry.hpp"),
+    ("plan/assumptions_layout.cpp", "bindings/registry.hpp"),
+    ("plan/examples.cpp", "bindings/registry.hpp"),
+    ("plan/exports.cpp", "bindings/registry.hpp"),
+    ("plan/identity.cpp", "bindings/registry.hpp"),
+    ("plan/load.cpp", "bindings/registry.hpp"),
+    ("plan/values.cpp", "bindings/registry.hpp"),
+    ("refdata/care.cpp", "bindings/registry.hpp"),
+    ("refdata/fingerprint.cpp", "bindings/registry.hpp"),
+    ("refdata/lookups.cpp", "bindings/registry.hpp"),
+    ("refdata/manifest.cpp", "bindings/registry.hpp"),
+    ("refdata/store.cpp", "bindings/registry.hpp"),
+    # Household rules still read the projection's plan model; the model moves below rules/.
+    ("rules/household/contributions.cpp", "projection/plan_fields.hpp"),
+    ("rules/household/costs.cpp", "projection/plan_fields.hpp"),
+    ("rules/household/equity_comp.cpp", "projection/plan_fields.hpp"),
+    ("rules/household/income_riders.cpp", "projection/plan_fields.hpp"),
+    ("rules/household/property.cpp", "projection/plan_fields.hpp"),
+    ("rules/household/survivors.cpp", "projection/plan_fields.hpp"),
+    ("rules/household/income.hpp", "projection/model.hpp"),
+}
+
+
+def refusal(area: str, included_area: str) -> str | None:
+    """Why a file in `area` may not include from `included_area`, or None."""
+    if area == "lib" and included_area != "lib":
+        return "lib/ includes nothing from another folder of the core"
+    if area == "rules" and included_area in ("projection", "bindings"):
+        return f"rules/ includes nothing from {included_area}/"
+    if included_area == "bindings" and area != "bindings":
+        return "only bindings/ includes bindings/"
+    return None
+
+
+def main() -> int:
+    core = Path(sys.argv[1])
+    stamp = Path(sys.argv[2])
+    problems = []
+    used = set()
+    for path in sorted(core.rglob("*")):
+        if path.suffix not in (".cpp", ".hpp", ".h") or not path.is_file():
+            continue
+        rel = path.relative_to(core).as_posix()
+        area = rel.split("/", 1)[0]
+        if area in UNCHECKED or "/" not in rel:
+            continue
+        text = path.read_text(encoding="utf-8")
+        for m in INCLUDE.finditer(text):
+            included = m.group(1)
+            if "/" not in included:
+                continue  # beside the including file
+            why = refusal(area, included.split("/", 1)[0])
+            if why is None:
+                continue
+            if (rel, included) in PENDING:
+                used.add((rel, included))
+                continue
+            line = text.count("\n", 0, m.start()) + 1
+            problems.append(f"core/{rel}:{line}: error: #include \"{included}\": {why}")
+    for rel, included in sorted(PENDING - used):
+        print(f"cmake/check_layering.py: note: core/{rel} no longer includes \"{included}\"; "
+              "its PENDING entry can go", file=sys.stderr)
+    if problems:
+        print("\n".join(problems), file=sys.stderr)
+        return 1
+    stamp.parent.mkdir(parents=True, exist_ok=True)
+    stamp.write_text("")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
