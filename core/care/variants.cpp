@@ -43,7 +43,8 @@ void shiftSchedule(Json& schedule, double delta) {
 
 struct Cover {
   double monthly = 0;
-  std::optional<double> lifetimeMax = 0;  // nullopt: unlimited
+  double lifetimeMax = 0;
+  bool unlimited = false;  // some policy has no lifetime maximum
   std::optional<double> rider;
   bool anyRider = false;
   double waitingDays = 0;
@@ -51,8 +52,8 @@ struct Cover {
 
   void add(double monthlyBenefit, std::optional<double> max, std::optional<double> growth, double days) {
     monthly += monthlyBenefit;
-    if (!max) lifetimeMax.reset();
-    else if (lifetimeMax) *lifetimeMax += *max;
+    if (max) lifetimeMax += *max;
+    else unlimited = true;
     // A policy without a rider holds the combined growth at 0.
     const double g = growth.value_or(0);
     rider = any ? std::min(*rider, g) : g;
@@ -147,7 +148,7 @@ Json careVariantPlan(const Json& original, const FundingOption& option, const Ca
         {"monthlyInsuranceBenefit", cover.monthly},
         {"eliminationPeriodDays", cover.waitingDays},
         {"benefitInflationRider", cover.anyRider ? Json(*cover.rider) : Json(nullptr)},
-        {"insuranceLifetimeMaxBenefit", cover.any && cover.lifetimeMax ? Json(*cover.lifetimeMax) : Json(nullptr)},
+        {"insuranceLifetimeMaxBenefit", cover.any && !cover.unlimited ? Json(cover.lifetimeMax) : Json(nullptr)},
         {"medicaidBackstop", option.medicaidBackstop.value_or(false)},
         {"partnershipQualified", option.partnershipQualified.value_or(false)},
     });
