@@ -17,6 +17,12 @@ set(CMAKE_C_COMPILER_LAUNCHER ${VEL_LAUNCHER})
 
 set(VEL_FP_FLAGS -ffp-contract=off -fno-fast-math)
 set(VEL_WARN_FLAGS -Wall -Wextra -Wno-unused-parameter)
+# GCC 12 reports a false overlap (-Wrestrict) inside libstdc++'s char_traits.h when
+# it inlines std::string's insert and operator+ (GCC bug 105329, fixed in GCC 13).
+# The report points into the library, not at the code that builds the string.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  list(APPEND VEL_WARN_FLAGS -Wno-restrict)
+endif()
 
 # Header-only third-party libraries taken from Debian's packages. The wasm build
 # cannot search /usr/include as a whole (it would pick up glibc's headers), so each
