@@ -10,10 +10,10 @@
 #include <string>
 
 #include "bindings/registry.hpp"
-#include "projection/model.hpp"
-#include "projection/simulate.hpp"
 #include "lib/error.hpp"
 #include "plan/examples.hpp"
+#include "projection/model.hpp"
+#include "projection/simulate.hpp"
 #include "tests/support/counted_new.hpp"
 
 namespace {

@@ -26,16 +26,25 @@ vel::Json largePlan() {
   plan["children"] = Json::array({{{"id", "k1"}, {"name", "Ada"}, {"dateOfBirth", "2012-02-02"}},
                                   {{"id", "k2"}, {"name", "Ben"}, {"dateOfBirth", "2014-04-04"}}});
   plan["dependents"] = Json::array({{{"id", "d1"}, {"name", "Gran"}, {"startYear", 2027}}});
-  plan["termLife"] = Json::array({{{"id", "t1"}, {"description", "Term"}, {"insured", "primary"}, {"faceAmount", 500000}}});
-  plan["medical"]["combined"] = copies(Json::array({{{"id", "m"}, {"description", "Dental"}, {"amount", 60}}}), 30, "m");
-  plan["oneTimeEvents"] =
-      copies(Json::array({{{"id", "e"}, {"year", 2030}, {"description", "Roof"}, {"amountTodayDollars", 15000}}}), 20, "e");
-  plan["notes"] = copies(Json::array({{{"id", "n"}, {"title", "Call"}, {"body", std::string(400, 'x')},
+  plan["termLife"] =
+      Json::array({{{"id", "t1"}, {"description", "Term"}, {"insured", "primary"}, {"faceAmount", 500000}}});
+  plan["medical"]["combined"] =
+      copies(Json::array({{{"id", "m"}, {"description", "Dental"}, {"amount", 60}}}), 30, "m");
+  plan["oneTimeEvents"] = copies(
+      Json::array({{{"id", "e"}, {"year", 2030}, {"description", "Roof"}, {"amountTodayDollars", 15000}}}), 20, "e");
+  plan["notes"] = copies(Json::array({{{"id", "n"},
+                                       {"title", "Call"},
+                                       {"body", std::string(400, 'x')},
                                        {"createdAt", "2026-01-01T00:00:00.000Z"}}}),
                          50, "n");
-  Json entry = {{"id", "l"}, {"date", "2026-01-05"}, {"month", "2026-01"}, {"kind", "expense"},
-                {"description", "Groceries"}, {"amount", -123.45},
-                {"creditCardItems", Json::array({{{"date", "2026-01-05"}, {"description", "Store"}, {"amount", 50.5}}})}};
+  Json entry = {
+      {"id", "l"},
+      {"date", "2026-01-05"},
+      {"month", "2026-01"},
+      {"kind", "expense"},
+      {"description", "Groceries"},
+      {"amount", -123.45},
+      {"creditCardItems", Json::array({{{"date", "2026-01-05"}, {"description", "Store"}, {"amount", 50.5}}})}};
   plan["quickTrack"]["ledgerEntries"] = copies(Json::array({entry}), 3000, "l");
   return plan;
 }

@@ -3,7 +3,6 @@
 // through the JSON boundary.
 #include <benchmark/benchmark.h>
 
-
 #include "bindings/registry.hpp"
 #include "rules/tax/annual.hpp"
 #include "rules/tax/federal.hpp"
@@ -91,7 +90,9 @@ struct Fixture {
     in.income.pension = 32000;
     in.income.totalQualifiedDividend = 6000;
     in.income.totalSocialSecurityGross = 52000;
-    in.income.byStream = {{32000, false, true, false, "primary"}, {30000, true, false, false, "primary"}, {22000, true, false, false, "spouse"}};
+    in.income.byStream = {{32000, false, true, false, "primary"},
+                          {30000, true, false, false, "primary"},
+                          {22000, true, false, false, "spouse"}};
     in.numAge65Plus = 2;
     in.oldestIndividualAge = 72;
     in.livedWithSpouse = true;
@@ -146,7 +147,8 @@ void AnnualTaxThroughTheBoundary(benchmark::State& state) {
   args["federal"] = vel::parseJsonText(kFederal);
   args["states"] = vel::parseJsonText(kStates);
   args["taken"] = {{"traditional-ira", 45000}, {"taxable", 20000}};
-  args["income"] = {{"totalOrdinaryTaxable", 32000}, {"totalSocialSecurityGross", 52000}, {"byCategory", {{"pension", 32000}}}};
+  args["income"] = {
+      {"totalOrdinaryTaxable", 32000}, {"totalSocialSecurityGross", 52000}, {"byCategory", {{"pension", 32000}}}};
   args["numAge65Plus"] = 2;
   args["taxpayerAges"] = {72, 68};
   args["taxpayerIds"] = {"primary", "spouse"};

@@ -14,9 +14,7 @@ int entry_main() { return vel::host::run(); }
 int main() {
   try {
     return entry_main();
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "error: %s\n", e.what());
-  } catch (...) {
+  } catch (const std::exception& e) { std::fprintf(stderr, "error: %s\n", e.what()); } catch (...) {
     std::fprintf(stderr, "error: start-up ended abnormally\n");
   }
   return vel::host::kStartupFailure;

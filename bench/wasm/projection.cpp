@@ -9,11 +9,11 @@
 #include <sstream>
 #include <string>
 
-#include "projection/model.hpp"
-#include "projection/simulate.hpp"
 #include "lib/json.hpp"
 #include "plan/examples.hpp"
 #include "plan/plan.gen.hpp"
+#include "projection/model.hpp"
+#include "projection/simulate.hpp"
 
 namespace {
 

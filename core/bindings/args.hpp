@@ -43,7 +43,8 @@ inline double numberOr(const Json& obj, const char* key, double fallback) {
 
 inline int64_t toInteger(const Json& v, const char* key) {
   const double d = toNumber(v, key);
-  if (d != std::floor(d) || std::fabs(d) > 1e9) throw Error(std::string("The value of ") + key + " must be a whole number.");
+  if (d != std::floor(d) || std::fabs(d) > 1e9)
+    throw Error(std::string("The value of ") + key + " must be a whole number.");
   return static_cast<int64_t>(d);
 }
 

@@ -3,12 +3,12 @@
 #include <cmath>
 #include <map>
 
+#include "bindings/args.hpp"
 #include "bindings/registry.hpp"
 #include "rules/benefits/aca.hpp"
 #include "rules/benefits/irmaa.hpp"
 #include "rules/benefits/medicaid.hpp"
 #include "rules/benefits/rmd.hpp"
-#include "bindings/args.hpp"
 
 namespace vel::benefits {
 namespace {
@@ -114,7 +114,8 @@ Json tierJson(const refdata::IrmaaTier& t) {
   out["jointMagiMin"] = t.jointMagiMin;
   out["jointMagiMax"] = orNull(t.jointMagiMax);
   if (t.mfsMagiMin) out["mfsMagiMin"] = *t.mfsMagiMin;
-  if (!t.mfsMagiMax.isAbsent()) out["mfsMagiMax"] = t.mfsMagiMax.hasValue() ? Json(*t.mfsMagiMax.value()) : Json(nullptr);
+  if (!t.mfsMagiMax.isAbsent())
+    out["mfsMagiMax"] = t.mfsMagiMax.hasValue() ? Json(*t.mfsMagiMax.value()) : Json(nullptr);
   if (t.upperBoundInclusive) out["upperBoundInclusive"] = *t.upperBoundInclusive;
   out["partBPremiumMultiplier"] = t.partBPremiumMultiplier;
   out["partBPremiumMonthly"] = t.partBPremiumMonthly;
@@ -124,7 +125,8 @@ Json tierJson(const refdata::IrmaaTier& t) {
 
 FilingStatus statusOf(const Json& a) {
   const auto s = filingStatusFromText(text(a, "filingStatus"));
-  if (!s) throw Error("The filing status must be Single, MarriedFilingJointly, HeadOfHousehold or MarriedFilingSeparately.");
+  if (!s)
+    throw Error("The filing status must be Single, MarriedFilingJointly, HeadOfHousehold or MarriedFilingSeparately.");
   return *s;
 }
 
@@ -143,11 +145,13 @@ YearValues magiOf(const Json& a) {
 
 Json jsProjectIrmaaTiers(const Json& a) {
   Json out = Json::array();
-  for (const auto& t : projectIrmaaTiers(irmaaTableOf(object(a, "table")), integer(a, "year"))) out.push_back(tierJson(t));
+  for (const auto& t : projectIrmaaTiers(irmaaTableOf(object(a, "table")), integer(a, "year")))
+    out.push_back(tierJson(t));
   return Json{{"tiers", out}};
 }
 Json jsIrmaaTierFor(const Json& a) {
-  return tierJson(irmaaTierFor(number(a, "magi"), statusOf(a), tiersOf(list(a, "tiers")), flag(a, "livedWithSpouse", true)));
+  return tierJson(
+      irmaaTierFor(number(a, "magi"), statusOf(a), tiersOf(list(a, "tiers")), flag(a, "livedWithSpouse", true)));
 }
 Json jsLookupIrmaaTier(const Json& a) {
   return tierJson(lookupIrmaaTier(number(a, "magi"), statusOf(a), irmaaTableOf(object(a, "table")),
@@ -166,9 +170,12 @@ Json jsComputeIrmaaForYear(const Json& a) {
   in.enrolleesPartB = optNumber(a, "enrolleesPartB");
   in.enrolleesPartD = optNumber(a, "enrolleesPartD");
   const auto r = computeIrmaaForYear(in);
-  return Json{{"tier", tierJson(r.tier)}, {"basePremiumMonthly", r.basePremiumMonthly},
-              {"partBPremiumMonthly", r.partBPremiumMonthly}, {"partDSurchargeMonthly", r.partDSurchargeMonthly},
-              {"totalAnnualMedicareCost", r.totalAnnualMedicareCost}, {"triggeredByMagiYear", r.triggeredByMagiYear}};
+  return Json{{"tier", tierJson(r.tier)},
+              {"basePremiumMonthly", r.basePremiumMonthly},
+              {"partBPremiumMonthly", r.partBPremiumMonthly},
+              {"partDSurchargeMonthly", r.partDSurchargeMonthly},
+              {"totalAnnualMedicareCost", r.totalAnnualMedicareCost},
+              {"triggeredByMagiYear", r.triggeredByMagiYear}};
 }
 Json jsIrmaaTierChange(const Json& a) {
   return Json{{"value", std::string(irmaaTierChange(optInteger(a, "previousTier"), integer(a, "currentTier")))}};
@@ -221,8 +228,12 @@ Json jsPaysPartD(const Json& a) {
 Json jsMedicareEnrolleeCount(const Json& a) {
   return value(medicareEnrolleeCount(medicarePlanOf(object(a, "plan")), integer(a, "year")));
 }
-Json jsPartBPayerCount(const Json& a) { return value(partBPayerCount(medicarePlanOf(object(a, "plan")), integer(a, "year"))); }
-Json jsPartDPayerCount(const Json& a) { return value(partDPayerCount(medicarePlanOf(object(a, "plan")), integer(a, "year"))); }
+Json jsPartBPayerCount(const Json& a) {
+  return value(partBPayerCount(medicarePlanOf(object(a, "plan")), integer(a, "year")));
+}
+Json jsPartDPayerCount(const Json& a) {
+  return value(partDPayerCount(medicarePlanOf(object(a, "plan")), integer(a, "year")));
+}
 
 Json jsIrmaaForYear(const Json& a) {
   const auto plan = medicarePlanOf(object(a, "plan"));
@@ -242,27 +253,39 @@ Json jsIrmaaForYear(const Json& a) {
   const auto r = irmaaForYear(in);
   const auto& i = r.irmaaInfo;
   Json out{{"irmaaInfo",
-            {{"applies", i.applies}, {"tier", orNull(i.tier)}, {"partBPremiumMonthly", i.partBPremiumMonthly},
-             {"partDSurchargeMonthly", i.partDSurchargeMonthly}, {"triggeredByMagiYear", orNull(i.triggeredByMagiYear)},
+            {{"applies", i.applies},
+             {"tier", orNull(i.tier)},
+             {"partBPremiumMonthly", i.partBPremiumMonthly},
+             {"partDSurchargeMonthly", i.partDSurchargeMonthly},
+             {"triggeredByMagiYear", orNull(i.triggeredByMagiYear)},
              {"surchargeAnnual", i.surchargeAnnual}}},
            {"irmaaCostThisYear", r.irmaaCostThisYear}};
   if (r.irmaaDetail) {
     const auto& d = *r.irmaaDetail;
-    out["irmaaDetail"] = Json{{"lookbackYear", d.lookbackYear}, {"lookbackMagi", d.lookbackMagi}, {"tier", d.tier},
-                              {"enrollees", d.enrollees}, {"partBPremiumMonthlyPerPerson", d.partBPremiumMonthlyPerPerson},
+    out["irmaaDetail"] = Json{{"lookbackYear", d.lookbackYear},
+                              {"lookbackMagi", d.lookbackMagi},
+                              {"tier", d.tier},
+                              {"enrollees", d.enrollees},
+                              {"partBPremiumMonthlyPerPerson", d.partBPremiumMonthlyPerPerson},
                               {"partDSurchargeMonthlyPerPerson", d.partDSurchargeMonthlyPerPerson},
-                              {"filingStatus", std::string(toString(d.filingStatus))}, {"tierMagiMin", d.tierMagiMin},
-                              {"tierMagiMax", orNull(d.tierMagiMax)}, {"basePartBPremiumMonthly", d.basePartBPremiumMonthly},
-                              {"enrolleesPartB", d.enrolleesPartB}, {"enrolleesPartD", d.enrolleesPartD},
+                              {"filingStatus", std::string(toString(d.filingStatus))},
+                              {"tierMagiMin", d.tierMagiMin},
+                              {"tierMagiMax", orNull(d.tierMagiMax)},
+                              {"basePartBPremiumMonthly", d.basePartBPremiumMonthly},
+                              {"enrolleesPartB", d.enrolleesPartB},
+                              {"enrolleesPartD", d.enrolleesPartD},
                               {"annualSurcharge", d.annualSurcharge}};
   }
-  out["diagnostic"] = r.diagnostic ? Json{{"year", r.diagnostic->year}, {"severity", r.diagnostic->severity},
-                                          {"code", r.diagnostic->code}, {"message", r.diagnostic->message}}
+  out["diagnostic"] = r.diagnostic ? Json{{"year", r.diagnostic->year},
+                                          {"severity", r.diagnostic->severity},
+                                          {"code", r.diagnostic->code},
+                                          {"message", r.diagnostic->message}}
                                    : Json(nullptr);
   out["prevIrmaaTier"] = orNull(r.prevIrmaaTier);
   out["prevIrmaaApplies"] = r.prevIrmaaApplies;
   if (r.recovered) {
-    out["recovered"] = Json{{"source", r.recovered->source}, {"message", r.recovered->message}, {"detail", r.recovered->detail}};
+    out["recovered"] =
+        Json{{"source", r.recovered->source}, {"message", r.recovered->message}, {"detail", r.recovered->detail}};
   }
   return out;
 }
@@ -286,8 +309,11 @@ Json jsApplicablePercentage(const Json& a) {
 Json jsComputeAcaSubsidy(const Json& a) {
   const auto r = computeAcaSubsidy(number(a, "magi"), number(a, "householdSize"), number(a, "benchmarkPremiumAnnual"),
                                    flag(a, "enhancedSubsidies", false), povertyOf(a));
-  return Json{{"benchmarkPremiumAnnual", r.benchmarkPremiumAnnual}, {"maxContributionAnnual", r.maxContributionAnnual},
-              {"subsidyAnnual", r.subsidyAnnual}, {"premiumPaidAnnual", r.premiumPaidAnnual}, {"fplPct", r.fplPct},
+  return Json{{"benchmarkPremiumAnnual", r.benchmarkPremiumAnnual},
+              {"maxContributionAnnual", r.maxContributionAnnual},
+              {"subsidyAnnual", r.subsidyAnnual},
+              {"premiumPaidAnnual", r.premiumPaidAnnual},
+              {"fplPct", r.fplPct},
               {"enhancedSubsidies", r.enhancedSubsidies}};
 }
 
@@ -311,8 +337,10 @@ MedicaidRegion regionOf(const std::string& text) {
 }
 
 Json rulesJson(const MedicaidRules& r) {
-  return Json{{"curated", r.curated}, {"applicantResourceLimit", r.applicantResourceLimit},
-              {"csraMethod", std::string(toString(r.csraMethod))}, {"csraFlat", orNull(r.csraFlat)},
+  return Json{{"curated", r.curated},
+              {"applicantResourceLimit", r.applicantResourceLimit},
+              {"csraMethod", std::string(toString(r.csraMethod))},
+              {"csraFlat", orNull(r.csraFlat)},
               {"personalNeedsAllowanceMonthly", r.personalNeedsAllowanceMonthly},
               {"region", std::string(toString(r.region))}};
 }
@@ -348,8 +376,11 @@ Json jsMedicaidSpendDown(const Json& a) {
   in.personalNeedsAllowanceMonthly = numberOr(i, "personalNeedsAllowanceMonthly", 30);
   in.region = regionOf(text(i, "region", "standard"));
   const auto r = medicaidSpendDown(in, standardsOf(a));
-  return Json{{"csra", r.csra}, {"protectedResources", r.protectedResources}, {"spendDownRequired", r.spendDownRequired},
-              {"excessShelterAllowance", r.excessShelterAllowance}, {"mmmna", r.mmmna},
+  return Json{{"csra", r.csra},
+              {"protectedResources", r.protectedResources},
+              {"spendDownRequired", r.spendDownRequired},
+              {"excessShelterAllowance", r.excessShelterAllowance},
+              {"mmmna", r.mmmna},
               {"communitySpouseIncomeAllowance", r.communitySpouseIncomeAllowance},
               {"applicantMonthlyContribution", r.applicantMonthlyContribution}};
 }
@@ -357,7 +388,8 @@ Json jsMedicaidSpendDown(const Json& a) {
 Json jsCountableResources(const Json& a) {
   CountableResourcesInput in;
   if (const Json* b = find(a, "investmentsByBucket")) {
-    for (auto it = b->begin(); it != b->end(); ++it) in.investmentsByBucket.emplace_back(it.key(), toNumber(it.value(), "balance"));
+    for (auto it = b->begin(); it != b->end(); ++it)
+      in.investmentsByBucket.emplace_back(it.key(), toNumber(it.value(), "balance"));
   }
   in.cash = numberOr(a, "cash", 0);
   in.policyCashValue = numberOr(a, "policyCashValue", 0);
@@ -373,7 +405,8 @@ Json jsMedicaidStandardsOf(const Json& a) {
               {"mmmna", {{"standard", b.mmmna.standard}, {"alaska", b.mmmna.alaska}, {"hawaii", b.mmmna.hawaii}}},
               {"mmmnaMaximum", b.mmmnaMaximum},
               {"housingAllowance",
-               {{"standard", b.housingAllowance.standard}, {"alaska", b.housingAllowance.alaska},
+               {{"standard", b.housingAllowance.standard},
+                {"alaska", b.housingAllowance.alaska},
                 {"hawaii", b.housingAllowance.hawaii}}},
               {"csra", {{"minimum", b.csraMinimum}, {"maximum", b.csraMaximum}}}};
 }
@@ -428,13 +461,18 @@ Json jsMedicaidSpendDownBackstop(const Json& a) {
   const auto r = medicaidSpendDownBackstop(in);
   Json by = Json::array();
   for (const auto& s : r.byScenario) {
-    by.push_back(Json{{"scenarioId", s.scenarioId}, {"forIndividual", s.forIndividual},
-                      {"privatePayAnnual", s.privatePayAnnual}, {"chargedAnnual", s.chargedAnnual},
-                      {"medicaidPaidAnnual", s.medicaidPaidAnnual}, {"protectedResources", s.protectedResources},
+    by.push_back(Json{{"scenarioId", s.scenarioId},
+                      {"forIndividual", s.forIndividual},
+                      {"privatePayAnnual", s.privatePayAnnual},
+                      {"chargedAnnual", s.chargedAnnual},
+                      {"medicaidPaidAnnual", s.medicaidPaidAnnual},
+                      {"protectedResources", s.protectedResources},
                       {"partnershipDisregard", s.partnershipDisregard},
                       {"partnershipWithheldBecause", orNull(s.partnershipWithheldBecause)}});
   }
-  return Json{{"active", r.active}, {"totalNetAnnual", r.totalNetAnnual}, {"medicaidPaidAnnual", r.medicaidPaidAnnual},
+  return Json{{"active", r.active},
+              {"totalNetAnnual", r.totalNetAnnual},
+              {"medicaidPaidAnnual", r.medicaidPaidAnnual},
               {"byScenario", by}};
 }
 

@@ -2,12 +2,12 @@
 // the tests call them by name. Each wrapper compiles the plan it is given.
 #include <string_view>
 
-#include "bindings/registry.hpp"
-#include "rules/household/income.hpp"
-#include "projection/model.hpp"
 #include "bindings/args.hpp"
-#include "rules/ssa/year_rules.hpp"
+#include "bindings/registry.hpp"
 #include "lib/error.hpp"
+#include "projection/model.hpp"
+#include "rules/household/income.hpp"
+#include "rules/ssa/year_rules.hpp"
 
 namespace vel::engine {
 namespace {
@@ -61,9 +61,12 @@ namespace {
 Json projectedIncomeJson(const ProjectedIncome& f) {
   Json rows = Json::array();
   for (const IncomeStreamRow& r : f.byStream) {
-    Json row = {{"streamId", r.streamId},          {"description", r.description},
-                {"kind", r.recurring ? "recurring" : "lumpSum"}, {"taxTreatment", taxTreatmentId(r.taxTreatment)},
-                {"amount", r.amount},              {"attributedTo", r.attributedTo}};
+    Json row = {{"streamId", r.streamId},
+                {"description", r.description},
+                {"kind", r.recurring ? "recurring" : "lumpSum"},
+                {"taxTreatment", taxTreatmentId(r.taxTreatment)},
+                {"amount", r.amount},
+                {"attributedTo", r.attributedTo}};
     if (r.detail) row["detail"] = streamDetailJson(*r.detail);
     rows.push_back(std::move(row));
   }
@@ -140,7 +143,8 @@ Json jsEarnedIncomeOf(const Json& a) {
   const EnginePlan plan = compilePlan(planArg(a));
   const Json* id = find(a, "personId");
   if (!id || !id->is_string()) throw Error("The value of personId must be a person's id.");
-  return value(ssa::earnedIncomeOf(IncomeProjector(plan), id->get<std::string>(), integer(a, "year"), currentYearArg(a)));
+  return value(
+      ssa::earnedIncomeOf(IncomeProjector(plan), id->get<std::string>(), integer(a, "year"), currentYearArg(a)));
 }
 
 Json jsEarningsTestForYear(const Json& a) {
@@ -165,7 +169,9 @@ Json jsChildBenefitsForWorker(const Json& a) {
   const ssa::FamilyMaximumResult r = ssa::childBenefitsForWorker(plan, integer(a, "year"), worker, bendArg(a, "bend"));
   Json benefits = Json::array();
   for (const ssa::FamilyBenefit& b : r.benefits)
-    benefits.push_back({{"id", b.id}, {"description", b.description}, {"attributedTo", b.attributedTo},
+    benefits.push_back({{"id", b.id},
+                        {"description", b.description},
+                        {"attributedTo", b.attributedTo},
                         {"monthlyAmount", b.monthlyAmount}});
   return {{"benefits", std::move(benefits)}, {"capApplied", r.capApplied}, {"familyMaximum", r.familyMaximum}};
 }

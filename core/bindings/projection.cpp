@@ -3,12 +3,12 @@
 // itself never touches JSON.
 #include "bindings/registry.hpp"
 #include "lib/calendar.hpp"
+#include "lib/error.hpp"
 #include "lib/text.hpp"
 #include "projection/model.hpp"
 #include "projection/simulate.hpp"
 #include "rules/accounts/spending_policy.hpp"
 #include "rules/accounts/withdrawal.hpp"
-#include "lib/error.hpp"
 
 namespace vel::engine {
 namespace {
@@ -88,7 +88,8 @@ Json yearOfDateJson(const Json& args) {
 Json daysBetweenDatesJson(const Json& args) {
   const Json& a = arg(args, "a");
   const Json& b = arg(args, "b");
-  const auto d = a.is_string() && b.is_string() ? daysBetweenDates(a.get<std::string>(), b.get<std::string>()) : std::nullopt;
+  const auto d =
+      a.is_string() && b.is_string() ? daysBetweenDates(a.get<std::string>(), b.get<std::string>()) : std::nullopt;
   return d ? Json(*d) : Json(nullptr);
 }
 

@@ -2,13 +2,13 @@
 #include <cmath>
 
 #include "bindings/registry.hpp"
-#include "rules/household/costs.hpp"
+#include "lib/error.hpp"
 #include "projection/model.hpp"
-#include "refdata/overrides.hpp"
 #include "projection/result_checks.hpp"
 #include "projection/simulate.hpp"
-#include "lib/error.hpp"
+#include "refdata/overrides.hpp"
 #include "refdata/store.hpp"
+#include "rules/household/costs.hpp"
 
 namespace vel::engine {
 namespace {
@@ -76,9 +76,9 @@ Json checkEssentialsFloorJson(const Json& args) {
   const EnginePlan plan = compilePlan(planJson);
   const Json& result = arg(args, "result");
   const Json& lasted = arg(arg(result, "summary"), "moneyLastedFullHorizon");
-  const EssentialsFloorCheck c = checkEssentialsFloor(plan, compileCostsPlan(planJson), rowsOf(result),
-                                                      !lasted.is_boolean() || lasted.get<bool>(),
-                                                      currentYearArg(args, plan));
+  const EssentialsFloorCheck c =
+      checkEssentialsFloor(plan, compileCostsPlan(planJson), rowsOf(result), !lasted.is_boolean() || lasted.get<bool>(),
+                           currentYearArg(args, plan));
   Json years = Json::array();
   for (const EssentialsFloorYear& y : c.years)
     years.push_back({{"year", y.year},

@@ -28,5 +28,6 @@ Json callValue(std::string_view name, const Json& args);
 
 #define VEL_EXPORT_CONCAT2(a, b) a##b
 #define VEL_EXPORT_CONCAT(a, b) VEL_EXPORT_CONCAT2(a, b)
-#define VEL_EXPORT(name, fn) \
-  [[maybe_unused]] static const bool VEL_EXPORT_CONCAT(velExport_, __LINE__) = ::vel::bindings::registerFunction(name, fn)
+#define VEL_EXPORT(name, fn)                                                   \
+  [[maybe_unused]] static const bool VEL_EXPORT_CONCAT(velExport_, __LINE__) = \
+      ::vel::bindings::registerFunction(name, fn)

@@ -3,10 +3,10 @@
 // and writes the result; the arithmetic lives in formulas, claim and projection.
 #include <cstdio>
 
+#include "bindings/args.hpp"
 #include "bindings/registry.hpp"
 #include "rules/ssa/claim.hpp"
 #include "rules/ssa/formulas.hpp"
-#include "bindings/args.hpp"
 #include "rules/ssa/projection.hpp"
 
 namespace vel::ssa {
@@ -26,11 +26,12 @@ Json jsFloorToDollar(const Json& a) { return value(floorToDollar(number(a, "x"))
 Json jsFloorToDime(const Json& a) { return value(floorToDime(number(a, "x"))); }
 
 Json parametersJson(const SsParameters& p) {
-  return Json{{"year", p.year},
-              {"bendFirst", p.bendFirst},
-              {"bendSecond", p.bendSecond},
-              {"wageBase", p.wageBase},
-              {"earningsTestExempt", {{"underFra", p.earningsTestExempt.underFra}, {"fraYear", p.earningsTestExempt.fraYear}}}};
+  return Json{
+      {"year", p.year},
+      {"bendFirst", p.bendFirst},
+      {"bendSecond", p.bendSecond},
+      {"wageBase", p.wageBase},
+      {"earningsTestExempt", {{"underFra", p.earningsTestExempt.underFra}, {"fraYear", p.earningsTestExempt.fraYear}}}};
 }
 
 const Json& refDataArg(const Json& a) {
@@ -44,7 +45,8 @@ Json jsSsParametersFromRefData(const Json& a) { return parametersJson(ssParamete
 // {refData, years?} → the accessor's range and growth, with values for the given years.
 Json jsAwiSeriesFromRefData(const Json& a) {
   const auto s = awiSeriesFromRefData(refDataArg(a));
-  Json out{{"earliestYear", s.earliestYear()}, {"latestYear", s.latestYear()},
+  Json out{{"earliestYear", s.earliestYear()},
+           {"latestYear", s.latestYear()},
            {"defaultFutureGrowthRate", s.defaultFutureGrowthRate()}};
   if (const Json* years = find(a, "years")) {
     Json values = Json::object();
@@ -79,15 +81,16 @@ Json jsSpousalReductionFactor(const Json& a) {
   return value(spousalReductionFactor(number(a, "claimAge"), number(a, "fra")));
 }
 Json jsSpousalExcessMonthly(const Json& a) {
-  return value(spousalExcessMonthly(number(a, "ownPia"), number(a, "partnerPia"), number(a, "claimAge"),
-                                    number(a, "ownFra")));
+  return value(
+      spousalExcessMonthly(number(a, "ownPia"), number(a, "partnerPia"), number(a, "claimAge"), number(a, "ownFra")));
 }
 Json jsSurvivorReductionFactor(const Json& a) {
   return value(survivorReductionFactor(number(a, "entitlementAge"), number(a, "survivorFra")));
 }
 Json jsSurvivorBenefitMonthly(const Json& a) {
-  return value(survivorBenefitMonthly({number(a, "deceasedPia"), number(a, "deceasedClaimAge"), number(a, "deceasedFra"),
-                                       number(a, "survivorEntitlementAge"), number(a, "survivorFra")}));
+  return value(
+      survivorBenefitMonthly({number(a, "deceasedPia"), number(a, "deceasedClaimAge"), number(a, "deceasedFra"),
+                              number(a, "survivorEntitlementAge"), number(a, "survivorFra")}));
 }
 Json jsClaimYearDelayedCreditShare(const Json& a) {
   return value(claimYearDelayedCreditShare(text(a, "birthDate"), number(a, "claimAge"), integer(a, "year")));
@@ -107,8 +110,8 @@ PiaOptions piaOptions(const Json& o) {
   opts.bendFirst = optNumber(o, "bendFirst");
   opts.bendSecond = optNumber(o, "bendSecond");
   if (const Json* ix = find(o, "indexing")) {
-    opts.indexing = EarningsIndexing{integer(*ix, "startYear"), integer(*ix, "birthYear"),
-                                     optNumber(*ix, "futureAwiGrowthRate")};
+    opts.indexing =
+        EarningsIndexing{integer(*ix, "startYear"), integer(*ix, "birthYear"), optNumber(*ix, "futureAwiGrowthRate")};
   }
   return opts;
 }
@@ -154,16 +157,23 @@ Json jsRetroactiveMonthsAvailable(const Json& a) {
   return value(retroactiveMonthsAvailable(number(a, "claimAge"), number(a, "fra")));
 }
 Json jsRetroactiveLumpSum(const Json& a) {
-  const auto r = retroactiveLumpSum(number(a, "pia"), number(a, "claimAge"), number(a, "fra"), number(a, "monthsElected"));
-  return Json{{"effectiveAge", r.effectiveAge}, {"reducedMonthly", r.reducedMonthly}, {"fullMonthly", r.fullMonthly},
+  const auto r =
+      retroactiveLumpSum(number(a, "pia"), number(a, "claimAge"), number(a, "fra"), number(a, "monthsElected"));
+  return Json{{"effectiveAge", r.effectiveAge},
+              {"reducedMonthly", r.reducedMonthly},
+              {"fullMonthly", r.fullMonthly},
               {"lumpSum", r.lumpSum}};
 }
 Json jsClaimAgeTable(const Json& a) {
   Json rows = Json::array();
   for (const auto& r : claimAgeTable(number(a, "pia"), number(a, "fra"))) {
-    rows.push_back(Json{{"age", r.age}, {"isFra", r.isFra}, {"monthlyBenefit", r.monthlyBenefit},
-                        {"annualBenefit", r.annualBenefit}, {"factor", r.factor},
-                        {"breakEvenVsFra", orNull(r.breakEvenVsFra)}, {"breakEvenVs62", orNull(r.breakEvenVs62)}});
+    rows.push_back(Json{{"age", r.age},
+                        {"isFra", r.isFra},
+                        {"monthlyBenefit", r.monthlyBenefit},
+                        {"annualBenefit", r.annualBenefit},
+                        {"factor", r.factor},
+                        {"breakEvenVsFra", orNull(r.breakEvenVsFra)},
+                        {"breakEvenVs62", orNull(r.breakEvenVs62)}});
   }
   return Json{{"rows", rows}};
 }
@@ -176,7 +186,8 @@ Json jsCumulativeBenefits(const Json& a) {
   return Json{{"points", points}};
 }
 Json jsBestClaimAgeByCumulative(const Json& a) {
-  const auto best = bestClaimAgeByCumulative(number(a, "pia"), number(a, "fra"), number(a, "cola"), number(a, "endAge"));
+  const auto best =
+      bestClaimAgeByCumulative(number(a, "pia"), number(a, "fra"), number(a, "cola"), number(a, "endAge"));
   Json byAge = Json::array();
   for (const auto& p : best.byAge) byAge.push_back(Json{{"age", p.age}, {"cumulativeAtEnd", p.cumulative}});
   return Json{{"recommendedAge", best.recommendedAge}, {"byAge", byAge}};
@@ -206,10 +217,12 @@ DiesFirst diesFirst(const Json& a) {
 }
 
 Json jsSurvivorPathLifetimeBenefit(const Json& a) {
-  const auto t = survivorPathLifetimeBenefit(person(a, "a"), number(a, "claimAgeA"), person(a, "b"),
-                                             number(a, "claimAgeB"), number(a, "cola"), number(a, "endAge"),
-                                             diesFirst(a), number(a, "deathAge"));
-  return Json{{"bothAliveTotal", t.bothAliveTotal}, {"survivorTotal", t.survivorTotal}, {"total", t.total},
+  const auto t =
+      survivorPathLifetimeBenefit(person(a, "a"), number(a, "claimAgeA"), person(a, "b"), number(a, "claimAgeB"),
+                                  number(a, "cola"), number(a, "endAge"), diesFirst(a), number(a, "deathAge"));
+  return Json{{"bothAliveTotal", t.bothAliveTotal},
+              {"survivorTotal", t.survivorTotal},
+              {"total", t.total},
               {"survivorUsedSwitching", t.survivorUsedSwitching}};
 }
 
@@ -234,7 +247,8 @@ Json jsBuildHouseholdClaimGrid(const Json& a) {
     opts.survivorWeights = weights(find(*o, "survivorWeights"));
   }
   const auto g = buildHouseholdClaimGrid(person(a, "a"), person(a, "b"), number(a, "cola"), number(a, "endAge"), opts);
-  return Json{{"grid", g.grid}, {"ages", g.ages}, {"bestA", g.bestA}, {"bestB", g.bestB}, {"max", g.max}, {"min", g.min}};
+  return Json{{"grid", g.grid},   {"ages", g.ages}, {"bestA", g.bestA},
+              {"bestB", g.bestB}, {"max", g.max},   {"min", g.min}};
 }
 
 // --- projection rules ---------------------------------------------------------------
@@ -246,8 +260,8 @@ Json jsSsReductionFactor(const Json& a) {
       integer(a, "year")));
 }
 Json jsEarningsTestWithholding(const Json& a) {
-  return value(earningsTestWithholding(number(a, "earnings"), number(a, "exempt"), number(a, "cap"),
-                                       numberOr(a, "divisor", 2)));
+  return value(
+      earningsTestWithholding(number(a, "earnings"), number(a, "exempt"), number(a, "cap"), numberOr(a, "divisor", 2)));
 }
 Json jsDateAtAge(const Json& a) {
   const auto d = dateAtAge(text(a, "birthDate"), number(a, "age"));
@@ -256,7 +270,9 @@ Json jsDateAtAge(const Json& a) {
   std::snprintf(buf, sizeof buf, "%04lld-%02d-%02d", static_cast<long long>(d->year), d->month + 1, d->day);
   return Json{{"date", buf}};
 }
-Json jsFraYearEarningsShare(const Json& a) { return value(fraYearEarningsShare(text(a, "birthDate"), number(a, "fra"))); }
+Json jsFraYearEarningsShare(const Json& a) {
+  return value(fraYearEarningsShare(text(a, "birthDate"), number(a, "fra")));
+}
 Json jsCalendarYearAtAge(const Json& a) {
   return value(static_cast<double>(calendarYearAtAge(text(a, "birthDate"), integer(a, "birthYear"), number(a, "age"))));
 }
@@ -267,7 +283,9 @@ Json familyJson(const FamilyMaximumResult& r, bool labelled) {
   Json benefits = Json::array();
   for (const auto& b : r.benefits) {
     if (labelled) {
-      benefits.push_back(Json{{"id", b.id}, {"description", b.description}, {"attributedTo", b.attributedTo},
+      benefits.push_back(Json{{"id", b.id},
+                              {"description", b.description},
+                              {"attributedTo", b.attributedTo},
                               {"monthlyAmount", b.monthlyAmount}});
     } else {
       benefits.push_back(Json{{"id", b.id}, {"amount", b.monthlyAmount}});
@@ -280,20 +298,27 @@ Json jsFamilyMaximum(const Json& a) { return value(familyMaximum(number(a, "pia"
 
 Json jsApplyFamilyMaximum(const Json& a) {
   std::vector<AuxiliaryBenefit> aux;
-  for (const auto& x : list(a, "auxiliaries")) aux.push_back({text(x, "id"), number(x, "raw"), flag(x, "exemptFromCap", false)});
+  for (const auto& x : list(a, "auxiliaries"))
+    aux.push_back({text(x, "id"), number(x, "raw"), flag(x, "exemptFromCap", false)});
   return familyJson(applyFamilyMaximum(number(a, "eligibilityYearPia"), number(a, "workerOwnBenefit"), aux,
                                        bendOf(object(a, "bend")), numberOr(a, "colaFactor", 1)),
                     false);
 }
 
 ChildInput childOf(const Json& c) {
-  return ChildInput{text(c, "id"), text(c, "name"), text(c, "dateOfBirth"), optText(c, "benefitOnRecordOf"),
-                    flag(c, "disabilityBeganBeforeAdulthood", false), optText(c, "inSecondarySchoolUntil")};
+  return ChildInput{text(c, "id"),
+                    text(c, "name"),
+                    text(c, "dateOfBirth"),
+                    optText(c, "benefitOnRecordOf"),
+                    flag(c, "disabilityBeganBeforeAdulthood", false),
+                    optText(c, "inSecondarySchoolUntil")};
 }
 Json jsIsChildBeneficiary(const Json& a) {
   return Json{{"value", isChildBeneficiary(childOf(object(a, "child")), integer(a, "year"))}};
 }
-Json jsIsChildInCare(const Json& a) { return Json{{"value", isChildInCare(childOf(object(a, "child")), integer(a, "year"))}}; }
+Json jsIsChildInCare(const Json& a) {
+  return Json{{"value", isChildInCare(childOf(object(a, "child")), integer(a, "year"))}};
+}
 Json jsLacksRecordedPia(const Json& a) {
   const Json& s = object(a, "stream");
   return Json{{"value", lacksRecordedPia(optNumber(s, "ssaPia"), numberOr(s, "monthlyAmountTodayDollars", 0))}};

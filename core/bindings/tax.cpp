@@ -7,6 +7,8 @@
 #include <cmath>
 
 #include "bindings/registry.hpp"
+#include "lib/error.hpp"
+#include "refdata/store.hpp"
 #include "rules/tax/amt_credits.hpp"
 #include "rules/tax/brackets.hpp"
 #include "rules/tax/federal.hpp"
@@ -15,8 +17,6 @@
 #include "rules/tax/social_security.hpp"
 #include "rules/tax/state.hpp"
 #include "rules/tax/state_finish.hpp"
-#include "lib/error.hpp"
-#include "refdata/store.hpp"
 
 namespace vel::tax {
 namespace {
@@ -121,17 +121,24 @@ ItemizedDeductionRulesInput itemizedRules(const Json& args) {
 
 // ---- federal ----
 
-Json jsTaxFromBrackets(const Json& a) { return taxFromBrackets(number(a, "taxableIncome"), readBrackets(arg(a, "brackets"))); }
-Json jsBracketBreakdown(const Json& a) { return rowsJson(bracketBreakdown(number(a, "income"), readBrackets(arg(a, "brackets")))); }
+Json jsTaxFromBrackets(const Json& a) {
+  return taxFromBrackets(number(a, "taxableIncome"), readBrackets(arg(a, "brackets")));
+}
+Json jsBracketBreakdown(const Json& a) {
+  return rowsJson(bracketBreakdown(number(a, "income"), readBrackets(arg(a, "brackets"))));
+}
 Json jsStackedBracketBreakdown(const Json& a) {
   return rowsJson(stackedBracketBreakdown(number(a, "base"), number(a, "amount"), readBrackets(arg(a, "brackets"))));
 }
-Json jsFederalScheduleFor(const Json& a) { return scheduleJson(federalScheduleFor(readFederalTaxData(tables(a, "federal")), status(a))); }
+Json jsFederalScheduleFor(const Json& a) {
+  return scheduleJson(federalScheduleFor(readFederalTaxData(tables(a, "federal")), status(a)));
+}
 Json jsSeniorBonusPerPerson(const Json& a) {
   return seniorBonusPerPerson(status(a), readFilingStatusTaxRules(arg(a, "schedule")));
 }
 Json jsStandardDeductionFor(const Json& a) {
-  return standardDeductionFor(status(a), readFederalTaxData(tables(a, "federal")), numberOr(a, "count65", 0), optionalNumber(a, "magi"));
+  return standardDeductionFor(status(a), readFederalTaxData(tables(a, "federal")), numberOr(a, "count65", 0),
+                              optionalNumber(a, "magi"));
 }
 Json jsBracketAt(const Json& a) {
   return readingJson(bracketAt(number(a, "taxableIncome"), readFederalTaxData(tables(a, "federal")), status(a)));
@@ -142,11 +149,14 @@ Json jsMarginalRate(const Json& a) {
 Json jsBracketTopForRate(const Json& a) {
   return dollars(bracketTopForRate(number(a, "rate"), status(a), readFederalTaxData(tables(a, "federal"))));
 }
-Json jsIndexedAmount(const Json& a) { return indexedAmount(number(a, "amount"), number(a, "factor"), number(a, "multiple")); }
+Json jsIndexedAmount(const Json& a) {
+  return indexedAmount(number(a, "amount"), number(a, "factor"), number(a, "multiple"));
+}
 
 Json jsProjectFederalTables(const Json& a) {
   const Json& source = tables(a, "federal");
-  const FederalTaxData p = projectFederalTables(readFederalTaxData(source), number(a, "targetYear"), numberOr(a, "rate", 0.03));
+  const FederalTaxData p =
+      projectFederalTables(readFederalTaxData(source), number(a, "targetYear"), numberOr(a, "rate", 0.03));
   // Fields the projection does not touch are carried over as they came.
   Json out = source;
   out["year"] = p.year;
@@ -182,7 +192,8 @@ Json jsSaltCapForYear(const Json& a) {
   return o;
 }
 Json jsComputeItemizedDeductions(const Json& a) {
-  const ItemizedResult r = computeItemizedDeductions(itemizedInput(arg(a, "input")), itemizedRules(a), number(a, "baseYear"));
+  const ItemizedResult r =
+      computeItemizedDeductions(itemizedInput(arg(a, "input")), itemizedRules(a), number(a, "baseYear"));
   return Json{{"total", r.total}, {"saltDeduction", r.saltDeduction}, {"beforeSection68", r.beforeSection68}};
 }
 Json jsItemizedDeductionTotal(const Json& a) {
@@ -210,11 +221,13 @@ StateIncomeBreakdown readBreakdown(const Json& b) {
   if (b.contains("perPerson") && b.at("perPerson").is_array())
     for (const auto& p : b.at("perPerson"))
       s.perPerson.push_back({numberOr(p, "pension", 0), numberOr(p, "taxDeferredWithdrawals", 0),
-                             numberOr(p, "socialSecurityGross", 0), numberOr(p, "taxableSs", 0), numberOr(p, "wages", 0)});
+                             numberOr(p, "socialSecurityGross", 0), numberOr(p, "taxableSs", 0),
+                             numberOr(p, "wages", 0)});
   return s;
 }
 
-// {grossIncome, taxes, federal, states, count65?, breakdown?, magi?, itemizing?, taxpayerAges?, stateAgiMeasure?, baseYear?}
+// {grossIncome, taxes, federal, states, count65?, breakdown?, magi?, itemizing?, taxpayerAges?, stateAgiMeasure?,
+// baseYear?}
 Json jsComputeOrdinaryIncomeTax(const Json& a) {
   const TaxConfig settings = readTaxConfig(arg(a, "taxes"));
   const FederalTaxData federal = readFederalTaxData(tables(a, "federal"));
@@ -249,29 +262,33 @@ Json jsStateScheduleFor(const Json& a) {
   const StateTaxRules st = readStateTaxRules(arg(a, "state"));
   return scheduleJson(stateScheduleFor(st, status(a)));
 }
-Json jsScheduleTax(const Json& a) { return scheduleTax(number(a, "taxableIncome"), readFilingStatusTaxRules(arg(a, "schedule"))); }
+Json jsScheduleTax(const Json& a) {
+  return scheduleTax(number(a, "taxableIncome"), readFilingStatusTaxRules(arg(a, "schedule")));
+}
 Json jsTaxAfterDeduction(const Json& a) {
-  const TaxAfterDeduction t =
-      taxAfterDeduction(number(a, "income"), readFilingStatusTaxRules(arg(a, "schedule")), numberOr(a, "extraDeduction", 0));
+  const TaxAfterDeduction t = taxAfterDeduction(number(a, "income"), readFilingStatusTaxRules(arg(a, "schedule")),
+                                                numberOr(a, "extraDeduction", 0));
   return Json{{"taxableAfterDeduction", t.taxableAfterDeduction}, {"tax", t.tax}};
 }
 Json jsLocalIncomeTax(const Json& a) {
   return localIncomeTax(number(a, "income"), a.contains("local") ? readLocalTax(a.at("local")) : std::nullopt);
 }
 Json jsStateFederalTaxDeduction(const Json& a) {
-  return stateFederalTaxDeduction(readStateTaxRules(arg(a, "state")), status(a),
-                                  {numberOr(a, "federalTax", 0), numberOr(a, "niit", 0), numberOr(a, "federalAgi", 0),
-                                   numberOr(a, "stateAgi", 0)});
+  return stateFederalTaxDeduction(
+      readStateTaxRules(arg(a, "state")), status(a),
+      {numberOr(a, "federalTax", 0), numberOr(a, "niit", 0), numberOr(a, "federalAgi", 0), numberOr(a, "stateAgi", 0)});
 }
 Json jsStateTaxableGains(const Json& a) {
-  return stateTaxableGains(number(a, "gains"), numberOr(a, "qualifiedDividends", 0), readStateTaxRules(arg(a, "stateEntry")));
+  return stateTaxableGains(number(a, "gains"), numberOr(a, "qualifiedDividends", 0),
+                           readStateTaxRules(arg(a, "stateEntry")));
 }
 Json jsComputeStateLtcgTax(const Json& a) {
   return computeStateLtcgTax(number(a, "stateOrdinaryTaxableIncome"), number(a, "ltcgAmount"), status(a, "filing"),
                              readStateTaxRules(arg(a, "stateEntry")));
 }
 Json jsStateTaxBenefitRecapture(const Json& a) {
-  return stateTaxBenefitRecapture(readStateTaxRules(arg(a, "state")), status(a), number(a, "taxableIncome"), number(a, "agi"));
+  return stateTaxBenefitRecapture(readStateTaxRules(arg(a, "state")), status(a), number(a, "taxableIncome"),
+                                  number(a, "agi"));
 }
 Json jsStatePersonalCredits(const Json& a) {
   PersonalCreditExtras e;
@@ -287,8 +304,8 @@ Json jsStatePersonalCredits(const Json& a) {
   return statePersonalCredits(readStateTaxRules(arg(a, "state")), status(a), numbers(a, "ages"), number(a, "agi"), e);
 }
 Json jsStateRefundableCredits(const Json& a) {
-  return stateRefundableCredits(readStateTaxRules(arg(a, "state")), numbers(a, "ages"), numberOr(a, "agi", 0), status(a),
-                                number(a, "year"));
+  return stateRefundableCredits(readStateTaxRules(arg(a, "state")), numbers(a, "ages"), numberOr(a, "agi", 0),
+                                status(a), number(a, "year"));
 }
 
 // ---- gains, minimum tax, credits ----
@@ -300,16 +317,22 @@ Json jsComputeFederalLtcgTax(const Json& a) {
 Json jsZeroRateLtcgTop(const Json& a) { return zeroRateLtcgTop(status(a), readFederalTaxData(tables(a, "federal"))); }
 Json jsRecaptureRate(const Json& a) {
   const FederalTaxData f = readFederalTaxData(tables(a, "federal"));
-  const RecaptureRate r = recaptureRate({number(a, "accumulatedDepreciation"), number(a, "ordinaryTaxableIncome"), status(a, "filing"), &f});
+  const RecaptureRate r = recaptureRate(
+      {number(a, "accumulatedDepreciation"), number(a, "ordinaryTaxableIncome"), status(a, "filing"), &f});
   return Json{{"marginalOrdinaryRate", r.marginalOrdinaryRate}, {"rate", r.rate}};
 }
 Json jsRecaptureTax(const Json& a) {
   const FederalTaxData f = readFederalTaxData(tables(a, "federal"));
-  return recaptureTax({number(a, "accumulatedDepreciation"), number(a, "ordinaryTaxableIncome"), status(a, "filing"), &f});
+  return recaptureTax(
+      {number(a, "accumulatedDepreciation"), number(a, "ordinaryTaxableIncome"), status(a, "filing"), &f});
 }
 Json jsComputeNiit(const Json& a) {
   const NiitResult r = computeNiit({number(a, "magi"), number(a, "netInvestmentIncome"), status(a)});
-  return Json{{"threshold", r.threshold}, {"excessMagi", r.excessMagi}, {"taxableBase", r.taxableBase}, {"tax", r.tax}, {"applies", r.applies}};
+  return Json{{"threshold", r.threshold},
+              {"excessMagi", r.excessMagi},
+              {"taxableBase", r.taxableBase},
+              {"tax", r.tax},
+              {"applies", r.applies}};
 }
 Json jsNiitThreshold(const Json& a) { return niitThreshold(status(a)); }
 
@@ -328,11 +351,15 @@ Json jsComputeAmt(const Json& a) {
   in.regularOrdinaryTaxable = numberOr(i, "regularOrdinaryTaxable", 0);
   in.regularTax = numberOr(i, "regularTax", 0);
   const AmtResult r = computeAmt(f, in);
-  return Json{{"amti", r.amti}, {"exemption", r.exemption}, {"tentativeMinimumTax", r.tentativeMinimumTax}, {"amt", r.amt},
+  return Json{{"amti", r.amti},
+              {"exemption", r.exemption},
+              {"tentativeMinimumTax", r.tentativeMinimumTax},
+              {"amt", r.amt},
               {"creditGenerated", r.creditGenerated}};
 }
 Json jsMinimumTaxCreditAllowed(const Json& a) {
-  return minimumTaxCreditAllowed(number(a, "carryIn"), number(a, "regularTaxLessCredits"), number(a, "tentativeMinimumTax"));
+  return minimumTaxCreditAllowed(number(a, "carryIn"), number(a, "regularTaxLessCredits"),
+                                 number(a, "tentativeMinimumTax"));
 }
 Json jsComputeFederalCredits(const Json& a) {
   const FederalTaxData f = readFederalTaxData(tables(a, "federal"));
@@ -345,10 +372,14 @@ Json jsComputeFederalCredits(const Json& a) {
   in.childAges = numbers(i, "childAges");
   in.otherDependents = numberOr(i, "otherDependents", 0);
   if (i.contains("students") && i.at("students").is_array())
-    for (const auto& s : i.at("students")) in.students.push_back({numberOr(s, "qualifiedExpenses", 0), numberOr(s, "yearInCollege", 1)});
+    for (const auto& s : i.at("students"))
+      in.students.push_back({numberOr(s, "qualifiedExpenses", 0), numberOr(s, "yearInCollege", 1)});
   const CreditResult r = computeFederalCredits(f, in);
-  return Json{{"educationNonrefundable", r.educationNonrefundable}, {"childNonrefundable", r.childNonrefundable},
-              {"childRefundable", r.childRefundable}, {"educationRefundable", r.educationRefundable}, {"total", r.total}};
+  return Json{{"educationNonrefundable", r.educationNonrefundable},
+              {"childNonrefundable", r.childNonrefundable},
+              {"childRefundable", r.childRefundable},
+              {"educationRefundable", r.educationRefundable},
+              {"total", r.total}};
 }
 
 // ---- payroll, Social Security ----
@@ -378,7 +409,9 @@ Json jsComputeTaxableSocialSecurity(const Json& a) {
   in.agiExcludingSs = number(a, "agiExcludingSs");
   in.filingStatus = status(a);
   in.taxExemptInterest = numberOr(a, "taxExemptInterest", 0);
-  in.livedWithSpouse = a.contains("livedWithSpouse") && a.at("livedWithSpouse").is_boolean() ? a.at("livedWithSpouse").get<bool>() : true;
+  in.livedWithSpouse = a.contains("livedWithSpouse") && a.at("livedWithSpouse").is_boolean()
+                           ? a.at("livedWithSpouse").get<bool>()
+                           : true;
   return computeTaxableSocialSecurity(in);
 }
 Json jsSsTaxabilityThresholds(const Json& a) {

@@ -9,8 +9,8 @@
 #include <cmath>
 
 #include "bindings/registry.hpp"
-#include "rules/tax/annual.hpp"
 #include "lib/error.hpp"
+#include "rules/tax/annual.hpp"
 
 namespace vel::tax {
 namespace {
@@ -54,8 +54,8 @@ Json computeTaxesForYearJson(const Json& a) {
     const auto bucket = engine::bucketFromId(text(acc, "bucket"));
     if (!bucket) throw Error("An account has an unknown bucket \"" + text(acc, "bucket") + "\".");
     const double owner = num(acc, "owner", -1);
-    book.accounts.push_back({text(acc, "id"), text(acc, "description"), *bucket, owner >= 0 && owner < 16 ? static_cast<int>(owner) : -1,
-                             flag(acc, "inherited")});
+    book.accounts.push_back({text(acc, "id"), text(acc, "description"), *bucket,
+                             owner >= 0 && owner < 16 ? static_cast<int>(owner) : -1, flag(acc, "inherited")});
     balances.push_back(num(acc, "balance"));
     taxableBasis.push_back(num(acc, "costBasis"));
     annuityBasis.push_back(num(acc, "annuityBasis"));
@@ -81,7 +81,8 @@ Json computeTaxesForYearJson(const Json& a) {
   in.settings.gainsHarvestingEnabled = flag(s, "gainsHarvestingEnabled");
   const Json& taken = object(a, "taken");
   for (auto it = taken.begin(); it != taken.end(); ++it)
-    if (const auto b = engine::bucketFromId(it.key()); b && it.value().is_number()) in.taken[engine::index(*b)] = it.value().get<double>();
+    if (const auto b = engine::bucketFromId(it.key()); b && it.value().is_number())
+      in.taken[engine::index(*b)] = it.value().get<double>();
   in.rothConversionAmount = num(a, "rothConversionAmount");
   in.inheritedForcedOrdinary = num(a, "inheritedForcedOrdinary");
   in.educationFundedOrdinary = num(a, "educationFundedOrdinary");
@@ -92,8 +93,10 @@ Json computeTaxesForYearJson(const Json& a) {
   in.iraBalancePreDraw = num(a, "iraBalancePreDraw");
   in.taxableRentalIncome = num(a, "taxableRentalIncome");
   const Json& events = object(a, "events");
-  if (events.contains("homeSale") && events.at("homeSale").is_object()) in.homeSaleTaxableGain = num(events.at("homeSale"), "taxableGain");
-  for (const auto& r : list(events, "rentalSales")) in.rentalSales.push_back({num(r, "remainingLtcg"), num(r, "depreciationRecaptured")});
+  if (events.contains("homeSale") && events.at("homeSale").is_object())
+    in.homeSaleTaxableGain = num(events.at("homeSale"), "taxableGain");
+  for (const auto& r : list(events, "rentalSales"))
+    in.rentalSales.push_back({num(r, "remainingLtcg"), num(r, "depreciationRecaptured")});
   const Json& inc = object(a, "income");
   in.income.totalOrdinaryTaxable = num(inc, "totalOrdinaryTaxable");
   in.income.totalLtcg = num(inc, "totalLtcg");
@@ -104,7 +107,8 @@ Json computeTaxesForYearJson(const Json& a) {
   in.income.employment = num(object(inc, "byCategory"), "employment");
   for (const auto& r : list(inc, "byStream")) {
     const std::string category = text(r, "category");
-    in.income.byStream.push_back({num(r, "amount"), text(r, "taxTreatment") == "social-security" || category == "socialSecurity",
+    in.income.byStream.push_back({num(r, "amount"),
+                                  text(r, "taxTreatment") == "social-security" || category == "socialSecurity",
                                   category == "pension", category == "employment", text(r, "attributedTo")});
   }
   in.selfEmploymentTaxDeduction = num(a, "selfEmploymentTaxDeduction");
@@ -113,14 +117,16 @@ Json computeTaxesForYearJson(const Json& a) {
   in.oldestIndividualAge = num(a, "oldestIndividualAge");
   in.livedWithSpouse = flag(a, "livedWithSpouse");
   for (const auto& v : list(a, "taxpayerAges")) in.taxpayerAges.push_back(v.is_number() ? v.get<double>() : 0.0);
-  for (const auto& v : list(a, "taxpayerIds")) in.taxpayerIds.push_back(v.is_string() ? v.get<std::string>() : std::string());
+  for (const auto& v : list(a, "taxpayerIds"))
+    in.taxpayerIds.push_back(v.is_string() ? v.get<std::string>() : std::string());
   const Json& deferred = object(a, "deferredDrawByOwner");
   for (auto it = deferred.begin(); it != deferred.end(); ++it)
     if (it.value().is_number()) in.deferredDrawByOwner.emplace_back(it.key(), it.value().get<double>());
   const Json& credits = object(a, "creditInputs");
   for (const auto& v : list(credits, "childAges")) in.childAges.push_back(v.is_number() ? v.get<double>() : -1.0);
   in.otherDependents = num(credits, "otherDependents");
-  for (const auto& st : list(credits, "students")) in.students.push_back({num(st, "qualifiedExpenses"), num(st, "yearInCollege", 1)});
+  for (const auto& st : list(credits, "students"))
+    in.students.push_back({num(st, "qualifiedExpenses"), num(st, "yearInCollege", 1)});
   const Json& iso = object(a, "isoAmt");
   in.isoAmt = {num(iso, "exerciseSpread"), num(iso, "saleOrdinary"), num(iso, "saleGain")};
   in.minimumTaxCreditCarryforward = num(a, "minimumTaxCreditCarryforward");

@@ -18,7 +18,4 @@ EMSCRIPTEN_KEEPALIVE char* vel_call(const char* name, const char* args) {
 }
 
 EMSCRIPTEN_KEEPALIVE void vel_free(char* p) { std::free(p); }
-
 }
-
-

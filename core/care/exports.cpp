@@ -13,7 +13,8 @@ template <class T, class Parse>
 T parsed(const Json& value, Parse parse, const char* what) {
   T out{};
   schema::Context ctx;
-  if (!parse(value, out, ctx)) throw Error(std::string(what) + " cannot be read: " + refdata::describeIssues(ctx.issues));
+  if (!parse(value, out, ctx))
+    throw Error(std::string(what) + " cannot be read: " + refdata::describeIssues(ctx.issues));
   return out;
 }
 
@@ -69,7 +70,9 @@ Json rateCardFundingOptionExport(const Json& args) {
 }
 
 Json timingJson(const CareTiming& t) {
-  return Json{{"startAge", t.startAge}, {"startYear", t.startYear}, {"endYearExclusive", t.endYearExclusive},
+  return Json{{"startAge", t.startAge},
+              {"startYear", t.startYear},
+              {"endYearExclusive", t.endYearExclusive},
               {"yearsModeled", t.yearsModeled}};
 }
 
@@ -77,7 +80,8 @@ Json timingJson(const CareTiming& t) {
 Json careTimingExport(const Json& args) {
   const engine::EnginePlan plan = engine::compilePlan(required(args, "plan"));
   const Json& a = required(args, "args");
-  const auto scenario = parsed<refdata::CareScenario>(required(a, "scenario"), refdata::parseCareScenario, "The care scenario");
+  const auto scenario =
+      parsed<refdata::CareScenario>(required(a, "scenario"), refdata::parseCareScenario, "The care scenario");
   return timingJson(careTiming(plan, yearArg(a, "currentYear"), personArg(a), scenario.durationYears));
 }
 
@@ -89,8 +93,8 @@ Json returnScenariosExport(const Json& args) {
   const ReturnScenarios r = returnScenarios(plan, stdDev);
   Json range = nullptr;
   if (r.accountRateRange) range = Json{{"min", r.accountRateRange->first}, {"max", r.accountRateRange->second}};
-  return Json{{"good", r.good},         {"moderate", r.moderate}, {"bad", r.bad},
-              {"stepPct", r.stepPct},   {"crashPct", r.crashPct}, {"accountRateRange", range}};
+  return Json{{"good", r.good},       {"moderate", r.moderate}, {"bad", r.bad},
+              {"stepPct", r.stepPct}, {"crashPct", r.crashPct}, {"accountRateRange", range}};
 }
 
 // {"today": ISO date} → a new LtcQuote.

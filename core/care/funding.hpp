@@ -7,8 +7,8 @@
 #include <string>
 #include <utility>
 
-#include "projection/model.hpp"
 #include "plan/plan.gen.hpp"
+#include "projection/model.hpp"
 #include "refdata/care.hpp"
 #include "refdata/refdata.gen.hpp"
 

@@ -30,7 +30,9 @@ Json& listAt(Json& plan, const char* key) {
 // Every rate of a schedule moved by `delta`, none below 0.
 void shiftSchedule(Json& schedule, double delta) {
   if (!schedule.is_object()) return;
-  const auto shifted = [delta](const Json& rate) { return std::max(0.0, (rate.is_number() ? rate.get<double>() : 0) + delta); };
+  const auto shifted = [delta](const Json& rate) {
+    return std::max(0.0, (rate.is_number() ? rate.get<double>() : 0) + delta);
+  };
   if (schedule.value("kind", "") == "perYear") {
     for (const char* list : {"ratesByYearOffset", "ratesBeforeStart"})
       if (auto it = schedule.find(list); it != schedule.end() && it->is_array())
@@ -167,38 +169,41 @@ Json careVariantPlan(const Json& original, const FundingOption& option, const Ca
   if (premium > 0) {
     Json endYear = nullptr;
     if (option.premiumYears) endYear = args.currentYear + *option.premiumYears - 1;
-    listAt(plan, "policies").push_back(Json{
-        {"id", "pol-compare-" + key},
-        {"description", option.label + " (comparison)"},
-        {"cashValue", 0},
-        {"growthRatePerYear", 0},
-        {"moneyType", "after-tax"},
-        {"ownedBy", "joint"},
-        {"premiumAmount", premium},
-        {"premiumFrequency", "annual"},
-        {"chargePremiumToBudget", true},
-        {"premiumEndYear", endYear},
-        {"waivePremiumWhileOnClaim", true},
-        {"ltcBenefitScenarioIds", shape.withCare ? Json::array({scenarioId}) : Json::array()},
-    });
+    listAt(plan, "policies")
+        .push_back(Json{
+            {"id", "pol-compare-" + key},
+            {"description", option.label + " (comparison)"},
+            {"cashValue", 0},
+            {"growthRatePerYear", 0},
+            {"moneyType", "after-tax"},
+            {"ownedBy", "joint"},
+            {"premiumAmount", premium},
+            {"premiumFrequency", "annual"},
+            {"chargePremiumToBudget", true},
+            {"premiumEndYear", endYear},
+            {"waivePremiumWhileOnClaim", true},
+            {"ltcBenefitScenarioIds", shape.withCare ? Json::array({scenarioId}) : Json::array()},
+        });
   }
 
   if (shape.survivorDeathBenefit) {
     if (*shape.survivorDeathBenefit > 0)
-      listAt(plan, "termLife").push_back(Json{
-          {"id", "term-compare-" + key},
-          {"description", option.label + " death benefit (comparison)"},
-          {"insured", person},
-          {"faceAmount", *shape.survivorDeathBenefit},
-          {"coverageEndYear", nullptr},
-          {"annualPremium", 0},
-          {"chargePremiumToBudget", false},
-          {"owner", "joint"},
-          {"inForce", true},
-      });
-    plan["retirement"]["survivorScenario"] = Json{{"deceasedId", person},
-                                          {"deceasedYear", timing.startYear + static_cast<int64_t>(args.scenario.durationYears)},
-                                          {"applySSASurvivorBenefit", true}};
+      listAt(plan, "termLife")
+          .push_back(Json{
+              {"id", "term-compare-" + key},
+              {"description", option.label + " death benefit (comparison)"},
+              {"insured", person},
+              {"faceAmount", *shape.survivorDeathBenefit},
+              {"coverageEndYear", nullptr},
+              {"annualPremium", 0},
+              {"chargePremiumToBudget", false},
+              {"owner", "joint"},
+              {"inForce", true},
+          });
+    plan["retirement"]["survivorScenario"] =
+        Json{{"deceasedId", person},
+             {"deceasedYear", timing.startYear + static_cast<int64_t>(args.scenario.durationYears)},
+             {"applySSASurvivorBenefit", true}};
   }
   return plan;
 }

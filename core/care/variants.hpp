@@ -30,6 +30,7 @@ struct VariantShape {
 double deathBenefitAfterCare(const FundingOption& option, double insuranceBenefitsPaid);
 
 // The plan document to project for one option and one shape of the comparison.
-Json careVariantPlan(const Json& plan, const FundingOption& option, const CareComparisonArgs& args, const VariantShape& shape);
+Json careVariantPlan(const Json& plan, const FundingOption& option, const CareComparisonArgs& args,
+                     const VariantShape& shape);
 
 }  // namespace vel::care

@@ -42,8 +42,7 @@ struct Instant {
 // "YYYY-MM-DD" optionally followed by "THH:MM[:SS[.fff]]" and "Z" or "±HH:MM".
 std::optional<Instant> parseIso(std::string_view s) {
   int y, m, d;
-  if (!digits(s, 0, 4, y) || s.size() < 10 || s[4] != '-' || !digits(s, 5, 2, m) || s[7] != '-' ||
-      !digits(s, 8, 2, d))
+  if (!digits(s, 0, 4, y) || s.size() < 10 || s[4] != '-' || !digits(s, 5, 2, m) || s[7] != '-' || !digits(s, 8, 2, d))
     return std::nullopt;
   if (m < 1 || m > 12 || d < 1 || d > daysInMonth(y, m)) return std::nullopt;
   Instant at{daysFromCivil(y, m, d), 0};

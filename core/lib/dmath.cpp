@@ -12,10 +12,10 @@
 // ====================================================
 #include "lib/dmath.hpp"
 
-#include "lib/bit_cast.hpp"
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include "lib/bit_cast.hpp"
 
 namespace vel::dmath {
 namespace {
@@ -23,18 +23,12 @@ namespace {
 constexpr int32_t hiWord(double x) {
   return static_cast<int32_t>(static_cast<uint32_t>(vel::bitCast<uint64_t>(x) >> 32));
 }
-constexpr uint32_t loWord(double x) {
-  return static_cast<uint32_t>(vel::bitCast<uint64_t>(x));
-}
+constexpr uint32_t loWord(double x) { return static_cast<uint32_t>(vel::bitCast<uint64_t>(x)); }
 constexpr double fromWords(uint32_t hi, uint32_t lo) {
   return vel::bitCast<double>((static_cast<uint64_t>(hi) << 32) | lo);
 }
-constexpr double withLo(double x, uint32_t lo) {
-  return fromWords(static_cast<uint32_t>(hiWord(x)), lo);
-}
-constexpr double withHi(double x, int32_t hi) {
-  return fromWords(static_cast<uint32_t>(hi), loWord(x));
-}
+constexpr double withLo(double x, uint32_t lo) { return fromWords(static_cast<uint32_t>(hiWord(x)), lo); }
+constexpr double withHi(double x, int32_t hi) { return fromWords(static_cast<uint32_t>(hi), loWord(x)); }
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -102,7 +96,7 @@ double exp(double x) {
 
   double hi = 0.0, lo = 0.0;
   int k = 0;
-  if (hx > 0x3fd62e42) {  // |x| > 0.5 ln2: reduce to r = x - k ln2
+  if (hx > 0x3fd62e42) {    // |x| > 0.5 ln2: reduce to r = x - k ln2
     if (hx < 0x3FF0A2B2) {  // and |x| < 1.5 ln2
       hi = xsb == 0 ? x - ln2Hi : x + ln2Hi;
       lo = xsb == 0 ? ln2Lo : -ln2Lo;
@@ -176,12 +170,12 @@ double log1p(double x) {
   int k = 1;
   double f = 0.0, c = 0.0;
   int32_t hu = 0;
-  if (hx < 0x3FDA827A) {  // 1+x < sqrt(2)+
+  if (hx < 0x3FDA827A) {     // 1+x < sqrt(2)+
     if (ax >= 0x3ff00000) {  // x <= -1
       if (x == -1.0) return -kInf;
       return kNaN;
     }
-    if (ax < 0x3e200000) {  // |x| < 2^-29
+    if (ax < 0x3e200000) {            // |x| < 2^-29
       if (ax < 0x3c900000) return x;  // |x| < 2^-54
       return x - x * x * 0.5;
     }
@@ -254,7 +248,7 @@ double expm1(double x) {
   const bool negative = hx < 0;
   hx &= 0x7fffffff;
 
-  if (hx >= 0x4043687A) {  // |x| >= 56 ln2
+  if (hx >= 0x4043687A) {    // |x| >= 56 ln2
     if (hx >= 0x40862E42) {  // |x| >= 709.78
       if (hx >= 0x7ff00000) {
         if (((hx & 0xfffff) | loWord(x)) != 0) return x + x;  // NaN
@@ -267,7 +261,7 @@ double expm1(double x) {
 
   double hi, lo, c = 0.0;
   int k = 0;
-  if (hx > 0x3fd62e42) {  // |x| > 0.5 ln2
+  if (hx > 0x3fd62e42) {    // |x| > 0.5 ln2
     if (hx < 0x3FF0A2B2) {  // and |x| < 1.5 ln2
       if (!negative) {
         hi = x - ln2Hi;
@@ -348,7 +342,7 @@ constexpr double lg2_l = fromWords(0xBE205C61, 0x0CA86C39);
 static_assert(lg2 == 6.93147180559945286227e-01);
 static_assert(lg2_h == 6.93147182464599609375e-01);
 static_assert(lg2_l == -1.90465429995776804525e-09);
-constexpr double ovt = 8.0085662595372944372e-17;  // -(1024 - log2(overflow + 0.5 ulp))
+constexpr double ovt = 8.0085662595372944372e-17;         // -(1024 - log2(overflow + 0.5 ulp))
 constexpr double cp = fromWords(0x3FEEC709, 0xDC3A03FD);  // 2/(3 ln2)
 constexpr double cp_h = fromWords(0x3FEEC709, 0xE0000000);
 constexpr double cp_l = fromWords(0xBE3E2FE0, 0x145B01F5);
@@ -370,11 +364,10 @@ double pow(double x, double y) {
   int32_t ix = hx & 0x7fffffff;
   const int32_t iy = hy & 0x7fffffff;
 
-  if ((iy | ly) == 0) return 1.0;        // x^0 = 1, even for NaN
+  if ((iy | ly) == 0) return 1.0;               // x^0 = 1, even for NaN
   if (hx == 0x3ff00000 && lx == 0) return 1.0;  // 1^y = 1, even for NaN
 
-  if (ix > 0x7ff00000 || (ix == 0x7ff00000 && lx != 0) || iy > 0x7ff00000 ||
-      (iy == 0x7ff00000 && ly != 0))
+  if (ix > 0x7ff00000 || (ix == 0x7ff00000 && lx != 0) || iy > 0x7ff00000 || (iy == 0x7ff00000 && ly != 0))
     return x + y;
 
   // For x < 0: is y an odd integer (1), an even integer (2), or not an integer (0)?
@@ -395,7 +388,7 @@ double pow(double x, double y) {
   }
 
   if (ly == 0) {
-    if (iy == 0x7ff00000) {  // y = +-inf
+    if (iy == 0x7ff00000) {                           // y = +-inf
       if (((ix - 0x3ff00000) | lx) == 0) return 1.0;  // (-1)^+-inf = 1
       if (ix >= 0x3ff00000) return hy >= 0 ? y : 0.0;
       return hy < 0 ? -y : 0.0;
@@ -421,14 +414,14 @@ double pow(double x, double y) {
     }
   }
 
-  int n = (hx >> 31) + 1;  // 0 for negative x
+  int n = (hx >> 31) + 1;              // 0 for negative x
   if ((n | yisint) == 0) return kNaN;  // negative^non-integer
 
   double s = 1.0;  // sign of the result
   if ((n | (yisint - 1)) == 0) s = -1.0;
 
   double t1, t2;
-  if (iy > 0x41e00000) {  // |y| > 2^31
+  if (iy > 0x41e00000) {    // |y| > 2^31
     if (iy > 0x43f00000) {  // |y| > 2^64: must overflow or underflow
       if (ix <= 0x3fefffff) return hy < 0 ? huge * huge : tiny * tiny;
       if (ix >= 0x3ff00000) return hy > 0 ? huge * huge : tiny * tiny;

@@ -1,8 +1,8 @@
 #include "lib/format.hpp"
 
+#include <fmt/format.h>
 #include <algorithm>
 #include <cmath>
-#include <fmt/format.h>
 
 #include "bindings/registry.hpp"
 #include "lib/error.hpp"

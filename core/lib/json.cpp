@@ -1,8 +1,8 @@
 #include "lib/json.hpp"
 
+#include <fmt/format.h>
 #include <cmath>
 #include <cstdint>
-#include <fmt/format.h>
 
 #include "lib/error.hpp"
 
@@ -31,7 +31,10 @@ void appendFiniteNumber(std::string& out, double value) {
   int k = 0, intLength = 0;
   bool afterDot = false;
   for (; p < textEnd && *p != 'e' && *p != 'E'; ++p) {
-    if (*p == '.') { afterDot = true; continue; }
+    if (*p == '.') {
+      afterDot = true;
+      continue;
+    }
     digits[k++] = *p;
     if (!afterDot) ++intLength;
   }
@@ -145,7 +148,10 @@ void writeValue(std::string& out, const Json& v, int indent, int depth) {
     case Json::value_t::number_float: appendNumber(out, v.get<double>()); break;
     case Json::value_t::string: writeString(out, v.get_ref<const std::string&>()); break;
     case Json::value_t::array: {
-      if (v.empty()) { out += "[]"; break; }
+      if (v.empty()) {
+        out += "[]";
+        break;
+      }
       out += '[';
       bool first = true;
       for (const auto& item : v) {
@@ -159,7 +165,10 @@ void writeValue(std::string& out, const Json& v, int indent, int depth) {
       break;
     }
     case Json::value_t::object: {
-      if (v.empty()) { out += "{}"; break; }
+      if (v.empty()) {
+        out += "{}";
+        break;
+      }
       out += '{';
       bool first = true;
       for (auto it = v.begin(); it != v.end(); ++it) {

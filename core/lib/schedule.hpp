@@ -14,9 +14,9 @@ namespace vel::engine {
 // rates by offset from the retirement start year with an extrapolation rule.
 struct RateTable {
   bool constant = true;
-  double ratePerYear = 0;             // constant schedules
-  std::vector<double> rates;          // ratesByYearOffset (per-year schedules)
-  bool holdLast = true;               // extrapolation: holdLast or useDefault
+  double ratePerYear = 0;     // constant schedules
+  std::vector<double> rates;  // ratesByYearOffset (per-year schedules)
+  bool holdLast = true;       // extrapolation: holdLast or useDefault
   double defaultRate = 0;
   std::vector<double> ratesBeforeStart;
 

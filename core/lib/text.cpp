@@ -1,7 +1,7 @@
 #include "lib/text.hpp"
 
-#include <cmath>
 #include <fmt/format.h>
+#include <cmath>
 
 namespace vel::engine {
 

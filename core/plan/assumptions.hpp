@@ -23,8 +23,8 @@ const std::vector<AssumptionEntry>& assumptionCatalog();
 std::vector<const AssumptionEntry*> visibleAssumptions(bool hideUnavailable);
 
 // The value formats of the catalogue.
-std::string assumptionPercent(double fraction);   // 0.055 → "5.5%"
-std::string assumptionMoney(double amount);       // 25400 → "$25k", 1250000 → "$1.3M"
-std::string assumptionCount(size_t n);            // "None", "1 entry", "3 entries"
+std::string assumptionPercent(double fraction);  // 0.055 → "5.5%"
+std::string assumptionMoney(double amount);      // 25400 → "$25k", 1250000 → "$1.3M"
+std::string assumptionCount(size_t n);           // "None", "1 entry", "3 entries"
 
 }  // namespace vel::plan

@@ -38,13 +38,26 @@ struct Screen {
 
 // ASSUMPTION_SCREENS with ASSUMPTION_SCREEN_ICONS, in order.
 constexpr Screen kScreens[] = {
-    {"Dashboard", "🏠"},        {"Projection", "📈"},        {"Plan model", "⚙️"},
-    {"Assets", "🏦"},           {"Individuals", "👤"},       {"Income", "💵"},
-    {"Budget", "📋"},           {"Housing", "🏠"},           {"Vehicle", "🚗"},
-    {"Rental Property", "🏘️"},  {"Payment Types", "💳"},     {"Taxes", "🧾"},
-    {"Medical", "🏥"},          {"Long-Term Care", "🧑⚕️"},   {"Spending & withdrawal", "💸"},
-    {"Roth conversion", "🔄"},  {"What If Explorer", "🎚️"},  {"Retirement Timing", "📅"},
-    {"Estate", "🏛️"},           {"Reference Data", "📚"},
+    {"Dashboard", "🏠"},
+    {"Projection", "📈"},
+    {"Plan model", "⚙️"},
+    {"Assets", "🏦"},
+    {"Individuals", "👤"},
+    {"Income", "💵"},
+    {"Budget", "📋"},
+    {"Housing", "🏠"},
+    {"Vehicle", "🚗"},
+    {"Rental Property", "🏘️"},
+    {"Payment Types", "💳"},
+    {"Taxes", "🧾"},
+    {"Medical", "🏥"},
+    {"Long-Term Care", "🧑⚕️"},
+    {"Spending & withdrawal", "💸"},
+    {"Roth conversion", "🔄"},
+    {"What If Explorer", "🎚️"},
+    {"Retirement Timing", "📅"},
+    {"Estate", "🏛️"},
+    {"Reference Data", "📚"},
 };
 
 Json group(const Group& g) { return Json{{"key", g.key}, {"label", g.label}}; }
@@ -53,7 +66,8 @@ Json group(const Group& g) { return Json{{"key", g.key}, {"label", g.label}}; }
 Json assumptionLayout(const Json&) {
   Json phases = Json::array();
   for (const auto& p : kPhases)
-    phases.push_back({{"key", p.key}, {"label", p.label}, {"ageSpan", p.ageSpan}, {"emoji", p.emoji}, {"colour", p.colour}});
+    phases.push_back(
+        {{"key", p.key}, {"label", p.label}, {"ageSpan", p.ageSpan}, {"emoji", p.emoji}, {"colour", p.colour}});
   Json wide = Json::array();
   for (const auto& g : kWideGroups) wide.push_back(group(g));
   Json screens = Json::array();
@@ -62,7 +76,10 @@ Json assumptionLayout(const Json&) {
     screens.push_back(s.name);
     icons[s.name] = s.icon;
   }
-  return Json{{"phases", phases}, {"wideGroups", wide}, {"dataGroup", group(kDataGroup)}, {"screens", screens},
+  return Json{{"phases", phases},
+              {"wideGroups", wide},
+              {"dataGroup", group(kDataGroup)},
+              {"screens", screens},
               {"screenIcons", icons}};
 }
 

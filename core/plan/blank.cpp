@@ -41,8 +41,10 @@ Plan createBlankPlan(const std::string& name, const std::string& timestamp, int6
   in["settings"] = parseJsonText(R"({"detailLevel":"simple","expenseEntry":{"depth":"total"},
     "incomeEntry":{"depth":"sources"},"assetEntry":{"depth":"pots"},"medicalEntry":{"depth":"simple"},
     "housingEntry":{"depth":"simple"}})");
-  in["individuals"] = Json::array(
-      {{{"id", "primary"}, {"name", "Primary"}, {"dateOfBirth", dateOfBirth}, {"rmdStartAge", statutoryRmdStartAge(dateOfBirth)}}});
+  in["individuals"] = Json::array({{{"id", "primary"},
+                                    {"name", "Primary"},
+                                    {"dateOfBirth", dateOfBirth},
+                                    {"rmdStartAge", statutoryRmdStartAge(dateOfBirth)}}});
   // One person files as single: a joint status for a household of one would
   // compute the wrong brackets and deduction from the first projection on.
   in["taxes"] = {{"filingStatus", "Single"}, {"state", "TX"}};
@@ -55,7 +57,8 @@ Plan createBlankPlan(const std::string& name, const std::string& timestamp, int6
   schema::Context ctx;
   ctx.now = timestamp;
   PlanParse parsed = parsePlanDocument(in, ctx);
-  if (!parsed.plan) throw Error("A new plan could not be made from \"" + name + "\": " + planIssuesReport(parsed.issues));
+  if (!parsed.plan)
+    throw Error("A new plan could not be made from \"" + name + "\": " + planIssuesReport(parsed.issues));
   return std::move(*parsed.plan);
 }
 

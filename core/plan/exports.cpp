@@ -44,10 +44,8 @@ Json planSchemaExport(const Json& args) {
   PlanParse parsed = parsePlanDocument(arg(args, "value"), ctx);
   Json out = Json::object();
   out["ok"] = parsed.plan.has_value();
-  if (parsed.plan)
-    out["value"] = toJson(*parsed.plan);
-  else
-    out["issues"] = schema::issuesJson(parsed.issues);
+  if (parsed.plan) out["value"] = toJson(*parsed.plan);
+  else out["issues"] = schema::issuesJson(parsed.issues);
   return out;
 }
 

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "lib/error.hpp"
-#include "plan/plan.gen.hpp"
 #include "plan/identity.hpp"
+#include "plan/plan.gen.hpp"
 #include "refdata/store.hpp"
 
 namespace vel::plan {
@@ -106,7 +106,9 @@ bool prepareBudgetLineItem(const Json& in, Json& out, Context&) {
   auto category = in.find("category");
   if (category == in.end() || !category->is_string()) return false;
   const std::string& name = category->get_ref<const std::string&>();
-  const char* renamed = name == "Deductions" ? "Insurance & Professional" : name == "Beauty" ? "Personal Care" : nullptr;
+  const char* renamed = name == "Deductions" ? "Insurance & Professional"
+                        : name == "Beauty"   ? "Personal Care"
+                                             : nullptr;
   if (!renamed) return false;
   out = in;
   out["category"] = renamed;
@@ -180,10 +182,8 @@ bool preparePlanMeta(const Json& in, Json& out, Context&) {
   auto links = in.find("flowThru");
   if (links != in.end() && !links->is_null() && !links->is_object()) return false;
   out = in;
-  if (links == in.end() || links->is_null())
-    out["flowThru"] = Json::array();
-  else
-    out["flowThru"] = Json::array({*links});
+  if (links == in.end() || links->is_null()) out["flowThru"] = Json::array();
+  else out["flowThru"] = Json::array({*links});
   return true;
 }
 

@@ -23,8 +23,7 @@ Json renameBiMonthly(const Json& value) {
   for (auto it = value.begin(); it != value.end(); ++it) {
     if (it.key() == "frequency" && it->is_string() && it->get_ref<const std::string&>() == "biMonthly")
       out[it.key()] = "semiMonthly";
-    else
-      out[it.key()] = renameBiMonthly(*it);
+    else out[it.key()] = renameBiMonthly(*it);
   }
   return out;
 }
@@ -101,8 +100,7 @@ PlanParse parsePlanDocument(const Json& input, schema::Context& ctx) {
 std::string planIssuesReport(const schema::Issues& issues) {
   std::string out = "Plan failed schema validation:";
   const size_t shown = std::min<size_t>(issues.size(), 5);
-  for (size_t i = 0; i < shown; ++i)
-    out += "\n  • " + schema::pathText(issues[i].path) + " — " + issues[i].message;
+  for (size_t i = 0; i < shown; ++i) out += "\n  • " + schema::pathText(issues[i].path) + " — " + issues[i].message;
   if (issues.size() > shown) out += "\n  …and " + std::to_string(issues.size() - shown) + " more";
   return out;
 }

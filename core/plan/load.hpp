@@ -47,7 +47,7 @@ std::string generatedIdWarning(const std::vector<std::string>& labels);
 
 struct LoadOptions {
   std::string now = "1970-01-01T00:00:00.000Z";  // ISO timestamp, for stamps and today's date
-  schema::Context::RandomSource random;           // [0, 1); ids come from `seed` without it
+  schema::Context::RandomSource random;          // [0, 1); ids come from `seed` without it
   uint64_t seed = 0x5eed;
   bool migrate = true;
   bool reportGeneratedIds = true;  // the plan-file reader reports them; the document store does not

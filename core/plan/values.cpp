@@ -145,7 +145,8 @@ Json timesPerYearExport(const Json& args) {
   const auto f = args.find("frequency");
   const std::string frequency = f != args.end() && f->is_string() ? f->get<std::string>() : "";
   Json out = Json::object();
-  out["timesPerYear"] = timesPerYear(frequency, optionalNumber(args, "multiplier"), optionalNumber(args, "weekInterval"));
+  out["timesPerYear"] =
+      timesPerYear(frequency, optionalNumber(args, "multiplier"), optionalNumber(args, "weekInterval"));
   return out;
 }
 

@@ -2,10 +2,10 @@
 #include <cctype>
 
 #include "lib/calendar.hpp"
+#include "lib/error.hpp"
 #include "projection/model.hpp"
 #include "projection/plan_fields.hpp"
 #include "rules/ssa/claim.hpp"
-#include "lib/error.hpp"
 
 namespace vel::engine {
 
@@ -33,7 +33,7 @@ RateTable schedule(const Json& j, double fallback) {
 
 double frequencyPerYear(const std::string& f) {
   static const std::pair<const char*, double> table[] = {
-      {"daily", 365}, {"weekly", 52},     {"biWeekly", 26}, {"monthly", 12},   {"semiMonthly", 24}, {"biMonthly", 6},
+      {"daily", 365},   {"weekly", 52},    {"biWeekly", 26}, {"monthly", 12},  {"semiMonthly", 24}, {"biMonthly", 6},
       {"quarterly", 4}, {"semiAnnual", 2}, {"annual", 1},    {"triAnnual", 3}, {"everyNWeeks", 52}};
   for (const auto& [name, n] : table)
     if (f == name) return n;
@@ -151,7 +151,8 @@ EnginePlan compilePlan(const Json& j) {
   p.advisoryFeeRate = num(ret, "advisoryFeeRate", 0);
   const Json& acr = field(ret, "assetClassRates");
   if (acr.is_object()) p.assetClassRates = {num(acr, "stocks", 0.075), num(acr, "bonds", 0.04), num(acr, "cash", 0.02)};
-  for (const auto& s : list(ret, "marketShocks")) p.marketShocks.push_back({optInt(s, "year").value_or(0), num(s, "dropPct")});
+  for (const auto& s : list(ret, "marketShocks"))
+    p.marketShocks.push_back({optInt(s, "year").value_or(0), num(s, "dropPct")});
   p.strategy = WithdrawalStrategy::fromJson(field(ret, "withdrawalStrategy"));
   p.policy = SpendingPolicySettings::fromJson(field(ret, "spendingPolicy"));
   p.protectEssentials = flag(ret, "protectEssentials", false);
@@ -169,7 +170,8 @@ EnginePlan compilePlan(const Json& j) {
   p.stateCode = str(field(j, "taxes"), "state");
   p.taxExemptInterestToday = num(ret, "taxExemptInterestAnnualTodayDollars", 0);
   if (const Json& r = field(ret, "ssReduction"); r.is_object())
-    p.ssReduction = {flag(r, "enabled", false), optInt(r, "startYear").value_or(2034), num(r, "percentReduction", 0.23)};
+    p.ssReduction = {flag(r, "enabled", false), optInt(r, "startYear").value_or(2034),
+                     num(r, "percentReduction", 0.23)};
   p.earningsTestAnnualLimit = num(ret, "ssaEarningsTestAnnualLimit", 24480);
   p.earningsTestFraYearLimit = num(ret, "ssaEarningsTestFraYearLimit", 65160);
   for (const auto& c : list(j, "children")) {
@@ -182,7 +184,8 @@ EnginePlan compilePlan(const Json& j) {
     if (field(c, "inSecondarySchoolUntil").is_string()) child.inSecondarySchoolUntil = str(c, "inSecondarySchoolUntil");
     p.children.push_back(std::move(child));
   }
-  for (const auto& m : list(ret, "priorYearMagi")) p.priorYearMagi.push_back({optInt(m, "year").value_or(0), num(m, "magi")});
+  for (const auto& m : list(ret, "priorYearMagi"))
+    p.priorYearMagi.push_back({optInt(m, "year").value_or(0), num(m, "magi")});
 
   std::vector<std::string> irrevocable;
   for (const auto& t : list(j, "trusts"))
@@ -263,7 +266,7 @@ EnginePlan compilePlan(const Json& j) {
     it.earned = str(s, "category") == "employment" || str(s, "category") == "business";
     if (const Json& d = field(s, "divorcedSpouseBenefit"); d.is_object())
       it.divorcedSpouse = IncomeItem::DivorcedSpouse{num(d, "exPia"), flag(d, "marriedTenYearsPlus", false),
-                                                      flag(d, "currentlyUnmarried", false)};
+                                                     flag(d, "currentlyUnmarried", false)};
     it.year = optInt(s, "year").value_or(0);
     it.amountToday = num(s, "amountTodayDollars");
     it.cashAmountToday = optNum(s, "cashFlowAmountTodayDollars");
@@ -315,8 +318,8 @@ EnginePlan compilePlan(const Json& j) {
   }
   const Json& rh = field(j, "rentedHome");
   if (rh.is_object())
-    p.rentedHome = RentedHome{str(rh, "id"), str(rh, "description"), num(rh, "monthlyRent"), num(rh, "rentInflationRate"),
-                              costs(rh)};
+    p.rentedHome = RentedHome{str(rh, "id"), str(rh, "description"), num(rh, "monthlyRent"),
+                              num(rh, "rentInflationRate"), costs(rh)};
   for (const auto& v : list(j, "vehicles")) {
     Vehicle veh;
     veh.id = str(v, "id");

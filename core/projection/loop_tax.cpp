@@ -77,7 +77,9 @@ LoopTaxPlan compileLoopTaxPlan(const Json& j, const std::vector<std::string>& ac
   const Json& roth = field(ret, "rothConversion");
   const std::string strategy = str(roth, "strategy", "none");
   using S = RothConversionSettings::Strategy;
-  p.roth.strategy = strategy == "fillBracket" ? S::fillBracket : strategy == "fillIrmaaThreshold" ? S::fillIrmaaThreshold : S::none;
+  p.roth.strategy = strategy == "fillBracket"          ? S::fillBracket
+                    : strategy == "fillIrmaaThreshold" ? S::fillIrmaaThreshold
+                                                       : S::none;
   p.roth.targetRate = num(roth, "targetRate", 0.22);
   p.roth.targetIrmaaTier = optInt(roth, "targetIrmaaTier").value_or(1);
   p.roth.irmaaSafetyBuffer = num(roth, "irmaaSafetyBuffer", 1000);

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "lib/json.hpp"
 #include "rules/benefits/irmaa.hpp"
 #include "rules/tax/annual.hpp"
 #include "rules/tax/early_withdrawal.hpp"
-#include "lib/json.hpp"
 
 namespace vel::engine {
 

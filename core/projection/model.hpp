@@ -7,25 +7,32 @@
 #include <string>
 #include <vector>
 
+#include "lib/json.hpp"
+#include "lib/schedule.hpp"
+#include "projection/loop_tax.hpp"
 #include "rules/accounts/accounts.hpp"
+#include "rules/accounts/spending_policy.hpp"
+#include "rules/accounts/withdrawal.hpp"
 #include "rules/benefits/medicaid.hpp"
 #include "rules/household/contributions.hpp"
 #include "rules/household/costs.hpp"
 #include "rules/household/equity_comp.hpp"
 #include "rules/household/income_riders.hpp"
-#include "projection/loop_tax.hpp"
 #include "rules/household/property.hpp"
-#include "lib/schedule.hpp"
-#include "rules/accounts/spending_policy.hpp"
-#include "rules/ssa/projection.hpp"
 #include "rules/household/survivors.hpp"
+#include "rules/ssa/projection.hpp"
 #include "rules/tax/tax_inputs.hpp"
-#include "rules/accounts/withdrawal.hpp"
-#include "lib/json.hpp"
 
 namespace vel::engine {
 
-enum class TaxTreatment : uint8_t { ordinary, socialSecurity, qualifiedDividend, longTermCapitalGain, depreciationRecapture, taxFree };
+enum class TaxTreatment : uint8_t {
+  ordinary,
+  socialSecurity,
+  qualifiedDividend,
+  longTermCapitalGain,
+  depreciationRecapture,
+  taxFree
+};
 enum class IncomeCategory : uint8_t { socialSecurity, pension, annuity, vaBenefit, employment, rental, other, lumpSum };
 inline constexpr int kIncomeCategoryCount = 8;
 std::string_view incomeCategoryId(IncomeCategory c);
@@ -41,18 +48,18 @@ struct Person {
 struct EscalationRule {
   enum class Kind : uint8_t { none, fixed, inflation, ssaCola, rrbTier2Cola, careerStage, fersCola };
   Kind kind = Kind::none;
-  double ratePerYear = 0;                  // fixed
-  double earlyRate = 0, plateauRate = 0;   // career-stage
+  double ratePerYear = 0;                 // fixed
+  double earlyRate = 0, plateauRate = 0;  // career-stage
   int64_t plateauAge = 0;
-  bool immediateCola = false;              // fers-cola
+  bool immediateCola = false;  // fers-cola
 };
 std::string_view escalationKindId(EscalationRule::Kind k);
 
 struct IncomeItem {
   bool recurring = true;
   std::string id, description;
-  int owner = 0;                           // person index; -1 joint
-  std::string attributedTo;                // "primary" | "spouse" | "joint"
+  int owner = 0;             // person index; -1 joint
+  std::string attributedTo;  // "primary" | "spouse" | "joint"
   TaxTreatment taxTreatment = TaxTreatment::ordinary;
   IncomeCategory category = IncomeCategory::other;
   bool business = false;
@@ -67,8 +74,11 @@ struct IncomeItem {
   std::optional<double> ssaPia;
   std::optional<double> ssaClaimAge;
   double survivorBenefitPercent = 0;
-  bool earned = false;                     // category employment or business: counts in the earnings test
-  struct DivorcedSpouse { double exPia = 0; bool marriedTenYearsPlus = false, currentlyUnmarried = false; };
+  bool earned = false;  // category employment or business: counts in the earnings test
+  struct DivorcedSpouse {
+    double exPia = 0;
+    bool marriedTenYearsPlus = false, currentlyUnmarried = false;
+  };
   std::optional<DivorcedSpouse> divorcedSpouse;
   // one-time
   int64_t year = 0;
@@ -140,8 +150,10 @@ struct Investment {
   double balance = 0;
   std::optional<double> ratePerYear;
   double expenseRatio = 0;
-  std::optional<std::array<double, 3>> allocation;   // stocks, bonds, cash
-  struct Glidepath { double startAge, endAge, startEquityPct, endEquityPct; };
+  std::optional<std::array<double, 3>> allocation;  // stocks, bonds, cash
+  struct Glidepath {
+    double startAge, endAge, startEquityPct, endEquityPct;
+  };
   std::optional<Glidepath> glidepath;
   std::optional<double> costBasis, annuityBasis, iraBasis;
   std::optional<double> assumedVolatility;
@@ -159,7 +171,7 @@ struct EnginePlan {
   std::string filingStatus = "Single";
   tax::TaxConfig taxes;
   AccountBook book;
-  std::vector<Investment> investments;      // parallel to book.accounts
+  std::vector<Investment> investments;  // parallel to book.accounts
   std::vector<double> cashBalances;
   std::vector<double> policyValues, policyGrowth;
   std::vector<IncomeItem> income;
@@ -192,8 +204,8 @@ struct EnginePlan {
   };
   std::optional<SurvivorScenario> survivor;
   std::string stateCode;
-  std::vector<std::string> accountOwnedBy;    // parallel to book.accounts, as the plan names the owner
-  std::vector<InheritedAccount> inherited;    // balances as entered; the run escalates them
+  std::vector<std::string> accountOwnedBy;  // parallel to book.accounts, as the plan names the owner
+  std::vector<InheritedAccount> inherited;  // balances as entered; the run escalates them
   CostsPlan costs;
   ContributionPlan contributions;
   PropertyPlan property;
@@ -204,7 +216,11 @@ struct EnginePlan {
   std::vector<benefits::LtcScenarioInput> ltcBackstop;  // every LTC scenario, for the Medicaid backstop
   std::string surplusSavingsBucket = "taxable";
   double taxExemptInterestToday = 0;
-  struct SaleCheck { bool rental; std::string description; int64_t saleYear; };
+  struct SaleCheck {
+    bool rental;
+    std::string description;
+    int64_t saleYear;
+  };
   std::vector<SaleCheck> saleYears;
   // Social Security rules of the plan: trust-fund reduction, earnings-test limits and
   // the children who may draw on a parent's record.

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "lib/calendar.hpp"
-#include "lib/schedule.hpp"
 #include "lib/error.hpp"
 #include "lib/json.hpp"
+#include "lib/schedule.hpp"
 
 namespace vel::engine::fields {
 
@@ -81,7 +81,7 @@ inline int64_t birthYearOf(const Json& person) { return yearOfDate(str(person, "
 // Occurrences a year by frequency (the plan's FREQUENCY_PER_YEAR); 1 for others.
 inline double frequencyPerYear(const std::string& f) {
   static const std::pair<const char*, double> kTable[] = {
-      {"daily", 365},   {"weekly", 52},     {"biWeekly", 26}, {"monthly", 12},   {"semiMonthly", 24}, {"biMonthly", 6},
+      {"daily", 365},   {"weekly", 52},    {"biWeekly", 26}, {"monthly", 12},  {"semiMonthly", 24}, {"biMonthly", 6},
       {"quarterly", 4}, {"semiAnnual", 2}, {"annual", 1},    {"triAnnual", 3}, {"everyNWeeks", 52}};
   for (const auto& [name, n] : kTable)
     if (f == name) return n;

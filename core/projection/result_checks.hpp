@@ -5,9 +5,9 @@
 #include <optional>
 #include <vector>
 
-#include "rules/household/costs.hpp"
 #include "projection/model.hpp"
 #include "projection/simulate.hpp"
+#include "rules/household/costs.hpp"
 
 namespace vel::engine {
 

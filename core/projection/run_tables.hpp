@@ -8,12 +8,12 @@
 #include <optional>
 #include <string_view>
 
+#include "refdata/store.hpp"
 #include "rules/benefits/aca.hpp"
 #include "rules/benefits/medicaid.hpp"
 #include "rules/household/contributions.hpp"
 #include "rules/ssa/formulas.hpp"
 #include "rules/tax/tax_inputs.hpp"
-#include "refdata/store.hpp"
 
 namespace vel::engine {
 

@@ -4,16 +4,19 @@
 #include <cmath>
 #include <map>
 
+#include "lib/dmath.hpp"
+#include "lib/error.hpp"
+#include "lib/reused_list.hpp"
+#include "lib/text.hpp"
+#include "projection/run_tables.hpp"
+#include "refdata/overrides.hpp"
 #include "rules/benefits/aca.hpp"
 #include "rules/benefits/irmaa.hpp"
 #include "rules/benefits/medicaid.hpp"
 #include "rules/benefits/rmd.hpp"
-#include "lib/text.hpp"
 #include "rules/household/income.hpp"
 #include "rules/household/income_riders.hpp"
 #include "rules/ssa/formulas.hpp"
-#include "refdata/overrides.hpp"
-#include "projection/run_tables.hpp"
 #include "rules/tax/annual.hpp"
 #include "rules/tax/federal.hpp"
 #include "rules/tax/gains.hpp"
@@ -21,9 +24,6 @@
 #include "rules/tax/social_security.hpp"
 #include "rules/tax/state.hpp"
 #include "rules/tax/state_finish.hpp"
-#include "lib/dmath.hpp"
-#include "lib/error.hpp"
-#include "lib/reused_list.hpp"
 
 namespace vel::engine {
 
@@ -86,14 +86,15 @@ public:
       : p_(plan), opt_(opt), currentYear_(currentYear), firstYear_(firstYear),
         incomeProjector_(plan, familyMaximumBendOf(opt.refData ? opt.refData : refdata::bundledRefData())),
         ref_(opt.refData ? opt.refData : refdata::bundledRefData()),
-        tables_(runTables(*ref_, plan.taxes.state, plan.loopTax.state)),
-        federal_(tables_->bundle->federal), states_(tables_->states),
-        contributionTables_(tables_->bundle->contributions), ssParameters_(tables_->bundle->ssParameters),
-        awi_(&tables_->bundle->awi), wageBaseYear_(tables_->bundle->wageBaseYear),
-        iraLimit_(tables_->bundle->iraLimit), qlacLimit_(tables_->bundle->qlacLimit),
-        medicaidStandards_(tables_->bundle->medicaidStandards), medicaidRules_(tables_->medicaidRules),
-        ltcPartnership_(tables_->ltcPartnership), povertyLine_(tables_->bundle->povertyLine) {
-    if (p_.survivor) survivorContext_ = {p_.survivor->deceasedId, p_.survivor->applySsaSurvivorBenefit, p_.survivor->year};
+        tables_(runTables(*ref_, plan.taxes.state, plan.loopTax.state)), federal_(tables_->bundle->federal),
+        states_(tables_->states), contributionTables_(tables_->bundle->contributions),
+        ssParameters_(tables_->bundle->ssParameters), awi_(&tables_->bundle->awi),
+        wageBaseYear_(tables_->bundle->wageBaseYear), iraLimit_(tables_->bundle->iraLimit),
+        qlacLimit_(tables_->bundle->qlacLimit), medicaidStandards_(tables_->bundle->medicaidStandards),
+        medicaidRules_(tables_->medicaidRules), ltcPartnership_(tables_->ltcPartnership),
+        povertyLine_(tables_->bundle->povertyLine) {
+    if (p_.survivor)
+      survivorContext_ = {p_.survivor->deceasedId, p_.survivor->applySsaSurvivorBenefit, p_.survivor->year};
   }
 
   SimulationResult run() {
@@ -149,8 +150,8 @@ private:
   std::vector<int> rmdSurvivorIndex_;
   std::vector<std::pair<std::string, double>> rmdSurvivorBalances_;
   benefits::HouseholdRmd householdRmd_;  // reused every year
-  ReinvestResult reinvest_;                // the same
-  tax::AnnualTaxResult taxResult_;         // the same
+  ReinvestResult reinvest_;              // the same
+  tax::AnnualTaxResult taxResult_;       // the same
   std::vector<double> ownerChange_;
   ReusedList<SurvivorIncomeRow> ratioRows_;
   // Saving and payroll of the year.
@@ -283,7 +284,8 @@ private:
     ltcg.federal = &federalYear_;
     double estimate = ordinaryTax.total + tax::computeFederalLtcgTax(ltcg);
     if (const tax::StateTaxRules* state = states_.find(taxesYear_.state))
-      estimate += tax::computeStateLtcgTax(ordinaryTax.stateTaxableIncome, shapedGains, taxesYear_.filingStatus, *state);
+      estimate +=
+          tax::computeStateLtcgTax(ordinaryTax.stateTaxableIncome, shapedGains, taxesYear_.filingStatus, *state);
     return estimate;
   }
 
@@ -312,7 +314,8 @@ private:
         return share * r[0] + (1 - share) * r[1] - fees;
       }
     }
-    if (inv.allocation) return (*inv.allocation)[0] * r[0] + (*inv.allocation)[1] * r[1] + (*inv.allocation)[2] * r[2] - fees;
+    if (inv.allocation)
+      return (*inv.allocation)[0] * r[0] + (*inv.allocation)[1] * r[1] + (*inv.allocation)[2] * r[2] - fees;
     return (inv.ratePerYear ? *inv.ratePerYear : planRate) - fees;
   }
 
@@ -332,7 +335,8 @@ private:
     for (std::size_t i = 0; i < count; ++i) {
       double bal = p_.investments[i].balance;
       if (escalate)
-        for (int64_t k = -n; k < 0; ++k) bal *= 1 + netReturn(static_cast<int>(i), rateForYearOffset(p_.targetReturn, k), std::nullopt);
+        for (int64_t k = -n; k < 0; ++k)
+          bal *= 1 + netReturn(static_cast<int>(i), rateForYearOffset(p_.targetReturn, k), std::nullopt);
       startBalances_[i] = bal;
     }
     led_.balances.assign(count, 0);
@@ -388,7 +392,8 @@ private:
       reverseDraws_.push_back(0);
     }
     for (const Vehicle& v : p_.vehicles) {
-      vehicleValues_.push_back(v.leased ? 0 : compound(v.currentValue, -v.annualDepreciationRate, static_cast<int64_t>(grow)));
+      vehicleValues_.push_back(
+          v.leased ? 0 : compound(v.currentValue, -v.annualDepreciationRate, static_cast<int64_t>(grow)));
       vehicleLoans_.push_back(!v.leased && v.loanBalance ? *v.loanBalance : 0);
     }
     for (const RentalPlan& r : p_.property.rentals) {
@@ -429,7 +434,8 @@ private:
       if (m.year >= p_.startYear)
         diag(m.year, Sev::warning, "PRIOR_MAGI_IGNORED",
              "priorYearMagi entry for " + std::to_string(m.year) + " (= " + dollars(m.magi) +
-                 ") was ignored because that year is at or after the plan's startYear (" + std::to_string(p_.startYear) +
+                 ") was ignored because that year is at or after the plan's startYear (" +
+                 std::to_string(p_.startYear) +
                  "). priorYearMagi is for pre-retirement years only; the engine computes MAGI for retirement years "
                  "from the projection itself.");
     spousalTopUpCheck();
@@ -440,7 +446,8 @@ private:
     ordinaryByAccount_.assign(count, 0);
     opening_.assign(count, 0);
     rmdByPerson_.assign(p_.persons.size(), 0);
-    result_.yearResults.reserve(static_cast<std::size_t>(std::max<int64_t>(0, p_.startYear + p_.horizonYears - firstYear_)));
+    result_.yearResults.reserve(
+        static_cast<std::size_t>(std::max<int64_t>(0, p_.startYear + p_.horizonYears - firstYear_)));
   }
 
   void setUpTaxes() {
@@ -510,9 +517,10 @@ private:
         const Person& person = p_.persons[dead];
         if (person.birthYear > 0) {
           const benefits::RmdIndividualInput who{person.id, person.dateOfBirth, person.qlacExcludedAmount};
-          yearOfDeathRmd = benefits::computeRmd(benefits::rmdBalanceAfterQlac(balance, person.qlacExcludedAmount, qlacLimit_),
-                                                who, year, ref_->typed.rmd)
-                               .amount;
+          yearOfDeathRmd =
+              benefits::computeRmd(benefits::rmdBalanceAfterQlac(balance, person.qlacExcludedAmount, qlacLimit_), who,
+                                   year, ref_->typed.rmd)
+                  .amount;
         }
         const double rollover = heir >= 0 ? std::max(0.0, balance - yearOfDeathRmd) : 0.0;
         trace.yearOfDeathRmd = yearOfDeathRmd;
@@ -536,7 +544,8 @@ private:
     auto& balances = survivors ? rmdSurvivorBalances_ : rmdBalances_;
     if (people.empty()) return yearOfDeathRmd;
     for (std::size_t k = 0; k < people.size(); ++k)
-      balances[k].second = benefits::rmdBalanceAfterQlac(rmdBase_[personIndex[k]], people[k].qlacExcludedAmount, qlacLimit_);
+      balances[k].second =
+          benefits::rmdBalanceAfterQlac(rmdBase_[personIndex[k]], people[k].qlacExcludedAmount, qlacLimit_);
     benefits::computeHouseholdRmd(people, balances, year, ref_->typed.rmd, householdRmd_);
     for (std::size_t k = 0; k < householdRmd_.perIndividual.size(); ++k)
       rmdOfPerson_[personIndex[k]] = householdRmd_.perIndividual[k].second.amount;
@@ -560,7 +569,8 @@ private:
       diag(std::max(mine->startYear, partner->startYear), Sev::info, "SPOUSAL_TOPUP_NEEDS_PIA",
            "No spousal top-up is modeled for " + name +
                ": their own Social Security benefit has no PIA recorded, so the spousal excess (half the partner's PIA "
-               "less their own) cannot be worked out. Enter " + name + "'s PIA to include it.");
+               "less their own) cannot be worked out. Enter " +
+               name + "'s PIA to include it.");
     }
   }
 
@@ -568,7 +578,8 @@ private:
     const bool survivorYear = p_.survivor && year >= p_.survivor->year;
     incomeProjector_.projectIncomeForYear(year, currentYear_, survivorYear ? &survivorContext_ : nullptr, f);
     row.incomeByStream.reserve(f.byStream.size());
-    for (const IncomeStreamRow& r : f.byStream) row.incomeByStream.push_back({r.streamId, r.description, r.attributedTo, r.amount});
+    for (const IncomeStreamRow& r : f.byStream)
+      row.incomeByStream.push_back({r.streamId, r.description, r.attributedTo, r.amount});
     if (opt_.trace)
       for (const IncomeStreamRow& r : f.byStream)
         if (r.detail) row.trace.incomeDetail.push_back(r);
@@ -618,8 +629,8 @@ private:
       addCosts(h.ongoingCosts);
     }
     if (p_.rentedHome) {
-      const double rent =
-          compound(p_.rentedHome->monthlyRent * 12, p_.rentedHome->rentInflationRate, std::max<int64_t>(0, year - currentYear_));
+      const double rent = compound(p_.rentedHome->monthlyRent * 12, p_.rentedHome->rentInflationRate,
+                                   std::max<int64_t>(0, year - currentYear_));
       if (rent > 0) {
         b.total += rent;
         b.required += rent;
@@ -681,7 +692,8 @@ private:
   BracketContext bracketContext(double rmdOrdinary, std::optional<double> magi) const {
     const ProjectedIncome& f = *currentFlow_;
     BracketContext ctx;
-    const double deduction = tax::standardDeductionFor(taxesYear_.filingStatus, federalYear_, taxIn_.numAge65Plus, magi);
+    const double deduction =
+        tax::standardDeductionFor(taxesYear_.filingStatus, federalYear_, taxIn_.numAge65Plus, magi);
     ctx.preTaxableIncome = std::max(0.0, f.totalOrdinaryTaxable + taxIn_.taxableRentalIncome + rmdOrdinary - deduction);
     ctx.bracketTop = tax::bracketTopForRate(p_.strategy.fillThroughRate, taxesYear_.filingStatus, federalYear_);
     return ctx;
@@ -720,7 +732,8 @@ private:
     double amount = 0;
     if (rc.strategy == RothConversionSettings::Strategy::fillBracket) {
       d.kind = RothConversionDetail::Kind::fillBracket;
-      const double deduction = tax::standardDeductionFor(taxesYear_.filingStatus, federalYear_, taxIn_.numAge65Plus, approxMagi);
+      const double deduction =
+          tax::standardDeductionFor(taxesYear_.filingStatus, federalYear_, taxIn_.numAge65Plus, approxMagi);
       const double ssAtZero = taxableSocialSecurity(baseOrdinary, ty.taxExemptInterest);
       const double c = baseOrdinary + ssAtZero - deduction;
       d.alreadyTaxableIncome = std::max(0.0, c);
@@ -749,7 +762,8 @@ private:
       }
       d.bracketTop = top;
       d.bracketRoom = room;
-      d.ssMadeTaxable = std::isfinite(room) ? taxableSocialSecurity(baseOrdinary + room, ty.taxExemptInterest) - ssAtZero : 0;
+      d.ssMadeTaxable =
+          std::isfinite(room) ? taxableSocialSecurity(baseOrdinary + room, ty.taxExemptInterest) - ssAtZero : 0;
       if (room > 1) amount = std::min({room, available, cap});
     } else {
       d.kind = RothConversionDetail::Kind::fillIrmaaThreshold;
@@ -759,7 +773,8 @@ private:
       const int64_t irmaaYear = year + table.magiLookbackYears;
       // The conversion's MAGI sets the premium of the look-back year ahead, when a
       // survivor files alone.
-      const bool single = p_.loopTax.medicare.survivorDeceasedYear && *p_.loopTax.medicare.survivorDeceasedYear < irmaaYear;
+      const bool single =
+          p_.loopTax.medicare.survivorDeceasedYear && *p_.loopTax.medicare.survivorDeceasedYear < irmaaYear;
       const tax::FilingStatus status = single ? tax::FilingStatus::Single : taxesYear_.filingStatus;
       const std::vector<refdata::IrmaaTier>& tiers = conversionIrmaaTiers_.forYear(table, irmaaYear);
       const refdata::IrmaaTier* tier = &tiers.front();
@@ -772,7 +787,8 @@ private:
       if (status == tax::FilingStatus::MarriedFilingJointly) {
         ceiling = tier->jointMagiMax;
       } else if (status == tax::FilingStatus::MarriedFilingSeparately &&
-                 tax::livedWithSpouseFor(p_.persons.size(), taxesYear_.mfsLivedApartAllYear) && !tier->mfsMagiMax.isAbsent()) {
+                 tax::livedWithSpouseFor(p_.persons.size(), taxesYear_.mfsLivedApartAllYear) &&
+                 !tier->mfsMagiMax.isAbsent()) {
         ceiling = tier->mfsMagiMax ? std::optional<double>(*tier->mfsMagiMax.value()) : std::nullopt;
       }
       const double limit = ceiling ? std::max(0.0, *ceiling - rc.irmaaSafetyBuffer) : kInfinity;
@@ -833,8 +849,7 @@ private:
     distributeWithdrawal(rmdTotal, withdrawable, rmdPassStrategy(), year, nullptr, rmdDist_);
     led_.buckets = rmdDist_.remaining;
     rmdByPerson_ = rmdOfPerson_;
-    for (Bucket b : kRmdPassOrder)
-      takeRmdByOwner(led_.balances, p_.book, b, rmdDist_.taken[index(b)], rmdByPerson_);
+    for (Bucket b : kRmdPassOrder) takeRmdByOwner(led_.balances, p_.book, b, rmdDist_.taken[index(b)], rmdByPerson_);
 
     // 12 Roth conversion; its tax is estimated at the target rate and drawn with the
     // spending.
@@ -843,7 +858,8 @@ private:
       if (isRmdBucket(static_cast<Bucket>(bkt))) rmdOrdinary += rmdDist_.taken[bkt];
     const ProjectedIncome& f = *ty.flow;
     double saleGains = taxIn_.homeSaleTaxableGain.value_or(0) + taxIn_.isoLtcgThisYear;
-    for (const tax::RentalSaleForTax& sale : taxIn_.rentalSales) saleGains += sale.remainingLtcg + sale.depreciationRecaptured;
+    for (const tax::RentalSaleForTax& sale : taxIn_.rentalSales)
+      saleGains += sale.remainingLtcg + sale.depreciationRecaptured;
     const double approxMagi = f.totalOrdinaryTaxable + taxIn_.taxableRentalIncome + saleGains + f.totalLtcg +
                               f.totalQualifiedDividend + ty.taxExemptInterest;
     pass.approxMagiForBracket = approxMagi;
@@ -898,7 +914,8 @@ private:
         diag(year, Sev::info, "BRACKET_TARGET_EXCEEDED",
              "Starting " + std::to_string(year) +
                  ", the engine drew tax-deferred funds beyond your target bracket to cover required spending — staying "
-                 "within the bracket would have left the budget underfunded. Expect higher marginal tax in these years.");
+                 "within the bracket would have left the budget underfunded. Expect higher marginal tax in these "
+                 "years.");
       }
     }
     for (int i = 0; i < kBucketCount; ++i) {
@@ -928,8 +945,10 @@ private:
     if (opt_.trace) {
       pass.taxTrace = Json::object();
       const std::pair<const char*, const std::optional<Json>*> records[] = {
-          {"taxableBucketDetail", &taxes.taxableBucketDetail}, {"annuityBucketDetail", &taxes.annuityBucketDetail},
-          {"iraBasisDetail", &taxes.iraBasisDetail},           {"ssTaxability", &taxes.ssTaxability},
+          {"taxableBucketDetail", &taxes.taxableBucketDetail},
+          {"annuityBucketDetail", &taxes.annuityBucketDetail},
+          {"iraBasisDetail", &taxes.iraBasisDetail},
+          {"ssTaxability", &taxes.ssTaxability},
           {"ltcgAdjustmentsDetail", &taxes.ltcgAdjustmentsDetail}};
       for (const auto& [key, record] : records)
         if (*record) pass.taxTrace[key] = **record;
@@ -945,7 +964,8 @@ private:
     penaltyIn_.rothBasisConsumed = &led_.rothBasisConsumed;
     penaltyDiagnostics_.clear();
     bool anyoneYoung = false;  // nobody past 60 in the year can owe it
-    for (const Person& person : p_.persons) anyoneYoung = anyoneYoung || person.birthYear <= 0 || year - person.birthYear <= 60;
+    for (const Person& person : p_.persons)
+      anyoneYoung = anyoneYoung || person.birthYear <= 0 || year - person.birthYear <= 60;
     const double penalty = anyoneYoung ? tax::computeEarlyWithdrawalPenalty(penaltyIn_).earlyWithdrawalPenalty : 0.0;
     for (tax::Diagnostic& d : penaltyDiagnostics_)
       diag(d.year, d.severity == "warning" ? Sev::warning : Sev::info, d.code.data(), std::move(d.message));
@@ -1050,10 +1070,11 @@ private:
         diag(year, Sev::info, "EDUCATION_FUNDING_NOT_DIRECT", educationFundingNotDirectMessage(skip));
       }
     if (!p_.rollover529.accounts.empty()) {
-      const Rollover529Result rolled = rollover529ToRoth(p_.rollover529, c, iraLimit_, year, p_.book, led_.balances,
-                                                         led_.buckets, lifetime529_);
+      const Rollover529Result rolled =
+          rollover529ToRoth(p_.rollover529, c, iraLimit_, year, p_.book, led_.balances, led_.buckets, lifetime529_);
       for (const Rollover529Blocked& blocked : rolled.blocked)
-        if (std::find(rolloverReported_.begin(), rolloverReported_.end(), blocked.accountId) == rolloverReported_.end()) {
+        if (std::find(rolloverReported_.begin(), rolloverReported_.end(), blocked.accountId) ==
+            rolloverReported_.end()) {
           rolloverReported_.push_back(blocked.accountId);
           diag(year, Sev::warning, "ROLLOVER_529_BLOCKED", rollover529BlockedMessage(blocked));
         }
@@ -1084,7 +1105,8 @@ private:
       const Home& home = p_.homes[h];
       if (!home.reverseMortgage || year < home.reverseMortgage->originationYear) continue;
       if (p_.persons.empty() || year - youngest < 62) continue;
-      const double draw = carryForward(home.reverseMortgage->annualDrawToday, p_.inflation, p_.startYear, currentYear_, year);
+      const double draw =
+          carryForward(home.reverseMortgage->annualDrawToday, p_.inflation, p_.startYear, currentYear_, year);
       if (!(draw > 0)) continue;
       reverseDraws_[h] = draw;
       f.totalGross += draw;
@@ -1102,7 +1124,8 @@ private:
                                  [](const benefits::LtcScenarioInput& s) { return s.medicaidBackstop; });
     if (!any || ltc.byScenario.empty()) return ltc.totalNetAnnual;
     benefits::CountableResourcesInput resources;
-    for (Bucket b : kCanonicalBucketOrder) resources.investmentsByBucket.emplace_back(std::string(bucketId(b)), led_.buckets[index(b)]);
+    for (Bucket b : kCanonicalBucketOrder)
+      resources.investmentsByBucket.emplace_back(std::string(bucketId(b)), led_.buckets[index(b)]);
     resources.cash = cashTotal_;
     for (double v : policyValues_) resources.policyCashValue += v;
     const double countable = benefits::countableResources(resources);
@@ -1157,7 +1180,8 @@ private:
       int account = -1;
       if (d.holdingAccountId)
         for (std::size_t i = 0; i < p_.book.accounts.size(); ++i)
-          if (!p_.book.accounts[i].inherited && p_.book.accounts[i].id == *d.holdingAccountId) account = static_cast<int>(i);
+          if (!p_.book.accounts[i].inherited && p_.book.accounts[i].id == *d.holdingAccountId)
+            account = static_cast<int>(i);
       if (account >= 0) {
         led_.balances[account] += d.ordinaryIncome;
         led_.taxableBasis[account] += d.ordinaryIncome;
@@ -1188,7 +1212,8 @@ private:
     taxIn_.isoAmt = {amt.exerciseSpread, amt.saleOrdinary, amt.saleGain};
 
     if (p_.nuaElections.empty()) return;
-    NuaResult nua = nuaDistributionsForYear(p_.nuaElections, year, p_.book, led_.buckets, led_.balances, led_.taxableBasis);
+    NuaResult nua =
+        nuaDistributionsForYear(p_.nuaElections, year, p_.book, led_.buckets, led_.balances, led_.taxableBasis);
     ordinary(nua.ordinaryIncome);
     led_.taxableBasisTotal += nua.taxableCostBasisIncrease;
     // The stock left the deferred accounts: their owners' deferred balances fall.
@@ -1315,7 +1340,8 @@ private:
           SurvivorIncomeRow& x = ratioRows_.next();
           x.amount = r.amount;
           x.attributedTo = s.attributedTo;
-          x.socialSecurity = s.taxTreatment == TaxTreatment::socialSecurity || s.category == IncomeCategory::socialSecurity;
+          x.socialSecurity =
+              s.taxTreatment == TaxTreatment::socialSecurity || s.category == IncomeCategory::socialSecurity;
           x.survivorBenefitPercent = s.survivorBenefitPercent;
           x.ssaPia = s.ssaPia;
           x.ssaClaimAge = s.ssaClaimAge;
@@ -1370,13 +1396,15 @@ private:
   // Step 7: COBRA, the marketplace premium and its credit, VA copays and the
   // out-of-pocket costs of the people not yet on Medicare. Fills the row's
   // healthcare figures and returns the year's healthcare outflow.
-  double preMedicareHealthcare(int64_t year, const ProjectedIncome& f, double budget, double netCashIncome, YearResult& row) {
+  double preMedicareHealthcare(int64_t year, const ProjectedIncome& f, double budget, double netCashIncome,
+                               YearResult& row) {
     const LoopTaxPlan& lt = p_.loopTax;
     const double health = compound(1, p_.healthInflationRate, std::max<int64_t>(0, year - currentYear_));
 
     double cobraMonths = 0;
     if (lt.cobra.enabled && lt.cobra.months > 0 && year >= lt.cobra.startYear)
-      cobraMonths = static_cast<double>(std::max<int64_t>(0, std::min<int64_t>(12, lt.cobra.months - 12 * (year - lt.cobra.startYear))));
+      cobraMonths = static_cast<double>(
+          std::max<int64_t>(0, std::min<int64_t>(12, lt.cobra.months - 12 * (year - lt.cobra.startYear))));
     if (cobraMonths > 0) {
       const double monthly = lt.cobra.monthlyPremiumToday * health;
       row.cobraPremiumAnnual = monthly * cobraMonths;
@@ -1388,8 +1416,8 @@ private:
     if (lt.aca.enabled && cobraMonths == 0 && anyUnder65) {
       const double estimatedWithdrawal = std::max(0.0, budget - netCashIncome);
       const double magi = std::max(0.0, f.totalOrdinaryTaxable + f.totalSocialSecurityGross + f.totalLtcg +
-                                            f.totalQualifiedDividend + taxIn_.taxableRentalIncome + estimatedWithdrawal +
-                                            inflated(p_.taxExemptInterestToday, false, year));
+                                            f.totalQualifiedDividend + taxIn_.taxableRentalIncome +
+                                            estimatedWithdrawal + inflated(p_.taxExemptInterestToday, false, year));
       int members = 0;
       for (std::size_t k = 0; k < p_.persons.size(); ++k)
         if (under65(k, year) && !deceasedIn(k, year) && !lt.preMedicare[k].vaEnabled) ++members;
@@ -1399,8 +1427,8 @@ private:
           benefits::computeAcaSubsidy(magi, lt.aca.householdSize, benchmark, lt.aca.enhancedSubsidies, povertyLine_);
       row.acaSubsidyAnnual = aca.subsidyAnnual;
       row.acaPremiumPaidAnnual = aca.maxContributionAnnual;
-      row.trace.acaDetail = AcaDetail{magi, lt.aca.householdSize, benchmark, aca.subsidyAnnual, aca.maxContributionAnnual,
-                                      members, aca.fplPct};
+      row.trace.acaDetail = AcaDetail{
+          magi, lt.aca.householdSize, benchmark, aca.subsidyAnnual, aca.maxContributionAnnual, members, aca.fplPct};
     }
 
     double oop = 0;
@@ -1485,7 +1513,8 @@ private:
       // The same rentals carry a mortgage every year, so the entries are only updated.
       for (std::size_t k = 0; k < p_.property.rentals.size(); ++k) {
         const RentalPlan& r = p_.property.rentals[k];
-        if (r.mortgage && r.mortgage->currentBalance) rentalInterest_[r.id] = rentalMortgage_[k] * r.mortgage->interestRate;
+        if (r.mortgage && r.mortgage->currentBalance)
+          rentalInterest_[r.id] = rentalMortgage_[k] * r.mortgage->interestRate;
       }
       rentalCashflowTotals(p_.property, year, currentYear_, rentalInterest_, rentals_);
       const RentalTotals& rentals = rentals_;
@@ -1501,15 +1530,12 @@ private:
     for (std::size_t h = 0; h < p_.homes.size(); ++h)
       if (homeMortgage_[h] > 0 || homeHeloc_[h] > 0 || homeReverse_[h] > 0)
         homeDebt_[p_.homes[h].id] = homeMortgage_[h] + homeHeloc_[h] + homeReverse_[h];
-      else
-        homeDebt_.erase(p_.homes[h].id);
+      else homeDebt_.erase(p_.homes[h].id);
     for (std::size_t k = 0; k < p_.property.rentals.size(); ++k)
-      if (rentalMortgage_[k] > 0)
-        rentalDebt_[p_.property.rentals[k].id] = rentalMortgage_[k];
-      else
-        rentalDebt_.erase(p_.property.rentals[k].id);
-    row.sales = propertySalesForYear(p_.property, year, saleSetup_, tax::toString(taxesYear_.filingStatus),
-                                     homeDebt_, rentalDebt_);
+      if (rentalMortgage_[k] > 0) rentalDebt_[p_.property.rentals[k].id] = rentalMortgage_[k];
+      else rentalDebt_.erase(p_.property.rentals[k].id);
+    row.sales = propertySalesForYear(p_.property, year, saleSetup_, tax::toString(taxesYear_.filingStatus), homeDebt_,
+                                     rentalDebt_);
     double saleProceeds = row.sales.netProceeds();
     double unpaidSaleDebt = row.sales.unpaidDebt();
     for (std::size_t v = 0; v < p_.costs.vehicles.size() && v < vehicleValues_.size(); ++v)
@@ -1555,8 +1581,10 @@ private:
     const double growth = opt_.riskGrowthBaseline ? realDrawGrowthFromBaseline(p_, *opt_.riskGrowthBaseline, year) : 0;
     if (opt_.riskGrowthBaseline) in.realDrawGrowth = growth;
     if (trailingCount_ == 3)
-      in.trailingPortfolioDraw = projectTrailingDraw((trailing_[0] + trailing_[1] + trailing_[2]) / 3 * priceIndex_, growth, 3);
-    PolicyPlanFacts facts{p_.startYear, p_.horizonYears, static_cast<int>(p_.persons.size()), p_.deceasedYear, p_.inflation};
+      in.trailingPortfolioDraw =
+          projectTrailingDraw((trailing_[0] + trailing_[1] + trailing_[2]) / 3 * priceIndex_, growth, 3);
+    PolicyPlanFacts facts{p_.startYear, p_.horizonYears, static_cast<int>(p_.persons.size()), p_.deceasedYear,
+                          p_.inflation};
     SpendingPolicyOutcome outcome = applySpendingPolicy(p_.policy, facts, in);
     priorYearBudget_ = outcome.effectiveBudget;
     priorLineItem_ = lineItem;
@@ -1642,7 +1670,8 @@ private:
         locked += led_.balances[i];
       }
     for (double& v : withdrawable) v = std::max(0.0, v);
-    const double setAside = p_.setAsideToday > 0 && std::isfinite(p_.setAsideToday) ? p_.setAsideToday * priceIndex_ : 0;
+    const double setAside =
+        p_.setAsideToday > 0 && std::isfinite(p_.setAsideToday) ? p_.setAsideToday * priceIndex_ : 0;
     if (setAside > 0) {
       double positive = 0;
       for (double v : withdrawable) positive += std::max(0.0, v);
@@ -1711,14 +1740,16 @@ private:
       led_ = restore_;
       result_.diagnostics.resize(diagMark);
       extra += unfunded;
-      pass = withdrawalPass(year, withdrawable, rmdTotal, target + extra, budget, healthcare, netCashIncome, withheld, ty);
+      pass =
+          withdrawalPass(year, withdrawable, rmdTotal, target + extra, budget, healthcare, netCashIncome, withheld, ty);
     }
     row.trace.cashInflow = pass.cashInflow;
     row.trace.cashOutflow = pass.cashOutflow;
     row.trace.reinvest = pass.reinvest;
     row.reinvestedSurplus = pass.reinvestedSurplus;
     for (const ContributionRow& c : contributions_)
-      if (c.employeeAmount > 0 || c.employerMatchAmount > 0 || c.overflowAmount > 0) row.trace.contributionDetail.push_back(c);
+      if (c.employeeAmount > 0 || c.employerMatchAmount > 0 || c.overflowAmount > 0)
+        row.trace.contributionDetail.push_back(c);
 
     // 15 Growth + appreciation.
     trailing_[0] = trailing_[1];
@@ -1766,8 +1797,8 @@ private:
     double vehicleLoans = 0;
     for (double v : vehicleLoans_) vehicleLoans += v;
     row.endingNetWorth = row.endingTotalInvestments + row.endingHomeValues + row.endingRentalValues +
-                         row.endingVehicleValues + row.endingCash + row.endingPolicyValue - row.endingMortgagePrincipal -
-                         vehicleLoans;
+                         row.endingVehicleValues + row.endingCash + row.endingPolicyValue -
+                         row.endingMortgagePrincipal - vehicleLoans;
     if (row.endingNetWorth > peak_) {
       peak_ = row.endingNetWorth;
       peakYear_ = year;
@@ -1778,8 +1809,7 @@ private:
     // Every year of the horizon is tested, the last one included: a plan that runs
     // short in its final year has not lasted.
     const double remaining = std::max(0.0, done.endingTotalInvestments - setAside);
-    if (!depletionRow_ &&
-        (remaining < done.actualWithdrawal || (setAside > 0 && done.withdrawalShortfall > 0))) {
+    if (!depletionRow_ && (remaining < done.actualWithdrawal || (setAside > 0 && done.withdrawalShortfall > 0))) {
       depletionRow_ = result_.yearResults.size() - 1;
       diag(year, Sev::critical, "MONEY_RAN_OUT",
            "Investments are exhausted at year " + std::to_string(year) +
@@ -1827,7 +1857,8 @@ private:
       // A reverse mortgage accrues interest and the year's draws, never beyond the
       // home's value (the loan is non-recourse).
       if (home.reverseMortgage && year >= home.reverseMortgage->originationYear)
-        homeReverse_[h] = std::min(homeValues_[h], homeReverse_[h] * (1 + home.reverseMortgage->interestRate) + reverseDraws_[h]);
+        homeReverse_[h] =
+            std::min(homeValues_[h], homeReverse_[h] * (1 + home.reverseMortgage->interestRate) + reverseDraws_[h]);
     }
     for (std::size_t k = 0; k < p_.property.rentals.size(); ++k) {
       const RentalPlan& r = p_.property.rentals[k];
@@ -1837,8 +1868,10 @@ private:
       }
       if (rentalValues_[k] > 0) rentalValues_[k] *= 1 + r.appreciationRatePerYear;
       if (r.mortgage && rentalMortgage_[k] > 0) {
-        const double months = static_cast<double>(mortgageMonthsInYear(r.mortgage->payoffYear, r.mortgage->payoffMonth, year));
-        const double paid = std::max(0.0, months * r.mortgage->monthlyPayment - rentalMortgage_[k] * r.mortgage->interestRate);
+        const double months =
+            static_cast<double>(mortgageMonthsInYear(r.mortgage->payoffYear, r.mortgage->payoffMonth, year));
+        const double paid =
+            std::max(0.0, months * r.mortgage->monthlyPayment - rentalMortgage_[k] * r.mortgage->interestRate);
         rentalMortgage_[k] = std::max(0.0, rentalMortgage_[k] - paid);
       }
     }
@@ -1850,7 +1883,8 @@ private:
       double& loan = vehicleLoans_[v];
       if (loan > 0) {
         if (disposed || (veh.loanPayoffYear && year > *veh.loanPayoffYear)) loan = 0;
-        else if (veh.loanInterestRate) loan = std::max(0.0, loan - std::max(0.0, 12 * veh.monthlyPayment - loan * *veh.loanInterestRate));
+        else if (veh.loanInterestRate)
+          loan = std::max(0.0, loan - std::max(0.0, 12 * veh.monthlyPayment - loan * *veh.loanInterestRate));
       }
     }
   }
@@ -1999,10 +2033,10 @@ EnginePlan movedToCurrentYear(const EnginePlan& plan, int64_t currentYear) {
 }
 
 SimulationResult simulate(const EnginePlan& original, const SimulateOptions& options) {
-  const int64_t currentYear = options.currentYear ? *options.currentYear
-                              : original.updatedYear
-                                  ? *original.updatedYear
-                                  : throw Error("simulate: the plan has no meta.updatedAt and no currentYear was given.");
+  const int64_t currentYear =
+      options.currentYear    ? *options.currentYear
+      : original.updatedYear ? *original.updatedYear
+                             : throw Error("simulate: the plan has no meta.updatedAt and no currentYear was given.");
 
   // Risk-based rails: a baseline run without rails first, then the real run.
   if (original.policy.kind == SpendingPolicySettings::Kind::riskBased && options.riskSurface &&
@@ -2054,7 +2088,9 @@ Json yearResultJson(const YearResult& y) {
   Json streams = Json::array();
   for (const IncomeRow& r : y.incomeByStream)
     if (r.amount != 0)
-      streams.push_back({{"streamId", r.streamId}, {"description", r.description}, {"amount", r.amount},
+      streams.push_back({{"streamId", r.streamId},
+                         {"description", r.description},
+                         {"amount", r.amount},
                          {"attributedTo", r.attributedTo}});
   j["incomeByStream"] = std::move(streams);
   if (y.survivorIncomeRatio) {
@@ -2063,7 +2099,8 @@ Json yearResultJson(const YearResult& y) {
                                 {"ifSpouseDies", ratio(y.survivorIncomeRatio->ifSpouseDies)}};
   }
   Json income = Json::object();
-  for (int c = 0; c < kIncomeCategoryCount; ++c) income[std::string(incomeCategoryId(static_cast<IncomeCategory>(c)))] = y.income.byCategory[c];
+  for (int c = 0; c < kIncomeCategoryCount; ++c)
+    income[std::string(incomeCategoryId(static_cast<IncomeCategory>(c)))] = y.income.byCategory[c];
   income["total"] = y.income.total;
   j["income"] = std::move(income);
   j["baseWithdrawalNeed"] = y.baseWithdrawalNeed;
@@ -2096,8 +2133,10 @@ Json yearResultJson(const YearResult& y) {
   j["rentalSale"] = std::move(rentalSales);
   Json vehicleSales = Json::array();
   for (const VehicleSale& sale : y.vehicleSales)
-    vehicleSales.push_back({{"vehicleId", sale.vehicleId}, {"description", sale.description},
-                            {"grossProceeds", sale.grossProceeds}, {"loanPayoff", sale.loanPayoff},
+    vehicleSales.push_back({{"vehicleId", sale.vehicleId},
+                            {"description", sale.description},
+                            {"grossProceeds", sale.grossProceeds},
+                            {"loanPayoff", sale.loanPayoff},
                             {"netProceeds", sale.netProceeds}});
   j["vehicleSale"] = std::move(vehicleSales);
   j["endingBalances"] = bucketMapJson(y.endingBalances);
@@ -2116,21 +2155,29 @@ Json yearResultJson(const YearResult& y) {
     iterations.push_back({{"pass", it.pass}, {"taxEstimate", it.taxEstimate}, {"withdrawal", it.withdrawal}});
   Json trace = Json::object();
   if (t.survivor)
-    trace["survivor"] = {{"isYearOfDeath", t.isYearOfDeath}, {"isAfterDeath", t.isAfterDeath},
-                         {"effectiveFilingStatus", t.effectiveFilingStatus}, {"yearOfDeathRmd", t.yearOfDeathRmd},
+    trace["survivor"] = {{"isYearOfDeath", t.isYearOfDeath},
+                         {"isAfterDeath", t.isAfterDeath},
+                         {"effectiveFilingStatus", t.effectiveFilingStatus},
+                         {"yearOfDeathRmd", t.yearOfDeathRmd},
                          {"rolloverAmount", t.rolloverAmount}};
   if (!t.stepUpBasisDetail.empty()) {
     Json rows = Json::array();
     for (const StepUpDetailRow& r : t.stepUpBasisDetail)
-      rows.push_back({{"accountId", r.accountId}, {"description", r.description}, {"ownedBy", r.ownedBy},
-                      {"fraction", r.fraction}, {"fmv", r.fmv}, {"basisBefore", r.basisBefore},
-                      {"basisAfter", r.basisAfter}, {"delta", r.delta}});
+      rows.push_back({{"accountId", r.accountId},
+                      {"description", r.description},
+                      {"ownedBy", r.ownedBy},
+                      {"fraction", r.fraction},
+                      {"fmv", r.fmv},
+                      {"basisBefore", r.basisBefore},
+                      {"basisAfter", r.basisAfter},
+                      {"delta", r.delta}});
     trace["stepUpBasisDetail"] = std::move(rows);
   }
   if (!t.incomeDetail.empty()) {
     Json rows = Json::array();
     for (const IncomeStreamRow& r : t.incomeDetail) {
-      Json row = {{"streamId", r.streamId}, {"description", r.description}, {"taxTreatment", taxTreatmentId(r.taxTreatment)}};
+      Json row = {
+          {"streamId", r.streamId}, {"description", r.description}, {"taxTreatment", taxTreatmentId(r.taxTreatment)}};
       row.update(streamDetailJson(*r.detail));
       rows.push_back(std::move(row));
     }
@@ -2150,18 +2197,26 @@ Json yearResultJson(const YearResult& y) {
                           {"premiumPaidAnnual", a->premiumPaidAnnual},
                           {"marketplaceMemberCount", a->marketplaceMemberCount},
                           {"fplPct", a->fplPct}};
-  trace["budgetDetail"] = {{"base", t.budgetBase}, {"irmaa", t.budgetIrmaa}, {"mortgage", t.budgetMortgage}, {"debt", t.budgetDebt},
-                           {"total", t.budgetTotal}, {"lineItemTotal", t.lineItemTotal}};
-  trace["withdrawalSizing"] = {{"grossNeed", t.grossNeed}, {"iterations", std::move(iterations)},
-                               {"converged", t.converged}, {"finalNeed", t.finalNeed}, {"target", t.target},
-                               {"budget", t.budgetTotal}, {"healthcareOutOfPocket", t.healthcareOutOfPocket},
-                               {"netCashIncome", t.netCashIncome}, {"taxWithheld", t.taxWithheld},
+  trace["budgetDetail"] = {{"base", t.budgetBase}, {"irmaa", t.budgetIrmaa}, {"mortgage", t.budgetMortgage},
+                           {"debt", t.budgetDebt}, {"total", t.budgetTotal}, {"lineItemTotal", t.lineItemTotal}};
+  trace["withdrawalSizing"] = {{"grossNeed", t.grossNeed},
+                               {"iterations", std::move(iterations)},
+                               {"converged", t.converged},
+                               {"finalNeed", t.finalNeed},
+                               {"target", t.target},
+                               {"budget", t.budgetTotal},
+                               {"healthcareOutOfPocket", t.healthcareOutOfPocket},
+                               {"netCashIncome", t.netCashIncome},
+                               {"taxWithheld", t.taxWithheld},
                                {"rmdFloor", t.rmdFloor}};
   if (!t.inheritedDetail.empty()) {
     Json rows = Json::array();
     for (const InheritedDetailRow& r : t.inheritedDetail)
-      rows.push_back({{"description", r.description}, {"balanceStart", r.balanceStart}, {"yearsLeft", r.yearsLeft},
-                      {"forced", r.forced}, {"balanceEnd", r.balanceEnd}});
+      rows.push_back({{"description", r.description},
+                      {"balanceStart", r.balanceStart},
+                      {"yearsLeft", r.yearsLeft},
+                      {"forced", r.forced},
+                      {"balanceEnd", r.balanceEnd}});
     trace["inheritedDetail"] = std::move(rows);
   }
   trace["rothConvDetail"] = rothDetailJson(t.rothConvDetail);
@@ -2175,8 +2230,10 @@ Json yearResultJson(const YearResult& y) {
   if (!t.nuaDetail.empty()) {
     Json rows = Json::array();
     for (const NuaDetail& d : t.nuaDetail)
-      rows.push_back({{"accountId", d.accountId}, {"destinationAccountId", d.destinationAccountId},
-                      {"totalDistributed", d.totalDistributed}, {"ordinaryIncome", d.ordinaryIncome},
+      rows.push_back({{"accountId", d.accountId},
+                      {"destinationAccountId", d.destinationAccountId},
+                      {"totalDistributed", d.totalDistributed},
+                      {"ordinaryIncome", d.ordinaryIncome},
                       {"nuaAmount", d.nuaAmount}});
     trace["nuaDistributionDetail"] = std::move(rows);
   }
@@ -2185,8 +2242,11 @@ Json yearResultJson(const YearResult& y) {
   if (!t.contributionDetail.empty()) {
     Json rows = Json::array();
     for (const ContributionRow& c : t.contributionDetail)
-      rows.push_back({{"accountId", c.accountId}, {"isIncomeLinked", c.isIncomeLinked}, {"employeeAmount", c.employeeAmount},
-                      {"employerMatchAmount", c.employerMatchAmount}, {"isPreTaxEmployee", c.isPreTaxEmployee},
+      rows.push_back({{"accountId", c.accountId},
+                      {"isIncomeLinked", c.isIncomeLinked},
+                      {"employeeAmount", c.employeeAmount},
+                      {"employerMatchAmount", c.employerMatchAmount},
+                      {"isPreTaxEmployee", c.isPreTaxEmployee},
                       {"overflowAccountId", c.overflowAccountId ? Json(*c.overflowAccountId) : Json(nullptr)},
                       {"overflowAmount", c.overflowAmount}});
     trace["contributionDetail"] = std::move(rows);
@@ -2209,10 +2269,14 @@ Json simulationResultJson(const SimulationResult& r) {
   for (const YearResult& y : r.yearResults) rows.push_back(yearResultJson(y));
   out["yearResults"] = std::move(rows);
   const SimulationSummary& s = r.summary;
-  out["summary"] = {{"moneyLastedFullHorizon", s.moneyLastedFullHorizon}, {"yearsLasted", s.yearsLasted},
-                    {"terminalYear", s.terminalYear}, {"terminalBalance", s.terminalBalance},
-                    {"peakNetWorth", s.peakNetWorth}, {"peakNetWorthYear", s.peakNetWorthYear},
-                    {"totalTaxesPaid", s.totalTaxesPaid}, {"startingTotalInvestments", s.startingTotalInvestments},
+  out["summary"] = {{"moneyLastedFullHorizon", s.moneyLastedFullHorizon},
+                    {"yearsLasted", s.yearsLasted},
+                    {"terminalYear", s.terminalYear},
+                    {"terminalBalance", s.terminalBalance},
+                    {"peakNetWorth", s.peakNetWorth},
+                    {"peakNetWorthYear", s.peakNetWorthYear},
+                    {"totalTaxesPaid", s.totalTaxesPaid},
+                    {"startingTotalInvestments", s.startingTotalInvestments},
                     {"total529RolledToOwnRoth", s.total529RolledToOwnRoth},
                     {"total529TransferredOut", s.total529TransferredOut}};
   Json diags = Json::array();

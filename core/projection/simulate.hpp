@@ -8,15 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "lib/json.hpp"
+#include "projection/model.hpp"
+#include "refdata/store.hpp"
 #include "rules/accounts/accounts.hpp"
+#include "rules/accounts/spending_policy.hpp"
+#include "rules/benefits/irmaa.hpp"
 #include "rules/household/income.hpp"
 #include "rules/household/income_riders.hpp"
-#include "rules/benefits/irmaa.hpp"
-#include "projection/model.hpp"
-#include "rules/accounts/spending_policy.hpp"
 #include "rules/tax/annual.hpp"
-#include "lib/json.hpp"
-#include "refdata/store.hpp"
 
 namespace vel::engine {
 
@@ -151,7 +151,7 @@ struct YearResult {
   double endingHomeValues = 0, endingRentalValues = 0, endingVehicleValues = 0, endingCash = 0, endingPolicyValue = 0;
   double endingMortgagePrincipal = 0;
   double endingNetWorth = 0;
-  double setAside = 0;           // kept for the essentials and depletion checks, not written out
+  double setAside = 0;  // kept for the essentials and depletion checks, not written out
   YearTrace trace;
   std::optional<SpendingPolicyOutcome> spendingPolicy;
 };

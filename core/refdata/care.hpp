@@ -35,8 +35,10 @@ struct PremiumEstimate {
   bool interpolated;
   std::string basis;
 };
-std::optional<PremiumEstimate> traditionalLtcPremium(double age, LtcHousehold household, LtcGrowth growth, double benefit);
-std::optional<PremiumEstimate> linkedBenefitPremium(double age, LtcHousehold household, LtcGrowth growth, double benefit);
+std::optional<PremiumEstimate> traditionalLtcPremium(double age, LtcHousehold household, LtcGrowth growth,
+                                                     double benefit);
+std::optional<PremiumEstimate> linkedBenefitPremium(double age, LtcHousehold household, LtcGrowth growth,
+                                                    double benefit);
 
 // ---- Practice rate cards
 

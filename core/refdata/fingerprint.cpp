@@ -34,11 +34,21 @@ std::u16string utf16(std::string_view text) {
     const auto b = static_cast<unsigned char>(text[i]);
     uint32_t cp;
     int extra;
-    if (b < 0x80) { cp = b; extra = 0; }
-    else if ((b >> 5) == 6) { cp = b & 0x1f; extra = 1; }
-    else if ((b >> 4) == 14) { cp = b & 0x0f; extra = 2; }
-    else { cp = b & 0x07; extra = 3; }
-    for (int k = 1; k <= extra && i + k < text.size(); ++k) cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3f);
+    if (b < 0x80) {
+      cp = b;
+      extra = 0;
+    } else if ((b >> 5) == 6) {
+      cp = b & 0x1f;
+      extra = 1;
+    } else if ((b >> 4) == 14) {
+      cp = b & 0x0f;
+      extra = 2;
+    } else {
+      cp = b & 0x07;
+      extra = 3;
+    }
+    for (int k = 1; k <= extra && i + k < text.size(); ++k)
+      cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3f);
     i += size_t(extra) + 1;
     if (cp >= 0x10000) {
       cp -= 0x10000;
@@ -80,9 +90,7 @@ Json canonicalValue(const Json& value) {
 
 std::string canonicalJsonText(const Json& value) { return toJsonText(canonicalValue(value), -1); }
 
-std::string refDataFingerprint(const Json& parsedBundle) {
-  return "v1:" + sha256Hex(canonicalJsonText(parsedBundle));
-}
+std::string refDataFingerprint(const Json& parsedBundle) { return "v1:" + sha256Hex(canonicalJsonText(parsedBundle)); }
 
 std::string shortFingerprint(std::string_view fingerprint) {
   const size_t colon = fingerprint.find(':');

@@ -26,7 +26,8 @@ bool usable(double v) { return std::isfinite(v) && v > 0; }
 
 double standardPartBMonthly(const IrmaaData& irmaa) {
   if (usable(irmaa.basePartBPremiumMonthly)) return irmaa.basePartBPremiumMonthly;
-  if (!irmaa.tiers.empty() && usable(irmaa.tiers.front().partBPremiumMonthly)) return irmaa.tiers.front().partBPremiumMonthly;
+  if (!irmaa.tiers.empty() && usable(irmaa.tiers.front().partBPremiumMonthly))
+    return irmaa.tiers.front().partBPremiumMonthly;
   return kFallbackPartBMonthly;
 }
 
@@ -59,8 +60,8 @@ double rmdDistributionPeriod(const RmdTable& rmd, double age) {
     if (row.age >= last->age) last = &row;
   }
   if (age >= double(last->age)) return last->distributionPeriodYears;
-  throw Error("computeRmd: no RMD table row for age " + yearText(age) + " (table covers " + std::to_string(first) + "-" +
-              std::to_string(last->age) + ")");
+  throw Error("computeRmd: no RMD table row for age " + yearText(age) + " (table covers " + std::to_string(first) +
+              "-" + std::to_string(last->age) + ")");
 }
 
 double awiForYear(const AwiSeries& awi, double year) {
@@ -96,7 +97,8 @@ IrmaaTierResult irmaaTierFor(const IrmaaData& irmaa, double premiumYear, double 
     const IrmaaTier& t = tiers[i];
     std::optional<double> max;
     if (column == IrmaaColumn::Joint) max = t.jointMagiMax;
-    else if (separate && !t.mfsMagiMax.isAbsent()) max = t.mfsMagiMax.value() ? std::optional(*t.mfsMagiMax.value()) : std::nullopt;
+    else if (separate && !t.mfsMagiMax.isAbsent())
+      max = t.mfsMagiMax.value() ? std::optional(*t.mfsMagiMax.value()) : std::nullopt;
     else max = t.individualMagiMax;  // a missing separate maximum falls back to the individual one
     if (!max) {
       chosen = &t;

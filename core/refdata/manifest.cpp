@@ -8,9 +8,19 @@
 namespace vel::refdata {
 
 const std::vector<std::string>& refDataDomains() {
-  static const std::vector<std::string> domains = {
-      "federal", "states", "irmaa", "rmd", "colaCpi", "lifeExpectancy", "costOfLiving",
-      "modestBudget", "parameters", "awiSeries", "medicaidStandards", "ltcByState", "homeCareWageByState"};
+  static const std::vector<std::string> domains = {"federal",
+                                                   "states",
+                                                   "irmaa",
+                                                   "rmd",
+                                                   "colaCpi",
+                                                   "lifeExpectancy",
+                                                   "costOfLiving",
+                                                   "modestBudget",
+                                                   "parameters",
+                                                   "awiSeries",
+                                                   "medicaidStandards",
+                                                   "ltcByState",
+                                                   "homeCareWageByState"};
   return domains;
 }
 
@@ -28,7 +38,8 @@ std::vector<int64_t> versionParts(std::string_view version) {
   size_t start = 0;
   while (true) {
     const size_t dot = version.find('.', start);
-    const std::string_view part = version.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+    const std::string_view part =
+        version.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
     // Number("") is 0 and a part with anything but digits is NaN, counted as 0.
     int64_t value = 0;
     bool numeric = !part.empty() && part.size() <= 15;
@@ -62,13 +73,13 @@ int compareAppVersions(std::string_view a, std::string_view b) {
   return 0;
 }
 
-std::vector<ManifestProblem> checkManifestCompatibility(
-    std::string_view minAppVersion, const std::vector<std::pair<std::string, int64_t>>& shapes,
-    std::string_view appVersion) {
+std::vector<ManifestProblem> checkManifestCompatibility(std::string_view minAppVersion,
+                                                        const std::vector<std::pair<std::string, int64_t>>& shapes,
+                                                        std::string_view appVersion) {
   std::vector<ManifestProblem> problems;
   if (compareAppVersions(appVersion, minAppVersion) < 0) {
     ManifestProblem p{};
-      p.kind = ManifestProblem::Kind::AppTooOld;
+    p.kind = ManifestProblem::Kind::AppTooOld;
     p.minAppVersion = std::string(minAppVersion);
     p.appVersion = std::string(appVersion);
     problems.push_back(std::move(p));
@@ -102,7 +113,8 @@ std::string describeProblem(const ManifestProblem& p) {
       return "This data includes \"" + p.domain +
              "\", which this version of the app does not know about. It was published for a newer version.";
     case ManifestProblem::Kind::UnimplementedShape:
-      return "The \"" + p.domain + "\" rules in this data are structured in a way this app cannot apply (it declares layout " +
+      return "The \"" + p.domain +
+             "\" rules in this data are structured in a way this app cannot apply (it declares layout " +
              std::to_string(p.declared) + "; this app reads " + joinShapes(p.implemented) +
              "). This usually means the data was published for a newer version of the app.";
   }
@@ -145,12 +157,14 @@ Json toJson(const ManifestProblem& p) {
 ManifestProblem manifestProblemFromJson(const Json& v) {
   const auto text = [&](const char* key) {
     auto it = v.find(key);
-    if (it == v.end() || !it->is_string()) throw Error(std::string("A compatibility problem lacks its \"") + key + "\".");
+    if (it == v.end() || !it->is_string())
+      throw Error(std::string("A compatibility problem lacks its \"") + key + "\".");
     return it->get<std::string>();
   };
   const auto integer = [&](const char* key) {
     auto it = v.find(key);
-    if (it == v.end() || !it->is_number_integer()) throw Error(std::string("A compatibility problem lacks its \"") + key + "\".");
+    if (it == v.end() || !it->is_number_integer())
+      throw Error(std::string("A compatibility problem lacks its \"") + key + "\".");
     return it->get<int64_t>();
   };
   if (!v.is_object()) throw Error("A compatibility problem must be an object.");
@@ -193,7 +207,8 @@ Json checkManifestCompatibilityExport(const Json& args) {
   if (auto s = m->find("shapes"); s != m->end()) {
     if (!s->is_object()) throw Error("The manifest's layouts must be a map from domain to number.");
     for (auto it = s->begin(); it != s->end(); ++it) {
-      if (!it.value().is_number_integer()) throw Error("The manifest's layout of \"" + it.key() + "\" must be a whole number.");
+      if (!it.value().is_number_integer())
+        throw Error("The manifest's layout of \"" + it.key() + "\" must be a whole number.");
       shapes.emplace_back(it.key(), it.value().get<int64_t>());
     }
   }
@@ -203,7 +218,8 @@ Json checkManifestCompatibilityExport(const Json& args) {
     appVersion = v->get<std::string>();
   }
   Json out = Json::array();
-  for (const auto& p : checkManifestCompatibility(minApp->get<std::string>(), shapes, appVersion)) out.push_back(toJson(p));
+  for (const auto& p : checkManifestCompatibility(minApp->get<std::string>(), shapes, appVersion))
+    out.push_back(toJson(p));
   return out;
 }
 

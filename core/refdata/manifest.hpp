@@ -31,14 +31,14 @@ struct ManifestProblem {
   std::string minAppVersion, appVersion;  // app-too-old
   std::string domain;                     // unknown-domain, unimplemented-shape
   int64_t declared = 0;
-  std::vector<int64_t> implemented;       // unimplemented-shape
+  std::vector<int64_t> implemented;  // unimplemented-shape
 };
 
 // The manifest's parts the check reads: minAppVersion and the shapes in the
 // manifest's own key order.
-std::vector<ManifestProblem> checkManifestCompatibility(
-    std::string_view minAppVersion, const std::vector<std::pair<std::string, int64_t>>& shapes,
-    std::string_view appVersion = kAppVersion);
+std::vector<ManifestProblem> checkManifestCompatibility(std::string_view minAppVersion,
+                                                        const std::vector<std::pair<std::string, int64_t>>& shapes,
+                                                        std::string_view appVersion = kAppVersion);
 
 std::string describeProblem(const ManifestProblem& problem);
 // Each problem's sentence in order, joined by single spaces; nullopt for none.

@@ -50,10 +50,11 @@ void applyFederal(Json& federal, const Json& fed) {
 
   // The senior-bonus phase-out: the published figures of the One Big Beautiful Bill
   // Act when the tables carry none.
-  Json obbba = member(federal, "obbba").is_object()
-                   ? federal["obbba"]
-                   : Json{{"phaseOutStartSingle", 75000}, {"phaseOutStartMFJ", 150000}, {"phaseOutRate", 0.06},
-                          {"expiryYear", 2028}};
+  Json obbba = member(federal, "obbba").is_object() ? federal["obbba"]
+                                                    : Json{{"phaseOutStartSingle", 75000},
+                                                           {"phaseOutStartMFJ", 150000},
+                                                           {"phaseOutRate", 0.06},
+                                                           {"expiryYear", 2028}};
   static const char* const kPhaseOut[][2] = {{"obbbaPhaseOutStartSingle", "phaseOutStartSingle"},
                                              {"obbbaPhaseOutStartMFJ", "phaseOutStartMFJ"},
                                              {"obbbaPhaseOutRate", "phaseOutRate"},
@@ -104,7 +105,9 @@ void applyFederal(Json& federal, const Json& fed) {
     const Json& old = member(federal, "itemizedDeductions");
     Json items = Json::object();
     for (const Item& it : kItems)
-      items[it.field] = given(fed, it.override) ? fed[it.override] : given(old, it.field) ? old[it.field] : Json(it.fallback);
+      items[it.field] = given(fed, it.override) ? fed[it.override]
+                        : given(old, it.field)  ? old[it.field]
+                                                : Json(it.fallback);
     if (member(old, "notes").is_string()) items["notes"] = old["notes"];
     federal["itemizedDeductions"] = std::move(items);
   }

@@ -70,8 +70,9 @@ void refineSsaParameters(const SsaParameters& value, schema::Context& ctx) {
 
 void refineMedicaidStandards(const MedicaidStandards& value, schema::Context& ctx) {
   if (!(std::fabs(value.incomeCap - 3 * value.ssiFederalBenefitRate.individual) < 0.005)) {
-    ctx.issueAt({"incomeCap"},
-                "incomeCap must be exactly 300% of the individual SSI federal benefit rate — the bulletin defines it that way");
+    ctx.issueAt(
+        {"incomeCap"},
+        "incomeCap must be exactly 300% of the individual SSI federal benefit rate — the bulletin defines it that way");
   }
   const auto& mm = value.mmmna;
   const auto& ha = value.housingAllowance;
@@ -86,8 +87,10 @@ void refineMedicaidStandards(const MedicaidStandards& value, schema::Context& ct
   if (!(value.homeEquity.minimum < value.homeEquity.maximum))
     ctx.issueAt({"homeEquity"}, "homeEquity.minimum must be below homeEquity.maximum");
   if (!(value.mmmna.standard < value.mmmnaMaximum)) ctx.issueAt({"mmmna"}, "mmmna.standard must be below mmmnaMaximum");
-  if (!(value.partnershipInflation.compoundRequiredBelowAge < value.partnershipInflation.someInflationRequiredBelowAge)) {
-    ctx.issueAt({"partnershipInflation"}, "the compound-required age band must end before the some-inflation band does");
+  if (!(value.partnershipInflation.compoundRequiredBelowAge <
+        value.partnershipInflation.someInflationRequiredBelowAge)) {
+    ctx.issueAt({"partnershipInflation"},
+                "the compound-required age band must end before the some-inflation band does");
   }
 }
 
@@ -113,9 +116,11 @@ void refineHomeCareWageData(const HomeCareWageData& value, schema::Context& ctx)
 void refineRetirementExclusion(const RetirementExclusion& value, schema::Context& ctx) {
   bool unlimited = false;
   for (const auto& tier : value.tiers) unlimited = unlimited || tier.unlimited;
-  if (unlimited && (value.phaseOut || value.reducedBySocialSecurity != RetirementExclusionReducedBySocialSecurity::none)) {
-    ctx.issue("an unlimited tier cannot be combined with phaseOut or reducedBySocialSecurity — the engine skips the "
-              "reduction for unlimited tiers, so the state would silently get more relief than its statute allows");
+  if (unlimited &&
+      (value.phaseOut || value.reducedBySocialSecurity != RetirementExclusionReducedBySocialSecurity::none)) {
+    ctx.issue(
+        "an unlimited tier cannot be combined with phaseOut or reducedBySocialSecurity — the engine skips the "
+        "reduction for unlimited tiers, so the state would silently get more relief than its statute allows");
   }
 }
 
@@ -123,9 +128,11 @@ void refineRetirementExclusion(const RetirementExclusion& value, schema::Context
 // so an end at or below the ceiling leaves no range to fall over.
 void refineSocialSecurityIncomeCeiling(const SocialSecurityIncomeCeiling& value, schema::Context& ctx) {
   if (value.phaseOutEndSingle && !(*value.phaseOutEndSingle > value.single))
-    ctx.issueAt({"phaseOutEndSingle"}, "phaseOutEndSingle must be above the single ceiling — the exempt share falls between them");
+    ctx.issueAt({"phaseOutEndSingle"},
+                "phaseOutEndSingle must be above the single ceiling — the exempt share falls between them");
   if (value.phaseOutEndMarried && !(*value.phaseOutEndMarried > value.married))
-    ctx.issueAt({"phaseOutEndMarried"}, "phaseOutEndMarried must be above the married ceiling — the exempt share falls between them");
+    ctx.issueAt({"phaseOutEndMarried"},
+                "phaseOutEndMarried must be above the married ceiling — the exempt share falls between them");
 }
 
 void refineStateTaxData(const StateTaxData& value, schema::Context& ctx) {
@@ -134,7 +141,8 @@ void refineStateTaxData(const StateTaxData& value, schema::Context& ctx) {
 }
 
 void refineRefData(const RefData& value, schema::Context& ctx) {
-  if (value.parameters && value.awiSeries && value.parameters->socialSecurity.awiLatestYear != value.awiSeries->latestYear) {
+  if (value.parameters && value.awiSeries &&
+      value.parameters->socialSecurity.awiLatestYear != value.awiSeries->latestYear) {
     ctx.issueAt({"parameters", "socialSecurity", "awiLatestYear"},
                 "parameters.socialSecurity.awiLatestYear must equal awiSeries.latestYear when both are present — the "
                 "scalar is a cross-checked convenience copy of the series' own boundary, not an independent figure.");

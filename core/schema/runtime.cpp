@@ -9,10 +9,8 @@ std::string pathText(const Path& path) {
   std::string out;
   for (const auto& item : path) {
     if (!out.empty()) out += '.';
-    if (const auto* key = std::get_if<std::string>(&item))
-      out += *key;
-    else
-      out += std::to_string(std::get<int64_t>(item));
+    if (const auto* key = std::get_if<std::string>(&item)) out += *key;
+    else out += std::to_string(std::get<int64_t>(item));
   }
   return out;
 }
@@ -20,10 +18,8 @@ std::string pathText(const Path& path) {
 Json pathJson(const Path& path) {
   Json out = Json::array();
   for (const auto& item : path) {
-    if (const auto* key = std::get_if<std::string>(&item))
-      out.push_back(*key);
-    else
-      out.push_back(std::get<int64_t>(item));
+    if (const auto* key = std::get_if<std::string>(&item)) out.push_back(*key);
+    else out.push_back(std::get<int64_t>(item));
   }
   return out;
 }
@@ -141,12 +137,13 @@ bool datePart(std::string_view text) {
 // Numbers as JavaScript prints them in messages ("1200", "0.5").
 std::string num(double v) { return jsNumberText(v); }
 
-bool checkBounds(double v, const std::optional<double>& min, const std::optional<double>& max, bool exMin,
-                 bool exMax, const char* message, Context& ctx) {
+bool checkBounds(double v, const std::optional<double>& min, const std::optional<double>& max, bool exMin, bool exMax,
+                 const char* message, Context& ctx) {
   bool ok = true;
   if (min && (exMin ? !(v > *min) : !(v >= *min))) {
-    ctx.issue(message ? message
-                      : (exMin ? "Number must be greater than " : "Number must be greater than or equal to ") + num(*min));
+    ctx.issue(message
+                  ? message
+                  : (exMin ? "Number must be greater than " : "Number must be greater than or equal to ") + num(*min));
     ok = false;
   }
   if (max && (exMax ? !(v < *max) : !(v <= *max))) {

@@ -161,8 +161,14 @@ public:
   const T* operator->() const { return value(); }
   explicit operator bool() const { return hasValue(); }
 
-  void setAbsent() { state_ = State::Absent; value_.reset(); }
-  void setNull() { state_ = State::Null; value_.reset(); }
+  void setAbsent() {
+    state_ = State::Absent;
+    value_.reset();
+  }
+  void setNull() {
+    state_ = State::Null;
+    value_.reset();
+  }
   T& set(T value) {
     state_ = State::Value;
     value_ = std::move(value);

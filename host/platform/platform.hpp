@@ -97,8 +97,8 @@ public:
 
 struct SchemeRequest {
   std::string uri;
-  std::string path;   // percent-encoded, without query or fragment
-  std::string query;  // without "?"
+  std::string path;         // percent-encoded, without query or fragment
+  std::string query;        // without "?"
   std::string windowLabel;  // empty when the request comes from no known window
 };
 
@@ -142,10 +142,10 @@ using MessageHandler = std::function<void(Window& caller, const Json& message, s
 using SchemeHandler = std::function<SchemeResponse(const SchemeRequest&)>;
 
 struct PlatformSettings {
-  std::string scheme;        // the scheme every page is served from
-  std::string assetScheme;   // the scheme of custom course media
-  std::string localDataDir;  // website data (local storage) lives below it
-  std::string messageChannel;  // name of the script-message handler in the page
+  std::string scheme;                             // the scheme every page is served from
+  std::string assetScheme;                        // the scheme of custom course media
+  std::string localDataDir;                       // website data (local storage) lives below it
+  std::string messageChannel;                     // name of the script-message handler in the page
   std::vector<std::string> documentStartScripts;  // injected into every page
 };
 

@@ -39,9 +39,7 @@ bool startDetached(std::function<void()> work) {
   try {
     std::thread(std::move(work)).detach();
     return true;
-  } catch (const std::system_error&) {
-    return false;
-  }
+  } catch (const std::system_error&) { return false; }
 }
 
 }  // namespace vel::host::platform

@@ -67,8 +67,8 @@ TEST(AccessTable, WhichWindowMayCallWhat) {
     const char* key;
     std::vector<std::string> windows;  // exactly these may call it
   };
-  const std::vector<std::string> popOutsButGuide{"main",   "calculators",       "handrail",       "help-guide", "notes",
-                                                 "search", "training-diagrams", "training-editor"};
+  const std::vector<std::string> popOutsButGuide{"main",  "calculators", "handrail",          "help-guide",
+                                                 "notes", "search",      "training-diagrams", "training-editor"};
   const Case cases[] = {
       {"plugin:window|close", kAllWindows},
       {"plugin:window|title", kAllWindows},
@@ -149,9 +149,10 @@ protected:
     vars_.appCache = (root_ / "cache").string();
     vars_.appLog = (root_ / "data/local.velmoor.desktop/logs").string();
     vars_.home = (root_ / "home").string();
-    for (const char* d : {"config/local.velmoor.desktop/training-courses/images", "config/local.velmoor.desktop/training-series",
-                          "config/local.velmoor.desktop/crm-credentials", "data/local.velmoor.desktop/webkit",
-                          "home/Documents", "outside"})
+    for (const char* d :
+         {"config/local.velmoor.desktop/training-courses/images", "config/local.velmoor.desktop/training-series",
+          "config/local.velmoor.desktop/crm-credentials", "data/local.velmoor.desktop/webkit", "home/Documents",
+          "outside"})
       fs::create_directories(root_ / d);
     write(root_ / "config/local.velmoor.desktop/crm-credentials/wealthbox.json", "secret");
     write(root_ / "config/local.velmoor.desktop/training-courses/images/a.png", "png");
@@ -164,7 +165,8 @@ protected:
 
   static void write(const fs::path& p, const std::string& text) { std::ofstream(p) << text; }
 
-  Json run(const std::string& window, const std::string& command, const Json& args, const CommandScope* runtime = nullptr) {
+  Json run(const std::string& window, const std::string& command, const Json& args,
+           const CommandScope* runtime = nullptr) {
     AccessDecision d = check_access(access_table(), "plugin:fs|" + command, window, true);
     if (!d.allowed) return Json{{"refused", not_allowed_message("plugin:fs|" + command)}};
     std::vector<const CommandScope*> scopes = d.scopes;
@@ -174,9 +176,7 @@ protected:
     }
     try {
       return Json{{"value", run_fs_command(command, args, scopes, vars_)}};
-    } catch (const CommandError& e) {
-      return Json{{"refused", e.what()}};
-    }
+    } catch (const CommandError& e) { return Json{{"refused", e.what()}}; }
   }
   std::string p(const std::string& rel) const { return (root_ / rel).string(); }
 

@@ -39,15 +39,16 @@ public:
     for (auto& [key, raw] : files) {
       std::string out(BrotliEncoderMaxCompressedSize(raw.size()) + 64, '\0');
       size_t size = out.size();
-      BrotliEncoderCompress(5, 22, BROTLI_MODE_GENERIC, raw.size(), reinterpret_cast<const uint8_t*>(raw.data()),
-                            &size, reinterpret_cast<uint8_t*>(out.data()));
+      BrotliEncoderCompress(5, 22, BROTLI_MODE_GENERIC, raw.size(), reinterpret_cast<const uint8_t*>(raw.data()), &size,
+                            reinterpret_cast<uint8_t*>(out.data()));
       out.resize(size);
       keys_.push_back(key);
       blobs_.push_back(std::move(out));
       rawSizes_.push_back(raw.size());
     }
     for (size_t i = 0; i < keys_.size(); ++i)
-      entries_.push_back({keys_[i], reinterpret_cast<const uint8_t*>(blobs_[i].data()), blobs_[i].size(), rawSizes_[i]});
+      entries_.push_back(
+          {keys_[i], reinterpret_cast<const uint8_t*>(blobs_[i].data()), blobs_[i].size(), rawSizes_[i]});
     hashes_ = {"'sha256-fixture'"};
     table_ = std::make_unique<AssetTable>(entries_, hashes_);
   }

@@ -107,7 +107,8 @@ std::string pathOf(const std::string& req) {
 
 // The relay honours the environment's proxies; the test's server is on this machine.
 const bool kNoProxy = [] {
-  for (const char* v : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"}) unsetenv(v);
+  for (const char* v : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+    unsetenv(v);
   return true;
 }();
 
@@ -118,7 +119,10 @@ LocalServer& server() {
     if (path == "/v1/vel/missing") return answer(404, "nope");
     if (path == "/v1/vel/broken") return answer(500, "boom");
     if (path == "/v1/vel/move") return answer(302, "", "Location: /v1/vel/ok\r\n");
-    if (path == "/v1/vel/bad-utf8") return answer(200, std::string("a\xff\xfe" "b\xe2\x82", 6));
+    if (path == "/v1/vel/bad-utf8")
+      return answer(200, std::string("a\xff\xfe"
+                                     "b\xe2\x82",
+                                     6));
     if (path == "/v1/vel/exactly-cap") return answer(200, std::string(8u * 1024 * 1024, 'a'));
     if (path == "/v1/vel/over-cap") return answer(200, std::string(8u * 1024 * 1024 + 1, 'a'));
     if (path == "/v1/vel/slow") {
@@ -131,14 +135,14 @@ LocalServer& server() {
   return s;
 }
 
-CrmRequest get(const std::string& base, const std::string& path) { return {base, "tok-123", "GET", path, std::nullopt}; }
+CrmRequest get(const std::string& base, const std::string& path) {
+  return {base, "tok-123", "GET", path, std::nullopt};
+}
 
 std::string failure(const CrmRequest& r, CrmOptions o = {}) {
   try {
     crm_fetch(r, o);
-  } catch (const CommandError& e) {
-    return e.what();
-  }
+  } catch (const CommandError& e) { return e.what(); }
   return "(no failure)";
 }
 
@@ -152,8 +156,7 @@ TEST(CrmRelay, ChecksInOrderWithTheirSentences) {
       {get("crm.example.com", "/v1/vel/ok"),
        "\"crm.example.com\" is not a web address. It should look like https://crm.example.com:3000"},
       {get("   ", "/v1/vel/ok"), "\"\" is not a web address. It should look like https://crm.example.com:3000"},
-      {get("ftp://crm.example.com", "/v1/vel/ok"),
-       "The CRM address has to start with http:// or https://, not ftp://"},
+      {get("ftp://crm.example.com", "/v1/vel/ok"), "The CRM address has to start with http:// or https://, not ftp://"},
       {get("https://user:pw@crm.example.com", "/v1/vel/ok"),
        "Remove the username and password from the CRM address — the sync token is what authenticates."},
       {get("https://crm.example.com/?x=1", "/v1/vel/ok"),
@@ -162,15 +165,20 @@ TEST(CrmRelay, ChecksInOrderWithTheirSentences) {
        "The CRM address should be just the address, with no ? or # after it."},
       {get("https://crm.example.com", "/v2/other"),
        "Refusing to call /v2/other — this connection only reaches /v1/vel/*."},
-      {get("https://crm.example.com", "v1/vel/ok"), "Refusing to call v1/vel/ok — this connection only reaches /v1/vel/*."},
+      {get("https://crm.example.com", "v1/vel/ok"),
+       "Refusing to call v1/vel/ok — this connection only reaches /v1/vel/*."},
       {get("https://crm.example.com", "/v1/vel/../admin"), "Refusing a path containing \"..\"."},
       {get("https://crm.example.com", "/v1/vel/%2e%2e/admin"), "Refusing a path containing \"..\"."},
       {get("https://crm.example.com", "/v1/vel/%2E%2E/admin"), "Refusing a path containing \"..\"."},
       {get("https://crm.example.com", "/v1/vel//evil.example"), "Refusing a path containing \"//\"."},
       {get("https://crm.example.com", "/v1/vel/%2f%2fevil"), "Refusing a path containing \"//\"."},
-      {get("https://crm.example.com", "/v1/vel/a\\b"), "Refusing a path containing a control character or a backslash."},
-      {get("https://crm.example.com", "/v1/vel/a\nb"), "Refusing a path containing a control character or a backslash."},
-      {get("https://crm.example.com", "/v1/vel/a\xc2\x85" "b"),
+      {get("https://crm.example.com", "/v1/vel/a\\b"),
+       "Refusing a path containing a control character or a backslash."},
+      {get("https://crm.example.com", "/v1/vel/a\nb"),
+       "Refusing a path containing a control character or a backslash."},
+      {get("https://crm.example.com",
+           "/v1/vel/a\xc2\x85"
+           "b"),
        "Refusing a path containing a control character or a backslash."},
       {get("https://crm.example.com", "/v1/vel/%0d%0aX:1"),
        "Refusing a path containing a control character or a backslash."},
@@ -202,7 +210,9 @@ TEST(CrmRelay, EveryStatusIsAnAnswerAndRedirectsAreNotFollowed) {
       {"/v1/vel/missing", 404, "nope"},
       {"/v1/vel/broken", 500, "boom"},
       {"/v1/vel/move", 302, ""},
-      {"/v1/vel/bad-utf8", 200, "a\xEF\xBF\xBD\xEF\xBF\xBD" "b\xEF\xBF\xBD"},
+      {"/v1/vel/bad-utf8", 200,
+       "a\xEF\xBF\xBD\xEF\xBF\xBD"
+       "b\xEF\xBF\xBD"},
   };
   for (const Case& c : cases) {
     CrmReply r = crm_fetch(get(b, c.path));

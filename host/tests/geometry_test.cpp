@@ -65,8 +65,8 @@ TEST(WinGeometryFile, ReadsTheLenientFormsAndSetsAsideTheRest) {
 
 TEST(WinGeometryFile, HostileInputNeverCrashes) {
   // Deep nesting under a skipped key, and a very deep document.
-  std::string deep = "{\"x\":1,\"y\":2,\"width\":3,\"height\":4,\"z\":" + std::string(5000, '[') +
-                     std::string(5000, ']') + "}";
+  std::string deep =
+      "{\"x\":1,\"y\":2,\"width\":3,\"height\":4,\"z\":" + std::string(5000, '[') + std::string(5000, ']') + "}";
   EXPECT_TRUE(parse_win_geometry(deep).has_value());
   EXPECT_FALSE(parse_win_geometry(std::string(100000, '[')).has_value());
   std::string binary;

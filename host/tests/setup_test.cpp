@@ -23,14 +23,10 @@ TEST(GeometrySaving, OnlyMovesResizesAndCloseRequestsAfterTheQuietPeriod) {
     bool saves;
   };
   const Case cases[] = {
-      {WindowEvent::Resized, 500ms, false},
-      {WindowEvent::Resized, 1s, true},
-      {WindowEvent::Moved, 800ms, true},
-      {WindowEvent::Moved, 799999us, false},
-      {WindowEvent::CloseRequested, 800ms, true},
-      {WindowEvent::Focused, 10s, false},
-      {WindowEvent::Destroyed, 10s, false},
-      {WindowEvent::ScaleChanged, 10s, false},
+      {WindowEvent::Resized, 500ms, false},       {WindowEvent::Resized, 1s, true},
+      {WindowEvent::Moved, 800ms, true},          {WindowEvent::Moved, 799999us, false},
+      {WindowEvent::CloseRequested, 800ms, true}, {WindowEvent::Focused, 10s, false},
+      {WindowEvent::Destroyed, 10s, false},       {WindowEvent::ScaleChanged, 10s, false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(should_save_on_event(c.event, c.since), c.saves)

@@ -7,8 +7,8 @@ namespace vel::engine {
 namespace {
 
 constexpr std::string_view kBucketIds[kBucketCount] = {
-    "taxable", "traditional-ira", "roth-ira", "401k", "roth-401k", "annuity-cash-value", "hsa", "tsp",
-    "roth-tsp", "403b", "roth-403b", "457b", "roth-457b", "sep-ira", "simple-ira", "529"};
+    "taxable", "traditional-ira", "roth-ira", "401k",      "roth-401k", "annuity-cash-value", "hsa", "tsp", "roth-tsp",
+    "403b",    "roth-403b",       "457b",     "roth-457b", "sep-ira",   "simple-ira",         "529"};
 
 using TC = TaxClass;
 using WT = WithdrawalTax;
@@ -94,7 +94,8 @@ bool isDeferredOrRothBucket(Bucket b) {
 }
 bool isIraBucket(Bucket b) {
   const auto& p = accountProfile(b);
-  return p.taxClass == TC::ordinaryDeferred && (p.contributionLimitGroup == LG::ira || p.contributionLimitGroup == LG::simple);
+  return p.taxClass == TC::ordinaryDeferred &&
+         (p.contributionLimitGroup == LG::ira || p.contributionLimitGroup == LG::simple);
 }
 bool is529Bucket(Bucket b) { return accountProfile(b).taxClass == TC::s529; }
 bool bucketTracksDeferredBasis(Bucket b) { return accountProfile(b).tracksDeferredBasis; }
@@ -104,8 +105,8 @@ bool isPreTaxDeferredBucket(Bucket b) {
 }
 bool isPreTaxBucket(Bucket b) { return accountProfile(b).preTaxContribution; }
 
-const std::array<TaxClass, 6> kTaxClassOrder = {TC::taxable, TC::ordinaryDeferred, TC::annuity,
-                                                TC::hsa,     TC::roth,             TC::s529};
+const std::array<TaxClass, 6> kTaxClassOrder = {TC::taxable, TC::ordinaryDeferred, TC::annuity, TC::hsa, TC::roth,
+                                                TC::s529};
 
 const std::array<Bucket, 16> kCanonicalBucketOrder = [] {
   std::array<Bucket, 16> out{};

@@ -18,18 +18,32 @@ namespace vel::engine {
 
 // The 16 account kinds in the plan's enumeration order.
 enum class Bucket : uint8_t {
-  taxable, traditionalIra, rothIra, k401, roth401k, annuityCashValue, hsa, tsp, rothTsp,
-  b403, roth403b, b457, roth457b, sepIra, simpleIra, s529
+  taxable,
+  traditionalIra,
+  rothIra,
+  k401,
+  roth401k,
+  annuityCashValue,
+  hsa,
+  tsp,
+  rothTsp,
+  b403,
+  roth403b,
+  b457,
+  roth457b,
+  sepIra,
+  simpleIra,
+  s529
 };
 inline constexpr int kBucketCount = 16;
 inline constexpr int index(Bucket b) { return static_cast<int>(b); }
 
-std::string_view bucketId(Bucket b);              // "traditional-ira", "401k", …
+std::string_view bucketId(Bucket b);  // "traditional-ira", "401k", …
 std::optional<Bucket> bucketFromId(std::string_view id);
 
 enum class TaxClass : uint8_t { taxable, ordinaryDeferred, annuity, hsa, roth, s529 };
-std::string_view taxClassId(TaxClass c);          // "ordinary-deferred", …
-std::string_view taxClassLabel(TaxClass c);       // "Deferred", …
+std::string_view taxClassId(TaxClass c);     // "ordinary-deferred", …
+std::string_view taxClassLabel(TaxClass c);  // "Deferred", …
 
 enum class WithdrawalTax : uint8_t { ltcgBasisSplit, ordinary, taxFree, exclusionRatio };
 enum class EarlyPenalty : uint8_t { none, pct10Under59_5, hsa20Nonmedical };
@@ -40,7 +54,7 @@ struct AccountProfile {
   bool preTaxContribution;   // contributionBasis: pre-tax (else post-tax)
   bool growthTaxedAnnually;  // growthTaxed: annual (else deferred)
   WithdrawalTax withdrawalTax;
-  bool rmdOwnerAge;          // rmdRule: owner-age (else none)
+  bool rmdOwnerAge;  // rmdRule: owner-age (else none)
   EarlyPenalty earlyPenalty;
   LimitGroup contributionLimitGroup;
   bool tracksDeferredBasis;
@@ -66,8 +80,8 @@ using BucketPredicate = bool (*)(Bucket);
 
 extern const std::array<TaxClass, 6> kTaxClassOrder;
 extern const std::array<Bucket, 16> kCanonicalBucketOrder;
-extern const std::vector<Bucket> kFallbackBucketOrder;   // canonical without 529
-extern const std::vector<Bucket> kRmdPassOrder;          // canonical, tracksDeferredBasis only
+extern const std::vector<Bucket> kFallbackBucketOrder;  // canonical without 529
+extern const std::vector<Bucket> kRmdPassOrder;         // canonical, tracksDeferredBasis only
 
 std::vector<TaxClass> taxClassesInOrder(const std::vector<Bucket>& buckets);
 std::vector<Bucket> bucketsForTaxClasses(const std::vector<TaxClass>& classes);
@@ -88,7 +102,7 @@ struct AccountInfo {
   std::string id;
   std::string description;
   Bucket bucket = Bucket::taxable;
-  int owner = -1;          // index of the owning person; -1 joint; -2 nobody known
+  int owner = -1;  // index of the owning person; -1 joint; -2 nobody known
   bool inherited = false;
 };
 

@@ -128,9 +128,9 @@ SpendingPolicyOutcome guytonKlinger(const SpendingPolicySettings& p, const Polic
       case Zone::preservation:
         decision = planned * (1 - p.adjustmentPct);
         if (state) state->fired = Fired::preservation;
-        out.note = joined(ruleText, "Guyton-Klinger Capital Preservation Rule fired: current rate " + pct(rate, 2) +
-                                        "% > " + pct(preservationRate, 2) + "% → −" + pct(p.adjustmentPct, 0) +
-                                        "% spending");
+        out.note =
+            joined(ruleText, "Guyton-Klinger Capital Preservation Rule fired: current rate " + pct(rate, 2) + "% > " +
+                                 pct(preservationRate, 2) + "% → −" + pct(p.adjustmentPct, 0) + "% spending");
         break;
       case Zone::none:
         out.note = ruleText ? *ruleText : "Guyton-Klinger: within guardrails, prior × (1 + inflation)";
@@ -148,7 +148,8 @@ SpendingPolicyOutcome adaptiveStandard(const SpendingPolicySettings& p, const Po
                                        const SpendingPolicyInputs& in) {
   const bool anchor = isAnchorYear(plan, in);
   const double floor = std::max(0.0, in.lineItemBudget - in.optionalLifestyleBudget);
-  const double standardToday = p.standardPerAdultYearToday * householdFactorForYear(plan, in.year, p.sharedLivingFactor);
+  const double standardToday =
+      p.standardPerAdultYearToday * householdFactorForYear(plan, in.year, p.sharedLivingFactor);
   const double standard = carryForward(standardToday, plan.inflation, plan.startYear, in.currentYear, in.year);
   const double minMultiplier = 1 - p.maxCutPct;
   bool held = false;
@@ -168,8 +169,8 @@ SpendingPolicyOutcome adaptiveStandard(const SpendingPolicySettings& p, const Po
     const double initial = in.pinnedInitialRate ? *in.pinnedInitialRate : (portfolio > 0 ? effective / portfolio : 0);
     out.effectiveBudget = effective;
     out.standardMultiplier = 1.0;
-    out.note = "Adaptive standard: anchor year — floor " + money(floor) + " + standard " + money(standard) +
-               ", no adjustment";
+    out.note =
+        "Adaptive standard: anchor year — floor " + money(floor) + " + standard " + money(standard) + ", no adjustment";
     out.guardrails = rails(effective, initial, in.pinnedInitialRate.has_value(), p.prosperityThreshold,
                            p.capitalPreservationThreshold, p.adjustmentPct, in, false, suspended);
     return out;
@@ -182,9 +183,10 @@ SpendingPolicyOutcome adaptiveStandard(const SpendingPolicySettings& p, const Po
   if (rule) m = clamp(m / (1 + in.inflationRate));
   std::optional<std::string> ruleText;
   if (rule)
-    ruleText = "Adaptive standard — Withdrawal Rule fired: prior-year return " + pct(*in.priorYearReturn, 2) +
-               "% < 0 and the rate would rise above the " + pct(initial, 2) +
-               "% initial rate → this year's inflation increase skipped on the discretionary standard (not made up later)";
+    ruleText =
+        "Adaptive standard — Withdrawal Rule fired: prior-year return " + pct(*in.priorYearReturn, 2) +
+        "% < 0 and the rate would rise above the " + pct(initial, 2) +
+        "% initial rate → this year's inflation increase skipped on the discretionary standard (not made up later)";
 
   if (portfolio <= 0) {
     out.effectiveBudget = floor + standard * m;
@@ -347,7 +349,8 @@ SpendingPolicyOutcome riskBased(const SpendingPolicySettings& p, const PolicyPla
     const double s = step(1);
     if (planned > 0 && (s - planned) / planned < p.minChangePct) {
       out.note = "Risk-based rails: plan risk " + riskText + "% ≤ " + pct(p.raiseTriggerRisk, 1) +
-                 "%, but the indicated raise is under the " + pct(p.minChangePct, 1) + "% minimum change — no adjustment";
+                 "%, but the indicated raise is under the " + pct(p.minChangePct, 1) +
+                 "% minimum change — no adjustment";
     } else {
       out.effectiveBudget = s;
       fired = Fired::prosperity;
@@ -441,7 +444,9 @@ Json guardrailStateJson(const GuardrailState& s) {
   j["upperRailPortfolio"] = s.upperRailPortfolio;
   j["lowerRailPortfolio"] = s.lowerRailPortfolio;
   j["portfolio"] = s.portfolio;
-  j["fired"] = s.fired == Fired::prosperity ? Json("prosperity") : s.fired == Fired::preservation ? Json("preservation") : Json(nullptr);
+  j["fired"] = s.fired == Fired::prosperity     ? Json("prosperity")
+               : s.fired == Fired::preservation ? Json("preservation")
+                                                : Json(nullptr);
   j["adjustmentPct"] = s.adjustmentPct;
   j["inflationRate"] = s.inflationRate;
   j["inflationFrozen"] = s.inflationFrozen;
@@ -517,8 +522,7 @@ SpendingPolicyOutcome applySpendingPolicy(const SpendingPolicySettings& p, const
                  toFixed(in.primaryAge, 0);
       return out;
     }
-    case K::guytonKlinger:
-      return guytonKlinger(p, plan, in);
+    case K::guytonKlinger: return guytonKlinger(p, plan, in);
     case K::consumptionSmoothing: {
       const double floor = std::max(0.0, in.lineItemBudget - in.optionalLifestyleBudget);
       const double factor = householdFactorForYear(plan, in.year, p.sharedLivingFactor);
@@ -529,13 +533,9 @@ SpendingPolicyOutcome applySpendingPolicy(const SpendingPolicySettings& p, const
                  money(standardToday) + " today's $ × " + toFixed(factor, 2) + " equivalence)";
       return out;
     }
-    case K::adaptiveStandard:
-      return adaptiveStandard(p, plan, in);
-    case K::riskBased:
-      return riskBased(p, plan, in);
-    default:
-      out.effectiveBudget = in.lineItemBudget;
-      return out;
+    case K::adaptiveStandard: return adaptiveStandard(p, plan, in);
+    case K::riskBased: return riskBased(p, plan, in);
+    default: out.effectiveBudget = in.lineItemBudget; return out;
   }
 }
 

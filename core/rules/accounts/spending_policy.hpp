@@ -6,13 +6,21 @@
 #include <optional>
 #include <string>
 
-#include "lib/schedule.hpp"
 #include "lib/json.hpp"
+#include "lib/schedule.hpp"
 
 namespace vel::engine {
 
 struct SpendingPolicySettings {
-  enum class Kind : uint8_t { fixed, fourPercentRule, vpw, guytonKlinger, consumptionSmoothing, adaptiveStandard, riskBased };
+  enum class Kind : uint8_t {
+    fixed,
+    fourPercentRule,
+    vpw,
+    guytonKlinger,
+    consumptionSmoothing,
+    adaptiveStandard,
+    riskBased
+  };
   Kind kind = Kind::fixed;
   double initialRate = 0.04;
   double prosperityThreshold = 0.2;

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <optional>
 
-#include "lib/text.hpp"
 #include "lib/error.hpp"
+#include "lib/text.hpp"
 
 namespace vel::engine {
 
@@ -59,17 +59,15 @@ const std::vector<Bucket>& withdrawalOrderForYear(const WithdrawalStrategy& s, i
       for (const auto& o : s.overrides)
         if (o.year == year) return o.order;
       return s.order;
-    case WithdrawalStrategy::Kind::bracketTargeting:
-      return s.bracketOrder;
-    default:
-      return s.order;
+    case WithdrawalStrategy::Kind::bracketTargeting: return s.bracketOrder;
+    default: return s.order;
   }
 }
 
 // Draws `left` from the buckets in `order`, each down to zero before the next,
 // passing over `skip`; answers what could not be drawn.
 static double drawInOrder(double left, const std::vector<Bucket>& order, WithdrawalDistribution& out,
-                   std::optional<Bucket> skip = std::nullopt) {
+                          std::optional<Bucket> skip = std::nullopt) {
   for (Bucket b : order) {
     if (left <= 0) break;
     if (skip && b == *skip) continue;
@@ -83,7 +81,8 @@ static double drawInOrder(double left, const std::vector<Bucket>& order, Withdra
   return left;
 }
 
-void takeInOrder(double amount, const BucketMap& balances, const std::vector<Bucket>& order, WithdrawalDistribution& out) {
+void takeInOrder(double amount, const BucketMap& balances, const std::vector<Bucket>& order,
+                 WithdrawalDistribution& out) {
   out.taken = BucketMap{};
   out.remaining = balances;
   out.shortfall = drawInOrder(amount, order, out);
@@ -91,7 +90,8 @@ void takeInOrder(double amount, const BucketMap& balances, const std::vector<Buc
 }
 
 void takeBracketTargeted(double amount, const BucketMap& balances, Bucket primary, const std::vector<Bucket>& thenOrder,
-                         const BracketContext& context, const std::vector<Bucket>& orderUsed, WithdrawalDistribution& out) {
+                         const BracketContext& context, const std::vector<Bucket>& orderUsed,
+                         WithdrawalDistribution& out) {
   out.taken = BucketMap{};
   out.remaining = balances;
   const double room = std::max(0.0, context.bracketTop - context.preTaxableIncome);
@@ -106,8 +106,8 @@ void takeBracketTargeted(double amount, const BucketMap& balances, Bucket primar
   out.orderUsed = &orderUsed;
 }
 
-void distributeWithdrawal(double amountNeeded, const BucketMap& balances, const WithdrawalStrategy& strategy, int64_t year,
-                          const BracketContext* context, WithdrawalDistribution& out) {
+void distributeWithdrawal(double amountNeeded, const BucketMap& balances, const WithdrawalStrategy& strategy,
+                          int64_t year, const BracketContext* context, WithdrawalDistribution& out) {
   if (amountNeeded < 0) throw Error("distributeWithdrawal: amountNeeded must be >= 0");
   if (strategy.kind == WithdrawalStrategy::Kind::bracketTargeting && context) {
     takeBracketTargeted(amountNeeded, balances, strategy.primarySource, strategy.thenOrder, *context,
@@ -125,8 +125,7 @@ std::string describeWithdrawalStrategy(const WithdrawalStrategy& s) {
     }
     case WithdrawalStrategy::Kind::bracketTargeting:
       return "Bracket targeting — fill to " + toFixed(roundHalfUp(s.fillThroughRate * 100), 0) + "%";
-    default:
-      return familyLine(s.order);
+    default: return familyLine(s.order);
   }
 }
 

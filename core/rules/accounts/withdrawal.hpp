@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "rules/accounts/accounts.hpp"
 #include "lib/json.hpp"
+#include "rules/accounts/accounts.hpp"
 
 namespace vel::engine {
 
@@ -19,12 +19,12 @@ struct WithdrawalStrategy {
     std::vector<Bucket> order;
   };
   Kind kind = Kind::fixedOrder;
-  std::vector<Bucket> order;             // fixedOrder: order; yearlyOverride: default
-  std::vector<Override> overrides;       // yearlyOverride
-  double fillThroughRate = 0;            // bracketTargeting
+  std::vector<Bucket> order;        // fixedOrder: order; yearlyOverride: default
+  std::vector<Override> overrides;  // yearlyOverride
+  double fillThroughRate = 0;       // bracketTargeting
   Bucket primarySource = Bucket::taxable;
   std::vector<Bucket> thenOrder;
-  std::vector<Bucket> bracketOrder;      // primarySource then thenOrder, kept for orderUsed
+  std::vector<Bucket> bracketOrder;  // primarySource then thenOrder, kept for orderUsed
 
   static WithdrawalStrategy fromJson(const Json& j);  // the plan's WithdrawalStrategy record
 };
@@ -44,12 +44,14 @@ struct WithdrawalDistribution {
   const std::vector<Bucket>* orderUsed = nullptr;
 };
 
-void takeInOrder(double amount, const BucketMap& balances, const std::vector<Bucket>& order, WithdrawalDistribution& out);
+void takeInOrder(double amount, const BucketMap& balances, const std::vector<Bucket>& order,
+                 WithdrawalDistribution& out);
 void takeBracketTargeted(double amount, const BucketMap& balances, Bucket primary, const std::vector<Bucket>& thenOrder,
-                         const BracketContext& context, const std::vector<Bucket>& orderUsed, WithdrawalDistribution& out);
+                         const BracketContext& context, const std::vector<Bucket>& orderUsed,
+                         WithdrawalDistribution& out);
 // Applies a strategy; raises vel::Error for a negative amount.
-void distributeWithdrawal(double amountNeeded, const BucketMap& balances, const WithdrawalStrategy& strategy, int64_t year,
-                          const BracketContext* context, WithdrawalDistribution& out);
+void distributeWithdrawal(double amountNeeded, const BucketMap& balances, const WithdrawalStrategy& strategy,
+                          int64_t year, const BracketContext* context, WithdrawalDistribution& out);
 
 std::string describeWithdrawalStrategy(const WithdrawalStrategy& s);
 

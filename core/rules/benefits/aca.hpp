@@ -28,8 +28,12 @@ inline constexpr ApplicablePercentageBand ACA_APPLICABLE_PERCENTAGES[] = {
 };
 // American Rescue Plan Act §9661 as extended by the Inflation Reduction Act §12001.
 inline constexpr ApplicablePercentageBand ACA_ENHANCED_APPLICABLE_PERCENTAGES[] = {
-    {1.00, 1.33, 0, 0, false},         {1.33, 1.50, 0, 0, false},        {1.50, 2.00, 0, 0.02, false},
-    {2.00, 2.50, 0.02, 0.04, false},   {2.50, 3.00, 0.04, 0.06, false},  {3.00, 4.00, 0.06, 0.085, false},
+    {1.00, 1.33, 0, 0, false},
+    {1.33, 1.50, 0, 0, false},
+    {1.50, 2.00, 0, 0.02, false},
+    {2.00, 2.50, 0.02, 0.04, false},
+    {2.50, 3.00, 0.04, 0.06, false},
+    {3.00, 4.00, 0.06, 0.085, false},
     {4.00, std::nullopt, 0.085, 0.085, false},
 };
 

@@ -136,9 +136,8 @@ YearSurcharge surchargeOf(const ComputeIrmaaInput& in, const std::vector<refdata
   const int64_t lookback = in.premiumYear - table.magiLookbackYears;
   const double* found = in.magiByYear->find(lookback);
   if (!found) {
-    throw Error("computeIrmaaForYear: missing MAGI for lookback year " + std::to_string(lookback) +
-                " (premiumYear=" + std::to_string(in.premiumYear) +
-                ", lookback=" + std::to_string(table.magiLookbackYears) + ")");
+    throw Error("computeIrmaaForYear: missing MAGI for lookback year " + std::to_string(lookback) + " (premiumYear=" +
+                std::to_string(in.premiumYear) + ", lookback=" + std::to_string(table.magiLookbackYears) + ")");
   }
   YearSurcharge out;
   out.tier = &tierOf(*found, in.filingStatus, tiers, in.livedWithSpouse);
@@ -162,11 +161,12 @@ const std::vector<refdata::IrmaaTier>& tiersFor(const ComputeIrmaaInput& in, std
 }  // namespace
 
 refdata::IrmaaTier irmaaTierFor(double magi, FilingStatus status, const std::vector<refdata::IrmaaTier>& tiers,
-                            bool livedWithSpouse) {
+                                bool livedWithSpouse) {
   return tierOf(magi, status, tiers, livedWithSpouse);
 }
 
-refdata::IrmaaTier lookupIrmaaTier(double magi, FilingStatus status, const refdata::IrmaaData& table, bool livedWithSpouse) {
+refdata::IrmaaTier lookupIrmaaTier(double magi, FilingStatus status, const refdata::IrmaaData& table,
+                                   bool livedWithSpouse) {
   if (magi < 0) throw Error("lookupIrmaaTier: MAGI must be >= 0 (got " + numberText(magi) + ")");
   return irmaaTierFor(magi, status, table.tiers, livedWithSpouse);
 }
@@ -300,11 +300,11 @@ IrmaaForYearResult irmaaForYear(const IrmaaForYearInput& in) {
     out.irmaaDetail = d;
 
     if (in.prevIrmaaApplies && in.prevIrmaaTier && irmaaTierChange(in.prevIrmaaTier, tier.tier) == "up") {
-      out.diagnostic = IrmaaDiagnostic{
-          in.year, "warning", "IRMAA_TIER_CROSSED_UP",
-          "IRMAA crossed into tier " + std::to_string(tier.tier) + " this year (driven by " +
-              std::to_string(r.triggeredByMagiYear) + " MAGI). Annual Medicare cost rose to $" +
-              numberText(roundHalfUp(r.totalAnnualMedicareCost)) + "."};
+      out.diagnostic =
+          IrmaaDiagnostic{in.year, "warning", "IRMAA_TIER_CROSSED_UP",
+                          "IRMAA crossed into tier " + std::to_string(tier.tier) + " this year (driven by " +
+                              std::to_string(r.triggeredByMagiYear) + " MAGI). Annual Medicare cost rose to $" +
+                              numberText(roundHalfUp(r.totalAnnualMedicareCost)) + "."};
     }
     out.prevIrmaaTier = tier.tier;
     out.prevIrmaaApplies = true;

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "refdata/benefits.gen.hpp"
 #include "lib/year_values.hpp"
+#include "refdata/benefits.gen.hpp"
 
 namespace vel::benefits {
 
@@ -35,10 +35,10 @@ private:
   std::vector<refdata::IrmaaTier> tiers_;
 };
 refdata::IrmaaTier irmaaTierFor(double magi, FilingStatus status, const std::vector<refdata::IrmaaTier>& tiers,
-                            bool livedWithSpouse = true);
+                                bool livedWithSpouse = true);
 // Throws vel::Error for a negative MAGI.
 refdata::IrmaaTier lookupIrmaaTier(double magi, FilingStatus status, const refdata::IrmaaData& table,
-                               bool livedWithSpouse = true);
+                                   bool livedWithSpouse = true);
 
 struct IrmaaComputation {
   refdata::IrmaaTier tier;

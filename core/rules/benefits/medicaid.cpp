@@ -58,9 +58,7 @@ double communitySpouseResourceAllowance(double countable, CsraMethod method, con
     case CsraMethod::halfWithFloorAndCeiling:
       allowance = std::min(std::max(countable / 2, standards.csraMinimum), standards.csraMaximum);
       break;
-    case CsraMethod::federalMaximum:
-      allowance = standards.csraMaximum;
-      break;
+    case CsraMethod::federalMaximum: allowance = standards.csraMaximum; break;
     case CsraMethod::flatStandard:
       if (!flatAmount) throw Error("csraMethod is flatStandard but no csraFlat was given");
       if (*flatAmount < standards.csraMinimum || *flatAmount > standards.csraMaximum) {
@@ -252,11 +250,13 @@ BackstopResult medicaidSpendDownBackstop(const BackstopInput& in) {
     const LtcScenarioInput* scenario = scenarioOf(c.id);
     if (scenario && scenario->partnershipQualified) {
       if (!in.partnershipStateConfirmed) {
-        withheld = "Nobody has recorded whether this state runs a Long-Term Care Partnership program, so the policy's "
-                   "asset disregard is not applied.";
+        withheld =
+            "Nobody has recorded whether this state runs a Long-Term Care Partnership program, so the policy's "
+            "asset disregard is not applied.";
       } else if (!*in.partnershipStateConfirmed) {
-        withheld = "This state runs no Long-Term Care Partnership program, so a partnership-certified policy protects "
-                   "nothing here.";
+        withheld =
+            "This state runs no Long-Term Care Partnership program, so a partnership-certified policy protects "
+            "nothing here.";
       } else {
         // Deficit Reduction Act 2005 §6021: a dollar protected for each dollar the policy paid.
         const auto paid = in.benefitsPaidToDate.find(c.id);

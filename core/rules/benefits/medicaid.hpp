@@ -30,7 +30,9 @@ struct MedicaidStandardsInput {
     double standard = 0;
     double alaska = 0;
     double hawaii = 0;
-    double of(MedicaidRegion r) const { return r == MedicaidRegion::alaska ? alaska : r == MedicaidRegion::hawaii ? hawaii : standard; }
+    double of(MedicaidRegion r) const {
+      return r == MedicaidRegion::alaska ? alaska : r == MedicaidRegion::hawaii ? hawaii : standard;
+    }
   };
   Regional mmmna{2705, 3381.25, 3111.25};
   double mmmnaMaximum = 4066.5;

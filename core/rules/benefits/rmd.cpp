@@ -37,7 +37,6 @@ YearMonth splitDate(std::string_view text) {
   return out;
 }
 
-
 }  // namespace
 
 // SECURE Act 2019 (70½ → 72) and SECURE 2.0 §107 (73 from 2023, 75 for those born 1960 or later).
@@ -77,9 +76,9 @@ RmdResult computeRmd(double priorYearEndBalance, const RmdIndividualInput& indiv
     }
   }
   if (!row) {
-    std::string range = table.rows.empty() ? std::string("none")
-                                           : std::to_string(table.rows.front().age) + "-" +
-                                                 std::to_string(table.rows.back().age);
+    std::string range = table.rows.empty()
+                            ? std::string("none")
+                            : std::to_string(table.rows.front().age) + "-" + std::to_string(table.rows.back().age);
     throw Error("computeRmd: no RMD table row for age " + std::to_string(out.age) + " (table covers " + range + ")");
   }
   out.rmdRequired = true;
@@ -115,8 +114,8 @@ HouseholdRmd computeHouseholdRmd(const std::vector<RmdIndividualInput>& individu
 }
 
 bool bucketCountsTowardRmd(std::string_view bucket) {
-  static constexpr std::array<std::string_view, 7> kPreTax{"traditional-ira", "401k",     "tsp",        "403b",
-                                                           "457b",            "sep-ira", "simple-ira"};
+  static constexpr std::array<std::string_view, 7> kPreTax{"traditional-ira", "401k",      "tsp", "403b", "457b",
+                                                           "sep-ira",         "simple-ira"};
   return std::find(kPreTax.begin(), kPreTax.end(), bucket) != kPreTax.end();
 }
 

@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "bindings/registry.hpp"
-#include "rules/accounts/accounts.hpp"
-#include "projection/plan_fields.hpp"
 #include "lib/error.hpp"
+#include "projection/plan_fields.hpp"
+#include "rules/accounts/accounts.hpp"
 
 namespace vel::engine {
 
@@ -50,15 +50,12 @@ std::optional<CatchUpRule> catchUpRuleFor(std::string_view bucket, const CatchUp
     case CatchUpFamily::Deferral:
       if (inSixtyToSixtyThree(ownerAge) && amounts.deferral60to63) return CatchUpRule{*amounts.deferral60to63, 50};
       return CatchUpRule{amounts.deferral50.value_or(7500), 50};
-    case CatchUpFamily::Ira:
-      return CatchUpRule{amounts.ira50.value_or(1000), 50};
-    case CatchUpFamily::Hsa:
-      return CatchUpRule{amounts.hsa55.value_or(1000), 55};
+    case CatchUpFamily::Ira: return CatchUpRule{amounts.ira50.value_or(1000), 50};
+    case CatchUpFamily::Hsa: return CatchUpRule{amounts.hsa55.value_or(1000), 55};
     case CatchUpFamily::Simple:
       if (inSixtyToSixtyThree(ownerAge) && amounts.simple60to63) return CatchUpRule{*amounts.simple60to63, 50};
       return CatchUpRule{amounts.simple50.value_or(3500), 50};
-    case CatchUpFamily::None:
-      break;
+    case CatchUpFamily::None: break;
   }
   return std::nullopt;
 }
@@ -83,15 +80,12 @@ double contributionLimitForValues(std::string_view bucket, const std::optional<E
   }
   if (!deferral) return kUnlimited;
   double limit = deferral->base;
-  if (inSixtyToSixtyThree(ownerAge))
-    limit += deferral->catchUp60to63;
-  else if (ownerAge && *ownerAge >= 50)
-    limit += deferral->catchUp50;
+  if (inSixtyToSixtyThree(ownerAge)) limit += deferral->catchUp60to63;
+  else if (ownerAge && *ownerAge >= 50) limit += deferral->catchUp50;
   return limit;
 }
 
-double annualAdditionsRoom(const std::optional<ElectiveDeferralLimits>& deferral, double employeeAmount,
-                           double match) {
+double annualAdditionsRoom(const std::optional<ElectiveDeferralLimits>& deferral, double employeeAmount, double match) {
   if (!deferral || !deferral->annualAdditionsLimit || *deferral->annualAdditionsLimit == 0) return kUnlimited;
   return std::max(0.0, *deferral->annualAdditionsLimit - employeeAmount - match);
 }
@@ -110,10 +104,8 @@ IncomeLinkedAmounts incomeLinkedContribution(const IncomeLinkedInput& in) {
   IncomeLinkedAmounts out;
   const double wanted = in.percentOfPay * in.pay;
   out.employeeAmount = std::min(wanted, in.limit);
-  if (!in.matchTiers.empty())
-    out.match = employerMatchPercent(in.matchTiers, in.percentOfPay) * in.pay;
-  else if (in.matchFixedNominal > 0)
-    out.match = in.matchFixedNominal;
+  if (!in.matchTiers.empty()) out.match = employerMatchPercent(in.matchTiers, in.percentOfPay) * in.pay;
+  else if (in.matchFixedNominal > 0) out.match = in.matchFixedNominal;
   out.excess = std::max(0.0, wanted - out.employeeAmount);
   if (out.excess > 0 && in.hasOverflowAccount) {
     double room = kUnlimited;
@@ -177,11 +169,13 @@ ContributionPlan compileContributionPlan(const Json& j) {
       cs.incomeId = str(src, "incomeId");
       cs.percentOfPay = num(src, "percentOfPay");
       const Json& overflow = at(src, "overflowAccountId");
-      if (overflow.is_string() && !overflow.get<std::string>().empty()) cs.overflowAccountId = overflow.get<std::string>();
+      if (overflow.is_string() && !overflow.get<std::string>().empty())
+        cs.overflowAccountId = overflow.get<std::string>();
       a.contributionSource = cs;
     }
     a.applyAgeBasedCatchUp = flag(inv, "applyAgeBasedCatchUp", false);
-    a.jointContributionStopRule = str(inv, "jointContributionStopRule", "either") == "both" ? JointStopRule::Both : JointStopRule::Either;
+    a.jointContributionStopRule =
+        str(inv, "jointContributionStopRule", "either") == "both" ? JointStopRule::Both : JointStopRule::Either;
     p.accounts.push_back(std::move(a));
   }
   return p;
@@ -238,7 +232,8 @@ int64_t contributionStopYear(const ContributionPlan& plan, const ContributionAcc
   return account.jointContributionStopRule == JointStopRule::Both ? latest : earliest;
 }
 
-std::optional<int64_t> contributionOwnerAge(const ContributionAccount& account, const ContributionPlan& plan, int64_t year) {
+std::optional<int64_t> contributionOwnerAge(const ContributionAccount& account, const ContributionPlan& plan,
+                                            int64_t year) {
   if (account.ownedBy == "joint") {
     if (plan.persons.empty()) return std::nullopt;
     int64_t oldest = plan.persons.front().birthYear;
@@ -353,10 +348,8 @@ void ficaWagesByPerson(int64_t personCount, const std::vector<PayrollStream>& st
     }
   };
   for (const auto& s : streams) {
-    if (s.isBusiness)
-      add(business, s.attributedTo, s.amount);
-    else if (s.isEmployment)
-      add(wages, s.attributedTo, s.amount);
+    if (s.isBusiness) add(business, s.attributedTo, s.amount);
+    else if (s.isEmployment) add(wages, s.attributedTo, s.amount);
   }
   for (const auto& t : vesting) add(wages, t.attributedTo, t.ordinaryIncome);
   scaleSlotsToTotal(wages, slots, wageTotal);
@@ -422,9 +415,10 @@ const ContributionAccount& accountArg(const ContributionPlan& holder) {
 // {account, plan, year, federal}: the annual employee limit; null when unlimited.
 Json exportContributionLimitFor(const Json& a) {
   ContributionPlan plan = compileContributionPlan(fields::at(a, "plan"));
-  const ContributionPlan holder = compileContributionPlan(Json{{"investments", Json::array({fields::at(a, "account")})}});
-  return fields::numberOrNull(
-      contributionLimitFor(accountArg(holder), plan, fields::intArg(a, "year"), contributionTablesFrom(fields::at(a, "federal"))));
+  const ContributionPlan holder =
+      compileContributionPlan(Json{{"investments", Json::array({fields::at(a, "account")})}});
+  return fields::numberOrNull(contributionLimitFor(accountArg(holder), plan, fields::intArg(a, "year"),
+                                                   contributionTablesFrom(fields::at(a, "federal"))));
 }
 
 // {plan, personId}
@@ -435,10 +429,11 @@ Json exportRetirementYearOf(const Json& a) {
 // {plan, year, currentYear, refData, incomeRows: [{streamId, amount}]}
 Json exportContributionsForYear(const Json& a) {
   std::vector<IncomeRowAmount> income;
-  for (const auto& r : fields::list(a, "incomeRows")) income.push_back({fields::str(r, "streamId"), fields::num(r, "amount")});
-  const auto rows = contributionsForYear(compileContributionPlan(fields::at(a, "plan")), fields::intArg(a, "year"),
-                                         fields::intArg(a, "currentYear"),
-                                         contributionTablesFrom(fields::at(fields::at(a, "refData"), "federal")), income);
+  for (const auto& r : fields::list(a, "incomeRows"))
+    income.push_back({fields::str(r, "streamId"), fields::num(r, "amount")});
+  const auto rows = contributionsForYear(
+      compileContributionPlan(fields::at(a, "plan")), fields::intArg(a, "year"), fields::intArg(a, "currentYear"),
+      contributionTablesFrom(fields::at(fields::at(a, "refData"), "federal")), income);
   Json out = Json::array();
   for (const auto& r : rows) out.push_back(contributionRowJson(r));
   return out;

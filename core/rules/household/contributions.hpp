@@ -14,10 +14,10 @@
 #include <string_view>
 #include <vector>
 
-#include "rules/household/costs.hpp"
-#include "lib/schedule.hpp"
-#include "rules/tax/amt_credits.hpp"
 #include "lib/json.hpp"
+#include "lib/schedule.hpp"
+#include "rules/household/costs.hpp"
+#include "rules/tax/amt_credits.hpp"
 
 namespace vel::engine {
 
@@ -88,8 +88,7 @@ double contributionLimitForValues(std::string_view bucket, const std::optional<E
 
 // Room left under the annual-additions limit after the employee amount and the
 // match; kUnlimited when the limit is absent or 0.
-double annualAdditionsRoom(const std::optional<ElectiveDeferralLimits>& deferral, double employeeAmount,
-                           double match);
+double annualAdditionsRoom(const std::optional<ElectiveDeferralLimits>& deferral, double employeeAmount, double match);
 
 // ---------------------------------------------------------------------------
 // When contributions stop
@@ -122,9 +121,9 @@ struct ContributionRow {
 struct IncomeLinkedInput {
   double pay = 0;
   double percentOfPay = 0;
-  double limit = kUnlimited;                   // contributionLimitFor
+  double limit = kUnlimited;  // contributionLimitFor
   std::vector<EmployerMatchTier> matchTiers;
-  double matchFixedNominal = 0;                // employerMatchTodayDollars carried to the year
+  double matchFixedNominal = 0;  // employerMatchTodayDollars carried to the year
   bool hasOverflowAccount = false;
   std::optional<double> annualAdditionsLimit;
 };
@@ -190,7 +189,8 @@ ContributionTables contributionTablesFrom(const Json& federal);
 
 int64_t retirementYearOf(const ContributionPlan& plan, std::string_view personId);
 int64_t contributionStopYear(const ContributionPlan& plan, const ContributionAccount& account);
-std::optional<int64_t> contributionOwnerAge(const ContributionAccount& account, const ContributionPlan& plan, int64_t year);
+std::optional<int64_t> contributionOwnerAge(const ContributionAccount& account, const ContributionPlan& plan,
+                                            int64_t year);
 double ageCatchUpAmount(const ContributionAccount& account, const ContributionPlan& plan, int64_t year,
                         const ContributionTables& tables);
 double contributionLimitFor(const ContributionAccount& account, const ContributionPlan& plan, int64_t year,

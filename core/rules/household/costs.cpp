@@ -5,8 +5,8 @@
 #include <cctype>
 
 #include "bindings/registry.hpp"
-#include "projection/plan_fields.hpp"
 #include "lib/dmath.hpp"
+#include "projection/plan_fields.hpp"
 
 namespace vel::engine {
 
@@ -243,10 +243,8 @@ bool anyPositive(const std::vector<MedicalLine>& lines) {
 
 CoverageState medicalCoverageState(MedicalList which, const CostsPlan& plan, int64_t year) {
   switch (which) {
-    case MedicalList::individual1:
-      return personCoverage(plan, personAt(plan, 0), year);
-    case MedicalList::individual2:
-      return personCoverage(plan, personAt(plan, 1), year);
+    case MedicalList::individual1: return personCoverage(plan, personAt(plan, 0), year);
+    case MedicalList::individual2: return personCoverage(plan, personAt(plan, 1), year);
     case MedicalList::combined: {
       const auto a = personCoverage(plan, personAt(plan, 0), year);
       const auto b = personCoverage(plan, personAt(plan, 1), year);
@@ -256,11 +254,18 @@ CoverageState medicalCoverageState(MedicalList which, const CostsPlan& plan, int
   return {};
 }
 
-bool hasIndividualMedical(const CostsPlan& plan) { return anyPositive(plan.individual1) || anyPositive(plan.individual2); }
+bool hasIndividualMedical(const CostsPlan& plan) {
+  return anyPositive(plan.individual1) || anyPositive(plan.individual2);
+}
 
 MedicalResult medicalCostsForYear(const CostsPlan& plan, int64_t year, int64_t currentYear) {
   MedicalResult out;
-  struct ListRef { MedicalList which; const char* name; const std::vector<MedicalLine>* lines; const CostsPerson* person; };
+  struct ListRef {
+    MedicalList which;
+    const char* name;
+    const std::vector<MedicalLine>* lines;
+    const CostsPerson* person;
+  };
   std::array<ListRef, 2> lists{};
   std::size_t listCount = 0;
   if (hasIndividualMedical(plan)) {
@@ -270,7 +275,8 @@ MedicalResult medicalCostsForYear(const CostsPlan& plan, int64_t year, int64_t c
     // The combined list belongs to no one person, so no VA deferral applies to it.
     lists[listCount++] = {MedicalList::combined, "combined", &plan.combined, nullptr};
   }
-  const double growth = dmath::pow(1 + plan.healthInflationRate, static_cast<double>(std::max<int64_t>(0, year - currentYear)));
+  const double growth =
+      dmath::pow(1 + plan.healthInflationRate, static_cast<double>(std::max<int64_t>(0, year - currentYear)));
   for (std::size_t k = 0; k < listCount; ++k) {
     const ListRef& ref = lists[k];
     const CoverageState state = medicalCoverageState(ref.which, plan, year);
@@ -306,7 +312,8 @@ LtcResult ltcCostsForYear(const CostsPlan& plan, int64_t year, int64_t currentYe
     double& paid = benefitsPaidSoFar[s.id];
     const LtcYear y = ltcYearAmounts(s.terms, year - window.startYear + 1, year - currentYear, paid);
     paid += y.insuranceBenefitAnnual;
-    out.byScenario.push_back({s.id, s.forIndividual, window.startYear, y.grossAnnual, y.insuranceBenefitAnnual, y.netAnnual});
+    out.byScenario.push_back(
+        {s.id, s.forIndividual, window.startYear, y.grossAnnual, y.insuranceBenefitAnnual, y.netAnnual});
     out.totalNetAnnual += y.netAnnual;
   }
   return out;
@@ -448,8 +455,9 @@ EducationFundingResult fundEducationFromAccounts(const CostsPlan& plan, const Ed
     if (!child || !child->fundingAccountId) continue;
     const int account = accountIndexOf(book, *child->fundingAccountId);
     if (account < 0) {
-      out.skipped.push_back({cost.childId, cost.name, "(deleted account)",
-                             "the linked account no longer exists, so the cost is funded from the normal withdrawal order"});
+      out.skipped.push_back(
+          {cost.childId, cost.name, "(deleted account)",
+           "the linked account no longer exists, so the cost is funded from the normal withdrawal order"});
       continue;
     }
     const AccountInfo& info = book.accounts[static_cast<size_t>(account)];
@@ -482,7 +490,8 @@ Rollover529Plan compileRollover529Plan(const Json& j) {
     const int account = index++;
     const std::string bucket = str(inv, "bucket");
     const std::string owner = str(inv, "ownedBy", "primary");
-    if (bucket == "traditional-ira" || bucket == "roth-ira") p.ownIraContributions[owner] += num(inv, "annualContribution");
+    if (bucket == "traditional-ira" || bucket == "roth-ira")
+      p.ownIraContributions[owner] += num(inv, "annualContribution");
     if (bucket != "529") continue;
     Rollover529Account a;
     a.account = account;
@@ -492,14 +501,16 @@ Rollover529Plan compileRollover529Plan(const Json& j) {
     a.rolloverToRothEnabled = flag(inv, "rolloverToRothEnabled", false);
     a.openedYear = optInt(inv, "openedYear");
     const Json& beneficiary = at(inv, "educationBeneficiary");
-    if (beneficiary.is_string() && !beneficiary.get<std::string>().empty()) a.educationBeneficiary = beneficiary.get<std::string>();
+    if (beneficiary.is_string() && !beneficiary.get<std::string>().empty())
+      a.educationBeneficiary = beneficiary.get<std::string>();
     p.accounts.push_back(std::move(a));
   }
   return p;
 }
 
-Rollover529Result rollover529ToRoth(const Rollover529Plan& rollover, const CostsPlan& plan, std::optional<double> iraLimit,
-                                    int64_t year, const AccountBook& book, AccountVector& balances, BucketMap& buckets,
+Rollover529Result rollover529ToRoth(const Rollover529Plan& rollover, const CostsPlan& plan,
+                                    std::optional<double> iraLimit, int64_t year, const AccountBook& book,
+                                    AccountVector& balances, BucketMap& buckets,
                                     std::map<std::string, double>& lifetimeByAccount) {
   Rollover529Result out;
   for (const auto& a : rollover.accounts) {
@@ -507,9 +518,10 @@ Rollover529Result rollover529ToRoth(const Rollover529Plan& rollover, const Costs
     double& balance = balances[static_cast<size_t>(a.account)];
     if (!(balance > 0)) continue;
     if (!a.openedYear) {
-      out.blocked.push_back({a.id, a.description,
-                             "the year the account was opened hasn't been entered, and SECURE 2.0 requires a 529 to be at "
-                             "least 15 years old before any of it can roll to a Roth IRA"});
+      out.blocked.push_back(
+          {a.id, a.description,
+           "the year the account was opened hasn't been entered, and SECURE 2.0 requires a 529 to be at "
+           "least 15 years old before any of it can roll to a Roth IRA"});
       continue;
     }
     if (year - *a.openedYear < kRollover529MinimumAccountAge) continue;
@@ -533,9 +545,10 @@ Rollover529Result rollover529ToRoth(const Rollover529Plan& rollover, const Costs
       for (const auto& c : plan.children)
         if (c.id == *a.educationBeneficiary) beneficiary = &c;
       if (!beneficiary) {
-        out.blocked.push_back({a.id, a.description,
-                               "the child named as beneficiary no longer exists in this plan \xE2\x80\x94 re-select the "
-                               "beneficiary on the Assets screen"});
+        out.blocked.push_back(
+            {a.id, a.description,
+             "the child named as beneficiary no longer exists in this plan \xE2\x80\x94 re-select the "
+             "beneficiary on the Assets screen"});
         continue;
       }
     }
@@ -553,9 +566,10 @@ Rollover529Result rollover529ToRoth(const Rollover529Plan& rollover, const Costs
         if (owner == a.ownedBy) rothAccount = static_cast<int>(i);
       }
       if (rothAccount < 0) {
-        out.blocked.push_back({a.id, a.description,
-                               "its owner has no Roth IRA in this plan to receive the rollover \xE2\x80\x94 SECURE 2.0 "
-                               "requires the receiving account to be a Roth IRA in the beneficiary's name, so add one on Assets"});
+        out.blocked.push_back(
+            {a.id, a.description,
+             "its owner has no Roth IRA in this plan to receive the rollover \xE2\x80\x94 SECURE 2.0 "
+             "requires the receiving account to be a Roth IRA in the beneficiary's name, so add one on Assets"});
         continue;
       }
     }
@@ -580,28 +594,41 @@ std::string educationFundingNotDirectMessage(const EducationFundingSkip& skip) {
 }
 
 std::string rollover529BlockedMessage(const Rollover529Blocked& blocked) {
-  return "\"" + blocked.accountDescription + "\" is set to roll leftover funds into a Roth IRA, but " + blocked.reason + ".";
+  return "\"" + blocked.accountDescription + "\" is set to roll leftover funds into a Roth IRA, but " + blocked.reason +
+         ".";
 }
 
 Json toJson(const EducationFundingResult& r) {
   Json rows = Json::array(), skipped = Json::array();
   for (const auto& c : r.byChild)
-    rows.push_back({{"childId", c.childId}, {"name", c.name}, {"accountDescription", c.accountDescription},
-                    {"bucket", c.bucket}, {"requested", c.requested}, {"funded", c.funded}, {"shortfall", c.shortfall}});
+    rows.push_back({{"childId", c.childId},
+                    {"name", c.name},
+                    {"accountDescription", c.accountDescription},
+                    {"bucket", c.bucket},
+                    {"requested", c.requested},
+                    {"funded", c.funded},
+                    {"shortfall", c.shortfall}});
   for (const auto& s : r.skipped)
-    skipped.push_back({{"childId", s.childId}, {"name", s.name}, {"accountDescription", s.accountDescription}, {"reason", s.reason}});
-  return {{"totalFunded", r.totalFunded}, {"ordinaryTaxable", r.ordinaryTaxable}, {"byChild", rows}, {"skipped", skipped}};
+    skipped.push_back(
+        {{"childId", s.childId}, {"name", s.name}, {"accountDescription", s.accountDescription}, {"reason", s.reason}});
+  return {
+      {"totalFunded", r.totalFunded}, {"ordinaryTaxable", r.ordinaryTaxable}, {"byChild", rows}, {"skipped", skipped}};
 }
 
 Json toJson(const Rollover529Result& r) {
   Json rows = Json::array(), blocked = Json::array();
   for (const auto& x : r.rows)
-    rows.push_back({{"accountId", x.accountId}, {"accountDescription", x.accountDescription},
+    rows.push_back({{"accountId", x.accountId},
+                    {"accountDescription", x.accountDescription},
                     {"beneficiaryName", x.beneficiaryName ? Json(*x.beneficiaryName) : Json(nullptr)},
-                    {"amount", x.amount}, {"transferredOut", x.transferredOut}, {"lifetimeToDate", x.lifetimeToDate}});
+                    {"amount", x.amount},
+                    {"transferredOut", x.transferredOut},
+                    {"lifetimeToDate", x.lifetimeToDate}});
   for (const auto& b : r.blocked)
     blocked.push_back({{"accountId", b.accountId}, {"accountDescription", b.accountDescription}, {"reason", b.reason}});
-  return {{"totalToOwnRoth", r.totalToOwnRoth}, {"totalTransferredOut", r.totalTransferredOut}, {"rows", rows},
+  return {{"totalToOwnRoth", r.totalToOwnRoth},
+          {"totalTransferredOut", r.totalTransferredOut},
+          {"rows", rows},
           {"blocked", blocked}};
 }
 
@@ -617,7 +644,8 @@ Json toJson(const PremiumsResult& r) {
 Json toJson(const MedicalResult& r) {
   Json rows = Json::array();
   for (const auto& l : r.byLine)
-    rows.push_back({{"bucket", l.bucket}, {"description", l.description}, {"annual", l.annual}, {"priority", l.priority}});
+    rows.push_back(
+        {{"bucket", l.bucket}, {"description", l.description}, {"annual", l.annual}, {"priority", l.priority}});
   return {{"totalAnnual", r.totalAnnual}, {"byLine", rows}};
 }
 
@@ -650,7 +678,8 @@ Json toJson(const OneTimeResult& r) {
 Json toJson(const VehicleCostsResult& r) {
   Json rows = Json::array();
   for (const auto& l : r.byLine)
-    rows.push_back({{"description", l.description}, {"annual", l.annual}, {"priority", l.priority}, {"source", l.source}});
+    rows.push_back(
+        {{"description", l.description}, {"annual", l.annual}, {"priority", l.priority}, {"source", l.source}});
   return {{"totalAnnual", r.totalAnnual},
           {"expensesAnnual", r.expensesAnnual},
           {"carPaymentsAnnual", r.carPaymentsAnnual},
@@ -660,14 +689,16 @@ Json toJson(const VehicleCostsResult& r) {
 Json toJson(const EducationResult& r) {
   Json rows = Json::array();
   for (const auto& c : r.byChild)
-    rows.push_back({{"childId", c.childId}, {"name", c.name}, {"annual", c.annual}, {"yearInCollege", c.yearInCollege}});
+    rows.push_back(
+        {{"childId", c.childId}, {"name", c.name}, {"annual", c.annual}, {"yearInCollege", c.yearInCollege}});
   return {{"totalAnnual", r.totalAnnual}, {"byChild", rows}};
 }
 
 Json toJson(const DependentResult& r) {
   Json rows = Json::array();
   for (const auto& d : r.byDependent)
-    rows.push_back({{"dependentId", d.dependentId}, {"name", d.name}, {"annual", d.annual}, {"yearInWindow", d.yearInWindow}});
+    rows.push_back(
+        {{"dependentId", d.dependentId}, {"name", d.name}, {"annual", d.annual}, {"yearInWindow", d.yearInWindow}});
   return {{"totalAnnual", r.totalAnnual}, {"byDependent", rows}};
 }
 
@@ -690,7 +721,8 @@ Json exportLtc(const Json& a) {
   if (given.is_object())
     for (const auto& [id, v] : given.items())
       if (v.is_number()) paid[id] = v.get<double>();
-  Json out = toJson(ltcCostsForYear(compileCostsPlan(at(a, "plan")), intArg(a, "year"), intArg(a, "currentYear"), paid));
+  Json out =
+      toJson(ltcCostsForYear(compileCostsPlan(at(a, "plan")), intArg(a, "year"), intArg(a, "currentYear"), paid));
   Json totals = Json::object();
   for (const auto& [id, v] : paid) totals[id] = v;
   out["benefitsPaidSoFar"] = totals;

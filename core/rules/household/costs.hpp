@@ -10,12 +10,12 @@
 #include <string_view>
 #include <vector>
 
+#include "lib/json.hpp"
+#include "lib/reused_list.hpp"
+#include "lib/schedule.hpp"
 #include "rules/accounts/accounts.hpp"
 #include "rules/household/costs_care.hpp"
 #include "rules/household/costs_household.hpp"
-#include "lib/schedule.hpp"
-#include "lib/json.hpp"
-#include "lib/reused_list.hpp"
 
 namespace vel::engine {
 
@@ -290,8 +290,9 @@ struct Rollover529Result {
 };
 // SECURE 2.0 section 126: leftover 529 money to a Roth IRA, at most the year's IRA
 // limit (`iraLimit`, absent when the reference data lacks it) and 35,000 a lifetime.
-Rollover529Result rollover529ToRoth(const Rollover529Plan& rollover, const CostsPlan& plan, std::optional<double> iraLimit,
-                                    int64_t year, const AccountBook& book, AccountVector& balances, BucketMap& buckets,
+Rollover529Result rollover529ToRoth(const Rollover529Plan& rollover, const CostsPlan& plan,
+                                    std::optional<double> iraLimit, int64_t year, const AccountBook& book,
+                                    AccountVector& balances, BucketMap& buckets,
                                     std::map<std::string, double>& lifetimeByAccount);
 
 // Diagnostic sentences of the two funding problems.

@@ -14,7 +14,7 @@ struct VehicleTiming {
   bool isLease = false;
   std::optional<int64_t> leaseStartYear;
   std::optional<int64_t> disposeYear;
-  std::optional<int64_t> loanPayoffYear;   // for a lease: the year it ends
+  std::optional<int64_t> loanPayoffYear;  // for a lease: the year it ends
   std::optional<int64_t> loanPayoffMonth;
 };
 

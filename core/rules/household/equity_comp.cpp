@@ -24,7 +24,8 @@ bool isEsppQualifyingDisposition(int64_t offeringStartYear, int64_t purchaseYear
   return saleYear - offeringStartYear >= 2 && saleYear - purchaseYear >= 1;
 }
 
-EquityShareSale isoTrancheSale(double shares, double strikePrice, double exerciseValue, double saleValue, bool qualifying) {
+EquityShareSale isoTrancheSale(double shares, double strikePrice, double exerciseValue, double saleValue,
+                               bool qualifying) {
   EquityShareSale sale;
   const double gainPerShare = saleValue - strikePrice;
   sale.netCash = shares * gainPerShare;
@@ -35,19 +36,21 @@ EquityShareSale isoTrancheSale(double shares, double strikePrice, double exercis
 }
 
 EquityShareSale esppSale(double shares, double purchasePrice, double fmvAtOfferingStart, double fmvAtPurchase,
-                   double saleValue, bool qualifying) {
+                         double saleValue, bool qualifying) {
   EquityShareSale sale;
   const double gainPerShare = saleValue - purchasePrice;
   sale.netCash = shares * gainPerShare;
   if (qualifying)
-    sale.ordinaryIncome = shares * std::max(0.0, std::min(std::max(0.0, fmvAtOfferingStart - purchasePrice), gainPerShare));
-  else
-    sale.ordinaryIncome = shares * std::max(0.0, fmvAtPurchase - purchasePrice);
+    sale.ordinaryIncome =
+        shares * std::max(0.0, std::min(std::max(0.0, fmvAtOfferingStart - purchasePrice), gainPerShare));
+  else sale.ordinaryIncome = shares * std::max(0.0, fmvAtPurchase - purchasePrice);
   sale.capitalGain = sale.netCash - sale.ordinaryIncome;
   return sale;
 }
 
-double isoBargainPerShare(double exerciseValue, double strikePrice) { return std::max(0.0, exerciseValue - strikePrice); }
+double isoBargainPerShare(double exerciseValue, double strikePrice) {
+  return std::max(0.0, exerciseValue - strikePrice);
+}
 
 double isoSaleReversal(double shares, double bargainPerShare, double saleValue, double strikePrice) {
   return shares * std::min(bargainPerShare, std::max(0.0, saleValue - strikePrice));
@@ -128,12 +131,14 @@ VestingResult equityVestingForYear(const EquityPlan& plan, int64_t year, const s
       if (t.vestYear != year) continue;
       const double value = grantFmvPerShare(g, year, plan);
       const bool nso = g.kind == "nso";
-      const double income = nso ? nsoExerciseIncome(t.sharesVesting, value, g.strikePrice) : rsuVestIncome(t.sharesVesting, value);
+      const double income =
+          nso ? nsoExerciseIncome(t.sharesVesting, value, g.strikePrice) : rsuVestIncome(t.sharesVesting, value);
       if (!(income > 0)) continue;
       const bool sold = nso ? g.sellAtExercise : g.sellAtVest;
       (sold ? out.cashProceeds : out.heldAssetIncrease) += income;
       out.ordinaryIncome += income;
-      out.detail.push_back({g.id, g.description, g.kind, t.sharesVesting, value, income, sold, g.holdingAccountId, g.attributedTo});
+      out.detail.push_back(
+          {g.id, g.description, g.kind, t.sharesVesting, value, income, sold, g.holdingAccountId, g.attributedTo});
     }
   }
   return out;
@@ -164,8 +169,8 @@ ShareSalesResult esppSalesForYear(const EquityPlan& plan, int64_t year) {
     if (g.kind != "espp" || g.plannedSaleYear != year) continue;
     const double saleValue = esppFmvPerShare(g, year, plan);
     const bool qualifying = isEsppQualifyingDisposition(g.offeringStartYear, g.purchaseYear, year);
-    const EquityShareSale s = esppSale(g.shares, g.purchasePricePerShare, g.fmvPerShareAtOfferingStart, g.fmvPerShareAtPurchase,
-                                 saleValue, qualifying);
+    const EquityShareSale s = esppSale(g.shares, g.purchasePricePerShare, g.fmvPerShareAtOfferingStart,
+                                       g.fmvPerShareAtPurchase, saleValue, qualifying);
     out.ordinaryIncome += s.ordinaryIncome;
     out.capitalGain += s.capitalGain;
     out.netCashProceeds += s.netCash;
@@ -238,32 +243,53 @@ NuaResult nuaDistributionsForYear(const std::vector<NuaElectionPlan>& elections,
 Json toJson(const VestingResult& r) {
   Json rows = Json::array();
   for (const auto& d : r.detail)
-    rows.push_back({{"grantId", d.grantId}, {"description", d.description}, {"kind", d.kind},
-                    {"sharesVesting", d.sharesVesting}, {"fmvPerShare", d.fmvPerShare},
-                    {"ordinaryIncome", d.ordinaryIncome}, {"soldImmediately", d.soldImmediately}});
-  return {{"ordinaryIncome", r.ordinaryIncome}, {"cashProceeds", r.cashProceeds},
-          {"heldAssetIncrease", r.heldAssetIncrease}, {"detail", rows}};
+    rows.push_back({{"grantId", d.grantId},
+                    {"description", d.description},
+                    {"kind", d.kind},
+                    {"sharesVesting", d.sharesVesting},
+                    {"fmvPerShare", d.fmvPerShare},
+                    {"ordinaryIncome", d.ordinaryIncome},
+                    {"soldImmediately", d.soldImmediately}});
+  return {{"ordinaryIncome", r.ordinaryIncome},
+          {"cashProceeds", r.cashProceeds},
+          {"heldAssetIncrease", r.heldAssetIncrease},
+          {"detail", rows}};
 }
 
 Json isoSalesJson(const ShareSalesResult& r) {
   Json rows = Json::array();
   for (const auto& d : r.detail)
-    rows.push_back({{"grantId", d.grantId}, {"description", d.description}, {"exerciseYear", d.exerciseOrPurchaseYear},
-                    {"sharesVesting", d.shares}, {"exerciseFmvPerShare", d.priceAtExerciseOrPurchase},
-                    {"saleFmvPerShare", d.saleFmvPerShare}, {"qualifying", d.qualifying},
-                    {"ordinaryIncome", d.ordinaryIncome}, {"capitalGain", d.capitalGain}});
-  return {{"ordinaryIncome", r.ordinaryIncome}, {"capitalGain", r.capitalGain}, {"netCashProceeds", r.netCashProceeds},
+    rows.push_back({{"grantId", d.grantId},
+                    {"description", d.description},
+                    {"exerciseYear", d.exerciseOrPurchaseYear},
+                    {"sharesVesting", d.shares},
+                    {"exerciseFmvPerShare", d.priceAtExerciseOrPurchase},
+                    {"saleFmvPerShare", d.saleFmvPerShare},
+                    {"qualifying", d.qualifying},
+                    {"ordinaryIncome", d.ordinaryIncome},
+                    {"capitalGain", d.capitalGain}});
+  return {{"ordinaryIncome", r.ordinaryIncome},
+          {"capitalGain", r.capitalGain},
+          {"netCashProceeds", r.netCashProceeds},
           {"detail", rows}};
 }
 
 Json esppSalesJson(const ShareSalesResult& r) {
   Json rows = Json::array();
   for (const auto& d : r.detail)
-    rows.push_back({{"grantId", d.grantId}, {"description", d.description}, {"purchaseYear", d.exerciseOrPurchaseYear},
-                    {"shares", d.shares}, {"purchasePricePerShare", d.priceAtExerciseOrPurchase},
-                    {"fmvPerShareAtPurchase", d.fmvPerShareAtPurchase}, {"saleFmvPerShare", d.saleFmvPerShare}, {"qualifying", d.qualifying},
-                    {"ordinaryIncome", d.ordinaryIncome}, {"capitalGain", d.capitalGain}});
-  return {{"ordinaryIncome", r.ordinaryIncome}, {"capitalGain", r.capitalGain}, {"netCashProceeds", r.netCashProceeds},
+    rows.push_back({{"grantId", d.grantId},
+                    {"description", d.description},
+                    {"purchaseYear", d.exerciseOrPurchaseYear},
+                    {"shares", d.shares},
+                    {"purchasePricePerShare", d.priceAtExerciseOrPurchase},
+                    {"fmvPerShareAtPurchase", d.fmvPerShareAtPurchase},
+                    {"saleFmvPerShare", d.saleFmvPerShare},
+                    {"qualifying", d.qualifying},
+                    {"ordinaryIncome", d.ordinaryIncome},
+                    {"capitalGain", d.capitalGain}});
+  return {{"ordinaryIncome", r.ordinaryIncome},
+          {"capitalGain", r.capitalGain},
+          {"netCashProceeds", r.netCashProceeds},
           {"detail", rows}};
 }
 

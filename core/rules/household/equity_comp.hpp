@@ -9,9 +9,9 @@
 
 #include <map>
 
-#include "rules/accounts/accounts.hpp"
-#include "lib/schedule.hpp"
 #include "lib/json.hpp"
+#include "lib/schedule.hpp"
+#include "rules/accounts/accounts.hpp"
 
 namespace vel::engine {
 
@@ -38,13 +38,14 @@ struct EquityShareSale {
 // An ISO tranche exercised at `exerciseValue` and sold at `saleValue`. A
 // disqualifying sale makes the bargain element ordinary income, but never more
 // than the gain actually realised (IRC 422(c)(2)).
-EquityShareSale isoTrancheSale(double shares, double strikePrice, double exerciseValue, double saleValue, bool qualifying);
+EquityShareSale isoTrancheSale(double shares, double strikePrice, double exerciseValue, double saleValue,
+                               bool qualifying);
 
 // ESPP shares bought at `purchasePrice`. A qualifying sale makes ordinary the
 // smaller of the offering-date discount and the gain (IRC 423(c)); a disqualifying
 // one the whole purchase-date discount.
 EquityShareSale esppSale(double shares, double purchasePrice, double fmvAtOfferingStart, double fmvAtPurchase,
-                   double saleValue, bool qualifying);
+                         double saleValue, bool qualifying);
 
 // The minimum-tax figures of one ISO tranche: the bargain element at exercise, and
 // at the sale the part of it that reverses.

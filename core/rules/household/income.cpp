@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "lib/dmath.hpp"
 #include "rules/ssa/formulas.hpp"
 #include "rules/ssa/year_rules.hpp"
-#include "lib/dmath.hpp"
 
 namespace vel::engine {
 
@@ -72,7 +72,9 @@ double IncomeProjector::recurringStreamAmount(const IncomeItem& s, int64_t year,
         amount *= 1 + fersColaRate(rateForYearOffset(p.inflation, y - p.startYear));
       }
       break;
-    case K::fixed: amount = carryForward(amount, RateTable::flat(s.escalation.ratePerYear), p.startYear, currentYear, year); break;
+    case K::fixed:
+      amount = carryForward(amount, RateTable::flat(s.escalation.ratePerYear), p.startYear, currentYear, year);
+      break;
     case K::inflation: amount = carryForward(amount, p.inflation, p.startYear, currentYear, year); break;
     case K::ssaCola: amount = carryForward(amount, p.socialSecurityCola, p.startYear, currentYear, year); break;
     case K::rrbTier2Cola: amount = carryForward(amount, rrbTier2Cola_, p.startYear, currentYear, year); break;
@@ -108,7 +110,8 @@ double IncomeProjector::oneTimeAmountForYear(const IncomeItem& item, double amou
   return carryForward(amountToday, plan_.inflation, plan_.startYear, currentYear, year);
 }
 
-void addSocialSecurityRow(ProjectedIncome& f, const EnginePlan& plan, std::initializer_list<std::string_view> streamIdParts,
+void addSocialSecurityRow(ProjectedIncome& f, const EnginePlan& plan,
+                          std::initializer_list<std::string_view> streamIdParts,
                           std::initializer_list<std::string_view> descriptionParts, std::string_view attributedTo,
                           double amount) {
   f.totalSocialSecurityGross += amount;

@@ -9,11 +9,11 @@
 #include <string_view>
 #include <vector>
 
-#include "projection/model.hpp"
+#include "lib/reused_list.hpp"
 #include "lib/schedule.hpp"
+#include "projection/model.hpp"
 #include "rules/ssa/projection.hpp"
 #include "rules/tax/annual.hpp"
-#include "lib/reused_list.hpp"
 
 namespace vel::engine {
 

@@ -30,10 +30,8 @@ IncomeRiderRow incomeRiderYear(const IncomeRiderAccount& account, const IncomeRi
   if (!s.activated) {
     const int64_t issueYear = terms.issueYear.value_or(planStartYear);
     if (year > issueYear && year <= issueYear + terms.rollUpYears) {
-      if (terms.simpleRollUp)
-        s.base += s.openingBase * terms.rollUpRate;
-      else
-        s.base *= 1 + terms.rollUpRate;
+      if (terms.simpleRollUp) s.base += s.openingBase * terms.rollUpRate;
+      else s.base *= 1 + terms.rollUpRate;
     }
     if (terms.stepUp && balance > s.base) s.base = balance;
   }
@@ -78,9 +76,11 @@ void IncomeRidersTotals::add(const IncomeRiderRow& row) {
 }
 
 Json incomeRiderRowJson(const IncomeRiderRow& row) {
-  return Json{{"accountId", row.accountId},   {"bucket", row.bucket},         {"benefitBase", row.benefitBase},
-              {"fee", row.fee},               {"activated", row.activated},   {"payment", row.payment},
-              {"fromAccount", row.fromAccount}, {"fromInsurer", row.fromInsurer}, {"taxableIncome", row.taxableIncome}};
+  return Json{{"accountId", row.accountId},        {"bucket", row.bucket},
+              {"benefitBase", row.benefitBase},    {"fee", row.fee},
+              {"activated", row.activated},        {"payment", row.payment},
+              {"fromAccount", row.fromAccount},    {"fromInsurer", row.fromInsurer},
+              {"taxableIncome", row.taxableIncome}};
 }
 
 }  // namespace vel::engine
@@ -122,8 +122,8 @@ std::vector<RiderAccountPlan> compileIncomeRiders(const Json& plan) {
 IncomeRidersResult applyIncomeRiders(const std::vector<RiderAccountPlan>& riders, int64_t year, int64_t planStartYear,
                                      AccountVector& balances, BucketMap& buckets,
                                      std::vector<std::optional<IncomeRiderState>>& state,
-                                     const std::vector<int64_t>& birthYears, const std::optional<std::string>& deceasedId,
-                                     AccountVector* annuityBasis) {
+                                     const std::vector<int64_t>& birthYears,
+                                     const std::optional<std::string>& deceasedId, AccountVector* annuityBasis) {
   IncomeRidersResult out;
   for (const auto& r : riders) {
     if (r.account < 0 || static_cast<size_t>(r.account) >= balances.size()) continue;
@@ -144,7 +144,8 @@ IncomeRidersResult applyIncomeRiders(const std::vector<RiderAccountPlan>& riders
     double* basis = annuityBasis && static_cast<size_t>(r.account) < annuityBasis->size()
                         ? &(*annuityBasis)[static_cast<size_t>(r.account)]
                         : nullptr;
-    IncomeRiderRow row = incomeRiderYear(account, r.terms, state[static_cast<size_t>(r.account)], balance, basis, year, planStartYear);
+    IncomeRiderRow row =
+        incomeRiderYear(account, r.terms, state[static_cast<size_t>(r.account)], balance, basis, year, planStartYear);
     if (const auto b = bucketFromId(r.bucket)) {
       double& total = buckets[index(*b)];
       total = std::max(0.0, total - (before - balance));
@@ -171,8 +172,8 @@ void spreadTaxableBasis(AccountVector& basis, const AccountBook& book, double am
   double total = 0;
   for (int i : ids) total += basis[static_cast<size_t>(i)];
   for (int i : ids)
-    basis[static_cast<size_t>(i)] += total > 0 ? amount * (basis[static_cast<size_t>(i)] / total)
-                                               : amount / static_cast<double>(ids.size());
+    basis[static_cast<size_t>(i)] +=
+        total > 0 ? amount * (basis[static_cast<size_t>(i)] / total) : amount / static_cast<double>(ids.size());
 }
 
 }  // namespace
@@ -198,19 +199,15 @@ void reinvestSurplusForYear(const ReinvestInput& in, ReinvestLedger led, Reinves
   auto addTaxableBasis = [&](int account, double amount) {
     if (led.taxableBasisTotal) *led.taxableBasisTotal += amount;
     if (!led.taxableBasis) return;
-    if (account >= 0)
-      (*led.taxableBasis)[static_cast<size_t>(account)] += amount;
-    else
-      spreadTaxableBasis(*led.taxableBasis, book, amount);
+    if (account >= 0) (*led.taxableBasis)[static_cast<size_t>(account)] += amount;
+    else spreadTaxableBasis(*led.taxableBasis, book, amount);
   };
   auto book1 = [&](const std::string& bucketText, int account, double amount) {
     const auto bucket = bucketFromId(bucketText);
     if (!bucket) return;
     buckets[index(*bucket)] += amount;
-    if (account >= 0)
-      balances[static_cast<size_t>(account)] += amount;
-    else
-      addToBucketProRata(balances, book, *bucket, amount);
+    if (account >= 0) balances[static_cast<size_t>(account)] += amount;
+    else addToBucketProRata(balances, book, *bucket, amount);
     if (*bucket == Bucket::taxable) addTaxableBasis(account, amount);
   };
 
@@ -261,9 +258,10 @@ void reinvestSurplusForYear(const ReinvestInput& in, ReinvestLedger led, Reinves
 }
 
 Json reinvestDetailJson(const ReinvestDetail& d) {
-  return Json{{"preTaxIncome", d.preTaxIncome}, {"actualWithdrawal", d.actualWithdrawal}, {"cashInflow", d.cashInflow},
-              {"effectiveBudget", d.effectiveBudget}, {"totalTax", d.totalTax}, {"cashOutflow", d.cashOutflow},
-              {"surplus", d.surplus}, {"ficaWithheld", d.ficaWithheld}};
+  return Json{{"preTaxIncome", d.preTaxIncome}, {"actualWithdrawal", d.actualWithdrawal},
+              {"cashInflow", d.cashInflow},     {"effectiveBudget", d.effectiveBudget},
+              {"totalTax", d.totalTax},         {"cashOutflow", d.cashOutflow},
+              {"surplus", d.surplus},           {"ficaWithheld", d.ficaWithheld}};
 }
 
 namespace {

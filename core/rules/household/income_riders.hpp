@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "lib/json.hpp"
 #include "rules/accounts/accounts.hpp"
 #include "rules/household/contributions.hpp"
-#include "lib/json.hpp"
 
 namespace vel::engine {
 
@@ -107,8 +107,8 @@ struct IncomeRidersResult {
 IncomeRidersResult applyIncomeRiders(const std::vector<RiderAccountPlan>& riders, int64_t year, int64_t planStartYear,
                                      AccountVector& balances, BucketMap& buckets,
                                      std::vector<std::optional<IncomeRiderState>>& state,
-                                     const std::vector<int64_t>& birthYears, const std::optional<std::string>& deceasedId,
-                                     AccountVector* annuityBasis);
+                                     const std::vector<int64_t>& birthYears,
+                                     const std::optional<std::string>& deceasedId, AccountVector* annuityBasis);
 
 // ---------------------------------------------------------------------------
 // Booking the year's saving and reinvesting what is left

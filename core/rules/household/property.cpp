@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "bindings/registry.hpp"
+#include "lib/dmath.hpp"
 #include "projection/plan_fields.hpp"
 #include "rules/household/survivors.hpp"
-#include "lib/dmath.hpp"
 
 namespace vel::engine {
 
@@ -43,7 +43,8 @@ std::optional<HomeSaleRecord> homeSaleForYear(const HomeSaleInput& in, int64_t y
   sale.grossProceeds = in.saleYearValue;
   sale.salesCommission = sale.grossProceeds * in.salesCommissionRate;
   const double amountRealized = sale.grossProceeds - sale.salesCommission;
-  sale.costBasis = in.basisOverride ? *in.basisOverride : basisAtSale(in.costBasis, in.costBasisAdjustments, in.saleYear);
+  sale.costBasis =
+      in.basisOverride ? *in.basisOverride : basisAtSale(in.costBasis, in.costBasisAdjustments, in.saleYear);
   sale.capitalGain = std::max(0.0, amountRealized - sale.costBasis);
   sale.excludedUnderSec121 = std::min(sale.capitalGain, in.exclusionLimit);
   sale.taxableGain = sale.capitalGain - sale.excludedUnderSec121;
@@ -61,7 +62,8 @@ std::optional<RentalSaleRecord> rentalSaleForYear(const RentalSaleInput& in, int
   sale.saleYear = in.saleYear;
   sale.grossProceeds = in.saleYearValue;
   sale.accumulatedDepreciation = in.saleYearAccumulatedDepreciation;
-  sale.costBasis = in.basisOverride ? *in.basisOverride : basisAtSale(in.costBasis, in.costBasisAdjustments, in.saleYear);
+  sale.costBasis =
+      in.basisOverride ? *in.basisOverride : basisAtSale(in.costBasis, in.costBasisAdjustments, in.saleYear);
   const double adjustedBasis = std::max(0.0, sale.costBasis - sale.accumulatedDepreciation);
   sale.salesCommission = sale.grossProceeds * in.salesCommissionRate;
   const double amountRealized = sale.grossProceeds - sale.salesCommission;
@@ -251,12 +253,13 @@ void rentalCashflowForYear(const RentalPlan& r, const PropertyPlan& plan, int64_
   const double todaysRent = r.monthlyRentalIncome * 12;
   c.grossIncomeAnnual = grow(todaysRent, rentEscalationRate(r.rentEscalationRule, plan, year), k);
   const double mgmtFee = r.mgmtFeePercent > 0 ? todaysRent * r.mgmtFeePercent : r.annualMgmtFees;
-  const double operating = grow(r.annualTaxes + r.annualInsurance + r.annualRepairs + r.annualHoaFees + mgmtFee +
-                                    r.monthlyRentalExpenses * 12,
-                                r.expensesIncreasePercent, k);
+  const double operating = grow(
+      r.annualTaxes + r.annualInsurance + r.annualRepairs + r.annualHoaFees + mgmtFee + r.monthlyRentalExpenses * 12,
+      r.expensesIncreasePercent, k);
   if (r.mortgage)
     c.mortgagePaymentThisYear =
-        r.mortgage->monthlyPayment * static_cast<double>(mortgageMonthsInYear(r.mortgage->payoffYear, r.mortgage->payoffMonth, year));
+        r.mortgage->monthlyPayment *
+        static_cast<double>(mortgageMonthsInYear(r.mortgage->payoffYear, r.mortgage->payoffMonth, year));
   c.ongoingExpensesAnnual = operating + c.mortgagePaymentThisYear;
   const double i = rateForYearOffset(plan.inflation, year - plan.startYear);
   for (const auto& e : r.plannedExpenses)
@@ -310,7 +313,8 @@ PropertySaleSetup setUpPropertySales(const PropertyPlan& plan, int64_t currentYe
   for (const auto& h : plan.homes) {
     if (!h.salePlan) continue;
     const int64_t n = h.salePlan->saleYear - currentYear;
-    setup.homeSaleYearValuesById[h.id] = saleYearPrice(h.salePlan->expectedSalePriceTodayDollars, h.appreciationRatePerYear, n);
+    setup.homeSaleYearValuesById[h.id] =
+        saleYearPrice(h.salePlan->expectedSalePriceTodayDollars, h.appreciationRatePerYear, n);
     if (plan.deceasedYear && *plan.deceasedYear <= h.salePlan->saleYear) {
       const auto s = stepUp(h.ownedBy, h.currentValue, h.appreciationRatePerYear,
                             basisAtSale(h.costBasis, h.costBasisAdjustments, h.salePlan->saleYear), 0, 0);
@@ -322,13 +326,15 @@ PropertySaleSetup setUpPropertySales(const PropertyPlan& plan, int64_t currentYe
     const int64_t n = r.salePlan->saleYear - currentYear;
     RentalSaleYearValue v;
     v.value = saleYearPrice(r.salePlan->expectedSalePriceTodayDollars, r.appreciationRatePerYear, n);
-    v.accumDepr = r.accumulatedDepreciation + static_cast<double>(std::max<int64_t>(0, n)) * r.annualDepreciationDeduction;
+    v.accumDepr =
+        r.accumulatedDepreciation + static_cast<double>(std::max<int64_t>(0, n)) * r.annualDepreciationDeduction;
     if (plan.deceasedYear && *plan.deceasedYear <= r.salePlan->saleYear) {
       const double deprAtDeath =
           r.accumulatedDepreciation +
           static_cast<double>(std::max<int64_t>(0, *plan.deceasedYear - currentYear)) * r.annualDepreciationDeduction;
-      const auto s = stepUp(r.ownedBy, r.currentValue, r.appreciationRatePerYear,
-                            basisAtSale(r.costBasis, r.costBasisAdjustments, r.salePlan->saleYear), v.accumDepr, deprAtDeath);
+      const auto s =
+          stepUp(r.ownedBy, r.currentValue, r.appreciationRatePerYear,
+                 basisAtSale(r.costBasis, r.costBasisAdjustments, r.salePlan->saleYear), v.accumDepr, deprAtDeath);
       if (s.fraction > 0) {
         setup.propertyBasisOverrideById[r.id] = s.adjustedBasis;
         v.accumDepr = s.accumulatedDepreciationAtSale;
@@ -344,7 +350,8 @@ SaleEvents propertySalesForYear(const PropertyPlan& plan, int64_t year, const Pr
                                 const std::map<std::string, double>& homeDebtById,
                                 const std::map<std::string, double>& rentalMortgageById) {
   SaleEvents events;
-  const std::string_view filing = effectiveFilingStatus.empty() ? std::string_view(plan.filingStatus) : effectiveFilingStatus;
+  const std::string_view filing =
+      effectiveFilingStatus.empty() ? std::string_view(plan.filingStatus) : effectiveFilingStatus;
   const double limit = section121Limit(filing, survivingSpouseSaleWindow(plan.filingStatus, plan.deceasedYear, year));
   auto find = [](const auto& map, const std::string& id) {
     const auto it = map.find(id);

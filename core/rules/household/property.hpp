@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/schedule.hpp"
 #include "lib/json.hpp"
 #include "lib/reused_list.hpp"
+#include "lib/schedule.hpp"
 
 namespace vel::engine {
 
@@ -115,10 +115,10 @@ struct SaleEvents {
   std::vector<RentalSaleRecord> rentalSales;
 
   const HomeSaleRecord* homeSale() const { return homeSales.empty() ? nullptr : &homeSales.front(); }
-  double netProceeds() const;         // cash the sales bring in
-  double unpaidDebt() const;          // debt left for the household to pay
-  double homeTaxableGain() const;     // after the exclusions
-  double rentalRecapture() const;     // unrecaptured section 1250 gain
+  double netProceeds() const;      // cash the sales bring in
+  double unpaidDebt() const;       // debt left for the household to pay
+  double homeTaxableGain() const;  // after the exclusions
+  double rentalRecapture() const;  // unrecaptured section 1250 gain
   double rentalRemainingLtcg() const;
 };
 

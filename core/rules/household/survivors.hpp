@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "lib/json.hpp"
 #include "rules/accounts/accounts.hpp"
 #include "rules/household/costs.hpp"
-#include "lib/json.hpp"
 
 namespace vel::engine {
 
@@ -20,8 +20,8 @@ namespace vel::engine {
 
 struct SurvivorYear {
   bool isYearOfDeath = false;
-  bool isAfterDeath = false;   // the death year included
-  bool filesSingle = false;    // from the year after the death
+  bool isAfterDeath = false;  // the death year included
+  bool filesSingle = false;   // from the year after the death
 };
 SurvivorYear survivorYearOf(int64_t deceasedYear, int64_t year);
 

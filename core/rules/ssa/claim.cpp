@@ -4,9 +4,9 @@
 #include <cmath>
 #include <limits>
 
-#include "rules/ssa/formulas.hpp"
 #include "lib/dmath.hpp"
 #include "lib/error.hpp"
+#include "rules/ssa/formulas.hpp"
 
 namespace vel::ssa {
 
@@ -130,7 +130,7 @@ public:
   }
   double at(int k) const {
     return k >= 0 && static_cast<size_t>(k) < powers_.size() ? powers_[static_cast<size_t>(k)]
-                                                              : dmath::pow(base_, static_cast<double>(k));
+                                                             : dmath::pow(base_, static_cast<double>(k));
   }
   double to(double exponent) const { return dmath::pow(base_, exponent); }
 
@@ -163,14 +163,14 @@ double bothAlive(const ClaimPerson& a, double claimA, const ClaimPerson& b, doub
                  ownLifetime(monthlyBenefitAtAge(b.pia, claimB, b.fra), startB, endB, g);
   // Spousal excess is paid from the year both have claimed.
   const double later = std::max(startA, startB);
-  const double excess = spousalExcessMonthly(a.pia, b.pia, later - byA, a.fra) +
-                        spousalExcessMonthly(b.pia, a.pia, later - byB, b.fra);
+  const double excess =
+      spousalExcessMonthly(a.pia, b.pia, later - byA, a.fra) + spousalExcessMonthly(b.pia, a.pia, later - byB, b.fra);
   total += ownLifetime(excess, later, std::min(endA, endB), g);
   return total;
 }
 
-SurvivorPathTotals survivorPath(const ClaimPerson& a, double claimA, const ClaimPerson& b, double claimB,
-                                double endAge, DiesFirst who, double deathAge, const Growth& g) {
+SurvivorPathTotals survivorPath(const ClaimPerson& a, double claimA, const ClaimPerson& b, double claimB, double endAge,
+                                DiesFirst who, double deathAge, const Growth& g) {
   const bool aDies = who == DiesFirst::a;
   const ClaimPerson& dead = aDies ? a : b;
   const ClaimPerson& surv = aDies ? b : a;
@@ -285,7 +285,8 @@ HouseholdClaimGrid buildHouseholdClaimGrid(const ClaimPerson& a, const ClaimPers
   const SurvivorWeights* w = options.survivorWeights ? &*options.survivorWeights : nullptr;
 
   HouseholdClaimGrid out;
-  out.ages = options.granularity == "month" ? monthlyClaimAges() : std::vector<double>(CLAIM_AGES.begin(), CLAIM_AGES.end());
+  out.ages =
+      options.granularity == "month" ? monthlyClaimAges() : std::vector<double>(CLAIM_AGES.begin(), CLAIM_AGES.end());
   const Growth g(cola, growthYears(a, b, endAge));
   out.max = -std::numeric_limits<double>::infinity();
   out.min = std::numeric_limits<double>::infinity();

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <string>
 
-#include "rules/ssa/series.hpp"
 #include "lib/dmath.hpp"
 #include "lib/error.hpp"
+#include "rules/ssa/series.hpp"
 
 namespace vel::ssa {
 
@@ -43,9 +43,7 @@ SsParameters ssParametersFromRefData(const Json& refData) {
 
 AwiSeriesAccessor::AwiSeriesAccessor(int64_t earliestYear, int64_t latestYear, double defaultFutureGrowthRate,
                                      std::vector<std::optional<double>> valuesFromEarliest)
-    : earliestYear_(earliestYear),
-      latestYear_(latestYear),
-      defaultFutureGrowthRate_(defaultFutureGrowthRate),
+    : earliestYear_(earliestYear), latestYear_(latestYear), defaultFutureGrowthRate_(defaultFutureGrowthRate),
       values_(std::move(valuesFromEarliest)) {}
 
 double AwiSeriesAccessor::forYear(int64_t year, double growth) const {
@@ -76,7 +74,8 @@ std::vector<std::optional<double>> valuesOf(const Json& series, int64_t earliest
   for (auto it = series.begin(); it != series.end(); ++it) {
     if (!it.value().is_number()) continue;
     const std::string& key = it.key();
-    if (key.empty() || key.size() > 6 || !std::all_of(key.begin(), key.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (key.empty() || key.size() > 6 ||
+        !std::all_of(key.begin(), key.end(), [](char c) { return c >= '0' && c <= '9'; }))
       continue;
     const int64_t y = std::stoll(key);
     if (y >= earliestYear && y <= latestYear) values[static_cast<size_t>(y - earliestYear)] = it.value().get<double>();
@@ -170,7 +169,8 @@ double survivorReductionFactor(double entitlementAge, double survivorFra) {
 
 double survivorBenefitMonthly(const SurvivorBenefitInput& in) {
   const double own = in.deceasedPia * ssaBenefitFactor(in.deceasedClaimAge, in.deceasedFra);
-  const double base = std::max(in.deceasedPia, own) * survivorReductionFactor(in.survivorEntitlementAge, in.survivorFra);
+  const double base =
+      std::max(in.deceasedPia, own) * survivorReductionFactor(in.survivorEntitlementAge, in.survivorFra);
   if (roundHalfUp((in.deceasedClaimAge - in.deceasedFra) * 12) >= 0) return floorToDollar(base);
   const double limit = std::max(RIB_LIM_FLOOR_OF_PIA * in.deceasedPia, own);
   return floorToDollar(std::min(base, limit));
@@ -243,8 +243,8 @@ PiaEstimate piaFromEarningsRecord(const std::vector<EarningsPeriod>& periods, co
 
   const double wageBase = options.wageBase.value_or(DEFAULT_SS_PARAMETERS.wageBase);
   const auto& indexing = options.indexing;
-  const double growth = indexing && indexing->futureAwiGrowthRate ? *indexing->futureAwiGrowthRate
-                                                                  : AWI_DEFAULT_FUTURE_GROWTH_RATE;
+  const double growth =
+      indexing && indexing->futureAwiGrowthRate ? *indexing->futureAwiGrowthRate : AWI_DEFAULT_FUTURE_GROWTH_RATE;
   std::vector<Year> years;
   years.reserve(static_cast<size_t>(total));
   bool wasCapped = false;
@@ -282,9 +282,7 @@ PiaEstimate piaFromEarningsRecord(const std::vector<EarningsPeriod>& periods, co
 }
 
 PiaEstimate estimatePiaFromAverage(const EstimatePiaFromAverageInput& in) {
-  if (in.options.indexing) {
-    return piaFromEarningsRecord({{in.yearsWorked, in.avgAnnualEarnings}}, in.options);
-  }
+  if (in.options.indexing) { return piaFromEarningsRecord({{in.yearsWorked, in.avgAnnualEarnings}}, in.options); }
   const double cap = in.options.wageBase.value_or(DEFAULT_SS_PARAMETERS.wageBase);
   const double average = std::max(0.0, in.avgAnnualEarnings);
   const double capped = std::min(average, cap);

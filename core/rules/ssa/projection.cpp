@@ -134,7 +134,8 @@ namespace {
 struct FamilyRoom {
   double familyMaximum = 0, room = 0;
 };
-FamilyRoom familyRoom(double eligibilityYearPia, double workerOwnBenefit, const FamilyMaximumBend& bend, double colaFactor) {
+FamilyRoom familyRoom(double eligibilityYearPia, double workerOwnBenefit, const FamilyMaximumBend& bend,
+                      double colaFactor) {
   const double maximum = floorToDime(familyMaximum(eligibilityYearPia, bend) * colaFactor);
   return {maximum, std::max(0.0, maximum - workerOwnBenefit)};
 }
@@ -209,7 +210,8 @@ void childBenefitSharesForWorker(const ChildBenefitsInput& in, ChildBenefitShare
     if (!isChildBeneficiary(*c, in.year)) continue;
     out.shares.push_back({c, in.eligibilityYearPia * rate * in.colaFactor});
   }
-  const bool anyInCare = std::any_of(mine.begin(), mine.end(), [&](const ChildInput* c) { return isChildInCare(*c, in.year); });
+  const bool anyInCare =
+      std::any_of(mine.begin(), mine.end(), [&](const ChildInput* c) { return isChildInCare(*c, in.year); });
   if (!in.workerIsDeceased && in.otherPersonInPlan && anyInCare)
     out.shares.push_back({nullptr, in.eligibilityYearPia * CHILD_IN_CARE_SPOUSE_RATE * in.colaFactor});
   if (out.shares.empty() || !in.bend) return;
@@ -261,7 +263,8 @@ double survivorBenefitScale(const SurvivorScaleInput& in) {
   if (!in.deceasedPia || !(*in.deceasedPia > 0) || !in.deceasedClaimAge) {
     return in.deceasedAnnual * survivorReductionFactor(entitlementAge, survivorFra);
   }
-  const double s = survivorBenefitMonthly({*in.deceasedPia, *in.deceasedClaimAge, deceasedFra, entitlementAge, survivorFra});
+  const double s =
+      survivorBenefitMonthly({*in.deceasedPia, *in.deceasedClaimAge, deceasedFra, entitlementAge, survivorFra});
   const double own = *in.deceasedPia * ssaBenefitFactor(*in.deceasedClaimAge, deceasedFra);
   if (own <= 0) return in.deceasedAnnual;
   return in.deceasedAnnual * s / own;
@@ -270,9 +273,9 @@ double survivorBenefitScale(const SurvivorScaleInput& in) {
 double spousalTopUpAnnual(const SpousalTopUpInput& in, const TopUpYear& y) {
   if (y.year < in.laterStartYear) return 0;
   if (!(in.partnerPia.value_or(0) > 0) || in.ownLacksRecordedPia) return 0;
-  const double excess = spousalExcessMonthly(in.ownPia.value_or(0), *in.partnerPia,
-                                             static_cast<double>(in.laterStartYear - in.birthYear),
-                                             fraFromBirthYear(in.birthYear));
+  const double excess =
+      spousalExcessMonthly(in.ownPia.value_or(0), *in.partnerPia, static_cast<double>(in.laterStartYear - in.birthYear),
+                           fraFromBirthYear(in.birthYear));
   if (!(excess > 0)) return 0;
   return engine::compound(excess * 12, y.colaRate, y.yearsFromCurrent) * y.reductionFactor * y.monthFraction;
 }
@@ -280,9 +283,9 @@ double spousalTopUpAnnual(const SpousalTopUpInput& in, const TopUpYear& y) {
 double divorcedSpouseBenefitAnnual(const DivorcedSpouseInput& in, const TopUpYear& y) {
   if (!in.marriedTenYearsPlus || !in.currentlyUnmarried || !(in.exPia > 0)) return 0;
   if (y.year - in.birthYear < 62 || y.year < in.streamStartYear) return 0;
-  const double excess = spousalExcessMonthly(in.ownPia.value_or(0), in.exPia,
-                                             static_cast<double>(in.streamStartYear - in.birthYear),
-                                             fraFromBirthYear(in.birthYear));
+  const double excess =
+      spousalExcessMonthly(in.ownPia.value_or(0), in.exPia, static_cast<double>(in.streamStartYear - in.birthYear),
+                           fraFromBirthYear(in.birthYear));
   if (!(excess > 0)) return 0;
   return engine::compound(excess * 12, y.colaRate, y.yearsFromCurrent) * y.reductionFactor * y.monthFraction;
 }

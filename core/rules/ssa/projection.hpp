@@ -49,11 +49,11 @@ int64_t calendarYearAtAge(std::string_view birthDate, int64_t birthYear, double 
 struct EarningsTestInput {
   std::string birthDate;
   std::optional<double> claimAge;
-  bool hasRecordedPia = false;  // `ssaPia` set and above 0
-  double annualLimit = 24480;   // before the FRA year
-  double fraYearLimit = 65160;  // months of the FRA year before FRA
-  std::function<double(int64_t)> earningsInYear;     // the person's earned income
-  std::function<double(int64_t)> benefitInYear;      // the stream's amount after the trust-fund reduction
+  bool hasRecordedPia = false;                    // `ssaPia` set and above 0
+  double annualLimit = 24480;                     // before the FRA year
+  double fraYearLimit = 65160;                    // months of the FRA year before FRA
+  std::function<double(int64_t)> earningsInYear;  // the person's earned income
+  std::function<double(int64_t)> benefitInYear;   // the stream's amount after the trust-fund reduction
 };
 // `annualBenefit` is the stream's benefit for `year` as the year loop has it.
 EarningsTestResult earningsTestForYear(const EarningsTestInput& in, int64_t year, double annualBenefit);

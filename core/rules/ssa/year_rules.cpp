@@ -125,7 +125,8 @@ void childBenefitSharesForWorker(const EnginePlan& plan, int64_t year, const Wor
 
 void addSpousalTopUps(ProjectedIncome& out, const IncomeProjector& projector, int64_t year, int64_t currentYear) {
   const EnginePlan& plan = projector.plan();
-  const IncomeItem* streams[2] = {firstSocialSecurityStream(plan, "primary"), firstSocialSecurityStream(plan, "spouse")};
+  const IncomeItem* streams[2] = {firstSocialSecurityStream(plan, "primary"),
+                                  firstSocialSecurityStream(plan, "spouse")};
   if (!streams[0] || !streams[1] || plan.persons.size() < 2) return;
   const int64_t later = std::max(streams[0]->startYear, streams[1]->startYear);
   if (year < later || stopped(*streams[0], year) || stopped(*streams[1], year)) return;
@@ -138,8 +139,8 @@ void addSpousalTopUps(ProjectedIncome& out, const IncomeProjector& projector, in
     const IncomeItem& partner = *streams[1 - k];
     const int64_t birthYear = plan.persons[static_cast<std::size_t>(k)].birthYear;
     if (birthYear <= 0) continue;
-    const double annual =
-        spousalTopUpAnnual({own.ssaPia, lacksRecordedPia(own.ssaPia, own.monthlyToday), partner.ssaPia, birthYear, later}, y);
+    const double annual = spousalTopUpAnnual(
+        {own.ssaPia, lacksRecordedPia(own.ssaPia, own.monthlyToday), partner.ssaPia, birthYear, later}, y);
     if (annual > 0)
       engine::addSocialSecurityRow(out, plan, {"__ss_spousal_topup_", who[k], "__"}, {"SS Spousal Top-Up"}, who[k],
                                    annual);
@@ -163,8 +164,8 @@ void addDivorcedSpouseBenefits(ProjectedIncome& out, const IncomeProjector& proj
   }
 }
 
-double survivorBenefitScale(const EnginePlan& plan, const engine::SurvivorContext& survivor, std::string_view survivorId,
-                            double deceasedAnnual) {
+double survivorBenefitScale(const EnginePlan& plan, const engine::SurvivorContext& survivor,
+                            std::string_view survivorId, double deceasedAnnual) {
   const IncomeItem* stream = firstSocialSecurityStream(plan, survivor.deceasedId);
   if (!stream) return deceasedAnnual;
   const Person* deceased = personById(plan, survivor.deceasedId);

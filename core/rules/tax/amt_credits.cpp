@@ -115,8 +115,7 @@ CreditResult computeFederalCredits(const FederalTaxData& federal, const CreditIn
       if (s.yearInCollege <= e.aotcYears)
         aotc += std::min(expenses, e.aotcFirstTier) +
                 e.aotcSecondRate * std::min(std::max(0.0, expenses - e.aotcFirstTier), e.aotcSecondTier);
-      else
-        llcExpenses += expenses;
+      else llcExpenses += expenses;
     }
     const double factor = phaseFactor(joint ? e.phaseOutJoint : e.phaseOutOther, in.magi);
     aotc *= factor;
@@ -135,8 +134,9 @@ CreditResult computeFederalCredits(const FederalTaxData& federal, const CreditIn
     const double afterPhaseOut =
         std::max(0.0, gross - std::ceil(std::max(0.0, in.magi - threshold) / 1000) * c.phaseOutPer1000);
     r.childNonrefundable = std::min(afterPhaseOut, std::max(0.0, in.incomeTaxLiability - r.educationNonrefundable));
-    r.childRefundable = std::max(0.0, std::min({afterPhaseOut - r.childNonrefundable, children * c.refundableMaxPerChild,
-                                                c.earnedIncomeRate * std::max(0.0, in.earnedIncome - c.earnedIncomeThreshold)}));
+    r.childRefundable =
+        std::max(0.0, std::min({afterPhaseOut - r.childNonrefundable, children * c.refundableMaxPerChild,
+                                c.earnedIncomeRate * std::max(0.0, in.earnedIncome - c.earnedIncomeThreshold)}));
   }
   r.total = r.educationNonrefundable + r.childNonrefundable + r.childRefundable + r.educationRefundable;
   return r;

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <tuple>
 
+#include "rules/accounts/withdrawal.hpp"
 #include "rules/tax/brackets.hpp"
 #include "rules/tax/gains.hpp"
 #include "rules/tax/social_security.hpp"
 #include "rules/tax/state_finish.hpp"
-#include "rules/accounts/withdrawal.hpp"
 
 namespace vel::tax {
 
@@ -116,8 +116,8 @@ void computeTaxesForYear(AnnualTaxInput& in, AnnualTaxResult& out) {
   const double annuityDraw = in.taken[engine::index(Bucket::annuityCashValue)];
   double annuityOrdinary = 0;
   if (annuityDraw > 0 && in.annuityBalancePreDraw > 0) {
-    const auto draw = engine::withdrawAnnuityEarningsFirst(*in.accountBalances, *in.annuityBasisByAccount, book, annuityDraw,
-                                                           out.annuityOrdinaryByAccount);
+    const auto draw = engine::withdrawAnnuityEarningsFirst(*in.accountBalances, *in.annuityBasisByAccount, book,
+                                                           annuityDraw, out.annuityOrdinaryByAccount);
     annuityOrdinary = draw.ordinaryRealized;
     annuityBasis = std::max(0.0, annuityBasis - (annuityDraw - annuityOrdinary));
   }
@@ -171,7 +171,8 @@ void computeTaxesForYear(AnnualTaxInput& in, AnnualTaxResult& out) {
     rentalGains += s.remainingLtcg;
     recapture += s.depreciationRecaptured;
   }
-  const double baseGains = homeGain + rentalGains + income.totalLtcg + income.totalQualifiedDividend + drawGain + in.isoLtcgThisYear;
+  const double baseGains =
+      homeGain + rentalGains + income.totalLtcg + income.totalQualifiedDividend + drawGain + in.isoLtcgThisYear;
   TaxableSocialSecurityInput ss;
   ss.totalSsBenefits = std::max(0.0, income.totalSocialSecurityGross);
   ss.filingStatus = status;
@@ -194,7 +195,8 @@ void computeTaxesForYear(AnnualTaxInput& in, AnnualTaxResult& out) {
           engine::removeSharesAtBasis(*in.accountBalances, *in.taxableCostBasisByAccount, g.sourceAccount, amount);
       taxableBasis = std::max(0.0, taxableBasis - removed);
     } else {
-      const auto sale = engine::sellAccountShares(*in.accountBalances, *in.taxableCostBasisByAccount, g.sourceAccount, amount);
+      const auto sale =
+          engine::sellAccountShares(*in.accountBalances, *in.taxableCostBasisByAccount, g.sourceAccount, amount);
       taxableBasis = std::max(0.0, taxableBasis - sale.basisRecovered);
       giftedGains += sale.ltcgRealized;
     }
@@ -303,8 +305,8 @@ void computeTaxesForYear(AnnualTaxInput& in, AnnualTaxResult& out) {
   oa.count65 = in.numAge65Plus;
   oa.breakdown = &breakdown;
   oa.magi = magi;
-  oa.itemizing = ItemizingInputs{magi, static_cast<double>(in.year), magi + std::max(0.0, ss.totalSsBenefits - taxableSs),
-                                 isJoint(status) ? 2.0 : 1.0};
+  oa.itemizing = ItemizingInputs{magi, static_cast<double>(in.year),
+                                 magi + std::max(0.0, ss.totalSsBenefits - taxableSs), isJoint(status) ? 2.0 : 1.0};
   oa.taxpayerAges = &in.taxpayerAges;
   oa.stateAgiMeasure = agi;
   oa.itemizedBaseYear = in.federalSourceYear;
@@ -324,7 +326,8 @@ void computeTaxesForYear(AnnualTaxInput& in, AnnualTaxResult& out) {
     d["seniorBonusDeductionPerPerson"] = seniorFull;
     d["seniorBonusPhaseOutReductionPerPerson"] = seniorFull - ord.effectiveSeniorBonusPerPerson;
     d["numAge65Plus"] = in.numAge65Plus;
-    d["totalStandardDeduction"] = schedule.standardDeduction + in.numAge65Plus * (add65 + ord.effectiveSeniorBonusPerPerson);
+    d["totalStandardDeduction"] =
+        schedule.standardDeduction + in.numAge65Plus * (add65 + ord.effectiveSeniorBonusPerPerson);
     out.federalProjection = std::move(d);
   }
 
@@ -416,7 +419,8 @@ void computeTaxesForYear(AnnualTaxInput& in, AnnualTaxResult& out) {
   t.countyTax = ord.countyTax;
   t.cityTax = ord.cityTax;
   t.longTermCapitalGainsTax = ltcgTax - toGains + state.gainsTaxAfterCredits;
-  if (homeGain > 0 && netGains > 0) t.homeSaleCapitalGainsTax = roundHalfUp(t.longTermCapitalGainsTax * homeGain / netGains);
+  if (homeGain > 0 && netGains > 0)
+    t.homeSaleCapitalGainsTax = roundHalfUp(t.longTermCapitalGainsTax * homeGain / netGains);
   t.depreciationRecaptureTax = recaptureTaxAmount - toRecapture;
   t.federalCredits = credits.total;
   t.alternativeMinimumTax = amt.amt;
@@ -424,8 +428,8 @@ void computeTaxesForYear(AnnualTaxInput& in, AnnualTaxResult& out) {
   t.netInvestmentIncomeTax = niit.tax;
   t.earlyWithdrawalPenalty = 0;
   t.ssTaxableAmount = taxableSs;
-  t.total = t.ordinaryIncomeTaxFederal + t.ordinaryIncomeTaxState + t.countyTax + t.cityTax + t.longTermCapitalGainsTax +
-            t.depreciationRecaptureTax + t.netInvestmentIncomeTax;
+  t.total = t.ordinaryIncomeTaxFederal + t.ordinaryIncomeTaxState + t.countyTax + t.cityTax +
+            t.longTermCapitalGainsTax + t.depreciationRecaptureTax + t.netInvestmentIncomeTax;
 
   out.magi = magi;
   out.taxableIncome = ord.federalTaxableIncome;
@@ -453,7 +457,8 @@ void computeTaxesForYear(AnnualTaxInput& in, AnnualTaxResult& out) {
     lt["grossAmount"] = netGains;
     lt["unusedDeductionApplied"] = std::min(std::max(0.0, netGains), ord.federalUnusedDeduction);
     lt["amount"] = taxedGains;
-    lt["rows"] = bracketRowsToJson(stackedBracketBreakdown(ord.federalTaxableIncome, taxedGains, ltcgBracketsFor(federal, status)));
+    lt["rows"] = bracketRowsToJson(
+        stackedBracketBreakdown(ord.federalTaxableIncome, taxedGains, ltcgBracketsFor(federal, status)));
     lt["federalTax"] = ltcgTax;
     lt["creditsApplied"] = toGains;
     d["ltcg"] = std::move(lt);
@@ -481,8 +486,9 @@ void computeTaxesForYear(AnnualTaxInput& in, AnnualTaxResult& out) {
     s["deductionTotal"] = ord.stateDeductionTotal;
     s["federalTaxDeduction"] = state.federalTaxDeduction;
     s["taxableIncome"] = state.taxableIncome;
-    s["rows"] = st.hasIncomeTax ? bracketRowsToJson(bracketBreakdown(state.taxableIncome, stateScheduleFor(st, status).brackets))
-                                : Json::array();
+    s["rows"] = st.hasIncomeTax
+                    ? bracketRowsToJson(bracketBreakdown(state.taxableIncome, stateScheduleFor(st, status).brackets))
+                    : Json::array();
     s["bracketTax"] = state.bracketTax;
     s["otherAdjustments"] = state.benefitRecapture + state.addOn;
     s["credits"] = state.creditsAppliedToOrdinary + state.refundableCredits;

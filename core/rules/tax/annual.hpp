@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "lib/year_values.hpp"
 #include "rules/accounts/accounts.hpp"
 #include "rules/tax/amt_credits.hpp"
 #include "rules/tax/federal.hpp"
 #include "rules/tax/tax_inputs.hpp"
-#include "lib/year_values.hpp"
 
 namespace vel::tax {
 
@@ -36,8 +36,8 @@ struct YearIncomeForTax {
   double totalQualifiedDividend = 0;
   double totalSocialSecurityGross = 0;
   double totalSelfEmploymentProfit = 0;
-  double pension = 0;      // byCategory.pension
-  double employment = 0;   // byCategory.employment
+  double pension = 0;     // byCategory.pension
+  double employment = 0;  // byCategory.employment
   std::vector<IncomeRowForTax> byStream;
 };
 
@@ -136,9 +136,9 @@ struct YearTax {
   double longTermCapitalGainsTax = 0;
   double homeSaleCapitalGainsTax = 0;
   double depreciationRecaptureTax = 0;
-  double federalCredits = 0;          // shown only when positive
-  double alternativeMinimumTax = 0;   // shown only when positive
-  double minimumTaxCreditUsed = 0;    // shown only when positive
+  double federalCredits = 0;         // shown only when positive
+  double alternativeMinimumTax = 0;  // shown only when positive
+  double minimumTaxCreditUsed = 0;   // shown only when positive
   double netInvestmentIncomeTax = 0;
   double earlyWithdrawalPenalty = 0;
   double ssTaxableAmount = 0;

@@ -65,7 +65,8 @@ EarlyWithdrawalPenaltyResult computeEarlyWithdrawalPenalty(const EarlyWithdrawal
   const double year = static_cast<double>(in.year);
   const auto& people = in.dateOfBirthByPerson;
   auto under = [&](int person) { return isUnder59HalfInYear(people[static_cast<size_t>(person)], year); };
-  const bool anyoneUnder = std::any_of(people.begin(), people.end(), [&](const std::string& d) { return isUnder59HalfInYear(d, year); });
+  const bool anyoneUnder =
+      std::any_of(people.begin(), people.end(), [&](const std::string& d) { return isUnder59HalfInYear(d, year); });
 
   double penalized = 0;
   double noBasisTotal = 0;
@@ -81,7 +82,8 @@ EarlyWithdrawalPenaltyResult computeEarlyWithdrawalPenalty(const EarlyWithdrawal
       if (bucket == Bucket::annuityCashValue) {
         amount = in.annuityOrdinaryByAccount ? (*in.annuityOrdinaryByAccount)[static_cast<size_t>(i)] : 0;
       } else {
-        double change = (*in.accountBalances)[static_cast<size_t>(i)] - (*in.tdBalancesYearStart)[static_cast<size_t>(i)];
+        double change =
+            (*in.accountBalances)[static_cast<size_t>(i)] - (*in.tdBalancesYearStart)[static_cast<size_t>(i)];
         if (static_cast<size_t>(i) < in.nuaOrdinaryByAccount.size() && in.nuaOrdinaryByAccount[static_cast<size_t>(i)])
           change = -*in.nuaOrdinaryByAccount[static_cast<size_t>(i)];
         // A conversion to Roth is not a distribution for the penalty.
@@ -110,7 +112,8 @@ EarlyWithdrawalPenaltyResult computeEarlyWithdrawalPenalty(const EarlyWithdrawal
           consumed += fromContributions;
           amount -= fromContributions;
           if (fromContributions > 0)
-            notes.push_back(name + ": $" + formatWholeDollars(fromContributions) + " came out of Roth contributions (never penalized)");
+            notes.push_back(name + ": $" + formatWholeDollars(fromContributions) +
+                            " came out of Roth contributions (never penalized)");
           if (!(amount > 0)) continue;
         }
       }
@@ -125,8 +128,10 @@ EarlyWithdrawalPenaltyResult computeEarlyWithdrawalPenalty(const EarlyWithdrawal
         };
         bool ageTest = false;
         if (info.owner == -1) ageTest = std::any_of(people.begin(), people.end(), oldEnough);
-        else if (info.owner >= 0 && static_cast<size_t>(info.owner) < people.size()) ageTest = oldEnough(people[static_cast<size_t>(info.owner)]);
-        const bool serviceTest = r.publicSafety && r.yearsOfServiceAtSeparation.value_or(0) >= kPublicSafetyServiceYears;
+        else if (info.owner >= 0 && static_cast<size_t>(info.owner) < people.size())
+          ageTest = oldEnough(people[static_cast<size_t>(info.owner)]);
+        const bool serviceTest =
+            r.publicSafety && r.yearsOfServiceAtSeparation.value_or(0) >= kPublicSafetyServiceYears;
         if (ageTest || serviceTest) {
           const char* label = !r.publicSafety ? "Rule of 55"
                               : ageTest       ? "public safety separation at 50+"
@@ -157,26 +162,30 @@ EarlyWithdrawalPenaltyResult computeEarlyWithdrawalPenalty(const EarlyWithdrawal
     if (!noBasis.empty())
       in.diagnostics->push_back(
           {in.year, "warning", "ROTH_EARLY_DRAW_NO_BASIS",
-           "Year " + y + ": $" + formatWholeDollars(noBasisTotal) + " was drawn before age 59½ from " + joinWith(noBasis, ", ") +
-               ", and the whole amount was treated as earnings for the 10% early-withdrawal penalty. Roth money comes out "
+           "Year " + y + ": $" + formatWholeDollars(noBasisTotal) + " was drawn before age 59½ from " +
+               joinWith(noBasis, ", ") +
+               ", and the whole amount was treated as earnings for the 10% early-withdrawal penalty. Roth money comes "
+               "out "
                "CONTRIBUTIONS FIRST, and contributions are never penalized — so if any of this balance came from "
-               "contributions, this penalty is overstated. Enter the account's Roth contribution basis on the Assets screen "
+               "contributions, this penalty is overstated. Enter the account's Roth contribution basis on the Assets "
+               "screen "
                "to model it properly."});
   }
   EarlyWithdrawalPenaltyResult out;
   out.earlyWithdrawalPenalty = kPenaltyRate * penalized;
   if (in.diagnostics) {
     if (out.earlyWithdrawalPenalty > 1)
-      in.diagnostics->push_back({in.year, "info", "EARLY_WITHDRAWAL_PENALTY",
-                                 joined({"Year ", y, ": a 10% early-withdrawal penalty of $",
-                                         formatWholeDollars(out.earlyWithdrawalPenalty),
-                                         " applies to pre-59½ taxable withdrawals. If an exception applies (disability, "
-                                         "first-home, etc.), the plan doesn't model it."})});
+      in.diagnostics->push_back(
+          {in.year, "info", "EARLY_WITHDRAWAL_PENALTY",
+           joined({"Year ", y, ": a 10% early-withdrawal penalty of $", formatWholeDollars(out.earlyWithdrawalPenalty),
+                   " applies to pre-59½ taxable withdrawals. If an exception applies (disability, "
+                   "first-home, etc.), the plan doesn't model it."})});
     if (!notes.empty())
-      in.diagnostics->push_back({in.year, "info", "EARLY_PENALTY_EXCEPTION_APPLIED",
-                                 joined({"Year ", y, ": early-withdrawal penalty exception(s) applied — ", joinWith(notes, "; "),
-                                         ". Modifying or exceeding a 72(t)/SEPP schedule retroactively busts the exemption "
-                                         "for every prior year too — this plan doesn't model that clawback."})});
+      in.diagnostics->push_back(
+          {in.year, "info", "EARLY_PENALTY_EXCEPTION_APPLIED",
+           joined({"Year ", y, ": early-withdrawal penalty exception(s) applied — ", joinWith(notes, "; "),
+                   ". Modifying or exceeding a 72(t)/SEPP schedule retroactively busts the exemption "
+                   "for every prior year too — this plan doesn't model that clawback."})});
   }
   return out;
 }

@@ -54,7 +54,8 @@ double phasedSeniorBonusPerPerson(FilingStatus status, const FederalTaxData& fed
   return s;
 }
 
-double standardDeductionFor(FilingStatus status, const FederalTaxData& federal, double count65, std::optional<double> magi) {
+double standardDeductionFor(FilingStatus status, const FederalTaxData& federal, double count65,
+                            std::optional<double> magi) {
   const auto& schedule = federalScheduleFor(federal, status);
   const double s = phasedSeniorBonusPerPerson(status, federal, magi);
   return schedule.standardDeduction + count65 * (schedule.additionalStandardDeductionAge65.value_or(0) + s);
@@ -144,7 +145,8 @@ void projectFederalTables(const FederalTaxData& federal, double targetYear, doub
     return;
   }
   const double factor = dmath::pow(1 + rate, n);
-  const double expiry = federal.obbba ? federal.obbba->expiryYear.value_or(kSeniorBonusExpiryYear) : kSeniorBonusExpiryYear;
+  const double expiry =
+      federal.obbba ? federal.obbba->expiryYear.value_or(kSeniorBonusExpiryYear) : kSeniorBonusExpiryYear;
   const bool keepSenior = targetYear <= expiry;
 
   // Copy-assignment keeps the storage `out` already has; the projected figures
@@ -159,9 +161,11 @@ void projectFederalTables(const FederalTaxData& federal, double targetYear, doub
     indexBracketsInto(federal.longTermCapitalGains.of(s), factor, 50, out.longTermCapitalGains.of(s));
   if (federal.childTaxCredit) {
     out.childTaxCredit->perChild = indexedAmount(federal.childTaxCredit->perChild, factor, 100);
-    out.childTaxCredit->refundableMaxPerChild = indexedAmount(federal.childTaxCredit->refundableMaxPerChild, factor, 100);
+    out.childTaxCredit->refundableMaxPerChild =
+        indexedAmount(federal.childTaxCredit->refundableMaxPerChild, factor, 100);
   }
-  if (federal.alternativeMinimumTax) out.alternativeMinimumTax = projectAmtTable(*federal.alternativeMinimumTax, factor);
+  if (federal.alternativeMinimumTax)
+    out.alternativeMinimumTax = projectAmtTable(*federal.alternativeMinimumTax, factor);
   out.year = static_cast<int64_t>(targetYear);
 }
 
@@ -173,7 +177,8 @@ SaltCap saltCapForYear(const ItemizedDeductionRulesInput& rules, double taxYear,
   return {rules.saltCapBase * g, rules.saltPhaseoutThresholdBase * g};
 }
 
-ItemizedResult computeItemizedDeductions(const ItemizedInput& in, const ItemizedDeductionRulesInput& rules, double baseYear) {
+ItemizedResult computeItemizedDeductions(const ItemizedInput& in, const ItemizedDeductionRulesInput& rules,
+                                         double baseYear) {
   const bool mfs = isSeparate(in.filing);
   SaltCap salt = saltCapForYear(rules, in.taxYear, baseYear);
   double floor = rules.saltFloor;
@@ -192,8 +197,9 @@ ItemizedResult computeItemizedDeductions(const ItemizedInput& in, const Itemized
   if (in.mortgageAcquisitionDebt && *in.mortgageAcquisitionDebt > debtCap)
     mortgage = debtCap / *in.mortgageAcquisitionDebt * in.mortgageInterestPaid;
 
-  const double charitable = std::max(
-      0.0, std::min(std::max(0.0, in.charitableGiving), in.agi * rules.charitableCashCeilingRate) - in.agi * rules.charitableFloorRate);
+  const double charitable =
+      std::max(0.0, std::min(std::max(0.0, in.charitableGiving), in.agi * rules.charitableCashCeilingRate) -
+                        in.agi * rules.charitableFloorRate);
   const double medical = std::max(0.0, std::max(0.0, in.medicalExpenses) - in.agi * rules.medicalFloorRate);
 
   const double before68 = saltDeduction + mortgage + charitable + medical;
@@ -226,8 +232,8 @@ double cell(const std::vector<std::vector<double>>& m, size_t row, size_t col) {
 
 }  // namespace
 
-double salesTaxTableDeduction(const StateTaxData& states, const std::string& stateCode, double income, double familySize,
-                              double localRatePercent, const std::optional<std::string>& cityName) {
+double salesTaxTableDeduction(const StateTaxData& states, const std::string& stateCode, double income,
+                              double familySize, double localRatePercent, const std::optional<std::string>& cityName) {
   if (!states.optionalSalesTaxTable) return 0;
   const StateTaxRules* st = states.find(stateCode);
   if (!st || !st->optionalSalesTax) return 0;
@@ -308,11 +314,10 @@ OrdinaryIncomeTaxResult computeOrdinaryIncomeTax(const OrdinaryIncomeTaxArgs& a)
   r.stateGainsExclusionRoom = sr.stateGainsExclusionRoom;
   r.stateTax = sr.stateTax;
 
-  const double charitable =
-      static_cast<double>(federal.year) >= kNonItemizerCharitableFirstYear
-          ? std::min(std::max(0.0, settings.itemizedDeductions.charitableGiving),
-                     isJoint(status) ? kNonItemizerCharitableJoint : kNonItemizerCharitableOther)
-          : 0.0;
+  const double charitable = static_cast<double>(federal.year) >= kNonItemizerCharitableFirstYear
+                                ? std::min(std::max(0.0, settings.itemizedDeductions.charitableGiving),
+                                           isJoint(status) ? kNonItemizerCharitableJoint : kNonItemizerCharitableOther)
+                                : 0.0;
 
   double deduction = 0;
   if (settings.itemizedDeductions.enabled && federal.itemizedDeductions && a.itemizing) {
@@ -320,9 +325,9 @@ OrdinaryIncomeTaxResult computeOrdinaryIncomeTax(const OrdinaryIncomeTaxArgs& a)
     const ItemizingInputs& it = *a.itemizing;
     std::optional<std::string> city;
     if (settings.city) city = settings.city->name;
-    const double salesTax =
-        salesTaxTableDeduction(*a.states, settings.state, it.salesTaxIncome.value_or(it.fullAgi),
-                               it.familySize.value_or(isJoint(status) ? 2 : 1), cfg.localSalesTaxRate.value_or(0), city);
+    const double salesTax = salesTaxTableDeduction(*a.states, settings.state, it.salesTaxIncome.value_or(it.fullAgi),
+                                                   it.familySize.value_or(isJoint(status) ? 2 : 1),
+                                                   cfg.localSalesTaxRate.value_or(0), city);
     const double paid = std::max(sr.stateTax, salesTax) + cfg.propertyTaxPaid;
     ItemizedInput in;
     in.filing = status;
@@ -370,7 +375,8 @@ Json toJson(const OrdinaryIncomeTaxResult& r) {
   o["stateUnusedDeduction"] = r.stateUnusedDeduction;
   o["stateAdjustedGross"] = r.stateAdjustedGross;
   o["stateDeductionTotal"] = r.stateDeductionTotal;
-  o["stateGainsExclusionRoom"] = std::vector<double>(r.stateGainsExclusionRoom.begin(), r.stateGainsExclusionRoom.end());
+  o["stateGainsExclusionRoom"] =
+      std::vector<double>(r.stateGainsExclusionRoom.begin(), r.stateGainsExclusionRoom.end());
   o["stateTax"] = r.stateTax;
   o["countyTax"] = r.countyTax;
   o["cityTax"] = r.cityTax;

@@ -57,11 +57,13 @@ struct ItemizedResult {
   double saltDeduction = 0;
   double beforeSection68 = 0;
 };
-ItemizedResult computeItemizedDeductions(const ItemizedInput& in, const ItemizedDeductionRulesInput& rules, double baseYear);
+ItemizedResult computeItemizedDeductions(const ItemizedInput& in, const ItemizedDeductionRulesInput& rules,
+                                         double baseYear);
 double itemizedDeductionTotal(const ItemizedInput& in, const ItemizedDeductionRulesInput& rules, double baseYear);
 
-double salesTaxTableDeduction(const StateTaxData& states, const std::string& stateCode, double income, double familySize,
-                              double localRatePercent = 0, const std::optional<std::string>& cityName = std::nullopt);
+double salesTaxTableDeduction(const StateTaxData& states, const std::string& stateCode, double income,
+                              double familySize, double localRatePercent = 0,
+                              const std::optional<std::string>& cityName = std::nullopt);
 
 // ---- the ordinary income tax --------------------------------------------------
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "lib/error.hpp"
 #include "rules/tax/brackets.hpp"
 #include "rules/tax/federal.hpp"
-#include "lib/error.hpp"
 
 namespace vel::tax {
 

@@ -82,7 +82,8 @@ std::string formatDate(const CivilDate& d) {
 }
 
 std::optional<CivilDate> dateAtAge59Half(const std::string& dob) {
-  if (!digits(dob, 0, 4) || dob.size() < 10 || dob[4] != '-' || !digits(dob, 5, 2) || dob[7] != '-' || !digits(dob, 8, 2))
+  if (!digits(dob, 0, 4) || dob.size() < 10 || dob[4] != '-' || !digits(dob, 5, 2) || dob[7] != '-' ||
+      !digits(dob, 8, 2))
     return std::nullopt;
   const int year = number(dob, 0, 4);
   const int month = number(dob, 5, 2);

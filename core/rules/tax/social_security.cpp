@@ -34,8 +34,9 @@ double computeTaxableSocialSecurity(const TaxableSocialSecurityInput& in) {
   const SsThresholds t = ssTaxabilityThresholds(in.filingStatus);
   if (pi <= t.base) return 0;
   if (pi <= t.upper) return std::min(kFirstTierShare * benefits, kFirstTierShare * (pi - t.base));
-  return std::min(kSecondTierShare * benefits,
-                  kSecondTierShare * (pi - t.upper) + std::min(kFirstTierShare * benefits, kFirstTierShare * (t.upper - t.base)));
+  return std::min(
+      kSecondTierShare * benefits,
+      kSecondTierShare * (pi - t.upper) + std::min(kFirstTierShare * benefits, kFirstTierShare * (t.upper - t.base)));
 }
 
 }  // namespace vel::tax

@@ -97,7 +97,8 @@ double applyRetirementExemptions(const RetirementExemptionsInput& re, const Stat
     } else {
       double ceiling = c->single;
       if (status == FilingStatus::MarriedFilingJointly) ceiling = c->married;
-      else if (status == FilingStatus::MarriedFilingSeparately) ceiling = c->marriedFilingSeparately.value_or(c->single);
+      else if (status == FilingStatus::MarriedFilingSeparately)
+        ceiling = c->marriedFilingSeparately.value_or(c->single);
       else if (status == FilingStatus::HeadOfHousehold) ceiling = c->headOfHousehold.value_or(c->single);
       const bool marriedEnd = status == FilingStatus::MarriedFilingJointly ||
                               (status == FilingStatus::HeadOfHousehold && c->headOfHousehold.has_value());
@@ -108,7 +109,8 @@ double applyRetirementExemptions(const RetirementExemptionsInput& re, const Stat
         // m ≥ ceiling and m < end, so end − ceiling is positive.
         r -= b.taxableSs * std::clamp((*end - m) / (*end - ceiling), 0.0, 1.0);
       } else if (c->aboveCeilingReductionRate && b.hasSocialSecurityGross && b.ssExcessOverBase) {
-        r -= std::max(0.0, b.taxableSs - *c->aboveCeilingReductionRate * std::min(b.socialSecurityGross, *b.ssExcessOverBase));
+        r -= std::max(
+            0.0, b.taxableSs - *c->aboveCeilingReductionRate * std::min(b.socialSecurityGross, *b.ssExcessOverBase));
       }
     }
   }
@@ -132,12 +134,11 @@ double applyRetirementExemptions(const RetirementExemptionsInput& re, const Stat
   if (re.socialSecuritySubtraction && !re.socialSecurity && b.taxableSs != 0) {
     const auto& sub = *re.socialSecuritySubtraction;
     const double s = b.taxableSs;
-    const double simplified =
-        s * startedStepsFactor(std::max(0.0, m - sub.simplified.threshold.of(status)), sub.simplified.step.of(status),
-                               sub.simplified.stepFraction);
+    const double simplified = s * startedStepsFactor(std::max(0.0, m - sub.simplified.threshold.of(status)),
+                                                     sub.simplified.step.of(status), sub.simplified.stepFraction);
     const double provisionalExcess = (std::max(0.0, m - s) + 0.5 * s) - sub.alternate.threshold.of(status);
-    const double alternate =
-        std::min(s, std::max(0.0, sub.alternate.max.of(status) - sub.alternate.rate * std::max(0.0, provisionalExcess)));
+    const double alternate = std::min(
+        s, std::max(0.0, sub.alternate.max.of(status) - sub.alternate.rate * std::max(0.0, provisionalExcess)));
     r -= std::max(simplified, alternate);
   }
   return std::max(0.0, r);
@@ -146,7 +147,7 @@ double applyRetirementExemptions(const RetirementExemptionsInput& re, const Stat
 struct ExclusionResult {
   double r = 0;
   double extraDeduction = 0;  // O: unused band allowance that offsets other income
-  TaxpayerValues rooms;  // per taxpayer, for gains
+  TaxpayerValues rooms;       // per taxpayer, for gains
 };
 
 // Step 2: the capped exclusion of retirement (or any) income by age.
@@ -184,7 +185,8 @@ ExclusionResult applyRetirementExclusion(const RetirementExclusionInput& ex, con
   }
 
   double ssReduction = 0;
-  if (ex.reducedBySocialSecurity == "gross") ssReduction = b.hasSocialSecurityGross ? b.socialSecurityGross : b.taxableSs;
+  if (ex.reducedBySocialSecurity == "gross")
+    ssReduction = b.hasSocialSecurityGross ? b.socialSecurityGross : b.taxableSs;
   else if (ex.reducedBySocialSecurity == "taxable") ssReduction = flags.socialSecurity ? b.taxableSs : 0;
   const double v = ssReduction / (ex.perHousehold ? 1.0 : static_cast<double>(std::max<size_t>(1, n)));
 
@@ -205,7 +207,8 @@ ExclusionResult applyRetirementExclusion(const RetirementExclusionInput& ex, con
         const auto* t = tierFor(ex, age);
         return t && !t->appliesTo;
       });
-      const bool split = perPersonMatch && householdKind != Covers::AnyIncome && !(ex.poolWhenAllQualify && allQualifyPlain);
+      const bool split =
+          perPersonMatch && householdKind != Covers::AnyIncome && !(ex.poolWhenAllQualify && allQualifyPlain);
       double nonExemptSum = 0;
       if (perPersonMatch)
         for (const auto& p : b.perPerson)
@@ -216,7 +219,8 @@ ExclusionResult applyRetirementExclusion(const RetirementExclusionInput& ex, con
         if (!t) continue;
         const Covers kind = t->appliesTo ? coversFrom(*t->appliesTo) : householdKind;
         const bool offersRoom = ex.coversCapitalGains && !t->unlimited && !t->appliesTo;
-        const bool own = split || (perPersonMatch && (t->appliesTo || (kind == Covers::AnyIncome && ex.perPersonOwnIncome)));
+        const bool own =
+            split || (perPersonMatch && (t->appliesTo || (kind == Covers::AnyIncome && ex.perPersonOwnIncome)));
         if (own) {
           const PersonIncome& p = b.perPerson[i];
           const double ownIncome = (flags.pension ? 0 : p.pension) + (flags.deferred ? 0 : p.taxDeferredWithdrawals) +
@@ -247,7 +251,8 @@ ExclusionResult applyRetirementExclusion(const RetirementExclusionInput& ex, con
     for (double& room : out.rooms) room = total > 0 ? unused * room / total : 0;
   }
 
-  const bool anyTierOwnKind = std::any_of(ex.tiers.begin(), ex.tiers.end(), [](const auto& t) { return t.appliesTo.has_value(); });
+  const bool anyTierOwnKind =
+      std::any_of(ex.tiers.begin(), ex.tiers.end(), [](const auto& t) { return t.appliesTo.has_value(); });
   const double limit = anyTierOwnKind ? r : h;
   x = std::min(x, std::max(0.0, limit));
 
@@ -267,7 +272,8 @@ ExclusionResult applyRetirementExclusion(const RetirementExclusionInput& ex, con
     if (perPersonMatch) {
       for (size_t i = 0; i < n; ++i)
         if (qualifies(ages[i]))
-          z += (flags.pension ? 0 : b.perPerson[i].pension) + (flags.deferred ? 0 : b.perPerson[i].taxDeferredWithdrawals);
+          z += (flags.pension ? 0 : b.perPerson[i].pension) +
+               (flags.deferred ? 0 : b.perPerson[i].taxDeferredWithdrawals);
     } else if (anyone) {
       z = h;
     }
@@ -357,13 +363,15 @@ StateOrdinaryResult computeStateOrdinaryTax(const StateTaxRules& state, const St
     sd = f.standardDeduction;
   } else if (s.standardDeductionStepDown && stateIncome > s.standardDeductionStepDown->start) {
     const auto& sdd = *s.standardDeductionStepDown;
-    sd = std::max(sdd.floor, s.standardDeduction - wholeStepsReduction(stateIncome - sdd.start, sdd.step, sdd.amountPerStep));
+    sd = std::max(sdd.floor,
+                  s.standardDeduction - wholeStepsReduction(stateIncome - sdd.start, sdd.step, sdd.amountPerStep));
   }
   if (s.standardDeductionPhaseOut) {
     const auto& p = *s.standardDeductionPhaseOut;
     const double y = p.measure == "stateIncome" ? stateIncome : m;
     auto phased = [y](double a, double st, double rate) { return std::max(0.0, a - rate * std::max(0.0, y - st)); };
-    sd = std::max(phased(sd, p.start, p.rate), p.orAtLeast ? phased(p.orAtLeast->amount, p.orAtLeast->start, p.orAtLeast->rate) : 0.0);
+    sd = std::max(phased(sd, p.start, p.rate),
+                  p.orAtLeast ? phased(p.orAtLeast->amount, p.orAtLeast->start, p.orAtLeast->rate) : 0.0);
   }
   if (c && c->standardCapAboveAgi && m > c->standardCapAboveAgi->agi) {
     const double cap = isJoint(status) ? c->standardCapAboveAgi->married : c->standardCapAboveAgi->single;

@@ -5,8 +5,8 @@
 #include <span>
 #include <vector>
 
-#include "rules/tax/tax_inputs.hpp"
 #include "lib/fixed_list.hpp"
+#include "rules/tax/tax_inputs.hpp"
 
 namespace vel::tax {
 
@@ -48,9 +48,9 @@ TaxAfterDeduction taxAfterDeduction(double income, const FilingStatusTaxRules& s
 double localIncomeTax(double income, const std::optional<LocalTax>& local);
 
 struct StateOrdinaryInput {
-  double grossIncome = 0;   // G
-  double agiMeasure = 0;    // M
-  double count65 = 0;       // K
+  double grossIncome = 0;        // G
+  double agiMeasure = 0;         // M
+  double count65 = 0;            // K
   std::span<const double> ages;  // A (empty when not given); viewed, not copied, as it is asked every year
   FilingStatus status = FilingStatus::Single;
   const FilingStatusTaxRules* federalSchedule = nullptr;

@@ -31,8 +31,8 @@ double stateFederalTaxDeduction(const StateTaxRules& state, FilingStatus status,
   if (rule.cap) v = std::min(v, rule.cap->of(status));
   if (rule.hasMaxByAgi) {
     const auto& list = status == FilingStatus::MarriedFilingSeparately ? rule.maxByAgiMarriedFilingSeparately
-                       : status == FilingStatus::Single               ? rule.maxByAgiSingle
-                                                                      : rule.maxByAgiMarried;
+                       : status == FilingStatus::Single                ? rule.maxByAgiSingle
+                                                                       : rule.maxByAgiMarried;
     double limit = 0;
     for (const auto& e : list)
       if (a.federalAgi < e.below) {
@@ -52,7 +52,8 @@ double stateTaxableGains(double gains, double qualifiedDividends, const StateTax
   return std::max(0.0, gains + qualifiedDividends - excluded);
 }
 
-double computeStateLtcgTax(double stateOrdinaryTaxableIncome, double ltcgAmount, FilingStatus filing, const StateTaxRules& state) {
+double computeStateLtcgTax(double stateOrdinaryTaxableIncome, double ltcgAmount, FilingStatus filing,
+                           const StateTaxRules& state) {
   if (!state.hasIncomeTax || ltcgAmount == 0) return 0;
   if (state.preferentialLtcg) {
     const auto& p = *state.preferentialLtcg;
@@ -60,7 +61,8 @@ double computeStateLtcgTax(double stateOrdinaryTaxableIncome, double ltcgAmount,
     return low * p.lowRate + (ltcgAmount - low) * p.highRate;
   }
   const auto& schedule = stateScheduleFor(state, filing);
-  return scheduleTax(stateOrdinaryTaxableIncome + ltcgAmount, schedule) - scheduleTax(stateOrdinaryTaxableIncome, schedule);
+  return scheduleTax(stateOrdinaryTaxableIncome + ltcgAmount, schedule) -
+         scheduleTax(stateOrdinaryTaxableIncome, schedule);
 }
 
 double stateTaxBenefitRecapture(const StateTaxRules& state, FilingStatus status, double n, double y) {
@@ -74,13 +76,15 @@ double stateTaxBenefitRecapture(const StateTaxRules& state, FilingStatus status,
   if (n <= set.firstBreak) {
     const double flat = n * set.flatRate;
     // At or beyond start + width the flat rate applies in full (also when the width is 0).
-    target = y >= rule.startAgi + rule.phaseWidth ? flat : rt + (flat - rt) * ratio4((y - rule.startAgi) / rule.phaseWidth);
+    target =
+        y >= rule.startAgi + rule.phaseWidth ? flat : rt + (flat - rt) * ratio4((y - rule.startAgi) / rule.phaseWidth);
   } else {
     const RecaptureStepInput* step = nullptr;
     for (const auto& s : set.steps)
       if (n > s.over) step = &s;
     if (!step || y <= step->over) return 0;
-    const double share = rule.phaseWidth > 0 ? ratio4(std::min(y - step->over, rule.phaseWidth) / rule.phaseWidth) : 1.0;
+    const double share =
+        rule.phaseWidth > 0 ? ratio4(std::min(y - step->over, rule.phaseWidth) / rule.phaseWidth) : 1.0;
     target = rt + step->base + step->increment * share;
   }
   return std::max(0.0, target - rt);
@@ -96,7 +100,8 @@ double statePersonalCredits(const StateTaxRules& state, FilingStatus status, std
   // Each exemption's and each qualifying person's credit is reduced on its own.
   double reduction = 0;
   if (pc.phaseOut && agi > pc.phaseOut->start.of(status))
-    reduction = startedStepsReduction(agi - pc.phaseOut->start.of(status), pc.phaseOut->step.of(status), pc.phaseOut->reductionPerStep);
+    reduction = startedStepsReduction(agi - pc.phaseOut->start.of(status), pc.phaseOut->step.of(status),
+                                      pc.phaseOut->reductionPerStep);
   double total = 0;
   const double count = pc.exemptions.of(status);
   for (double i = 0; i < count; i += 1) total += std::max(0.0, pc.perExemption - reduction);
@@ -104,7 +109,9 @@ double statePersonalCredits(const StateTaxRules& state, FilingStatus status, std
     for (const auto& e : pc.perPersonAtAge)
       if (age >= e.minAge) total += std::max(0.0, e.amount - reduction);
 
-  auto someoneAtLeast = [&](double minAge) { return std::any_of(ages.begin(), ages.end(), [&](double a) { return a >= minAge; }); };
+  auto someoneAtLeast = [&](double minAge) {
+    return std::any_of(ages.begin(), ages.end(), [&](double a) { return a >= minAge; });
+  };
 
   if (pc.ageCreditByCount && agi <= pc.ageCreditByCount->lostAboveAgi.of(status)) {
     const auto& a = *pc.ageCreditByCount;
@@ -112,14 +119,16 @@ double statePersonalCredits(const StateTaxRules& state, FilingStatus status, std
     if (n >= 2) total += a.two.of(status);
     else if (n == 1) total += a.one.of(status);
   }
-  if (pc.perReturnAtAge && incomeLessExemptions < pc.perReturnAtAge->incomeBelow && someoneAtLeast(pc.perReturnAtAge->minAge))
+  if (pc.perReturnAtAge && incomeLessExemptions < pc.perReturnAtAge->incomeBelow &&
+      someoneAtLeast(pc.perReturnAtAge->minAge))
     total += pc.perReturnAtAge->amount;
   if (pc.retirementIncomeRateCredit && someoneAtLeast(pc.retirementIncomeRateCredit->minAge)) {
     const auto& r = *pc.retirementIncomeRateCredit;
     const bool joint = isJoint(status);
-    const double limit = (joint ? r.base.married : r.base.other) -
-                         (extras.socialSecurityGross +
-                          std::max(0.0, std::max(0.0, agi - extras.taxableSocialSecurity) - (joint ? r.threshold.married : r.threshold.other)));
+    const double limit =
+        (joint ? r.base.married : r.base.other) -
+        (extras.socialSecurityGross + std::max(0.0, std::max(0.0, agi - extras.taxableSocialSecurity) -
+                                                        (joint ? r.threshold.married : r.threshold.other)));
     total += r.rate * std::max(0.0, std::min(extras.retirementIncome, limit));
   }
   if (pc.standardDeductionCredit) {
@@ -130,7 +139,8 @@ double statePersonalCredits(const StateTaxRules& state, FilingStatus status, std
   if (pc.socialSecurityCredit) {
     const auto& s = *pc.socialSecurityCredit;
     const double firstRate = state.single.brackets.empty() ? 0 : state.single.brackets.front().rate;
-    total += std::max(0.0, firstRate * extras.taxableSocialSecurity - s.phaseRate * std::max(0.0, agi - s.threshold.of(status)));
+    total += std::max(
+        0.0, firstRate * extras.taxableSocialSecurity - s.phaseRate * std::max(0.0, agi - s.threshold.of(status)));
   }
   if (pc.retirementIncomeCredit && incomeLessExemptions < pc.retirementIncomeCredit->incomeBelow) {
     double credit = 0;
@@ -148,8 +158,9 @@ double stateTaxAddOn(const std::vector<TaxAddOnInput>& addOns, double stateAgi) 
   return total;
 }
 
-double stateJointFilingCredit(const StateTaxRules& state, FilingStatus status, const std::vector<PersonIncome>& perPerson,
-                              double agi, double incomeLessExemptions, double tax) {
+double stateJointFilingCredit(const StateTaxRules& state, FilingStatus status,
+                              const std::vector<PersonIncome>& perPerson, double agi, double incomeLessExemptions,
+                              double tax) {
   if (!state.personalCredits || !state.personalCredits->jointFilingCredit) return 0;
   const auto& j = *state.personalCredits->jointFilingCredit;
   if (status != FilingStatus::MarriedFilingJointly || perPerson.size() < 2 || !(agi < j.magiBelow)) return 0;
@@ -240,8 +251,8 @@ StateFinishResult finishStateTax(const StateFinishInput& in) {
   }
   r.jointFilingCredit = stateJointFilingCredit(st, status, in.perPerson, in.agi, in.agi - in.stateDeductionTotal,
                                                std::max(0.0, r.ordinaryBeforeCredits + r.gainsTax - r.personalCredits));
-  const double afterCredits = std::max(
-      0.0, r.ordinaryBeforeCredits + r.gainsTax - r.personalCredits - r.creditFraction - r.jointFilingCredit);
+  const double afterCredits =
+      std::max(0.0, r.ordinaryBeforeCredits + r.gainsTax - r.personalCredits - r.creditFraction - r.jointFilingCredit);
   r.federalTaxCapCredit = stateFederalTaxCap(st, afterCredits, in.federalRegularPlusAmt);
 
   const double nonrefundable = r.personalCredits + r.creditFraction + r.jointFilingCredit + r.federalTaxCapCredit;
@@ -257,13 +268,13 @@ StateFinishResult finishStateTax(const StateFinishInput& in) {
 
 namespace vel::tax {
 
-double statePersonalCredits(const StateTaxRules& state, FilingStatus status, const std::vector<double>& ages, double agi,
-                            const PersonalCreditExtras& extras) {
+double statePersonalCredits(const StateTaxRules& state, FilingStatus status, const std::vector<double>& ages,
+                            double agi, const PersonalCreditExtras& extras) {
   return statePersonalCredits(state, status, std::span<const double>(ages), agi, extras);
 }
 
-double stateRefundableCredits(const StateTaxRules& state, const std::vector<double>& ages, double agi, FilingStatus status,
-                              double year) {
+double stateRefundableCredits(const StateTaxRules& state, const std::vector<double>& ages, double agi,
+                              FilingStatus status, double year) {
   return stateRefundableCredits(state, std::span<const double>(ages), agi, status, year);
 }
 

@@ -19,7 +19,8 @@ struct FederalTaxDeductionArgs {
 double stateFederalTaxDeduction(const StateTaxRules& state, FilingStatus status, const FederalTaxDeductionArgs& a);
 
 double stateTaxableGains(double gains, double qualifiedDividends, const StateTaxRules& state);
-double computeStateLtcgTax(double stateOrdinaryTaxableIncome, double ltcgAmount, FilingStatus filing, const StateTaxRules& state);
+double computeStateLtcgTax(double stateOrdinaryTaxableIncome, double ltcgAmount, FilingStatus filing,
+                           const StateTaxRules& state);
 double stateTaxBenefitRecapture(const StateTaxRules& state, FilingStatus status, double taxableIncome, double agi);
 
 struct PersonalCreditExtras {
@@ -32,11 +33,12 @@ struct PersonalCreditExtras {
 };
 double statePersonalCredits(const StateTaxRules& state, FilingStatus status, std::span<const double> ages, double agi,
                             const PersonalCreditExtras& extras = {});
-double statePersonalCredits(const StateTaxRules& state, FilingStatus status, const std::vector<double>& ages, double agi,
-                            const PersonalCreditExtras& extras = {});
+double statePersonalCredits(const StateTaxRules& state, FilingStatus status, const std::vector<double>& ages,
+                            double agi, const PersonalCreditExtras& extras = {});
 double stateTaxAddOn(const std::vector<TaxAddOnInput>& addOns, double stateAgi);
-double stateJointFilingCredit(const StateTaxRules& state, FilingStatus status, const std::vector<PersonIncome>& perPerson,
-                              double agi, double incomeLessExemptions, double tax);
+double stateJointFilingCredit(const StateTaxRules& state, FilingStatus status,
+                              const std::vector<PersonIncome>& perPerson, double agi, double incomeLessExemptions,
+                              double tax);
 double stateFederalTaxCap(const StateTaxRules& state, double stateTaxAfterCredits, double federalTax);
 double stateRefundableCredits(const StateTaxRules& state, std::span<const double> ages, double agi = 0,
                               FilingStatus status = FilingStatus::Single, double year = 0);
@@ -54,8 +56,8 @@ struct StateFinishInput {
   TaxpayerValues stateGainsExclusionRoom;
   double stateTax = 0;
   // The year's federal picture.
-  double federalTaxForState = 0;        // FT
-  double federalRegularPlusAmt = 0;     // FR
+  double federalTaxForState = 0;     // FT
+  double federalRegularPlusAmt = 0;  // FR
   double niit = 0;
   double agi = 0;
   double netGains = 0;
@@ -74,25 +76,25 @@ struct StateFinishInput {
 };
 
 struct StateFinishResult {
-  double federalTaxDeduction = 0;   // FD
-  double taxableIncome = 0;         // ST
-  double unusedDeduction = 0;       // UD
-  double bracketTax = 0;            // SB
-  double taxableGains = 0;          // SG
-  double exclusionRoomUsed = 0;     // RU
-  double taxedGains = 0;            // TG
+  double federalTaxDeduction = 0;  // FD
+  double taxableIncome = 0;        // ST
+  double unusedDeduction = 0;      // UD
+  double bracketTax = 0;           // SB
+  double taxableGains = 0;         // SG
+  double exclusionRoomUsed = 0;    // RU
+  double taxedGains = 0;           // TG
   double surtax = 0;
-  double gainsTax = 0;              // GT
-  double benefitRecapture = 0;      // BR
-  double personalCredits = 0;       // PC
-  double addOn = 0;                 // AO
-  double ordinaryBeforeCredits = 0; // OT
-  double creditFraction = 0;        // CF
-  double jointFilingCredit = 0;     // JC
-  double federalTaxCapCredit = 0;   // FC
+  double gainsTax = 0;               // GT
+  double benefitRecapture = 0;       // BR
+  double personalCredits = 0;        // PC
+  double addOn = 0;                  // AO
+  double ordinaryBeforeCredits = 0;  // OT
+  double creditFraction = 0;         // CF
+  double jointFilingCredit = 0;      // JC
+  double federalTaxCapCredit = 0;    // FC
   double creditsAppliedToOrdinary = 0;
   double creditsAppliedToGains = 0;
-  double refundableCredits = 0;     // RC
+  double refundableCredits = 0;  // RC
   double ordinaryIncomeTaxState = 0;
   double gainsTaxAfterCredits = 0;
 };

@@ -107,8 +107,9 @@ std::vector<BelowMaxInput> belowMaxList(const Json& j, const char* key) {
 }
 
 std::vector<BelowFractionInput> belowFractionList(const Json& j, const char* key) {
-  return readList<BelowFractionInput>(j, key,
-                                      [](const Json& e) { return BelowFractionInput{num(e, "below"), num(e, "fraction")}; });
+  return readList<BelowFractionInput>(j, key, [](const Json& e) {
+    return BelowFractionInput{num(e, "below"), num(e, "fraction")};
+  });
 }
 
 BandAmountsInput bandAmounts(const Json& j) {
@@ -201,8 +202,9 @@ PersonalCreditsInput personalCredits(const Json& j) {
   PersonalCreditsInput p;
   p.perExemption = num(j, "perExemption");
   if (has(j, "exemptions")) p.exemptions = perStatus(j.at("exemptions"));
-  p.perPersonAtAge = readList<MinAgeAmountInput>(
-      j, "perPersonAtAge", [](const Json& e) { return MinAgeAmountInput{num(e, "minAge"), num(e, "amount")}; });
+  p.perPersonAtAge = readList<MinAgeAmountInput>(j, "perPersonAtAge", [](const Json& e) {
+    return MinAgeAmountInput{num(e, "minAge"), num(e, "amount")};
+  });
   if (has(j, "lostAboveAgi")) p.lostAboveAgi = perStatus(j.at("lostAboveAgi"));
   if (has(j, "phaseOut")) {
     const Json& o = j.at("phaseOut");
@@ -234,7 +236,9 @@ PersonalCreditsInput personalCredits(const Json& j) {
   if (has(j, "retirementIncomeCredit")) {
     const Json& a = j.at("retirementIncomeCredit");
     RetirementIncomeCreditInput r;
-    r.bands = readList<OverCreditInput>(a, "bands", [](const Json& e) { return OverCreditInput{num(e, "over"), num(e, "credit")}; });
+    r.bands = readList<OverCreditInput>(a, "bands", [](const Json& e) {
+      return OverCreditInput{num(e, "over"), num(e, "credit")};
+    });
     r.incomeBelow = num(a, "incomeBelow");
     p.retirementIncomeCredit = r;
   }
@@ -249,13 +253,13 @@ PersonalCreditsInput personalCredits(const Json& j) {
   }
   if (has(j, "standardDeductionCredit")) {
     const Json& a = j.at("standardDeductionCredit");
-    p.standardDeductionCredit =
-        StandardDeductionCreditInput{num(a, "rate"), num(a, "phaseRate"), perStatus(has(a, "base") ? a.at("base") : Json::object())};
+    p.standardDeductionCredit = StandardDeductionCreditInput{num(a, "rate"), num(a, "phaseRate"),
+                                                             perStatus(has(a, "base") ? a.at("base") : Json::object())};
   }
   if (has(j, "socialSecurityCredit")) {
     const Json& a = j.at("socialSecurityCredit");
-    p.socialSecurityCredit =
-        SocialSecurityCreditInput{num(a, "phaseRate"), perStatus(has(a, "threshold") ? a.at("threshold") : Json::object())};
+    p.socialSecurityCredit = SocialSecurityCreditInput{
+        num(a, "phaseRate"), perStatus(has(a, "threshold") ? a.at("threshold") : Json::object())};
   }
   if (has(j, "jointFilingCredit")) {
     const Json& a = j.at("jointFilingCredit");
@@ -269,8 +273,9 @@ RecaptureSetInput recaptureSet(const Json& j) {
   RecaptureSetInput s;
   s.firstBreak = num(j, "firstBreak");
   s.flatRate = num(j, "flatRate");
-  s.steps = readList<RecaptureStepInput>(
-      j, "steps", [](const Json& e) { return RecaptureStepInput{num(e, "over"), num(e, "base"), num(e, "increment")}; });
+  s.steps = readList<RecaptureStepInput>(j, "steps", [](const Json& e) {
+    return RecaptureStepInput{num(e, "over"), num(e, "base"), num(e, "increment")};
+  });
   return s;
 }
 
@@ -346,7 +351,8 @@ FilingStatusTaxRules readFilingStatusTaxRules(const Json& j) {
   if (has(j, "personalExemptionByAgi")) s.personalExemptionByAgi = exemptionByAgi(j.at("personalExemptionByAgi"));
   if (has(j, "personalExemptionStepPhaseOut")) {
     const Json& a = j.at("personalExemptionStepPhaseOut");
-    s.personalExemptionStepPhaseOut = ExemptionStepPhaseOutInput{num(a, "start"), num(a, "step"), num(a, "amountPerStep")};
+    s.personalExemptionStepPhaseOut =
+        ExemptionStepPhaseOutInput{num(a, "start"), num(a, "step"), num(a, "amountPerStep")};
   }
   if (has(j, "personalExemptionSliding")) {
     const Json& a = j.at("personalExemptionSliding");
@@ -369,14 +375,16 @@ FederalTaxData readFederalTaxData(const Json& j) {
   f.year = static_cast<int64_t>(num(j, "year"));
   const Json none = Json::object();
   f.single = readFilingStatusTaxRules(has(j, "single") ? j.at("single") : none);
-  f.marriedFilingJointly = readFilingStatusTaxRules(has(j, "marriedFilingJointly") ? j.at("marriedFilingJointly") : none);
+  f.marriedFilingJointly =
+      readFilingStatusTaxRules(has(j, "marriedFilingJointly") ? j.at("marriedFilingJointly") : none);
   f.headOfHousehold = readFilingStatusTaxRules(has(j, "headOfHousehold") ? j.at("headOfHousehold") : none);
   f.marriedFilingSeparately =
       readFilingStatusTaxRules(has(j, "marriedFilingSeparately") ? j.at("marriedFilingSeparately") : none);
   if (has(j, "longTermCapitalGains")) {
     const Json& l = j.at("longTermCapitalGains");
     f.longTermCapitalGains.single = readBrackets(has(l, "single") ? l.at("single") : Json());
-    f.longTermCapitalGains.marriedFilingJointly = readBrackets(has(l, "marriedFilingJointly") ? l.at("marriedFilingJointly") : Json());
+    f.longTermCapitalGains.marriedFilingJointly =
+        readBrackets(has(l, "marriedFilingJointly") ? l.at("marriedFilingJointly") : Json());
     f.longTermCapitalGains.headOfHousehold = readBrackets(has(l, "headOfHousehold") ? l.at("headOfHousehold") : Json());
     f.longTermCapitalGains.marriedFilingSeparately =
         readBrackets(has(l, "marriedFilingSeparately") ? l.at("marriedFilingSeparately") : Json());
@@ -453,7 +461,8 @@ StateTaxRules readStateTaxRules(const Json& j) {
   s.name = text(j, "name");
   s.hasIncomeTax = flag(j, "hasIncomeTax");
   s.single = readFilingStatusTaxRules(has(j, "single") ? j.at("single") : none);
-  s.marriedFilingJointly = readFilingStatusTaxRules(has(j, "marriedFilingJointly") ? j.at("marriedFilingJointly") : none);
+  s.marriedFilingJointly =
+      readFilingStatusTaxRules(has(j, "marriedFilingJointly") ? j.at("marriedFilingJointly") : none);
   s.headOfHousehold = readFilingStatusTaxRules(has(j, "headOfHousehold") ? j.at("headOfHousehold") : none);
   s.marriedFilingSeparately =
       readFilingStatusTaxRules(has(j, "marriedFilingSeparately") ? j.at("marriedFilingSeparately") : none);
@@ -492,7 +501,8 @@ StateTaxRules readStateTaxRules(const Json& j) {
   if (has(j, "federalTaxDeduction")) {
     const Json& c = j.at("federalTaxDeduction");
     FederalTaxDeductionInput f;
-    if (has(c, "fractionByStateAgi")) f.fractionByStateAgi = readList<UpToFractionInput>(c, "fractionByStateAgi", upToFraction);
+    if (has(c, "fractionByStateAgi"))
+      f.fractionByStateAgi = readList<UpToFractionInput>(c, "fractionByStateAgi", upToFraction);
     if (has(c, "cap")) f.cap = perStatus(c.at("cap"));
     if (has(c, "maxByAgi")) {
       const Json& m = c.at("maxByAgi");
@@ -524,8 +534,8 @@ StateTaxRules readStateTaxRules(const Json& j) {
   }
   if (has(j, "preferentialLtcg")) {
     const Json& c = j.at("preferentialLtcg");
-    s.preferentialLtcg =
-        PreferentialLtcgInput{num(c, "lowRate"), num(c, "highRate"), perStatus(has(c, "threshold") ? c.at("threshold") : none)};
+    s.preferentialLtcg = PreferentialLtcgInput{num(c, "lowRate"), num(c, "highRate"),
+                                               perStatus(has(c, "threshold") ? c.at("threshold") : none)};
   }
   if (has(j, "taxBenefitRecapture")) {
     const Json& c = j.at("taxBenefitRecapture");
@@ -562,8 +572,9 @@ StateTaxData readStates(const Json& j, std::optional<std::string_view> onlyState
   if (has(j, "optionalSalesTaxTable")) {
     const Json& t = j.at("optionalSalesTaxTable");
     OptionalSalesTaxTableInput o;
-    o.incomeBands = readList<IncomeBandRangeInput>(
-        t, "incomeBands", [](const Json& e) { return IncomeBandRangeInput{num(e, "min"), optNum(e, "max")}; });
+    o.incomeBands = readList<IncomeBandRangeInput>(t, "incomeBands", [](const Json& e) {
+      return IncomeBandRangeInput{num(e, "min"), optNum(e, "max")};
+    });
     o.familySizeColumns = num(t, "familySizeColumns", 1);
     if (has(t, "localTables")) {
       const Json& lt = t.at("localTables");
@@ -586,8 +597,9 @@ std::optional<LocalTax> readLocalTax(const Json& j) {
   LocalTax l;
   l.name = text(j, "name");
   l.flatRate = num(j, "flatRate");
-  l.brackets = readList<LocalTaxBracketInput>(
-      j, "brackets", [](const Json& e) { return LocalTaxBracketInput{num(e, "min"), num(e, "rate")}; });
+  l.brackets = readList<LocalTaxBracketInput>(j, "brackets", [](const Json& e) {
+    return LocalTaxBracketInput{num(e, "min"), num(e, "rate")};
+  });
   return l;
 }
 

@@ -49,16 +49,32 @@ struct PerStatusInput {
   T& of(FilingStatus s) { return const_cast<T&>(std::as_const(*this).of(s)); }
 };
 
-struct StartRateInput { double start = 0; double rate = 0; };
-struct OrAtLeastInput { double amount = 0; double start = 0; double rate = 0; };
+struct StartRateInput {
+  double start = 0;
+  double rate = 0;
+};
+struct OrAtLeastInput {
+  double amount = 0;
+  double start = 0;
+  double rate = 0;
+};
 struct StandardDeductionPhaseOutInput {
   double start = 0;
   double rate = 0;
   std::string measure = "federalAgi";  // "federalAgi" | "stateIncome"
   std::optional<OrAtLeastInput> orAtLeast;
 };
-struct DeductionStepPhaseOutInput { double start = 0; double increment = 0; double stepFraction = 0; };
-struct StandardDeductionStepDownInput { double start = 0; double step = 0; double amountPerStep = 0; double floor = 0; };
+struct DeductionStepPhaseOutInput {
+  double start = 0;
+  double increment = 0;
+  double stepFraction = 0;
+};
+struct StandardDeductionStepDownInput {
+  double start = 0;
+  double step = 0;
+  double amountPerStep = 0;
+  double floor = 0;
+};
 struct LowIncomeScheduleInput {
   double upTo = 0;
   std::vector<TaxBracketInput> brackets;
@@ -66,13 +82,38 @@ struct LowIncomeScheduleInput {
   double decrement = 0;
   double step = 0;
 };
-struct AddedAboveThresholdInput { double threshold = 0; double amount = 0; };
-struct AgiBandInput { double upToAgi = 0; double perPerson = 0; };
-struct ExemptionByAgiInput { std::vector<AgiBandInput> bands; std::optional<double> zeroAtOrAbove; };
-struct ExemptionStepPhaseOutInput { double start = 0; double step = 0; double amountPerStep = 0; };
-struct ExemptionSlidingInput { double perPerson = 0; double start = 0; double rate = 0; };
-struct TaxAddOnInput { double over = 0; double step = 0; double perStep = 0; double cap = 0; };
-struct UpToFractionInput { double upTo = 0; double fraction = 0; };
+struct AddedAboveThresholdInput {
+  double threshold = 0;
+  double amount = 0;
+};
+struct AgiBandInput {
+  double upToAgi = 0;
+  double perPerson = 0;
+};
+struct ExemptionByAgiInput {
+  std::vector<AgiBandInput> bands;
+  std::optional<double> zeroAtOrAbove;
+};
+struct ExemptionStepPhaseOutInput {
+  double start = 0;
+  double step = 0;
+  double amountPerStep = 0;
+};
+struct ExemptionSlidingInput {
+  double perPerson = 0;
+  double start = 0;
+  double rate = 0;
+};
+struct TaxAddOnInput {
+  double over = 0;
+  double step = 0;
+  double perStep = 0;
+  double cap = 0;
+};
+struct UpToFractionInput {
+  double upTo = 0;
+  double fraction = 0;
+};
 
 struct FilingStatusTaxRulesInput {
   double standardDeduction = 0;
@@ -177,9 +218,20 @@ struct SocialSecurityIncomeCeilingInput {
   std::optional<double> phaseOutEndMarried;
   std::optional<double> aboveCeilingReductionRate;  // aboveCeilingReduction.rate
 };
-struct SsSubtractionSimplifiedInput { PerStatusInput<double> threshold; PerStatusInput<double> step; double stepFraction = 0; };
-struct SsSubtractionAlternateInput { PerStatusInput<double> max; PerStatusInput<double> threshold; double rate = 0; };
-struct SocialSecuritySubtractionInput { SsSubtractionSimplifiedInput simplified; SsSubtractionAlternateInput alternate; };
+struct SsSubtractionSimplifiedInput {
+  PerStatusInput<double> threshold;
+  PerStatusInput<double> step;
+  double stepFraction = 0;
+};
+struct SsSubtractionAlternateInput {
+  PerStatusInput<double> max;
+  PerStatusInput<double> threshold;
+  double rate = 0;
+};
+struct SocialSecuritySubtractionInput {
+  SsSubtractionSimplifiedInput simplified;
+  SsSubtractionAlternateInput alternate;
+};
 
 struct RetirementExemptionsInput {
   bool socialSecurity = false;
@@ -203,16 +255,32 @@ struct ExclusionPhaseOutInput {
   bool excludesSocialSecurity = false;
   bool reducesCombined = false;
 };
-struct SingleMarriedInput { std::optional<double> single; std::optional<double> married; };
-struct BelowFractionInput { double below = 0; double fraction = 0; };
-struct SingleMarriedFractionsInput { std::vector<BelowFractionInput> single; std::vector<BelowFractionInput> married; };
-struct BandAmountsInput { double single = 0; double married = 0; double marriedFilingSeparately = 0; };
+struct SingleMarriedInput {
+  std::optional<double> single;
+  std::optional<double> married;
+};
+struct BelowFractionInput {
+  double below = 0;
+  double fraction = 0;
+};
+struct SingleMarriedFractionsInput {
+  std::vector<BelowFractionInput> single;
+  std::vector<BelowFractionInput> married;
+};
+struct BandAmountsInput {
+  double single = 0;
+  double married = 0;
+  double marriedFilingSeparately = 0;
+};
 struct IncomeBandInput {
   double upTo = 0;
   std::optional<BandAmountsInput> cap;
   std::optional<BandAmountsInput> fraction;
 };
-struct FractionPhaseOutInput { PerStatusInput<double> start; PerStatusInput<double> width; };
+struct FractionPhaseOutInput {
+  PerStatusInput<double> start;
+  PerStatusInput<double> width;
+};
 
 struct RetirementExclusionInput {
   std::vector<ExclusionTierInput> tiers;
@@ -230,7 +298,11 @@ struct RetirementExclusionInput {
   bool poolWhenAllQualify = false;
 };
 
-struct StandardCapAboveAgiInput { double agi = 0; double single = 0; double married = 0; };
+struct StandardCapAboveAgiInput {
+  double agi = 0;
+  double single = 0;
+  double married = 0;
+};
 struct FederalDeductionConformityInput {
   bool standard = false;
   bool age65 = false;
@@ -238,7 +310,10 @@ struct FederalDeductionConformityInput {
   std::optional<StandardCapAboveAgiInput> standardCapAboveAgi;
 };
 
-struct BelowPerPersonInput { double below = 0; double perPerson = 0; };
+struct BelowPerPersonInput {
+  double below = 0;
+  double perPerson = 0;
+};
 struct RefundableCreditsInput {
   double perPerson = 0;
   bool hasByAgi = false;
@@ -253,7 +328,10 @@ struct CapitalGainsExclusionInput {
   bool includesQualifiedDividends = false;
 };
 
-struct BelowMaxInput { double below = 0; double max = 0; };
+struct BelowMaxInput {
+  double below = 0;
+  double max = 0;
+};
 struct FederalTaxDeductionInput {
   std::optional<std::vector<UpToFractionInput>> fractionByStateAgi;
   std::optional<PerStatusInput<double>> cap;
@@ -264,7 +342,10 @@ struct FederalTaxDeductionInput {
   bool includesNiit = false;
 };
 
-struct LocalTableForCityInput { std::string namePattern; std::string table; };
+struct LocalTableForCityInput {
+  std::string namePattern;
+  std::string table;
+};
 struct OptionalSalesTaxInput {
   double stateRate = 0;
   std::optional<std::vector<std::vector<double>>> amounts;
@@ -274,11 +355,26 @@ struct OptionalSalesTaxInput {
   std::optional<double> localRateInTable;
 };
 
-struct CapitalGainsSurtaxInput { double rate = 0; double agiAbove = 0; };
-struct PreferentialLtcgInput { double lowRate = 0; double highRate = 0; PerStatusInput<double> threshold; };
+struct CapitalGainsSurtaxInput {
+  double rate = 0;
+  double agiAbove = 0;
+};
+struct PreferentialLtcgInput {
+  double lowRate = 0;
+  double highRate = 0;
+  PerStatusInput<double> threshold;
+};
 
-struct RecaptureStepInput { double over = 0; double base = 0; double increment = 0; };
-struct RecaptureSetInput { double firstBreak = 0; double flatRate = 0; std::vector<RecaptureStepInput> steps; };
+struct RecaptureStepInput {
+  double over = 0;
+  double base = 0;
+  double increment = 0;
+};
+struct RecaptureSetInput {
+  double firstBreak = 0;
+  double flatRate = 0;
+  std::vector<RecaptureStepInput> steps;
+};
 struct TaxBenefitRecaptureInput {
   double startAgi = 0;
   double phaseWidth = 0;
@@ -287,17 +383,59 @@ struct TaxBenefitRecaptureInput {
   PerStatusInput<RecaptureSetInput> bySet;
 };
 
-struct MinAgeAmountInput { double minAge = 0; double amount = 0; };
-struct PersonalCreditPhaseOutInput { PerStatusInput<double> start; PerStatusInput<double> step; double reductionPerStep = 0; };
-struct AgeCreditByCountInput { double minAge = 0; PerStatusInput<double> one; PerStatusInput<double> two; PerStatusInput<double> lostAboveAgi; };
-struct PerReturnAtAgeInput { double minAge = 0; double amount = 0; double incomeBelow = 0; };
-struct OverCreditInput { double over = 0; double credit = 0; };
-struct RetirementIncomeCreditInput { std::vector<OverCreditInput> bands; double incomeBelow = 0; };
-struct MarriedOtherInput { double married = 0; double other = 0; };
-struct RetirementIncomeRateCreditInput { double rate = 0; double minAge = 0; MarriedOtherInput base; MarriedOtherInput threshold; };
-struct StandardDeductionCreditInput { double rate = 0; double phaseRate = 0; PerStatusInput<double> base; };
-struct SocialSecurityCreditInput { double phaseRate = 0; PerStatusInput<double> threshold; };
-struct JointFilingCreditInput { double minEachIncome = 0; double max = 0; double magiBelow = 0; std::vector<UpToFractionInput> bands; };
+struct MinAgeAmountInput {
+  double minAge = 0;
+  double amount = 0;
+};
+struct PersonalCreditPhaseOutInput {
+  PerStatusInput<double> start;
+  PerStatusInput<double> step;
+  double reductionPerStep = 0;
+};
+struct AgeCreditByCountInput {
+  double minAge = 0;
+  PerStatusInput<double> one;
+  PerStatusInput<double> two;
+  PerStatusInput<double> lostAboveAgi;
+};
+struct PerReturnAtAgeInput {
+  double minAge = 0;
+  double amount = 0;
+  double incomeBelow = 0;
+};
+struct OverCreditInput {
+  double over = 0;
+  double credit = 0;
+};
+struct RetirementIncomeCreditInput {
+  std::vector<OverCreditInput> bands;
+  double incomeBelow = 0;
+};
+struct MarriedOtherInput {
+  double married = 0;
+  double other = 0;
+};
+struct RetirementIncomeRateCreditInput {
+  double rate = 0;
+  double minAge = 0;
+  MarriedOtherInput base;
+  MarriedOtherInput threshold;
+};
+struct StandardDeductionCreditInput {
+  double rate = 0;
+  double phaseRate = 0;
+  PerStatusInput<double> base;
+};
+struct SocialSecurityCreditInput {
+  double phaseRate = 0;
+  PerStatusInput<double> threshold;
+};
+struct JointFilingCreditInput {
+  double minEachIncome = 0;
+  double max = 0;
+  double magiBelow = 0;
+  std::vector<UpToFractionInput> bands;
+};
 
 struct PersonalCreditsInput {
   double perExemption = 0;
@@ -335,7 +473,10 @@ struct StateTaxRulesInput {
   bool federalTaxCap = false;  // only the block's presence is read
 };
 
-struct IncomeBandRangeInput { double min = 0; std::optional<double> max; };
+struct IncomeBandRangeInput {
+  double min = 0;
+  std::optional<double> max;
+};
 struct OptionalSalesTaxTableInput {
   std::vector<IncomeBandRangeInput> incomeBands;
   double familySizeColumns = 1;
@@ -355,7 +496,10 @@ struct StateTaxDataInput {
 
 // ---- plan -----------------------------------------------------------------
 
-struct LocalTaxBracketInput { double min = 0; double rate = 0; };
+struct LocalTaxBracketInput {
+  double min = 0;
+  double rate = 0;
+};
 struct LocalTaxInput {
   std::string name;
   double flatRate = 0;

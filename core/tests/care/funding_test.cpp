@@ -34,8 +34,8 @@ Json couple() {
 }
 
 Json quote(Json overrides) {
-  Json q = {{"carrier", "Acme"}, {"product", "Care Plus"}, {"kind", "traditional"}, {"monthlyBenefit", 6000},
-            {"benefitPool", 216000}, {"premiumAmount", 150}, {"premiumFrequency", "monthly"}};
+  Json q = {{"carrier", "Acme"},     {"product", "Care Plus"}, {"kind", "traditional"},        {"monthlyBenefit", 6000},
+            {"benefitPool", 216000}, {"premiumAmount", 150},   {"premiumFrequency", "monthly"}};
   q.merge_patch(overrides);
   return q;
 }
@@ -54,16 +54,36 @@ TEST(QuoteFundingOption, PremiumPerYearLabelAndWhatIsLeft) {
   EXPECT_FALSE(o.contains("lumpSumFromPortfolio"));
   EXPECT_EQ(o["valueIfNeverNeeded"], "$0 \u2014 the premiums are gone");
 
-  struct Case { Json overrides; double premium; const char* label; const char* value; bool lumpSum; };
+  struct Case {
+    Json overrides;
+    double premium;
+    const char* label;
+    const char* value;
+    bool lumpSum;
+  };
   const Case cases[] = {
-      {{{"premiumFrequency", "quarterly"}, {"premiumAmount", 500}}, 2000, "Acme Care Plus", "$0 \u2014 the premiums are gone", false},
-      {{{"premiumFrequency", "semiAnnual"}, {"carrier", ""}, {"product", ""}}, 300, "Your quote", "$0 \u2014 the premiums are gone", false},
-      {{{"kind", "hybrid"}, {"deathBenefit", 120000.4}, {"premiumFrequency", "annual"}, {"product", ""}}, 150, "Acme",
-       "$120,000 to your heirs", false},
+      {{{"premiumFrequency", "quarterly"}, {"premiumAmount", 500}},
+       2000,
+       "Acme Care Plus",
+       "$0 \u2014 the premiums are gone",
+       false},
+      {{{"premiumFrequency", "semiAnnual"}, {"carrier", ""}, {"product", ""}},
+       300,
+       "Your quote",
+       "$0 \u2014 the premiums are gone",
+       false},
+      {{{"kind", "hybrid"}, {"deathBenefit", 120000.4}, {"premiumFrequency", "annual"}, {"product", ""}},
+       150,
+       "Acme",
+       "$120,000 to your heirs",
+       false},
       // A traditional policy with a lump sum typed in keeps the portfolio whole.
       {{{"lumpSumFromPortfolio", 100000}}, 1800, "Acme Care Plus", "$0 \u2014 the premiums are gone", false},
-      {{{"kind", "annuity"}, {"lumpSumFromPortfolio", 100000}, {"premiumAmount", 0}}, 0, "Acme Care Plus",
-       "Your $100,000, still in the contract", true},
+      {{{"kind", "annuity"}, {"lumpSumFromPortfolio", 100000}, {"premiumAmount", 0}},
+       0,
+       "Acme Care Plus",
+       "Your $100,000, still in the contract",
+       true},
   };
   for (const auto& c : cases) {
     const Json got = call("quoteFundingOption", {{"quote", quote(c.overrides)}});
@@ -81,22 +101,37 @@ TEST(QuoteFundingOption, NoneWithoutAQuoteOrBenefit) {
 }
 
 Json card(Json reference) {
-  return Json{{"id", "c1"}, {"carrier", "Mutual"}, {"product", "Shield"}, {"kind", "hybrid"},
-              {"approvedStates", {"OR"}}, {"effectiveDate", "2026-01-01"}, {"source", "carrier rate book"},
+  return Json{{"id", "c1"},
+              {"carrier", "Mutual"},
+              {"product", "Shield"},
+              {"kind", "hybrid"},
+              {"approvedStates", {"OR"}},
+              {"effectiveDate", "2026-01-01"},
+              {"source", "carrier rate book"},
               {"reference", reference},
-              {"grid", {{{"issueAge", 60}, {"applicant", "female"}, {"healthClass", "standard"}, {"inflation", "none"},
-                         {"annualPremium", 2000}}}},
-              {"discounts", {{"couple", nullptr}, {"preferredHealth", nullptr}}}, {"notes", ""}};
+              {"grid",
+               {{{"issueAge", 60},
+                 {"applicant", "female"},
+                 {"healthClass", "standard"},
+                 {"inflation", "none"},
+                 {"annualPremium", 2000}}}},
+              {"discounts", {{"couple", nullptr}, {"preferredHealth", nullptr}}},
+              {"notes", ""}};
 }
 
 TEST(RateCardFundingOption, ScalesTheReferencePolicy) {
   const Json premium = {{"annual", 3000}, {"basis", "Mutual Shield, carrier rate book, effective 2026-01-01."}};
   // Reference 4,000 a month with a 200,000 pool and 100,000 of death benefit; the
   // household wants 6,000: scale 1.5 → pool 300,000, death benefit 150,000.
-  const Json withPool = call("rateCardFundingOption",
-                             {{"card", card({{"monthlyBenefit", 4000}, {"benefitPeriodMonths", 36}, {"benefitPool", 200000},
-                                             {"eliminationPeriodDays", 60}, {"premiumYears", 10}, {"deathBenefit", 100000}})},
-                              {"premium", premium}, {"monthlyBenefit", 6000}, {"benefitGrowth", 0.03}});
+  const Json withPool = call("rateCardFundingOption", {{"card", card({{"monthlyBenefit", 4000},
+                                                                      {"benefitPeriodMonths", 36},
+                                                                      {"benefitPool", 200000},
+                                                                      {"eliminationPeriodDays", 60},
+                                                                      {"premiumYears", 10},
+                                                                      {"deathBenefit", 100000}})},
+                                                       {"premium", premium},
+                                                       {"monthlyBenefit", 6000},
+                                                       {"benefitGrowth", 0.03}});
   EXPECT_EQ(withPool["key"], "rateCard");
   EXPECT_EQ(withPool["kind"], "hybrid");
   EXPECT_EQ(withPool["label"], "Mutual Shield");
@@ -110,23 +145,35 @@ TEST(RateCardFundingOption, ScalesTheReferencePolicy) {
   EXPECT_EQ(withPool["valueIfNeverNeeded"], "$150,000 to your heirs");
 
   // No pool: 6,000 × 36 months = 216,000. Neither pool nor period: unlimited (null).
-  const Json byPeriod = call("rateCardFundingOption",
-                             {{"card", card({{"monthlyBenefit", 4000}, {"benefitPeriodMonths", 36}, {"benefitPool", nullptr},
-                                             {"eliminationPeriodDays", 90}, {"premiumYears", nullptr}, {"deathBenefit", nullptr}})},
-                              {"premium", premium}, {"monthlyBenefit", 6000}});
+  const Json byPeriod = call("rateCardFundingOption", {{"card", card({{"monthlyBenefit", 4000},
+                                                                      {"benefitPeriodMonths", 36},
+                                                                      {"benefitPool", nullptr},
+                                                                      {"eliminationPeriodDays", 90},
+                                                                      {"premiumYears", nullptr},
+                                                                      {"deathBenefit", nullptr}})},
+                                                       {"premium", premium},
+                                                       {"monthlyBenefit", 6000}});
   EXPECT_EQ(byPeriod["lifetimeMaxBenefit"], 216000);
   EXPECT_TRUE(byPeriod["deathBenefit"].is_null());
   EXPECT_TRUE(byPeriod["benefitInflationRider"].is_null());
   EXPECT_EQ(byPeriod["valueIfNeverNeeded"], "$0 \u2014 the premiums are gone");
-  const Json unlimited = call("rateCardFundingOption",
-                              {{"card", card({{"monthlyBenefit", 4000}, {"benefitPeriodMonths", nullptr}, {"benefitPool", nullptr},
-                                              {"eliminationPeriodDays", 90}, {"premiumYears", nullptr}, {"deathBenefit", nullptr}})},
-                               {"premium", premium}, {"monthlyBenefit", 4000}});
+  const Json unlimited = call("rateCardFundingOption", {{"card", card({{"monthlyBenefit", 4000},
+                                                                       {"benefitPeriodMonths", nullptr},
+                                                                       {"benefitPool", nullptr},
+                                                                       {"eliminationPeriodDays", 90},
+                                                                       {"premiumYears", nullptr},
+                                                                       {"deathBenefit", nullptr}})},
+                                                        {"premium", premium},
+                                                        {"monthlyBenefit", 4000}});
   EXPECT_TRUE(unlimited["lifetimeMaxBenefit"].is_null());
 }
 
 TEST(CareTiming, StartsAt82OrNowAndStopsAtTheHorizon) {
-  struct Case { const char* who; double duration; int64_t startAge, startYear, end, years; };
+  struct Case {
+    const char* who;
+    double duration;
+    int64_t startAge, startYear, end, years;
+  };
   const Case cases[] = {
       // Born 1950, first simulated year 2026: 76 now, care from 82 in 2032.
       {"primary", 3, 82, 2032, 2035, 3},
@@ -137,10 +184,17 @@ TEST(CareTiming, StartsAt82OrNowAndStopsAtTheHorizon) {
   };
   for (const auto& c : cases) {
     const Json t = call("careTiming", {{"plan", couple()},
-                                       {"args", {{"currentYear", 2026}, {"forIndividual", c.who},
-                                                 {"scenario", {{"key", "typical"}, {"label", "Typical"}, {"shape", ""},
-                                                               {"why", ""}, {"durationYears", c.duration},
-                                                               {"annualCostTodayDollars", 74400}, {"costBasis", ""}}}}}});
+                                       {"args",
+                                        {{"currentYear", 2026},
+                                         {"forIndividual", c.who},
+                                         {"scenario",
+                                          {{"key", "typical"},
+                                           {"label", "Typical"},
+                                           {"shape", ""},
+                                           {"why", ""},
+                                           {"durationYears", c.duration},
+                                           {"annualCostTodayDollars", 74400},
+                                           {"costBasis", ""}}}}}});
     EXPECT_EQ(t["startAge"], c.startAge) << c.who << c.duration;
     EXPECT_EQ(t["startYear"], c.startYear) << c.who << c.duration;
     EXPECT_EQ(t["endYearExclusive"], c.end) << c.who << c.duration;
@@ -208,11 +262,22 @@ TEST(CareCostToday, GrowsAtCareInflationAndDeflatesByThePlan) {
 
 TEST(BlankLtcQuote, AFreshTraditionalQuoteDatedToday) {
   const Json q = call("blankLtcQuote", {{"today", "2026-12-13"}});
-  EXPECT_EQ(q, (Json{{"carrier", ""}, {"product", ""}, {"kind", "traditional"}, {"monthlyBenefit", 0},
-                     {"benefitPool", nullptr}, {"benefitInflationRider", nullptr}, {"eliminationPeriodDays", 90},
-                     {"lumpSumFromPortfolio", nullptr}, {"premiumAmount", 0}, {"premiumFrequency", "annual"},
-                     {"premiumYears", nullptr}, {"deathBenefit", nullptr}, {"deathBenefitReducedByCare", true},
-                     {"payoutBasis", "reimbursement"}, {"quotedOn", "2026-12-13"}, {"notes", ""}}));
+  EXPECT_EQ(q, (Json{{"carrier", ""},
+                     {"product", ""},
+                     {"kind", "traditional"},
+                     {"monthlyBenefit", 0},
+                     {"benefitPool", nullptr},
+                     {"benefitInflationRider", nullptr},
+                     {"eliminationPeriodDays", 90},
+                     {"lumpSumFromPortfolio", nullptr},
+                     {"premiumAmount", 0},
+                     {"premiumFrequency", "annual"},
+                     {"premiumYears", nullptr},
+                     {"deathBenefit", nullptr},
+                     {"deathBenefitReducedByCare", true},
+                     {"payoutBasis", "reimbursement"},
+                     {"quotedOn", "2026-12-13"},
+                     {"notes", ""}}));
   EXPECT_THROW(call("blankLtcQuote", Json::object()), Error);
 }
 

@@ -60,7 +60,8 @@ CareComparisonArgs args() {
 }
 
 TEST(CareVariantPlan, WithCareCombinesTheOptionWithTheCoverAlreadyHeld) {
-  const Json p = careVariantPlan(couple(), option("quote", refdata::FundingOptionKind::traditional), args(), {true, {}});
+  const Json p =
+      careVariantPlan(couple(), option("quote", refdata::FundingOptionKind::traditional), args(), {true, {}});
   ASSERT_EQ(p["ltcScenarios"].size(), 1u);
   const Json& sc = p["ltcScenarios"][0];
   EXPECT_EQ(sc["id"], "ltc-compare-quote");
@@ -91,7 +92,8 @@ TEST(CareVariantPlan, WithCareCombinesTheOptionWithTheCoverAlreadyHeld) {
 }
 
 TEST(CareVariantPlan, WithoutCareHasNoEventAndPoliciesInsureNothing) {
-  const Json p = careVariantPlan(couple(), option("quote", refdata::FundingOptionKind::traditional), args(), {false, {}});
+  const Json p =
+      careVariantPlan(couple(), option("quote", refdata::FundingOptionKind::traditional), args(), {false, {}});
   EXPECT_TRUE(p["ltcScenarios"].empty());
   EXPECT_EQ(p["policies"][0]["ltcBenefitScenarioIds"], Json::array());
   EXPECT_EQ(p["policies"][1]["ltcBenefitScenarioIds"], Json::array());
@@ -166,7 +168,8 @@ TEST(CareVariantPlan, SurvivorVariantLeavesTheDeathBenefitAfterCare) {
   hybrid.deathBenefit.reset();
   EXPECT_EQ(deathBenefitAfterCare(hybrid, 0), 0);
 
-  const Json p = careVariantPlan(couple(), option("hybrid", refdata::FundingOptionKind::hybrid), args(), {true, 30000.0});
+  const Json p =
+      careVariantPlan(couple(), option("hybrid", refdata::FundingOptionKind::hybrid), args(), {true, 30000.0});
   ASSERT_EQ(p["termLife"].size(), 1u);
   EXPECT_EQ(p["termLife"][0]["id"], "term-compare-hybrid");
   EXPECT_EQ(p["termLife"][0]["description"], "Acme Care death benefit (comparison)");
@@ -176,7 +179,8 @@ TEST(CareVariantPlan, SurvivorVariantLeavesTheDeathBenefitAfterCare) {
   // Care from 2032 for 5 years: the survivor's life begins 2037.
   EXPECT_EQ(p["retirement"]["survivorScenario"],
             (Json{{"deceasedId", "primary"}, {"deceasedYear", 2037}, {"applySSASurvivorBenefit", true}}));
-  const Json none = careVariantPlan(couple(), option("hybrid", refdata::FundingOptionKind::hybrid), args(), {false, 0.0});
+  const Json none =
+      careVariantPlan(couple(), option("hybrid", refdata::FundingOptionKind::hybrid), args(), {false, 0.0});
   EXPECT_TRUE(!none.contains("termLife") || none.at("termLife").empty());
   EXPECT_EQ(none["retirement"]["survivorScenario"]["deceasedYear"], 2037);
 }

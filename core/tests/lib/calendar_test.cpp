@@ -11,14 +11,29 @@ namespace vel::engine {
 namespace {
 
 TEST(ParseNumberInput, AcceptsTypedNumbersAndRejectsMalformedGrouping) {
-  struct Case { const char* text; std::optional<double> value; };
+  struct Case {
+    const char* text;
+    std::optional<double> value;
+  };
   const Case cases[] = {
-      {"-$1,234.50", -1234.5}, {"1,234,567", 1234567}, {"  42  ", 42}, {".5", 0.5}, {"5.", 5},
+      {"-$1,234.50", -1234.5},
+      {"1,234,567", 1234567},
+      {"  42  ", 42},
+      {".5", 0.5},
+      {"5.", 5},
       {"12%", 12},  // a percent sign does not divide by 100
-      {"+ $ 7", 7}, {"0012", 12},
-      {"1,23", std::nullopt}, {"1234,567", std::nullopt}, {"", std::nullopt}, {"-", std::nullopt},
-      {"$", std::nullopt}, {"1.2.3", std::nullopt}, {"abc", std::nullopt}, {"1e5", std::nullopt},
-      {"12 %x", std::nullopt}, {"1,2345", std::nullopt},
+      {"+ $ 7", 7},
+      {"0012", 12},
+      {"1,23", std::nullopt},
+      {"1234,567", std::nullopt},
+      {"", std::nullopt},
+      {"-", std::nullopt},
+      {"$", std::nullopt},
+      {"1.2.3", std::nullopt},
+      {"abc", std::nullopt},
+      {"1e5", std::nullopt},
+      {"12 %x", std::nullopt},
+      {"1,2345", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(parseNumberInput(c.text), c.value) << c.text;
 }
@@ -51,7 +66,8 @@ TEST(Calendar, AgeIsYearMinusBirthYearWhateverTheDay) {
 }
 
 TEST(FindNonFiniteNumber, ReportsThePathOfTheFirstBadNumber) {
-  Json plan = Json::parse(R"({"meta":{"v":1},"income":[{"monthlyAmountTodayDollars":1},{"monthlyAmountTodayDollars":2}]})");
+  Json plan =
+      Json::parse(R"({"meta":{"v":1},"income":[{"monthlyAmountTodayDollars":1},{"monthlyAmountTodayDollars":2}]})");
   EXPECT_EQ(findNonFiniteNumber(plan), std::nullopt);
   plan["income"][1]["monthlyAmountTodayDollars"] = std::numeric_limits<double>::infinity();
   EXPECT_EQ(findNonFiniteNumber(plan), "income.1.monthlyAmountTodayDollars");
@@ -59,11 +75,16 @@ TEST(FindNonFiniteNumber, ReportsThePathOfTheFirstBadNumber) {
 }
 
 TEST(Format, RoundsLikeTheInterface) {
-  struct Case { double value; int digits; const char* text; };
+  struct Case {
+    double value;
+    int digits;
+    const char* text;
+  };
   // JavaScript: (0.125).toFixed(2) is "0.13" (an exact tie goes up), (1.005).toFixed(2)
   // is "1.00" (1.005 is stored just below the tie).
-  const Case fixed[] = {{0.125, 2, "0.13"}, {1.005, 2, "1.00"}, {2.5, 0, "3"}, {-2.5, 0, "-3"},
-                        {4.0, 1, "4.0"}, {99.995, 2, "100.00"}, {0.0425 * 100, 2, "4.25"}, {9.96, 1, "10.0"}};
+  const Case fixed[] = {{0.125, 2, "0.13"},        {1.005, 2, "1.00"}, {2.5, 0, "3"},
+                        {-2.5, 0, "-3"},           {4.0, 1, "4.0"},    {99.995, 2, "100.00"},
+                        {0.0425 * 100, 2, "4.25"}, {9.96, 1, "10.0"}};
   for (const auto& c : fixed) EXPECT_EQ(toFixed(c.value, c.digits), c.text) << c.value;
   EXPECT_EQ(dollars(1234567.5), "$1,234,568");
   EXPECT_EQ(dollars(999.49), "$999");

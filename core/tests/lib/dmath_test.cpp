@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "lib/bit_cast.hpp"
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <vector>
+#include "lib/bit_cast.hpp"
 
 #include "lib/dmath.hpp"
 
@@ -20,7 +20,8 @@ constexpr double kMax = std::numeric_limits<double>::max();
 // Distance from the x87 extended-precision reference (64-bit mantissa, so
 // about 2^-11 of a double ulp) in units of the double ulp at the reference.
 double ulpError(double got, long double ref) {
-  if (std::isnan(got) || std::isnan(static_cast<double>(ref))) return std::isnan(got) && std::isnan(static_cast<double>(ref)) ? 0 : 1e9;
+  if (std::isnan(got) || std::isnan(static_cast<double>(ref)))
+    return std::isnan(got) && std::isnan(static_cast<double>(ref)) ? 0 : 1e9;
   const double refD = static_cast<double>(ref);
   if (std::isinf(refD) || std::isinf(got)) return got == refD ? 0 : 1e9;
   int e;
@@ -35,7 +36,9 @@ std::vector<double> sweep(double lo, double hi, int count) {
   for (int i = 0; i <= count; ++i) xs.push_back(lo + (hi - lo) * i / count);
   uint64_t state = 0x9E3779B97F4A7C15ull;
   for (int i = 0; i < count; ++i) {
-    state ^= state << 13; state ^= state >> 7; state ^= state << 17;
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
     xs.push_back(lo + (hi - lo) * static_cast<double>(state >> 11) / 9007199254740992.0);
   }
   return xs;
@@ -77,7 +80,8 @@ TEST(DeterministicMath, LogAgainstExtendedPrecision) {
 }
 
 TEST(DeterministicMath, Log1pAndExpm1AgainstExtendedPrecision) {
-  for (auto [lo, hi] : {std::pair{-0.999999, 1.0}, std::pair{-1e-6, 1e-6}, std::pair{1.0, 1e10}, std::pair{-1e-300, 1e-300}}) {
+  for (auto [lo, hi] :
+       {std::pair{-0.999999, 1.0}, std::pair{-1e-6, 1e-6}, std::pair{1.0, 1e10}, std::pair{-1e-300, 1e-300}}) {
     for (double x : sweep(lo, hi, 100000)) {
       ASSERT_LT(ulpError(dmath::log1p(x), std::log1p(static_cast<long double>(x))), kMaxUlp) << "log1p(" << x << ")";
     }
@@ -108,9 +112,7 @@ TEST(DeterministicMath, PowAgainstExtendedPrecision) {
     }
   }
   // Exact powers come back exact: (1.5)^k, 10^k and 2^k.
-  for (int k = -20; k <= 20; ++k) {
-    EXPECT_EQ(dmath::pow(2.0, k), std::ldexp(1.0, k));
-  }
+  for (int k = -20; k <= 20; ++k) { EXPECT_EQ(dmath::pow(2.0, k), std::ldexp(1.0, k)); }
   EXPECT_EQ(dmath::pow(-3.0, 3), -27.0);
   EXPECT_EQ(dmath::pow(1.5, 4), 5.0625);
   for (int k = 0; k <= 22; ++k) EXPECT_EQ(dmath::pow(10.0, k), std::pow(10.0, k)) << k;
@@ -146,35 +148,46 @@ bool same(double a, double b) {
 // C99 Annex F special values (F.9.3.1 exp, F.9.3.7 log, F.9.3.9 log1p,
 // F.9.3.3 expm1, F.9.4.4 pow).
 TEST(DeterministicMath, SpecialValuesFollowAnnexF) {
-  struct Unary { double (*fn)(double); double x; double want; const char* name; };
+  struct Unary {
+    double (*fn)(double);
+    double x;
+    double want;
+    const char* name;
+  };
   const Unary unary[] = {
-      {dmath::exp, 0.0, 1.0, "exp"}, {dmath::exp, -0.0, 1.0, "exp"}, {dmath::exp, kInf, kInf, "exp"},
-      {dmath::exp, -kInf, 0.0, "exp"}, {dmath::exp, kNaN, kNaN, "exp"}, {dmath::exp, 710.0, kInf, "exp"},
-      {dmath::exp, -746.0, 0.0, "exp"}, {dmath::exp, 1e-320, 1.0, "exp"},
-      {dmath::log, 1.0, 0.0, "log"}, {dmath::log, 0.0, -kInf, "log"}, {dmath::log, -0.0, -kInf, "log"},
-      {dmath::log, -1.0, kNaN, "log"}, {dmath::log, -kInf, kNaN, "log"}, {dmath::log, kInf, kInf, "log"},
-      {dmath::log, kNaN, kNaN, "log"},
-      {dmath::log1p, 0.0, 0.0, "log1p"}, {dmath::log1p, -0.0, -0.0, "log1p"}, {dmath::log1p, -1.0, -kInf, "log1p"},
-      {dmath::log1p, -2.0, kNaN, "log1p"}, {dmath::log1p, kInf, kInf, "log1p"}, {dmath::log1p, kNaN, kNaN, "log1p"},
-      {dmath::log1p, kMinSub, kMinSub, "log1p"},
-      {dmath::expm1, 0.0, 0.0, "expm1"}, {dmath::expm1, -0.0, -0.0, "expm1"}, {dmath::expm1, kInf, kInf, "expm1"},
-      {dmath::expm1, -kInf, -1.0, "expm1"}, {dmath::expm1, kNaN, kNaN, "expm1"}, {dmath::expm1, -800.0, -1.0, "expm1"},
+      {dmath::exp, 0.0, 1.0, "exp"},        {dmath::exp, -0.0, 1.0, "exp"},
+      {dmath::exp, kInf, kInf, "exp"},      {dmath::exp, -kInf, 0.0, "exp"},
+      {dmath::exp, kNaN, kNaN, "exp"},      {dmath::exp, 710.0, kInf, "exp"},
+      {dmath::exp, -746.0, 0.0, "exp"},     {dmath::exp, 1e-320, 1.0, "exp"},
+      {dmath::log, 1.0, 0.0, "log"},        {dmath::log, 0.0, -kInf, "log"},
+      {dmath::log, -0.0, -kInf, "log"},     {dmath::log, -1.0, kNaN, "log"},
+      {dmath::log, -kInf, kNaN, "log"},     {dmath::log, kInf, kInf, "log"},
+      {dmath::log, kNaN, kNaN, "log"},      {dmath::log1p, 0.0, 0.0, "log1p"},
+      {dmath::log1p, -0.0, -0.0, "log1p"},  {dmath::log1p, -1.0, -kInf, "log1p"},
+      {dmath::log1p, -2.0, kNaN, "log1p"},  {dmath::log1p, kInf, kInf, "log1p"},
+      {dmath::log1p, kNaN, kNaN, "log1p"},  {dmath::log1p, kMinSub, kMinSub, "log1p"},
+      {dmath::expm1, 0.0, 0.0, "expm1"},    {dmath::expm1, -0.0, -0.0, "expm1"},
+      {dmath::expm1, kInf, kInf, "expm1"},  {dmath::expm1, -kInf, -1.0, "expm1"},
+      {dmath::expm1, kNaN, kNaN, "expm1"},  {dmath::expm1, -800.0, -1.0, "expm1"},
       {dmath::expm1, 710.0, kInf, "expm1"}, {dmath::expm1, -kMinSub, -kMinSub, "expm1"},
   };
   for (const auto& c : unary) EXPECT_TRUE(same(c.fn(c.x), c.want)) << c.name << "(" << c.x << ") = " << c.fn(c.x);
 
-  struct Binary { double x, y, want; };
+  struct Binary {
+    double x, y, want;
+  };
   const Binary pow[] = {
-      {0.0, -3.0, kInf}, {-0.0, -3.0, -kInf}, {0.0, -2.0, kInf}, {-0.0, -2.0, kInf}, {0.0, -kInf, kInf},
-      {-0.0, -0.5, kInf}, {0.0, 3.0, 0.0}, {-0.0, 3.0, -0.0}, {-0.0, 2.0, 0.0}, {-0.0, 0.5, 0.0},
-      {-1.0, kInf, 1.0}, {-1.0, -kInf, 1.0}, {1.0, kNaN, 1.0}, {1.0, -kInf, 1.0}, {kNaN, 0.0, 1.0},
-      {kNaN, -0.0, 1.0}, {-2.0, 0.5, kNaN}, {-2.0, 3.0, -8.0}, {-2.0, 2.0, 4.0},
-      {0.5, -kInf, kInf}, {2.0, -kInf, 0.0}, {0.5, kInf, 0.0}, {2.0, kInf, kInf},
-      {-kInf, -3.0, -0.0}, {-kInf, -2.0, 0.0}, {-kInf, 3.0, -kInf}, {-kInf, 2.0, kInf},
-      {kInf, -1.0, 0.0}, {kInf, 0.5, kInf}, {kNaN, 1.0, kNaN}, {2.0, kNaN, kNaN},
-      {10.0, 400.0, kInf}, {10.0, -400.0, 0.0}, {-10.0, 401.0, -kInf}, {2.0, 1024.0, kInf},
-      {2.0, -1074.0, kMinSub}, {2.0, -1075.0, 0.0}, {2.0, -1022.0, kMinNormal}, {4.0, 0.5, 2.0},
-      {kMinSub, 0.5, std::sqrt(kMinSub)}, {1.0000001, 1e30, kInf}, {0.9999999, 1e30, 0.0},
+      {0.0, -3.0, kInf},       {-0.0, -3.0, -kInf},        {0.0, -2.0, kInf},   {-0.0, -2.0, kInf},
+      {0.0, -kInf, kInf},      {-0.0, -0.5, kInf},         {0.0, 3.0, 0.0},     {-0.0, 3.0, -0.0},
+      {-0.0, 2.0, 0.0},        {-0.0, 0.5, 0.0},           {-1.0, kInf, 1.0},   {-1.0, -kInf, 1.0},
+      {1.0, kNaN, 1.0},        {1.0, -kInf, 1.0},          {kNaN, 0.0, 1.0},    {kNaN, -0.0, 1.0},
+      {-2.0, 0.5, kNaN},       {-2.0, 3.0, -8.0},          {-2.0, 2.0, 4.0},    {0.5, -kInf, kInf},
+      {2.0, -kInf, 0.0},       {0.5, kInf, 0.0},           {2.0, kInf, kInf},   {-kInf, -3.0, -0.0},
+      {-kInf, -2.0, 0.0},      {-kInf, 3.0, -kInf},        {-kInf, 2.0, kInf},  {kInf, -1.0, 0.0},
+      {kInf, 0.5, kInf},       {kNaN, 1.0, kNaN},          {2.0, kNaN, kNaN},   {10.0, 400.0, kInf},
+      {10.0, -400.0, 0.0},     {-10.0, 401.0, -kInf},      {2.0, 1024.0, kInf}, {2.0, -1074.0, kMinSub},
+      {2.0, -1075.0, 0.0},     {2.0, -1022.0, kMinNormal}, {4.0, 0.5, 2.0},     {kMinSub, 0.5, std::sqrt(kMinSub)},
+      {1.0000001, 1e30, kInf}, {0.9999999, 1e30, 0.0},
   };
   for (const auto& c : pow) {
     EXPECT_TRUE(same(dmath::pow(c.x, c.y), c.want)) << "pow(" << c.x << ", " << c.y << ") = " << dmath::pow(c.x, c.y);
@@ -186,7 +199,8 @@ TEST(DeterministicMath, SubnormalResultsAreRoundedOnce) {
     ASSERT_LT(ulpError(dmath::exp(x), std::exp(static_cast<long double>(x))), kMaxUlp) << "exp(" << x << ")";
   }
   for (double y : sweep(-1074.0, -1000.0, 5000)) {
-    ASSERT_LT(ulpError(dmath::pow(2.0, y), std::pow(2.0L, static_cast<long double>(y))), kMaxUlp) << "pow(2, " << y << ")";
+    ASSERT_LT(ulpError(dmath::pow(2.0, y), std::pow(2.0L, static_cast<long double>(y))), kMaxUlp)
+        << "pow(2, " << y << ")";
   }
 }
 

@@ -12,7 +12,10 @@ namespace {
 
 // Expected texts are what JavaScript's String(n) prints.
 TEST(JsNumberText, MatchesJavaScript) {
-  struct Case { double value; const char* text; };
+  struct Case {
+    double value;
+    const char* text;
+  };
   const Case cases[] = {
       {0.0, "0"},
       {-0.0, "0"},
@@ -52,7 +55,9 @@ TEST(JsonText, StringifiesLikeJavaScript) {
 // Escapes at the ends of a text and next to each other, where plain runs start and stop
 // (expected texts as JSON.stringify writes them).
 TEST(JsonText, EscapesAtTheEdgesOfPlainRuns) {
-  const struct { std::string text, json; } cases[] = {
+  const struct {
+    std::string text, json;
+  } cases[] = {
       {"", R"("")"},
       {"plain", R"("plain")"},
       {"\"quoted\"", R"("\"quoted\"")"},
@@ -66,9 +71,7 @@ TEST(JsonText, EscapesAtTheEdgesOfPlainRuns) {
 }
 
 TEST(JsonText, RefusesBadTextWithASentence) {
-  for (const char* bad : {"", "{", "[1,]", "{\"a\":1}x", "nul"}) {
-    EXPECT_THROW(parseJsonText(bad), Error) << bad;
-  }
+  for (const char* bad : {"", "{", "[1,]", "{\"a\":1}x", "nul"}) { EXPECT_THROW(parseJsonText(bad), Error) << bad; }
   std::string deep(100000, '[');
   EXPECT_THROW(parseJsonText(deep), Error);
 }

@@ -20,11 +20,14 @@ TEST(RateForYearOffset, ExtrapolatesAndReadsRatesBeforeStart) {
   const RateTable hold = perYear({0.01, 0.02, 0.03}, true);
   const RateTable dflt = perYear({0.01, 0.02, 0.03}, false);
   const RateTable before = perYear({0.01, 0.02, 0.03}, true, 0.09, {0.05, 0.06});
-  struct Case { const RateTable* t; int offset; double rate; };
+  struct Case {
+    const RateTable* t;
+    int offset;
+    double rate;
+  };
   const Case cases[] = {
-      {&hold, 0, 0.01}, {&hold, 2, 0.03}, {&hold, 3, 0.03}, {&hold, 10, 0.03},
-      {&dflt, 3, 0.09}, {&dflt, 10, 0.09},
-      {&hold, -1, 0.01},                     // no rates before start: the first rate
+      {&hold, 0, 0.01},    {&hold, 2, 0.03},    {&hold, 3, 0.03},    {&hold, 10, 0.03},
+      {&dflt, 3, 0.09},    {&dflt, 10, 0.09},   {&hold, -1, 0.01},  // no rates before start: the first rate
       {&before, -1, 0.06}, {&before, -2, 0.05}, {&before, -5, 0.05}, {&before, 1, 0.02},
   };
   for (const auto& c : cases) EXPECT_EQ(rateForYearOffset(*c.t, c.offset), c.rate) << c.offset;
@@ -52,7 +55,9 @@ TEST(CarryForward, CompoundsEachYearAtThatYearsRate) {
 }
 
 TEST(FersColaRate, FollowsTheStatutoryDiet) {
-  struct Case { double inflation, rate; };
+  struct Case {
+    double inflation, rate;
+  };
   const Case cases[] = {{-0.01, 0}, {0, 0}, {0.015, 0.015}, {0.02, 0.02}, {0.025, 0.02}, {0.03, 0.02}, {0.04, 0.03}};
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(fersColaRate(c.inflation), c.rate) << c.inflation;
 }

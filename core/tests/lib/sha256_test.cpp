@@ -18,7 +18,10 @@ namespace {
 
 // Published test vectors of FIPS 180-4 (NIST's SHA-256 examples).
 TEST(Sha256, PublishedVectors) {
-  struct Case { std::string input; const char* digest; };
+  struct Case {
+    std::string input;
+    const char* digest;
+  };
   const Case cases[] = {
       {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
       {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},

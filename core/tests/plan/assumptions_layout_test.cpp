@@ -25,8 +25,9 @@ TEST(AssumptionLayout, CoversEveryCatalogueEntry) {
   EXPECT_EQ(screens.size(), 20u);
   for (const auto& e : assumptionCatalog()) {
     // Plan-wide entries sit in a group instead of a life phase.
-    if (e.phase == "wide") { EXPECT_TRUE(groups.count(e.wideGroup)) << e.id << " group " << e.wideGroup; }
-    else EXPECT_TRUE(phases.count(e.phase)) << e.id << " phase " << e.phase;
+    if (e.phase == "wide") {
+      EXPECT_TRUE(groups.count(e.wideGroup)) << e.id << " group " << e.wideGroup;
+    } else EXPECT_TRUE(phases.count(e.phase)) << e.id << " phase " << e.phase;
     EXPECT_TRUE(screens.count(e.screen)) << e.id << " screen " << e.screen;
   }
 }

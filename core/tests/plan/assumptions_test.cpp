@@ -9,9 +9,9 @@ namespace vel::plan {
 namespace {
 
 TEST(AssumptionCatalog, FormatsAsTheScreensShowThem) {
-  const std::pair<double, const char*> money[] = {{999, "$999"},       {1000, "$1k"},      {1499, "$1k"},
-                                                  {25400, "$25k"},     {1000000, "$1M"},   {1250000, "$1.3M"},
-                                                  {0, "$0"},           {-5, "$0"},         {2500000, "$2.5M"}};
+  const std::pair<double, const char*> money[] = {{999, "$999"},   {1000, "$1k"},    {1499, "$1k"},
+                                                  {25400, "$25k"}, {1000000, "$1M"}, {1250000, "$1.3M"},
+                                                  {0, "$0"},       {-5, "$0"},       {2500000, "$2.5M"}};
   for (const auto& [v, text] : money) EXPECT_EQ(assumptionMoney(v), text) << v;
   EXPECT_EQ(assumptionPercent(0.055), "5.5%");
   EXPECT_EQ(assumptionPercent(0.24), "24%");

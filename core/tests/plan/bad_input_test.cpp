@@ -17,9 +17,7 @@ std::string loadText(const std::string& text) {
     const auto loaded = loadPlan(parseJsonText(text), options);
     (void)toJsonText(toJson(loaded.plan));
     return "";
-  } catch (const Error& e) {
-    return e.what();
-  }
+  } catch (const Error& e) { return e.what(); }
 }
 
 TEST(BadInput, AnyJsonGivesIssuesOrASentence) {
@@ -32,7 +30,15 @@ TEST(BadInput, AnyJsonGivesIssuesOrASentence) {
     return s;
   }();
   const std::string cases[] = {
-      "", "null", "0", "\"plan\"", "[]", "{}", "{\"meta\":[]}", deep, deepObject,
+      "",
+      "null",
+      "0",
+      "\"plan\"",
+      "[]",
+      "{}",
+      "{\"meta\":[]}",
+      deep,
+      deepObject,
       "{\"meta\":{\"schemaVersion\":1e308}}",
       "{\"meta\":{\"schemaVersion\":-1e308}}",
       "{\"meta\":{\"schemaVersion\":1e400}}",
@@ -53,7 +59,8 @@ TEST(BadInput, HugeValuesInsideAValidPlan) {
   plan["meta"]["planName"] = std::string(10 * 1024 * 1024, 'n');  // 10 MB of name
   plan["retirement"]["horizonYears"] = 1e300;
   plan["retirement"]["startYear"] = 9007199254740993.0;
-  plan["investments"] = Json::array({{{"description", "x"}, {"bucket", "taxable"}, {"balance", 1.7e308}, {"ownedBy", "joint"}}});
+  plan["investments"] =
+      Json::array({{{"description", "x"}, {"bucket", "taxable"}, {"balance", 1.7e308}, {"ownedBy", "joint"}}});
   plan["settings"] = {{"screenSections", {{"a", {{"b", "not a boolean"}}}}}};
   const std::string answer = loadText(toJsonText(plan));
   EXPECT_EQ(answer,

@@ -43,9 +43,7 @@ TEST(ExamplePlans, CatalogueAndLookups) {
   EXPECT_THROW(buildExamplePlan("no-such-plan", kNow), Error);
   try {
     buildExamplePlan("no-such-plan", kNow);
-  } catch (const Error& e) {
-    EXPECT_STREQ(e.what(), "Unknown example plan id: no-such-plan");
-  }
+  } catch (const Error& e) { EXPECT_STREQ(e.what(), "Unknown example plan id: no-such-plan"); }
   EXPECT_THROW(buildExamplePlan("catalogue", kNow), Error);  // a data file, not a plan
 
   std::vector<std::string> roth;
@@ -58,8 +56,10 @@ TEST(ExamplePlans, CatalogueAndLookups) {
   EXPECT_TRUE(isExampleFlowThruPath("example:flowthru-root-couple"));
   EXPECT_FALSE(isExampleFlowThruPath("/home/me/plans/example:flowthru-root-couple"));
 
-  EXPECT_TRUE(std::holds_alternative<RiskBasedSpending>(buildExamplePlan("comprehensive-couple", kNow).retirement.spendingPolicy.value));
-  EXPECT_TRUE(std::holds_alternative<FixedSpending>(buildExamplePlan("pension-couple", kNow).retirement.spendingPolicy.value));
+  EXPECT_TRUE(std::holds_alternative<RiskBasedSpending>(
+      buildExamplePlan("comprehensive-couple", kNow).retirement.spendingPolicy.value));
+  EXPECT_TRUE(
+      std::holds_alternative<FixedSpending>(buildExamplePlan("pension-couple", kNow).retirement.spendingPolicy.value));
 
   const Plan heir = buildExamplePlan("flowthru-heir-avery", kNow);
   EXPECT_EQ(heir.meta.planName, "Sable's FlowThru plan");

@@ -16,9 +16,7 @@ using testing::minimalPlan;
 std::string errorOf(const std::function<void()>& f) {
   try {
     f();
-  } catch (const Error& e) {
-    return e.what();
-  }
+  } catch (const Error& e) { return e.what(); }
   return "(no error)";
 }
 
@@ -46,17 +44,15 @@ TEST(MigratePlan, RefusesWhatItCannotMigrate) {
       {R"({"meta":{"schemaVersion":2.5}})",
        "migratePlan: no migration registered for v2.5 → v3.5. Plan cannot be loaded."},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(errorOf([&] { migratePlan(parseJsonText(c.input)); }), c.message) << c.input;
+  for (const auto& c : cases) EXPECT_EQ(errorOf([&] { migratePlan(parseJsonText(c.input)); }), c.message) << c.input;
 }
 
 TEST(MigratePlan, VersionOneAndTwoReachThree) {
   // Version 1 (no version at all): biMonthly meant twice a month, only under `frequency`.
   const Json v1 = migratePlan(parseJsonText(
       R"({"budget":[{"frequency":"biMonthly","paymentFrequency":"biMonthly"}],"income":[{"ssaClaimAge":67}]})"));
-  EXPECT_EQ(toJsonText(v1),
-            R"({"budget":[{"frequency":"semiMonthly","paymentFrequency":"biMonthly"}],)"
-            R"("income":[{"ssaClaimAge":67,"ssaClaimAgeMonths":804}],"meta":{"schemaVersion":3}})");
+  EXPECT_EQ(toJsonText(v1), R"({"budget":[{"frequency":"semiMonthly","paymentFrequency":"biMonthly"}],)"
+                            R"("income":[{"ssaClaimAge":67,"ssaClaimAgeMonths":804}],"meta":{"schemaVersion":3}})");
 
   // Version 2 keeps biMonthly (every two months); months are added where missing.
   const Json v2 = migratePlan(parseJsonText(R"({"meta":{"schemaVersion":2},"budget":[{"frequency":"biMonthly"}],
@@ -74,7 +70,8 @@ TEST(MigratePlan, VersionOneAndTwoReachThree) {
 TEST(LoadPlan, VersionOnePlanLoadsWithItsFrequencyConverted) {
   Json in = minimalPlan();
   in["meta"].erase("schemaVersion");
-  in["budget"] = parseJsonText(R"([{"id":"b","category":"Home","description":"Cleaner","amount":80,"frequency":"biMonthly"}])");
+  in["budget"] =
+      parseJsonText(R"([{"id":"b","category":"Home","description":"Cleaner","amount":80,"frequency":"biMonthly"}])");
   const auto loaded = loadPlan(in, fixedSources());
   EXPECT_EQ(loaded.plan.budget[0].frequency, Frequency::semiMonthly);
   EXPECT_EQ(loaded.plan.meta.schemaVersion, 3);
@@ -88,7 +85,8 @@ TEST(LoadPlan, ReportsSectionsWithGeneratedIdsInOrder) {
   Json in = minimalPlan();
   in["investments"] = parseJsonText(R"([{"description":"B","bucket":"taxable","balance":1,"ownedBy":"joint"}])");
   in["children"] = parseJsonText(R"([{"name":"Kid","dateOfBirth":"2015-05-05"}])");
-  in["income"] = parseJsonText(R"([{"kind":"lumpSum","description":"Gift","attributedTo":"joint","year":2027,"amountTodayDollars":5,"taxTreatment":"tax-free"}])");
+  in["income"] = parseJsonText(
+      R"([{"kind":"lumpSum","description":"Gift","attributedTo":"joint","year":2027,"amountTodayDollars":5,"taxTreatment":"tax-free"}])");
   in["rentedHome"] = parseJsonText(R"({"monthlyRent":1500})");
   const auto loaded = loadPlan(in, fixedSources());
   ASSERT_EQ(loaded.warnings.size(), 1u);
@@ -156,8 +154,8 @@ TEST(Normalizers, FoldLegacyVehicleExpenses) {
 
 TEST(Normalizers, VehicleExpenseCategoriesAreTrimmedAndDeduplicated) {
   Json in = minimalPlan();
-  in["vehicleExpenseCategories"] =
-      parseJsonText(R"([{"id":"a","description":"Fuel"},{"id":"b","description":"  Fuel \t"},{"id":"c","description":" Tolls"}])");
+  in["vehicleExpenseCategories"] = parseJsonText(
+      R"([{"id":"a","description":"Fuel"},{"id":"b","description":"  Fuel \t"},{"id":"c","description":" Tolls"}])");
   const Plan out = normalizeVehicleExpenseCategories(parsed(in));
   ASSERT_EQ(out.vehicleExpenseCategories.size(), 2u);
   EXPECT_EQ(out.vehicleExpenseCategories[0].description, "Fuel");
@@ -172,9 +170,10 @@ TEST(Normalizers, VehicleExpenseCategoriesAreTrimmedAndDeduplicated) {
     {"id":"v2","description":"Van","currentValue":1,"expenses":[{"description":"Fuel","amount":9,"frequency":"monthly"}]}])");
   const Plan made = normalizeVehicleExpenseCategories(parsed(built));
   ASSERT_EQ(made.vehicleExpenseCategories.size(), 2u);
-  EXPECT_EQ(toJsonText(toJson(made.vehicleExpenseCategories[0])),
-            R"({"id":"cat-migrated-0","description":"Fuel","frequency":"weekly","weekInterval":null,)"
-            R"("inflationApplies":true,"priority":"Optional","timing":null,"creditCardId":null,"paymentMethodId":null})");
+  EXPECT_EQ(
+      toJsonText(toJson(made.vehicleExpenseCategories[0])),
+      R"({"id":"cat-migrated-0","description":"Fuel","frequency":"weekly","weekInterval":null,)"
+      R"("inflationApplies":true,"priority":"Optional","timing":null,"creditCardId":null,"paymentMethodId":null})");
   EXPECT_EQ(made.vehicleExpenseCategories[1].id, "cat-migrated-1");
   EXPECT_FALSE(made.vehicleExpenseCategories[1].inflationApplies);
   EXPECT_EQ(made.vehicles[0].expenses[0].description, "Fuel");
@@ -196,8 +195,12 @@ TEST(Normalizers, DuplicateLedgerIdsGetNewOnes) {
     Json in = minimalPlan();
     Json entries = Json::array();
     for (const auto& id : c.in)
-      entries.push_back({{"id", id}, {"date", "2026-01-01"}, {"month", "2026-01"}, {"kind", "expense"},
-                         {"description", "x"}, {"amount", -5}});
+      entries.push_back({{"id", id},
+                         {"date", "2026-01-01"},
+                         {"month", "2026-01"},
+                         {"kind", "expense"},
+                         {"description", "x"},
+                         {"amount", -5}});
     in["quickTrack"] = {{"ledgerEntries", entries}};
     const Plan out = dedupeLedgerEntryIds(parsed(in));
     std::vector<std::string> ids;
@@ -213,12 +216,15 @@ TEST(Normalizers, ClaimAgeYearsFollowMonths) {
     int64_t expectAge;
     int64_t expectMonths;
   };
-  const Case cases[] = {{"62", "800", 66, 800}, {"67", "null", 67, 804}, {"null", "744", 62, 744}, {"70", "840", 70, 840}};
+  const Case cases[] = {
+      {"62", "800", 66, 800}, {"67", "null", 67, 804}, {"null", "744", 62, 744}, {"70", "840", 70, 840}};
   for (const auto& c : cases) {
     Json in = minimalPlan();
-    in["income"] = parseJsonText(std::string(R"([{"kind":"recurring","id":"s","description":"SS","attributedTo":"primary",
+    in["income"] =
+        parseJsonText(std::string(R"([{"kind":"recurring","id":"s","description":"SS","attributedTo":"primary",
       "monthlyAmountTodayDollars":2000,"startYear":2030,"escalation":{"kind":"ssa-cola"},"taxTreatment":"social-security",
-      "ssaClaimAge":)") + c.age + R"(,"ssaClaimAgeMonths":)" + c.months + "}]");
+      "ssaClaimAge":)") +
+                      c.age + R"(,"ssaClaimAgeMonths":)" + c.months + "}]");
     const Plan out = syncClaimAgeMonths(parsed(in));
     const auto& r = std::get<RecurringIncome>(out.income[0].value);
     EXPECT_EQ(r.ssaClaimAge, c.expectAge) << c.age << "/" << c.months;
@@ -259,7 +265,8 @@ TEST(PlanValidationProblems, SalesPastTheHorizon) {
   auto home = [&](const char* name, int year) {
     char buf[200];
     std::snprintf(buf, sizeof buf, sale, year);
-    return Json{{"id", name}, {"description", name}, {"currentValue", 1}, {"costBasis", 1}, {"salePlan", parseJsonText(buf)}};
+    return Json{
+        {"id", name}, {"description", name}, {"currentValue", 1}, {"costBasis", 1}, {"salePlan", parseJsonText(buf)}};
   };
   in["homes"] = Json::array({home("Lake house", 2040), home("Flat", 2039)});
   Json rental = home("Duplex", 2041);
@@ -325,8 +332,9 @@ TEST(Values, RateAtOffset) {
   EXPECT_EQ(rateAtOffset(before, -1), 0.02);
   EXPECT_EQ(rateAtOffset(before, -5), 0.01);
   // ratesBeforeStart is declared, so a re-parse keeps it.
-  EXPECT_EQ(toJsonText(toJson(before)),
-            R"({"kind":"perYear","ratesByYearOffset":[0.03],"extrapolation":"holdLast","defaultRate":0,"ratesBeforeStart":[0.01,0.02]})");
+  EXPECT_EQ(
+      toJsonText(toJson(before)),
+      R"({"kind":"perYear","ratesByYearOffset":[0.03],"extrapolation":"holdLast","defaultRate":0,"ratesBeforeStart":[0.01,0.02]})");
 
   schema::Context ctx;
   RateSchedule r;

@@ -17,12 +17,40 @@ TEST(PlanSchema, SmallestPlanGetsEverySectionInDocumentOrder) {
   const Json out = toJson(p.plan);
   std::vector<std::string> keys;
   for (auto it = out.begin(); it != out.end(); ++it) keys.push_back(it.key());
-  const std::vector<std::string> expected = {
-      "meta", "settings", "individuals", "children", "dependents", "cashAccounts", "investments",
-      "parkedInvestments", "parkedCashAccounts", "policies", "termLife", "accounts", "vehicles", "vehicleExpenses",
-      "vehicleExpenseCategories", "homes", "rentedHome", "rentals", "equityGrants", "income", "budget", "medical",
-      "ltcScenarios", "ltcQuote", "ltcRegionalCosts", "oneTimeEvents", "lifetimeGifts", "heirs", "trusts", "taxes",
-      "retirement", "whatIfs", "notes", "quickTrack"};
+  const std::vector<std::string> expected = {"meta",
+                                             "settings",
+                                             "individuals",
+                                             "children",
+                                             "dependents",
+                                             "cashAccounts",
+                                             "investments",
+                                             "parkedInvestments",
+                                             "parkedCashAccounts",
+                                             "policies",
+                                             "termLife",
+                                             "accounts",
+                                             "vehicles",
+                                             "vehicleExpenses",
+                                             "vehicleExpenseCategories",
+                                             "homes",
+                                             "rentedHome",
+                                             "rentals",
+                                             "equityGrants",
+                                             "income",
+                                             "budget",
+                                             "medical",
+                                             "ltcScenarios",
+                                             "ltcQuote",
+                                             "ltcRegionalCosts",
+                                             "oneTimeEvents",
+                                             "lifetimeGifts",
+                                             "heirs",
+                                             "trusts",
+                                             "taxes",
+                                             "retirement",
+                                             "whatIfs",
+                                             "notes",
+                                             "quickTrack"};
   EXPECT_EQ(keys, expected);
   // Defaults from the tables: horizon 40, COLA constant 0.025, a fixed spending policy,
   // Monte Carlo 500 paths at 0.12, 2026 earnings-test limits 24480 and 65160.
@@ -58,10 +86,8 @@ void runRows(const std::vector<Row>& rows) {
   for (const auto& row : rows) {
     Json in = minimalPlan();
     const Json::json_pointer ptr(row.pointer);
-    if (row.value)
-      in[ptr] = parseJsonText(row.value);
-    else
-      in[ptr.parent_pointer()].erase(ptr.back());
+    if (row.value) in[ptr] = parseJsonText(row.value);
+    else in[ptr.parent_pointer()].erase(ptr.back());
     const auto p = parseWithFixedSources(in);
     if (row.written) {
       ASSERT_TRUE(p.issues.empty()) << row.pointer << " " << issuesText(p.issues);
@@ -96,7 +122,8 @@ TEST(PlanSchema, DocumentRules) {
       {"/individuals/1", R"({"id":"primary","name":"Bo","dateOfBirth":"1962-05-05"})",
        "individuals: Two individuals must have distinct ids\n"},
       {"/individuals/1", R"({"id":"spouse","name":"Bo","dateOfBirth":"1962-05-05"})", ""},
-      {"/individuals", R"([{"id":"primary","name":"A","dateOfBirth":"1960-01-01"},{"id":"spouse","name":"B","dateOfBirth":"1960-01-01"},{"id":"spouse","name":"C","dateOfBirth":"1960-01-01"}])",
+      {"/individuals",
+       R"([{"id":"primary","name":"A","dateOfBirth":"1960-01-01"},{"id":"spouse","name":"B","dateOfBirth":"1960-01-01"},{"id":"spouse","name":"C","dateOfBirth":"1960-01-01"}])",
        "individuals: Array must contain at most 2 element(s)\n"},
       {"/individuals", "[]", "individuals: Array must contain at least 1 element(s)\n"},
       {"/meta/createdAt", R"("2026-03-01T10:00:00+02:00")", "meta.createdAt: Invalid datetime\n"},
@@ -127,12 +154,14 @@ TEST(PlanSchema, DocumentRules) {
 
 TEST(PlanSchema, SpendingPolicyRules) {
   runRows({
-      {"/retirement/spendingPolicy", R"({"kind":"riskBased","raiseTriggerRisk":0.2,"cutTriggerRisk":0.18,"postureRisk":0.19})",
+      {"/retirement/spendingPolicy",
+       R"({"kind":"riskBased","raiseTriggerRisk":0.2,"cutTriggerRisk":0.18,"postureRisk":0.19})",
        "retirement.spendingPolicy.raiseTriggerRisk: The raise trigger must be BELOW the cut trigger — otherwise a "
        "single risk level fires both rails.\n"
        "retirement.spendingPolicy.postureRisk: Your target risk has to sit between the two triggers — it is where "
        "the rails return you to, and both rails have to point at it.\n"},
-      {"/retirement/spendingPolicy", R"({"kind":"riskBased","raiseTriggerRisk":0.01,"cutTriggerRisk":0.18,"postureRisk":0.2})",
+      {"/retirement/spendingPolicy",
+       R"({"kind":"riskBased","raiseTriggerRisk":0.01,"cutTriggerRisk":0.18,"postureRisk":0.2})",
        "retirement.spendingPolicy.postureRisk: Your target risk has to sit between the two triggers — it is where "
        "the rails return you to, and both rails have to point at it.\n"},
       {"/retirement/spendingPolicy", R"({"kind":"riskBased","postureRisk":0.18})", ""},
@@ -151,38 +180,58 @@ TEST(PlanSchema, RecordRulesAndSteps) {
        R"("hdhpEligible":false,"ownedBy":"primary","balanceHistory":[{"date":"2026-06-15","balance":1000,)"
        R"("contributionSincePrior":0,"withdrawalSincePrior":0}],"inheritedInfo":null,"costBasis":null,"glidepath":null}])",
        true},
-      {"/investments", R"([{"id":"i","description":"IRA","bucket":"roth-ira","balance":5,"ownedBy":"joint","allocation":{"stocks":0.6,"bonds":0.3,"cash":0.0995}}])", ""},
-      {"/investments", R"([{"id":"i","description":"IRA","bucket":"roth-ira","balance":5,"ownedBy":"joint","allocation":{"stocks":0.6,"bonds":0.3,"cash":0.098}}])",
+      {"/investments",
+       R"([{"id":"i","description":"IRA","bucket":"roth-ira","balance":5,"ownedBy":"joint","allocation":{"stocks":0.6,"bonds":0.3,"cash":0.0995}}])",
+       ""},
+      {"/investments",
+       R"([{"id":"i","description":"IRA","bucket":"roth-ira","balance":5,"ownedBy":"joint","allocation":{"stocks":0.6,"bonds":0.3,"cash":0.098}}])",
        "investments.0.allocation: allocation stocks + bonds + cash must sum to 1.0\n"},
-      {"/investments", R"([{"id":"i","description":"IRA","bucket":"roth-ira","balance":5,"ownedBy":"joint","glidepath":{"startAge":60,"endAge":55,"startEquityPct":0.6,"endEquityPct":0.3}}])",
+      {"/investments",
+       R"([{"id":"i","description":"IRA","bucket":"roth-ira","balance":5,"ownedBy":"joint","glidepath":{"startAge":60,"endAge":55,"startEquityPct":0.6,"endEquityPct":0.3}}])",
        "investments.0.glidepath: glidepath endAge must be ≥ startAge\n"},
-      {"/investments", R"([{"id":"i","description":"IRA","bucket":"roth-ira","balance":5,"ownedBy":"joint","employerMatchTiers":[{"matchPercent":1,"uptoPercentOfPay":0.03},{"matchPercent":0.5,"uptoPercentOfPay":0.02},{"matchPercent":0.1,"uptoPercentOfPay":0.01}]}])",
+      {"/investments",
+       R"([{"id":"i","description":"IRA","bucket":"roth-ira","balance":5,"ownedBy":"joint","employerMatchTiers":[{"matchPercent":1,"uptoPercentOfPay":0.03},{"matchPercent":0.5,"uptoPercentOfPay":0.02},{"matchPercent":0.1,"uptoPercentOfPay":0.01}]}])",
        "investments.0.employerMatchTiers: Array must contain at most 2 element(s)\n"},
-      {"/equityGrants", R"([{"id":"g","description":"Grant","grantYear":2024,"fmvPerShareAtGrant":10,"vestingSchedule":[{"vestYear":2025,"sharesVesting":100}]}])",
+      {"/equityGrants",
+       R"([{"id":"g","description":"Grant","grantYear":2024,"fmvPerShareAtGrant":10,"vestingSchedule":[{"vestYear":2025,"sharesVesting":100}]}])",
        R"([{"kind":"rsu","id":"g","description":"Grant","attributedTo":"primary","projectedFmvGrowthRate":null,)"
        R"("grantYear":2024,"fmvPerShareAtGrant":10,"vestingSchedule":[{"vestYear":2025,"sharesVesting":100}],)"
-       R"("sellAtVest":true,"holdingAccountId":null}])", true},
+       R"("sellAtVest":true,"holdingAccountId":null}])",
+       true},
       // A grant being filled in (prices still 0) must not lock the user out of the file.
-      {"/equityGrants", R"([{"kind":"nso","id":"g","description":"New","grantYear":2026,"strikePrice":0,"fmvPerShareAtGrant":0,"vestingSchedule":[{"vestYear":2027,"sharesVesting":10}]}])", ""},
-      {"/budget", R"([{"id":"b","category":"Beauty","description":"Salon","amount":50,"frequency":"monthly","creditCardId":"c1"}])", ""},
-      {"/budget", R"([{"id":"b","category":"Food","description":"Food","amount":50}])", "budget.0.frequency: Required\n"},
+      {"/equityGrants",
+       R"([{"kind":"nso","id":"g","description":"New","grantYear":2026,"strikePrice":0,"fmvPerShareAtGrant":0,"vestingSchedule":[{"vestYear":2027,"sharesVesting":10}]}])",
+       ""},
+      {"/budget",
+       R"([{"id":"b","category":"Beauty","description":"Salon","amount":50,"frequency":"monthly","creditCardId":"c1"}])",
+       ""},
+      {"/budget", R"([{"id":"b","category":"Food","description":"Food","amount":50}])",
+       "budget.0.frequency: Required\n"},
       {"/accounts/cards", R"([{"id":"c","paymentDueDay":29}])",
        "accounts.cards.0.paymentDueDay: Number must be less than or equal to 28\n"},
-      {"/income", R"([{"kind":"recurring","id":"i","description":"SS","attributedTo":"primary","monthlyAmountTodayDollars":2000,"startYear":2030,"escalation":{"kind":"ssa-cola"},"taxTreatment":"social-security","ssaClaimAge":71}])",
+      {"/income",
+       R"([{"kind":"recurring","id":"i","description":"SS","attributedTo":"primary","monthlyAmountTodayDollars":2000,"startYear":2030,"escalation":{"kind":"ssa-cola"},"taxTreatment":"social-security","ssaClaimAge":71}])",
        "income.0.ssaClaimAge: Number must be less than or equal to 70\n"},
-      {"/income", R"([{"kind":"recurring","id":"i","description":"Pay","attributedTo":"primary","monthlyAmountTodayDollars":2000,"startYear":2030,"escalation":{"kind":"none"},"taxTreatment":"ordinary","foreignCurrency":{"currencyCode":""}}])", ""},
-      {"/income", R"([{"kind":"recurring","id":"i","description":"Pay","attributedTo":"primary","monthlyAmountTodayDollars":2000,"startYear":2030,"escalation":{"kind":"none"},"taxTreatment":"ordinary","foreignCurrency":{"currencyCode":"EU"}}])",
+      {"/income",
+       R"([{"kind":"recurring","id":"i","description":"Pay","attributedTo":"primary","monthlyAmountTodayDollars":2000,"startYear":2030,"escalation":{"kind":"none"},"taxTreatment":"ordinary","foreignCurrency":{"currencyCode":""}}])",
+       ""},
+      {"/income",
+       R"([{"kind":"recurring","id":"i","description":"Pay","attributedTo":"primary","monthlyAmountTodayDollars":2000,"startYear":2030,"escalation":{"kind":"none"},"taxTreatment":"ordinary","foreignCurrency":{"currencyCode":"EU"}}])",
        "income.0.foreignCurrency.currencyCode: String must contain exactly 3 character(s)\n"},
-      {"/homes", R"([{"description":"H","currentValue":1,"costBasis":1,"ongoingCosts":[{"description":"Tax","amount":1}]}])",
+      {"/homes",
+       R"([{"description":"H","currentValue":1,"costBasis":1,"ongoingCosts":[{"description":"Tax","amount":1}]}])",
        "homes.0.ongoingCosts.0.frequency: Required\n"},
-      {"/homes", R"([{"description":"H","currentValue":1,"costBasis":1,"salePlan":{"saleYear":2035,"expectedSalePriceTodayDollars":0,"replacement":{"kind":"none"}}}])",
+      {"/homes",
+       R"([{"description":"H","currentValue":1,"costBasis":1,"salePlan":{"saleYear":2035,"expectedSalePriceTodayDollars":0,"replacement":{"kind":"none"}}}])",
        "homes.0.salePlan.expectedSalePriceTodayDollars: Number must be greater than 0\n"},
-      {"/trusts", R"([{"assumedGrowthRate":-0.6}])", "trusts.0.assumedGrowthRate: Number must be greater than or equal to -0.5\n"},
+      {"/trusts", R"([{"assumedGrowthRate":-0.6}])",
+       "trusts.0.assumedGrowthRate: Number must be greater than or equal to -0.5\n"},
       {"/trusts", R"([{"assumedGrowthRate":-0.5}])", ""},
       {"/oneTimeEvents", R"([{"year":1999,"description":"x","amountTodayDollars":1}])",
        "oneTimeEvents.0.year: Number must be greater than or equal to 2000\n"},
       {"/whatIfs", R"([{"id":"w","name":"n","createdAt":"2026-01-01","changes":[]}])", "whatIfs.0.stamp: Required\n"},
-      {"/whatIfs", R"([{"id":"w","name":"n","createdAt":"2026-01-01","changes":[{"kind":"teleport"}],"stamp":{"savedAt":"x","planHash":"h","depletionAge":null,"terminalBalance":1,"peakNetWorth":2}}])",
+      {"/whatIfs",
+       R"([{"id":"w","name":"n","createdAt":"2026-01-01","changes":[{"kind":"teleport"}],"stamp":{"savedAt":"x","planHash":"h","depletionAge":null,"terminalBalance":1,"peakNetWorth":2}}])",
        "whatIfs.0.changes.0.kind: Invalid discriminator value. Expected 'retireYear' | 'ssClaimAge' | 'careWindow' | "
        "'lifeCoverage' | 'annuityPurchase' | 'oneTimeExpense' | 'recurringExpense' | 'oneTimeIncome' | "
        "'spendingChange' | 'partTimeIncome' | 'survivor' | 'marketShock' | 'inflation' | 'withdrawalOrder' | "

@@ -4,10 +4,10 @@
 // shows here first.
 #include <gtest/gtest.h>
 
-#include "projection/model.hpp"
-#include "projection/simulate.hpp"
 #include "plan/examples.hpp"
 #include "plan/plan.gen.hpp"
+#include "projection/model.hpp"
+#include "projection/simulate.hpp"
 #include "tests/support/counted_new.hpp"
 
 namespace vel {

@@ -17,11 +17,13 @@ TEST(ExamplePlanProjections, NothingIsNaNNoYearOverdrawsAndReRunsLeaveNoStrayDia
   for (const auto& meta : plan::examplePlanMetas()) {
     const std::string id = meta["id"];
     const Json planJson = plan::toJson(plan::buildExamplePlan(id, kNow));
-    const Json r = bindings::callValue("simulate", {{"plan", planJson}, {"options", {{"currentYear", 2026}, {"validateInput", false}}}});
+    const Json r = bindings::callValue(
+        "simulate", {{"plan", planJson}, {"options", {{"currentYear", 2026}, {"validateInput", false}}}});
     ASSERT_FALSE(r["yearResults"].empty()) << id;
     double available = r["summary"]["startingTotalInvestments"].get<double>();
     for (const auto& y : r["yearResults"]) {
-      for (const char* key : {"budget", "actualWithdrawal", "withdrawalShortfall", "endingTotalInvestments", "endingNetWorth"})
+      for (const char* key :
+           {"budget", "actualWithdrawal", "withdrawalShortfall", "endingTotalInvestments", "endingNetWorth"})
         ASSERT_TRUE(std::isfinite(y[key].get<double>())) << id << " " << y["year"] << " " << key;
       EXPECT_LE(y["actualWithdrawal"].get<double>(), available + 0.01) << id << " " << y["year"];
       EXPECT_GE(y["withdrawalShortfall"].get<double>(), 0) << id;
@@ -31,9 +33,7 @@ TEST(ExamplePlanProjections, NothingIsNaNNoYearOverdrawsAndReRunsLeaveNoStrayDia
     std::map<int64_t, int> shortfalls;
     int ranOut = 0;
     for (const auto& d : r["diagnostics"]) {
-      if (d["code"] == "WITHDRAWAL_SHORTFALL") {
-        EXPECT_EQ(++shortfalls[d["year"].get<int64_t>()], 1) << id;
-      }
+      if (d["code"] == "WITHDRAWAL_SHORTFALL") { EXPECT_EQ(++shortfalls[d["year"].get<int64_t>()], 1) << id; }
       if (d["code"] == "MONEY_RAN_OUT") ++ranOut;
     }
     EXPECT_LE(ranOut, 1) << id;
@@ -125,8 +125,8 @@ TEST(ExamplePlanProjections, MoneyIsConservedEachYear) {
       const double spending = num(y, "/budget") + num(y, "/acaPremiumPaidAnnual") + num(y, "/cobraPremiumAnnual") +
                               num(y, "/preMedicareOopAnnual") + num(y, "/vaCopayAnnual") +
                               giftsInYear(planJson, y["year"].get<int64_t>(), 2026, kInflation);
-      const double taxes = num(y, "/tax/total") + num(y, "/trace/reinvestDetail/ficaWithheld") +
-                           num(y, "/trace/selfEmploymentTax");
+      const double taxes =
+          num(y, "/tax/total") + num(y, "/trace/reinvestDetail/ficaWithheld") + num(y, "/trace/selfEmploymentTax");
       double employer = 0;
       if (y["trace"].contains("contributionDetail"))
         for (const auto& c : y["trace"]["contributionDetail"]) employer += c["employerMatchAmount"].get<double>();
@@ -149,9 +149,7 @@ TEST(ExamplePlanProjections, MoneyIsConservedEachYear) {
       const double income = num(y, "/income/total") - inheritedDraws - educationFunded + sharesKept;
       EXPECT_NEAR(start + income - spending - taxes + employer + growth + unfunded, end, 0.01) << at;
       // At most a dollar unfunded unless the accounts could not supply the draw.
-      if (num(y, "/withdrawalShortfall") <= 1) {
-        EXPECT_LE(unfunded, 1.0) << at;
-      }
+      if (num(y, "/withdrawalShortfall") <= 1) { EXPECT_LE(unfunded, 1.0) << at; }
       // Cash left over is reinvested, not dropped.
       EXPECT_NEAR(num(y, "/reinvestedSurplus"), std::max(0.0, -gap), 0.01) << at;
       start = end;

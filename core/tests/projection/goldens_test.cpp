@@ -33,7 +33,8 @@ struct Figure {
 };
 
 void expectFigures(const Json& row, std::initializer_list<Figure> figures, double tolerance = 0.005) {
-  for (const Figure& f : figures) EXPECT_NEAR(at(row, f.pointer), f.value, tolerance) << row["year"] << " " << f.pointer;
+  for (const Figure& f : figures)
+    EXPECT_NEAR(at(row, f.pointer), f.value, tolerance) << row["year"] << " " << f.pointer;
 }
 
 // Frozen figures of every year: what the projection gave once its first years had been
@@ -138,18 +139,18 @@ TEST(GoldenProjection, PreRetireeWithIncomeStreams) {
 
   // Later years: 2031 has no rent, so less tax; the brokerage still carries it all.
   expectFrozen(r, {
-      {2026, 60000, 33550, 1150, 909772.5},
-      {2027, 61800, 24745.8, 1133.8, 929278.04},
-      {2028, 63654, 36582.82, 1113.46, 937329.97},
-      {2029, 55073.44, 15502.84, 1654.08, 967918.49},
-      {2030, 56725.64, 16560.64, 1629.07, 998925.74},
-      {2031, 58427.41, 27643.4, 464.96, 1019846.45},
-      {2032, 60180.24, 29086.84, 420.56, 1040297.59},
-      {2033, 61985.64, 30322.78, 121.37, 1060473.54},
-      {2034, 63845.21, 31857.7, 72.4, 1080046.64},
-      {2035, 65760.57, 33428.1, 8.64, 1098949.46},
-      {2036, 67733.39, 35105.45, 0, 1117036.21},
-  });
+                      {2026, 60000, 33550, 1150, 909772.5},
+                      {2027, 61800, 24745.8, 1133.8, 929278.04},
+                      {2028, 63654, 36582.82, 1113.46, 937329.97},
+                      {2029, 55073.44, 15502.84, 1654.08, 967918.49},
+                      {2030, 56725.64, 16560.64, 1629.07, 998925.74},
+                      {2031, 58427.41, 27643.4, 464.96, 1019846.45},
+                      {2032, 60180.24, 29086.84, 420.56, 1040297.59},
+                      {2033, 61985.64, 30322.78, 121.37, 1060473.54},
+                      {2034, 63845.21, 31857.7, 72.4, 1080046.64},
+                      {2035, 65760.57, 33428.1, 8.64, 1098949.46},
+                      {2036, 67733.39, 35105.45, 0, 1117036.21},
+                  });
 }
 
 // Walt, 70 in 2026, spends 50,000 a year from a 1,000,000 Roth IRA (no tax) under
@@ -208,32 +209,20 @@ TEST(GoldenProjection, GuytonKlingerGuardrails) {
   EXPECT_TRUE(r["diagnostics"].empty());
 
   expectFrozen(r, {
-      {2026, 50000, 50000, 0, 760000},
-      {2027, 45000, 45000, 0, 786500},
-      {2028, 46350, 46350, 0, 1258255},
-      {2029, 52514.55, 52514.55, 0, 1266027.47},
-      {2030, 54089.99, 54089.99, 0, 1272534.36},
-      {2031, 55712.69, 55712.69, 0, 1277662.76},
-      {2032, 57384.07, 57384.07, 0, 1281292.63},
-      {2033, 59105.59, 59105.59, 0, 1283296.39},
-      {2034, 60878.76, 60878.76, 0, 1283538.51},
-      {2035, 62705.12, 62705.12, 0, 1281875.07},
-      {2036, 64586.27, 64586.27, 0, 1278153.23},
-      {2037, 66523.86, 66523.86, 0, 1272210.84},
-      {2038, 68519.58, 68519.58, 0, 1263875.83},
-      {2039, 70575.16, 70575.16, 0, 1252965.7},
-      {2040, 72692.42, 72692.42, 0, 1239286.94},
-      {2041, 74873.19, 74873.19, 0, 1222634.44},
-      {2042, 77119.39, 77119.39, 0, 1202790.8},
-      {2043, 79432.97, 79432.97, 0, 1179525.72},
-      {2044, 81815.96, 81815.96, 0, 1152595.26},
-      {2045, 84270.44, 84270.44, 0, 1121741.06},
-      {2046, 86798.55, 86798.55, 0, 1086689.64},
-      {2047, 89402.51, 89402.51, 0, 1047151.49},
-      {2048, 92084.58, 92084.58, 0, 1002820.25},
-      {2049, 94847.12, 94847.12, 0, 953371.79},
-      {2050, 97692.53, 97692.53, 0, 898463.22},
-  });
+                      {2026, 50000, 50000, 0, 760000},           {2027, 45000, 45000, 0, 786500},
+                      {2028, 46350, 46350, 0, 1258255},          {2029, 52514.55, 52514.55, 0, 1266027.47},
+                      {2030, 54089.99, 54089.99, 0, 1272534.36}, {2031, 55712.69, 55712.69, 0, 1277662.76},
+                      {2032, 57384.07, 57384.07, 0, 1281292.63}, {2033, 59105.59, 59105.59, 0, 1283296.39},
+                      {2034, 60878.76, 60878.76, 0, 1283538.51}, {2035, 62705.12, 62705.12, 0, 1281875.07},
+                      {2036, 64586.27, 64586.27, 0, 1278153.23}, {2037, 66523.86, 66523.86, 0, 1272210.84},
+                      {2038, 68519.58, 68519.58, 0, 1263875.83}, {2039, 70575.16, 70575.16, 0, 1252965.7},
+                      {2040, 72692.42, 72692.42, 0, 1239286.94}, {2041, 74873.19, 74873.19, 0, 1222634.44},
+                      {2042, 77119.39, 77119.39, 0, 1202790.8},  {2043, 79432.97, 79432.97, 0, 1179525.72},
+                      {2044, 81815.96, 81815.96, 0, 1152595.26}, {2045, 84270.44, 84270.44, 0, 1121741.06},
+                      {2046, 86798.55, 86798.55, 0, 1086689.64}, {2047, 89402.51, 89402.51, 0, 1047151.49},
+                      {2048, 92084.58, 92084.58, 0, 1002820.25}, {2049, 94847.12, 94847.12, 0, 953371.79},
+                      {2050, 97692.53, 97692.53, 0, 898463.22},
+                  });
 }
 
 // A risk surface with a closed form, standing in for the solved one: the chance of
@@ -291,16 +280,17 @@ TEST(GoldenProjection, RiskBasedRailsWithAnExplicitSurface) {
   const double portfolio = 1000000 - 40000 - 41200 - 42436;
   const double target = portfolio * LinearRiskSurface::rateFor(0.06);
   const double cut = planned + 0.1 * (target - planned);
-  expectFigures(rows[3], {{"/budget", cut},
-                          {"/actualWithdrawal", cut},
-                          {"/endingTotalInvestments", portfolio - cut},
-                          {"/spendingPolicy/guardrails/plannedSpend", planned},
-                          {"/spendingPolicy/guardrails/portfolio", portfolio},
-                          {"/spendingPolicy/guardrails/lowerRailPortfolio", planned / LinearRiskSurface::rateFor(0.18)},
-                          {"/spendingPolicy/guardrails/upperRailPortfolio", planned / LinearRiskSurface::rateFor(0.01)},
-                          {"/spendingPolicy/guardrails/risk/current", (planned / portfolio - 0.02) / 0.08},
-                          {"/spendingPolicy/guardrails/risk/essentialsFloor", 30000 * 1.03 * 1.03 * 1.03},
-                          {"/spendingPolicy/guardrails/risk/targetSpend", target}},
+  expectFigures(rows[3],
+                {{"/budget", cut},
+                 {"/actualWithdrawal", cut},
+                 {"/endingTotalInvestments", portfolio - cut},
+                 {"/spendingPolicy/guardrails/plannedSpend", planned},
+                 {"/spendingPolicy/guardrails/portfolio", portfolio},
+                 {"/spendingPolicy/guardrails/lowerRailPortfolio", planned / LinearRiskSurface::rateFor(0.18)},
+                 {"/spendingPolicy/guardrails/upperRailPortfolio", planned / LinearRiskSurface::rateFor(0.01)},
+                 {"/spendingPolicy/guardrails/risk/current", (planned / portfolio - 0.02) / 0.08},
+                 {"/spendingPolicy/guardrails/risk/essentialsFloor", 30000 * 1.03 * 1.03 * 1.03},
+                 {"/spendingPolicy/guardrails/risk/targetSpend", target}},
                 1e-6);
   EXPECT_EQ(note(3),
             "Risk-based rail fired: plan risk 37.3% ≥ 18.0% → discretionary spending cut to 41,512, closing 10.0% of "
@@ -316,9 +306,10 @@ TEST(GoldenProjection, RiskBasedRailsWithAnExplicitSurface) {
   const double portfolio2030 = portfolio - cut;
   const double target2030 = portfolio2030 * LinearRiskSurface::rateFor(0.06) * planned2030 / trailing;
   const double cut2030 = std::max(planned2030 + 0.1 * (target2030 - planned2030), 0.9 * planned2030);
-  expectFigures(rows[4], {{"/spendingPolicy/guardrails/plannedSpend", planned2030},
-                          {"/spendingPolicy/guardrails/risk/current", (trailing / portfolio2030 - 0.02) / 0.08},
-                          {"/budget", cut2030}},
+  expectFigures(rows[4],
+                {{"/spendingPolicy/guardrails/plannedSpend", planned2030},
+                 {"/spendingPolicy/guardrails/risk/current", (trailing / portfolio2030 - 0.02) / 0.08},
+                 {"/budget", cut2030}},
                 1e-6);
   EXPECT_TRUE(r["diagnostics"].empty());
 
@@ -329,27 +320,17 @@ TEST(GoldenProjection, RiskBasedRailsWithAnExplicitSurface) {
   EXPECT_NEAR(at(dormant["yearResults"][3], "/budget"), planned, 1e-6);
 
   expectFrozen(r, {
-      {2026, 40000, 40000, 0, 960000},
-      {2027, 41200, 41200, 0, 918800},
-      {2028, 42436, 42436, 0, 876364},
-      {2029, 41511.55, 41511.55, 0, 834852.45},
-      {2030, 40481.07, 40481.07, 0, 794371.38},
-      {2031, 39391.31, 39391.31, 0, 754980.07},
-      {2032, 38284.06, 38284.06, 0, 716696.01},
-      {2033, 37165.29, 37165.29, 0, 679530.71},
-      {2034, 38003.1, 38003.1, 0, 641527.61},
-      {2035, 39143.2, 39143.2, 0, 602384.42},
-      {2036, 40317.49, 40317.49, 0, 562066.92},
-      {2037, 41527.02, 41527.02, 0, 520539.91},
-      {2038, 42772.83, 42772.83, 0, 477767.08},
-      {2039, 44056.01, 44056.01, 0, 433711.07},
-      {2040, 45377.69, 45377.69, 0, 388333.38},
-      {2041, 46739.02, 46739.02, 0, 341594.36},
-      {2042, 48141.19, 48141.19, 0, 293453.16},
-      {2043, 49585.43, 49585.43, 0, 243867.73},
-      {2044, 51072.99, 51072.99, 0, 192794.74},
-      {2045, 52605.18, 52605.18, 0, 140189.56},
-  });
+                      {2026, 40000, 40000, 0, 960000},          {2027, 41200, 41200, 0, 918800},
+                      {2028, 42436, 42436, 0, 876364},          {2029, 41511.55, 41511.55, 0, 834852.45},
+                      {2030, 40481.07, 40481.07, 0, 794371.38}, {2031, 39391.31, 39391.31, 0, 754980.07},
+                      {2032, 38284.06, 38284.06, 0, 716696.01}, {2033, 37165.29, 37165.29, 0, 679530.71},
+                      {2034, 38003.1, 38003.1, 0, 641527.61},   {2035, 39143.2, 39143.2, 0, 602384.42},
+                      {2036, 40317.49, 40317.49, 0, 562066.92}, {2037, 41527.02, 41527.02, 0, 520539.91},
+                      {2038, 42772.83, 42772.83, 0, 477767.08}, {2039, 44056.01, 44056.01, 0, 433711.07},
+                      {2040, 45377.69, 45377.69, 0, 388333.38}, {2041, 46739.02, 46739.02, 0, 341594.36},
+                      {2042, 48141.19, 48141.19, 0, 293453.16}, {2043, 49585.43, 49585.43, 0, 243867.73},
+                      {2044, 51072.99, 51072.99, 0, 192794.74}, {2045, 52605.18, 52605.18, 0, 140189.56},
+                  });
 }
 
 }  // namespace

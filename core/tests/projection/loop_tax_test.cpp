@@ -54,17 +54,16 @@ Json withOverrides(Json overrides) {
 
 TEST(PlanRefDataOverrides, WithoutOverridesTheTablesComeBackUnchanged) {
   const Json bundled = call("applyPlanRefDataOverrides", {{"plan", medicareRetiree()}});
-  const Json empty = call("applyPlanRefDataOverrides",
-                          {{"plan", withOverrides({{"federal", nullptr}, {"irmaa", nullptr}, {"states", Json::object()}})}});
+  const Json empty =
+      call("applyPlanRefDataOverrides",
+           {{"plan", withOverrides({{"federal", nullptr}, {"irmaa", nullptr}, {"states", Json::object()}})}});
   EXPECT_EQ(bundled, empty);
   EXPECT_EQ(bundled["irmaa"]["tiers"][0]["jointMagiMax"], 218000);
 }
 
 TEST(PlanRefDataOverrides, EachPartReplacesOnlyWhatItNames) {
   const Json before = call("applyPlanRefDataOverrides", {{"plan", medicareRetiree()}});
-  const Json after = call(
-      "applyPlanRefDataOverrides",
-      {{"plan", withOverrides(Json::parse(R"({
+  const Json after = call("applyPlanRefDataOverrides", {{"plan", withOverrides(Json::parse(R"({
           "federal": {"standardDeductionSingle": 20000, "bracketsMFJ": [],
                       "bracketsSingle": [{"rate": 0.1, "min": 0, "max": 20000}, {"rate": 0.3, "min": 20000, "max": null}],
                       "obbbaPhaseOutRate": 0.05, "acaFplBase1Person": 16000},
@@ -77,7 +76,8 @@ TEST(PlanRefDataOverrides, EachPartReplacesOnlyWhatItNames) {
   EXPECT_EQ(f["single"]["brackets"][1]["rate"], 0.3);
   // An empty bracket list is no correction.
   EXPECT_EQ(f["marriedFilingJointly"]["brackets"], before["federal"]["marriedFilingJointly"]["brackets"]);
-  EXPECT_EQ(f["marriedFilingJointly"]["standardDeduction"], before["federal"]["marriedFilingJointly"]["standardDeduction"]);
+  EXPECT_EQ(f["marriedFilingJointly"]["standardDeduction"],
+            before["federal"]["marriedFilingJointly"]["standardDeduction"]);
   EXPECT_EQ(f["obbba"]["phaseOutRate"], 0.05);
   EXPECT_EQ(f["obbba"]["phaseOutStartSingle"], before["federal"]["obbba"]["phaseOutStartSingle"]);
   // The per-person poverty step keeps the table's figure when only the base is given.
@@ -131,22 +131,25 @@ TEST(SimulateMedicare, SurchargeFollowsTheLookBackYearsMagi) {
 
   ASSERT_EQ(codes(r), std::vector<std::string>{"PRIOR_MAGI_IGNORED"});
   EXPECT_EQ(r["diagnostics"][0]["year"], 2026);
-  EXPECT_EQ(r["diagnostics"][0]["message"],
-            "priorYearMagi entry for 2026 (= $50,000) was ignored because that year is at or after the plan's startYear "
-            "(2026). priorYearMagi is for pre-retirement years only; the engine computes MAGI for retirement years from "
-            "the projection itself.");
+  EXPECT_EQ(
+      r["diagnostics"][0]["message"],
+      "priorYearMagi entry for 2026 (= $50,000) was ignored because that year is at or after the plan's startYear "
+      "(2026). priorYearMagi is for pre-retirement years only; the engine computes MAGI for retirement years from "
+      "the projection itself.");
 }
 
 TEST(SimulateMedicare, RisingTierIsReportedAndNoMedicareMeansNoSurcharge) {
   Json plan = medicareRetiree();
-  plan["retirement"]["priorYearMagi"] = Json::parse(R"([{"year": 2024, "magi": 100000}, {"year": 2025, "magi": 600000}])");
+  plan["retirement"]["priorYearMagi"] =
+      Json::parse(R"([{"year": 2024, "magi": 100000}, {"year": 2025, "magi": 600000}])");
   const Json r = simulate(plan, 2026);
   EXPECT_EQ(r["yearResults"][0]["irmaa"]["tier"], 1);
   EXPECT_EQ(r["yearResults"][1]["irmaa"]["tier"], 6);
   ASSERT_EQ(codes(r), std::vector<std::string>{"IRMAA_TIER_CROSSED_UP"});
   const std::string message = r["diagnostics"][0]["message"];
   EXPECT_EQ(r["diagnostics"][0]["year"], 2027);
-  EXPECT_EQ(message.rfind("IRMAA crossed into tier 6 this year (driven by 2025 MAGI). Annual Medicare cost rose to $", 0), 0u)
+  EXPECT_EQ(
+      message.rfind("IRMAA crossed into tier 6 this year (driven by 2025 MAGI). Annual Medicare cost rose to $", 0), 0u)
       << message;
 
   // Born 1970: under 65 throughout, so no year carries a Medicare cost.
@@ -215,8 +218,8 @@ TEST(ProjectionHelpers, EssentialsFloorAndOptionalDollars) {
     {"id": "boat", "year": 2027, "description": "Boat", "amountTodayDollars": 4000, "priority": "Optional"},
     {"id": "roof", "year": 2027, "description": "Roof", "amountTodayDollars": 9000, "priority": "Required"}
   ])");
-  EXPECT_NEAR(call("optionalDollarsForYear", {{"plan", plan}, {"year", 2026}, {"currentYear", 2026}}).get<double>(), 6000,
-              1e-9);
+  EXPECT_NEAR(call("optionalDollarsForYear", {{"plan", plan}, {"year", 2026}, {"currentYear", 2026}}).get<double>(),
+              6000, 1e-9);
   EXPECT_NEAR(call("optionalDollarsForYear", {{"plan", plan}, {"year", 2027}, {"currentYear", 2026}}).get<double>(),
               10000, 1e-9);
 
@@ -422,8 +425,8 @@ TEST(SimulateRothConversion, CapWindowAndTopBracket) {
 }
 
 TEST(SimulateRothConversion, FillIrmaaThresholdStaysUnderTheTierCeiling) {
-  const Json r = simulate(converter({{"strategy", "fillIrmaaThreshold"}, {"targetIrmaaTier", 1}, {"irmaaSafetyBuffer", 1000}}),
-                          2026);
+  const Json r = simulate(
+      converter({{"strategy", "fillIrmaaThreshold"}, {"targetIrmaaTier", 1}, {"irmaaSafetyBuffer", 1000}}), 2026);
   // 2026's MAGI sets the 2028 premium: the first single ceiling of 109,000 grows 3 % a
   // year for two years, 115,638 to the dollar, less the 1,000 buffer. Spending from
   // the taxable account at full basis adds nothing to MAGI.
@@ -445,7 +448,8 @@ TEST(SimulateEarlyWithdrawal, PenaltyIsChargedAndItsReRunsLeaveOneNotice) {
   const Json& y = r["yearResults"][0];
   // IRC §72(t): 10 % of what came out of the IRA before 59½.
   EXPECT_NEAR(y["tax"]["earlyWithdrawalPenalty"].get<double>(), 0.1 * y["actualWithdrawal"].get<double>(), 1e-6);
-  const double taxes = y["tax"]["ordinaryIncomeTaxFederal"].get<double>() + y["tax"]["earlyWithdrawalPenalty"].get<double>();
+  const double taxes =
+      y["tax"]["ordinaryIncomeTaxFederal"].get<double>() + y["tax"]["earlyWithdrawalPenalty"].get<double>();
   EXPECT_NEAR(y["tax"]["total"].get<double>(), taxes, 1e-6);
   // The withdrawal was re-sized until it also paid the penalty.
   EXPECT_NEAR(y["actualWithdrawal"].get<double>() - taxes, 40000, 2.0);
@@ -535,8 +539,8 @@ TEST(SimulateTrace, TaxRecordsOnlyWhenTraced) {
   const Json traced = simulate(plan, 2026)["yearResults"][0]["trace"];
   EXPECT_TRUE(traced.contains("taxDetail"));
   EXPECT_TRUE(traced.contains("federalProjection"));
-  const Json flat =
-      call("simulate", {{"plan", plan}, {"options", {{"currentYear", 2026}, {"trace", false}}}})["yearResults"][0]["trace"];
+  const Json flat = call(
+      "simulate", {{"plan", plan}, {"options", {{"currentYear", 2026}, {"trace", false}}}})["yearResults"][0]["trace"];
   EXPECT_FALSE(flat.contains("taxDetail"));
   EXPECT_FALSE(flat.contains("federalProjection"));
   // The loop's own step records stay either way.

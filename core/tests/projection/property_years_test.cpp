@@ -10,9 +10,7 @@ Json run(const Json& plan) { return bindings::callValue("simulate", {{"plan", pl
 
 // A single Texan with 500,000 in a brokerage held at cost, no income, 40,000 of
 // spending, no inflation or returns, and two homes that both sell in 2031.
-Json twoHomes() {
-  return fixturePlan("two_homes");
-}
+Json twoHomes() { return fixturePlan("two_homes"); }
 
 TEST(PropertyYears, EveryHomeWhoseSaleYearItIsSells) {
   const Json r = run(twoHomes());
@@ -46,7 +44,8 @@ TEST(PropertyYears, DebtAboveThePriceIsPaidNotForgotten) {
   Json plan = twoHomes();
   plan["homes"].erase(1);
   plan["homes"][0]["mortgage"]["currentBalance"] = 150000;
-  plan["homes"][0]["salePlan"] = {{"saleYear", 2031}, {"expectedSalePriceTodayDollars", 100000}, {"salesCommissionRate", 0}};
+  plan["homes"][0]["salePlan"] = {
+      {"saleYear", 2031}, {"expectedSalePriceTodayDollars", 100000}, {"salesCommissionRate", 0}};
   plan["budget"] = Json::array();
   const Json r = run(plan);
   const Json& y = r["yearResults"][1];
@@ -86,8 +85,8 @@ TEST(PropertyYears, ReverseMortgageDrawsAreCashAndTheBalanceAccrues) {
   plan["homes"].erase(1);
   plan["homes"][0]["salePlan"] = nullptr;
   plan["homes"][0]["mortgage"] = nullptr;
-  plan["homes"][0]["reverseMortgage"] = {{"originationYear", 2030}, {"interestRate", 0.05},
-                                         {"annualDrawTodayDollars", 12000}, {"startingBalance", 0}};
+  plan["homes"][0]["reverseMortgage"] = {
+      {"originationYear", 2030}, {"interestRate", 0.05}, {"annualDrawTodayDollars", 12000}, {"startingBalance", 0}};
   const Json r = run(plan);
   const double owed[] = {12000, 24600};
   for (int k = 0; k < 2; ++k) {

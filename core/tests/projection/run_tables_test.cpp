@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "bindings/registry.hpp"
+#include "engine_fixtures.hpp"
 #include "projection/run_tables.hpp"
 #include "refdata/store.hpp"
-#include "engine_fixtures.hpp"
 
 namespace vel {
 namespace {
@@ -23,7 +23,8 @@ std::string bundleWithIllinoisRate(double rate) {
 }
 
 std::string projectionText(const Json& plan, const Json& refData) {
-  return toJsonText(bindings::callValue("simulate", Json{{"plan", plan}, {"options", Json::object()}, {"refData", refData}}), 0);
+  return toJsonText(
+      bindings::callValue("simulate", Json{{"plan", plan}, {"options", Json::object()}, {"refData", refData}}), 0);
 }
 
 double firstYearStateTax(const std::string& text) {
@@ -80,7 +81,8 @@ TEST(RunTables, ReadOncePerBundleAndState) {
 TEST(RunTables, EachPlanCorrectionIsItsOwn) {
   const auto projected = [](double standardDeduction) {
     Json plan = coupleIn("TX");
-    plan["settings"] = {{"referenceDataUpdates", {{"overrides", {{"federal", {{"standardDeductionMFJ", standardDeduction}}}}}}}};
+    plan["settings"] = {
+        {"referenceDataUpdates", {{"overrides", {{"federal", {{"standardDeductionMFJ", standardDeduction}}}}}}}};
     return projectionText(plan, nullptr);
   };
   const auto taxableIncome2030 = [](const std::string& text) {

@@ -46,7 +46,10 @@ TEST(Simulate, SingleRetireeFirstYearsByHand) {
   const Json r = run(singleRetiree());
   const Json& rows = r["yearResults"];
   ASSERT_EQ(rows.size(), 5u);
-  struct Row { int year; double budget, income, withdrawal, ending; };
+  struct Row {
+    int year;
+    double budget, income, withdrawal, ending;
+  };
   // budget = 48,000 × 1.02^k; Social Security = 24,000 × 1.025^k; the withdrawal is
   // the difference; the account grows 5 % after the draw.
   const Row expected[] = {
@@ -148,13 +151,15 @@ TEST(Simulate, StartAndEscalation) {
 
 TEST(Simulate, PlanChecksAndSetUpDiagnostics) {
   Json p = singleRetiree();
-  p["homes"] = Json::parse(R"([{"id": "h1", "description": "Cottage", "currentValue": 300000, "salePlan": {"saleYear": 2040}}])");
+  p["homes"] = Json::parse(
+      R"([{"id": "h1", "description": "Cottage", "currentValue": 300000, "salePlan": {"saleYear": 2040}}])");
   try {
     run(p);
     FAIL() << "a sale after the horizon must be refused";
   } catch (const Error& e) {
-    EXPECT_STREQ(e.what(),
-                 "simulate: plan validation failed:\n  - Home 'Cottage' sale year 2040 is past the planning horizon (2034).");
+    EXPECT_STREQ(
+        e.what(),
+        "simulate: plan validation failed:\n  - Home 'Cottage' sale year 2040 is past the planning horizon (2034).");
   }
   EXPECT_NO_THROW(run(p, {{"validateInput", false}}));
 
@@ -272,7 +277,8 @@ TEST(Simulate, InvariantsHoldOverTheFixtures) {
           << y["year"];
       EXPECT_NEAR(y["endingTotalInvestments"].get<double>(), (start - drawn + surplus) * (1 + rate), 0.01) << y["year"];
       double sumCategories = 0;
-      for (const char* c : {"socialSecurity", "pension", "annuity", "vaBenefit", "employment", "rental", "other", "lumpSum"})
+      for (const char* c :
+           {"socialSecurity", "pension", "annuity", "vaBenefit", "employment", "rental", "other", "lumpSum"})
         sumCategories += y["income"][c].get<double>();
       EXPECT_NEAR(sumCategories, y["income"]["total"].get<double>(), 1e-6);
       start = y["endingTotalInvestments"].get<double>();

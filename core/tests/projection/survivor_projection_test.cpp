@@ -12,9 +12,7 @@ Json run(const Json& plan) { return bindings::callValue("simulate", {{"plan", pl
 // the only draws are the required distributions. Bob dies in 2031. A joint brokerage
 // (400,000, basis 100,000), Bob's IRA of 200,000 and a 100,000 term policy on Bob.
 // Two pensions of 1,000 a month each: Bob's (half continues to Ada) and a joint one.
-Json couple() {
-  return fixturePlan("couple_survivor");
-}
+Json couple() { return fixturePlan("couple_survivor"); }
 
 TEST(SurvivorProjection, CoupleThroughTheDeathYearByHand) {
   const Json r = run(couple());
@@ -78,7 +76,8 @@ TEST(SurvivorProjection, CoupleThroughTheDeathYearByHand) {
   EXPECT_EQ(r["diagnostics"][0]["message"],
             "Bob passes away in 2031. Year of death is filed MFJ per IRS; filing changes to Single from 2032. "
             "Tax-deferred balance rolls to surviving spouse for RMD purposes. SS survivor benefit applied. Taxable "
-            "cost basis stepped up $300,000 to fair market value (IRC \xC2\xA7" "1014). $100,000 in income-tax-free "
+            "cost basis stepped up $300,000 to fair market value (IRC \xC2\xA7"
+            "1014). $100,000 in income-tax-free "
             "term life proceeds added to taxable investments.");
 }
 

@@ -12,9 +12,7 @@ Json run(const Json& plan) { return bindings::callValue("simulate", {{"plan", pl
 // wages through 2031, retiring 2032) and saves 10,000 a year into a 401(k) with a
 // 5,000 employer match; the primary has 24,000 of business income. No inflation, no
 // returns, 60,000 of spending.
-Json workingSpouse() {
-  return fixturePlan("working_spouse");
-}
+Json workingSpouse() { return fixturePlan("working_spouse"); }
 
 TEST(WorkingYears, SpouseStillWorkingAfterTheStartPaysPayrollTaxAndSaves) {
   const Json r = run(workingSpouse());
@@ -77,7 +75,8 @@ TEST(WorkingYears, VestedSharesAreWagesAndLandInTheNamedAccount) {
   EXPECT_EQ(rows[0]["trace"]["equityVestingDetail"]["detail"][0]["ordinaryIncome"], 5000);
   EXPECT_EQ(rows[0]["income"]["lumpSum"], 0);
   EXPECT_NEAR(rows[0]["endingBalances"]["taxable"].get<double>(),
-              200000 + 5000 - rows[0]["actualWithdrawal"].get<double>() + rows[0]["reinvestedSurplus"].get<double>(), 1e-6);
+              200000 + 5000 - rows[0]["actualWithdrawal"].get<double>() + rows[0]["reinvestedSurplus"].get<double>(),
+              1e-6);
   // 2031: the sold tranche is 5,000 of cash as well as wages.
   EXPECT_NEAR(rows[1]["income"]["lumpSum"].get<double>(), 5000, 1e-6);
   EXPECT_NEAR(rows[1]["magi"].get<double>(), 5000, 1e-6);

@@ -5,9 +5,9 @@
 
 #include <string>
 
+#include "refdata/store.hpp"
 #include "rules/ssa/formulas.hpp"
 #include "rules/ssa/series.hpp"
-#include "refdata/store.hpp"
 
 namespace vel::refdata {
 namespace {

@@ -27,19 +27,20 @@ TEST(BundledRefData, PassesItsOwnSchemaWithNoIssue) {
   // The thirteen domains, in their fixed order, after the manifest and tax year.
   std::vector<std::string> keys;
   for (auto it = raw.begin(); it != raw.end(); ++it) keys.push_back(it.key());
-  const std::vector<std::string> expected = {"taxYear", "manifest", "federal", "states", "irmaa", "rmd", "colaCpi",
-                                             "lifeExpectancy", "costOfLiving", "modestBudget", "parameters", "awiSeries",
-                                             "medicaidStandards", "ltcByState", "homeCareWageByState"};
+  const std::vector<std::string> expected = {
+      "taxYear",    "manifest",  "federal",           "states",       "irmaa",
+      "rmd",        "colaCpi",   "lifeExpectancy",    "costOfLiving", "modestBudget",
+      "parameters", "awiSeries", "medicaidStandards", "ltcByState",   "homeCareWageByState"};
   EXPECT_EQ(keys, expected);
 }
 
 TEST(BundledRefData, HoldsEveryJurisdiction) {
   // A plan in any state must find its tax rules in the built-in data.
   const Json& states = builtIn()["states"]["states"];
-  for (const char* code : {"AK", "AL", "AR", "AZ", "CA", "CO", "CT", "DC", "DE", "FL", "GA", "HI", "IA", "ID", "IL",
-                           "IN", "KS", "KY", "LA", "MA", "MD", "ME", "MI", "MN", "MO", "MS", "MT", "NC", "ND", "NE",
-                           "NH", "NJ", "NM", "NV", "NY", "OH", "OK", "OR", "PA", "RI", "SC", "SD", "TN", "TX", "UT",
-                           "VA", "VT", "WA", "WI", "WV", "WY"})
+  for (const char* code :
+       {"AK", "AL", "AR", "AZ", "CA", "CO", "CT", "DC", "DE", "FL", "GA", "HI", "IA", "ID", "IL", "IN", "KS",
+        "KY", "LA", "MA", "MD", "ME", "MI", "MN", "MO", "MS", "MT", "NC", "ND", "NE", "NH", "NJ", "NM", "NV",
+        "NY", "OH", "OK", "OR", "PA", "RI", "SC", "SD", "TN", "TX", "UT", "VA", "VT", "WA", "WI", "WV", "WY"})
     EXPECT_TRUE(states.contains(code)) << code;
   EXPECT_EQ(states.size(), 51u);
 }
@@ -54,10 +55,9 @@ TEST(RefDataSchema, EachCrossFieldRuleBrokenGivesItsMessage) {
     const char* message;
   };
   const Case cases[] = {
-      {"awi years reversed", [](Json& b) { b["awiSeries"]["earliestYear"] = 2030; },
-       "awiSeries.earliestYear", "awiSeries.earliestYear must not be after latestYear"},
-      {"awi gap in 1990", [](Json& b) { b["awiSeries"]["seriesByYear"].erase("1990"); },
-       "awiSeries.seriesByYear",
+      {"awi years reversed", [](Json& b) { b["awiSeries"]["earliestYear"] = 2030; }, "awiSeries.earliestYear",
+       "awiSeries.earliestYear must not be after latestYear"},
+      {"awi gap in 1990", [](Json& b) { b["awiSeries"]["seriesByYear"].erase("1990"); }, "awiSeries.seriesByYear",
        "awiSeries.seriesByYear must contain every year from earliestYear to latestYear with no gaps"},
       {"two wage bases", [](Json& b) { b["parameters"]["payroll"]["ficaWageBase"] = 176100; },
        "parameters.payroll.ficaWageBase",
@@ -71,12 +71,12 @@ TEST(RefDataSchema, EachCrossFieldRuleBrokenGivesItsMessage) {
       {"alaska allowance a cent short", [](Json& b) { b["medicaidStandards"]["housingAllowance"]["alaska"] = 1014.37; },
        "medicaidStandards.housingAllowance",
        "housingAllowance must be 30% of the MMMNA in every region — the statute defines it as that share"},
-      {"csra reversed", [](Json& b) { b["medicaidStandards"]["csra"]["minimum"] = 162660; },
-       "medicaidStandards.csra", "csra.minimum must be below csra.maximum"},
+      {"csra reversed", [](Json& b) { b["medicaidStandards"]["csra"]["minimum"] = 162660; }, "medicaidStandards.csra",
+       "csra.minimum must be below csra.maximum"},
       {"home equity reversed", [](Json& b) { b["medicaidStandards"]["homeEquity"]["maximum"] = 752000; },
        "medicaidStandards.homeEquity", "homeEquity.minimum must be below homeEquity.maximum"},
-      {"mmmna above maximum", [](Json& b) { b["medicaidStandards"]["mmmnaMaximum"] = 2705; },
-       "medicaidStandards.mmmna", "mmmna.standard must be below mmmnaMaximum"},
+      {"mmmna above maximum", [](Json& b) { b["medicaidStandards"]["mmmnaMaximum"] = 2705; }, "medicaidStandards.mmmna",
+       "mmmna.standard must be below mmmnaMaximum"},
       {"partnership bands reversed",
        [](Json& b) { b["medicaidStandards"]["partnershipInflation"]["compoundRequiredBelowAge"] = 76; },
        "medicaidStandards.partnershipInflation",
@@ -193,7 +193,11 @@ TEST(RefDataSchema, SeparateFilerTiersOfZeroWidthAreValid) {
 
 TEST(LoadRefData, RefusesBadBundlesAndKeepsTheDataInForce) {
   const auto before = bundledRefData();
-  struct Case { const char* name; std::string text; const char* startsWith; };
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* startsWith;
+  };
   Json tooNew = builtIn();
   tooNew["manifest"]["minAppVersion"] = "2.0.0";
   Json badType = builtIn();

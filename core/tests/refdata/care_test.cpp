@@ -20,9 +20,7 @@ TEST(HistoricalEpisodes, OfferedByTheSeriesRange) {
       EXPECT_EQ(e["coveredYears"], 18);
       EXPECT_EQ(e["run"], "partial");
     }
-    if (e["id"] == "stagflation-1966") {
-      EXPECT_EQ(e["run"], "full");
-    }
+    if (e["id"] == "stagflation-1966") { EXPECT_EQ(e["run"], "full"); }
   }
   const Json from1950 = call("episodesInRange", Json{{"first", 1950}, {"last", 2025}, {"yearsNeeded", 30}});
   EXPECT_EQ(from1950.size(), 8u);
@@ -45,7 +43,14 @@ TEST(HistoricalEpisodes, UnknownSourceStopsLoading) {
 
 // AALTCI 2026 figures: age-55 premiums, age factors 4,450/3,750 and 7,030/5,050.
 TEST(PremiumEstimates, TraditionalAndLinkedBenefit) {
-  struct Case { double age; const char* household; const char* growth; double benefit; Json annual; const char* basis; };
+  struct Case {
+    double age;
+    const char* household;
+    const char* growth;
+    double benefit;
+    Json annual;
+    const char* basis;
+  };
   const Case cases[] = {
       {62, "singleFemale", "compound3", 165000, 4450,
        "Derived: the age-60 rate applied at age 62; age 60 scaled from AALTCI's published age-55 figures."},
@@ -57,8 +62,9 @@ TEST(PremiumEstimates, TraditionalAndLinkedBenefit) {
       {66, "singleMale", "level", 165000, nullptr, nullptr},
   };
   for (const auto& c : cases) {
-    const Json r = call("traditionalLtcPremium", Json{{"age", c.age}, {"household", c.household}, {"growth", c.growth},
-                                                      {"benefitAmount", c.benefit}});
+    const Json r =
+        call("traditionalLtcPremium",
+             Json{{"age", c.age}, {"household", c.household}, {"growth", c.growth}, {"benefitAmount", c.benefit}});
     if (c.annual.is_null()) {
       EXPECT_TRUE(r.is_null()) << c.age;
       continue;
@@ -75,38 +81,61 @@ TEST(PremiumEstimates, TraditionalAndLinkedBenefit) {
   EXPECT_EQ(linked(55, "singleMale", "level", 180000)["annual"], 3540);
   const Json half = linked(55, "singleFemale", "level", 90000);
   EXPECT_EQ(half["annual"], 3265 / 2.0);
-  EXPECT_EQ(half["basis"], "AALTCI's published linked-benefit example for a $180,000 pool (its Company A), at age 55 with "
-                           "level benefits — the only published anchor. Benefit scaled linearly from $180,000.");
+  EXPECT_EQ(half["basis"],
+            "AALTCI's published linked-benefit example for a $180,000 pool (its Company A), at age 55 with "
+            "level benefits — the only published anchor. Benefit scaled linearly from $180,000.");
 }
 
 Json sampleCard(const char* id, Json states, double premium60, double premium65) {
-  return Json{{"id", id}, {"carrier", "Acme Mutual"}, {"product", "CarePlan"}, {"kind", "traditional"},
-              {"approvedStates", states}, {"effectiveDate", "2026-01-01"}, {"source", "carrier rate manual"},
-              {"reference", Json{{"monthlyBenefit", 5000}, {"benefitPeriodMonths", 36}, {"benefitPool", nullptr},
-                                 {"eliminationPeriodDays", 90}, {"premiumYears", nullptr}, {"deathBenefit", nullptr}}},
-              {"grid", Json::array({Json{{"issueAge", 60}, {"applicant", "coupleBoth"}, {"healthClass", "select"},
-                                         {"inflation", "compound3"}, {"annualPremium", premium60}},
-                                    Json{{"issueAge", 65}, {"applicant", "coupleBoth"}, {"healthClass", "select"},
-                                         {"inflation", "compound3"}, {"annualPremium", premium65}}})},
-              {"discounts", Json{{"couple", 0.9}, {"preferredHealth", nullptr}}}, {"notes", ""}};
+  return Json{{"id", id},
+              {"carrier", "Acme Mutual"},
+              {"product", "CarePlan"},
+              {"kind", "traditional"},
+              {"approvedStates", states},
+              {"effectiveDate", "2026-01-01"},
+              {"source", "carrier rate manual"},
+              {"reference", Json{{"monthlyBenefit", 5000},
+                                 {"benefitPeriodMonths", 36},
+                                 {"benefitPool", nullptr},
+                                 {"eliminationPeriodDays", 90},
+                                 {"premiumYears", nullptr},
+                                 {"deathBenefit", nullptr}}},
+              {"grid", Json::array({Json{{"issueAge", 60},
+                                         {"applicant", "coupleBoth"},
+                                         {"healthClass", "select"},
+                                         {"inflation", "compound3"},
+                                         {"annualPremium", premium60}},
+                                    Json{{"issueAge", 65},
+                                         {"applicant", "coupleBoth"},
+                                         {"healthClass", "select"},
+                                         {"inflation", "compound3"},
+                                         {"annualPremium", premium65}}})},
+              {"discounts", Json{{"couple", 0.9}, {"preferredHealth", nullptr}}},
+              {"notes", ""}};
 }
 
 TEST(RateCards, InterpolationScalingDiscountsAndStates) {
-  const Json profile = {{"age", 62}, {"applicant", "coupleBoth"}, {"healthClass", "select"}, {"inflation", "compound3"},
+  const Json profile = {{"age", 62},
+                        {"applicant", "coupleBoth"},
+                        {"healthClass", "select"},
+                        {"inflation", "compound3"},
                         {"monthlyBenefit", 5000}};
   // 2,000 + (3,000 − 2,000) × 2/5 = 2,400, then the 0.9 couple discount: 2,160.
   const Json q = call("rateCardQuote", Json{{"card", sampleCard("c1", {"CA"}, 2000, 3000)}, {"profile", profile}});
   EXPECT_EQ(q["annual"], 2160);
-  EXPECT_EQ(q["basis"], "Acme Mutual CarePlan, carrier rate manual, effective 2026-01-01. Derived: age 62 interpolated "
-                        "between the card's 60 and 65; the card's couple discount of 10%. What the practice recorded, "
-                        "not a quote for this household.");
+  EXPECT_EQ(q["basis"],
+            "Acme Mutual CarePlan, carrier rate manual, effective 2026-01-01. Derived: age 62 interpolated "
+            "between the card's 60 and 65; the card's couple discount of 10%. What the practice recorded, "
+            "not a quote for this household.");
   EXPECT_EQ(q["illustrative"], true);
   Json younger = profile;
   younger["age"] = 59;
-  EXPECT_TRUE(call("rateCardQuote", Json{{"card", sampleCard("c1", {"CA"}, 2000, 3000)}, {"profile", younger}}).is_null());
+  EXPECT_TRUE(
+      call("rateCardQuote", Json{{"card", sampleCard("c1", {"CA"}, 2000, 3000)}, {"profile", younger}}).is_null());
   Json doubled = profile;
   doubled["monthlyBenefit"] = 10000;  // 2,400 × 2 × 0.9
-  EXPECT_EQ(call("rateCardQuote", Json{{"card", sampleCard("c1", {"CA"}, 2000, 3000)}, {"profile", doubled}})["annual"], 4320);
+  EXPECT_EQ(call("rateCardQuote", Json{{"card", sampleCard("c1", {"CA"}, 2000, 3000)}, {"profile", doubled}})["annual"],
+            4320);
 
   const Json cards = Json::array({sampleCard("ca", {"CA"}, 1000, 1500), sampleCard("ny-dear", {"NY", "CA"}, 3000, 4000),
                                   sampleCard("ny-cheap", {"NY"}, 2000, 3000)});
@@ -118,15 +147,19 @@ TEST(RateCards, InterpolationScalingDiscountsAndStates) {
 }
 
 TEST(RateCards, PastedGrid) {
-  const Json ok = call("parseRateCardGrid", Json{{"text", "Issue Age\tApplicant\tHealth Class\tInflation\tAnnual Premium\r\n"
-                                                          "\n60\tmale\tselect\tnone\t\"$1,234.50\"\r\n"
-                                                          "61,female,preferred,compound5,2000\n"}});
+  const Json ok = call("parseRateCardGrid", Json{{"text",
+                                                  "Issue Age\tApplicant\tHealth Class\tInflation\tAnnual Premium\r\n"
+                                                  "\n60\tmale\tselect\tnone\t\"$1,234.50\"\r\n"
+                                                  "61,female,preferred,compound5,2000\n"}});
   EXPECT_EQ(ok["errors"], Json::array());
   ASSERT_EQ(ok["rows"].size(), 2u);
   EXPECT_EQ(ok["rows"][0]["annualPremium"], 1234.5);
   EXPECT_EQ(ok["rows"][1]["inflation"], "compound5");
 
-  struct Case { const char* text; std::vector<std::string> errors; };
+  struct Case {
+    const char* text;
+    std::vector<std::string> errors;
+  };
   const Case cases[] = {
       {"  \n \n", {"Nothing pasted."}},
       {"age,applicant\n60,male",
@@ -143,22 +176,33 @@ TEST(RateCards, PastedGrid) {
 }
 
 TEST(CareCosts, MostSpecificFigureWins) {
-  const Json household = Json::array({Json{{"setting", "assistedLiving"}, {"annual", 90000}, {"vintage", "2025"},
-                                           {"retrievedDate", "2026-03-01"}, {"location", "Portland"}}});
-  const Json firm = Json::array({Json{{"state", "OR"}, {"setting", "assistedLiving"}, {"annual", 85000}, {"vintage", "2024"},
+  const Json household = Json::array({Json{{"setting", "assistedLiving"},
+                                           {"annual", 90000},
+                                           {"vintage", "2025"},
+                                           {"retrievedDate", "2026-03-01"},
+                                           {"location", "Portland"}}});
+  const Json firm = Json::array({Json{{"state", "OR"},
+                                      {"setting", "assistedLiving"},
+                                      {"annual", 85000},
+                                      {"vintage", "2024"},
                                       {"retrievedDate", "2026-02-01"}}});
-  const Json r = call("resolveCareCost", Json{{"setting", "assistedLiving"}, {"household", household}, {"firm", firm}, {"state", "OR"}});
+  const Json r = call("resolveCareCost",
+                      Json{{"setting", "assistedLiving"}, {"household", household}, {"firm", firm}, {"state", "OR"}});
   EXPECT_EQ(r["tier"], "household");
   EXPECT_EQ(r["annual"], 90000);
-  EXPECT_EQ(r["badge"], "Entered for this household from CareScout Cost of Care Survey, Portland (2025), read 2026-03-01.");
+  EXPECT_EQ(r["badge"],
+            "Entered for this household from CareScout Cost of Care Survey, Portland (2025), read 2026-03-01.");
   const Json practice = call("resolveCareCost", Json{{"setting", "assistedLiving"}, {"firm", firm}, {"state", "OR"}});
-  EXPECT_EQ(practice["badge"], "Entered by this practice from CareScout Cost of Care Survey for OR (2024), read 2026-02-01.");
+  EXPECT_EQ(practice["badge"],
+            "Entered by this practice from CareScout Cost of Care Survey for OR (2024), read 2026-02-01.");
 
   // In-home care derived from wages: 21.35 × (35 / 17.21) × 44 × 52 for Oregon.
   const Json oregon = call("resolveCareCost", Json{{"setting", "inHome"}, {"state", "OR"}});
   EXPECT_EQ(oregon["tier"], "derived");
   EXPECT_NEAR(oregon["annual"].get<double>(), 21.35 * (35 / 17.21) * 44 * 52, 1e-6);
-  EXPECT_EQ(oregon["badge"].get<std::string>().rfind("Derived for OR from the BLS May 2025 median wage for home-care aides ($21.35/hour)", 0), 0u);
+  EXPECT_EQ(oregon["badge"].get<std::string>().rfind(
+                "Derived for OR from the BLS May 2025 median wage for home-care aides ($21.35/hour)", 0),
+            0u);
   // Washington ≈ 106,789 a year; Wyoming has no published wage: the national 80,080.
   EXPECT_NEAR(call("resolveCareCost", Json{{"setting", "inHome"}, {"state", "WA"}})["annual"].get<double>(), 106789, 1);
   const Json wyoming = call("resolveCareCost", Json{{"setting", "inHome"}, {"state", "WY"}});
@@ -194,9 +238,12 @@ TEST(FirmSettings, UnreadableEntriesAreDroppedAndCounted) {
   EXPECT_EQ(cards["value"].size(), 1u);
   EXPECT_EQ(cards["recovered"], "2 rate card(s) in firm.json could not be read and were ignored");
   EXPECT_TRUE(bindings::callValue("firmRateCards", Json{{"stored", nullptr}})["recovered"].is_null());
-  const Json rows = bindings::callValue(
-      "firmCareCosts", Json{{"stored", Json::array({Json{{"state", "OREGON"}, {"setting", "inHome"}, {"annual", 1},
-                                                         {"vintage", "2025"}, {"retrievedDate", "2026"}}})}});
+  const Json rows =
+      bindings::callValue("firmCareCosts", Json{{"stored", Json::array({Json{{"state", "OREGON"},
+                                                                             {"setting", "inHome"},
+                                                                             {"annual", 1},
+                                                                             {"vintage", "2025"},
+                                                                             {"retrievedDate", "2026"}}})}});
   EXPECT_EQ(rows["value"], Json::array());
   EXPECT_EQ(rows["recovered"], "1 cost row(s) in firm.json could not be read and were ignored");
 }

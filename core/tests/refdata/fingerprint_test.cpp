@@ -12,7 +12,10 @@ namespace {
 // Expected texts are what JSON.stringify writes for an object whose keys were
 // inserted in sorted order (integer-index keys enumerate first in JavaScript).
 TEST(CanonicalJsonText, OrdersKeysAsJavaScriptEnumeratesThem) {
-  struct Case { const char* input; const char* canonical; };
+  struct Case {
+    const char* input;
+    const char* canonical;
+  };
   const Case cases[] = {
       {R"({"b":1,"a":2})", R"({"a":2,"b":1})"},
       {R"({"2030":1,"1990":2,"a":3})", R"({"1990":2,"2030":1,"a":3})"},
@@ -40,7 +43,10 @@ TEST(RefDataFingerprint, IsV1AndTheDigestOfTheCanonicalText) {
 }
 
 TEST(ShortFingerprint, ShowsSchemeAndEightDigitsOrTwelveCharacters) {
-  struct Case { const char* in; const char* out; };
+  struct Case {
+    const char* in;
+    const char* out;
+  };
   const Case cases[] = {
       {"v1:c22b4c72578655887cef9d9fc7a3b3c70c9a53a2101890742f0ff4969a34baba", "v1:c22b4c72"},
       {"abcdef0123456789", "abcdef012345"},

@@ -44,9 +44,7 @@ TEST(SsaPeriodLifeTable, MissingOrMisplacedRowsAreRefused) {
   try {
     validatePeriodLifeTable(swapped);
     ADD_FAILURE() << "accepted";
-  } catch (const Error& e) {
-    EXPECT_STREQ(e.what(), "ssaPeriodLifeTable: row 4 is for age 4, expected 3");
-  }
+  } catch (const Error& e) { EXPECT_STREQ(e.what(), "ssaPeriodLifeTable: row 4 is for age 4, expected 3"); }
 }
 
 }  // namespace

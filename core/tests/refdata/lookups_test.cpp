@@ -14,7 +14,12 @@ const RefData& bundle() { return bundledRefData()->typed; }
 // 1-4, exclusive for tier 5; separate filers who lived with the spouse jump from
 // tier 1 to tier 5; thresholds grow 3% a year, the top one only after 2027.
 TEST(IrmaaTierFor, BoundsColumnsAndEscalation) {
-  struct Case { double year; double magi; IrmaaColumn column; int tier; };
+  struct Case {
+    double year;
+    double magi;
+    IrmaaColumn column;
+    int tier;
+  };
   const Case cases[] = {
       {2026, 109000, IrmaaColumn::Individual, 1},
       {2026, 109001, IrmaaColumn::Individual, 2},
@@ -51,9 +56,7 @@ TEST(RmdDistributionPeriod, ExactRowsClampAboveAndRefuseBelow) {
   try {
     rmdDistributionPeriod(bundle().rmd, 71);
     ADD_FAILURE() << "age 71 has no row";
-  } catch (const Error& e) {
-    EXPECT_STREQ(e.what(), "computeRmd: no RMD table row for age 71 (table covers 72-120)");
-  }
+  } catch (const Error& e) { EXPECT_STREQ(e.what(), "computeRmd: no RMD table row for age 71 (table covers 72-120)"); }
   RmdTable gap = bundle().rmd;
   gap.rows.erase(gap.rows.begin() + 5);  // age 77
   EXPECT_THROW(rmdDistributionPeriod(gap, 77), Error);
@@ -69,16 +72,22 @@ TEST(AwiForYear, ClampsBeforeAndGrowsAfter) {
 TEST(LookupLifeExpectancy, RowChoiceSexAndEthnicity) {
   LifeExpectancyTable table;
   schema::Context ctx;
-  ASSERT_TRUE(parseLifeExpectancyTable(parseJsonText(R"({"retrievedDate":"2026-05-07","sourceIds":["x"],"source":"fixture","rows":[
+  ASSERT_TRUE(parseLifeExpectancyTable(
+      parseJsonText(R"({"retrievedDate":"2026-05-07","sourceIds":["x"],"source":"fixture","rows":[
     {"age":70,"yearsToLive":{"white":{"male":14.2,"female":16.4},"black":{"male":13.1,"female":15.6},"hispanic":{"male":16,"female":17.9}}},
     {"age":67,"yearsToLive":{"white":{"male":16.5,"female":19.0},"black":{"male":15.2,"female":18.1},"hispanic":{"male":18.1,"female":20.6}}}]})"),
-                                       table, ctx));
-  struct Case { double age; std::optional<Sex> sex; std::optional<Ethnicity> ethnicity; double remaining; };
+      table, ctx));
+  struct Case {
+    double age;
+    std::optional<Sex> sex;
+    std::optional<Ethnicity> ethnicity;
+    double remaining;
+  };
   const Case cases[] = {
       {67.5, std::nullopt, std::nullopt, 18},      // age-67 white row, (16.5 + 19.0) / 2 = 17.75 → 18
-      {66, Sex::male, Ethnicity::black, 15},        // below the first row: the first row (67); 15.2 → 15
-      {90, Sex::female, Ethnicity::hispanic, 18},   // at or above the last row: the last (70); 17.9 → 18
-      {68, Sex::female, Ethnicity::other, 19},      // "other" reads white; 19.0
+      {66, Sex::male, Ethnicity::black, 15},       // below the first row: the first row (67); 15.2 → 15
+      {90, Sex::female, Ethnicity::hispanic, 18},  // at or above the last row: the last (70); 17.9 → 18
+      {68, Sex::female, Ethnicity::other, 19},     // "other" reads white; 19.0
   };
   for (const auto& c : cases) {
     const auto r = lookupLifeExpectancy(table, c.age, 2026, c.sex, c.ethnicity);
@@ -95,14 +104,21 @@ TEST(LookupLifeExpectancy, RowChoiceSexAndEthnicity) {
   // The built-in table has every age 35-100 (NCHS United States Life Tables, 2018), so an
   // age between the quoted ones reads its own row: Hispanic female at 67, 21.0253 → 21
   // (the age-65 row would give 22.7034 → 23); black male at 99.5, the age-99 row, 2.6231 → 3.
-  struct BuiltIn { double age; const char* sex; const char* ethnicity; double remaining; };
+  struct BuiltIn {
+    double age;
+    const char* sex;
+    const char* ethnicity;
+    double remaining;
+  };
   const BuiltIn builtIn[] = {{67, "female", "hispanic", 21}, {99.5, "male", "black", 3}, {72, "male", "white", 13}};
   for (const auto& c : builtIn) {
-    const Json got = bindings::callValue(
-        "lookupLifeExpectancy", Json{{"age", c.age}, {"currentYear", 2026}, {"sex", c.sex}, {"ethnicity", c.ethnicity}});
+    const Json got =
+        bindings::callValue("lookupLifeExpectancy",
+                            Json{{"age", c.age}, {"currentYear", 2026}, {"sex", c.sex}, {"ethnicity", c.ethnicity}});
     EXPECT_EQ(got["remainingYears"], c.remaining) << c.age;
   }
-  EXPECT_THROW(bindings::callValue("lookupLifeExpectancy", Json{{"age", 30}, {"currentYear", 2026}, {"sex", "x"}}), Error);
+  EXPECT_THROW(bindings::callValue("lookupLifeExpectancy", Json{{"age", 30}, {"currentYear", 2026}, {"sex", "x"}}),
+               Error);
 }
 
 // The built-in state rules on offering long-term-care inflation protection: a state
@@ -114,7 +130,8 @@ TEST(LtcInflationOffer, ReviewedStatesAndTheRest) {
   EXPECT_EQ(texas["value"]["stateCitation"], "28 Tex. Admin. Code \u00a7 3.3820(a), (b)");
   EXPECT_EQ(texas["value"]["reviewedOn"], "2026-09-11");
   for (const char* state : {"NY", "IL", "DC"})
-    EXPECT_TRUE(bindings::callValue("ltcInflationOffer", Json{{"refData", refData}, {"state", state}})["value"].is_null())
+    EXPECT_TRUE(
+        bindings::callValue("ltcInflationOffer", Json{{"refData", refData}, {"state", state}})["value"].is_null())
         << state;
 }
 

@@ -8,13 +8,17 @@ namespace vel::refdata {
 namespace {
 
 TEST(CompareAppVersions, DottedNumbersWithPreReleaseIgnored) {
-  struct Case { const char* a; const char* b; int expected; };
+  struct Case {
+    const char* a;
+    const char* b;
+    int expected;
+  };
   const Case cases[] = {
       {"1.9.1", "1.13.0", -1},  // numeric, not text, comparison
       {"2.0", "2.0.0", 0},
       {"1.13.0-beta", "1.13.0", 0},
       {"1.13.1", "1.13.0", 1},
-      {"1.x.5", "1.0.5", 0},    // a part that is not a number counts as 0
+      {"1.x.5", "1.0.5", 0},  // a part that is not a number counts as 0
       {"", "0", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(compareAppVersions(c.a, c.b), c.expected) << c.a << " vs " << c.b;
@@ -57,8 +61,9 @@ TEST(CheckManifestCompatibility, ThroughTheBoundaryRoundTrips) {
   const Json text = bindings::callValue("describeCompatibilityProblems", Json{{"problems", problems}});
   EXPECT_EQ(text.get<std::string>().find("This data was published for version 9.0 or later"), 0u);
   EXPECT_TRUE(bindings::callValue("describeCompatibilityProblems", Json{{"problems", Json::array()}}).is_null());
-  EXPECT_THROW(bindings::callValue("describeCompatibilityProblems", Json{{"problems", Json::array({Json{{"kind", "odd"}}})}}),
-               Error);
+  EXPECT_THROW(
+      bindings::callValue("describeCompatibilityProblems", Json{{"problems", Json::array({Json{{"kind", "odd"}}})}}),
+      Error);
 }
 
 }  // namespace

@@ -81,8 +81,11 @@ TEST(PublishedFigures, FederalDeductionsLimitsAndCredits) {
       {"/federal/longTermCapitalGains/marriedFilingSeparately/1/max", 306850},
       {"/federal/longTermCapitalGains/single/1/rate", 0.15},
       {"/federal/longTermCapitalGains/single/2/rate", 0.2},
-      {"/federal/obbba", Json{{"phaseOutStartSingle", 75000}, {"phaseOutStartMFJ", 150000}, {"phaseOutRate", 0.06},
-                              {"expiryYear", 2028}, {"notes", bundledRefData()->value["federal"]["obbba"]["notes"]}}},
+      {"/federal/obbba", Json{{"phaseOutStartSingle", 75000},
+                              {"phaseOutStartMFJ", 150000},
+                              {"phaseOutRate", 0.06},
+                              {"expiryYear", 2028},
+                              {"notes", bundledRefData()->value["federal"]["obbba"]["notes"]}}},
       {"/federal/estateExemption/perIndividual", 15000000},
       {"/federal/estateExemption/year", 2026},
       {"/federal/estateExemption/topRate", 0.4},
@@ -130,12 +133,18 @@ TEST(PublishedFigures, FederalDeductionsLimitsAndCredits) {
       {"/federal/educationCredits/llcMaxExpenses", 10000},
       {"/federal/educationCredits/phaseOutJoint", Json::array({160000, 180000})},
       {"/federal/educationCredits/phaseOutOther", Json::array({80000, 90000})},
-      {"/federal/alternativeMinimumTax/exemption",
-       Json{{"single", 90100}, {"marriedFilingJointly", 140200}, {"headOfHousehold", 90100}, {"marriedFilingSeparately", 70100}}},
-      {"/federal/alternativeMinimumTax/phaseOutStart",
-       Json{{"single", 500000}, {"marriedFilingJointly", 1000000}, {"headOfHousehold", 500000}, {"marriedFilingSeparately", 500000}}},
-      {"/federal/alternativeMinimumTax/rateBreakpoint",
-       Json{{"single", 244500}, {"marriedFilingJointly", 244500}, {"headOfHousehold", 244500}, {"marriedFilingSeparately", 122250}}},
+      {"/federal/alternativeMinimumTax/exemption", Json{{"single", 90100},
+                                                        {"marriedFilingJointly", 140200},
+                                                        {"headOfHousehold", 90100},
+                                                        {"marriedFilingSeparately", 70100}}},
+      {"/federal/alternativeMinimumTax/phaseOutStart", Json{{"single", 500000},
+                                                            {"marriedFilingJointly", 1000000},
+                                                            {"headOfHousehold", 500000},
+                                                            {"marriedFilingSeparately", 500000}}},
+      {"/federal/alternativeMinimumTax/rateBreakpoint", Json{{"single", 244500},
+                                                             {"marriedFilingJointly", 244500},
+                                                             {"headOfHousehold", 244500},
+                                                             {"marriedFilingSeparately", 122250}}},
       {"/federal/alternativeMinimumTax/phaseOutRate", 0.5},
       {"/federal/alternativeMinimumTax/lowRate", 0.26},
       {"/federal/alternativeMinimumTax/highRate", 0.28},
@@ -156,7 +165,16 @@ TEST(PublishedFigures, MedicareSurcharges) {
       {"/irmaa/tiers/0/label", "Standard (no surcharge)"},
       {"/irmaa/tiers/5/label", "Highest"},
   });
-  struct Tier { double iMin; Json iMax; double jMin; Json jMax; double sMin; Json sMax; Json inclusive; double mult, partB, partD; };
+  struct Tier {
+    double iMin;
+    Json iMax;
+    double jMin;
+    Json jMax;
+    double sMin;
+    Json sMax;
+    Json inclusive;
+    double mult, partB, partD;
+  };
   const Tier tiers[] = {
       {0, 109000, 0, 218000, 0, 109000, true, 1, 202.90, 0},
       {109000, 137000, 218000, 274000, 109000, 109000, true, 1.4, 284.10, 14.50},
@@ -185,24 +203,28 @@ TEST(PublishedFigures, MedicareSurcharges) {
 }
 
 TEST(PublishedFigures, RequiredDistributionPeriods) {
-  const double periods[] = {27.4, 26.5, 25.5, 24.6, 23.7, 22.9, 22, 21.1, 20.2, 19.4, 18.5, 17.7, 16.8, 16, 15.2, 14.4, 13.7,
-                            12.9, 12.2, 11.5, 10.8, 10.1, 9.5, 8.9, 8.4, 7.8, 7.3, 6.8, 6.4, 6, 5.6, 5.2, 4.9, 4.6, 4.3,
-                            4.1, 3.9, 3.7, 3.5, 3.4, 3.3, 3.1, 3, 2.9, 2.8, 2.7, 2.5, 2.3, 2};
+  const double periods[] = {27.4, 26.5, 25.5, 24.6, 23.7, 22.9, 22,   21.1, 20.2, 19.4, 18.5, 17.7, 16.8,
+                            16,   15.2, 14.4, 13.7, 12.9, 12.2, 11.5, 10.8, 10.1, 9.5,  8.9,  8.4,  7.8,
+                            7.3,  6.8,  6.4,  6,    5.6,  5.2,  4.9,  4.6,  4.3,  4.1,  3.9,  3.7,  3.5,
+                            3.4,  3.3,  3.1,  3,    2.9,  2.8,  2.7,  2.5,  2.3,  2};
   const Json& rows = bundledRefData()->value["rmd"]["rows"];
   ASSERT_EQ(rows.size(), 49u);
   for (size_t i = 0; i < 49; ++i) {
     EXPECT_EQ(rows[i]["age"], 72 + i);
     EXPECT_EQ(rows[i]["distributionPeriodYears"], periods[i]) << "age " << 72 + i;
   }
-  expectFigures({{"/rmd/rows/0/fractionOfBalance", 0.0365}, {"/rmd/rows/1/fractionOfBalance", 0.0378},
-                 {"/rmd/rows/13/fractionOfBalance", 0.0625}, {"/rmd/rows/28/fractionOfBalance", 0.1563},
-                 {"/rmd/rows/48/fractionOfBalance", 0.5}, {"/rmd/retrievedDate", "2026-08-06"},
+  expectFigures({{"/rmd/rows/0/fractionOfBalance", 0.0365},
+                 {"/rmd/rows/1/fractionOfBalance", 0.0378},
+                 {"/rmd/rows/13/fractionOfBalance", 0.0625},
+                 {"/rmd/rows/28/fractionOfBalance", 0.1563},
+                 {"/rmd/rows/48/fractionOfBalance", 0.5},
+                 {"/rmd/retrievedDate", "2026-08-06"},
                  {"/rmd/sourceIds", Json::array({"irs-pub-590b"})}});
 }
 
 TEST(PublishedFigures, ColaCpiAndWageIndex) {
-  const double cola[] = {5.4, 3.7, 3, 2.6, 2.8, 2.6, 2.9, 2.1, 1.3, 2.5, 3.5, 2.6, 1.4, 2.1, 2.7, 4.1, 3.3, 2.3, 5.8,
-                         0,   0,   3.6, 3.6, 1.5, 1.7, 0, 0.3, 2, 2.8, 1.6, 1.3, 5.9, 8.7, 3.2, 2.5, 2.8, 2.8};
+  const double cola[] = {5.4, 3.7, 3,   2.6, 2.8, 2.6, 2.9, 2.1, 1.3, 2.5, 3.5, 2.6, 1.4, 2.1, 2.7, 4.1, 3.3, 2.3, 5.8,
+                         0,   0,   3.6, 3.6, 1.5, 1.7, 0,   0.3, 2,   2.8, 1.6, 1.3, 5.9, 8.7, 3.2, 2.5, 2.8, 2.8};
   const double cpi[] = {6.1, 3.1, 2.9, 2.7, 2.7, 2.5, 3.3, 1.7, 1.6, 2.7, 3.4, 1.6, 2.4, 1.9, 3.3, 3.4, 2.5, 4.1,
                         0.1, 2.7, 1.5, 3,   1.7, 1.5, 0.8, 0.7, 2.1, 2.1, 1.9, 2.3, 1.4, 7,   6.5, 3.4, 2.9, 2.7};
   const Json& cc = bundledRefData()->value["colaCpi"];
@@ -213,21 +235,24 @@ TEST(PublishedFigures, ColaCpiAndWageIndex) {
   }
   EXPECT_EQ(cc["colaPercentByYear"].size(), 60u);
   const double awi[] = {
-      2799.16,  2973.32,  3139.44,  3155.64,  3301.44,  3532.36,  3641.72,  3673.8,   3855.8,   4007.12,
-      4086.76,  4291.4,   4396.64,  4576.32,  4658.72,  4938.36,  5213.44,  5571.76,  5893.76,  6186.24,
-      6497.08,  7133.8,   7580.16,  8030.76,  8630.92,  9226.48,  9779.44,  10556.03, 11479.46, 12513.46,
-      13773.1,  14531.34, 15239.24, 16135.07, 16822.51, 17321.82, 18426.51, 19334.04, 20099.55, 21027.98,
-      21811.6,  22935.42, 23132.67, 23753.53, 24705.66, 25913.9,  27426,    28861.44, 30469.84, 32154.82,
-      32921.92, 33252.09, 34064.95, 35648.55, 36952.94, 38651.41, 40405.48, 41334.97, 40711.61, 41673.83,
-      42979.61, 44321.67, 44888.16, 46481.52, 48098.63, 48642.15, 50321.89, 52145.8,  54099.99, 55628.6,
-      60575.07, 63795.13, 66621.8,  69846.57};
+      2799.16,  2973.32,  3139.44,  3155.64,  3301.44,  3532.36,  3641.72,  3673.8,   3855.8,   4007.12,  4086.76,
+      4291.4,   4396.64,  4576.32,  4658.72,  4938.36,  5213.44,  5571.76,  5893.76,  6186.24,  6497.08,  7133.8,
+      7580.16,  8030.76,  8630.92,  9226.48,  9779.44,  10556.03, 11479.46, 12513.46, 13773.1,  14531.34, 15239.24,
+      16135.07, 16822.51, 17321.82, 18426.51, 19334.04, 20099.55, 21027.98, 21811.6,  22935.42, 23132.67, 23753.53,
+      24705.66, 25913.9,  27426,    28861.44, 30469.84, 32154.82, 32921.92, 33252.09, 34064.95, 35648.55, 36952.94,
+      38651.41, 40405.48, 41334.97, 40711.61, 41673.83, 42979.61, 44321.67, 44888.16, 46481.52, 48098.63, 48642.15,
+      50321.89, 52145.8,  54099.99, 55628.6,  60575.07, 63795.13, 66621.8,  69846.57};
   const Json& series = bundledRefData()->value["awiSeries"]["seriesByYear"];
   EXPECT_EQ(series.size(), 74u);
   for (int y = 1951; y <= 2024; ++y) EXPECT_EQ(series[std::to_string(y)], awi[y - 1951]) << y;
   expectFigures({
-      {"/awiSeries/earliestYear", 1951}, {"/awiSeries/latestYear", 2024}, {"/awiSeries/defaultFutureGrowthRate", 0.035},
-      {"/awiSeries/retrievedDate", "2026-07-22"}, {"/awiSeries/sourceIds", Json::array({"ssa-awi-series"})},
-      {"/colaCpi/retrievedDate", "2026-05-07"}, {"/colaCpi/sourceIds", Json::array({"ssa-cola", "bls-cpi-u"})},
+      {"/awiSeries/earliestYear", 1951},
+      {"/awiSeries/latestYear", 2024},
+      {"/awiSeries/defaultFutureGrowthRate", 0.035},
+      {"/awiSeries/retrievedDate", "2026-07-22"},
+      {"/awiSeries/sourceIds", Json::array({"ssa-awi-series"})},
+      {"/colaCpi/retrievedDate", "2026-05-07"},
+      {"/colaCpi/sourceIds", Json::array({"ssa-cola", "bls-cpi-u"})},
   });
 }
 
@@ -264,7 +289,10 @@ TEST(PublishedFigures, SocialSecurityParametersAndMedicaidStandards) {
 }
 
 TEST(PublishedFigures, LifeTableRows) {
-  struct Row { int age; double wm, wf, bm, bf, hm, hf; };
+  struct Row {
+    int age;
+    double wm, wf, bm, bf, hm, hf;
+  };
   const Row rows[] = {
       {35, 43.1766, 47.2556, 39.4826, 44.8468, 45.7861, 50.3407},
       {50, 29.8307, 33.3455, 26.7492, 31.3509, 32.04, 36.0173},
@@ -298,13 +326,16 @@ TEST(PublishedFigures, LifeTableRows) {
 
 TEST(PublishedFigures, SsaPeriodLifeTableTellingRows) {
   // SSA OACT period life table 2023 (2026 Trustees Report): male q, male e, female q, female e.
-  struct Row { int64_t age; double qm, em, qf, ef; };
+  struct Row {
+    int64_t age;
+    double qm, em, qf, ef;
+  };
   const Row rows[] = {
-      {0, 0.006015, 75.79, 0.005125, 81.06},   {50, 0.005126, 29.9, 0.00303, 33.45},
-      {62, 0.013196, 20.29, 0.00822, 23.08},   {65, 0.016455, 18.12, 0.010188, 20.66},
-      {70, 0.022903, 14.66, 0.014769, 16.76},  {80, 0.055633, 8.5, 0.041183, 9.82},
-      {90, 0.159458, 4.11, 0.129176, 4.8},     {100, 0.366568, 2.04, 0.32968, 2.23},
-      {110, 0.597297, 1.13, 0.597297, 1.13},   {119, 0.926604, 0.58, 0.926604, 0.58},
+      {0, 0.006015, 75.79, 0.005125, 81.06},  {50, 0.005126, 29.9, 0.00303, 33.45},
+      {62, 0.013196, 20.29, 0.00822, 23.08},  {65, 0.016455, 18.12, 0.010188, 20.66},
+      {70, 0.022903, 14.66, 0.014769, 16.76}, {80, 0.055633, 8.5, 0.041183, 9.82},
+      {90, 0.159458, 4.11, 0.129176, 4.8},    {100, 0.366568, 2.04, 0.32968, 2.23},
+      {110, 0.597297, 1.13, 0.597297, 1.13},  {119, 0.926604, 0.58, 0.926604, 0.58},
   };
   const PeriodLifeTable& table = ssaPeriodLifeTable();
   EXPECT_EQ(table.retrievedDate, "2026-08-08");
@@ -321,13 +352,13 @@ TEST(PublishedFigures, SsaPeriodLifeTableTellingRows) {
 
 TEST(PublishedFigures, CostOfLivingBudgetsAndWages) {
   const std::pair<const char*, double> rpp[] = {
-      {"AK", 102.4}, {"AL", 88.8},  {"AR", 86.9},  {"AZ", 100.7}, {"CA", 110.7}, {"CO", 103.1}, {"CT", 103.6},
-      {"DC", 109.9}, {"DE", 99.8},  {"FL", 103.4}, {"GA", 96.3},  {"HI", 110},   {"IA", 87.8},  {"ID", 95.5},
-      {"IL", 100},   {"IN", 93.3},  {"KS", 90.1},  {"KY", 90.2},  {"LA", 88.2},  {"MA", 105.8}, {"MD", 105},
-      {"ME", 97},    {"MI", 96.2},  {"MN", 98.6},  {"MO", 90.8},  {"MS", 87},    {"MT", 94.6},  {"NC", 94.3},
-      {"ND", 89},    {"NE", 90.1},  {"NH", 104.2}, {"NJ", 108.8}, {"NM", 92.2},  {"NV", 100},   {"NY", 107.9},
-      {"OH", 92.8},  {"OK", 87.8},  {"OR", 103.4}, {"PA", 97.6},  {"RI", 102.3}, {"SC", 93.7},  {"SD", 88.6},
-      {"TN", 91.9},  {"TX", 97.1},  {"UT", 98.9},  {"VA", 101.1}, {"VT", 98},    {"WA", 107},   {"WI", 94.1},
+      {"AK", 102.4}, {"AL", 88.8}, {"AR", 86.9},  {"AZ", 100.7}, {"CA", 110.7}, {"CO", 103.1}, {"CT", 103.6},
+      {"DC", 109.9}, {"DE", 99.8}, {"FL", 103.4}, {"GA", 96.3},  {"HI", 110},   {"IA", 87.8},  {"ID", 95.5},
+      {"IL", 100},   {"IN", 93.3}, {"KS", 90.1},  {"KY", 90.2},  {"LA", 88.2},  {"MA", 105.8}, {"MD", 105},
+      {"ME", 97},    {"MI", 96.2}, {"MN", 98.6},  {"MO", 90.8},  {"MS", 87},    {"MT", 94.6},  {"NC", 94.3},
+      {"ND", 89},    {"NE", 90.1}, {"NH", 104.2}, {"NJ", 108.8}, {"NM", 92.2},  {"NV", 100},   {"NY", 107.9},
+      {"OH", 92.8},  {"OK", 87.8}, {"OR", 103.4}, {"PA", 97.6},  {"RI", 102.3}, {"SC", 93.7},  {"SD", 88.6},
+      {"TN", 91.9},  {"TX", 97.1}, {"UT", 98.9},  {"VA", 101.1}, {"VT", 98},    {"WA", 107},   {"WI", 94.1},
       {"WV", 89.5},  {"WY", 92.7}};
   const Json& bundle = bundledRefData()->value;
   for (const auto& [code, value] : rpp) EXPECT_EQ(bundle["costOfLiving"]["rppByState"][code], value) << code;
@@ -409,9 +440,7 @@ TEST(PublishedFigures, CostOfLivingBudgetsAndWages) {
   for (const auto& m : areas) {
     ids.insert(m["id"].get<std::string>());
     straddling += m["states"].size() > 1;
-    if (m["id"] == "37980") {
-      EXPECT_EQ(m["states"], Json::array({"PA", "NJ", "DE", "MD"}));
-    }
+    if (m["id"] == "37980") { EXPECT_EQ(m["states"], Json::array({"PA", "NJ", "DE", "MD"})); }
   }
   EXPECT_EQ(ids.size(), 387u);
   EXPECT_EQ(straddling, 43u);
@@ -457,9 +486,17 @@ TEST(PublishedFigures, LongTermCareInflationOffers) {
 TEST(PublishedFigures, CareCostsPremiumIndexAndEpisodes) {
   const Json& t = builtInTables();
   const auto at = [&](const char* pointer) -> const Json& { return t.at(Json::json_pointer(pointer)); };
-  struct Setting { const char* key; const char* label; const char* rate; Json annual; Json basis; const char* yoy; };
+  struct Setting {
+    const char* key;
+    const char* label;
+    const char* rate;
+    Json annual;
+    Json basis;
+    const char* yoy;
+  };
   const Setting settings[] = {
-      {"inHome", "In-home caregiver (non-medical)", "$35/hour", 80080, "the survey's own basis: 44 hours a week, 52 weeks", "+3%"},
+      {"inHome", "In-home caregiver (non-medical)", "$35/hour", 80080,
+       "the survey's own basis: 44 hours a week, 52 weeks", "+3%"},
       {"adultDay", "Adult day health care", "$95/day", nullptr, nullptr, "\u22125%"},
       {"assistedLiving", "Assisted living", "$6,200/month", 74400, "12 months", "+5%"},
       {"nursingSemiPrivate", "Nursing home, semi-private room", "$315/day", 114975, "365 days", "+2%"},
@@ -531,7 +568,14 @@ TEST(PublishedFigures, CareCostsPremiumIndexAndEpisodes) {
   };
   for (const auto& [pointer, expected] : figures) EXPECT_EQ(at(pointer), expected) << pointer;
 
-  struct Episode { const char* id; const char* name; int64_t anchor; const char* range; const char* basis; const char* source; };
+  struct Episode {
+    const char* id;
+    const char* name;
+    int64_t anchor;
+    const char* range;
+    const char* basis;
+    const char* source;
+  };
   const Episode episodes[] = {
       {"crash-1929", "The Crash and the Depression", 1929, "1929\u20131933", "published", "nber"},
       {"recession-1937", "The 1937 recession", 1937, "1937\u20131938", "published", "nber"},
@@ -568,43 +612,75 @@ TEST(PublishedFigures, Manifest) {
       {"/manifest/taxYear", 2026},
       {"/manifest/minAppVersion", "1.9.1"},
       {"/manifest/builtOn", "2026-08-06T00:00:00Z"},
-      {"/manifest/domains", Json::array({"federal", "states", "irmaa", "rmd", "colaCpi", "lifeExpectancy",
-                                         "costOfLiving", "modestBudget", "parameters", "awiSeries",
-                                         "medicaidStandards", "ltcByState", "homeCareWageByState"})},
+      {"/manifest/domains",
+       Json::array({"federal", "states", "irmaa", "rmd", "colaCpi", "lifeExpectancy", "costOfLiving", "modestBudget",
+                    "parameters", "awiSeries", "medicaidStandards", "ltcByState", "homeCareWageByState"})},
   });
-  for (const auto& [domain, layout] : bundledRefData()->value["manifest"]["shapes"].items()) EXPECT_EQ(layout, 1) << domain;
+  for (const auto& [domain, layout] : bundledRefData()->value["manifest"]["shapes"].items())
+    EXPECT_EQ(layout, 1) << domain;
   EXPECT_EQ(bundledRefData()->value["manifest"]["shapes"].size(), 13u);
 }
 
 // The state summary: single schedule's first and top rates, standard deductions
 // single / joint, and the estate taxes (state revenue departments' 2026 rules).
 TEST(PublishedFigures, StateSchedulesDeductionsAndEstateTaxes) {
-  struct Row { const char* code; bool tax; double lowRate, topRate, stdSingle, stdJoint; };
+  struct Row {
+    const char* code;
+    bool tax;
+    double lowRate, topRate, stdSingle, stdJoint;
+  };
   const Row rows[] = {
-      {"AK", false, 0, 0, 0, 0},          {"FL", false, 0, 0, 0, 0},          {"NH", false, 0, 0, 0, 0},
-      {"NV", false, 0, 0, 0, 0},          {"SD", false, 0, 0, 0, 0},          {"TN", false, 0, 0, 0, 0},
-      {"TX", false, 0, 0, 0, 0},          {"WY", false, 0, 0, 0, 0},          {"WA", false, 0, 0, 0, 0},
-      {"AL", true, 0.02, 0.05, 3000, 8500},   {"AR", true, 0.02, 0.037, 2470, 4940},
-      {"AZ", true, 0.025, 0.025, 15750, 31500}, {"CA", true, 0.01, 0.133, 5706, 11412},
-      {"CO", true, 0.044, 0.044, 16100, 32200}, {"CT", true, 0.02, 0.0699, 0, 0},
-      {"DC", true, 0.04, 0.1075, 16100, 32200}, {"DE", true, 0, 0.066, 3250, 6500},
-      {"GA", true, 0.0499, 0.0499, 15000, 30000}, {"HI", true, 0.014, 0.11, 8000, 16000},
-      {"IA", true, 0.038, 0.038, 16100, 32200}, {"ID", true, 0, 0.053, 16100, 32200},
-      {"IL", true, 0.0495, 0.0495, 0, 0},     {"IN", true, 0.0295, 0.0295, 0, 0},
-      {"KS", true, 0.052, 0.0558, 3605, 8240}, {"KY", true, 0.035, 0.035, 3360, 3360},
-      {"LA", true, 0.03, 0.03, 12875, 25750},  {"MA", true, 0.05, 0.09, 0, 0},
-      {"MD", true, 0.02, 0.065, 3350, 6700},   {"ME", true, 0.058, 0.0715, 15700, 31400},
-      {"MI", true, 0.0425, 0.0425, 0, 0},      {"MN", true, 0.0535, 0.0985, 15300, 30600},
-      {"MO", true, 0, 0.047, 16100, 32200},    {"MS", true, 0, 0.04, 2300, 4600},
-      {"MT", true, 0.047, 0.0565, 16100, 32200}, {"NC", true, 0.0399, 0.0399, 12750, 25500},
-      {"ND", true, 0, 0.025, 16100, 32200},    {"NE", true, 0.0246, 0.0455, 8850, 17700},
-      {"NJ", true, 0.014, 0.1075, 0, 0},       {"NM", true, 0.015, 0.059, 16100, 32200},
-      {"NY", true, 0.039, 0.109, 8000, 16050}, {"OH", true, 0, 0.0275, 0, 0},
-      {"OK", true, 0, 0.045, 6350, 12700},     {"OR", true, 0.0475, 0.099, 2900, 5800},
-      {"PA", true, 0.0307, 0.0307, 0, 0},      {"RI", true, 0.0375, 0.0599, 11200, 22400},
-      {"SC", true, 0.0199, 0.0521, 15000, 30000}, {"UT", true, 0.0445, 0.0445, 0, 0},
-      {"VA", true, 0.02, 0.0575, 8750, 17500}, {"VT", true, 0.0335, 0.0875, 7650, 15300},
-      {"WI", true, 0.035, 0.0765, 13960, 25840}, {"WV", true, 0.0211, 0.0458, 0, 0},
+      {"AK", false, 0, 0, 0, 0},
+      {"FL", false, 0, 0, 0, 0},
+      {"NH", false, 0, 0, 0, 0},
+      {"NV", false, 0, 0, 0, 0},
+      {"SD", false, 0, 0, 0, 0},
+      {"TN", false, 0, 0, 0, 0},
+      {"TX", false, 0, 0, 0, 0},
+      {"WY", false, 0, 0, 0, 0},
+      {"WA", false, 0, 0, 0, 0},
+      {"AL", true, 0.02, 0.05, 3000, 8500},
+      {"AR", true, 0.02, 0.037, 2470, 4940},
+      {"AZ", true, 0.025, 0.025, 15750, 31500},
+      {"CA", true, 0.01, 0.133, 5706, 11412},
+      {"CO", true, 0.044, 0.044, 16100, 32200},
+      {"CT", true, 0.02, 0.0699, 0, 0},
+      {"DC", true, 0.04, 0.1075, 16100, 32200},
+      {"DE", true, 0, 0.066, 3250, 6500},
+      {"GA", true, 0.0499, 0.0499, 15000, 30000},
+      {"HI", true, 0.014, 0.11, 8000, 16000},
+      {"IA", true, 0.038, 0.038, 16100, 32200},
+      {"ID", true, 0, 0.053, 16100, 32200},
+      {"IL", true, 0.0495, 0.0495, 0, 0},
+      {"IN", true, 0.0295, 0.0295, 0, 0},
+      {"KS", true, 0.052, 0.0558, 3605, 8240},
+      {"KY", true, 0.035, 0.035, 3360, 3360},
+      {"LA", true, 0.03, 0.03, 12875, 25750},
+      {"MA", true, 0.05, 0.09, 0, 0},
+      {"MD", true, 0.02, 0.065, 3350, 6700},
+      {"ME", true, 0.058, 0.0715, 15700, 31400},
+      {"MI", true, 0.0425, 0.0425, 0, 0},
+      {"MN", true, 0.0535, 0.0985, 15300, 30600},
+      {"MO", true, 0, 0.047, 16100, 32200},
+      {"MS", true, 0, 0.04, 2300, 4600},
+      {"MT", true, 0.047, 0.0565, 16100, 32200},
+      {"NC", true, 0.0399, 0.0399, 12750, 25500},
+      {"ND", true, 0, 0.025, 16100, 32200},
+      {"NE", true, 0.0246, 0.0455, 8850, 17700},
+      {"NJ", true, 0.014, 0.1075, 0, 0},
+      {"NM", true, 0.015, 0.059, 16100, 32200},
+      {"NY", true, 0.039, 0.109, 8000, 16050},
+      {"OH", true, 0, 0.0275, 0, 0},
+      {"OK", true, 0, 0.045, 6350, 12700},
+      {"OR", true, 0.0475, 0.099, 2900, 5800},
+      {"PA", true, 0.0307, 0.0307, 0, 0},
+      {"RI", true, 0.0375, 0.0599, 11200, 22400},
+      {"SC", true, 0.0199, 0.0521, 15000, 30000},
+      {"UT", true, 0.0445, 0.0445, 0, 0},
+      {"VA", true, 0.02, 0.0575, 8750, 17500},
+      {"VT", true, 0.0335, 0.0875, 7650, 15300},
+      {"WI", true, 0.035, 0.0765, 13960, 25840},
+      {"WV", true, 0.0211, 0.0458, 0, 0},
   };
   const Json& states = bundledRefData()->value["states"]["states"];
   for (const auto& r : rows) {
@@ -622,7 +698,7 @@ TEST(PublishedFigures, StateSchedulesDeductionsAndEstateTaxes) {
     EXPECT_EQ(s["marriedFilingJointly"]["standardDeduction"], r.stdJoint) << r.code;
   }
   const std::tuple<const char*, double, double> estates[] = {
-      {"CT", 13990000, 0.12}, {"DC", 4988400, 0.16}, {"HI", 5490000, 0.2}, {"IL", 4000000, 0.16},
+      {"CT", 13990000, 0.12}, {"DC", 4988400, 0.16}, {"HI", 5490000, 0.2},  {"IL", 4000000, 0.16},
       {"MA", 2000000, 0.16},  {"MD", 5000000, 0.16}, {"ME", 7000000, 0.16}, {"MN", 3000000, 0.16},
       {"NY", 7350000, 0.16},  {"OR", 1000000, 0.16}, {"RI", 1838056, 0.16}, {"VT", 5000000, 0.16},
       {"WA", 3000000, 0.2}};
@@ -639,9 +715,7 @@ TEST(PublishedFigures, StateSchedulesDeductionsAndEstateTaxes) {
     if (!state["hasIncomeTax"].get<bool>()) continue;
     const bool noBlock = code == "MT" || code == "RI" || code == "UT";
     EXPECT_EQ(state.contains("retirementExemptions"), !noBlock) << code;
-    if (!noBlock) {
-      EXPECT_EQ(state["retirementExemptions"]["socialSecurity"], code != "MN") << code;
-    }
+    if (!noBlock) { EXPECT_EQ(state["retirementExemptions"]["socialSecurity"], code != "MN") << code; }
   }
   expectFigures({
       {"/states/year", 2026},
@@ -678,14 +752,26 @@ TEST(PublishedFigures, StateTellingRows) {
                     Json{{"over", 5000000}, {"base", 32786}, {"increment", 32500}}})},
       // Minnesota subtraction.
       {"/states/states/MN/retirementExemptions/socialSecuritySubtraction/simplified/threshold",
-       Json{{"single", 86410}, {"marriedFilingJointly", 110780}, {"headOfHousehold", 86410}, {"marriedFilingSeparately", 55390}}},
+       Json{{"single", 86410},
+            {"marriedFilingJointly", 110780},
+            {"headOfHousehold", 86410},
+            {"marriedFilingSeparately", 55390}}},
       {"/states/states/MN/retirementExemptions/socialSecuritySubtraction/simplified/step",
-       Json{{"single", 4000}, {"marriedFilingJointly", 4000}, {"headOfHousehold", 4000}, {"marriedFilingSeparately", 2000}}},
+       Json{{"single", 4000},
+            {"marriedFilingJointly", 4000},
+            {"headOfHousehold", 4000},
+            {"marriedFilingSeparately", 2000}}},
       {"/states/states/MN/retirementExemptions/socialSecuritySubtraction/simplified/stepFraction", 0.1},
       {"/states/states/MN/retirementExemptions/socialSecuritySubtraction/alternate/max",
-       Json{{"single", 4560}, {"marriedFilingJointly", 5840}, {"headOfHousehold", 4560}, {"marriedFilingSeparately", 2920}}},
+       Json{{"single", 4560},
+            {"marriedFilingJointly", 5840},
+            {"headOfHousehold", 4560},
+            {"marriedFilingSeparately", 2920}}},
       {"/states/states/MN/retirementExemptions/socialSecuritySubtraction/alternate/threshold",
-       Json{{"single", 69250}, {"marriedFilingJointly", 88630}, {"headOfHousehold", 69250}, {"marriedFilingSeparately", 44315}}},
+       Json{{"single", 69250},
+            {"marriedFilingJointly", 88630},
+            {"headOfHousehold", 69250},
+            {"marriedFilingSeparately", 44315}}},
       {"/states/states/MN/retirementExemptions/socialSecuritySubtraction/alternate/rate", 0.2},
       // Arkansas low-income schedule.
       {"/states/states/AR/single/lowIncomeSchedule/upTo", 94700},

@@ -6,10 +6,10 @@
 
 #include <string>
 
+#include "refdata/store.hpp"
 #include "rules/tax/state.hpp"
 #include "rules/tax/state_finish.hpp"
 #include "rules/tax/tax_inputs.hpp"
-#include "refdata/store.hpp"
 
 namespace vel::refdata {
 namespace {
@@ -38,7 +38,13 @@ double singleDeduction(const char* code, double agi, double count65 = 0) {
 }
 
 TEST(StateMechanisms, DeductionsAndExemptions) {
-  struct Case { const char* code; double agi; double count65; double expected; const char* working; };
+  struct Case {
+    const char* code;
+    double agi;
+    double count65;
+    double expected;
+    const char* working;
+  };
   const Case cases[] = {
       // Alabama: 3,000 less 25 per whole 500 above 25,500, floor 2,500; exemption 1,500.
       {"AL", 25999, 0, 4500, "no whole step: 3,000 + 1,500"},
@@ -72,7 +78,8 @@ TEST(StateMechanisms, DeductionsAndExemptions) {
       {"MS", 50000, 1, 9800, "+ 1,500"},
   };
   for (const auto& c : cases)
-    EXPECT_NEAR(singleDeduction(c.code, c.agi, c.count65), c.expected, 1e-6) << c.code << " " << c.agi << ": " << c.working;
+    EXPECT_NEAR(singleDeduction(c.code, c.agi, c.count65), c.expected, 1e-6)
+        << c.code << " " << c.agi << ": " << c.working;
 
   // Maine: 15,700 − 0.2093… × (AGI − 102,250); exemption 5,300 − 4.24% above 341,000.
   EXPECT_NEAR(singleDeduction("ME", 150000), 15700 - 0.20933333333333334 * 47750 + 5300, 1e-6);
@@ -80,7 +87,12 @@ TEST(StateMechanisms, DeductionsAndExemptions) {
 }
 
 TEST(StateMechanisms, ScheduleLowIncomeScheduleAndAddedAmount) {
-  struct Case { const char* code; double taxable; double expected; const char* working; };
+  struct Case {
+    const char* code;
+    double taxable;
+    double expected;
+    const char* working;
+  };
   const Case cases[] = {
       {"AL", 10000, 460, "2% × 500 + 4% × 2,500 + 5% × 7,000"},
       {"CA", 50000, 1534.89, "110.79 + 2% × 15,185 + 4% × 15,188 + 6% × 8,548"},
@@ -105,7 +117,10 @@ TEST(StateMechanisms, ScheduleLowIncomeScheduleAndAddedAmount) {
 TEST(StateMechanisms, NewYorkRecapture) {
   const auto ny = stateRules("NY");
   // Schedule tax on 100,000 is 5,331.75; 5.9% of it is 5,900.
-  struct Case { double taxable, agi, expected; const char* working; };
+  struct Case {
+    double taxable, agi, expected;
+    const char* working;
+  };
   const Case cases[] = {
       {100000, 107650, 0, "income at the start"},
       {100000, 132650, 284.125, "halfway: (5,900 − 5,331.75) × 0.5"},
@@ -120,14 +135,18 @@ TEST(StateMechanisms, NewYorkRecapture) {
 TEST(StateMechanisms, ConnecticutAddOns) {
   const auto ct = stateRules("CT");
   const auto& addOns = *tax::stateScheduleFor(ct, FilingStatus::Single).taxAddOnByAgi;
-  struct Case { double agi, expected; const char* working; };
+  struct Case {
+    double agi, expected;
+    const char* working;
+  };
   const Case cases[] = {
       {56500, 0, "at the first threshold"},
       {56501, 25, "one started 5,000"},
       {61501, 50, "two"},
       {110000, 275, "11 steps capped at 250, plus one step of the second entry"},
   };
-  for (const auto& c : cases) EXPECT_NEAR(tax::stateTaxAddOn(addOns, c.agi), c.expected, 1e-9) << c.agi << ": " << c.working;
+  for (const auto& c : cases)
+    EXPECT_NEAR(tax::stateTaxAddOn(addOns, c.agi), c.expected, 1e-9) << c.agi << ": " << c.working;
 }
 
 }  // namespace

@@ -9,9 +9,7 @@
 namespace vel::fixture {
 namespace {
 
-Json minimalSample() {
-  return parseJsonText(R"({"id":"s1","name":"A","born":"2024-02-29","owner":null,"low":1})");
-}
+Json minimalSample() { return parseJsonText(R"({"id":"s1","name":"A","born":"2024-02-29","owner":null,"low":1})"); }
 
 struct Parsed {
   Sample value;
@@ -54,7 +52,7 @@ TEST(GeneratedRecord, RoundTripsThroughItsOwnJson) {
   const auto first = parse(in);
   ASSERT_TRUE(first.issues.empty()) << issuesText(first.issues);
   const Json written = toJson(first.value);
-  EXPECT_EQ(written["tag"], nullptr);  // optional and nullable: null stays null
+  EXPECT_EQ(written["tag"], nullptr);                            // optional and nullable: null stays null
   EXPECT_EQ(toJsonText(written["lookup"]), R"({"b":2,"a":1})");  // map order kept
   const auto second = parse(written);
   ASSERT_TRUE(second.issues.empty()) << issuesText(second.issues);
@@ -89,7 +87,8 @@ TEST(GeneratedRecord, ReportsEachFaultWithPathAndMessage) {
       {"at", "\"2026-01-02T24:00:00Z\"", "at", "Invalid datetime"},
       {"at", "\"2026-02-30T10:00:00Z\"", "at", "Invalid datetime"},
       {"at", "null", "at", "Expected string, received null"},  // optional is not nullable
-      {"colour", "\"blue\"", "colour", "Invalid enum value. Expected 'red' | 'green-blue' | '401k' | 'default', received 'blue'"},
+      {"colour", "\"blue\"", "colour",
+       "Invalid enum value. Expected 'red' | 'green-blue' | '401k' | 'default', received 'blue'"},
       {"owner", nullptr, "owner", "Required"},  // nullable but required
       {"version", "2", "version", "Invalid literal value, expected 3"},
       {"origin", "[]", "origin", "Expected object, received array"},
@@ -106,10 +105,8 @@ TEST(GeneratedRecord, ReportsEachFaultWithPathAndMessage) {
   };
   for (const auto& c : cases) {
     Json in = minimalSample();
-    if (c.value)
-      in[c.key] = parseJsonText(c.value);
-    else
-      in.erase(c.key);
+    if (c.value) in[c.key] = parseJsonText(c.value);
+    else in.erase(c.key);
     const auto p = parse(in);
     ASSERT_EQ(p.issues.size(), 1u) << c.key << "=" << (c.value ? c.value : "absent") << "\n" << issuesText(p.issues);
     EXPECT_EQ(schema::pathText(p.issues[0].path), c.path) << c.key;
@@ -135,7 +132,7 @@ TEST(GeneratedRecord, ForgivingFieldsFallBackButAbsentTakesTheDefault) {
     const char* expected;  // the field as written after parsing
   };
   const Case cases[] = {
-      {"mood", nullptr, "\"calm\""},   // absent: default
+      {"mood", nullptr, "\"calm\""},  // absent: default
       {"mood", "\"busy\"", "\"busy\""},
       {"mood", "\"sleepy\"", "\"busy\""},  // unreadable: fallback
       {"mood", "null", "\"busy\""},
@@ -175,10 +172,8 @@ TEST(GeneratedRecord, GeneratesMissingIdsFromTheRandomSource) {
   Sample s;
   for (const char* id : {"absent", "", "7"}) {
     Json in = minimalSample();
-    if (std::string(id) == "absent")
-      in.erase("id");
-    else
-      in["id"] = std::string(id) == "7" ? Json(7) : Json("");
+    if (std::string(id) == "absent") in.erase("id");
+    else in["id"] = std::string(id) == "7" ? Json(7) : Json("");
     ASSERT_TRUE(parseSample(in, s, ctx)) << issuesText(ctx.issues);
     EXPECT_EQ(s.id, "smp-iiiiiiii");
   }

@@ -167,8 +167,8 @@ public:
   }
   bool runScript(const std::string& script) override {
     if (!view_) return false;
-    webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr,
-                                        nullptr, nullptr, nullptr, nullptr);
+    webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                        nullptr, nullptr, nullptr);
     return true;
   }
   bool print() override { return runScript("window.print()"); }
@@ -373,8 +373,8 @@ public:
 
   void saveFileDialog(Window* parent, const FileDialogSpec& spec,
                       std::function<void(std::optional<std::string>)> done) override {
-    GtkFileChooserNative* dialog =
-        gtk_file_chooser_native_new(spec.title.c_str(), parentOf(parent), GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr);
+    GtkFileChooserNative* dialog = gtk_file_chooser_native_new(spec.title.c_str(), parentOf(parent),
+                                                               GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr);
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
     gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
     if (!spec.defaultPath.empty()) {
@@ -399,8 +399,8 @@ public:
   }
 
   void messageDialog(Window* parent, const MessageDialogSpec& spec, std::function<void(bool)> done) override {
-    GtkMessageType type = spec.kind == "error"     ? GTK_MESSAGE_ERROR
-                          : spec.kind == "warning" ? GTK_MESSAGE_WARNING
+    GtkMessageType type = spec.kind == "error"       ? GTK_MESSAGE_ERROR
+                          : spec.kind == "warning"   ? GTK_MESSAGE_WARNING
                           : spec.cancelLabel.empty() ? GTK_MESSAGE_INFO
                                                      : GTK_MESSAGE_QUESTION;
     GtkWidget* dialog = gtk_message_dialog_new(parentOf(parent), GTK_DIALOG_MODAL, type, GTK_BUTTONS_NONE, "%s",
@@ -529,7 +529,8 @@ private:
     GBytes* bytes = g_bytes_new_with_free_func(
         body->data(), body->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, body);
     GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-    WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
+    WebKitURISchemeResponse* response =
+        webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
     webkit_uri_scheme_response_set_status(response, static_cast<guint>(res.status), nullptr);
     if (!res.contentType.empty()) webkit_uri_scheme_response_set_content_type(response, res.contentType.c_str());
     SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
@@ -591,7 +592,7 @@ GtkWindowImpl::GtkWindowImpl(GtkPlatform& platform, const WindowSpec& spec, WebK
   }
   // One handler per window, so every call arrives knowing which window made it.
   webkit_user_content_manager_register_script_message_handler_with_reply(ucm_, settings.messageChannel.c_str(),
-                                                                          nullptr);
+                                                                         nullptr);
   std::string signal = "script-message-with-reply-received::" + settings.messageChannel;
   g_signal_connect(ucm_, signal.c_str(), G_CALLBACK(&GtkWindowImpl::onMessage), this);
 

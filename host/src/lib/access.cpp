@@ -40,18 +40,18 @@ CommandScope urlScope(const std::vector<std::string>& allow) {
 
 // The window area's query and toggle commands every window holds.
 Keys windowQueries() {
-  return prefixed("window", {"activity_name", "available_monitors", "current_monitor", "cursor_position",
-                             "get_all_windows", "inner_position", "inner_size", "internal_toggle_maximize",
-                             "is_always_on_top", "is_closable", "is_decorated", "is_enabled", "is_focused",
-                             "is_fullscreen", "is_maximizable", "is_maximized", "is_minimizable", "is_minimized",
-                             "is_resizable", "is_visible", "monitor_from_point", "outer_position", "outer_size",
-                             "primary_monitor", "scale_factor", "scene_identifier", "theme", "title"});
+  return prefixed("window", {"activity_name",      "available_monitors", "current_monitor", "cursor_position",
+                             "get_all_windows",    "inner_position",     "inner_size",      "internal_toggle_maximize",
+                             "is_always_on_top",   "is_closable",        "is_decorated",    "is_enabled",
+                             "is_focused",         "is_fullscreen",      "is_maximizable",  "is_maximized",
+                             "is_minimizable",     "is_minimized",       "is_resizable",    "is_visible",
+                             "monitor_from_point", "outer_position",     "outer_size",      "primary_monitor",
+                             "scale_factor",       "scene_identifier",   "theme",           "title"});
 }
 
 std::vector<Permission> popOutSet(bool focus) {
-  std::vector<Permission> p{{windowQueries(), {}, {}},
-                            {prefixed("window", {"close"}), {}, {}},
-                            {prefixed("window", {"destroy"}), {}, {}}};
+  std::vector<Permission> p{
+      {windowQueries(), {}, {}}, {prefixed("window", {"close"}), {}, {}}, {prefixed("window", {"destroy"}), {}, {}}};
   if (focus) p.push_back({prefixed("window", {"set_focus"}), {}, {}});
   p.push_back({prefixed("event", {"listen"}), {}, {}});
   p.push_back({prefixed("event", {"emit_to"}), {}, {}});
@@ -60,11 +60,11 @@ std::vector<Permission> popOutSet(bool focus) {
 
 // Hosts of the general HTTP allow-list, each admitted as "https://host/**".
 const char* kGeneralHosts[] = {
-    "www.irs.gov",          "www.cms.gov",       "www.ssa.gov",      "secure.ssa.gov",
-    "www.congress.gov",     "www.law.cornell.edu", "taxfoundation.org", "www.taxadmin.org",
-    "aspe.hhs.gov",         "www.medicaid.gov",  "www.genworth.com", "www.cdc.gov",
-    "www.kiplinger.com",    "www.afcpe.org",     "github.com",       "raw.githubusercontent.com",
-    "open.er-api.com",      "api.github.com",    "velmoor.app",      "downloads.velmoor.app",
+    "www.irs.gov",       "www.cms.gov",         "www.ssa.gov",       "secure.ssa.gov",
+    "www.congress.gov",  "www.law.cornell.edu", "taxfoundation.org", "www.taxadmin.org",
+    "aspe.hhs.gov",      "www.medicaid.gov",    "www.genworth.com",  "www.cdc.gov",
+    "www.kiplinger.com", "www.afcpe.org",       "github.com",        "raw.githubusercontent.com",
+    "open.er-api.com",   "api.github.com",      "velmoor.app",       "downloads.velmoor.app",
 };
 constexpr const char* kCrmVendorHost = "api.crmworkspace.com";
 
@@ -101,11 +101,28 @@ std::vector<Capability> capabilities() {
                  {}});
   def.push_back({prefixed("event", {"emit", "emit_to", "listen", "unlisten"}), {}, {}});
   def.push_back({prefixed("image", {"from_bytes", "from_path", "new", "rgba", "size"}), {}, {}});
-  def.push_back({prefixed("menu", {"append", "create_default", "get", "insert", "is_checked", "is_enabled", "items",
-                                   "new", "popup", "prepend", "remove", "remove_at", "set_accelerator",
-                                   "set_as_app_menu", "set_as_help_menu_for_nsapp", "set_as_window_menu",
-                                   "set_as_windows_menu_for_nsapp", "set_checked", "set_enabled", "set_icon",
-                                   "set_text", "text"}),
+  def.push_back({prefixed("menu", {"append",
+                                   "create_default",
+                                   "get",
+                                   "insert",
+                                   "is_checked",
+                                   "is_enabled",
+                                   "items",
+                                   "new",
+                                   "popup",
+                                   "prepend",
+                                   "remove",
+                                   "remove_at",
+                                   "set_accelerator",
+                                   "set_as_app_menu",
+                                   "set_as_help_menu_for_nsapp",
+                                   "set_as_window_menu",
+                                   "set_as_windows_menu_for_nsapp",
+                                   "set_checked",
+                                   "set_enabled",
+                                   "set_icon",
+                                   "set_text",
+                                   "text"}),
                  {},
                  {}});
   def.push_back({prefixed("path", {"basename", "dirname", "extname", "is_absolute", "join", "normalize", "resolve",
@@ -118,10 +135,10 @@ std::vector<Capability> capabilities() {
                                    "set_temp_dir_path", "set_title", "set_tooltip", "set_visible"}),
                  {},
                  {}});
-  def.push_back({prefixed("webview", {"get_all_webviews", "internal_toggle_devtools", "webview_position",
-                                      "webview_size"}),
-                 {},
-                 {}});
+  def.push_back(
+      {prefixed("webview", {"get_all_webviews", "internal_toggle_devtools", "webview_position", "webview_size"}),
+       {},
+       {}});
   def.push_back({windowQueries(), {}, {}});
   def.push_back({prefixed("webview", {"create_webview_window"}), {}, {}});
   def.push_back({prefixed("window", {"close"}), {}, {}});

@@ -118,8 +118,13 @@ AppContext generate_context() {
   AppContext c;
   c.assets = &embedded_assets();
   c.defaultIcon = default_window_icon();
-  c.package = PackageInfo{std::string(kProductName), std::string(kVersion), kVersionMajor, kVersionMinor,
-                          kVersionPatch,             std::string(kAuthors), std::string(kDescription),
+  c.package = PackageInfo{std::string(kProductName),
+                          std::string(kVersion),
+                          kVersionMajor,
+                          kVersionMinor,
+                          kVersionPatch,
+                          std::string(kAuthors),
+                          std::string(kDescription),
                           std::string(kPackageName)};
   return c;
 }
@@ -135,9 +140,7 @@ int run() {
       [&] {
         try {
           context = generate_context();
-        } catch (...) {
-          contextFailed = true;
-        }
+        } catch (...) { contextFailed = true; }
       },
       threadError);
   if (!started) {

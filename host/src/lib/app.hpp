@@ -9,7 +9,6 @@
 
 namespace vel::host {
 
-
 // Everything fixed at build time that the host needs to build the application.
 struct AppContext {
   const AssetTable* assets = nullptr;

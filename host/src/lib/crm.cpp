@@ -59,8 +59,7 @@ void checkPath(std::string_view path) {
   if (path.find("..") != std::string_view::npos) throw CommandError("Refusing a path containing \"..\".");
   if (path.size() > 1 && path.substr(1).find("//") != std::string_view::npos)
     throw CommandError("Refusing a path containing \"//\".");
-  if (hasControlOrBackslash(path))
-    throw CommandError("Refusing a path containing a control character or a backslash.");
+  if (hasControlOrBackslash(path)) throw CommandError("Refusing a path containing a control character or a backslash.");
 }
 
 bool isLoopback(const std::string& host) {
@@ -96,8 +95,7 @@ CrmReply crm_fetch(const CrmRequest& request, const CrmOptions& options) {
 
   UrlHandle url;
   if (curl_url_set(url.h, CURLUPART_URL, address.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
-    throw CommandError("\"" + address +
-                       "\" is not a web address. It should look like https://crm.example.com:3000");
+    throw CommandError("\"" + address + "\" is not a web address. It should look like https://crm.example.com:3000");
   std::string scheme = url.part(CURLUPART_SCHEME).value_or("");
   if (scheme != "http" && scheme != "https")
     throw CommandError("The CRM address has to start with http:// or https://, not " + scheme + "://");

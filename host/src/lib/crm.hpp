@@ -23,7 +23,7 @@ struct CrmReply {
 };
 
 struct CrmOptions {
-  long timeoutMs = 30000;              // one deadline for the whole exchange
+  long timeoutMs = 30000;                  // one deadline for the whole exchange
   size_t maxBodyBytes = 8u * 1024 * 1024;  // a report, not a download
 };
 

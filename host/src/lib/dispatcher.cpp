@@ -27,8 +27,7 @@ constexpr const char* kLessonsOnlyInDev = "Editing built-in lessons is only avai
 // Commands that reach the network or look at other processes answer only the main
 // window; a pop-out has no business with either.
 void requireMain(platform::Window* caller, const std::string& command) {
-  if (!caller || caller->label() != "main")
-    throw CommandError("Only the main window can use " + command + ".");
+  if (!caller || caller->label() != "main") throw CommandError("Only the main window can use " + command + ".");
 }
 
 void requireWindow(platform::Window* caller) {
@@ -138,9 +137,7 @@ void answer(const std::string& name, const Json& args, platform::Window* caller,
             platform::Reply& reply, const DispatchEnv& env) {
   try {
     reply.resolve(runCommand(name, args, caller, callerLabel, env));
-  } catch (const CommandError& e) {
-    reply.reject(e.what());
-  } catch (const std::exception& e) {
+  } catch (const CommandError& e) { reply.reject(e.what()); } catch (const std::exception& e) {
     reply.reject(std::string("The command ") + name + " failed: " + e.what());
   }
 }
@@ -170,9 +167,8 @@ std::optional<std::string> executable_name(const std::string& procDir) {
 
 const std::vector<std::string_view>& command_names() {
   static const std::vector<std::string_view> names = [] {
-    std::vector<std::string_view> n{"get_platform_info", "print_webview",     "show_main_window",
-                                    "lock_identity",     "lock_holder_alive", "vel_crm_fetch",
-                                    "dev_count_tts_tokens"};
+    std::vector<std::string_view> n{"get_platform_info", "print_webview", "show_main_window",    "lock_identity",
+                                    "lock_holder_alive", "vel_crm_fetch", "dev_count_tts_tokens"};
     for (const Refusal& r : kRefusals) n.emplace_back(r.name);
     return n;
   }();

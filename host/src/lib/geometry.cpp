@@ -121,9 +121,7 @@ std::optional<WinGeometry> parse_win_geometry(std::string_view bytes, std::strin
   }
   try {
     ok = nlohmann::json::sax_parse(bytes.begin(), bytes.end(), &reader, nlohmann::json::input_format_t::json, true);
-  } catch (const std::exception& e) {
-    reader.reason = e.what();
-  }
+  } catch (const std::exception& e) { reader.reason = e.what(); }
   auto g = ok ? reader.result() : std::nullopt;
   if (!g && error) *error = reader.reason.empty() ? "missing field, expected struct WinGeometry" : reader.reason;
   return g;

@@ -87,7 +87,8 @@ HttpResponse http_exchange(const HttpRequest& request, const std::string& cookie
     curl_easy_cleanup(h);
   }
   curl_slist_free_all(headers);
-  if (rc != CURLE_OK) throw CommandError(std::string("error sending request: ") + (*errbuf ? errbuf : curl_easy_strerror(rc)));
+  if (rc != CURLE_OK)
+    throw CommandError(std::string("error sending request: ") + (*errbuf ? errbuf : curl_easy_strerror(rc)));
   return res;
 }
 

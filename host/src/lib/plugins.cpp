@@ -30,8 +30,7 @@ void validateEventName(const std::string& name) {
   bool ok = !name.empty();
   for (char c : name)
     if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '/' || c == ':' || c == '_')) ok = false;
-  if (!ok)
-    throw CommandError("Event name must include only alphanumeric characters, `-`, `/`, `:` and `_`: " + name);
+  if (!ok) throw CommandError("Event name must include only alphanumeric characters, `-`, `/`, `:` and `_`: " + name);
 }
 
 std::string targetLabel(const Json* target) {
@@ -75,10 +74,11 @@ void writeJsonFileAtomically(const std::string& path, const Json& value) {
 
 // Core window commands the platform has but no capability grants: a call is an
 // access refusal, not an unknown command.
-const char* kUngrantedWindowCommands[] = {"show", "hide", "set_size", "set_position", "minimize", "maximize",
-                                          "unmaximize", "unminimize", "set_title", "create", "set_fullscreen",
-                                          "set_decorations", "set_resizable", "center", "set_always_on_top",
-                                          "start_dragging", "toggle_maximize", "set_min_size", "set_max_size"};
+const char* kUngrantedWindowCommands[] = {
+    "show",          "hide",       "set_size",          "set_position",   "minimize",        "maximize",
+    "unmaximize",    "unminimize", "set_title",         "create",         "set_fullscreen",  "set_decorations",
+    "set_resizable", "center",     "set_always_on_top", "start_dragging", "toggle_maximize", "set_min_size",
+    "set_max_size"};
 
 const char* kAsyncCommands[] = {"plugin:dialog|open", "plugin:dialog|save", "plugin:dialog|message",
                                 "plugin:http|fetch"};
@@ -87,31 +87,31 @@ const char* kAsyncCommands[] = {"plugin:dialog|open", "plugin:dialog|save", "plu
 
 PluginHost::PluginHost(platform::Platform& platform, PluginFolders folders, TaskRunner& tasks,
                        const PackageInfo& package, const AccessTable& table)
-    : platform_(platform),
-      folders_(std::move(folders)),
-      tasks_(tasks),
-      package_(package),
-      table_(table),
+    : platform_(platform), folders_(std::move(folders)), tasks_(tasks), package_(package), table_(table),
       runtime_(folders_.vars.appData.empty() ? std::string() : folders_.vars.appData + "/.file-access.json") {}
 
 bool PluginHost::hasBody(const std::string& area, const std::string& c) const {
   if (area == "fs") return fs_command_known(c);
   if (area == "dialog") return c == "open" || c == "save" || c == "message";
-  if (area == "http") return c == "fetch" || c == "fetch_send" || c == "fetch_read_body" || c == "fetch_cancel" ||
-                             c == "fetch_cancel_body";
+  if (area == "http")
+    return c == "fetch" || c == "fetch_send" || c == "fetch_read_body" || c == "fetch_cancel" ||
+           c == "fetch_cancel_body";
   if (area == "opener") return c == "open_url" || c == "reveal_item_in_dir";
   if (area == "window-state") return c == "filename" || c == "save_window_state" || c == "restore_state";
   if (area == "event") return c == "listen" || c == "unlisten" || c == "emit" || c == "emit_to";
-  if (area == "webview") return c == "create_webview_window" || c == "get_all_webviews" || c == "internal_toggle_devtools";
-  if (area == "app") return c == "name" || c == "version" || c == "identifier" || c == "host_version" ||
-                            c == "supports_multiple_windows";
-  if (area == "path") return c == "resolve_directory" || c == "join" || c == "dirname" || c == "basename" ||
-                             c == "extname" || c == "normalize" || c == "is_absolute" || c == "resolve";
+  if (area == "webview")
+    return c == "create_webview_window" || c == "get_all_webviews" || c == "internal_toggle_devtools";
+  if (area == "app")
+    return c == "name" || c == "version" || c == "identifier" || c == "host_version" ||
+           c == "supports_multiple_windows";
+  if (area == "path")
+    return c == "resolve_directory" || c == "join" || c == "dirname" || c == "basename" || c == "extname" ||
+           c == "normalize" || c == "is_absolute" || c == "resolve";
   if (area == "window")
     return c == "close" || c == "destroy" || c == "set_focus" || c == "is_visible" || c == "is_focused" ||
-           c == "is_maximized" || c == "is_minimized" || c == "is_fullscreen" || c == "is_decorated" ||
-           c == "title" || c == "scale_factor" || c == "inner_size" || c == "outer_size" ||
-           c == "outer_position" || c == "get_all_windows";
+           c == "is_maximized" || c == "is_minimized" || c == "is_fullscreen" || c == "is_decorated" || c == "title" ||
+           c == "scale_factor" || c == "inner_size" || c == "outer_size" || c == "outer_position" ||
+           c == "get_all_windows";
   return false;
 }
 
@@ -143,9 +143,7 @@ void PluginHost::handle(const std::string& key, const Json& args, platform::Wind
         return;
       }
     reply->resolve(runSync(area, command, args, caller, access));
-  } catch (const CommandError& e) {
-    reply->reject(e.what());
-  } catch (const std::exception& e) {
+  } catch (const CommandError& e) { reply->reject(e.what()); } catch (const std::exception& e) {
     reply->reject("The command " + key + " failed: " + e.what());
   }
 }
@@ -223,7 +221,8 @@ void PluginHost::runAsync(const std::string& area, const std::string& command, c
     HttpRequest req;
     req.url = c.string("url");
     req.method = c.optionalString("method").value_or("GET");
-    if (!url_admitted(req.url, access.scopes)) throw CommandError("url not allowed on the configured scope: " + req.url);
+    if (!url_admitted(req.url, access.scopes))
+      throw CommandError("url not allowed on the configured scope: " + req.url);
     if (const Json* h = c.raw("headers"); h && h->is_array())
       for (const Json& pair : *h)
         if (pair.is_array() && pair.size() == 2 && pair[0].is_string() && pair[1].is_string())
@@ -250,9 +249,7 @@ void PluginHost::runAsync(const std::string& area, const std::string& command, c
           responses_[rid] = pending;
         }
         reply->resolve(rid);
-      } catch (const CommandError& e) {
-        reply->reject(e.what());
-      }
+      } catch (const CommandError& e) { reply->reject(e.what()); }
     });
     return;
   }
@@ -387,7 +384,8 @@ Json PluginHost::webviewCommand(const std::string& command, const Json& args, pl
   if (command == "internal_toggle_devtools") return nullptr;  // this build carries no inspector
   if (command == "get_all_webviews") {
     Json out = Json::array();
-    for (platform::Window* w : platform_.windows()) out.push_back(Json{{"label", w->label()}, {"windowLabel", w->label()}});
+    for (platform::Window* w : platform_.windows())
+      out.push_back(Json{{"label", w->label()}, {"windowLabel", w->label()}});
     return out;
   }
   Args a(args, "plugin:webview|create_webview_window");
@@ -430,14 +428,14 @@ Json PluginHost::pathCommand(const std::string& command, const Json& args) {
     std::string dir = a.string("directory");
     const ScopeVariables& v = folders_.vars;
     std::string base = dir == "AppData" || dir == "AppConfig" ? v.appData
-                       : dir == "AppLocalData"               ? v.appLocalData
-                       : dir == "AppCache"                   ? v.appCache
-                       : dir == "AppLog"                     ? v.appLog
-                       : dir == "Home"                       ? v.home
-                       : dir == "Document"                   ? v.home + "/Documents"
-                       : dir == "Download"                   ? v.home + "/Downloads"
-                       : dir == "Desktop"                    ? v.home + "/Desktop"
-                                                             : std::string();
+                       : dir == "AppLocalData"                ? v.appLocalData
+                       : dir == "AppCache"                    ? v.appCache
+                       : dir == "AppLog"                      ? v.appLog
+                       : dir == "Home"                        ? v.home
+                       : dir == "Document"                    ? v.home + "/Documents"
+                       : dir == "Download"                    ? v.home + "/Downloads"
+                       : dir == "Desktop"                     ? v.home + "/Desktop"
+                                                              : std::string();
     if (base.empty()) throw CommandError("unknown path: " + dir);
     auto sub = a.optionalString("path");
     return sub && !sub->empty() ? (fs::path(base) / *sub).lexically_normal().string() : base;

@@ -19,7 +19,7 @@
 namespace vel::host {
 
 struct PluginFolders {
-  ScopeVariables vars;   // $APPDATA and friends
+  ScopeVariables vars;  // $APPDATA and friends
   std::string cookieFile;
   std::string windowStateFile;
 };

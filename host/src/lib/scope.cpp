@@ -18,9 +18,12 @@ namespace fs = std::filesystem;
 std::optional<std::string> resolve_pattern(const std::string& pattern, const ScopeVariables& vars) {
   if (pattern.empty() || pattern[0] != '$') return pattern;
   static const std::pair<const char*, std::string ScopeVariables::*> names[] = {
-      {"$APPLOCALDATA", &ScopeVariables::appLocalData}, {"$APPCONFIG", &ScopeVariables::appData},
-      {"$APPDATA", &ScopeVariables::appData},           {"$APPCACHE", &ScopeVariables::appCache},
-      {"$APPLOG", &ScopeVariables::appLog},             {"$HOME", &ScopeVariables::home},
+      {"$APPLOCALDATA", &ScopeVariables::appLocalData},
+      {"$APPCONFIG", &ScopeVariables::appData},
+      {"$APPDATA", &ScopeVariables::appData},
+      {"$APPCACHE", &ScopeVariables::appCache},
+      {"$APPLOG", &ScopeVariables::appLog},
+      {"$HOME", &ScopeVariables::home},
   };
   for (const auto& [name, member] : names) {
     std::string_view n(name);

@@ -42,8 +42,7 @@ std::optional<std::string> canonical_target(const std::string& path);
 
 // Admits a path: refused when a deny entry matches, admitted when an allow entry
 // matches, refused otherwise. Patterns and target are compared canonically.
-bool path_admitted(const std::string& path, const std::vector<const CommandScope*>& scopes,
-                   const ScopeVariables& vars);
+bool path_admitted(const std::string& path, const std::vector<const CommandScope*>& scopes, const ScopeVariables& vars);
 
 // Admits an address against "https://host/**", "https://host/fixed/path" and
 // "mailto:*" patterns.

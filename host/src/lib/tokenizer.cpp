@@ -26,7 +26,11 @@ public:
   Tokenizer() {
     const uint8_t* p = vel_o200k_ranks;
     const uint8_t* end = vel_o200k_ranks_end;
-    auto u32 = [&](const uint8_t* q) { uint32_t v; std::memcpy(&v, q, 4); return v; };
+    auto u32 = [&](const uint8_t* q) {
+      uint32_t v;
+      std::memcpy(&v, q, 4);
+      return v;
+    };
     if (end - p < 4) throw std::runtime_error("the vocabulary is empty");
     uint32_t count = u32(p);
     p += 4;
@@ -144,9 +148,7 @@ uint64_t count_tts_tokens(std::string_view text) {
     Loaded l;
     try {
       l.tokenizer = std::make_unique<Tokenizer>();
-    } catch (const std::exception& e) {
-      l.error = e.what();
-    }
+    } catch (const std::exception& e) { l.error = e.what(); }
     return l;
   }();
   if (!loaded.tokenizer) throw CommandError("Couldn't load the tokenizer: " + loaded.error);

@@ -43,7 +43,9 @@ TEST(SpendingPolicy, FixedFourPercentAndVpw) {
   EXPECT_EQ(*later.note, "4% rule: prior year × (1 + 3.00% inflation)");
 
   // VPW at 57 sits two fifths of the way from the 55 row (4.1 %) to the 60 row (4.4 %).
-  struct Case { double age, rate; };
+  struct Case {
+    double age, rate;
+  };
   const Case rates[] = {{50, 0.041}, {55, 0.041}, {57, 0.0422}, {72.5, 0.0585}, {100, 0.278}, {104, 0.278}};
   for (const auto& c : rates) EXPECT_NEAR(vpwRateForAge(c.age), c.rate, 1e-12) << c.age;
   in.primaryAge = 57;
@@ -154,8 +156,9 @@ TEST(SpendingPolicy, ConsumptionSmoothingAndAdaptiveStandard) {
   auto r = applySpendingPolicy(ad, facts(2030, 40), a);
   EXPECT_DOUBLE_EQ(*r.standardMultiplier, 0.8);
   EXPECT_DOUBLE_EQ(r.effectiveBudget, 30000 + 16000);
-  EXPECT_EQ(*r.note,
-            "Capital Preservation Rule fired: rate 4.70% > 3.60% → discretionary standard −10%, held at the 20% cut limit");
+  EXPECT_EQ(
+      *r.note,
+      "Capital Preservation Rule fired: rate 4.70% > 3.60% → discretionary standard −10%, held at the 20% cut limit");
   EXPECT_EQ(r.guardrails->fired, Fired::preservation);
   EXPECT_DOUBLE_EQ(r.guardrails->plannedSpend, 47000);
 }

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "rules/accounts/withdrawal.hpp"
 #include "lib/error.hpp"
+#include "rules/accounts/withdrawal.hpp"
 
 namespace vel::engine {
 namespace {
@@ -53,10 +53,12 @@ TEST(Draws, BracketTargetingCapsThePrimarySourceAtTheRoom) {
   WithdrawalStrategy s = WithdrawalStrategy::fromJson(Json::parse(
       R"({"kind":"bracketTargeting","fillThroughRate":0.12,"primarySource":"traditional-ira","thenOrder":["traditional-ira","taxable","roth-ira"]})"));
   const BucketMap bal = balances({{B::traditionalIra, 100000}, {B::taxable, 20000}, {B::rothIra, 50000}});
-  struct Case { double pre, top, need, ira, taxable, roth, shortfall; };
+  struct Case {
+    double pre, top, need, ira, taxable, roth, shortfall;
+  };
   const Case cases[] = {
-      {30000, 50000, 35000, 20000, 15000, 0, 0},      // room 20,000; rest from taxable, not the IRA again
-      {60000, 50000, 10000, 0, 10000, 0, 0},          // income already past the top: no room
+      {30000, 50000, 35000, 20000, 15000, 0, 0},  // room 20,000; rest from taxable, not the IRA again
+      {60000, 50000, 10000, 0, 10000, 0, 0},      // income already past the top: no room
       {0, 50000, 80000, 50000, 20000, 10000, 0},
       {0, 1e300, 5000, 5000, 0, 0, 0},
   };
@@ -86,9 +88,13 @@ TEST(Draws, YearlyOverrideAppliesToItsYearOnlyAndTheFirstWins) {
 }
 
 TEST(Draws, DescribesStrategiesByTaxFamily) {
-  struct Case { const char* json; const char* text; };
+  struct Case {
+    const char* json;
+    const char* text;
+  };
   const Case cases[] = {
-      {R"({"kind":"fixedOrder","order":["taxable","hsa","401k","roth-ira","traditional-ira"]})", "Taxable → Deferred → Roth"},
+      {R"({"kind":"fixedOrder","order":["taxable","hsa","401k","roth-ira","traditional-ira"]})",
+       "Taxable → Deferred → Roth"},
       {R"({"kind":"fixedOrder","order":["annuity-cash-value"]})", ""},
       {R"({"kind":"yearlyOverride","default":["roth-ira","taxable"],"overrides":[{"year":2030,"order":["hsa"]}]})",
        "Roth → Taxable + 1 per-year override"},
@@ -131,7 +137,9 @@ TEST(Ledger, RmdIsTakenFromEachOwnersAccountsThenInListOrder) {
 
 TEST(Ledger, TaxableSaleSplitsBasisAndGain) {
   const AccountBook book = iraBook();
-  struct Case { double bal1, basis1, bal2, basis2, amount, recovered, gain, newBasis1; };
+  struct Case {
+    double bal1, basis1, bal2, basis2, amount, recovered, gain, newBasis1;
+  };
   const Case cases[] = {
       // 40 % gain in the first account: a 500 draw is 300 basis and 200 gain.
       {1000, 600, 1000, 1000, 500, 300, 200, 300},

@@ -8,8 +8,12 @@ namespace vel::benefits {
 namespace {
 
 TEST(PovertyLine, ByHouseholdSize) {
-  struct Case { double size; double line; };
-  for (const Case& c : {Case{1, 15650}, Case{2, 21190}, Case{4, 32270}, Case{8, 54430}, Case{9, 54430}, Case{0, 15650}}) {
+  struct Case {
+    double size;
+    double line;
+  };
+  for (const Case& c :
+       {Case{1, 15650}, Case{2, 21190}, Case{4, 32270}, Case{8, 54430}, Case{9, 54430}, Case{0, 15650}}) {
     EXPECT_EQ(federalPovertyLine(c.size), c.line) << c.size;
   }
   EXPECT_EQ(federalPovertyLine(3, {15650, 5500}), 26650);  // the bundle's own parameters
@@ -18,13 +22,16 @@ TEST(PovertyLine, ByHouseholdSize) {
 // Rev. Proc. 2025-25 (regular) and ARPA §9661 / IRA §12001 (enhanced): the
 // rate at each breakpoint and interpolated points worked by hand.
 TEST(ApplicablePercentage, AtTheBreakpoints) {
-  struct Case { double x; double regular; double enhanced; };
+  struct Case {
+    double x;
+    double regular;
+    double enhanced;
+  };
   const double inf = INFINITY;
   const Case cases[] = {
-      {0.99, inf, inf},       {1.00, 0.0210, 0},      {1.33, 0.0314, 0},       {1.40, 0.0357, 0},
-      {1.50, 0.0419, 0},      {1.75, 0.0540, 0.01},   {2.00, 0.0660, 0.02},    {2.50, 0.0844, 0.04},
-      {3.00, 0.0996, 0.06},   {3.50, 0.0996, 0.0725}, {4.00, 0.0996, 0.085},   {4.01, inf, 0.085},
-      {5.00, inf, 0.085},
+      {0.99, inf, inf},      {1.00, 0.0210, 0},    {1.33, 0.0314, 0},    {1.40, 0.0357, 0},    {1.50, 0.0419, 0},
+      {1.75, 0.0540, 0.01},  {2.00, 0.0660, 0.02}, {2.50, 0.0844, 0.04}, {3.00, 0.0996, 0.06}, {3.50, 0.0996, 0.0725},
+      {4.00, 0.0996, 0.085}, {4.01, inf, 0.085},   {5.00, inf, 0.085},
   };
   for (const auto& c : cases) {
     EXPECT_DOUBLE_EQ(applicablePercentage(c.x, ACA_APPLICABLE_PERCENTAGES), c.regular) << c.x;

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "refdata/store.hpp"
 #include "rules/benefits/irmaa.hpp"
 #include "rules/benefits/medicaid.hpp"
 #include "rules/benefits/rmd.hpp"
 #include "rules/ssa/formulas.hpp"
-#include "refdata/store.hpp"
 #include "schema/runtime.hpp"
 
 namespace vel::benefits {
@@ -34,7 +34,10 @@ TEST_F(BenefitRulesOnBundle, UniformLifetimeDivisors) {
   refdata::RmdTable table;
   schema::Context ctx;
   ASSERT_TRUE(refdata::parseRmdTable(bundle.at("rmd"), table, ctx));
-  struct Case { int64_t age; double period; };
+  struct Case {
+    int64_t age;
+    double period;
+  };
   for (const Case& c : {Case{73, 26.5}, Case{75, 24.6}, Case{80, 20.2}, Case{85, 16.0}, Case{90, 12.2}, Case{95, 8.9},
                         Case{100, 6.4}, Case{110, 3.5}, Case{120, 2.0}}) {
     const auto r = computeRmd(100000, {"p", std::to_string(2026 - c.age) + "-01-01", std::nullopt}, 2026, table);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "rules/benefits/irmaa.hpp"
 #include "lib/error.hpp"
+#include "rules/benefits/irmaa.hpp"
 
 namespace vel::benefits {
 namespace {
@@ -21,16 +21,20 @@ refdata::IrmaaData table2026() {
       {3, std::nullopt, 137000, 171000, 274000, 342000, 109000, 109000, true, 2.0, 405.80, 37.50},
       {4, std::nullopt, 171000, 205000, 342000, 410000, 109000, 109000, true, 2.6, 527.50, 60.40},
       {5, std::nullopt, 205000, 500000, 410000, 750000, 109000, 391000, false, 3.2, 649.20, 83.30},
-      {6, std::nullopt, 500000, std::nullopt, 750000, std::nullopt, 391000, schema::Maybe<double>::null(), std::nullopt, 3.4,
-       689.90,
-       91.00},
+      {6, std::nullopt, 500000, std::nullopt, 750000, std::nullopt, 391000, schema::Maybe<double>::null(), std::nullopt,
+       3.4, 689.90, 91.00},
   };
   return t;
 }
 
 TEST(IrmaaTier, AtAndOneDollarOverEachThreshold) {
   const auto t = table2026();
-  struct Case { FilingStatus status; bool livedWithSpouse; double magi; int64_t tier; };
+  struct Case {
+    FilingStatus status;
+    bool livedWithSpouse;
+    double magi;
+    int64_t tier;
+  };
   std::vector<Case> cases;
   const double individual[] = {109000, 137000, 171000, 205000};
   const double joint[] = {218000, 274000, 342000, 410000};
@@ -64,9 +68,7 @@ TEST(IrmaaTier, AtAndOneDollarOverEachThreshold) {
   try {
     lookupIrmaaTier(-5, FilingStatus::Single, t);
     FAIL();
-  } catch (const Error& e) {
-    EXPECT_STREQ(e.what(), "lookupIrmaaTier: MAGI must be >= 0 (got -5)");
-  }
+  } catch (const Error& e) { EXPECT_STREQ(e.what(), "lookupIrmaaTier: MAGI must be >= 0 (got -5)"); }
 }
 
 TEST(IrmaaProjection, EscalatesWithTheTopBoundaryFrozen) {
@@ -103,7 +105,7 @@ TEST(IrmaaSurcharge, CoupleInTierTwo) {
   EXPECT_EQ(r.tier.tier, 2);
   EXPECT_EQ(r.triggeredByMagiYear, 2024);
   EXPECT_NEAR(r.totalAnnualMedicareCost, 2296.80, 1e-9);  // 12 × (2 × 81.20 + 2 × 14.50)
-  in.enrolleesPartB = 1;  // one spouse defers Part B
+  in.enrolleesPartB = 1;                                  // one spouse defers Part B
   EXPECT_NEAR(computeIrmaaForYear(in).totalAnnualMedicareCost, 12 * (81.20 + 2 * 14.50), 1e-9);
 
   in.premiumYear = 2027;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "rules/benefits/medicaid.hpp"
 #include "lib/error.hpp"
+#include "rules/benefits/medicaid.hpp"
 
 namespace vel::benefits {
 namespace {
@@ -10,7 +10,12 @@ const MedicaidStandardsInput& standards() { return BUILT_IN_MEDICAID_STANDARDS; 
 
 // 42 U.S.C. §1396r-5(f)(2) with the 2026 range 32,532 to 162,660 (CMS).
 TEST(Csra, ByMethod) {
-  struct Case { double countable; CsraMethod method; std::optional<double> flat; double csra; };
+  struct Case {
+    double countable;
+    CsraMethod method;
+    std::optional<double> flat;
+    double csra;
+  };
   const Case cases[] = {
       {100000, CsraMethod::halfWithFloorAndCeiling, std::nullopt, 50000},
       {40000, CsraMethod::halfWithFloorAndCeiling, std::nullopt, 32532},
@@ -27,15 +32,11 @@ TEST(Csra, ByMethod) {
   try {
     communitySpouseResourceAllowance(100000, CsraMethod::flatStandard, standards(), std::nullopt);
     FAIL();
-  } catch (const Error& e) {
-    EXPECT_STREQ(e.what(), "csraMethod is flatStandard but no csraFlat was given");
-  }
+  } catch (const Error& e) { EXPECT_STREQ(e.what(), "csraMethod is flatStandard but no csraFlat was given"); }
   try {
     communitySpouseResourceAllowance(100000, CsraMethod::flatStandard, standards(), 20000);
     FAIL();
-  } catch (const Error& e) {
-    EXPECT_STREQ(e.what(), "csraFlat 20000 is outside the federal range 32532\u2013162660");
-  }
+  } catch (const Error& e) { EXPECT_STREQ(e.what(), "csraFlat 20000 is outside the federal range 32532\u2013162660"); }
 }
 
 TEST(SpendDown, MarriedApplicantWithIncomeAllowance) {
@@ -93,15 +94,16 @@ TEST(CountableResources, ExcludesEducationSavingsAndNegatives) {
 }
 
 TEST(StateRules, DefaultsAndCuratedStates) {
-  const Json refData = {
-      {"ltcByState",
-       {{"states",
-         {{"NY",
-           {{"medicaid",
-             {{"assetLimitSingle", 32396}, {"csraMethod", "federalMaximum"}, {"csraFlat", nullptr},
-              {"personalNeedsAllowanceMonthly", 50}}},
-            {"partnership", {{"active", true}}}}},
-          {"AK", {{"inflationOffer", {{"offerStandard", "x"}}}}}}}}}};
+  const Json refData = {{"ltcByState",
+                         {{"states",
+                           {{"NY",
+                             {{"medicaid",
+                               {{"assetLimitSingle", 32396},
+                                {"csraMethod", "federalMaximum"},
+                                {"csraFlat", nullptr},
+                                {"personalNeedsAllowanceMonthly", 50}}},
+                              {"partnership", {{"active", true}}}}},
+                            {"AK", {{"inflationOffer", {{"offerStandard", "x"}}}}}}}}}};
   const auto ny = medicaidRulesForState(refData, "NY");
   EXPECT_TRUE(ny.curated);
   EXPECT_EQ(ny.applicantResourceLimit, 32396);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "rules/benefits/rmd.hpp"
 #include "lib/error.hpp"
+#include "rules/benefits/rmd.hpp"
 
 namespace vel::benefits {
 namespace {
@@ -20,11 +20,14 @@ refdata::RmdTable uniformLifetimeTable() {
 
 // SECURE Act §114 and SECURE 2.0 §107; the 70½ rule for those born before July 1949.
 TEST(RmdStartAge, ByBirthDate) {
-  struct Case { const char* born; int age; };
+  struct Case {
+    const char* born;
+    int age;
+  };
   const Case cases[] = {
-      {"1949-06-30", 70}, {"1948-07-01", 71}, {"1948-12-31", 71}, {"1940-01-15", 70}, {"1949-07-01", 72},
-      {"1950-12-31", 72}, {"1951-01-01", 73}, {"1959-12-31", 73}, {"1960-01-01", 75}, {"1975-05-05", 75},
-      {"1955", 73},  // a missing month counts as January
+      {"1949-06-30", 70}, {"1948-07-01", 71}, {"1948-12-31", 71}, {"1940-01-15", 70},
+      {"1949-07-01", 72}, {"1950-12-31", 72}, {"1951-01-01", 73}, {"1959-12-31", 73},
+      {"1960-01-01", 75}, {"1975-05-05", 75}, {"1955", 73},  // a missing month counts as January
   };
   for (const auto& c : cases) EXPECT_EQ(rmdStartAgeForBirthDate(c.born), c.age) << c.born;
   EXPECT_EQ(rmdStartAgeOf({"p", "1953-04-01", std::nullopt}), 73);
@@ -32,7 +35,13 @@ TEST(RmdStartAge, ByBirthDate) {
 
 TEST(Rmd, DivisorsFromThePublishedTable) {
   const auto table = uniformLifetimeTable();
-  struct Case { const char* born; int64_t year; double balance; double factor; double amount; };
+  struct Case {
+    const char* born;
+    int64_t year;
+    double balance;
+    double factor;
+    double amount;
+  };
   const Case cases[] = {
       {"1953-04-01", 2026, 265000, 26.5, 10000},  // first RMD year at 73
       {"1946-02-01", 2026, 202000, 20.2, 10000},  // 80
@@ -57,22 +66,25 @@ TEST(Rmd, Errors) {
   try {
     computeRmd(-1, {"p", "1950-01-01", std::nullopt}, 2026, table);
     FAIL();
-  } catch (const Error& e) {
-    EXPECT_STREQ(e.what(), "computeRmd: priorYearEndBalance must be >= 0");
-  }
+  } catch (const Error& e) { EXPECT_STREQ(e.what(), "computeRmd: priorYearEndBalance must be >= 0"); }
   // Born 1948-08 (start 71): an imported table starting at 72 cannot serve age 71.
   try {
     computeRmd(1000, {"p", "1948-08-01", std::nullopt}, 2019, table);
     FAIL();
-  } catch (const Error& e) {
-    EXPECT_STREQ(e.what(), "computeRmd: no RMD table row for age 71 (table covers 72-120)");
-  }
+  } catch (const Error& e) { EXPECT_STREQ(e.what(), "computeRmd: no RMD table row for age 71 (table covers 72-120)"); }
 }
 
 TEST(Rmd, QlacExclusion) {
-  struct Case { double balance; std::optional<double> qlac; double after; };
-  const Case cases[] = {{500000, 100000, 400000}, {500000, 300000, 290000}, {50000, 100000, 0},
-                        {500000, std::nullopt, 500000}, {0, 10, 0}};
+  struct Case {
+    double balance;
+    std::optional<double> qlac;
+    double after;
+  };
+  const Case cases[] = {{500000, 100000, 400000},
+                        {500000, 300000, 290000},
+                        {50000, 100000, 0},
+                        {500000, std::nullopt, 500000},
+                        {0, 10, 0}};
   for (const auto& c : cases) EXPECT_EQ(rmdBalanceAfterQlac(c.balance, c.qlac, DEFAULT_QLAC_PREMIUM_LIMIT), c.after);
 }
 
@@ -92,8 +104,8 @@ TEST(Rmd, DesignatedRothAccountsDoNotCount) {
   for (const char* bucket : {"traditional-ira", "401k", "tsp", "403b", "457b", "sep-ira", "simple-ira"}) {
     EXPECT_TRUE(bucketCountsTowardRmd(bucket)) << bucket;
   }
-  for (const char* bucket : {"roth-401k", "roth-tsp", "roth-403b", "roth-457b", "roth-ira", "taxable", "hsa",
-                             "annuity-cash-value", "529"}) {
+  for (const char* bucket :
+       {"roth-401k", "roth-tsp", "roth-403b", "roth-457b", "roth-ira", "taxable", "hsa", "annuity-cash-value", "529"}) {
     EXPECT_FALSE(bucketCountsTowardRmd(bucket)) << bucket;
   }
 }

@@ -13,7 +13,11 @@ const HsaContributionLimits k2026Hsa{4400, 8750, 1000};
 const CatchUpAmounts k2026CatchUps{8000, 11250, 1100, 1000, 4000, 5250};
 
 TEST(EmployerMatchPercent, StacksTiers) {
-  struct Case { std::vector<EmployerMatchTier> tiers; double pct; double expected; };
+  struct Case {
+    std::vector<EmployerMatchTier> tiers;
+    double pct;
+    double expected;
+  };
   const Case cases[] = {
       // 100 % of the first 3 % plus 50 % of the next 2 %: 3 % + 1 % = 4 % of pay.
       {{{1.0, 0.03}, {0.5, 0.05}}, 0.06, 0.04},
@@ -28,7 +32,13 @@ TEST(EmployerMatchPercent, StacksTiers) {
 }
 
 TEST(AgeCatchUp, UsesTheTaxYearsAmountsAndEveryEligibleBucket) {
-  struct Case { const char* bucket; bool apply; std::optional<int64_t> age; CatchUpAmounts amounts; double expected; };
+  struct Case {
+    const char* bucket;
+    bool apply;
+    std::optional<int64_t> age;
+    CatchUpAmounts amounts;
+    double expected;
+  };
   const CatchUpAmounts none{};
   const Case cases[] = {
       {"401k", true, 55, none, 7500},            // built-in amount without reference data
@@ -54,7 +64,13 @@ TEST(AgeCatchUp, UsesTheTaxYearsAmountsAndEveryEligibleBucket) {
 }
 
 TEST(ContributionLimit, FollowsTheFederalTables) {
-  struct Case { const char* bucket; bool hasTables; int64_t people; std::optional<int64_t> age; double expected; };
+  struct Case {
+    const char* bucket;
+    bool hasTables;
+    int64_t people;
+    std::optional<int64_t> age;
+    double expected;
+  };
   const Case cases[] = {
       {"401k", true, 1, std::nullopt, 24500},
       {"401k", true, 1, 55, 32500},
@@ -74,7 +90,12 @@ TEST(ContributionLimit, FollowsTheFederalTables) {
 
 TEST(IncomeLinkedContribution, OverflowIsCappedByAnnualAdditionsRoom) {
   // 20 % of 200,000 wants 40,000; the 24,500 limit leaves 15,500 for the overflow.
-  struct Case { std::vector<EmployerMatchTier> tiers; std::optional<double> additions; double match; double overflow; };
+  struct Case {
+    std::vector<EmployerMatchTier> tiers;
+    std::optional<double> additions;
+    double match;
+    double overflow;
+  };
   const Case cases[] = {
       {{}, 72000, 0, 15500},               // room 47,500
       {{{1.0, 0.03}}, 35000, 6000, 4500},  // room 35,000 - 24,500 - 6,000

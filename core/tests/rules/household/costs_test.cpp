@@ -40,7 +40,8 @@ TEST(LtcYear, EliminationPeriodLifetimeMaximumAndRider) {
   const auto grown = ltcYearAmounts(terms, 1, 2, 0);
   EXPECT_NEAR(grown.grossAnnual, 120000 * 1.1025, 1e-6);
   EXPECT_NEAR(grown.insuranceBenefitAnnual, 72000 * 1.0609, 1e-6);
-  EXPECT_NEAR(ltcYearAmounts(terms, 2, 2, 72000 * 1.0609).insuranceBenefitAnnual, 100000 * 1.0609 - 72000 * 1.0609, 1e-6);
+  EXPECT_NEAR(ltcYearAmounts(terms, 2, 2, 72000 * 1.0609).insuranceBenefitAnnual, 100000 * 1.0609 - 72000 * 1.0609,
+              1e-6);
 
   // The benefit never exceeds the cost.
   LtcTerms cheap;
@@ -59,10 +60,14 @@ TEST(LtcCareWindow, CoversDurationYears) {
 }
 
 TEST(MedicareLine, TrimmedAnyCase) {
-  struct Case { const char* text; char part; bool expected; };
+  struct Case {
+    const char* text;
+    char part;
+    bool expected;
+  };
   const Case cases[] = {
-      {"Medicare B", 'B', true},  {"  medicare b ", 'B', true}, {"MEDICARE B", 'B', true},
-      {"Medicare D", 'B', false}, {"Medicare D", 'D', true},    {"Medicare Part B", 'B', false},
+      {"Medicare B", 'B', true},   {"  medicare b ", 'B', true}, {"MEDICARE B", 'B', true},
+      {"Medicare D", 'B', false},  {"Medicare D", 'D', true},    {"Medicare Part B", 'B', false},
       {"Medicare  B", 'B', false},
   };
   for (const auto& c : cases) EXPECT_EQ(isMedicareLine(c.text, c.part), c.expected) << c.text;
@@ -84,16 +89,18 @@ TEST(CarPayments, MonthsByPayoffLeaseAndDisposal) {
   const VehicleTiming loan{false, std::nullopt, std::nullopt, 2029, 6};
   const VehicleTiming lease{true, 2027, std::nullopt, 2030, std::nullopt};
   const VehicleTiming sold{false, std::nullopt, 2030, std::nullopt, std::nullopt};
-  struct Case { const char* name; VehicleTiming v; int64_t year; int64_t months; bool inUse; };
+  struct Case {
+    const char* name;
+    VehicleTiming v;
+    int64_t year;
+    int64_t months;
+    bool inUse;
+  };
   const Case cases[] = {
-      {"loan before payoff", loan, 2028, 12, true},
-      {"loan payoff month 6", loan, 2029, 6, true},
-      {"loan after payoff", loan, 2030, 0, true},
-      {"lease before start", lease, 2026, 0, false},
-      {"lease first year", lease, 2027, 12, true},
-      {"lease last year", lease, 2030, 12, true},
-      {"lease over", lease, 2031, 0, false},
-      {"disposed", sold, 2031, 0, false},
+      {"loan before payoff", loan, 2028, 12, true}, {"loan payoff month 6", loan, 2029, 6, true},
+      {"loan after payoff", loan, 2030, 0, true},   {"lease before start", lease, 2026, 0, false},
+      {"lease first year", lease, 2027, 12, true},  {"lease last year", lease, 2030, 12, true},
+      {"lease over", lease, 2031, 0, false},        {"disposed", sold, 2031, 0, false},
       {"dispose year", sold, 2030, 12, true},
   };
   for (const auto& c : cases) {
@@ -129,13 +136,18 @@ TEST(CollegeAndDependants, Windows) {
 }
 
 TEST(Rollover529, AnnualAndLifetimeLimits) {
-  struct Case { double balance; double rolled; double own; bool toOwn; double expected; };
+  struct Case {
+    double balance;
+    double rolled;
+    double own;
+    bool toOwn;
+    double expected;
+  };
   const Case cases[] = {
-      {50000, 0, 2000, true, 5500},    // IRA limit 7,500 less the owner's 2,000
-      {50000, 0, 2000, false, 7500},   // to a child: the owner's IRA does not count
-      {50000, 33000, 0, true, 2000},   // lifetime room
-      {50000, 35000, 0, true, 0},
-      {1000, 0, 0, true, 1000},        // balance
+      {50000, 0, 2000, true, 5500},                             // IRA limit 7,500 less the owner's 2,000
+      {50000, 0, 2000, false, 7500},                            // to a child: the owner's IRA does not count
+      {50000, 33000, 0, true, 2000},                            // lifetime room
+      {50000, 35000, 0, true, 0},    {1000, 0, 0, true, 1000},  // balance
       {50000, 0, 9000, true, 0},
   };
   for (const auto& c : cases)

@@ -20,7 +20,13 @@ TEST(IsoSale, QualifyingAndDisqualifyingDispositions) {
   EXPECT_FALSE(isIsoQualifyingDisposition(2025, 2025, 2026));
 
   // 100 shares, strike 10, worth 30 at exercise.
-  struct Case { double sale; bool qualifying; double ordinary; double gain; double net; };
+  struct Case {
+    double sale;
+    bool qualifying;
+    double ordinary;
+    double gain;
+    double net;
+  };
   const Case cases[] = {
       {40, true, 0, 3000, 3000},
       {40, false, 2000, 1000, 3000},  // bargain element 20 a share is ordinary
@@ -43,12 +49,15 @@ TEST(EsppSale, DiscountAndLosses) {
   EXPECT_FALSE(isEsppQualifyingDisposition(2024, 2025, 2025));
   EXPECT_FALSE(isEsppQualifyingDisposition(2025, 2025, 2026));
   // 100 shares bought at 85 (15 % off 100 at both offering and purchase).
-  struct Case { double sale; bool qualifying; double ordinary; double gain; };
+  struct Case {
+    double sale;
+    bool qualifying;
+    double ordinary;
+    double gain;
+  };
   const Case cases[] = {
-      {120, true, 1500, 2000},
-      {90, true, 500, 0},        // ordinary limited to the gain
-      {120, false, 1500, 2000},
-      {80, false, 1500, -2000},  // below the purchase price: discount ordinary, capital loss
+      {120, true, 1500, 2000},  {90, true, 500, 0},        // ordinary limited to the gain
+      {120, false, 1500, 2000}, {80, false, 1500, -2000},  // below the purchase price: discount ordinary, capital loss
       {80, true, 0, -500},
   };
   for (const auto& c : cases) {

@@ -99,7 +99,9 @@ TEST(IncomeRider, OwnersDeathEndsASingleLifeRider) {
   std::optional<IncomeRiderState> never;
   double balance = 50000;
   t.jointLife = false;
-  EXPECT_EQ(incomeRiderYear(account("annuity-cash-value", 66.0, true), t, never, balance, nullptr, 2027, 2026).benefitBase, 0);
+  EXPECT_EQ(
+      incomeRiderYear(account("annuity-cash-value", 66.0, true), t, never, balance, nullptr, 2027, 2026).benefitBase,
+      0);
   EXPECT_FALSE(never);
 }
 
@@ -111,12 +113,16 @@ TEST(IncomeRider, PaymentsAreTaxableIncome) {
   t.benefitBaseTodayDollars = 100000;
   t.stepUp = false;
   t.activationAge = 60;
-  struct Case { const char* bucket; double balance; std::optional<double> basis; double taxable; double basisAfter; };
+  struct Case {
+    const char* bucket;
+    double balance;
+    std::optional<double> basis;
+    double taxable;
+    double basisAfter;
+  };
   const Case cases[] = {
-      {"traditional-ira", 100000, std::nullopt, 5000, 0},
-      {"traditional-ira", 2000, std::nullopt, 5000, 0},
-      {"annuity-cash-value", 100000, 80000, 5000, 80000},
-      {"annuity-cash-value", 100000, 98000, 2000, 95000},
+      {"traditional-ira", 100000, std::nullopt, 5000, 0}, {"traditional-ira", 2000, std::nullopt, 5000, 0},
+      {"annuity-cash-value", 100000, 80000, 5000, 80000}, {"annuity-cash-value", 100000, 98000, 2000, 95000},
       {"annuity-cash-value", 3000, 3000, 2000, 0},  // 3,000 of basis back, 2,000 from the insurer
   };
   for (const auto& c : cases) {
@@ -126,9 +132,7 @@ TEST(IncomeRider, PaymentsAreTaxableIncome) {
     const auto row = incomeRiderYear(account(c.bucket, 65.0), t, s, balance, c.basis ? &basis : nullptr, 2026, 2026);
     EXPECT_EQ(row.payment, 5000);
     EXPECT_EQ(row.taxableIncome, c.taxable) << c.bucket << " " << c.balance;
-    if (c.basis) {
-      EXPECT_EQ(basis, c.basisAfter) << c.bucket << " " << c.balance;
-    }
+    if (c.basis) { EXPECT_EQ(basis, c.basisAfter) << c.bucket << " " << c.balance; }
   }
 }
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "rules/household/income_riders.hpp"
 #include "lib/json.hpp"
+#include "rules/household/income_riders.hpp"
 
 namespace vel::engine {
 namespace {
@@ -32,7 +32,8 @@ TEST(ApplyIncomeRiders, LowersAccountAndBucketAndReportsTaxableIncome) {
   buckets[index(Bucket::annuityCashValue)] = 100000;
   std::vector<std::optional<IncomeRiderState>> state;
   // The spouse (second person, born 1961) is 65 in 2026.
-  const auto r = applyIncomeRiders(riders, 2026, 2026, balances, buckets, state, {1960, 1961}, std::nullopt, &annuityBasis);
+  const auto r =
+      applyIncomeRiders(riders, 2026, 2026, balances, buckets, state, {1960, 1961}, std::nullopt, &annuityBasis);
   ASSERT_EQ(r.rows.size(), 1u);
   EXPECT_EQ(r.totals.totalFee, 2000);
   EXPECT_EQ(r.totals.totalPayment, 10000);
@@ -42,7 +43,8 @@ TEST(ApplyIncomeRiders, LowersAccountAndBucketAndReportsTaxableIncome) {
   EXPECT_EQ(r.totals.totalTaxable, 2000);
   EXPECT_EQ(annuityBasis[2], 88000);
   // The spouse dies: a single-life rider stops paying.
-  const auto after = applyIncomeRiders(riders, 2027, 2026, balances, buckets, state, {1960, 1961}, std::string("spouse"), &annuityBasis);
+  const auto after = applyIncomeRiders(riders, 2027, 2026, balances, buckets, state, {1960, 1961},
+                                       std::string("spouse"), &annuityBasis);
   EXPECT_EQ(after.totals.totalPayment, 0);
   EXPECT_EQ(balances[2], 88000);
 }
@@ -97,11 +99,13 @@ TEST(ReinvestSurplus, MatchIsNotCashAndRetirementSurplusGoesToTaxable) {
 // Over-withholding and refundable credits come back as cash in the year: a refund
 // is not lost from the household's money.
 TEST(ReinvestSurplus, RefundsLowerTheOutflow) {
-  struct Case { double taxTotal, withheld, outflow, surplus; };
+  struct Case {
+    double taxTotal, withheld, outflow, surplus;
+  };
   const Case cases[] = {
-      {3000, 5000, 40000 - 2000, 50000 - 38000},   // 2,000 over-withheld
-      {-3400, 0, 40000 - 3400, 50000 - 36600},     // refundable child credits beyond the tax
-      {9000, 5000, 40000 + 4000, 50000 - 44000},   // 4,000 still owed
+      {3000, 5000, 40000 - 2000, 50000 - 38000},  // 2,000 over-withheld
+      {-3400, 0, 40000 - 3400, 50000 - 36600},    // refundable child credits beyond the tax
+      {9000, 5000, 40000 + 4000, 50000 - 44000},  // 4,000 still owed
   };
   for (const auto& c : cases) {
     ReinvestFixture f;

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "bindings/registry.hpp"
-#include "rules/household/costs.hpp"
 #include "lib/json.hpp"
+#include "rules/household/costs.hpp"
 
 namespace vel::engine {
 namespace {
@@ -23,8 +23,8 @@ Json couple() {
 }
 
 Json medicalLine(const char* description, double amount, std::optional<int> startYear = std::nullopt) {
-  Json l = {{"description", description}, {"amount", amount}, {"frequency", "monthly"}, {"priority", "Required"},
-            {"startYear", nullptr}, {"endYear", nullptr}};
+  Json l = {{"description", description}, {"amount", amount},     {"frequency", "monthly"},
+            {"priority", "Required"},     {"startYear", nullptr}, {"endYear", nullptr}};
   if (startYear) l["startYear"] = *startYear;
   return l;
 }
@@ -56,7 +56,8 @@ TEST(MedicalCosts, PerPersonListsFollowAgeDeathAndVa) {
   // 2033: Sam turns 65.
   EXPECT_NEAR(callTotal("medicalCostsForYear", plan, 2033), (1800 + 2400) * at(7), 1e-6);
   // Alex dies in 2031: his lines stop that year.
-  plan["retirement"]["survivorScenario"] = {{"deceasedId", "primary"}, {"deceasedYear", 2031}, {"applySSASurvivorBenefit", true}};
+  plan["retirement"]["survivorScenario"] = {
+      {"deceasedId", "primary"}, {"deceasedYear", 2031}, {"applySSASurvivorBenefit", true}};
   EXPECT_EQ(callTotal("medicalCostsForYear", plan, 2031), 0);
   EXPECT_NEAR(callTotal("medicalCostsForYear", plan, 2033), 2400 * at(7), 1e-6);
 }
@@ -71,7 +72,8 @@ TEST(VehicleCosts, LinesPaymentsAndLeaseCash) {
      "loanPayoffYear": 2029, "loanPayoffMonth": 6, "monthlyPayment": 500, "cashUpFront": 0, "disposeYear": 2031,
      "expenses": [{"description": "Gas", "amount": 150, "frequency": "monthly", "inflationApplies": false, "priority": "Optional"}]}
   ])");
-  const Json y2027 = bindings::callValue("vehicleCostsForYear", {{"plan", plan}, {"year", 2027}, {"currentYear", 2026}});
+  const Json y2027 =
+      bindings::callValue("vehicleCostsForYear", {{"plan", plan}, {"year", 2027}, {"currentYear", 2026}});
   const Json expected2027 = parseJsonText(R"([
     {"description": "Tesla \u2014 Insurance", "annual": 1236, "priority": "Required", "source": "expense"},
     {"description": "Old truck \u2014 Gas", "annual": 1800, "priority": "Optional", "source": "expense"},
@@ -123,16 +125,31 @@ TEST(LtcCosts, RunningBenefitTotalsComeBack) {
 
 TEST(PolicyPremiums, WaiverOnClaimAndTermLifeAfterDeath) {
   Json plan = couple();
-  plan["ltcScenarios"] = Json::array({{{"id", "ltc-1"}, {"enabled", true}, {"forIndividual", "primary"}, {"startAge", 80},
-                                       {"durationYears", 3}, {"monthlyInsuranceBenefit", 4000}}});
-  plan["policies"] = Json::array({{{"id", "pol-1"}, {"description", "LTC policy"}, {"premiumAmount", 250},
-                                   {"premiumFrequency", "monthly"}, {"chargePremiumToBudget", true},
-                                   {"premiumStartYear", 2026}, {"premiumEndYear", nullptr},
-                                   {"waivePremiumWhileOnClaim", true}, {"ltcBenefitScenarioIds", {"ltc-1"}}}});
-  plan["termLife"] = Json::array({{{"id", "tl-1"}, {"description", "Term"}, {"insured", "primary"}, {"faceAmount", 500000},
-                                   {"inForce", true}, {"chargePremiumToBudget", true}, {"coverageEndYear", 2040},
+  plan["ltcScenarios"] = Json::array({{{"id", "ltc-1"},
+                                       {"enabled", true},
+                                       {"forIndividual", "primary"},
+                                       {"startAge", 80},
+                                       {"durationYears", 3},
+                                       {"monthlyInsuranceBenefit", 4000}}});
+  plan["policies"] = Json::array({{{"id", "pol-1"},
+                                   {"description", "LTC policy"},
+                                   {"premiumAmount", 250},
+                                   {"premiumFrequency", "monthly"},
+                                   {"chargePremiumToBudget", true},
+                                   {"premiumStartYear", 2026},
+                                   {"premiumEndYear", nullptr},
+                                   {"waivePremiumWhileOnClaim", true},
+                                   {"ltcBenefitScenarioIds", {"ltc-1"}}}});
+  plan["termLife"] = Json::array({{{"id", "tl-1"},
+                                   {"description", "Term"},
+                                   {"insured", "primary"},
+                                   {"faceAmount", 500000},
+                                   {"inForce", true},
+                                   {"chargePremiumToBudget", true},
+                                   {"coverageEndYear", 2040},
                                    {"annualPremium", 1200}}});
-  plan["retirement"]["survivorScenario"] = {{"deceasedId", "primary"}, {"deceasedYear", 2046}, {"applySSASurvivorBenefit", true}};
+  plan["retirement"]["survivorScenario"] = {
+      {"deceasedId", "primary"}, {"deceasedYear", 2046}, {"applySSASurvivorBenefit", true}};
   EXPECT_EQ(callTotal("policyPremiumsForYear", plan, 2030), 3000 + 1200);
   EXPECT_EQ(callTotal("policyPremiumsForYear", plan, 2041), 3000);  // term coverage over
   EXPECT_EQ(callTotal("policyPremiumsForYear", plan, 2045), 0);     // on claim: waived
@@ -149,17 +166,27 @@ TEST(OneTimeEducationDependants, YearsAndGrowth) {
     {"id": "e2", "year": 2028, "description": "Trip", "category": "Travel", "amountTodayDollars": 5000, "inflationApplies": false, "priority": "Optional"},
     {"id": "e3", "year": 2028, "description": "Nothing", "category": "Other", "amountTodayDollars": 0}
   ])");
-  const Json events = bindings::callValue("oneTimeEventsForYear", {{"plan", plan}, {"year", 2028}, {"currentYear", 2026}});
+  const Json events =
+      bindings::callValue("oneTimeEventsForYear", {{"plan", plan}, {"year", 2028}, {"currentYear", 2026}});
   EXPECT_EQ(events["byEvent"].size(), 2u);
   EXPECT_NEAR(events["requiredAnnual"].get<double>(), 10609, 1e-9);
   EXPECT_EQ(events["optionalAnnual"], 5000);
 
-  plan["children"] = Json::array({{{"id", "c1"}, {"name", "Kim"}, {"dateOfBirth", "2010-05-05"}, {"collegeStartAge", 18},
-                                   {"collegeYears", 4}, {"annualCostTodayDollars", 30000}, {"educationInflationRate", 0.05}}});
+  plan["children"] = Json::array({{{"id", "c1"},
+                                   {"name", "Kim"},
+                                   {"dateOfBirth", "2010-05-05"},
+                                   {"collegeStartAge", 18},
+                                   {"collegeYears", 4},
+                                   {"annualCostTodayDollars", 30000},
+                                   {"educationInflationRate", 0.05}}});
   EXPECT_EQ(callTotal("educationCostsForYear", plan, 2027), 0);
   EXPECT_NEAR(callTotal("educationCostsForYear", plan, 2028), 33075, 1e-9);
-  plan["dependents"] = Json::array({{{"id", "d1"}, {"name", "Mum"}, {"startYear", 2027}, {"years", 2},
-                                     {"annualCostTodayDollars", 20000}, {"costInflationRate", 0.05}}});
+  plan["dependents"] = Json::array({{{"id", "d1"},
+                                     {"name", "Mum"},
+                                     {"startYear", 2027},
+                                     {"years", 2},
+                                     {"annualCostTodayDollars", 20000},
+                                     {"costInflationRate", 0.05}}});
   EXPECT_NEAR(callTotal("dependentSupportForYear", plan, 2028), 22050, 1e-9);
   EXPECT_EQ(callTotal("dependentSupportForYear", plan, 2029), 0);
 }

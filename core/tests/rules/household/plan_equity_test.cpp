@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "rules/household/equity_comp.hpp"
 #include "lib/json.hpp"
+#include "rules/household/equity_comp.hpp"
 
 namespace vel::engine {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "rules/household/costs.hpp"
 #include "lib/json.hpp"
+#include "rules/household/costs.hpp"
 
 namespace vel::engine {
 namespace {
@@ -51,7 +51,7 @@ TEST(FundEducation, DirectFromDeferredAccountsOnly) {
   ASSERT_EQ(r.byChild.size(), 1u);
   EXPECT_EQ(r.byChild[0].funded, 25000);  // the IRA holds less than the cost
   EXPECT_EQ(r.byChild[0].shortfall, 5000);
-  EXPECT_EQ(r.ordinaryTaxable, 25000);   // IRA money is ordinary income
+  EXPECT_EQ(r.ordinaryTaxable, 25000);  // IRA money is ordinary income
   EXPECT_EQ(buckets[index(Bucket::traditionalIra)], 0);
   ASSERT_EQ(r.skipped.size(), 2u);
   EXPECT_EQ(educationFundingNotDirectMessage(r.skipped[0]),
@@ -87,7 +87,12 @@ TEST(Rollover529, AgeOwnIraLimitLifetimeCapAndBlocks) {
   EXPECT_EQ(lifetime["inv-529"], 35000);
   EXPECT_EQ(balances[0], 15000);
 
-  struct Case { const char* name; Json change; std::optional<double> iraLimit; const char* reasonStart; };
+  struct Case {
+    const char* name;
+    Json change;
+    std::optional<double> iraLimit;
+    const char* reasonStart;
+  };
   const Case cases[] = {
       {"no opened year", {{"openedYear", nullptr}}, 7500, "the year the account was opened hasn't been entered"},
       {"no IRA limit", Json::object(), std::nullopt, "this plan's IRS reference data doesn't include"},
@@ -99,7 +104,8 @@ TEST(Rollover529, AgeOwnIraLimitLifetimeCapAndBlocks) {
     AccountVector bal = {50000, 0, 0, 0};
     BucketMap b{};
     std::map<std::string, double> life;
-    const auto r = rollover529ToRoth(compileRollover529Plan(d), compileCostsPlan(d), c.iraLimit, 2027, book, bal, b, life);
+    const auto r =
+        rollover529ToRoth(compileRollover529Plan(d), compileCostsPlan(d), c.iraLimit, 2027, book, bal, b, life);
     ASSERT_EQ(r.blocked.size(), 1u) << c.name;
     EXPECT_EQ(r.blocked[0].reason.rfind(c.reasonStart, 0), 0u) << c.name;
     EXPECT_EQ(bal[0], 50000) << c.name;
@@ -111,7 +117,8 @@ TEST(Rollover529, AgeOwnIraLimitLifetimeCapAndBlocks) {
   AccountVector bal = {50000, 0, 0, 0};
   BucketMap b{};
   std::map<std::string, double> life;
-  const auto out = rollover529ToRoth(compileRollover529Plan(named), compileCostsPlan(named), 7500, 2027, book, bal, b, life);
+  const auto out =
+      rollover529ToRoth(compileRollover529Plan(named), compileCostsPlan(named), 7500, 2027, book, bal, b, life);
   EXPECT_EQ(out.totalTransferredOut, 7500);
   ASSERT_EQ(out.rows.size(), 1u);
   EXPECT_EQ(out.rows[0].beneficiaryName, "Lee");

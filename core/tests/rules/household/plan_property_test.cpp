@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "bindings/registry.hpp"
+#include "lib/json.hpp"
 #include "rules/household/contributions.hpp"
 #include "rules/household/property.hpp"
-#include "lib/json.hpp"
 
 namespace vel::engine {
 namespace {
@@ -46,7 +46,8 @@ TEST(PropertySales, SurvivorStepUpAndJointExclusionWindow) {
   // Primary dies in 2029; the joint home sells in 2030 (filed Single) or 2033.
   Json doc = marriedPlan();
   doc["homes"].erase(1);
-  doc["retirement"]["survivorScenario"] = {{"deceasedId", "primary"}, {"deceasedYear", 2029}, {"applySSASurvivorBenefit", true}};
+  doc["retirement"]["survivorScenario"] = {
+      {"deceasedId", "primary"}, {"deceasedYear", 2029}, {"applySSASurvivorBenefit", true}};
   for (const auto& [saleYear, excluded] : {std::pair{2030, 500000.0}, std::pair{2033, 250000.0}}) {
     doc["homes"][0]["salePlan"]["saleYear"] = saleYear;
     const PropertyPlan plan = compilePropertyPlan(doc);
@@ -97,9 +98,13 @@ TEST(RentalCashflow, YearOfPlannedAndMajorExpenses) {
 
 TEST(RentEscalation, PensionColaRulesUseFullInflation) {
   const PropertyPlan plan = compilePropertyPlan(marriedPlan());
-  struct Case { const char* kind; double expected; };
-  const Case cases[] = {{"none", 0}, {"fixed", 0.04}, {"inflation", 0.03}, {"fers-cola", 0.03},
-                        {"rrb-tier2-cola", 0.03}, {"ssa-cola", 0.025}, {"career-stage", 0.06}};
+  struct Case {
+    const char* kind;
+    double expected;
+  };
+  const Case cases[] = {{"none", 0},           {"fixed", 0.04},          {"inflation", 0.03},
+                        {"fers-cola", 0.03},   {"rrb-tier2-cola", 0.03}, {"ssa-cola", 0.025},
+                        {"career-stage", 0.06}};
   for (const auto& c : cases) EXPECT_EQ(rentEscalationRate({c.kind, 0.04, 0.06}, plan, 2028), c.expected) << c.kind;
 }
 
@@ -121,11 +126,15 @@ Json savers() {
 }
 
 TEST(ContributionsForYear, StopYearsCatchUpsAndOverflow) {
-  const Json federal = {{"electiveDeferralLimits", {{"base", 24500}, {"catchUp50", 8000}, {"catchUp60to63", 11250},
-                                                    {"annualAdditionsLimit", 72000}}}};
+  const Json federal = {
+      {"electiveDeferralLimits",
+       {{"base", 24500}, {"catchUp50", 8000}, {"catchUp60to63", 11250}, {"annualAdditionsLimit", 72000}}}};
   auto rows = [&](int year) {
     return bindings::callValue("contributionsForYear",
-                               {{"plan", savers()}, {"year", year}, {"currentYear", 2026}, {"refData", {{"federal", federal}}},
+                               {{"plan", savers()},
+                                {"year", year},
+                                {"currentYear", 2026},
+                                {"refData", {{"federal", federal}}},
                                 {"incomeRows", {{{"streamId", "inc-sam"}, {"amount", 200000}}}}});
   };
   // 2026 (before the plan's start): 20,000 + the 2026 catch-up of 8,000.
@@ -152,10 +161,12 @@ TEST(ContributionsForYear, StopYearsCatchUpsAndOverflow) {
 TEST(ContributionLimitFor, AtTheJsonBoundary) {
   const Json federal = {{"hsaContributionLimits", {{"selfOnly", 4400}, {"family", 8750}, {"catchUp55", 1000}}}};
   const Json hsa = {{"id", "inv-hsa"}, {"bucket", "hsa"}, {"ownedBy", "primary"}, {"applyAgeBasedCatchUp", true}};
-  EXPECT_EQ(bindings::callValue("contributionLimitFor", {{"account", hsa}, {"plan", savers()}, {"year", 2026}, {"federal", federal}}),
+  EXPECT_EQ(bindings::callValue("contributionLimitFor",
+                                {{"account", hsa}, {"plan", savers()}, {"year", 2026}, {"federal", federal}}),
             9750);
   const Json k401 = {{"id", "inv-401k"}, {"bucket", "401k"}, {"ownedBy", "primary"}};
-  EXPECT_TRUE(bindings::callValue("contributionLimitFor", {{"account", k401}, {"plan", savers()}, {"year", 2026}, {"federal", federal}})
+  EXPECT_TRUE(bindings::callValue("contributionLimitFor",
+                                  {{"account", k401}, {"plan", savers()}, {"year", 2026}, {"federal", federal}})
                   .is_null());
   EXPECT_EQ(bindings::callValue("retirementYearOf", {{"plan", savers()}, {"personId", "spouse"}}), 2032);
   EXPECT_EQ(bindings::callValue("retirementYearOf", {{"plan", savers()}, {"personId", "nobody"}}), 2027);

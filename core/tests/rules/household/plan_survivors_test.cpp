@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "rules/household/survivors.hpp"
 #include "lib/json.hpp"
+#include "rules/household/survivors.hpp"
 
 namespace vel::engine {
 namespace {
@@ -59,7 +59,12 @@ TEST(SurvivorIncomeRatio, JointPensionSurvivesEitherDeath) {
   facts.hasSpouse = true;
   facts.primaryBirthYear = 1960;
   facts.spouseBirthYear = 1962;
-  struct Case { const char* name; std::vector<SurvivorIncomeRow> rows; double ifPrimary; double ifSpouse; };
+  struct Case {
+    const char* name;
+    std::vector<SurvivorIncomeRow> rows;
+    double ifPrimary;
+    double ifSpouse;
+  };
   const Case cases[] = {
       {"joint pension", {{40000, "joint", false, 0}}, 1, 1},
       // A 60,000 pension of the primary with 50 % to the survivor and 40,000 of the spouse's wages.

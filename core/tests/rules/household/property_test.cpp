@@ -19,7 +19,12 @@ HomeSaleInput home(double price, double rate, double basis, double limit) {
 
 TEST(HomeSale, ExclusionByFilingStatus) {
   // 1,000,000 less 5 % commission less 350,000 basis: a 600,000 gain (IRC 121(b)).
-  struct Case { const char* status; bool survivorWindow; double excluded; double taxable; };
+  struct Case {
+    const char* status;
+    bool survivorWindow;
+    double excluded;
+    double taxable;
+  };
   const Case cases[] = {
       {"MarriedFilingJointly", false, 500000, 100000},
       {"Single", false, 250000, 350000},
@@ -39,11 +44,19 @@ TEST(HomeSale, ExclusionByFilingStatus) {
 }
 
 TEST(HomeSale, SurvivorWindowCountsTwoYearsAfterTheDeath) {
-  struct Case { const char* planStatus; std::optional<int64_t> deathYear; int64_t saleYear; bool expected; };
+  struct Case {
+    const char* planStatus;
+    std::optional<int64_t> deathYear;
+    int64_t saleYear;
+    bool expected;
+  };
   const Case cases[] = {
-      {"MarriedFilingJointly", 2030, 2030, true},  {"MarriedFilingJointly", 2030, 2031, true},
-      {"MarriedFilingJointly", 2030, 2032, true},  {"MarriedFilingJointly", 2030, 2033, false},
-      {"MarriedFilingJointly", 2030, 2029, false}, {"MarriedFilingJointly", std::nullopt, 2031, false},
+      {"MarriedFilingJointly", 2030, 2030, true},
+      {"MarriedFilingJointly", 2030, 2031, true},
+      {"MarriedFilingJointly", 2030, 2032, true},
+      {"MarriedFilingJointly", 2030, 2033, false},
+      {"MarriedFilingJointly", 2030, 2029, false},
+      {"MarriedFilingJointly", std::nullopt, 2031, false},
       {"Single", 2030, 2031, false},
   };
   for (const auto& c : cases)
@@ -88,7 +101,15 @@ TEST(SaleEvents, TwoHomesInOneYearBothCount) {
 }
 
 TEST(RentalSale, RecaptureAndLosses) {
-  struct Case { double price; double rate; double basis; double depr; double recapture; double ltcg; double gain; };
+  struct Case {
+    double price;
+    double rate;
+    double basis;
+    double depr;
+    double recapture;
+    double ltcg;
+    double gain;
+  };
   const Case cases[] = {
       // 500,000 - 30,000 - (300,000 - 100,000) = 270,000: 100,000 recaptured, 170,000 LTCG.
       {500000, 0.06, 300000, 100000, 100000, 170000, 270000},
@@ -116,9 +137,14 @@ TEST(RentalSale, RecaptureAndLosses) {
 }
 
 TEST(MortgageMonths, PayoffMonth) {
-  struct Case { std::optional<int64_t> payoffYear; std::optional<int64_t> month; int64_t year; int64_t expected; };
+  struct Case {
+    std::optional<int64_t> payoffYear;
+    std::optional<int64_t> month;
+    int64_t year;
+    int64_t expected;
+  };
   const Case cases[] = {
-      {2030, 4, 2030, 4},  {2030, 4, 2029, 12}, {2030, 4, 2031, 0}, {2030, std::nullopt, 2030, 12},
+      {2030, 4, 2030, 4},   {2030, 4, 2029, 12}, {2030, 4, 2031, 0},          {2030, std::nullopt, 2030, 12},
       {2030, 15, 2030, 12}, {2030, -2, 2030, 0}, {std::nullopt, 4, 2050, 12},
   };
   for (const auto& c : cases) EXPECT_EQ(mortgageMonthsInYear(c.payoffYear, c.month, c.year), c.expected) << c.year;

@@ -30,10 +30,22 @@ TEST(InheritedIraDrawdown, TenYearAndStretchSchedules) {
     double drawn;
     double yearsLeft;
   };
-  auto withLe = [](InheritedAccount r, double le) { r.lifeExpectancy = le; return r; };
-  auto withRbd = [](InheritedAccount r) { r.decedentReachedRBD = true; return r; };
-  auto roth = [](InheritedAccount r) { r.rothInherited = true; return r; };
-  auto custom = [](InheritedAccount r, std::optional<double> p) { r.customPercent = p; return r; };
+  auto withLe = [](InheritedAccount r, double le) {
+    r.lifeExpectancy = le;
+    return r;
+  };
+  auto withRbd = [](InheritedAccount r) {
+    r.decedentReachedRBD = true;
+    return r;
+  };
+  auto roth = [](InheritedAccount r) {
+    r.rothInherited = true;
+    return r;
+  };
+  auto custom = [](InheritedAccount r, std::optional<double> p) {
+    r.customPercent = p;
+    return r;
+  };
   const double B = 100000;
   const Case cases[] = {
       // 10-year rule, decedent before the beginning date: no annual minimum
@@ -58,11 +70,14 @@ TEST(InheritedIraDrawdown, TenYearAndStretchSchedules) {
       {"pre-2020 minimum-only", record(2018, T::NonEligibleTenYear, S::MinimumOnly, B), 2030, B / 10, 10},
       // Eligible designated beneficiary: factor 30 less a year per year after the first.
       {"edb stretch", withLe(record(2020, T::EligibleStretch, S::MinimumOnly, B), 30), 2023, B / 28, 28},
-      {"edb past year 10 is not forced", withLe(record(2020, T::EligibleStretch, S::MinimumOnly, B), 40), 2035, B / 26, 26},
+      {"edb past year 10 is not forced", withLe(record(2020, T::EligibleStretch, S::MinimumOnly, B), 40), 2035, B / 26,
+       26},
       {"edb factor floors at 1", withLe(record(2020, T::EligibleStretch, S::MinimumOnly, B), 3), 2030, B, 1},
       {"custom percent", custom(record(2022, T::NonEligibleTenYear, S::Custom, B), 0.25), 2024, B / 4, 9},
-      {"custom without percent", custom(record(2022, T::NonEligibleTenYear, S::Custom, B), std::nullopt), 2024, B / 9, 9},
-      {"custom below minimum", custom(withRbd(withLe(record(2022, T::NonEligibleTenYear, S::Custom, B), 20)), 0.01), 2024, B / 19, 9},
+      {"custom without percent", custom(record(2022, T::NonEligibleTenYear, S::Custom, B), std::nullopt), 2024, B / 9,
+       9},
+      {"custom below minimum", custom(withRbd(withLe(record(2022, T::NonEligibleTenYear, S::Custom, B), 20)), 0.01),
+       2024, B / 19, 9},
       {"empty", record(2022, T::NonEligibleTenYear, S::Even, 0), 2024, 0, 0},
   };
   for (const auto& c : cases) {
@@ -93,24 +108,27 @@ TEST(InheritedIraDrawdown, Pre2020StretchNotice) {
 }
 
 TEST(StepUpFraction, CommunityPropertyStepsUpBothHalves) {
-  struct Case { const char* ownedBy; const char* state; double expected; };
+  struct Case {
+    const char* ownedBy;
+    const char* state;
+    double expected;
+  };
   const Case cases[] = {
-      {"joint", "TX", 1},  {"joint", "CA", 1},  {"joint", "WI", 1}, {"joint", "OH", 0.5},
+      {"joint", "TX", 1},   {"joint", "CA", 1},   {"joint", "WI", 1},  {"joint", "OH", 0.5},
       {"joint", "NY", 0.5}, {"primary", "OH", 1}, {"spouse", "TX", 0},
   };
-  for (const auto& c : cases) EXPECT_EQ(stepUpFraction(c.ownedBy, "primary", c.state), c.expected) << c.ownedBy << c.state;
+  for (const auto& c : cases)
+    EXPECT_EQ(stepUpFraction(c.ownedBy, "primary", c.state), c.expected) << c.ownedBy << c.state;
 }
 
 TEST(StepUpTaxableBasis, StepsUpOrDownAndSkipsTrusts) {
   const std::vector<TaxableAccountAtDeath> accounts = {
-      {"a", "Joint brokerage", "joint", false, 300000, 100000},
-      {"b", "Her brokerage", "spouse", false, 50000, 10000},
-      {"c", "His losers", "primary", false, 40000, 60000},
-      {"d", "Trust account", "primary", true, 90000, 10000},
+      {"a", "Joint brokerage", "joint", false, 300000, 100000}, {"b", "Her brokerage", "spouse", false, 50000, 10000},
+      {"c", "His losers", "primary", false, 40000, 60000},      {"d", "Trust account", "primary", true, 90000, 10000},
       {"e", "No basis", "primary", false, 20000, std::nullopt},
   };
   const auto ohio = stepUpTaxableBasis(accounts, "primary", "OH");
-  ASSERT_EQ(ohio.perAccountDetail.size(), 3u);  // a, c, e
+  ASSERT_EQ(ohio.perAccountDetail.size(), 3u);             // a, c, e
   EXPECT_EQ(ohio.perAccountDetail[0].basisAfter, 200000);  // half of the 200,000 gain
   EXPECT_EQ(ohio.perAccountDetail[1].basisAfter, 40000);   // stepped down to value
   EXPECT_EQ(ohio.perAccountDetail[2].delta, 0);
@@ -162,7 +180,8 @@ TEST(SurvivorEventMessage, ReadsAsTheUserSeesIt) {
   EXPECT_EQ(survivorEventMessage("Pat", 2030, true, -12345.5, 250000),
             "Pat passes away in 2030. Year of death is filed MFJ per IRS; filing changes to Single from 2031. "
             "Tax-deferred balance rolls to surviving spouse for RMD purposes. SS survivor benefit applied. "
-            "Taxable cost basis stepped down $12,346 to fair market value (IRC \xC2\xA7" "1014). "
+            "Taxable cost basis stepped down $12,346 to fair market value (IRC \xC2\xA7"
+            "1014). "
             "$250,000 in income-tax-free term life proceeds added to taxable investments.");
   EXPECT_EQ(survivorEventMessage("Spouse", 2031, false, 0, 0),
             "Spouse passes away in 2031. Year of death is filed MFJ per IRS; filing changes to Single from 2032. "

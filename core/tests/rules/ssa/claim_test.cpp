@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "rules/ssa/claim.hpp"
 #include "lib/error.hpp"
+#include "rules/ssa/claim.hpp"
 
 namespace vel::ssa {
 namespace {
@@ -16,7 +16,10 @@ TEST(ClaimAges, ListsLabelsAndFields) {
   EXPECT_EQ(withMonths[6], 67);
   EXPECT_EQ(claimAgesWithFra(67).size(), 9u);
 
-  struct Label { double age; const char* text; };
+  struct Label {
+    double age;
+    const char* text;
+  };
   for (const Label& c : {Label{66 + 10 / 12.0, "66 yrs 10 mo"}, Label{67, "67"}, Label{62 + 1 / 12.0, "62 yrs 1 mo"},
                          Label{69.999999, "70"}}) {
     EXPECT_EQ(formatClaimAge(c.age), c.text);
@@ -58,7 +61,11 @@ TEST(ClaimAgeTable, BenefitsAndBreakEvens) {
 }
 
 TEST(Retroactive, MonthsAndLumpSum) {
-  struct Case { double claimAge; double fra; double months; };
+  struct Case {
+    double claimAge;
+    double fra;
+    double months;
+  };
   for (const Case& c : {Case{68, 67, 6}, Case{67.25, 67, 3}, Case{66, 67, 0}, Case{70, 67, 6}}) {
     EXPECT_EQ(retroactiveMonthsAvailable(c.claimAge, c.fra), c.months) << c.claimAge;
   }
@@ -71,7 +78,10 @@ TEST(Retroactive, MonthsAndLumpSum) {
 }
 
 TEST(Cumulative, RecommendedAgeMovesLaterWithLongerLives) {
-  struct Case { double endAge; double recommended; };
+  struct Case {
+    double endAge;
+    double recommended;
+  };
   for (const Case& c : {Case{75, 62}, Case{80, 65}, Case{85, 69}, Case{90, 70}, Case{95, 70}}) {
     EXPECT_EQ(bestClaimAgeByCumulative(2000, 67, 0.025, c.endAge).recommendedAge, c.recommended) << c.endAge;
   }
@@ -155,7 +165,8 @@ TEST(ClaimGrid, SurvivorObjectivesNeedWeights) {
       buildHouseholdClaimGrid(kA, kB, 0.02, 90, {objective, "", std::nullopt});
       FAIL() << objective;
     } catch (const Error& e) {
-      EXPECT_EQ(std::string(e.what()), std::string("buildHouseholdClaimGrid requires survivorWeights for ") + objective);
+      EXPECT_EQ(std::string(e.what()),
+                std::string("buildHouseholdClaimGrid requires survivorWeights for ") + objective);
     }
     EXPECT_THROW(householdClaimCell(kA, 67, kB, 67, 0.02, 90, objective, std::nullopt), Error);
   }

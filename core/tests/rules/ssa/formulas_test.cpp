@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "rules/ssa/formulas.hpp"
 #include "lib/error.hpp"
+#include "rules/ssa/formulas.hpp"
 
 namespace vel::ssa {
 namespace {
@@ -12,13 +12,30 @@ namespace {
 // (https://www.ssa.gov/benefits/retirement/planner/agereduction.html); survivor
 // ages: SSA, "Survivors planner: survivors benefits for a widow(er)".
 TEST(FullRetirementAge, RetirementAndSurvivorSchedules) {
-  struct Case { int64_t birthYear; double fra; double survivorFra; };
+  struct Case {
+    int64_t birthYear;
+    double fra;
+    double survivorFra;
+  };
   const Case cases[] = {
-      {1930, 65, 65}, {1937, 65, 65}, {1938, 65 + 2 / 12.0, 65}, {1939, 65 + 4 / 12.0, 65},
-      {1940, 65 + 6 / 12.0, 65 + 2 / 12.0}, {1942, 65 + 10 / 12.0, 65 + 6 / 12.0}, {1943, 66, 65 + 8 / 12.0},
-      {1944, 66, 65 + 10 / 12.0}, {1945, 66, 66}, {1954, 66, 66}, {1955, 66 + 2 / 12.0, 66},
-      {1956, 66 + 4 / 12.0, 66}, {1957, 66 + 6 / 12.0, 66 + 2 / 12.0}, {1959, 66 + 10 / 12.0, 66 + 6 / 12.0},
-      {1960, 67, 66 + 8 / 12.0}, {1961, 67, 66 + 10 / 12.0}, {1962, 67, 67}, {1990, 67, 67},
+      {1930, 65, 65},
+      {1937, 65, 65},
+      {1938, 65 + 2 / 12.0, 65},
+      {1939, 65 + 4 / 12.0, 65},
+      {1940, 65 + 6 / 12.0, 65 + 2 / 12.0},
+      {1942, 65 + 10 / 12.0, 65 + 6 / 12.0},
+      {1943, 66, 65 + 8 / 12.0},
+      {1944, 66, 65 + 10 / 12.0},
+      {1945, 66, 66},
+      {1954, 66, 66},
+      {1955, 66 + 2 / 12.0, 66},
+      {1956, 66 + 4 / 12.0, 66},
+      {1957, 66 + 6 / 12.0, 66 + 2 / 12.0},
+      {1959, 66 + 10 / 12.0, 66 + 6 / 12.0},
+      {1960, 67, 66 + 8 / 12.0},
+      {1961, 67, 66 + 10 / 12.0},
+      {1962, 67, 67},
+      {1990, 67, 67},
   };
   for (const auto& c : cases) {
     EXPECT_NEAR(fraFromBirthYear(c.birthYear), c.fra, 1e-12) << c.birthYear;
@@ -28,11 +45,20 @@ TEST(FullRetirementAge, RetirementAndSurvivorSchedules) {
 
 // 20 CFR 404.410 (5/9 of 1% for 36 months, 5/12 beyond) and 404.313 (8% a year).
 TEST(BenefitFactor, EarlyAndDelayedClaims) {
-  struct Case { double claimAge; double fra; double factor; };
+  struct Case {
+    double claimAge;
+    double fra;
+    double factor;
+  };
   const Case cases[] = {
-      {62, 67, 0.70},       {62, 66, 0.75},        {64, 67, 0.80},
-      {67, 67, 1.0},        {70, 67, 1.24},        {71, 67, 1.24},
-      {70, 66 + 10 / 12.0, 1 + 38 * 8 / 1200.0},   {66, 67, 1 - 12 * 5 / 900.0},
+      {62, 67, 0.70},
+      {62, 66, 0.75},
+      {64, 67, 0.80},
+      {67, 67, 1.0},
+      {70, 67, 1.24},
+      {71, 67, 1.24},
+      {70, 66 + 10 / 12.0, 1 + 38 * 8 / 1200.0},
+      {66, 67, 1 - 12 * 5 / 900.0},
       {63 + 7 / 12.0, 67, 1 - (36 * 5 / 900.0 + 5 * 5 / 1200.0)},
       {60, 67, 1 - (36 * 5 / 900.0 + 48 * 5 / 1200.0)},  // no floor below 62
   };
@@ -50,18 +76,26 @@ TEST(BenefitFactor, MonthlyBenefitForgivesLastBitErrors) {
 
 // 20 CFR 404.410: 25/36 of 1% a month for 36 months, 5/12 beyond.
 TEST(SpousalBenefit, ReductionAndExcess) {
-  struct Case { double claimAge; double fra; double factor; };
+  struct Case {
+    double claimAge;
+    double fra;
+    double factor;
+  };
   const Case cases[] = {{62, 67, 0.65}, {62, 66, 0.70}, {67, 67, 1}, {69, 67, 1}, {64, 67, 1 - 36 * 25 / 3600.0}};
   for (const auto& c : cases) EXPECT_NEAR(spousalReductionFactor(c.claimAge, c.fra), c.factor, 1e-12);
 
   EXPECT_DOUBLE_EQ(spousalExcessMonthly(600, 2000, 62, 67), 260.0);  // 400 × 0.65
-  EXPECT_EQ(spousalExcessMonthly(1000, 2000, 62, 67), 0);           // half the partner's PIA not above own
+  EXPECT_EQ(spousalExcessMonthly(1000, 2000, 62, 67), 0);            // half the partner's PIA not above own
   EXPECT_EQ(spousalExcessMonthly(1200, 2000, 67, 67), 0);
   EXPECT_DOUBLE_EQ(spousalExcessMonthly(0, 1999.99, 67, 67), 999.9);  // dimes, floored
 }
 
 TEST(SurvivorBenefit, ReductionAndWidowsLimit) {
-  struct Case { double age; double fra; double factor; };
+  struct Case {
+    double age;
+    double fra;
+    double factor;
+  };
   const Case cases[] = {{60, 67, 0.715}, {58, 67, 0.715}, {63.5, 67, 0.8575}, {67, 67, 1}, {68, 67, 1}};
   for (const auto& c : cases) EXPECT_NEAR(survivorReductionFactor(c.age, c.fra), c.factor, 1e-12) << c.age;
 
@@ -93,10 +127,13 @@ TEST(DelayedCreditShare, CreditsOfTheClaimYearArePaidNextJanuary) {
 // SSA, "Primary Insurance Amount" (https://www.ssa.gov/oact/cola/piaformula.html):
 // 90% to the first bend point, 32% to the second, 15% above; cut to the dime.
 TEST(PrimaryInsuranceAmount, AtAndAroundTheBendPoints) {
-  struct Case { double aime; double pia; };
+  struct Case {
+    double aime;
+    double pia;
+  };
   const Case cases[] = {
-      {0, 0},           {1, 0.9},          {1285, 1156.5},    {1286, 1157.4},  {1287, 1157.7},
-      {7748, 3225.2},   {7749, 3225.5},    {7750, 3225.7},    {10000, 3563.2}, {5000, 2345.8},
+      {0, 0},         {1, 0.9},       {1285, 1156.5}, {1286, 1157.4},  {1287, 1157.7},
+      {7748, 3225.2}, {7749, 3225.5}, {7750, 3225.7}, {10000, 3563.2}, {5000, 2345.8},
   };
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(piaFromAime(c.aime), c.pia) << c.aime;
   // Other years' bend points (2025: 1,226 and 7,391): AIME 3,000 gives 1,103.4 + 567.68.
@@ -145,9 +182,7 @@ TEST(WageIndex, SeriesLookupAndGaps) {
   try {
     awiFromSeries(series, 2000, 2002, 2001, 0.1);
     FAIL() << "a gap inside the range must raise";
-  } catch (const Error& e) {
-    EXPECT_STREQ(e.what(), "AWI series has no value for 2001 (range 2000-2002)");
-  }
+  } catch (const Error& e) { EXPECT_STREQ(e.what(), "AWI series has no value for 2001 (range 2000-2002)"); }
 }
 
 TEST(WageIndex, IndexingFactorUsesTheYearTheWorkerTurnsSixty) {
@@ -224,9 +259,9 @@ TEST(SsParameters, ReadsTheBundleOrFallsBack) {
   EXPECT_EQ(fallback.bendFirst, 1286);
   EXPECT_EQ(fallback.wageBase, 184500);
   EXPECT_EQ(fallback.earningsTestExempt.underFra, 24480);
-  const Json bundle = {{"parameters",
-                        {{"socialSecurity",
-                          {{"year", 2027}, {"bendFirst", 1300}, {"bendSecond", 7800}, {"wageBase", 190000}}}}}};
+  const Json bundle = {
+      {"parameters",
+       {{"socialSecurity", {{"year", 2027}, {"bendFirst", 1300}, {"bendSecond", 7800}, {"wageBase", 190000}}}}}};
   const auto read = ssParametersFromRefData(bundle);
   EXPECT_EQ(read.year, 2027);
   EXPECT_EQ(read.bendSecond, 7800);

@@ -64,8 +64,7 @@ TEST(EarningsTest, WithheldMonthsRaiseTheBenefitAtFra) {
   EXPECT_EQ(during.arfBoostRatio, 1);
   // Six months withheld: 7,000 over the limit at $1 for $2 is 3,500, ceil(3.5) = 4 months.
   const auto some = person("1962-01-15", 62, true, {{2025, 24480 + 7000}}, 12000);
-  EXPECT_NEAR(earningsTestForYear(some, 2030, 12000).arfBoostRatio,
-              ssaBenefitFactor(62 + 4 / 12.0, 67) / 0.70, 1e-12);
+  EXPECT_NEAR(earningsTestForYear(some, 2030, 12000).arfBoostRatio, ssaBenefitFactor(62 + 4 / 12.0, 67) / 0.70, 1e-12);
 }
 
 TEST(Dates, CalendarArithmetic) {
@@ -114,7 +113,7 @@ TEST(ChildBenefits, EntitlementAndTheCap) {
   std::vector<ChildInput> kids{
       {"k1", "Ann", "2010-03-01", "primary", false, "2028-06-15"},  // 18 in 2028, in school until June
       {"k2", "Ben", "2016-05-01", "primary", false, std::nullopt},
-      {"k3", "Cy", "1990-01-01", "primary", true, std::nullopt},    // disabled before 22
+      {"k3", "Cy", "1990-01-01", "primary", true, std::nullopt},  // disabled before 22
       {"k4", "Di", "2015-01-01", std::nullopt, false, std::nullopt},
   };
   EXPECT_TRUE(isChildBeneficiary(kids[0], 2028));

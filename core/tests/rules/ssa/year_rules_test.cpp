@@ -6,8 +6,8 @@
 
 #include "bindings/registry.hpp"
 #include "lib/error.hpp"
-#include "rules/household/income.hpp"
 #include "projection/model.hpp"
+#include "rules/household/income.hpp"
 #include "rules/ssa/year_rules.hpp"
 
 namespace vel::engine {
@@ -33,12 +33,20 @@ Json planWith(Json individuals, Json income, Json children = Json::array(), Json
   return plan;
 }
 
-Json person(const char* id, const char* name, const char* dob) { return {{"id", id}, {"name", name}, {"dateOfBirth", dob}}; }
+Json person(const char* id, const char* name, const char* dob) {
+  return {{"id", id}, {"name", name}, {"dateOfBirth", dob}};
+}
 
 Json stream(const char* id, const char* who, double monthly, int startYear, Json extra = Json::object()) {
-  Json s = {{"kind", "recurring"}, {"id", id}, {"description", id}, {"attributedTo", who},
-            {"monthlyAmountTodayDollars", monthly}, {"startYear", startYear}, {"stopYear", nullptr},
-            {"escalation", {{"kind", "none"}}}, {"taxTreatment", "ordinary"}};
+  Json s = {{"kind", "recurring"},
+            {"id", id},
+            {"description", id},
+            {"attributedTo", who},
+            {"monthlyAmountTodayDollars", monthly},
+            {"startYear", startYear},
+            {"stopYear", nullptr},
+            {"escalation", {{"kind", "none"}}},
+            {"taxTreatment", "ordinary"}};
   for (auto& [k, v] : extra.items()) s[k] = v;
   return s;
 }
@@ -78,9 +86,10 @@ TEST(EarnedIncome, WagesAndBusinessOfThePersonActiveInTheYear) {
   business["category"] = "business";
   Json pension = stream("pension", "primary", 2000, 2025);
   pension["category"] = "pension";
-  const EnginePlan plan = compilePlan(planWith(
-      {person("primary", "Ada", "1962-05-10"), person("spouse", "Bo", "1963-03-01")},
-      {wages("job", "primary", 40000, 2025, {{"stopYear", 2026}}), business, pension, wages("bo-job", "spouse", 30000, 2025)}));
+  const EnginePlan plan =
+      compilePlan(planWith({person("primary", "Ada", "1962-05-10"), person("spouse", "Bo", "1963-03-01")},
+                           {wages("job", "primary", 40000, 2025, {{"stopYear", 2026}}), business, pension,
+                            wages("bo-job", "spouse", 30000, 2025)}));
   const IncomeProjector income(plan);
   EXPECT_DOUBLE_EQ(ssa::earnedIncomeOf(income, "primary", 2025, 2025), 40000 + 12000);
   EXPECT_DOUBLE_EQ(ssa::earnedIncomeOf(income, "primary", 2027, 2025), 12000);  // the job stopped in 2026
@@ -106,7 +115,13 @@ TEST(EarningsTestOverThePlan, WithholdingAndRecomputation) {
       // SSA's worked example (How Work Affects Your Benefits, 2026 limit 24,480): 44,480
       // earned before the FRA year withholds (44,480 - 24,480) / 2.
       {"before FRA", false, {wages("w", "primary", 44480, 2026, {{"stopYear", 2026}})}, 2026, 18000, 10000, 1},
-      {"capped at the benefit", false, {wages("w", "primary", 100000, 2026, {{"stopYear", 2026}})}, 2026, 18000, 18000, 1},
+      {"capped at the benefit",
+       false,
+       {wages("w", "primary", 100000, 2026, {{"stopYear", 2026}})},
+       2026,
+       18000,
+       18000,
+       1},
       {"before the claim year", false, {wages("w", "primary", 100000, 2023)}, 2023, 18000, 0, 1},
       // FRA year, no PIA: 240,000 x 4/12 = 80,000; (80,000 - 65,160) / 3.
       {"FRA year months only", false, {wages("w", "primary", 240000, 2029)}, 2029, 18000, 14840 / 3.0, 1},
@@ -114,10 +129,21 @@ TEST(EarningsTestOverThePlan, WithholdingAndRecomputation) {
       // With a PIA: 100,000 in 2025 withholds the whole 18,000, 12 months; from the FRA
       // year the benefit is as if claimed at 63: 0.75 / 0.70 (the adjustment at full
       // retirement age for withheld months, 20 CFR 404.412).
-      {"12 months recomputed", true, {wages("w", "primary", 100000, 2025, {{"stopYear", 2025}})}, 2030, 18000, 0, 0.75 / 0.70},
+      {"12 months recomputed",
+       true,
+       {wages("w", "primary", 100000, 2025, {{"stopYear", 2025}})},
+       2030,
+       18000,
+       0,
+       0.75 / 0.70},
       // 44,480 a year 2024-2028 withholds 10,000 = ceil(6.67) = 7 months a year, 35 in
       // all: age 64 and 11 months, 25 months early, factor 1 - 25 x 5/900.
-      {"35 months recomputed", true, {wages("w", "primary", 44480, 2024, {{"stopYear", 2028}})}, 2029, 18000, 0,
+      {"35 months recomputed",
+       true,
+       {wages("w", "primary", 44480, 2024, {{"stopYear", 2028}})},
+       2029,
+       18000,
+       0,
        (1 - 25 * 5.0 / 900) / 0.70},
   };
   for (const Case& c : cases) {
@@ -135,7 +161,10 @@ TEST(EarningsTestOverThePlan, WithholdingAndRecomputation) {
 
 TEST(EarningsTestOverThePlan, NoTestWithoutClaimAgeOrPersonOrWhenClaimedAtFra) {
   const Json job = wages("w", "primary", 100000, 2025);
-  struct Case { const char* name; Json ss; };
+  struct Case {
+    const char* name;
+    Json ss;
+  };
   const Case cases[] = {
       {"no claim age", socialSecurity("ss", "primary", 1500, 2024)},
       {"claimed at FRA", socialSecurity("ss", "primary", 1500, 2029, {{"ssaClaimAge", 67}})},
@@ -144,7 +173,8 @@ TEST(EarningsTestOverThePlan, NoTestWithoutClaimAgeOrPersonOrWhenClaimedAtFra) {
   };
   for (const Case& c : cases) {
     const EnginePlan plan = compilePlan(planWith({person("primary", "Ada", "1962-05-10")}, {job, c.ss}));
-    const ssa::EarningsTestResult r = ssa::earningsTestForYear(IncomeProjector(plan), item(plan, "ss"), 2026, 2025, 18000);
+    const ssa::EarningsTestResult r =
+        ssa::earningsTestForYear(IncomeProjector(plan), item(plan, "ss"), 2026, 2025, 18000);
     EXPECT_EQ(r.withheldThisYear, 0) << c.name;
     EXPECT_EQ(r.arfBoostRatio, 1) << c.name;
   }
@@ -165,8 +195,11 @@ TEST(SpousalTopUp, HalfThePartnersPiaLessOwnReducedForAge) {
       {"start year", {{"ssaPia", 600}}, Json::object(), 2025, 260 * 12},
       // Two years of the 2.5 % COLA from the current year.
       {"COLA-raised", {{"ssaPia", 600}}, Json::object(), 2027, 260 * 12 * 1.025 * 1.025},
-      {"trust-fund reduction", {{"ssaPia", 600}},
-       {{"ssReduction", {{"enabled", true}, {"startYear", 2025}, {"percentReduction", 0.23}}}}, 2025, 260 * 12 * 0.77},
+      {"trust-fund reduction",
+       {{"ssaPia", 600}},
+       {{"ssReduction", {{"enabled", true}, {"startYear", 2025}, {"percentReduction", 0.23}}}},
+       2025,
+       260 * 12 * 0.77},
       // The spouse's stream starts in July: half a year.
       {"partial first year", {{"ssaPia", 600}, {"startMonth", 7}}, Json::object(), 2025, 260 * 6},
       // No PIA recorded but an amount: the excess cannot be worked out.
@@ -177,11 +210,11 @@ TEST(SpousalTopUp, HalfThePartnersPiaLessOwnReducedForAge) {
       {"stream stopped", {{"ssaPia", 600}, {"stopYear", 2026}}, Json::object(), 2027, 0},
   };
   for (const Case& c : cases) {
-    const EnginePlan plan = compilePlan(planWith(
-        {person("primary", "Ada", "1958-06-01"), person("spouse", "Bo", "1963-03-01")},
-        {socialSecurity("ss-a", "primary", 2000, 2024, {{"ssaPia", 2000}}),
-         socialSecurity("ss-b", "spouse", 420, 2025, c.spouseExtra)},
-        Json::array(), c.retirementExtra));
+    const EnginePlan plan =
+        compilePlan(planWith({person("primary", "Ada", "1958-06-01"), person("spouse", "Bo", "1963-03-01")},
+                             {socialSecurity("ss-a", "primary", 2000, 2024, {{"ssaPia", 2000}}),
+                              socialSecurity("ss-b", "spouse", 420, 2025, c.spouseExtra)},
+                             Json::array(), c.retirementExtra));
     ProjectedIncome income;
     ssa::addSpousalTopUps(income, IncomeProjector(plan), c.year, 2025);
     EXPECT_NEAR(amountOf(income, "__ss_spousal_topup_spouse__"), c.spouseTopUp, 1e-9) << c.name;
@@ -198,14 +231,27 @@ TEST(SpousalTopUp, HalfThePartnersPiaLessOwnReducedForAge) {
 // 20 CFR 404.331: half the ex-spouse's PIA less the own, here claimed at FRA 67
 // (born 1962, stream from 2029): 1,000 - 500 = 500 a month.
 TEST(DivorcedSpouseBenefit, PaidWhenTheMarriageQualifies) {
-  struct Case { const char* name; Json divorced; int year; double annual; };
+  struct Case {
+    const char* name;
+    Json divorced;
+    int year;
+    double annual;
+  };
   const Case cases[] = {
       {"qualifies", {{"exPia", 2000}, {"marriedTenYearsPlus", true}, {"currentlyUnmarried", true}}, 2029, 6000},
-      {"COLA-raised a year later", {{"exPia", 2000}, {"marriedTenYearsPlus", true}, {"currentlyUnmarried", true}}, 2030,
+      {"COLA-raised a year later",
+       {{"exPia", 2000}, {"marriedTenYearsPlus", true}, {"currentlyUnmarried", true}},
+       2030,
        6000 * 1.025},
-      {"married under ten years", {{"exPia", 2000}, {"marriedTenYearsPlus", false}, {"currentlyUnmarried", true}}, 2029, 0},
+      {"married under ten years",
+       {{"exPia", 2000}, {"marriedTenYearsPlus", false}, {"currentlyUnmarried", true}},
+       2029,
+       0},
       {"remarried", {{"exPia", 2000}, {"marriedTenYearsPlus", true}, {"currentlyUnmarried", false}}, 2029, 0},
-      {"before the stream starts", {{"exPia", 2000}, {"marriedTenYearsPlus", true}, {"currentlyUnmarried", true}}, 2028, 0},
+      {"before the stream starts",
+       {{"exPia", 2000}, {"marriedTenYearsPlus", true}, {"currentlyUnmarried", true}},
+       2028,
+       0},
   };
   for (const Case& c : cases) {
     const EnginePlan plan = compilePlan(planWith(
@@ -224,7 +270,12 @@ TEST(ChildBenefitsOverThePlan, OnTheWorkersRecordWithinTheFamilyMaximum) {
   const Json kids = {{{"id", "ann"}, {"name", "Ann"}, {"dateOfBirth", "2012-04-01"}, {"benefitOnRecordOf", "primary"}},
                      {{"id", "ben"}, {"name", "Ben"}, {"dateOfBirth", "2014-09-01"}, {"benefitOnRecordOf", "primary"}}};
   const Json worker = socialSecurity("ss", "primary", 2000, 2025, {{"ssaPia", 2000}});
-  struct Case { const char* name; bool spouse; bool withBend; double eachChild, careSpouse; };
+  struct Case {
+    const char* name;
+    bool spouse;
+    bool withBend;
+    double eachChild, careSpouse;
+  };
   const Case cases[] = {
       // Room 3,435.50 - 2,000 = 1,435.50 for 2,000 of raw benefits: floorToDime(717.75).
       {"capped", false, true, 717.70, 0},
@@ -250,7 +301,10 @@ TEST(ChildBenefitsOverThePlan, OnTheWorkersRecordWithinTheFamilyMaximum) {
 }
 
 TEST(ChildBenefitsOverThePlan, EntitlementEndsAtEighteenUnlessInSchoolAndNothingBeforeTheWorkerClaims) {
-  const Json kid = {{{"id", "cy"}, {"name", "Cy"}, {"dateOfBirth", "2007-02-01"}, {"benefitOnRecordOf", "primary"},
+  const Json kid = {{{"id", "cy"},
+                     {"name", "Cy"},
+                     {"dateOfBirth", "2007-02-01"},
+                     {"benefitOnRecordOf", "primary"},
                      {"inSecondarySchoolUntil", "2025-06-01"}}};
   const EnginePlan plan = compilePlan(planWith({person("primary", "Ada", "1958-06-01")},
                                                {socialSecurity("ss", "primary", 2000, 2025, {{"ssaPia", 2000}})}, kid));
@@ -266,18 +320,23 @@ TEST(ChildBenefitsOverThePlan, EntitlementEndsAtEighteenUnlessInSchoolAndNothing
 // the deceased's projected amount x 825 / 700.
 TEST(SurvivorIncome, SurvivorBenefitAndContinuationOfTheDeceasedsStreams) {
   Json pension = stream("pension", "primary", 1000, 2020, {{"survivorBenefitPercent", 0.5}});
-  Json bonus = {{"kind", "lumpSum"}, {"id", "bonus"}, {"description", "bonus"}, {"attributedTo", "primary"},
-                {"year", 2030}, {"amountTodayDollars", 5000}, {"taxTreatment", "ordinary"}};
-  struct Case { const char* name; double survivorOwnMonthly; double boost; };
+  Json bonus = {{"kind", "lumpSum"},         {"id", "bonus"}, {"description", "bonus"},
+                {"attributedTo", "primary"}, {"year", 2030},  {"amountTodayDollars", 5000},
+                {"taxTreatment", "ordinary"}};
+  struct Case {
+    const char* name;
+    double survivorOwnMonthly;
+    double boost;
+  };
   const Case cases[] = {
       {"survivor's own is smaller", 500, 8400 * 825.0 / 700 - 6000},
       {"survivor's own is larger", 900, 0},
   };
   for (const Case& c : cases) {
-    const EnginePlan plan = compilePlan(planWith(
-        {person("primary", "Ada", "1962-01-15"), person("spouse", "Bo", "1960-01-15")},
-        {socialSecurity("ss-a", "primary", 700, 2024, {{"ssaPia", 1000}, {"ssaClaimAge", 62}}),
-         socialSecurity("ss-b", "spouse", c.survivorOwnMonthly, 2022), pension, bonus}));
+    const EnginePlan plan =
+        compilePlan(planWith({person("primary", "Ada", "1962-01-15"), person("spouse", "Bo", "1960-01-15")},
+                             {socialSecurity("ss-a", "primary", 700, 2024, {{"ssaPia", 1000}, {"ssaClaimAge", 62}}),
+                              socialSecurity("ss-b", "spouse", c.survivorOwnMonthly, 2022), pension, bonus}));
     const SurvivorContext survivor{"primary", true, 2030};
     const ProjectedIncome income = projectIncomeForYear(plan, 2030, 2030, &survivor);
     EXPECT_NEAR(amountOf(income, "__ss_survivor_boost__"), c.boost, 1e-9) << c.name;
@@ -290,10 +349,10 @@ TEST(SurvivorIncome, SurvivorBenefitAndContinuationOfTheDeceasedsStreams) {
     EXPECT_NEAR(income.totalSocialSecurityGross, c.survivorOwnMonthly * 12 + c.boost, 1e-9) << c.name;
   }
   // Without the survivor benefit asked for, no boost.
-  const EnginePlan plan = compilePlan(planWith(
-      {person("primary", "Ada", "1962-01-15"), person("spouse", "Bo", "1960-01-15")},
-      {socialSecurity("ss-a", "primary", 700, 2024, {{"ssaPia", 1000}, {"ssaClaimAge", 62}}),
-       socialSecurity("ss-b", "spouse", 500, 2022)}));
+  const EnginePlan plan =
+      compilePlan(planWith({person("primary", "Ada", "1962-01-15"), person("spouse", "Bo", "1960-01-15")},
+                           {socialSecurity("ss-a", "primary", 700, 2024, {{"ssaPia", 1000}, {"ssaClaimAge", 62}}),
+                            socialSecurity("ss-b", "spouse", 500, 2022)}));
   const SurvivorContext noBenefit{"primary", false, 2030};
   EXPECT_EQ(row(projectIncomeForYear(plan, 2030, 2030, &noBenefit), "__ss_survivor_boost__"), nullptr);
 }
@@ -316,13 +375,16 @@ TEST(TrustFundReduction, StreamsReducedChildrenNot) {
 // (earnings test), the spouse gets a spousal top-up, and a child and the spouse
 // caring for it draw on the primary's record.
 TEST(SimulateSocialSecurity, TopUpEarningsTestAndChildBenefitInTheYearRows) {
-  Json plan = planWith(
-      {person("primary", "Ada", "1963-05-10"), person("spouse", "Bo", "1963-03-01")},
-      {wages("job", "primary", 44484, 2025, {{"stopYear", 2025}}),
-       socialSecurity("ss-a", "primary", 1400, 2025, {{"ssaPia", 2000}, {"ssaClaimAge", 62}}),
-       socialSecurity("ss-b", "spouse", 420, 2025, {{"ssaPia", 600}})},
-      {{{"id", "kid"}, {"name", "Kit"}, {"dateOfBirth", "2015-01-01"}, {"benefitOnRecordOf", "primary"}}});
-  plan["investments"] = {{{"id", "brk"}, {"description", "Brokerage"}, {"bucket", "taxable"}, {"balance", 100000},
+  Json plan =
+      planWith({person("primary", "Ada", "1963-05-10"), person("spouse", "Bo", "1963-03-01")},
+               {wages("job", "primary", 44484, 2025, {{"stopYear", 2025}}),
+                socialSecurity("ss-a", "primary", 1400, 2025, {{"ssaPia", 2000}, {"ssaClaimAge", 62}}),
+                socialSecurity("ss-b", "spouse", 420, 2025, {{"ssaPia", 600}})},
+               {{{"id", "kid"}, {"name", "Kit"}, {"dateOfBirth", "2015-01-01"}, {"benefitOnRecordOf", "primary"}}});
+  plan["investments"] = {{{"id", "brk"},
+                          {"description", "Brokerage"},
+                          {"bucket", "taxable"},
+                          {"balance", 100000},
                           {"ownedBy", "primary"}}};
   const Json r = bindings::callValue("simulate", {{"plan", plan}, {"options", {{"currentYear", 2025}}}});
   const Json& y = r["yearResults"][0];
@@ -359,9 +421,9 @@ TEST(SimulateSocialSecurity, TopUpEarningsTestAndChildBenefitInTheYearRows) {
 // A spouse whose own benefit has no PIA gets no top-up, and the run says why once,
 // in the later of the two start years, naming the person.
 TEST(SimulateSocialSecurity, TopUpNeedsTheOwnPia) {
-  Json plan = planWith({person("primary", "Ada", "1963-05-10"), person("spouse", "Bo", "1963-03-01")},
-                       {socialSecurity("ss-a", "primary", 1400, 2025, {{"ssaPia", 2000}}),
-                        socialSecurity("ss-b", "spouse", 420, 2026)});
+  Json plan = planWith(
+      {person("primary", "Ada", "1963-05-10"), person("spouse", "Bo", "1963-03-01")},
+      {socialSecurity("ss-a", "primary", 1400, 2025, {{"ssaPia", 2000}}), socialSecurity("ss-b", "spouse", 420, 2026)});
   const Json r = bindings::callValue("simulate", {{"plan", plan}, {"options", {{"currentYear", 2025}}}});
   std::vector<Json> found;
   for (const Json& d : r["diagnostics"])
@@ -369,9 +431,10 @@ TEST(SimulateSocialSecurity, TopUpNeedsTheOwnPia) {
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0]["year"], 2026);
   EXPECT_EQ(found[0]["severity"], "info");
-  EXPECT_EQ(found[0]["message"],
-            "No spousal top-up is modeled for Bo: their own Social Security benefit has no PIA recorded, so the spousal "
-            "excess (half the partner's PIA less their own) cannot be worked out. Enter Bo's PIA to include it.");
+  EXPECT_EQ(
+      found[0]["message"],
+      "No spousal top-up is modeled for Bo: their own Social Security benefit has no PIA recorded, so the spousal "
+      "excess (half the partner's PIA less their own) cannot be worked out. Enter Bo's PIA to include it.");
   for (const Json& y : r["yearResults"])
     for (const Json& s : y["incomeByStream"]) EXPECT_NE(s["streamId"], "__ss_spousal_topup_spouse__");
 }
@@ -381,23 +444,30 @@ TEST(IncomeByName, EarningsTestAndYearIncome) {
   const Json plan = planWith({person("primary", "Ada", "1962-05-10")}, {wages("job", "primary", 44480, 2024)});
   // SSA's worked example (How Work Affects Your Benefits, 2026 limit 24,480): 44,480
   // earned before FRA withholds 10,000.
-  const Json test = bindings::callValue(
-      "earningsTestForYear", {{"plan", plan},
-                              {"stream", socialSecurity("ss", "primary", 1500, 2024, {{"ssaClaimAge", 62}})},
-                              {"year", 2026}, {"currentYear", 2025}, {"annualBenefit", 18000}});
+  const Json test = bindings::callValue("earningsTestForYear",
+                                        {{"plan", plan},
+                                         {"stream", socialSecurity("ss", "primary", 1500, 2024, {{"ssaClaimAge", 62}})},
+                                         {"year", 2026},
+                                         {"currentYear", 2025},
+                                         {"annualBenefit", 18000}});
   EXPECT_EQ(test, Json({{"withheldThisYear", 10000}, {"arfBoostRatio", 1}}));
-  EXPECT_EQ(bindings::callValue("earnedIncomeOf", {{"plan", plan}, {"personId", "primary"}, {"year", 2026},
-                                                   {"currentYear", 2025}})["value"],
-            44480);
+  EXPECT_EQ(
+      bindings::callValue("earnedIncomeOf",
+                          {{"plan", plan}, {"personId", "primary"}, {"year", 2026}, {"currentYear", 2025}})["value"],
+      44480);
 
-  Json withKid = planWith({person("primary", "Ada", "1958-06-01")},
-                          {socialSecurity("ss", "primary", 2000, 2025, {{"ssaPia", 2000}})},
-                          {{{"id", "ann"}, {"name", "Ann"}, {"dateOfBirth", "2012-04-01"}, {"benefitOnRecordOf", "primary"}}});
-  const Json year = bindings::callValue("projectIncomeForYear", {{"plan", withKid}, {"year", 2025}, {"currentYear", 2025}});
+  Json withKid = planWith(
+      {person("primary", "Ada", "1958-06-01")}, {socialSecurity("ss", "primary", 2000, 2025, {{"ssaPia", 2000}})},
+      {{{"id", "ann"}, {"name", "Ann"}, {"dateOfBirth", "2012-04-01"}, {"benefitOnRecordOf", "primary"}}});
+  const Json year =
+      bindings::callValue("projectIncomeForYear", {{"plan", withKid}, {"year", 2025}, {"currentYear", 2025}});
   ASSERT_EQ(year["byStream"].size(), 2u);
   EXPECT_EQ(year["byStream"][0]["detail"]["escalationKind"], "none");
-  EXPECT_EQ(year["byStream"][1], Json({{"streamId", "__dependent__ann"}, {"description", "Social Security \u2014 Ann"},
-                                       {"kind", "recurring"}, {"taxTreatment", "social-security"}, {"amount", 12000},
+  EXPECT_EQ(year["byStream"][1], Json({{"streamId", "__dependent__ann"},
+                                       {"description", "Social Security \u2014 Ann"},
+                                       {"kind", "recurring"},
+                                       {"taxTreatment", "social-security"},
+                                       {"amount", 12000},
                                        {"attributedTo", "primary"}}));
   EXPECT_EQ(year["byCategory"]["socialSecurity"], 36000);
 

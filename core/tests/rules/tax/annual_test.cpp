@@ -6,8 +6,8 @@
 
 #include <cmath>
 
-#include "rules/tax/annual.hpp"
 #include "fixtures.hpp"
+#include "rules/tax/annual.hpp"
 
 namespace vel::tax {
 namespace {
@@ -26,7 +26,8 @@ struct Household {
   Household(FilingStatus status, const char* code, const Json& stateRules) {
     states = testing::statesOf(Json{{code, stateRules}});
     taxes = testing::taxesFor(status, code);
-    book.accounts = {{"tax1", "Brokerage", Bucket::taxable, -1, false}, {"ira1", "IRA", Bucket::traditionalIra, 0, false}};
+    book.accounts = {{"tax1", "Brokerage", Bucket::taxable, -1, false},
+                     {"ira1", "IRA", Bucket::traditionalIra, 0, false}};
     book.personCount = 2;
     book.index();
     balances = {200000, 500000};
@@ -63,7 +64,8 @@ struct Household {
 
 Json pennsylvania() {
   Json s = testing::flatState("Pennsylvania", 0.0307);
-  s["retirementExemptions"] = {{"socialSecurity", true}, {"pension", true}, {"taxDeferredQualified", true}, {"iraMinAge", 60}};
+  s["retirementExemptions"] = {
+      {"socialSecurity", true}, {"pension", true}, {"taxDeferredQualified", true}, {"iraMinAge", 60}};
   return s;
 }
 
@@ -71,7 +73,8 @@ Json illinois() {
   Json s = testing::flatState("Illinois", 0.0495);
   for (const char* k : {"single", "headOfHousehold", "marriedFilingSeparately"}) s[k]["personalExemption"] = 2925;
   s["marriedFilingJointly"]["personalExemption"] = 5850;
-  for (const char* k : {"single", "marriedFilingJointly", "headOfHousehold", "marriedFilingSeparately"}) s[k]["personalExemptionAgiLimit"] = 250000;
+  for (const char* k : {"single", "marriedFilingJointly", "headOfHousehold", "marriedFilingSeparately"})
+    s[k]["personalExemptionAgiLimit"] = 250000;
   s["retirementExemptions"] = {{"socialSecurity", true}, {"pension", true}, {"taxDeferredQualified", true}};
   return s;
 }
@@ -79,7 +82,8 @@ Json illinois() {
 Json georgia() {
   Json s = testing::flatState("Georgia", 0.0499, 15000);
   s["retirementExemptions"] = {{"socialSecurity", true}};
-  s["retirementExclusion"] = {{"tiers", Json::array({Json{{"minAge", 65}, {"perPersonCap", 65000}}, Json{{"minAge", 62}, {"perPersonCap", 35000}}})},
+  s["retirementExclusion"] = {{"tiers", Json::array({Json{{"minAge", 65}, {"perPersonCap", 65000}},
+                                                     Json{{"minAge", 62}, {"perPersonCap", 35000}}})},
                               {"appliesTo", "retirement"},
                               {"coversCapitalGains", true}};
   return s;

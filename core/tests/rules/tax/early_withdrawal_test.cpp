@@ -16,7 +16,8 @@ struct Accounts {
   std::vector<PenaltyAccountInput> settings;
   std::vector<Diagnostic> diagnostics;
 
-  void add(const char* id, Bucket bucket, double startBalance, double nowBalance, int owner = 0, bool inherited = false) {
+  void add(const char* id, Bucket bucket, double startBalance, double nowBalance, int owner = 0,
+           bool inherited = false) {
     book.accounts.push_back({id, std::string(id) + " account", bucket, owner, inherited});
     start.push_back(startBalance);
     now.push_back(nowBalance);
@@ -80,7 +81,8 @@ TEST(EarlyWithdrawalPenalty, RothContributionsComeOutFirstOnce) {
   a.settings[0].rothContributionBasis = 10000;
   EXPECT_NEAR(a.penalty(2026), 500, 1e-9);  // 5,000 of earnings penalized
   ASSERT_FALSE(a.diagnostics.empty());
-  EXPECT_NE(a.diagnostics.back().message.find("roth account: $10,000 came out of Roth contributions (never penalized)"), std::string::npos);
+  EXPECT_NE(a.diagnostics.back().message.find("roth account: $10,000 came out of Roth contributions (never penalized)"),
+            std::string::npos);
   a.start = {25000};
   a.now = {20000};
   a.diagnostics.clear();
@@ -119,9 +121,10 @@ TEST(EarlyWithdrawalPenalty, SeparationFromServiceAndPeriodicPayments) {
   sepp.settings[0].seppSchedule = SeppScheduleInput{2026, 20000};
   EXPECT_NEAR(sepp.penalty(2026), 500, 1e-9);
   ASSERT_EQ(sepp.diagnostics.back().code, "EARLY_PENALTY_EXCEPTION_APPLIED");
-  EXPECT_NE(sepp.diagnostics.back().message.find(
-                "ira account: 72(t)/SEPP exempts $20,000 of this year's draw ($5,000 over the schedule is still penalized)"),
-            std::string::npos);
+  EXPECT_NE(
+      sepp.diagnostics.back().message.find(
+          "ira account: 72(t)/SEPP exempts $20,000 of this year's draw ($5,000 over the schedule is still penalized)"),
+      std::string::npos);
 }
 
 TEST(EarlyWithdrawalPenalty, WholeDollarsWithSeparators) {

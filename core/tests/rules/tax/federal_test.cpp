@@ -7,9 +7,9 @@
 #include <cmath>
 
 #include "bindings/registry.hpp"
-#include "rules/tax/federal.hpp"
 #include "fixtures.hpp"
 #include "lib/error.hpp"
+#include "rules/tax/federal.hpp"
 
 namespace vel::tax {
 namespace {
@@ -42,9 +42,7 @@ TEST(TaxFromBrackets, RefusesNegativeIncomeAndTaxesNothingWithoutBrackets) {
   try {
     taxFromBrackets(-1, federal2026().single.brackets);
     FAIL() << "expected an error";
-  } catch (const Error& e) {
-    EXPECT_STREQ(e.what(), "taxFromBrackets: taxableIncome must be >= 0 (got -1)");
-  }
+  } catch (const Error& e) { EXPECT_STREQ(e.what(), "taxFromBrackets: taxableIncome must be >= 0 (got -1)"); }
 }
 
 TEST(BracketBreakdown, StackedRowsCoverOnlyTheBand) {
@@ -77,17 +75,17 @@ TEST(ProjectFederalTables, IndexesToMultiplesRoundingTheIncreaseDown) {
   // 2.5% for 3 years: F = 1.025^3 = 1.076890625.
   const FederalTaxData p = projectFederalTables(federal2026(), 2029, 0.025);
   EXPECT_EQ(p.year, 2029);
-  EXPECT_EQ(p.single.standardDeduction, 17300);  // 16,100 + floor(1,237.94 / 50) × 50
+  EXPECT_EQ(p.single.standardDeduction, 17300);                   // 16,100 + floor(1,237.94 / 50) × 50
   EXPECT_EQ(p.marriedFilingSeparately.standardDeduction, 17300);  // separate filers' deduction still steps by 50
   // 50,400 × 0.076890625 = 3,875.29: by 50 → 3,850, by 25 (separate brackets) → 3,875.
   EXPECT_EQ(p.single.brackets[2].min, 54250);
   EXPECT_EQ(p.marriedFilingSeparately.brackets[2].min, 54275);
   EXPECT_FALSE(p.single.brackets.back().max.has_value());
   EXPECT_EQ(*p.single.additionalStandardDeductionAge65, 2050 + 150);  // 157.63 → 150
-  EXPECT_EQ(p.childTaxCredit->perChild, 2300);                          // 169.16 → 100
-  EXPECT_EQ(p.childTaxCredit->phaseOutJoint, 400000);                   // not indexed
+  EXPECT_EQ(p.childTaxCredit->perChild, 2300);                        // 169.16 → 100
+  EXPECT_EQ(p.childTaxCredit->phaseOutJoint, 400000);                 // not indexed
   // Minimum tax: nearest 100; one breakpoint, half of it for separate filers.
-  EXPECT_EQ(p.alternativeMinimumTax->exemption.single, 97000);              // 97,027.84
+  EXPECT_EQ(p.alternativeMinimumTax->exemption.single, 97000);                 // 97,027.84
   EXPECT_EQ(p.alternativeMinimumTax->rateBreakpoint.headOfHousehold, 263300);  // 263,299.76
   EXPECT_EQ(p.alternativeMinimumTax->rateBreakpoint.marriedFilingSeparately, 131650);
   EXPECT_EQ(p.longTermCapitalGains.single[0].max.value(), 49450 + 3800);  // 3,802.24 → 3,800
@@ -120,11 +118,12 @@ TEST(StandardDeduction, SeniorBonusPhasesDownPerPerson) {
       {FilingStatus::Single, 1, std::nullopt, 16100 + 2050 + 6000},
       {FilingStatus::Single, 1, 85000, 16100 + 2050 + 5400},  // 10,000 over 75,000 × 6% = 600
       {FilingStatus::MarriedFilingJointly, 2, 160000, 32200 + 2 * (1650 + 5400)},
-      {FilingStatus::HeadOfHousehold, 1, 200000, 24150 + 2050},  // bonus fully phased out
+      {FilingStatus::HeadOfHousehold, 1, 200000, 24150 + 2050},         // bonus fully phased out
       {FilingStatus::MarriedFilingSeparately, 1, 50000, 16100 + 1650},  // no senior bonus when separate
   };
   for (const auto& c : cases)
-    EXPECT_EQ(standardDeductionFor(c.status, f, c.count65, c.magi), c.expected) << toString(c.status) << " " << c.count65;
+    EXPECT_EQ(standardDeductionFor(c.status, f, c.count65, c.magi), c.expected)
+        << toString(c.status) << " " << c.count65;
 }
 
 TEST(ItemizedDeductions, SaltCapPhaseOutFloorAndSeparateFilers) {
@@ -137,14 +136,14 @@ TEST(ItemizedDeductions, SaltCapPhaseOutFloorAndSeparateFilers) {
     double expectedSalt;
   } cases[] = {
       {FilingStatus::Single, 2026, 400000, 50000, 40400},
-      {FilingStatus::Single, 2026, 600000, 50000, 40400 - 95000 * 0.3},   // 11,900
-      {FilingStatus::Single, 2026, 700000, 50000, 10000},                  // never below the floor
+      {FilingStatus::Single, 2026, 600000, 50000, 40400 - 95000 * 0.3},  // 11,900
+      {FilingStatus::Single, 2026, 700000, 50000, 10000},                // never below the floor
       {FilingStatus::MarriedFilingSeparately, 2026, 100000, 50000, 20200},
       {FilingStatus::MarriedFilingSeparately, 2026, 300000, 50000, 20200 - 47500 * 0.3},  // threshold halved to 252,500
-      {FilingStatus::Single, 2027, 100000, 50000, 40400 * 1.01},           // cap grows 1% a year
-      {FilingStatus::Single, 2030, 1000000, 50000, 10000},                 // floor year: floor, no phase-out
+      {FilingStatus::Single, 2027, 100000, 50000, 40400 * 1.01},                          // cap grows 1% a year
+      {FilingStatus::Single, 2030, 1000000, 50000, 10000},  // floor year: floor, no phase-out
       {FilingStatus::MarriedFilingSeparately, 2030, 1000000, 50000, 5000},
-      {FilingStatus::Single, 2026, 100000, 8000, 8000},                    // only what was paid
+      {FilingStatus::Single, 2026, 100000, 8000, 8000},  // only what was paid
   };
   for (const auto& c : cases) {
     ItemizedInput in;
@@ -194,8 +193,9 @@ StateTaxData salesTaxStates() {
   j["optionalSalesTaxTable"] = {
       {"incomeBands", Json::array({Json{{"min", 0}, {"max", 20000}}, Json{{"min", 20000}, {"max", nullptr}}})},
       {"familySizeColumns", 2},
-      {"localTables", {{"A", Json::array({Json::array({56, 65}), Json::array({70, 80})})},
-                       {"D", Json::array({Json::array({100, 110}), Json::array({200, 220})})}}}};
+      {"localTables",
+       {{"A", Json::array({Json::array({56, 65}), Json::array({70, 80})})},
+        {"D", Json::array({Json::array({100, 110}), Json::array({200, 220})})}}}};
   Json ny = testing::flatState("New York", 0.05);
   ny["optionalSalesTax"] = {{"stateRate", 4},
                             {"amounts", Json::array({Json::array({300, 350}), Json::array({500, 600})})},
@@ -221,20 +221,23 @@ TEST(SalesTaxTableDeduction, RowsColumnsAndLocalAdditions) {
     std::optional<std::string> city;
     double expected;
   } cases[] = {
-      {"NY", 30000, 1, 0, std::nullopt, 500},                 // second band, first column, no local rate
-      {"NY", 30000, 9, 0, std::nullopt, 600},                 // family size held to the last column
-      {"NY", 10000, 1, 4.5, std::string("Albany"), 300 + 100 * 4.5},      // table D
-      {"NY", 10000, 1, 4.5, std::string("NEW YORK CITY"), 300 + 56 * 4.5}, // city pattern, any case
+      {"NY", 30000, 1, 0, std::nullopt, 500},                               // second band, first column, no local rate
+      {"NY", 30000, 9, 0, std::nullopt, 600},                               // family size held to the last column
+      {"NY", 10000, 1, 4.5, std::string("Albany"), 300 + 100 * 4.5},        // table D
+      {"NY", 10000, 1, 4.5, std::string("NEW YORK CITY"), 300 + 56 * 4.5},  // city pattern, any case
       {"CA", 30000, 2, 9.25, std::nullopt, 800 + 800 * (9.25 - 1.25) / 7.25},
-      {"CA", 30000, 2, 1.0, std::nullopt, 800},               // below the rate already in the table
-      {"TX", 30000, 2, 2.0, std::nullopt, 0},                 // no row for the state
+      {"CA", 30000, 2, 1.0, std::nullopt, 800},  // below the rate already in the table
+      {"TX", 30000, 2, 2.0, std::nullopt, 0},    // no row for the state
   };
   for (const auto& c : cases)
-    EXPECT_NEAR(salesTaxTableDeduction(s, c.state, c.income, c.family, c.localRate, c.city), c.expected, 1e-9) << c.state;
+    EXPECT_NEAR(salesTaxTableDeduction(s, c.state, c.income, c.family, c.localRate, c.city), c.expected, 1e-9)
+        << c.state;
 }
 
-OrdinaryIncomeTaxResult ordinary(const TaxConfig& cfg, double gross, double count65 = 0, std::optional<double> magi = std::nullopt,
-                                 std::optional<ItemizingInputs> itemizing = std::nullopt, const StateTaxData* states = nullptr) {
+OrdinaryIncomeTaxResult ordinary(const TaxConfig& cfg, double gross, double count65 = 0,
+                                 std::optional<double> magi = std::nullopt,
+                                 std::optional<ItemizingInputs> itemizing = std::nullopt,
+                                 const StateTaxData* states = nullptr) {
   static const StateTaxData tx = testing::statesOf(Json{{"TX", testing::noIncomeTaxState("Texas")}});
   OrdinaryIncomeTaxArgs a;
   a.grossIncome = gross;
@@ -294,23 +297,24 @@ TEST(ComputeOrdinaryIncomeTax, ErrorsForNegativeIncomeAndMissingState) {
   try {
     ordinary(cfg, 1000);
     FAIL();
-  } catch (const Error& e) {
-    EXPECT_STREQ(e.what(), "No state tax data for 'ZZ' in year 2026");
-  }
+  } catch (const Error& e) { EXPECT_STREQ(e.what(), "No state tax data for 'ZZ' in year 2026"); }
   try {
     ordinary(testing::taxesFor(FilingStatus::Single, "TX"), -5);
     FAIL();
-  } catch (const Error& e) {
-    EXPECT_STREQ(e.what(), "computeOrdinaryIncomeTax: gross income must be >= 0 (got -5)");
-  }
+  } catch (const Error& e) { EXPECT_STREQ(e.what(), "computeOrdinaryIncomeTax: gross income must be >= 0 (got -5)"); }
 }
 
 TEST(ComputeOrdinaryIncomeTax, CallableByNameWithTheLocalTaxes) {
   Json args = Json::object();
   args["grossIncome"] = 100000;
-  args["taxes"] = {{"filingStatus", "Single"}, {"state", "TX"},
-                   {"county", {{"name", "Flat County"}, {"flatRate", 0.01}, {"brackets", Json::array()}}},
-                   {"city", {{"name", "Step City"}, {"flatRate", 0}, {"brackets", Json::array({Json{{"min", 50000}, {"rate", 0.02}}, Json{{"min", 0}, {"rate", 0.01}}})}}}};
+  args["taxes"] = {
+      {"filingStatus", "Single"},
+      {"state", "TX"},
+      {"county", {{"name", "Flat County"}, {"flatRate", 0.01}, {"brackets", Json::array()}}},
+      {"city",
+       {{"name", "Step City"},
+        {"flatRate", 0},
+        {"brackets", Json::array({Json{{"min", 50000}, {"rate", 0.02}}, Json{{"min", 0}, {"rate", 0.01}}})}}}};
   args["federal"] = testing::federal2026Json();
   args["states"] = {{"year", 2026}, {"states", {{"TX", testing::noIncomeTaxState("Texas")}}}};
   const Json r = bindings::callValue("computeOrdinaryIncomeTax", args);

@@ -6,8 +6,8 @@
 #include <sstream>
 #include <string>
 
-#include "rules/tax/tax_inputs.hpp"
 #include "lib/json.hpp"
+#include "rules/tax/tax_inputs.hpp"
 
 namespace vel::tax::testing {
 

@@ -3,10 +3,10 @@
 // credits (§§24, 25A). Expected figures are worked by hand from the 2026 tables.
 #include <gtest/gtest.h>
 
-#include "rules/tax/amt_credits.hpp"
-#include "rules/tax/gains.hpp"
 #include "fixtures.hpp"
 #include "lib/error.hpp"
+#include "rules/tax/amt_credits.hpp"
+#include "rules/tax/gains.hpp"
 
 namespace vel::tax {
 namespace {
@@ -20,9 +20,9 @@ TEST(FederalLtcgTax, GainsStackOnOrdinaryIncome) {
     double gains;
     double expected;
   } cases[] = {
-      {FilingStatus::Single, 600000, 10000, 2000},                // all above the 15% top (545,500): 20%
-      {FilingStatus::Single, 0, 40000, 0},                        // inside the 0% bracket
-      {FilingStatus::Single, 40000, 20000, 10550 * 0.15},         // 9,450 at 0%, the rest at 15%
+      {FilingStatus::Single, 600000, 10000, 2000},         // all above the 15% top (545,500): 20%
+      {FilingStatus::Single, 0, 40000, 0},                 // inside the 0% bracket
+      {FilingStatus::Single, 40000, 20000, 10550 * 0.15},  // 9,450 at 0%, the rest at 15%
       {FilingStatus::MarriedFilingJointly, 90000, 20000, 11100 * 0.15},
       {FilingStatus::MarriedFilingSeparately, 300000, 10000, 6850 * 0.15 + 3150 * 0.2},
       {FilingStatus::Single, 50000, 0, 0},
@@ -37,9 +37,7 @@ TEST(FederalLtcgTax, RefusesNegativeInputs) {
   try {
     computeFederalLtcgTax({-1, 10, FilingStatus::Single, &federal2026()});
     FAIL();
-  } catch (const Error& e) {
-    EXPECT_STREQ(e.what(), "computeFederalLtcgTax: ordinaryTaxableIncome must be >= 0");
-  }
+  } catch (const Error& e) { EXPECT_STREQ(e.what(), "computeFederalLtcgTax: ordinaryTaxableIncome must be >= 0"); }
   try {
     computeFederalLtcgTax({10, -1, FilingStatus::Single, &federal2026()});
     FAIL();

@@ -6,9 +6,9 @@
 #include <cmath>
 
 #include "bindings/registry.hpp"
-#include "rules/tax/annual.hpp"
 #include "fixtures.hpp"
 #include "lib/error.hpp"
+#include "rules/tax/annual.hpp"
 
 namespace vel::tax {
 namespace {
@@ -18,12 +18,19 @@ using engine::Bucket;
 Json mixedState() {
   Json s = testing::flatState("Mixed", 0.05, 8000);
   s["retirementExemptions"] = {{"socialSecurity", true},
-                               {"socialSecurityIncomeCeiling", {{"single", 75000}, {"married", 100000}, {"aboveCeilingReduction", {{"rate", 0.25}}}}}};
-  s["retirementExclusion"] = {{"tiers", Json::array({Json{{"minAge", 65}, {"perPersonCap", 24000}}, Json{{"minAge", 55}, {"perPersonCap", 20000}}})},
-                              {"appliesTo", "retirement"}, {"coversCapitalGains", true}, {"reducedBySocialSecurity", "taxable"}};
+                               {"socialSecurityIncomeCeiling",
+                                {{"single", 75000}, {"married", 100000}, {"aboveCeilingReduction", {{"rate", 0.25}}}}}};
+  s["retirementExclusion"] = {{"tiers", Json::array({Json{{"minAge", 65}, {"perPersonCap", 24000}},
+                                                     Json{{"minAge", 55}, {"perPersonCap", 20000}}})},
+                              {"appliesTo", "retirement"},
+                              {"coversCapitalGains", true},
+                              {"reducedBySocialSecurity", "taxable"}};
   s["capitalGainsExclusion"] = {{"fraction", 0.3}};
   s["federalTaxDeduction"] = {{"includesNiit", true}};
-  s["personalCredits"] = {{"perExemption", 100}, {"exemptions", {{"single", 1}, {"marriedFilingJointly", 2}, {"headOfHousehold", 1}, {"marriedFilingSeparately", 1}}}};
+  s["personalCredits"] = {
+      {"perExemption", 100},
+      {"exemptions",
+       {{"single", 1}, {"marriedFilingJointly", 2}, {"headOfHousehold", 1}, {"marriedFilingSeparately", 1}}}};
   s["refundableCredits"] = {{"perPerson", 50}};
   return s;
 }
@@ -69,11 +76,14 @@ TEST(TaxInvariants, FiniteAndAdditiveOverAGridOfHouseholds) {
               in.wantTrace = false;
               const AnnualTaxResult r = computeTaxesForYear(in);
               const YearTax& t = r.tax;
-              for (double v : {t.ordinaryIncomeTaxFederal, t.ordinaryIncomeTaxState, t.countyTax, t.cityTax, t.longTermCapitalGainsTax,
-                               t.homeSaleCapitalGainsTax, t.depreciationRecaptureTax, t.netInvestmentIncomeTax, t.ssTaxableAmount, t.total, r.magi})
+              for (double v : {t.ordinaryIncomeTaxFederal, t.ordinaryIncomeTaxState, t.countyTax, t.cityTax,
+                               t.longTermCapitalGainsTax, t.homeSaleCapitalGainsTax, t.depreciationRecaptureTax,
+                               t.netInvestmentIncomeTax, t.ssTaxableAmount, t.total, r.magi})
                 ASSERT_TRUE(std::isfinite(v)) << code << " " << toString(status) << " " << ordinary << " " << gains;
-              EXPECT_NEAR(t.total, t.ordinaryIncomeTaxFederal + t.ordinaryIncomeTaxState + t.countyTax + t.cityTax +
-                                       t.longTermCapitalGainsTax + t.depreciationRecaptureTax + t.netInvestmentIncomeTax, 1e-6);
+              EXPECT_NEAR(t.total,
+                          t.ordinaryIncomeTaxFederal + t.ordinaryIncomeTaxState + t.countyTax + t.cityTax +
+                              t.longTermCapitalGainsTax + t.depreciationRecaptureTax + t.netInvestmentIncomeTax,
+                          1e-6);
               EXPECT_LE(t.ssTaxableAmount, 0.85 * benefits + 1e-9);
               const double federal = t.ordinaryIncomeTaxFederal + t.netInvestmentIncomeTax;
               EXPECT_GE(federal + 1e-9, previousFederal) << code << " " << toString(status) << " " << ordinary;
@@ -95,7 +105,8 @@ TEST(TaxInvariants, BoundaryRefusesMissingAndNonNumericArguments) {
   };
   for (const auto& c : cases) EXPECT_THROW(bindings::callValue(c.name, c.args), Error) << c.name;
   // Absent optional amounts are zeros.
-  const Json r = bindings::callValue("computeNiit", Json{{"magi", 260000}, {"netInvestmentIncome", 5000}, {"filingStatus", "MarriedFilingJointly"}});
+  const Json r = bindings::callValue(
+      "computeNiit", Json{{"magi", 260000}, {"netInvestmentIncome", 5000}, {"filingStatus", "MarriedFilingJointly"}});
   EXPECT_NEAR(r["tax"].get<double>(), 5000 * 0.038, 1e-9);
 }
 
@@ -107,8 +118,9 @@ namespace {
 
 TEST(TaxBoundary, TablesDefaultToTheResidentReferenceData) {
   // Single, 100,000 in Texas under the built-in 2026 tables: 5,800 + 22% × 33,500.
-  const Json r = bindings::callValue("computeOrdinaryIncomeTax",
-                                     Json{{"grossIncome", 100000}, {"taxes", {{"filingStatus", "Single"}, {"state", "TX"}}}});
+  const Json r =
+      bindings::callValue("computeOrdinaryIncomeTax",
+                          Json{{"grossIncome", 100000}, {"taxes", {{"filingStatus", "Single"}, {"state", "TX"}}}});
   EXPECT_NEAR(r["federalTax"].get<double>(), 13170, 1e-9);
   EXPECT_EQ(r["stateTax"].get<double>(), 0);
   EXPECT_THROW(bindings::callValue("federalScheduleFor", Json{{"refData", "v1:unknown"}}), Error);

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "bindings/registry.hpp"
+#include "lib/error.hpp"
 #include "rules/tax/payroll.hpp"
 #include "rules/tax/social_security.hpp"
-#include "lib/error.hpp"
 
 namespace vel::tax {
 namespace {
@@ -48,11 +48,8 @@ TEST(AgeFiftyNineAndAHalf, DateAndTheWholeYearRule) {
     const char* dob;
     const char* date;  // "" for none
   } dates[] = {
-      {"1967-07-15", "2027-01-15"},
-      {"1968-08-31", "2028-02-29"},  // capped at the month's end, leap year
-      {"1969-08-31", "2029-02-28"},
-      {"1960-01-10", "2019-07-10"},
-      {"07/15/1967", ""},
+      {"1967-07-15", "2027-01-15"}, {"1968-08-31", "2028-02-29"},  // capped at the month's end, leap year
+      {"1969-08-31", "2029-02-28"}, {"1960-01-10", "2019-07-10"}, {"07/15/1967", ""},
   };
   for (const auto& c : dates) {
     const auto d = dateAtAge59Half(c.dob);
@@ -63,12 +60,10 @@ TEST(AgeFiftyNineAndAHalf, DateAndTheWholeYearRule) {
     double year;
     bool under;
   } unders[] = {
-      {"1967-07-15", 2027, true},   // reaches 59½ on 15 January: under all of 2027
-      {"1967-07-15", 2028, false},
-      {"1967-07-01", 2027, false},  // exactly on 1 January does not count
-      {"1967", 2026, true},         // no full date: 2026 − 1967 = 59 < 59.5
-      {"1967", 2027, false},
-      {"", 2027, false},
+      {"1967-07-15", 2027, true},                                // reaches 59½ on 15 January: under all of 2027
+      {"1967-07-15", 2028, false}, {"1967-07-01", 2027, false},  // exactly on 1 January does not count
+      {"1967", 2026, true},                                      // no full date: 2026 − 1967 = 59 < 59.5
+      {"1967", 2027, false},       {"", 2027, false},
   };
   for (const auto& u : unders) EXPECT_EQ(isUnder59HalfInYear(u.dob, u.year), u.under) << u.dob << " " << u.year;
   EXPECT_EQ(bindings::callValue("dateAtAge59Half", {{"dateOfBirth", "1967-07-15"}}), Json("2027-01-15"));
@@ -86,18 +81,20 @@ TEST(TaxableSocialSecurity, AtAndAroundBothThresholds) {
       {"single above the upper threshold", {20000, 30000, FilingStatus::Single, 0, false}, 0.85 * 6000 + 4500},
       {"joint far above: 85% of benefits at most", {40000, 200000, FilingStatus::MarriedFilingJointly, 0, true}, 34000},
       {"joint between thresholds", {30000, 25000, FilingStatus::MarriedFilingJointly, 0, true}, 4000},
-      {"separate, lived together: from the first dollar", {20000, 5000, FilingStatus::MarriedFilingSeparately, 0, true}, 12750},
+      {"separate, lived together: from the first dollar",
+       {20000, 5000, FilingStatus::MarriedFilingSeparately, 0, true},
+       12750},
       {"separate, lived apart: single thresholds", {20000, 5000, FilingStatus::MarriedFilingSeparately, 0, false}, 0},
-      {"tax-exempt interest counts in provisional income", {20000, 20000, FilingStatus::Single, 10000, false}, 0.85 * 6000 + 4500},
+      {"tax-exempt interest counts in provisional income",
+       {20000, 20000, FilingStatus::Single, 10000, false},
+       0.85 * 6000 + 4500},
       {"no benefits", {0, 90000, FilingStatus::Single, 0, false}, 0},
   };
   for (const auto& c : cases) EXPECT_NEAR(computeTaxableSocialSecurity(c.in), c.expected, 1e-9) << c.name;
   try {
     computeTaxableSocialSecurity({10000, -1, FilingStatus::Single, 0, false});
     FAIL();
-  } catch (const Error& e) {
-    EXPECT_STREQ(e.what(), "computeTaxableSocialSecurity: inputs must be non-negative");
-  }
+  } catch (const Error& e) { EXPECT_STREQ(e.what(), "computeTaxableSocialSecurity: inputs must be non-negative"); }
 }
 
 }  // namespace

@@ -3,9 +3,9 @@
 // (the 2026 rows quoted beside each case), and checks the arithmetic by hand.
 #include <gtest/gtest.h>
 
+#include "fixtures.hpp"
 #include "rules/tax/federal.hpp"
 #include "rules/tax/state.hpp"
-#include "fixtures.hpp"
 
 namespace vel::tax {
 namespace {
@@ -63,15 +63,17 @@ TEST(StateOrdinaryTax, NoIncomeTaxReportsZeros) {
 TEST(StateOrdinaryTax, SocialSecurityCeilings) {
   // Connecticut: exempt below 75,000 single; above it, taxable benefits less 25% of
   // the smaller of gross benefits and provisional income over the base amount.
-  const StateTaxRules ct = stateWith({{"retirementExemptions",
-                                       {{"socialSecurity", true},
-                                        {"socialSecurityIncomeCeiling",
-                                         {{"single", 75000}, {"married", 100000}, {"aboveCeilingReduction", {{"rate", 0.25}}}}}}}});
+  const StateTaxRules ct =
+      stateWith({{"retirementExemptions",
+                  {{"socialSecurity", true},
+                   {"socialSecurityIncomeCeiling",
+                    {{"single", 75000}, {"married", 100000}, {"aboveCeilingReduction", {{"rate", 0.25}}}}}}}});
   // Vermont: full exemption below 55,000, falling linearly to nothing at 65,000.
-  const StateTaxRules vt = stateWith({{"retirementExemptions",
-                                       {{"socialSecurity", true},
-                                        {"socialSecurityIncomeCeiling",
-                                         {{"single", 55000}, {"married", 70000}, {"phaseOutEndSingle", 65000}, {"phaseOutEndMarried", 80000}}}}}});
+  const StateTaxRules vt = stateWith(
+      {{"retirementExemptions",
+        {{"socialSecurity", true},
+         {"socialSecurityIncomeCeiling",
+          {{"single", 55000}, {"married", 70000}, {"phaseOutEndSingle", 65000}, {"phaseOutEndMarried", 80000}}}}}});
   struct Case {
     const char* name;
     const StateTaxRules* st;
@@ -85,19 +87,37 @@ TEST(StateOrdinaryTax, SocialSecurityCeilings) {
       {"VT halfway", &vt, 60000, ssOnly(10000, 20000, 0), 55000},
       {"VT at the end", &vt, 65000, ssOnly(10000, 20000, 0), 65000},
   };
-  for (const auto& c : cases) EXPECT_NEAR(run(*c.st, {.g = c.g, .b = c.b}).stateAdjustedGross, c.expectedAdjusted, 1e-9) << c.name;
+  for (const auto& c : cases)
+    EXPECT_NEAR(run(*c.st, {.g = c.g, .b = c.b}).stateAdjustedGross, c.expectedAdjusted, 1e-9) << c.name;
 }
 
 TEST(StateOrdinaryTax, MinnesotaSubtractionTakesTheLargerMethod) {
   const Json sub = {{"simplified",
-                     {{"threshold", {{"single", 86410}, {"marriedFilingJointly", 110780}, {"headOfHousehold", 86410}, {"marriedFilingSeparately", 55390}}},
-                      {"step", {{"single", 4000}, {"marriedFilingJointly", 4000}, {"headOfHousehold", 4000}, {"marriedFilingSeparately", 2000}}},
+                     {{"threshold",
+                       {{"single", 86410},
+                        {"marriedFilingJointly", 110780},
+                        {"headOfHousehold", 86410},
+                        {"marriedFilingSeparately", 55390}}},
+                      {"step",
+                       {{"single", 4000},
+                        {"marriedFilingJointly", 4000},
+                        {"headOfHousehold", 4000},
+                        {"marriedFilingSeparately", 2000}}},
                       {"stepFraction", 0.1}}},
                     {"alternate",
-                     {{"max", {{"single", 4560}, {"marriedFilingJointly", 5840}, {"headOfHousehold", 4560}, {"marriedFilingSeparately", 2920}}},
-                      {"threshold", {{"single", 69250}, {"marriedFilingJointly", 88630}, {"headOfHousehold", 69250}, {"marriedFilingSeparately", 44315}}},
+                     {{"max",
+                       {{"single", 4560},
+                        {"marriedFilingJointly", 5840},
+                        {"headOfHousehold", 4560},
+                        {"marriedFilingSeparately", 2920}}},
+                      {"threshold",
+                       {{"single", 69250},
+                        {"marriedFilingJointly", 88630},
+                        {"headOfHousehold", 69250},
+                        {"marriedFilingSeparately", 44315}}},
                       {"rate", 0.2}}}};
-  const StateTaxRules mn = stateWith({{"retirementExemptions", {{"socialSecurity", false}, {"socialSecuritySubtraction", sub}}}});
+  const StateTaxRules mn =
+      stateWith({{"retirementExemptions", {{"socialSecurity", false}, {"socialSecuritySubtraction", sub}}}});
   // 4,000 over the threshold: one step, 90% of 20,000 (the alternate gives only 2,328).
   EXPECT_NEAR(run(mn, {.g = 90410, .b = ssOnly(20000, 30000, 0)}).stateAdjustedGross, 90410 - 18000, 1e-9);
   // Far above: simplified is 0, alternate max(0, 4,560 − 0.2 × 60,750) = 0.
@@ -105,13 +125,16 @@ TEST(StateOrdinaryTax, MinnesotaSubtractionTakesTheLargerMethod) {
 }
 
 TEST(StateOrdinaryTax, PennsylvaniaIraShareBelowSixty) {
-  const StateTaxRules pa = stateWith({{"retirementExemptions", {{"socialSecurity", true}, {"pension", true}, {"taxDeferredQualified", true}, {"iraMinAge", 60}}}});
+  const StateTaxRules pa =
+      stateWith({{"retirementExemptions",
+                  {{"socialSecurity", true}, {"pension", true}, {"taxDeferredQualified", true}, {"iraMinAge", 60}}}});
   StateIncomeBreakdown b;
   b.taxDeferredWithdrawals = 10000;
   b.iraShareOfDeferred = 0.4;
   b.pension = 5000;
   b.perPerson = {PersonIncome{5000, 10000, 0, 0, 0}};
-  EXPECT_NEAR(run(pa, {.g = 30000, .ages = {59}, .b = b}).stateAdjustedGross, 30000 - 5000 - 6000, 1e-9);  // 4,000 stays taxable
+  EXPECT_NEAR(run(pa, {.g = 30000, .ages = {59}, .b = b}).stateAdjustedGross, 30000 - 5000 - 6000,
+              1e-9);  // 4,000 stays taxable
   EXPECT_NEAR(run(pa, {.g = 30000, .ages = {60}, .b = b}).stateAdjustedGross, 30000 - 5000 - 10000, 1e-9);
 }
 
@@ -128,9 +151,12 @@ StateIncomeBreakdown pensionOf(std::vector<double> perPerson, double ss = 0) {
 
 TEST(StateOrdinaryTax, RetirementExclusionTiersAndCeilings) {
   // Georgia: 65,000 from 65, 35,000 from 62, tiers listed highest age first.
-  const Json tiers = Json::array({Json{{"minAge", 65}, {"perPersonCap", 65000}}, Json{{"minAge", 62}, {"perPersonCap", 35000}}});
+  const Json tiers =
+      Json::array({Json{{"minAge", 65}, {"perPersonCap", 65000}}, Json{{"minAge", 62}, {"perPersonCap", 35000}}});
   const StateTaxRules ga = stateWith({{"retirementExclusion", {{"tiers", tiers}, {"appliesTo", "retirement"}}}});
-  const StateTaxRules capped = stateWith({{"retirementExclusion", {{"tiers", tiers}, {"appliesTo", "retirement"}, {"incomeCeiling", {{"single", 100000}}}}}});
+  const StateTaxRules capped =
+      stateWith({{"retirementExclusion",
+                  {{"tiers", tiers}, {"appliesTo", "retirement"}, {"incomeCeiling", {{"single", 100000}}}}}});
   struct Case {
     const char* name;
     const StateTaxRules* st;
@@ -146,7 +172,9 @@ TEST(StateOrdinaryTax, RetirementExclusionTiersAndCeilings) {
       {"above the ceiling", &capped, 100001, 66, 50000, 100001},
   };
   for (const auto& c : cases)
-    EXPECT_NEAR(run(*c.st, {.g = c.g, .ages = {c.age}, .b = pensionOf({c.pension})}).stateAdjustedGross, c.expectedAdjusted, 1e-9) << c.name;
+    EXPECT_NEAR(run(*c.st, {.g = c.g, .ages = {c.age}, .b = pensionOf({c.pension})}).stateAdjustedGross,
+                c.expectedAdjusted, 1e-9)
+        << c.name;
 }
 
 TEST(StateOrdinaryTax, CombinedPhaseOutIsTakenOnceFromTheHousehold) {
@@ -155,21 +183,30 @@ TEST(StateOrdinaryTax, CombinedPhaseOutIsTakenOnceFromTheHousehold) {
   const StateTaxRules va = stateWith({{"retirementExclusion",
                                        {{"tiers", Json::array({Json{{"minAge", 65}, {"perPersonCap", 12000}}})},
                                         {"appliesTo", "anyIncome"},
-                                        {"phaseOut", {{"startSingle", 50000}, {"startMarried", 75000}, {"ratePerDollar", 1},
-                                                      {"excludesSocialSecurity", true}, {"reducesCombined", true}}}}}});
-  const auto r = run(va, {.g = 90000, .status = FilingStatus::MarriedFilingJointly, .ages = {66, 67}, .b = pensionOf({0, 0})});
+                                        {"phaseOut",
+                                         {{"startSingle", 50000},
+                                          {"startMarried", 75000},
+                                          {"ratePerDollar", 1},
+                                          {"excludesSocialSecurity", true},
+                                          {"reducesCombined", true}}}}}});
+  const auto r =
+      run(va, {.g = 90000, .status = FilingStatus::MarriedFilingJointly, .ages = {66, 67}, .b = pensionOf({0, 0})});
   EXPECT_NEAR(r.stateAdjustedGross, 90000 - (24000 - 15000), 1e-9);
 }
 
 TEST(StateOrdinaryTax, IncomeBandsWithTheUnusedAllowance) {
   // New Jersey: one household exclusion from 62; up to 100,000 capped at 75,000
   // single; the unused allowance offsets other income when earned income ≤ 3,000.
-  const Json ex = {{"tiers", Json::array({Json{{"minAge", 62}, {"perPersonCap", 100000}}})},
-                   {"appliesTo", "retirement"},
-                   {"perHousehold", true},
-                   {"incomeBands", Json::array({Json{{"upTo", 100000}, {"cap", {{"single", 75000}, {"married", 100000}, {"marriedFilingSeparately", 50000}}}},
-                                                Json{{"upTo", 125000}, {"fraction", {{"single", 0.375}, {"married", 0.5}, {"marriedFilingSeparately", 0.25}}}}})},
-                   {"unusedCapOffsetsOtherIncome", {{"maxEarnedIncome", 3000}}}};
+  const Json ex = {
+      {"tiers", Json::array({Json{{"minAge", 62}, {"perPersonCap", 100000}}})},
+      {"appliesTo", "retirement"},
+      {"perHousehold", true},
+      {"incomeBands",
+       Json::array({Json{{"upTo", 100000},
+                         {"cap", {{"single", 75000}, {"married", 100000}, {"marriedFilingSeparately", 50000}}}},
+                    Json{{"upTo", 125000},
+                         {"fraction", {{"single", 0.375}, {"married", 0.5}, {"marriedFilingSeparately", 0.25}}}}})},
+      {"unusedCapOffsetsOtherIncome", {{"maxEarnedIncome", 3000}}}};
   const StateTaxRules nj = stateWith({{"retirementExclusion", ex}});
   auto r = run(nj, {.g = 90000, .ages = {63}, .b = pensionOf({40000})});
   EXPECT_NEAR(r.stateAdjustedGross, 50000, 1e-9);
@@ -190,30 +227,72 @@ TEST(StateOrdinaryTax, DeductionsAndExemptionsCombineInOrder) {
     double expectedDeduction;
   } cases[] = {
       // Alabama single: 3,000 less 25 per whole 500 of state income over 25,500, floor 2,500.
-      {"step-down", stateWith({}, {{"standardDeductionStepDown", {{"start", 25500}, {"step", 500}, {"amountPerStep", 25}, {"floor", 2500}}}}, 3000),
-       {.g = 26600}, 2950},
-      {"step-down floor", stateWith({}, {{"standardDeductionStepDown", {{"start", 25500}, {"step", 500}, {"amountPerStep", 25}, {"floor", 2500}}}}, 3000),
-       {.g = 60000}, 2500},
+      {"step-down",
+       stateWith(
+           {},
+           {{"standardDeductionStepDown", {{"start", 25500}, {"step", 500}, {"amountPerStep", 25}, {"floor", 2500}}}},
+           3000),
+       {.g = 26600},
+       2950},
+      {"step-down floor",
+       stateWith(
+           {},
+           {{"standardDeductionStepDown", {{"start", 25500}, {"step", 500}, {"amountPerStep", 25}, {"floor", 2500}}}},
+           3000),
+       {.g = 60000},
+       2500},
       // Rhode Island: 20% of deduction and exemption per started 5,000 above the start.
-      {"step phase-out at start", stateWith({}, {{"personalExemption", 5000}, {"deductionStepPhaseOut", {{"start", 100000}, {"increment", 5000}, {"stepFraction", 0.2}}}}, 10000),
-       {.g = 100000}, 15000},
-      {"step phase-out one dollar over", stateWith({}, {{"personalExemption", 5000}, {"deductionStepPhaseOut", {{"start", 100000}, {"increment", 5000}, {"stepFraction", 0.2}}}}, 10000),
-       {.g = 100001}, 12000},
+      {"step phase-out at start",
+       stateWith({},
+                 {{"personalExemption", 5000},
+                  {"deductionStepPhaseOut", {{"start", 100000}, {"increment", 5000}, {"stepFraction", 0.2}}}},
+                 10000),
+       {.g = 100000},
+       15000},
+      {"step phase-out one dollar over",
+       stateWith({},
+                 {{"personalExemption", 5000},
+                  {"deductionStepPhaseOut", {{"start", 100000}, {"increment", 5000}, {"stepFraction", 0.2}}}},
+                 10000),
+       {.g = 100001},
+       12000},
       // Illinois: 2,925 exemption, none above 250,000.
-      {"exemption limit", stateWith({}, {{"personalExemption", 2925}, {"personalExemptionAgiLimit", 250000}}), {.g = 250001}, 0},
+      {"exemption limit",
+       stateWith({}, {{"personalExemption", 2925}, {"personalExemptionAgiLimit", 250000}}),
+       {.g = 250001},
+       0},
       // Ohio: 2,400 per person up to 40,000, two people on a joint return.
-      {"exemption by AGI", stateWith({}, {{"personalExemptionByAgi", {{"bands", Json::array({Json{{"upToAgi", 40000}, {"perPerson", 2400}}, Json{{"upToAgi", 80000}, {"perPerson", 2150}}})}, {"zeroAtOrAbove", 500000}}}}),
-       {.g = 40000, .status = FilingStatus::MarriedFilingJointly, .ages = {70, 70}}, 4800},
-      {"exemption by AGI past the bands", stateWith({}, {{"personalExemptionByAgi", {{"bands", Json::array({Json{{"upToAgi", 40000}, {"perPerson", 2400}}})}}}}),
-       {.g = 40001}, 0},
+      {"exemption by AGI",
+       stateWith({}, {{"personalExemptionByAgi",
+                       {{"bands", Json::array({Json{{"upToAgi", 40000}, {"perPerson", 2400}},
+                                               Json{{"upToAgi", 80000}, {"perPerson", 2150}}})},
+                        {"zeroAtOrAbove", 500000}}}}),
+       {.g = 40000, .status = FilingStatus::MarriedFilingJointly, .ages = {70, 70}},
+       4800},
+      {"exemption by AGI past the bands",
+       stateWith(
+           {}, {{"personalExemptionByAgi", {{"bands", Json::array({Json{{"upToAgi", 40000}, {"perPerson", 2400}}})}}}}),
+       {.g = 40001},
+       0},
       // Connecticut single: 15,000 less 1,000 per started 1,000 over 30,000.
-      {"exemption step phase-out", stateWith({}, {{"personalExemption", 15000}, {"personalExemptionStepPhaseOut", {{"start", 30000}, {"step", 1000}, {"amountPerStep", 1000}}}}),
-       {.g = 32500}, 12000},
+      {"exemption step phase-out",
+       stateWith({}, {{"personalExemption", 15000},
+                      {"personalExemptionStepPhaseOut", {{"start", 30000}, {"step", 1000}, {"amountPerStep", 1000}}}}),
+       {.g = 32500},
+       12000},
       // Colorado: federal deduction and age-65 add-ons, capped at 2,000 joint above 300,000 AGI.
-      {"conformity with a cap", stateWith({{"federalDeductionConformity", {{"standard", true}, {"age65", true}, {"seniorDeduction", true}, {"standardCapAboveAgi", {{"agi", 300000}, {"single", 1000}, {"married", 2000}}}}}}),
-       {.g = 350000, .status = FilingStatus::MarriedFilingJointly, .ages = {70, 70}, .k = 2}, 2000},
-      {"conformity below the cap", stateWith({{"federalDeductionConformity", {{"standard", true}, {"age65", true}, {"seniorDeduction", false}}}}),
-       {.g = 100000, .status = FilingStatus::MarriedFilingJointly, .ages = {70, 70}, .k = 2}, 32200 + 2 * 1650},
+      {"conformity with a cap",
+       stateWith({{"federalDeductionConformity",
+                   {{"standard", true},
+                    {"age65", true},
+                    {"seniorDeduction", true},
+                    {"standardCapAboveAgi", {{"agi", 300000}, {"single", 1000}, {"married", 2000}}}}}}),
+       {.g = 350000, .status = FilingStatus::MarriedFilingJointly, .ages = {70, 70}, .k = 2},
+       2000},
+      {"conformity below the cap",
+       stateWith({{"federalDeductionConformity", {{"standard", true}, {"age65", true}, {"seniorDeduction", false}}}}),
+       {.g = 100000, .status = FilingStatus::MarriedFilingJointly, .ages = {70, 70}, .k = 2},
+       32200 + 2 * 1650},
   };
   for (const auto& c : cases) EXPECT_NEAR(run(c.st, c.inputs).stateDeductionTotal, c.expectedDeduction, 1e-9) << c.name;
 }
@@ -223,21 +302,28 @@ TEST(ScheduleTax, LowIncomeScheduleAndFixedAddition) {
   // 290 + 10 − 10 per started 100 over 94,700.
   FilingStatusTaxRules ar = readFilingStatusTaxRules(
       {{"standardDeduction", 0},
-       {"brackets", Json::array({Json{{"rate", 0.02}, {"min", 0}, {"max", 5000}}, Json{{"rate", 0.039}, {"min", 5000}, {"max", nullptr}}})},
+       {"brackets", Json::array({Json{{"rate", 0.02}, {"min", 0}, {"max", 5000}},
+                                 Json{{"rate", 0.039}, {"min", 5000}, {"max", nullptr}}})},
        {"lowIncomeSchedule",
-        {{"upTo", 94700}, {"firstReduction", 290}, {"decrement", 10}, {"step", 100},
-         {"brackets", Json::array({Json{{"rate", 0}, {"min", 0}, {"max", 5600}}, Json{{"rate", 0.02}, {"min", 5600}, {"max", 11200}},
-                                   Json{{"rate", 0.03}, {"min", 11200}, {"max", 16000}}, Json{{"rate", 0.034}, {"min", 16000}, {"max", 26400}},
+        {{"upTo", 94700},
+         {"firstReduction", 290},
+         {"decrement", 10},
+         {"step", 100},
+         {"brackets", Json::array({Json{{"rate", 0}, {"min", 0}, {"max", 5600}},
+                                   Json{{"rate", 0.02}, {"min", 5600}, {"max", 11200}},
+                                   Json{{"rate", 0.03}, {"min", 11200}, {"max", 16000}},
+                                   Json{{"rate", 0.034}, {"min", 16000}, {"max", 26400}},
                                    Json{{"rate", 0.037}, {"min", 26400}, {"max", nullptr}}})}}}});
   const double regular94750 = 100 + 89750 * 0.039;
   EXPECT_NEAR(scheduleTax(94700, ar), 112 + 144 + 353.6 + 68300 * 0.037, 1e-9);
-  EXPECT_NEAR(scheduleTax(94750, ar), regular94750 - 290, 1e-9);       // one started step
-  EXPECT_NEAR(scheduleTax(100000, ar), 100 + 95000 * 0.039, 1e-9);     // reduction used up
+  EXPECT_NEAR(scheduleTax(94750, ar), regular94750 - 290, 1e-9);    // one started step
+  EXPECT_NEAR(scheduleTax(100000, ar), 100 + 95000 * 0.039, 1e-9);  // reduction used up
   // Ohio: 0% to 26,050, 2.75% above, plus 332 above 26,050.
-  FilingStatusTaxRules oh = readFilingStatusTaxRules(
-      {{"standardDeduction", 0},
-       {"brackets", Json::array({Json{{"rate", 0}, {"min", 0}, {"max", 26050}}, Json{{"rate", 0.0275}, {"min", 26050}, {"max", nullptr}}})},
-       {"addedAboveThreshold", {{"threshold", 26050}, {"amount", 332}}}});
+  FilingStatusTaxRules oh =
+      readFilingStatusTaxRules({{"standardDeduction", 0},
+                                {"brackets", Json::array({Json{{"rate", 0}, {"min", 0}, {"max", 26050}},
+                                                          Json{{"rate", 0.0275}, {"min", 26050}, {"max", nullptr}}})},
+                                {"addedAboveThreshold", {{"threshold", 26050}, {"amount", 332}}}});
   EXPECT_EQ(scheduleTax(26050, oh), 0);
   EXPECT_NEAR(scheduleTax(30000, oh), 3950 * 0.0275 + 332, 1e-9);
 }
@@ -255,9 +341,14 @@ TEST(LocalIncomeTax, FlatAndBracketed) {
 TEST(StatePhaseOuts, ZeroWidthsAndStepsGiveNoInfinity) {
   // The bundle schema refuses these; the arithmetic still stays finite.
   const StateTaxRules zero = stateWith(
-      {{"retirementExclusion", {{"tiers", Json::array({Json{{"minAge", 0}, {"perPersonCap", 10000}}})}, {"appliesTo", "retirement"},
-                                {"fractionPhaseOut", {{"start", {{"single", 50000}, {"marriedFilingJointly", 0}, {"headOfHousehold", 0}, {"marriedFilingSeparately", 0}}},
-                                                      {"width", {{"single", 0}, {"marriedFilingJointly", 0}, {"headOfHousehold", 0}, {"marriedFilingSeparately", 0}}}}}}}},
+      {{"retirementExclusion",
+        {{"tiers", Json::array({Json{{"minAge", 0}, {"perPersonCap", 10000}}})},
+         {"appliesTo", "retirement"},
+         {"fractionPhaseOut",
+          {{"start",
+            {{"single", 50000}, {"marriedFilingJointly", 0}, {"headOfHousehold", 0}, {"marriedFilingSeparately", 0}}},
+           {"width",
+            {{"single", 0}, {"marriedFilingJointly", 0}, {"headOfHousehold", 0}, {"marriedFilingSeparately", 0}}}}}}}},
       {{"deductionStepPhaseOut", {{"start", 50000}, {"increment", 0}, {"stepFraction", 0.5}}},
        {"personalExemptionStepPhaseOut", {{"start", 50000}, {"step", 0}, {"amountPerStep", 0}}},
        {"personalExemption", 1000}},
