@@ -58,10 +58,10 @@ Json jsAwiSeriesFromRefData(const Json& a) {
 
 Json jsAwiFromSeries(const Json& a) {
   return value(awiFromSeries(object(a, "series"), integer(a, "earliestYear"), integer(a, "latestYear"),
-                             integer(a, "year"), numberOr(a, "growth", AWI_DEFAULT_FUTURE_GROWTH_RATE)));
+                             integer(a, "year"), numberOr(a, "growth", kAwiDefaultFutureGrowthRate)));
 }
 Json jsAwiForYear(const Json& a) {
-  return value(awiForYear(integer(a, "year"), numberOr(a, "growth", AWI_DEFAULT_FUTURE_GROWTH_RATE)));
+  return value(awiForYear(integer(a, "year"), numberOr(a, "growth", kAwiDefaultFutureGrowthRate)));
 }
 Json jsTaxableMaximumForYear(const Json& a) { return value(taxableMaximumForYear(integer(a, "year"))); }
 
@@ -96,12 +96,12 @@ Json jsClaimYearDelayedCreditShare(const Json& a) {
   return value(claimYearDelayedCreditShare(text(a, "birthDate"), number(a, "claimAge"), integer(a, "year")));
 }
 Json jsPiaFromAime(const Json& a) {
-  return value(piaFromAime(number(a, "aime"), numberOr(a, "bendFirst", DEFAULT_SS_PARAMETERS.bendFirst),
-                           numberOr(a, "bendSecond", DEFAULT_SS_PARAMETERS.bendSecond)));
+  return value(piaFromAime(number(a, "aime"), numberOr(a, "bendFirst", kDefaultSsParameters.bendFirst),
+                           numberOr(a, "bendSecond", kDefaultSsParameters.bendSecond)));
 }
 Json jsWageIndexFactor(const Json& a) {
   return value(wageIndexFactor(integer(a, "earningsYear"), integer(a, "birthYear"),
-                               numberOr(a, "growth", AWI_DEFAULT_FUTURE_GROWTH_RATE)));
+                               numberOr(a, "growth", kAwiDefaultFutureGrowthRate)));
 }
 
 PiaOptions piaOptions(const Json& o) {

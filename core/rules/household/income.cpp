@@ -30,7 +30,7 @@ double escalationRate(const EscalationRule& r, const EnginePlan& p, int64_t offs
     case K::fixed: return r.ratePerYear;
     case K::inflation: return rateForYearOffset(p.inflation, offset);
     case K::ssaCola: return rateForYearOffset(p.socialSecurityCola, offset);
-    case K::rrbTier2Cola: return rateForYearOffset(p.socialSecurityCola, offset) * RRB_TIER2_COLA_SHARE;
+    case K::rrbTier2Cola: return rateForYearOffset(p.socialSecurityCola, offset) * kRrbTier2ColaShare;
     case K::careerStage: return r.earlyRate;
     case K::fersCola: return rateForYearOffset(p.inflation, offset);
     case K::none: return 0;
@@ -40,10 +40,10 @@ double escalationRate(const EscalationRule& r, const EnginePlan& p, int64_t offs
 
 IncomeProjector::IncomeProjector(const EnginePlan& plan, std::optional<ssa::FamilyMaximumBend> familyMaximumBend)
     : plan_(plan), familyMaximumBend_(familyMaximumBend), rrbTier2Cola_(plan.socialSecurityCola) {
-  rrbTier2Cola_.ratePerYear *= RRB_TIER2_COLA_SHARE;
-  rrbTier2Cola_.defaultRate *= RRB_TIER2_COLA_SHARE;
-  for (double& r : rrbTier2Cola_.rates) r *= RRB_TIER2_COLA_SHARE;
-  for (double& r : rrbTier2Cola_.ratesBeforeStart) r *= RRB_TIER2_COLA_SHARE;
+  rrbTier2Cola_.ratePerYear *= kRrbTier2ColaShare;
+  rrbTier2Cola_.defaultRate *= kRrbTier2ColaShare;
+  for (double& r : rrbTier2Cola_.rates) r *= kRrbTier2ColaShare;
+  for (double& r : rrbTier2Cola_.ratesBeforeStart) r *= kRrbTier2ColaShare;
 }
 
 // Every rule is carried year by year from the current year with the rates of each
@@ -250,7 +250,7 @@ void IncomeProjector::projectIncomeForYear(int64_t year, int64_t currentYear, co
       const double annual = b.monthlyAmount * 12;
       if (annual > 0)
         addSocialSecurityRow(f, p, {"__dependent__", ssa::childBenefitId(b)},
-                             {ssa::SOCIAL_SECURITY_LABEL, ssa::childBenefitLabel(b)},
+                             {ssa::kSocialSecurityLabel, ssa::childBenefitLabel(b)},
                              ssa::childBenefitPaidTo(b, worker.workerId), annual);
     }
   }

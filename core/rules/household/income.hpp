@@ -19,7 +19,7 @@ namespace vel::engine {
 
 // Railroad tier 2 benefits rise by 32.5 % of the Social Security cost-of-living rate
 // (45 U.S.C. 231b).
-inline constexpr double RRB_TIER2_COLA_SHARE = 0.325;
+inline constexpr double kRrbTier2ColaShare = 0.325;
 
 // How a recurring stream's amount for the year came about (the trace's incomeDetail).
 struct StreamDetail {

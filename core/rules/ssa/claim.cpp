@@ -21,7 +21,7 @@ YearsMonths splitAgeYearsMonths(double age) {
 bool isWholeYearAge(double age) { return splitAgeYearsMonths(age).months == 0; }
 
 std::vector<double> claimAgesWithFra(double fra) {
-  std::vector<double> ages(CLAIM_AGES.begin(), CLAIM_AGES.end());
+  std::vector<double> ages(kClaimAges.begin(), kClaimAges.end());
   if (!isWholeYearAge(fra)) ages.insert(std::upper_bound(ages.begin(), ages.end(), fra), fra);
   return ages;
 }
@@ -91,9 +91,9 @@ std::vector<CumulativePoint> cumulativeBenefits(double pia, double claimAge, dou
 
 BestClaimAge bestClaimAgeByCumulative(double pia, double fra, double cola, double endAge) {
   BestClaimAge out;
-  out.recommendedAge = CLAIM_AGES.front();
+  out.recommendedAge = kClaimAges.front();
   double best = -std::numeric_limits<double>::infinity();
-  for (double age : CLAIM_AGES) {
+  for (double age : kClaimAges) {
     const auto series = cumulativeBenefits(pia, age, fra, cola, endAge);
     const double atEnd = series.empty() ? 0 : series.back().cumulative;
     out.byAge.push_back({age, atEnd});
@@ -286,7 +286,7 @@ HouseholdClaimGrid buildHouseholdClaimGrid(const ClaimPerson& a, const ClaimPers
 
   HouseholdClaimGrid out;
   out.ages =
-      options.granularity == "month" ? monthlyClaimAges() : std::vector<double>(CLAIM_AGES.begin(), CLAIM_AGES.end());
+      options.granularity == "month" ? monthlyClaimAges() : std::vector<double>(kClaimAges.begin(), kClaimAges.end());
   const Growth g(cola, growthYears(a, b, endAge));
   out.max = -std::numeric_limits<double>::infinity();
   out.min = std::numeric_limits<double>::infinity();

@@ -13,7 +13,7 @@
 
 namespace vel::ssa {
 
-inline constexpr std::array<double, 9> CLAIM_AGES{62, 63, 64, 65, 66, 67, 68, 69, 70};
+inline constexpr std::array<double, 9> kClaimAges{62, 63, 64, 65, 66, 67, 68, 69, 70};
 
 struct ClaimPerson {
   int64_t birthYear = 1960;

@@ -62,7 +62,7 @@ double AwiSeriesAccessor::forYear(int64_t year, double growth) const {
 
 AwiSeriesAccessor builtInAwiSeries() {
   std::vector<std::optional<double>> values(std::begin(kAwiSeries), std::end(kAwiSeries));
-  return AwiSeriesAccessor(kAwiFirstYear, kAwiLastYear, AWI_DEFAULT_FUTURE_GROWTH_RATE, std::move(values));
+  return AwiSeriesAccessor(kAwiFirstYear, kAwiLastYear, kAwiDefaultFutureGrowthRate, std::move(values));
 }
 
 namespace {
@@ -164,7 +164,7 @@ double survivorReductionFactor(double entitlementAge, double survivorFra) {
   if (n <= 0) return 1;
   const double r = roundHalfUp((survivorFra - 60) * 12);
   if (r <= 0) return 1;
-  return 1 - std::min(n, r) / r * SURVIVOR_MAX_REDUCTION;
+  return 1 - std::min(n, r) / r * kSurvivorMaxReduction;
 }
 
 double survivorBenefitMonthly(const SurvivorBenefitInput& in) {
@@ -172,7 +172,7 @@ double survivorBenefitMonthly(const SurvivorBenefitInput& in) {
   const double base =
       std::max(in.deceasedPia, own) * survivorReductionFactor(in.survivorEntitlementAge, in.survivorFra);
   if (roundHalfUp((in.deceasedClaimAge - in.deceasedFra) * 12) >= 0) return floorToDollar(base);
-  const double limit = std::max(RIB_LIM_FLOOR_OF_PIA * in.deceasedPia, own);
+  const double limit = std::max(kRibLimFloorOfPia * in.deceasedPia, own);
   return floorToDollar(std::min(base, limit));
 }
 
@@ -241,10 +241,10 @@ PiaEstimate piaFromEarningsRecord(const std::vector<EarningsPeriod>& periods, co
   for (const auto& p : periods) total += std::floor(std::max(0.0, p.years));
   if (!(total <= kMaxRecordYears)) throw Error("An earnings record cannot cover more than 200 years.");
 
-  const double wageBase = options.wageBase.value_or(DEFAULT_SS_PARAMETERS.wageBase);
+  const double wageBase = options.wageBase.value_or(kDefaultSsParameters.wageBase);
   const auto& indexing = options.indexing;
   const double growth =
-      indexing && indexing->futureAwiGrowthRate ? *indexing->futureAwiGrowthRate : AWI_DEFAULT_FUTURE_GROWTH_RATE;
+      indexing && indexing->futureAwiGrowthRate ? *indexing->futureAwiGrowthRate : kAwiDefaultFutureGrowthRate;
   std::vector<Year> years;
   years.reserve(static_cast<size_t>(total));
   bool wasCapped = false;
@@ -271,8 +271,8 @@ PiaEstimate piaFromEarningsRecord(const std::vector<EarningsPeriod>& periods, co
   }
   PiaEstimate out;
   out.aime = std::floor(indexedSum / kComputationMonths);
-  out.pia = piaFromAime(out.aime, options.bendFirst.value_or(DEFAULT_SS_PARAMETERS.bendFirst),
-                        options.bendSecond.value_or(DEFAULT_SS_PARAMETERS.bendSecond));
+  out.pia = piaFromAime(out.aime, options.bendFirst.value_or(kDefaultSsParameters.bendFirst),
+                        options.bendSecond.value_or(kDefaultSsParameters.bendSecond));
   out.countedYears = counted;
   out.totalYears = totalYears;
   out.excludedYears = std::max<int64_t>(0, totalYears - kComputationYears);
@@ -283,15 +283,15 @@ PiaEstimate piaFromEarningsRecord(const std::vector<EarningsPeriod>& periods, co
 
 PiaEstimate estimatePiaFromAverage(const EstimatePiaFromAverageInput& in) {
   if (in.options.indexing) { return piaFromEarningsRecord({{in.yearsWorked, in.avgAnnualEarnings}}, in.options); }
-  const double cap = in.options.wageBase.value_or(DEFAULT_SS_PARAMETERS.wageBase);
+  const double cap = in.options.wageBase.value_or(kDefaultSsParameters.wageBase);
   const double average = std::max(0.0, in.avgAnnualEarnings);
   const double capped = std::min(average, cap);
   const double counted = std::clamp(std::floor(in.yearsWorked), 0.0, static_cast<double>(kComputationYears));
   PiaEstimate out;
   // The divisor stays 420 months however few years were worked.
   out.aime = std::floor(capped * counted / kComputationMonths);
-  out.pia = piaFromAime(out.aime, in.options.bendFirst.value_or(DEFAULT_SS_PARAMETERS.bendFirst),
-                        in.options.bendSecond.value_or(DEFAULT_SS_PARAMETERS.bendSecond));
+  out.pia = piaFromAime(out.aime, in.options.bendFirst.value_or(kDefaultSsParameters.bendFirst),
+                        in.options.bendSecond.value_or(kDefaultSsParameters.bendSecond));
   out.cappedEarnings = capped;
   out.countedYears = static_cast<int64_t>(counted);
   out.wasCapped = average > cap;

@@ -20,19 +20,19 @@ struct SsDefaults {
   double bendSecond = 7749;
   double wageBase = 184500;
 };
-inline constexpr SsDefaults DEFAULT_SS_PARAMETERS{};
+inline constexpr SsDefaults kDefaultSsParameters{};
 
 struct EarningsTestExempt {
   double underFra = 24480;  // annual, years before the FRA year
   double fraYear = 65160;   // annual, the months of the FRA year before FRA
 };
-inline constexpr EarningsTestExempt DEFAULT_EARNINGS_TEST_EXEMPT{};
+inline constexpr EarningsTestExempt kDefaultEarningsTestExempt{};
 
-inline constexpr double AWI_DEFAULT_FUTURE_GROWTH_RATE = 0.035;
+inline constexpr double kAwiDefaultFutureGrowthRate = 0.035;
 // Survivor benefits are reduced by at most 28.5% (entitlement at 60), 20 CFR 404.410.
-inline constexpr double SURVIVOR_MAX_REDUCTION = 0.285;
+inline constexpr double kSurvivorMaxReduction = 0.285;
 // The widow(er)'s limit never falls below 82.5% of the deceased's PIA, 20 CFR 404.391.
-inline constexpr double RIB_LIM_FLOOR_OF_PIA = 0.825;
+inline constexpr double kRibLimFloorOfPia = 0.825;
 
 // Floors that forgive the last-bit error of a product such as 1000 × 1.32.
 double floorToDollar(double x);
@@ -43,10 +43,10 @@ double roundHalfUp(double x);
 // --- Parameters from the reference data -----------------------------------
 
 struct SsParameters {
-  int64_t year = DEFAULT_SS_PARAMETERS.year;
-  double bendFirst = DEFAULT_SS_PARAMETERS.bendFirst;
-  double bendSecond = DEFAULT_SS_PARAMETERS.bendSecond;
-  double wageBase = DEFAULT_SS_PARAMETERS.wageBase;
+  int64_t year = kDefaultSsParameters.year;
+  double bendFirst = kDefaultSsParameters.bendFirst;
+  double bendSecond = kDefaultSsParameters.bendSecond;
+  double wageBase = kDefaultSsParameters.wageBase;
   EarningsTestExempt earningsTestExempt{};
 };
 
@@ -79,7 +79,7 @@ AwiSeriesAccessor builtInAwiSeries();
 
 // `series` maps year text to value.
 double awiFromSeries(const Json& series, int64_t earliestYear, int64_t latestYear, int64_t year, double growth);
-double awiForYear(int64_t year, double growth = AWI_DEFAULT_FUTURE_GROWTH_RATE);
+double awiForYear(int64_t year, double growth = kAwiDefaultFutureGrowthRate);
 double taxableMaximumForYear(int64_t year);
 
 // The contribution and benefit base of `year`, indexed from `baseYear` by the
@@ -118,9 +118,9 @@ double claimYearDelayedCreditShare(std::string_view birthDate, double claimAge, 
 
 // --- Primary insurance amount ----------------------------------------------
 
-double piaFromAime(double aime, double bendFirst = DEFAULT_SS_PARAMETERS.bendFirst,
-                   double bendSecond = DEFAULT_SS_PARAMETERS.bendSecond);
-double wageIndexFactor(int64_t earningsYear, int64_t birthYear, double growth = AWI_DEFAULT_FUTURE_GROWTH_RATE);
+double piaFromAime(double aime, double bendFirst = kDefaultSsParameters.bendFirst,
+                   double bendSecond = kDefaultSsParameters.bendSecond);
+double wageIndexFactor(int64_t earningsYear, int64_t birthYear, double growth = kAwiDefaultFutureGrowthRate);
 
 struct EarningsIndexing {
   int64_t startYear = 0;

@@ -125,8 +125,8 @@ double familyMaximum(double pia, const FamilyMaximumBend& bend) {
   const double b = std::clamp(pia - bend.first, 0.0, std::max(0.0, bend.second - bend.first));
   const double c = std::clamp(pia - bend.second, 0.0, std::max(0.0, bend.third - bend.second));
   const double d = std::max(0.0, pia - bend.third);
-  return floorToDime(a * FAMILY_MAXIMUM_FACTORS[0] + b * FAMILY_MAXIMUM_FACTORS[1] + c * FAMILY_MAXIMUM_FACTORS[2] +
-                     d * FAMILY_MAXIMUM_FACTORS[3]);
+  return floorToDime(a * kFamilyMaximumFactors[0] + b * kFamilyMaximumFactors[1] + c * kFamilyMaximumFactors[2] +
+                     d * kFamilyMaximumFactors[3]);
 }
 
 namespace {
@@ -205,7 +205,7 @@ void childBenefitSharesForWorker(const ChildBenefitsInput& in, ChildBenefitShare
   }
   if (mine.empty()) return;
 
-  const double rate = in.workerIsDeceased ? SURVIVOR_CHILD_BENEFIT_RATE : CHILD_BENEFIT_RATE;
+  const double rate = in.workerIsDeceased ? kSurvivorChildBenefitRate : kChildBenefitRate;
   for (const ChildInput* c : mine) {
     if (!isChildBeneficiary(*c, in.year)) continue;
     out.shares.push_back({c, in.eligibilityYearPia * rate * in.colaFactor});
@@ -213,7 +213,7 @@ void childBenefitSharesForWorker(const ChildBenefitsInput& in, ChildBenefitShare
   const bool anyInCare =
       std::any_of(mine.begin(), mine.end(), [&](const ChildInput* c) { return isChildInCare(*c, in.year); });
   if (!in.workerIsDeceased && in.otherPersonInPlan && anyInCare)
-    out.shares.push_back({nullptr, in.eligibilityYearPia * CHILD_IN_CARE_SPOUSE_RATE * in.colaFactor});
+    out.shares.push_back({nullptr, in.eligibilityYearPia * kChildInCareSpouseRate * in.colaFactor});
   if (out.shares.empty() || !in.bend) return;
 
   // None of these is exempt from the cap, so all shrink in proportion.
@@ -227,7 +227,7 @@ void childBenefitSharesForWorker(const ChildBenefitsInput& in, ChildBenefitShare
 }
 
 std::string_view childBenefitId(const ChildBenefitShare& share) {
-  return share.child ? std::string_view(share.child->id) : CHILD_IN_CARE_SPOUSE_ID;
+  return share.child ? std::string_view(share.child->id) : kChildInCareSpouseId;
 }
 
 std::string_view childBenefitLabel(const ChildBenefitShare& share) {
@@ -247,7 +247,7 @@ FamilyMaximumResult childBenefitsForWorker(const ChildBenefitsInput& in) {
   out.familyMaximum = shares.familyMaximum;
   for (const ChildBenefitShare& b : shares.shares)
     out.benefits.push_back({std::string(childBenefitId(b)),
-                            std::string(SOCIAL_SECURITY_LABEL) + std::string(childBenefitLabel(b)),
+                            std::string(kSocialSecurityLabel) + std::string(childBenefitLabel(b)),
                             std::string(childBenefitPaidTo(b, in.workerId)), b.monthlyAmount});
   return out;
 }

@@ -14,10 +14,10 @@
 namespace vel::ssa {
 
 // 20 CFR 404.403: 150% / 272% / 134% / 175% of the PIA in the family-maximum bands.
-inline constexpr double FAMILY_MAXIMUM_FACTORS[4] = {1.50, 2.72, 1.34, 1.75};
-inline constexpr double CHILD_BENEFIT_RATE = 0.50;
-inline constexpr double SURVIVOR_CHILD_BENEFIT_RATE = 0.75;
-inline constexpr double CHILD_IN_CARE_SPOUSE_RATE = 0.50;
+inline constexpr double kFamilyMaximumFactors[4] = {1.50, 2.72, 1.34, 1.75};
+inline constexpr double kChildBenefitRate = 0.50;
+inline constexpr double kSurvivorChildBenefitRate = 0.75;
+inline constexpr double kChildInCareSpouseRate = 0.50;
 
 // Replace with the generated type (plan `SsReduction`).
 struct SsReductionInput {
@@ -129,8 +129,8 @@ struct ChildBenefitShares {
 void childBenefitSharesForWorker(const ChildBenefitsInput& in, ChildBenefitShares& out);
 // The texts of a share: the benefit's id, its description after "Social Security — "
 // and the person it is paid to.
-inline constexpr std::string_view CHILD_IN_CARE_SPOUSE_ID = "child-in-care-spouse";
-inline constexpr std::string_view SOCIAL_SECURITY_LABEL = "Social Security \u2014 ";
+inline constexpr std::string_view kChildInCareSpouseId = "child-in-care-spouse";
+inline constexpr std::string_view kSocialSecurityLabel = "Social Security \u2014 ";
 std::string_view childBenefitId(const ChildBenefitShare& share);
 std::string_view childBenefitLabel(const ChildBenefitShare& share);
 std::string_view childBenefitPaidTo(const ChildBenefitShare& share, std::string_view workerId);

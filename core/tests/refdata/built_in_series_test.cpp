@@ -41,14 +41,14 @@ TEST(BuiltInSeries, FallbackParametersAgreeWithTheBundle) {
   // Read when a bundle lacks `parameters`; they must be the built-in bundle's.
   const auto& p = bundledRefData()->typed.parameters;
   ASSERT_TRUE(p.has_value());
-  EXPECT_EQ(ssa::DEFAULT_SS_PARAMETERS.year, p->socialSecurity.year);
-  EXPECT_EQ(ssa::DEFAULT_SS_PARAMETERS.bendFirst, p->socialSecurity.bendFirst);
-  EXPECT_EQ(ssa::DEFAULT_SS_PARAMETERS.bendSecond, p->socialSecurity.bendSecond);
-  EXPECT_EQ(ssa::DEFAULT_SS_PARAMETERS.wageBase, p->socialSecurity.wageBase);
-  EXPECT_EQ(ssa::DEFAULT_EARNINGS_TEST_EXEMPT.underFra, p->socialSecurity.earningsTestExempt.underFra);
-  EXPECT_EQ(ssa::DEFAULT_EARNINGS_TEST_EXEMPT.fraYear, p->socialSecurity.earningsTestExempt.fraYear);
+  EXPECT_EQ(ssa::kDefaultSsParameters.year, p->socialSecurity.year);
+  EXPECT_EQ(ssa::kDefaultSsParameters.bendFirst, p->socialSecurity.bendFirst);
+  EXPECT_EQ(ssa::kDefaultSsParameters.bendSecond, p->socialSecurity.bendSecond);
+  EXPECT_EQ(ssa::kDefaultSsParameters.wageBase, p->socialSecurity.wageBase);
+  EXPECT_EQ(ssa::kDefaultEarningsTestExempt.underFra, p->socialSecurity.earningsTestExempt.underFra);
+  EXPECT_EQ(ssa::kDefaultEarningsTestExempt.fraYear, p->socialSecurity.earningsTestExempt.fraYear);
   ASSERT_TRUE(bundledRefData()->typed.awiSeries.has_value());
-  EXPECT_EQ(ssa::AWI_DEFAULT_FUTURE_GROWTH_RATE, bundledRefData()->typed.awiSeries->defaultFutureGrowthRate);
+  EXPECT_EQ(ssa::kAwiDefaultFutureGrowthRate, bundledRefData()->typed.awiSeries->defaultFutureGrowthRate);
 }
 
 }  // namespace

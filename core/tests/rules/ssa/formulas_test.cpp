@@ -146,8 +146,8 @@ TEST(PrimaryInsuranceAmount, AtAndAroundTheBendPoints) {
 // $300 (42 U.S.C. 430(b)). SSA published 1,286, 7,749 and 184,500.
 TEST(WageIndex, ReproducesPublishedBendPointsAndWageBase) {
   const double ratio = awiForYear(2024) / awiForYear(1977);
-  EXPECT_EQ(std::round(180 * ratio), DEFAULT_SS_PARAMETERS.bendFirst);
-  EXPECT_EQ(std::round(1085 * ratio), DEFAULT_SS_PARAMETERS.bendSecond);
+  EXPECT_EQ(std::round(180 * ratio), kDefaultSsParameters.bendFirst);
+  EXPECT_EQ(std::round(1085 * ratio), kDefaultSsParameters.bendSecond);
 
   const auto awi = builtInAwiSeries();
   EXPECT_EQ(projectWageBase(2026, 176100, 2025, awi), 184500);
