@@ -47,7 +47,7 @@ Json jsRmdStartAgeForBirthDate(const Json& a) { return value(rmdStartAgeForBirth
 Json jsRmdStartAgeOf(const Json& a) { return value(rmdStartAgeOf(individualOf(object(a, "individual")))); }
 Json jsRmdBalanceAfterQlac(const Json& a) {
   return value(rmdBalanceAfterQlac(number(a, "priorYearEndBalance"), optNumber(a, "qlacExcludedAmount"),
-                                   numberOr(a, "qlacLimit", DEFAULT_QLAC_PREMIUM_LIMIT)));
+                                   numberOr(a, "qlacLimit", kDefaultQlacPremiumLimit)));
 }
 Json jsComputeRmd(const Json& a) {
   return rmdJson(computeRmd(number(a, "priorYearEndBalance"), individualOf(object(a, "individual")), integer(a, "year"),
@@ -294,7 +294,7 @@ Json jsIrmaaForYear(const Json& a) {
 
 PovertyLineParameters povertyOf(const Json& a) {
   const Json* p = find(a, "params");
-  if (!p) return DEFAULT_POVERTY_LINE;
+  if (!p) return kDefaultPovertyLine;
   return {number(*p, "base"), number(*p, "perAdditional")};
 }
 
@@ -302,8 +302,8 @@ Json jsFederalPovertyLine(const Json& a) { return value(federalPovertyLine(numbe
 Json jsApplicablePercentage(const Json& a) {
   const std::string schedule = text(a, "schedule", "regular");
   const double x = number(a, "incomeMultiple");
-  const double rate = schedule == "enhanced" ? applicablePercentage(x, ACA_ENHANCED_APPLICABLE_PERCENTAGES)
-                                             : applicablePercentage(x, ACA_APPLICABLE_PERCENTAGES);
+  const double rate = schedule == "enhanced" ? applicablePercentage(x, kAcaEnhancedApplicablePercentages)
+                                             : applicablePercentage(x, kAcaApplicablePercentages);
   return Json{{"value", std::isfinite(rate) ? Json(rate) : Json(nullptr)}};  // no band: infinity, null in JSON
 }
 Json jsComputeAcaSubsidy(const Json& a) {
@@ -321,7 +321,7 @@ Json jsComputeAcaSubsidy(const Json& a) {
 
 MedicaidStandardsInput standardsOf(const Json& a) {
   const Json* s = find(a, "standards");
-  return s ? medicaidStandardsFromJson(*s) : BUILT_IN_MEDICAID_STANDARDS;
+  return s ? medicaidStandardsFromJson(*s) : kBuiltInMedicaidStandards;
 }
 
 CsraMethod methodOf(const std::string& text) {
@@ -400,7 +400,7 @@ Json jsCountableResources(const Json& a) {
 Json jsMedicaidStandardsOf(const Json& a) {
   const Json& refData = refDataArg(a);
   if (const Json* s = find(refData, "medicaidStandards")) return *s;
-  const auto& b = BUILT_IN_MEDICAID_STANDARDS;
+  const auto& b = kBuiltInMedicaidStandards;
   return Json{{"ssiResourceStandard", {{"individual", b.ssiResourceStandardIndividual}}},
               {"mmmna", {{"standard", b.mmmna.standard}, {"alaska", b.mmmna.alaska}, {"hawaii", b.mmmna.hawaii}}},
               {"mmmnaMaximum", b.mmmnaMaximum},

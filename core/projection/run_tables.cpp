@@ -24,7 +24,7 @@ std::shared_ptr<const BundleRunTables> makeBundleRunTables(const refdata::Loaded
       tax::readFederalTaxData(federal),
       contributionTablesFrom(federal),
       iraLimitOf(federal),
-      ref.typed.federal.qlacPremiumLimit.value_or(benefits::DEFAULT_QLAC_PREMIUM_LIMIT),
+      ref.typed.federal.qlacPremiumLimit.value_or(benefits::kDefaultQlacPremiumLimit),
       ss,
       ssa::awiSeriesFromRefData(ref.value),
       taxYear != ref.value.end() && taxYear->is_number() ? taxYear->get<int64_t>() : ss.year,

@@ -42,8 +42,8 @@ AcaSubsidyResult computeAcaSubsidy(double magi, double householdSize, double ben
     out.premiumPaidAnnual = benchmark;
     return out;
   }
-  const double rate = enhanced ? applicablePercentage(x, ACA_ENHANCED_APPLICABLE_PERCENTAGES)
-                               : applicablePercentage(x, ACA_APPLICABLE_PERCENTAGES);
+  const double rate = enhanced ? applicablePercentage(x, kAcaEnhancedApplicablePercentages)
+                               : applicablePercentage(x, kAcaApplicablePercentages);
   const double contribution = std::min(magi * rate, benchmark);
   out.maxContributionAnnual = contribution;
   out.subsidyAnnual = std::max(0.0, benchmark - contribution);

@@ -11,7 +11,7 @@ struct PovertyLineParameters {
   double base = 15650;
   double perAdditional = 5540;
 };
-inline constexpr PovertyLineParameters DEFAULT_POVERTY_LINE{};
+inline constexpr PovertyLineParameters kDefaultPovertyLine{};
 
 struct ApplicablePercentageBand {
   double fplPctMin = 0;
@@ -22,12 +22,12 @@ struct ApplicablePercentageBand {
 };
 
 // Rev. Proc. 2025-25 (coverage year 2026).
-inline constexpr ApplicablePercentageBand ACA_APPLICABLE_PERCENTAGES[] = {
+inline constexpr ApplicablePercentageBand kAcaApplicablePercentages[] = {
     {1.00, 1.33, 0.0210, 0.0210, false}, {1.33, 1.50, 0.0314, 0.0419, false}, {1.50, 2.00, 0.0419, 0.0660, false},
     {2.00, 2.50, 0.0660, 0.0844, false}, {2.50, 3.00, 0.0844, 0.0996, false}, {3.00, 4.00, 0.0996, 0.0996, true},
 };
 // American Rescue Plan Act §9661 as extended by the Inflation Reduction Act §12001.
-inline constexpr ApplicablePercentageBand ACA_ENHANCED_APPLICABLE_PERCENTAGES[] = {
+inline constexpr ApplicablePercentageBand kAcaEnhancedApplicablePercentages[] = {
     {1.00, 1.33, 0, 0, false},
     {1.33, 1.50, 0, 0, false},
     {1.50, 2.00, 0, 0.02, false},
@@ -46,10 +46,10 @@ struct AcaSubsidyResult {
   bool enhancedSubsidies = false;
 };
 
-double federalPovertyLine(double householdSize, const PovertyLineParameters& params = DEFAULT_POVERTY_LINE);
+double federalPovertyLine(double householdSize, const PovertyLineParameters& params = kDefaultPovertyLine);
 // Infinity when no band holds the multiple.
 double applicablePercentage(double incomeMultiple, std::span<const ApplicablePercentageBand> schedule);
 AcaSubsidyResult computeAcaSubsidy(double magi, double householdSize, double benchmarkPremiumAnnual,
-                                   bool enhancedSubsidies, const PovertyLineParameters& params = DEFAULT_POVERTY_LINE);
+                                   bool enhancedSubsidies, const PovertyLineParameters& params = kDefaultPovertyLine);
 
 }  // namespace vel::benefits

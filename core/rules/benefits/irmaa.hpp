@@ -100,7 +100,7 @@ struct YearIrmaa {
   std::optional<int64_t> triggeredByMagiYear;
   double surchargeAnnual = 0;
 };
-inline const YearIrmaa NO_IRMAA{};
+inline const YearIrmaa kNoIrmaa{};
 
 struct IrmaaDetail {
   int64_t lookbackYear = 0;

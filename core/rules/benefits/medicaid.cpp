@@ -149,7 +149,7 @@ MedicaidStandardsInput medicaidStandardsFromJson(const Json& s) {
 
 MedicaidStandardsInput medicaidStandardsOf(const Json& refData) {
   const Json* s = member(refData, "medicaidStandards");
-  return s ? medicaidStandardsFromJson(*s) : BUILT_IN_MEDICAID_STANDARDS;
+  return s ? medicaidStandardsFromJson(*s) : kBuiltInMedicaidStandards;
 }
 
 MedicaidRules medicaidRulesForState(const Json& refData, std::string_view state) {

@@ -41,7 +41,7 @@ struct MedicaidStandardsInput {
   double csraMaximum = 162660;
 };
 // CMS, 2026 SSI and Spousal Impoverishment Standards (MMMNA and shelter from 1 July 2026).
-inline const MedicaidStandardsInput BUILT_IN_MEDICAID_STANDARDS{};
+inline const MedicaidStandardsInput kBuiltInMedicaidStandards{};
 
 struct MedicaidRules {
   bool curated = false;

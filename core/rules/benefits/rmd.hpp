@@ -14,7 +14,7 @@
 namespace vel::benefits {
 
 // Treas. Reg. §1.401(a)(9)-6 Q&A-17: QLAC premiums up to this limit are excluded.
-inline constexpr double DEFAULT_QLAC_PREMIUM_LIMIT = 210000;
+inline constexpr double kDefaultQlacPremiumLimit = 210000;
 
 // Replace with the generated type (plan `Individual`): the fields read here.
 struct RmdIndividualInput {
@@ -38,7 +38,7 @@ struct HouseholdRmd {
 int rmdStartAgeForBirthDate(std::string_view birthDate);
 int rmdStartAgeOf(const RmdIndividualInput& individual);
 double rmdBalanceAfterQlac(double priorYearEndBalance, std::optional<double> qlacExcludedAmount,
-                           double qlacLimit = DEFAULT_QLAC_PREMIUM_LIMIT);
+                           double qlacLimit = kDefaultQlacPremiumLimit);
 // Throws vel::Error for a negative balance or an age the table does not cover.
 RmdResult computeRmd(double priorYearEndBalance, const RmdIndividualInput& individual, int64_t year,
                      const refdata::RmdTable& table);

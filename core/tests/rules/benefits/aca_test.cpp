@@ -34,8 +34,8 @@ TEST(ApplicablePercentage, AtTheBreakpoints) {
       {4.00, 0.0996, 0.085}, {4.01, inf, 0.085},   {5.00, inf, 0.085},
   };
   for (const auto& c : cases) {
-    EXPECT_DOUBLE_EQ(applicablePercentage(c.x, ACA_APPLICABLE_PERCENTAGES), c.regular) << c.x;
-    EXPECT_DOUBLE_EQ(applicablePercentage(c.x, ACA_ENHANCED_APPLICABLE_PERCENTAGES), c.enhanced) << c.x;
+    EXPECT_DOUBLE_EQ(applicablePercentage(c.x, kAcaApplicablePercentages), c.regular) << c.x;
+    EXPECT_DOUBLE_EQ(applicablePercentage(c.x, kAcaEnhancedApplicablePercentages), c.enhanced) << c.x;
   }
 }
 

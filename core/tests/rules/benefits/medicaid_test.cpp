@@ -6,7 +6,7 @@
 namespace vel::benefits {
 namespace {
 
-const MedicaidStandardsInput& standards() { return BUILT_IN_MEDICAID_STANDARDS; }
+const MedicaidStandardsInput& standards() { return kBuiltInMedicaidStandards; }
 
 // 42 U.S.C. §1396r-5(f)(2) with the 2026 range 32,532 to 162,660 (CMS).
 TEST(Csra, ByMethod) {
@@ -130,7 +130,7 @@ struct BackstopFixture {
     in.individualCount = 2;
     in.scenarios = &scenarios;
     in.yearCosts = &costs;
-    in.standards = &BUILT_IN_MEDICAID_STANDARDS;
+    in.standards = &kBuiltInMedicaidStandards;
     in.rules = &rules;
     in.incomeByIndividual = {{"primary", 36000}, {"spouse", 12000}};
   }

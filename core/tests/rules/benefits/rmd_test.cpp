@@ -85,7 +85,7 @@ TEST(Rmd, QlacExclusion) {
                         {50000, 100000, 0},
                         {500000, std::nullopt, 500000},
                         {0, 10, 0}};
-  for (const auto& c : cases) EXPECT_EQ(rmdBalanceAfterQlac(c.balance, c.qlac, DEFAULT_QLAC_PREMIUM_LIMIT), c.after);
+  for (const auto& c : cases) EXPECT_EQ(rmdBalanceAfterQlac(c.balance, c.qlac, kDefaultQlacPremiumLimit), c.after);
 }
 
 TEST(Rmd, HouseholdTotalsLivingOwners) {
