@@ -1964,9 +1964,9 @@ const char* severityId(Sev s) { return s == Sev::info ? "info" : s == Sev::warni
 }  // namespace
 
 std::string_view incomeCategoryId(IncomeCategory c) {
-  static constexpr std::string_view ids[] = {"socialSecurity", "pension", "annuity", "vaBenefit",
-                                             "employment",     "rental",  "other",   "lumpSum"};
-  return ids[static_cast<int>(c)];
+  static constexpr std::string_view kIds[] = {"socialSecurity", "pension", "annuity", "vaBenefit",
+                                              "employment",     "rental",  "other",   "lumpSum"};
+  return kIds[static_cast<int>(c)];
 }
 
 std::optional<double> allocationEquityShare(const EnginePlan& plan, int64_t year) {

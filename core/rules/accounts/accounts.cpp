@@ -55,30 +55,30 @@ std::optional<Bucket> bucketFromId(std::string_view id) {
 }
 
 std::string_view taxClassId(TaxClass c) {
-  static constexpr std::string_view ids[] = {"taxable", "ordinary-deferred", "annuity", "hsa", "roth", "529"};
-  return ids[static_cast<int>(c)];
+  static constexpr std::string_view kIds[] = {"taxable", "ordinary-deferred", "annuity", "hsa", "roth", "529"};
+  return kIds[static_cast<int>(c)];
 }
 
 std::string_view taxClassLabel(TaxClass c) {
-  static constexpr std::string_view labels[] = {"Taxable", "Deferred", "Annuity", "HSA", "Roth", "529"};
-  return labels[static_cast<int>(c)];
+  static constexpr std::string_view kLabels[] = {"Taxable", "Deferred", "Annuity", "HSA", "Roth", "529"};
+  return kLabels[static_cast<int>(c)];
 }
 
 const AccountProfile& accountProfile(Bucket b) { return kProfiles[index(b)]; }
 
 Json accountProfileJson(Bucket b) {
   const AccountProfile& p = accountProfile(b);
-  static constexpr const char* wt[] = {"ltcg-basis-split", "ordinary", "tax-free", "exclusion-ratio"};
-  static constexpr const char* ep[] = {"none", "pct-10-under-59.5", "hsa-20-nonmedical"};
-  static constexpr const char* lg[] = {"none", "ira", "401k-group", "hsa", "simple"};
+  static constexpr const char* kWithdrawalTaxes[] = {"ltcg-basis-split", "ordinary", "tax-free", "exclusion-ratio"};
+  static constexpr const char* kEarlyPenalties[] = {"none", "pct-10-under-59.5", "hsa-20-nonmedical"};
+  static constexpr const char* kLimitGroups[] = {"none", "ira", "401k-group", "hsa", "simple"};
   Json j = Json::object();
   j["taxClass"] = std::string(taxClassId(p.taxClass));
   j["contributionBasis"] = p.preTaxContribution ? "pre-tax" : "post-tax";
   j["growthTaxed"] = p.growthTaxedAnnually ? "annual" : "deferred";
-  j["withdrawalTax"] = wt[static_cast<int>(p.withdrawalTax)];
+  j["withdrawalTax"] = kWithdrawalTaxes[static_cast<int>(p.withdrawalTax)];
   j["rmdRule"] = p.rmdOwnerAge ? "owner-age" : "none";
-  j["earlyPenalty"] = ep[static_cast<int>(p.earlyPenalty)];
-  j["contributionLimitGroup"] = lg[static_cast<int>(p.contributionLimitGroup)];
+  j["earlyPenalty"] = kEarlyPenalties[static_cast<int>(p.earlyPenalty)];
+  j["contributionLimitGroup"] = kLimitGroups[static_cast<int>(p.contributionLimitGroup)];
   j["tracksDeferredBasis"] = p.tracksDeferredBasis;
   return j;
 }

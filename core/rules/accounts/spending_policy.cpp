@@ -486,13 +486,14 @@ Json spendingPolicyOutcomeJson(const SpendingPolicyOutcome& o) {
 }
 
 double vpwRateForAge(double age) {
-  static constexpr double ages[] = {55, 60, 65, 70, 75, 80, 85, 90, 95, 100};
-  static constexpr double rates[] = {0.041, 0.044, 0.048, 0.054, 0.063, 0.076, 0.095, 0.124, 0.174, 0.278};
-  if (age <= ages[0]) return rates[0];
-  if (age >= ages[9]) return rates[9];
+  static constexpr double kAges[] = {55, 60, 65, 70, 75, 80, 85, 90, 95, 100};
+  static constexpr double kRates[] = {0.041, 0.044, 0.048, 0.054, 0.063, 0.076, 0.095, 0.124, 0.174, 0.278};
+  if (age <= kAges[0]) return kRates[0];
+  if (age >= kAges[9]) return kRates[9];
   for (int i = 0; i < 9; ++i)
-    if (age <= ages[i + 1]) return rates[i] + (rates[i + 1] - rates[i]) * (age - ages[i]) / (ages[i + 1] - ages[i]);
-  return rates[9];
+    if (age <= kAges[i + 1])
+      return kRates[i] + (kRates[i + 1] - kRates[i]) * (age - kAges[i]) / (kAges[i + 1] - kAges[i]);
+  return kRates[9];
 }
 
 double householdFactorForYear(const PolicyPlanFacts& plan, int64_t year, double sharedLivingFactor) {

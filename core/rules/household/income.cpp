@@ -9,9 +9,9 @@
 namespace vel::engine {
 
 std::string_view escalationKindId(EscalationRule::Kind k) {
-  static constexpr std::string_view ids[] = {"none",           "fixed",        "inflation", "ssa-cola",
-                                             "rrb-tier2-cola", "career-stage", "fers-cola"};
-  return ids[static_cast<int>(k)];
+  static constexpr std::string_view kIds[] = {"none",           "fixed",        "inflation", "ssa-cola",
+                                              "rrb-tier2-cola", "career-stage", "fers-cola"};
+  return kIds[static_cast<int>(k)];
 }
 
 double streamMonthFraction(const IncomeItem& s, int64_t year) {
