@@ -17,6 +17,9 @@
 #include <limits>
 #include "lib/bit_cast.hpp"
 
+// The constants keep fdlibm's names (P1, Lg1, ivln2_h, ...), so that the code can be
+// read line by line beside the original.
+// NOLINTBEGIN(readability-identifier-naming)
 namespace vel::dmath {
 namespace {
 
@@ -524,3 +527,4 @@ double pow(double x, double y) {
 }
 
 }  // namespace vel::dmath
+// NOLINTEND(readability-identifier-naming)
