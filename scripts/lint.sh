@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Checks the sources against the project's settings; run by `make lint`.
+# Checks the sources against the project's settings; run by `make test` and `make lint`.
 #   - no warning kept from the last native or wasm build (cmake/record-warnings.sh)
 #   - C++ layout: clang-format (.clang-format) over the tracked C++ sources
 #   - C++ naming and a few fault checks: clang-tidy (.clang-tidy) over core/ and host/
