@@ -199,9 +199,9 @@ TEST(EmbeddedInterface, HoldsEveryBuiltFileWithItsScriptHash) {
   }
   EXPECT_EQ(table.entries().size(), files);
   ASSERT_NE(table.find("/index.html"), nullptr);
-  std::set<std::string> hashes(table.script_hashes().begin(), table.script_hashes().end());
+  std::set<std::string> hashes(table.scriptHashes().begin(), table.scriptHashes().end());
   EXPECT_EQ(hashes, expectedHashes);
-  EXPECT_EQ(table.script_hashes().size(), expectedHashes.size());
+  EXPECT_EQ(table.scriptHashes().size(), expectedHashes.size());
   for (const auto& h : hashes) EXPECT_EQ(h.size(), 53u) << h;
   // The built page carries the placeholder the host replaces.
   EXPECT_NE(table.get("/index.html")->find(std::string(kNoncePlaceholder)), std::string::npos);

@@ -57,7 +57,7 @@ public:
     settings.assetScheme = std::string(kAssetScheme);
     settings.localDataDir = folders_.localData;
     settings.messageChannel = std::string(kMessageChannel);
-    settings.documentStartScripts = PluginHost::page_scripts();
+    settings.documentStartScripts = PluginHost::pageScripts();
     platform_.init(settings);
     platform_.setDefaultIcon(context_.defaultIcon, kIconSize, kIconSize);
     platform_.setSchemeHandler(std::string(kScheme), [this](const platform::SchemeRequest& r) {

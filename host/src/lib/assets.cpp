@@ -29,7 +29,7 @@ std::optional<std::string> AssetTable::get(std::string_view key) const {
   return out;
 }
 
-std::vector<std::string> AssetTable::csp_hashes(std::string_view) const {
+std::vector<std::string> AssetTable::cspHashes(std::string_view) const {
   // The one page has no inline script or style of its own to hash.
   return {scriptHashes_.begin(), scriptHashes_.end()};
 }
@@ -93,7 +93,7 @@ std::optional<ServedAsset> serve_asset(const AssetTable& table, std::string_view
   if (served.ends_with(".html")) {
     NoncedPage page = inject_nonces(out.body, nonce);
     out.body = std::move(page.html);
-    out.contentSecurityPolicy = compose_csp(table.csp_hashes(served), page.scriptNonces, page.styleNonces);
+    out.contentSecurityPolicy = compose_csp(table.cspHashes(served), page.scriptNonces, page.styleNonces);
   }
   return out;
 }

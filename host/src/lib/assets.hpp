@@ -30,10 +30,10 @@ public:
   // stored stream is damaged.
   std::optional<std::string> get(std::string_view key) const;
   // The page's own hashes (none for our one page) followed by every script hash.
-  std::vector<std::string> csp_hashes(std::string_view pageKey) const;
+  std::vector<std::string> cspHashes(std::string_view pageKey) const;
 
   std::span<const EmbeddedAsset> entries() const { return entries_; }
-  std::span<const std::string_view> script_hashes() const { return scriptHashes_; }
+  std::span<const std::string_view> scriptHashes() const { return scriptHashes_; }
 
 private:
   std::span<const EmbeddedAsset> entries_;

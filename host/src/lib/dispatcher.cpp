@@ -157,8 +157,8 @@ std::optional<std::string> executable_name(const std::string& procDir) {
   if (n <= 0) return std::nullopt;
   std::string path(buf, static_cast<size_t>(n));
   // A running program whose file was replaced since it started still is that program.
-  constexpr std::string_view deleted = " (deleted)";
-  if (path.ends_with(deleted)) path.resize(path.size() - deleted.size());
+  constexpr std::string_view kDeleted = " (deleted)";
+  if (path.ends_with(kDeleted)) path.resize(path.size() - kDeleted.size());
   auto slash = path.rfind('/');
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }

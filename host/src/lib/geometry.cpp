@@ -39,10 +39,10 @@ public:
   }
   bool key(string_t& k) override {
     if (depth_ != 1) return true;
-    static constexpr std::array<const char*, 4> names{"x", "y", "width", "height"};
+    static constexpr std::array<const char*, 4> kNames{"x", "y", "width", "height"};
     currentKey_ = -1;
     for (int i = 0; i < 4; ++i)
-      if (k == names[i]) {
+      if (k == kNames[i]) {
         if (++seen_[i] > 1) return fail("duplicate field `" + k + "`");
         currentKey_ = i;
       }

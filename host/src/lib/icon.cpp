@@ -13,14 +13,14 @@ Rgb mix(Rgb a, Rgb b, double t) { return {a.r + (b.r - a.r) * t, a.g + (b.g - a.
 
 // Coverage of pixel (px, py) by the rounded square, by 4×4 supersampling.
 double coverage(int px, int py) {
-  constexpr double radius = 7.0;
+  constexpr double kRadius = 7.0;
   int inside = 0;
   for (int sy = 0; sy < 4; ++sy)
     for (int sx = 0; sx < 4; ++sx) {
       double x = px + (sx + 0.5) / 4, y = py + (sy + 0.5) / 4;
-      double cx = std::fmin(std::fmax(x, radius), kIconSize - radius);
-      double cy = std::fmin(std::fmax(y, radius), kIconSize - radius);
-      if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= radius * radius) ++inside;
+      double cx = std::fmin(std::fmax(x, kRadius), kIconSize - kRadius);
+      double cy = std::fmin(std::fmax(y, kRadius), kIconSize - kRadius);
+      if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= kRadius * kRadius) ++inside;
     }
   return inside / 16.0;
 }

@@ -7,7 +7,7 @@
 namespace vel::host {
 
 std::string mime_type_for(std::string_view path) {
-  static constexpr std::pair<std::string_view, std::string_view> types[] = {
+  static constexpr std::pair<std::string_view, std::string_view> kTypes[] = {
       {".html", "text/html; charset=utf-8"},
       {".htm", "text/html; charset=utf-8"},
       {".js", "text/javascript; charset=utf-8"},
@@ -43,7 +43,7 @@ std::string mime_type_for(std::string_view path) {
     return "application/octet-stream";
   std::string ext(path.substr(dot));
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-  for (const auto& [e, type] : types)
+  for (const auto& [e, type] : kTypes)
     if (e == ext) return std::string(type);
   return "application/octet-stream";
 }

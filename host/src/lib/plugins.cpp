@@ -501,7 +501,7 @@ void PluginHost::saveWindowStates() {
   writeJsonFileAtomically(folders_.windowStateFile, stored);
 }
 
-std::vector<std::string> PluginHost::page_scripts() {
+std::vector<std::string> PluginHost::pageScripts() {
   const std::string post = "window.webkit.messageHandlers." + std::string(kMessageChannel) + ".postMessage";
   return {
       // Links that ask for a new window and lead outside go to the desktop's handler.

@@ -35,7 +35,7 @@ public:
 
   // Scripts every page gets before its own: link clicks to the opener, alert and
   // confirm to host dialogs, and the event receiver.
-  static std::vector<std::string> page_scripts();
+  static std::vector<std::string> pageScripts();
 
   // Window-state: re-applies the remembered flags to a newly created pop-out, and
   // remembers them when a window closes.
