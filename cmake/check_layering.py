@@ -3,15 +3,13 @@
 
     check_layering.py CORE_DIR STAMP
 
-The layers, lowest first:
-  lib/        shared helpers: includes nothing from another folder of the core
-  rules/**    tax and benefit rules: nothing from projection/ or bindings/
-  bindings/   the JSON boundary: nothing below it includes bindings/
-
-Includes are written from the core's root ("rules/tax/brackets.hpp"), so the first
-folder of an included path names the area it comes from. Tests, the command-line
-driver and the fuzz targets sit above everything and are not checked. On success the
-stamp file is touched; otherwise every offending include is listed and the build stops.
+Each folder of the core may include from itself and from the folders listed for it in
+MAY_USE (the table in README.md); bindings/ may include everything. Includes are
+written from the core's root ("rules/tax/brackets.hpp"), so the first folder of an
+included path names the area it comes from; an include without a folder is beside
+the including file. Tests, the command-line driver and the fuzz targets sit above
+everything and are not checked. On success the stamp file is touched; otherwise every
+offending include is listed and the build stops.
 """
 from __future__ import annotations
 
@@ -55,18 +53,41 @@ PENDING = {
     ("rules/household/property.cpp", "projection/plan_fields.hpp"),
     ("rules/household/survivors.cpp", "projection/plan_fields.hpp"),
     ("rules/household/income.hpp", "projection/model.hpp"),
+    # The plan's assumption defaults and hooks read the reference-data store, and the
+    # care tables name the plan's record; both wait for the plan/refdata split.
+    ("plan/assumptions.cpp", "refdata/store.hpp"),
+    ("plan/hooks.cpp", "refdata/store.hpp"),
+    ("refdata/care.hpp", "plan/plan.gen.hpp"),
+}
+
+
+BELOW_PROJECTION = {"projection", "rules", "plan", "refdata", "schema", "lib"}
+MAY_USE = {
+    "lib": set(),
+    "schema": {"lib"},
+    "plan": {"lib", "schema"},
+    "refdata": {"lib", "schema"},
+    "rules": {"lib", "refdata"},
+    "projection": {"rules", "plan", "refdata", "schema", "lib"},
+    "care": BELOW_PROJECTION,
+    "risk": BELOW_PROJECTION,
+    "decisions": BELOW_PROJECTION,
+    "health": BELOW_PROJECTION,
+    "reports": BELOW_PROJECTION,
+    "storage": {"plan", "lib"},
 }
 
 
 def refusal(area: str, included_area: str) -> str | None:
     """Why a file in `area` may not include from `included_area`, or None."""
-    if area == "lib" and included_area != "lib":
-        return "lib/ includes nothing from another folder of the core"
-    if area == "rules" and included_area in ("projection", "bindings"):
-        return f"rules/ includes nothing from {included_area}/"
-    if included_area == "bindings" and area != "bindings":
-        return "only bindings/ includes bindings/"
-    return None
+    if area == "bindings" or included_area == area:
+        return None
+    if area not in MAY_USE:
+        return f"{area}/ is not in the core's layering (cmake/check_layering.py MAY_USE, README.md)"
+    allowed = MAY_USE[area]
+    if included_area in allowed:
+        return None
+    return f"{area}/ may use only {', '.join(sorted(allowed)) or 'itself'}"
 
 
 def main() -> int:
