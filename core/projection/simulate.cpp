@@ -1048,7 +1048,7 @@ private:
   struct OtherCosts {
     double total = 0, optional = 0, optionalLifestyle = 0;
     const EducationResult& education;  // the run's, rewritten every year
-    EducationFundingResult funding;
+    EducationFundingResult funding{};
   };
 
   // Step 5's cost lines beside the budget lines: medical, long-term care net of its
