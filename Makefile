@@ -39,7 +39,7 @@ native: ui
 	@[ -f $(NATIVE)/build.ninja ] || cmake -S . -B $(NATIVE) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 	ninja -C $(NATIVE) -j $(JOBS)
 
-test: build lint test-native test-ui test-browser test-host
+test: build test-native test-ui test-browser test-host lint
 
 # Build warnings, C++ layout and naming, TypeScript lint and layout (scripts/lint.sh).
 lint:
