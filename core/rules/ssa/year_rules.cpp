@@ -133,7 +133,7 @@ void addSpousalTopUps(ProjectedIncome& out, const IncomeProjector& projector, in
   const double fraction =
       std::min(engine::streamMonthFraction(*streams[0], year), engine::streamMonthFraction(*streams[1], year));
   const TopUpYear y = topUpYear(plan, year, currentYear, fraction);
-  static constexpr std::string_view who[2] = {"primary", "spouse"};
+  static constexpr std::string_view kWho[2] = {"primary", "spouse"};
   for (int k = 0; k < 2; ++k) {
     const IncomeItem& own = *streams[k];
     const IncomeItem& partner = *streams[1 - k];
@@ -142,7 +142,7 @@ void addSpousalTopUps(ProjectedIncome& out, const IncomeProjector& projector, in
     const double annual = spousalTopUpAnnual(
         {own.ssaPia, lacksRecordedPia(own.ssaPia, own.monthlyToday), partner.ssaPia, birthYear, later}, y);
     if (annual > 0)
-      engine::addSocialSecurityRow(out, plan, {"__ss_spousal_topup_", who[k], "__"}, {"SS Spousal Top-Up"}, who[k],
+      engine::addSocialSecurityRow(out, plan, {"__ss_spousal_topup_", kWho[k], "__"}, {"SS Spousal Top-Up"}, kWho[k],
                                    annual);
   }
 }
