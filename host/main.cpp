@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <exception>
 
-#include "lib/app.hpp"
+#include "app/app.hpp"
 
 namespace {
 

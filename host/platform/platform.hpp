@@ -158,6 +158,11 @@ public:
   virtual void setSchemeHandler(const std::string& scheme, SchemeHandler handler) = 0;
   virtual void setMessageHandler(MessageHandler handler) = 0;
   virtual void setDefaultIcon(const std::vector<uint8_t>& rgba, int width, int height) = 0;
+  // How a page's script reaches the host on this platform: a script function
+  // expression, `function(message) {…}`, that sends one call on the named channel
+  // and answers a promise of {ok: true, value} or {ok: false, error}. The host's
+  // own document-start scripts call the host through it.
+  virtual std::string pageTransport(const std::string& messageChannel) const = 0;
 
   virtual Window* createWindow(const WindowSpec& spec) = 0;
   virtual Window* findWindow(const std::string& label) = 0;

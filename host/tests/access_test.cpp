@@ -5,12 +5,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
+#include "access/access.hpp"
+#include "access/scope.hpp"
 #include "fakes.hpp"
-#include "lib/access.hpp"
-#include "lib/fs_plugin.hpp"
-#include "lib/scope.hpp"
-#include "lib/serve.hpp"
+#include "plugins/fs_plugin.hpp"
+#include "serve/serve.hpp"
 
 namespace vel::host {
 namespace {
@@ -256,6 +257,28 @@ TEST_F(FileScopes, MalformedArgumentsAreRefusedWithASentenceAndChangeNothing) {
     EXPECT_NE(out["refused"].get<std::string>().find(c.fragment), std::string::npos) << out.dump();
     EXPECT_FALSE(fs::exists(target)) << c.command << " " << c.args.dump();
   }
+}
+
+TEST_F(FileScopes, WritesReplaceTheFileAndAppendsKeepWhatWasThere) {
+  const std::string target = p("config/local.velmoor.desktop/working.velplan.json");
+  auto contents = [&] {
+    std::ifstream in(target, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  };
+  ASSERT_TRUE(run("main", "write_text_file", {{"path", target}, {"contents", "first, longer"}}).contains("value"));
+  ASSERT_TRUE(run("main", "write_text_file", {{"path", target}, {"contents", "plan"}}).contains("value"));
+  EXPECT_EQ(contents(), "plan");
+  ASSERT_TRUE(run("main", "write_file", {{"path", target}, {"data", {33, 10}}, {"append", true}}).contains("value"));
+  EXPECT_EQ(contents(), "plan!\n");
+
+  // A folder that is not there: the page hears why, and nothing is created.
+  const std::string missing = p("config/local.velmoor.desktop/no-such-folder/x.json");
+  Json out = run("main", "write_text_file", {{"path", missing}, {"contents", "x"}, {"append", true}});
+  ASSERT_TRUE(out.contains("refused")) << out.dump();
+  EXPECT_EQ(out["refused"], "failed to write file at path: " + missing + " with error: No such file or directory");
+  EXPECT_FALSE(fs::exists(p("config/local.velmoor.desktop/no-such-folder")));
 }
 
 TEST_F(FileScopes, PickedFilesAndFoldersBecomeReachableAndPersist) {

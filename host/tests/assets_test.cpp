@@ -8,9 +8,9 @@
 #include <set>
 #include <sstream>
 
-#include "lib/assets.hpp"
-#include "lib/base64.hpp"
-#include "lib/csp.hpp"
+#include "serve/assets.hpp"
+#include "serve/csp.hpp"
+#include "util/base64.hpp"
 
 namespace vel::host {
 namespace {

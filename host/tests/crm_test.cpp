@@ -12,10 +12,10 @@
 #include <mutex>
 #include <thread>
 
+#include "commands/crm.hpp"
+#include "commands/dispatcher.hpp"
+#include "commands/tasks.hpp"
 #include "fakes.hpp"
-#include "lib/crm.hpp"
-#include "lib/dispatcher.hpp"
-#include "lib/tasks.hpp"
 
 namespace vel::host {
 namespace {

@@ -6,9 +6,9 @@
 
 #include <thread>
 
+#include "commands/dispatcher.hpp"
+#include "commands/tasks.hpp"
 #include "fakes.hpp"
-#include "lib/dispatcher.hpp"
-#include "lib/tasks.hpp"
 
 namespace vel::host {
 namespace {

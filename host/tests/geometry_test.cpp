@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "lib/geometry.hpp"
+#include "app/geometry.hpp"
 
 namespace vel::host {
 namespace {

@@ -1,7 +1,7 @@
 // The default window icon's shape.
 #include <gtest/gtest.h>
 
-#include "lib/icon.hpp"
+#include "app/icon.hpp"
 
 namespace vel::host {
 namespace {

@@ -6,8 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/setup.hpp"
 #include "fakes.hpp"
-#include "lib/setup.hpp"
 
 namespace vel::host {
 namespace {

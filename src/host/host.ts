@@ -1,7 +1,7 @@
 // Typed access to the native host for every page: the host's own commands, the
 // platform plug-ins (files, dialogs, HTTP, opener, window state) and the events
 // between windows. Everything goes through `invoke`; in a plain browser the
-// in-page stand-in answers (see invoke.ts).
+// in-page stand-in answers (see transport.browser.ts).
 import { invoke, isInHost } from './invoke';
 
 export interface PlatformInfo {

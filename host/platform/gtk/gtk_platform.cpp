@@ -456,6 +456,12 @@ public:
     return opened;
   }
 
+  // Every window registers a script-message handler with reply under the channel's
+  // name; its postMessage answers with the promise the page awaits.
+  std::string pageTransport(const std::string& messageChannel) const override {
+    return "function(m){return window.webkit.messageHandlers." + messageChannel + ".postMessage(m);}";
+  }
+
   Folders folders() const override {
     return Folders{g_get_user_config_dir(), g_get_user_data_dir(), g_get_user_cache_dir(), g_get_home_dir()};
   }

@@ -1,0 +1,165 @@
+#include "app/app.hpp"
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <optional>
+
+#include "app/icon.hpp"
+#include "app/manifest.hpp"
+#include "app/setup.hpp"
+#include "commands/dispatcher.hpp"
+#include "commands/tasks.hpp"
+#include "platform/platform.hpp"
+#include "plugins/plugins.hpp"
+#include "serve/serve.hpp"
+
+namespace vel::host {
+
+namespace {
+
+constexpr size_t kContextStack = 8u * 1024 * 1024;
+
+std::string joinPath(const std::string& base, std::string_view leaf) {
+  if (base.empty()) return {};
+  return (std::filesystem::path(base) / leaf).string();
+}
+
+void debugLog(const std::string& line) {
+#ifndef NDEBUG
+  std::fprintf(stderr, "[vel] %s\n", line.c_str());
+#else
+  (void)line;
+#endif
+}
+
+class Host {
+public:
+  Host(platform::Platform& platform, AppContext context)
+      : platform_(platform), context_(std::move(context)), tasks_(4) {
+    platform::Folders base = platform_.folders();
+    folders_.config = joinPath(base.config, kIdentifier);
+    folders_.localData = joinPath(base.data, kIdentifier);
+    folders_.cache = joinPath(base.cache, kIdentifier);
+    folders_.log = joinPath(folders_.localData, "logs");
+    folders_.home = base.home;
+    env_.tasks = &tasks_;
+    PluginFolders pf;
+    pf.vars = ScopeVariables{folders_.config, folders_.localData, folders_.cache, folders_.log, folders_.home};
+    pf.cookieFile = joinPath(folders_.localData, ".cookies");
+    pf.windowStateFile = joinPath(folders_.config, ".window-state.json");
+    plugins_ = std::make_unique<PluginHost>(platform_, pf, tasks_, context_.package);
+  }
+
+  void build() {
+    platform::PlatformSettings settings;
+    settings.scheme = std::string(kScheme);
+    settings.assetScheme = std::string(kAssetScheme);
+    settings.localDataDir = folders_.localData;
+    settings.messageChannel = std::string(kMessageChannel);
+    settings.documentStartScripts = PluginHost::pageScripts(platform_.pageTransport(settings.messageChannel));
+    platform_.init(settings);
+    platform_.setDefaultIcon(context_.defaultIcon, kIconSize, kIconSize);
+    platform_.setSchemeHandler(std::string(kScheme), [this](const platform::SchemeRequest& r) {
+      return serve_page_request(*context_.assets, r, &random_nonce, &debugLog);
+    });
+    ScopeVariables vars{folders_.config, folders_.localData, folders_.cache, folders_.log, folders_.home};
+    platform_.setSchemeHandler(std::string(kAssetScheme),
+                               [vars](const platform::SchemeRequest& r) { return serve_course_media(r, vars); });
+    platform_.setMessageHandler([this](platform::Window& caller, const Json& message,
+                                       std::shared_ptr<platform::Reply> reply) { onCall(caller, message, reply); });
+
+    platform::WindowSpec main;
+    main.label = std::string(kMainLabel);
+    main.title = std::string(kMainTitle);
+    main.url = std::string(kOrigin) + "/" + std::string(kMainPage);
+    main.width = kMainWidth;
+    main.height = kMainHeight;
+    main.visible = false;
+    platform::Window* window = platform_.createWindow(main);
+    if (!window) throw std::runtime_error("the main window could not be created");
+    plugins_->attachWindow(*window);
+
+    setup_main_window(platform_, joinPath(folders_.config, "window-geometry.json"));
+  }
+
+  int runLoop() { return platform_.run(); }
+
+private:
+  void onCall(platform::Window& caller, const Json& message, const std::shared_ptr<platform::Reply>& reply) {
+    if (!message.is_object() || !message.contains("cmd") || !message["cmd"].is_string()) {
+      reply->reject("The host could not read the call.");
+      return;
+    }
+    std::string name = message["cmd"].get<std::string>();
+    static const Json noArgs = Json::object();
+    const Json& args = message.contains("args") ? message["args"] : noArgs;
+    // Plug-in and core-area commands go through the access table; the host's own
+    // commands are open to every window.
+    if (name.rfind("plugin:", 0) == 0) {
+      plugins_->handle(name, args, caller, reply);
+      return;
+    }
+    if (dispatch_command(name, args, &caller, reply, env_)) return;
+    reply->reject("Command " + name + " not found");
+  }
+
+  platform::Platform& platform_;
+  AppContext context_;
+  AppFolders folders_;
+  TaskRunner tasks_;
+  DispatchEnv env_;
+  std::unique_ptr<PluginHost> plugins_;
+};
+
+}  // namespace
+
+AppContext generate_context() {
+  AppContext c;
+  c.assets = &embedded_assets();
+  c.defaultIcon = default_window_icon();
+  c.package = PackageInfo{std::string(kProductName),
+                          std::string(kVersion),
+                          kVersionMajor,
+                          kVersionMinor,
+                          kVersionPatch,
+                          std::string(kAuthors),
+                          std::string(kDescription),
+                          std::string(kPackageName)};
+  return c;
+}
+
+int run() {
+  std::unique_ptr<platform::Platform> platform = platform::createPlatform();
+
+  std::optional<AppContext> context;
+  bool contextFailed = false;
+  std::string threadError;
+  bool started = platform::runOnThreadWithStack(
+      kContextStack,
+      [&] {
+        try {
+          context = generate_context();
+        } catch (...) { contextFailed = true; }
+      },
+      threadError);
+  if (!started) {
+    std::fprintf(stderr, "unable to create thread with 8MiB stack: %s\n", threadError.c_str());
+    return kStartupFailure;
+  }
+  if (contextFailed || !context) {
+    std::fprintf(stderr, "error: the generated application context failed during creation\n");
+    return kStartupFailure;
+  }
+
+  try {
+    Host host(*platform, std::move(*context));
+    host.build();
+    return host.runLoop();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "error while running the application: %s\n", e.what());
+    return kStartupFailure;
+  }
+}
+
+}  // namespace vel::host

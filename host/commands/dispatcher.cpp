@@ -1,0 +1,238 @@
+#include "commands/dispatcher.hpp"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "commands/tasks.hpp"
+#include "commands/tokenizer.hpp"
+#include "util/utf8.hpp"
+
+namespace vel::host {
+namespace {
+
+// The build target's constants.
+constexpr const char* kOs = "linux";
+constexpr const char* kArch = "x86_64";
+constexpr const char* kFamily = "unix";
+
+constexpr const char* kNarrationOnlyInDev = "AI narration is only available in a local dev build.";
+constexpr const char* kLessonAudioOnlyInDev = "Editing built-in lesson audio is only available in a local dev build.";
+constexpr const char* kLessonImagesOnlyInDev = "Editing built-in lesson images is only available in a local dev build.";
+constexpr const char* kLessonsOnlyInDev = "Editing built-in lessons is only available in a local dev build.";
+
+// Commands that reach the network or look at other processes answer only the main
+// window; a pop-out has no business with either.
+void requireMain(platform::Window* caller, const std::string& command) {
+  if (!caller || caller->label() != "main") throw CommandError("Only the main window can use " + command + ".");
+}
+
+void requireWindow(platform::Window* caller) {
+  if (!caller || !caller->alive()) throw CommandError("The calling web view is not a window.");
+}
+
+// A development-build command: its arguments are read (so their errors come first)
+// and the call is refused.
+struct Refusal {
+  const char* name;
+  const char* sentence;
+  void (*read)(const Args&);
+};
+
+const Refusal kRefusals[] = {
+    {"dev_generate_tts_audio", kNarrationOnlyInDev,
+     [](const Args& a) {
+       a.string("text");
+       a.string("voice");
+       a.optionalString("instructions");
+       a.optionalString("apiKeyOverride");
+     }},
+    {"dev_validate_openai_api_key", kNarrationOnlyInDev, [](const Args& a) { a.string("apiKey"); }},
+    {"dev_has_openai_api_key", kNarrationOnlyInDev, [](const Args&) {}},
+    {"dev_read_source_file", "Reading source files is only available in a local dev build.",
+     [](const Args& a) { a.string("path"); }},
+    {"dev_list_lesson_audio_files", kLessonAudioOnlyInDev, [](const Args&) {}},
+    {"dev_list_lesson_image_files", kLessonImagesOnlyInDev, [](const Args&) {}},
+    {"dev_write_lesson_image_file", kLessonImagesOnlyInDev,
+     [](const Args& a) {
+       a.string("filename");
+       a.bytes("bytes");
+     }},
+    {"dev_delete_lesson_image_file", kLessonImagesOnlyInDev, [](const Args& a) { a.string("filename"); }},
+    {"dev_save_openai_api_key", kNarrationOnlyInDev, [](const Args& a) { a.string("apiKey"); }},
+    {"dev_write_source_file", "Editing source files is only available in a local dev build.",
+     [](const Args& a) {
+       a.string("path");
+       a.string("content");
+     }},
+    {"dev_write_lesson_file", kLessonsOnlyInDev,
+     [](const Args& a) {
+       a.string("filename");
+       a.string("content");
+     }},
+    {"dev_delete_lesson_file", kLessonsOnlyInDev, [](const Args& a) { a.string("filename"); }},
+    {"dev_write_lesson_audio_file", kLessonAudioOnlyInDev,
+     [](const Args& a) {
+       a.string("filename");
+       a.bytes("bytes");
+     }},
+    {"dev_delete_lesson_audio_file", kLessonAudioOnlyInDev, [](const Args& a) { a.string("filename"); }},
+    {"dev_write_pronunciation_catalog", "Editing the pronunciation catalog is only available in a local dev build.",
+     [](const Args& a) { a.string("content"); }},
+};
+
+bool isAsync(std::string_view name) {
+  return name == "vel_crm_fetch" || name == "dev_generate_tts_audio" || name == "dev_validate_openai_api_key";
+}
+
+Json runCommand(const std::string& name, const Json& json, platform::Window* caller, const std::string& callerLabel,
+                const DispatchEnv& env) {
+  Args args(json, name);
+  if (name == "get_platform_info") return Json{{"os", kOs}, {"arch", kArch}, {"family", kFamily}};
+  if (name == "print_webview") {
+    requireWindow(caller);
+    if (!caller->print()) throw CommandError("The window could not start printing.");
+    return nullptr;
+  }
+  if (name == "show_main_window") {
+    requireWindow(caller);
+    if (!caller->show()) throw CommandError("The window could not be shown.");
+    if (!caller->focus()) throw CommandError("The window could not take the focus.");
+    return nullptr;
+  }
+  if (name == "lock_identity") {
+    LockIdentity id = lock_identity();
+    return Json{{"user", id.user}, {"host", id.host}, {"os", kOs}, {"pid", id.pid}, {"pidStartedAt", id.pidStartedAt}};
+  }
+  if (name == "lock_holder_alive") {
+    uint32_t pid = args.u32("pid");
+    auto startedAt = args.optionalU64("startedAt");
+    if (callerLabel != "main") throw CommandError("Only the main window can use lock_holder_alive.");
+    return lock_holder_alive(pid, startedAt);
+  }
+  if (name == "vel_crm_fetch") {
+    CrmRequest req{args.string("baseUrl"), args.string("token"), args.string("method"), args.string("path"),
+                   args.optionalJson("body")};
+    if (callerLabel != "main") throw CommandError("Only the main window can use vel_crm_fetch.");
+    CrmReply reply = crm_fetch(req, env.crm);
+    return Json{{"status", reply.status}, {"body", reply.body}};
+  }
+  if (name == "dev_count_tts_tokens") {
+    std::string text = args.string("text");
+    if (callerLabel != "main") throw CommandError("Only the main window can use dev_count_tts_tokens.");
+    return count_tts_tokens(text);
+  }
+  for (const Refusal& r : kRefusals)
+    if (name == r.name) {
+      r.read(args);
+      throw CommandError(r.sentence);
+    }
+  throw CommandError("Command " + name + " not found");
+}
+
+void answer(const std::string& name, const Json& args, platform::Window* caller, const std::string& callerLabel,
+            platform::Reply& reply, const DispatchEnv& env) {
+  try {
+    reply.resolve(runCommand(name, args, caller, callerLabel, env));
+  } catch (const CommandError& e) { reply.reject(e.what()); } catch (const std::exception& e) {
+    reply.reject(std::string("The command ") + name + " failed: " + e.what());
+  }
+}
+
+std::string readWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return {};
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The executable's file name, as the process table names the process.
+std::optional<std::string> executable_name(const std::string& procDir) {
+  char buf[4096];
+  ssize_t n = readlink((procDir + "/exe").c_str(), buf, sizeof buf - 1);
+  if (n <= 0) return std::nullopt;
+  std::string path(buf, static_cast<size_t>(n));
+  // A running program whose file was replaced since it started still is that program.
+  constexpr std::string_view kDeleted = " (deleted)";
+  if (path.ends_with(kDeleted)) path.resize(path.size() - kDeleted.size());
+  auto slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+const std::vector<std::string_view>& command_names() {
+  static const std::vector<std::string_view> names = [] {
+    std::vector<std::string_view> n{"get_platform_info", "print_webview", "show_main_window",    "lock_identity",
+                                    "lock_holder_alive", "vel_crm_fetch", "dev_count_tts_tokens"};
+    for (const Refusal& r : kRefusals) n.emplace_back(r.name);
+    return n;
+  }();
+  return names;
+}
+
+bool dispatch_command(const std::string& name, const Json& args, platform::Window* caller,
+                      std::shared_ptr<platform::Reply> reply, const DispatchEnv& env) {
+  const auto& names = command_names();
+  if (std::find(names.begin(), names.end(), name) == names.end()) return false;
+  std::string callerLabel = caller ? caller->label() : std::string();
+  if (isAsync(name) && env.tasks) {
+    // The window is not touched from the task, only its label.
+    env.tasks->spawn([name, args, callerLabel, reply, env] { answer(name, args, nullptr, callerLabel, *reply, env); });
+    return true;
+  }
+  answer(name, args, caller, callerLabel, *reply, env);
+  return true;
+}
+
+std::optional<uint64_t> process_start_time(uint32_t pid) {
+  std::string stat = readWhole("/proc/" + std::to_string(pid) + "/stat");
+  auto close = stat.rfind(')');
+  if (close == std::string::npos) return std::nullopt;
+  std::istringstream fields(stat.substr(close + 1));
+  std::string field;
+  // After the command name: state is field 3; the start time is field 22.
+  for (int i = 3; i <= 22; ++i)
+    if (!(fields >> field)) return std::nullopt;
+  unsigned long long ticks = std::strtoull(field.c_str(), nullptr, 10);
+  std::istringstream procStat(readWhole("/proc/stat"));
+  std::string line;
+  unsigned long long bootTime = 0;
+  while (std::getline(procStat, line))
+    if (line.rfind("btime ", 0) == 0) bootTime = std::strtoull(line.c_str() + 6, nullptr, 10);
+  long hz = sysconf(_SC_CLK_TCK);
+  if (bootTime == 0 || hz <= 0) return std::nullopt;
+  return bootTime + ticks / static_cast<unsigned long long>(hz);
+}
+
+LockIdentity lock_identity() {
+  LockIdentity id{"unknown", "unknown", static_cast<uint32_t>(getpid()), 0};
+  struct passwd pw;
+  struct passwd* found = nullptr;
+  char buf[4096];
+  if (getpwuid_r(geteuid(), &pw, buf, sizeof buf, &found) == 0 && found && found->pw_name &&
+      is_valid_utf8(found->pw_name) && *found->pw_name)
+    id.user = found->pw_name;
+  char host[256] = {};
+  if (gethostname(host, sizeof host - 1) == 0 && *host && is_valid_utf8(host)) id.host = host;
+  id.pidStartedAt = process_start_time(id.pid).value_or(0);
+  return id;
+}
+
+bool lock_holder_alive(uint32_t pid, std::optional<uint64_t> startedAt) {
+  if (pid == 0) return false;
+  auto theirs = executable_name("/proc/" + std::to_string(pid));
+  auto ours = executable_name("/proc/self");
+  if (!theirs || !ours || *theirs != *ours) return false;
+  if (startedAt && *startedAt != 0) {
+    auto started = process_start_time(pid);
+    if (!started || *started != *startedAt) return false;
+  }
+  return true;
+}
+
+}  // namespace vel::host

@@ -1,0 +1,134 @@
+#include "plugins/fs_plugin.hpp"
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "storage/atomic_file.hpp"
+
+namespace vel::host {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::set<std::string> kKnown{"exists",          "mkdir",      "read_dir", "read_text_file", "read_file",
+                                   "write_text_file", "write_file", "remove",   "rename",         "stat"};
+
+std::string admitted(const Args& args, const char* key, const std::vector<const CommandScope*>& scopes,
+                     const ScopeVariables& vars) {
+  std::string path = args.string(key);
+  if (!path_admitted(path, scopes, vars)) throw CommandError("forbidden path: " + path);
+  return path;
+}
+
+std::string readAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw CommandError("failed to open file at path: " + path + " with error: " + std::strerror(errno));
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Appending reads the file first: the whole file is replaced either way, so a
+// failed write never leaves it half written.
+void writeAll(const std::string& path, const std::string& bytes, bool append) {
+  std::string contents;
+  std::error_code ec;
+  if (append && fs::exists(path, ec)) contents = readAll(path);
+  contents += bytes;
+  if (std::error_code failed = write_file_atomically(path, contents))
+    throw CommandError("failed to write file at path: " + path + " with error: " + failed.message());
+}
+
+Json statJson(const std::string& path, bool follow) {
+  struct stat st;
+  int rc = follow ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st);
+  if (rc != 0) throw CommandError("failed to get metadata of path: " + path + " with error: " + std::strerror(errno));
+  auto ms = [](const timespec& t) { return static_cast<double>(t.tv_sec) * 1000 + t.tv_nsec / 1000000; };
+  return Json{{"isFile", S_ISREG(st.st_mode)},
+              {"isDirectory", S_ISDIR(st.st_mode)},
+              {"isSymlink", S_ISLNK(st.st_mode)},
+              {"size", static_cast<uint64_t>(st.st_size)},
+              {"mtime", ms(st.st_mtim)},
+              {"atime", ms(st.st_atim)},
+              {"readonly", (st.st_mode & S_IWUSR) == 0}};
+}
+
+}  // namespace
+
+bool fs_command_known(const std::string& command) { return kKnown.count(command) > 0; }
+
+Json run_fs_command(const std::string& command, const Json& json, const std::vector<const CommandScope*>& scopes,
+                    const ScopeVariables& vars) {
+  Args args(json, "plugin:fs|" + command);
+  std::error_code ec;
+  if (command == "exists") {
+    std::string path = admitted(args, "path", scopes, vars);
+    return fs::exists(fs::symlink_status(path, ec));
+  }
+  if (command == "read_text_file") return readAll(admitted(args, "path", scopes, vars));
+  if (command == "read_file") {
+    std::string bytes = readAll(admitted(args, "path", scopes, vars));
+    Json out = Json::array();
+    for (unsigned char c : bytes) out.push_back(c);
+    return out;
+  }
+  if (command == "write_text_file") {
+    std::string path = admitted(args, "path", scopes, vars);
+    std::string contents = args.string("contents");
+    writeAll(path, contents, args.optionalBool("append").value_or(false));
+    return nullptr;
+  }
+  if (command == "write_file") {
+    std::string path = admitted(args, "path", scopes, vars);
+    std::vector<uint8_t> data = args.bytes("data");
+    writeAll(path, std::string(data.begin(), data.end()), args.optionalBool("append").value_or(false));
+    return nullptr;
+  }
+  if (command == "mkdir") {
+    std::string path = admitted(args, "path", scopes, vars);
+    bool recursive = args.optionalBool("recursive").value_or(false);
+    bool ok = recursive ? (fs::create_directories(path, ec), !ec) : fs::create_directory(path, ec);
+    if (ec || (!ok && !recursive))
+      throw CommandError("failed to create directory at path: " + path +
+                         (ec ? " with error: " + ec.message() : " with error: it already exists"));
+    return nullptr;
+  }
+  if (command == "read_dir") {
+    std::string path = admitted(args, "path", scopes, vars);
+    Json out = Json::array();
+    for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) {
+      auto status = it->symlink_status();
+      out.push_back(Json{{"name", it->path().filename().string()},
+                         {"isDirectory", fs::is_directory(status)},
+                         {"isFile", fs::is_regular_file(status)},
+                         {"isSymlink", fs::is_symlink(status)}});
+    }
+    if (ec) throw CommandError("failed to read directory at path: " + path + " with error: " + ec.message());
+    return out;
+  }
+  if (command == "stat") return statJson(admitted(args, "path", scopes, vars), true);
+  if (command == "remove") {
+    std::string path = admitted(args, "path", scopes, vars);
+    bool recursive = args.optionalBool("recursive").value_or(false);
+    if (recursive) fs::remove_all(path, ec);
+    else fs::remove(path, ec);
+    if (ec) throw CommandError("failed to remove path: " + path + " with error: " + ec.message());
+    return nullptr;
+  }
+  if (command == "rename") {
+    std::string from = admitted(args, "oldPath", scopes, vars);
+    std::string to = admitted(args, "newPath", scopes, vars);
+    fs::rename(from, to, ec);
+    if (ec) throw CommandError("failed to rename " + from + " to " + to + " with error: " + ec.message());
+    return nullptr;
+  }
+  throw CommandError("Command plugin:fs|" + command + " not found");
+}
+
+}  // namespace vel::host

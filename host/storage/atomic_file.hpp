@@ -1,0 +1,22 @@
+#pragma once
+// Every file the host writes is replaced whole: readers see the old contents or the
+// new, never a torn mix, even when the machine stops in the middle.
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace vel::host {
+
+// Replaces the file at `path` with `bytes`: writes a temporary sibling
+// ("<name>.tmp-<8 hex digits>") in full, flushes it to disk, renames it over the
+// target and flushes the folder. A path that is a symbolic link replaces the file
+// the link leads to; an existing file must be writable and keeps its permission
+// bits, a new one gets 0666 less the umask. The folder must exist.
+//
+// Returns the first failure (the old file then stays as it was and the temporary
+// is gone), or an empty code. A failure of the last step, flushing the folder,
+// comes after the rename: the new contents are in place but may not survive a
+// crash.
+[[nodiscard]] std::error_code write_file_atomically(const std::string& path, std::string_view bytes);
+
+}  // namespace vel::host
