@@ -24,12 +24,6 @@ constexpr const char* kLessonAudioOnlyInDev = "Editing built-in lesson audio is 
 constexpr const char* kLessonImagesOnlyInDev = "Editing built-in lesson images is only available in a local dev build.";
 constexpr const char* kLessonsOnlyInDev = "Editing built-in lessons is only available in a local dev build.";
 
-// Commands that reach the network or look at other processes answer only the main
-// window; a pop-out has no business with either.
-void requireMain(platform::Window* caller, const std::string& command) {
-  if (!caller || caller->label() != "main") throw CommandError("Only the main window can use " + command + ".");
-}
-
 void requireWindow(platform::Window* caller) {
   if (!caller || !caller->alive()) throw CommandError("The calling web view is not a window.");
 }
