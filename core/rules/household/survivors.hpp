@@ -155,8 +155,8 @@ struct SurvivorIncomeRow {
   std::string attributedTo;
   bool socialSecurity = false;
   double survivorBenefitPercent = 0;
-  std::optional<double> ssaPia;
-  std::optional<double> ssaClaimAge;
+  std::optional<double> ssaPia{};
+  std::optional<double> ssaClaimAge{};
 };
 struct SurvivorIncomeRatio {
   std::optional<double> ifPrimaryDies, ifSpouseDies;

@@ -24,11 +24,11 @@ StateTaxRules stateWith(const Json& extra, const Json& schedule = Json::object()
 
 struct Inputs {
   double g = 0;
-  std::optional<double> m;
+  std::optional<double> m{};
   FilingStatus status = FilingStatus::Single;
   std::vector<double> ages{70};
   double k = 0;
-  std::optional<StateIncomeBreakdown> b;
+  std::optional<StateIncomeBreakdown> b{};
 };
 
 StateOrdinaryResult run(const StateTaxRules& st, const Inputs& r) {
