@@ -1,6 +1,7 @@
 #pragma once
-// Reading the arguments of the exported benefit functions: every number must be
-// finite, so bad input gives one plain sentence instead of a NaN result.
+// Reading the arguments of the exported functions: every number must be finite, so
+// bad input gives one plain sentence instead of a NaN result.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -8,6 +9,8 @@
 
 #include "lib/error.hpp"
 #include "lib/json.hpp"
+#include "plan/load.hpp"
+#include "schema/runtime.hpp"
 
 namespace vel::ssa::args {
 
@@ -91,6 +94,39 @@ inline const Json& list(const Json& obj, const char* key) {
   const Json* v = find(obj, key);
   if (!v || !v->is_array()) throw Error(std::string("The value of ") + key + " must be a list.");
   return *v;
+}
+
+// "The value of <key> failed schema validation:" and the first five issues, one per line.
+inline std::string recordIssuesReport(const char* key, const ::vel::schema::Issues& issues) {
+  std::string out = std::string("The value of ") + key + " failed schema validation:";
+  const size_t shown = std::min<size_t>(issues.size(), 5);
+  for (size_t i = 0; i < shown; ++i)
+    out += "\n  • " + ::vel::schema::pathText(issues[i].path) + " — " + issues[i].message;
+  if (issues.size() > shown) out += "\n  …and " + std::to_string(issues.size() - shown) + " more";
+  return out;
+}
+
+// A record read through its generated schema (`parse` is its parseX): defaults filled,
+// and any issue raised as one error naming the argument.
+template <class T>
+T record(const Json& obj, const char* key, bool (*parse)(const Json&, T&, ::vel::schema::Context&)) {
+  const Json* v = find(obj, key);
+  if (!v) throw Error(std::string("The value of ") + key + " is missing.");
+  ::vel::schema::Context ctx;
+  T out;
+  if (!parse(*v, out, ctx)) throw Error(recordIssuesReport(key, ctx.issues));
+  return out;
+}
+
+// A whole plan document read through the plan schema; one that does not pass raises
+// the plan's issue report.
+inline ::vel::plan::Plan planRecord(const Json& obj, const char* key = "plan") {
+  const Json* v = find(obj, key);
+  if (!v) throw Error(std::string("The value of ") + key + " is missing.");
+  ::vel::schema::Context ctx;
+  ::vel::plan::PlanParse parsed = ::vel::plan::parsePlanDocument(*v, ctx);
+  if (!parsed.plan) throw Error(::vel::plan::planIssuesReport(parsed.issues));
+  return std::move(*parsed.plan);
 }
 
 template <class T>

@@ -68,7 +68,7 @@ Json portfolioEquityShareJson(const Json& args) {
 Json optionalDollarsForYearJson(const Json& args) {
   const Json& planJson = arg(args, "plan");
   const EnginePlan plan = compilePlan(planJson);
-  return optionalDollarsForYear(plan, compileCostsPlan(planJson), yearArg(args, "year"), currentYearArg(args, plan));
+  return optionalDollarsForYear(plan, plan.costs, yearArg(args, "year"), currentYearArg(args, plan));
 }
 
 Json checkEssentialsFloorJson(const Json& args) {
@@ -76,9 +76,8 @@ Json checkEssentialsFloorJson(const Json& args) {
   const EnginePlan plan = compilePlan(planJson);
   const Json& result = arg(args, "result");
   const Json& lasted = arg(arg(result, "summary"), "moneyLastedFullHorizon");
-  const EssentialsFloorCheck c =
-      checkEssentialsFloor(plan, compileCostsPlan(planJson), rowsOf(result), !lasted.is_boolean() || lasted.get<bool>(),
-                           currentYearArg(args, plan));
+  const EssentialsFloorCheck c = checkEssentialsFloor(
+      plan, plan.costs, rowsOf(result), !lasted.is_boolean() || lasted.get<bool>(), currentYearArg(args, plan));
   Json years = Json::array();
   for (const EssentialsFloorYear& y : c.years)
     years.push_back({{"year", y.year},

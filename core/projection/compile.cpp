@@ -3,6 +3,7 @@
 
 #include "lib/calendar.hpp"
 #include "lib/error.hpp"
+#include "projection/compile_household.hpp"
 #include "projection/model.hpp"
 #include "projection/plan_fields.hpp"
 #include "rules/ssa/claim.hpp"
@@ -225,13 +226,14 @@ EnginePlan compilePlan(const Json& j) {
     for (const Investment& x : p.investments) entered.push_back(x.balance);
     p.inherited = compileInheritedAccounts(j, entered);
   }
-  p.costs = compileCostsPlan(j);
-  p.contributions = compileContributionPlan(j);
-  p.property = compilePropertyPlan(j);
-  p.equity = compileEquityPlan(j);
-  p.nuaElections = compileNuaElections(j);
+  const plan::Plan record = planRecordOf(j);
+  p.costs = compileCostsPlan(record);
+  p.contributions = compileContributionPlan(record);
+  p.property = compilePropertyPlan(record);
+  p.equity = compileEquityPlan(record);
+  p.nuaElections = compileNuaElections(record);
   p.incomeRiders = compileIncomeRiders(j);
-  p.rollover529 = compileRollover529Plan(j);
+  p.rollover529 = compileRollover529Plan(record);
   for (const auto& s : list(j, "ltcScenarios"))
     p.ltcBackstop.push_back({str(s, "id"), flag(s, "enabled", true), str(s, "forIndividual", "primary"),
                              flag(s, "medicaidBackstop", false), flag(s, "partnershipQualified", false)});

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "projection/compile_household.hpp"
 #include "rules/benefits/rmd.hpp"
 
 namespace vel::engine {

@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "bindings/registry.hpp"
-#include "lib/error.hpp"
-#include "projection/plan_fields.hpp"
 #include "rules/accounts/accounts.hpp"
 
 namespace vel::engine {
@@ -141,66 +138,6 @@ std::vector<double> scaleToTotal(const std::vector<double>& collected, double to
   }
   for (size_t i = 0; i < collected.size(); ++i) out[i] = collected[i] / sum * total;
   return out;
-}
-
-// ---------------------------------------------------------------------------
-// The plan's saving
-
-ContributionPlan compileContributionPlan(const Json& j) {
-  using namespace fields;
-  ContributionPlan p;
-  for (const auto& ind : list(j, "individuals"))
-    p.persons.push_back({str(ind, "id"), birthYearOf(ind), optInt(ind, "retirementYear")});
-  const Json& ret = at(j, "retirement");
-  p.startYear = integer(ret, "startYear", 0);
-  p.inflation = rateTable(at(ret, "inflation"), 0);
-  for (const auto& inv : list(j, "investments")) {
-    ContributionAccount a;
-    a.id = str(inv, "id");
-    a.bucket = str(inv, "bucket", "taxable");
-    a.ownedBy = str(inv, "ownedBy", "primary");
-    a.annualContribution = num(inv, "annualContribution");
-    a.employerMatchTodayDollars = num(inv, "employerMatchTodayDollars");
-    for (const auto& t : list(inv, "employerMatchTiers"))
-      a.employerMatchTiers.push_back({num(t, "matchPercent"), num(t, "uptoPercentOfPay")});
-    const Json& src = at(inv, "contributionSource");
-    if (src.is_object()) {
-      ContributionSource cs;
-      cs.incomeId = str(src, "incomeId");
-      cs.percentOfPay = num(src, "percentOfPay");
-      const Json& overflow = at(src, "overflowAccountId");
-      if (overflow.is_string() && !overflow.get<std::string>().empty())
-        cs.overflowAccountId = overflow.get<std::string>();
-      a.contributionSource = cs;
-    }
-    a.applyAgeBasedCatchUp = flag(inv, "applyAgeBasedCatchUp", false);
-    a.jointContributionStopRule =
-        str(inv, "jointContributionStopRule", "either") == "both" ? JointStopRule::Both : JointStopRule::Either;
-    p.accounts.push_back(std::move(a));
-  }
-  return p;
-}
-
-ContributionTables contributionTablesFrom(const Json& federal) {
-  using namespace fields;
-  ContributionTables t;
-  const Json& d = at(federal, "electiveDeferralLimits");
-  if (d.is_object()) {
-    t.electiveDeferral = ElectiveDeferralLimits{num(d, "base"), num(d, "catchUp50"), num(d, "catchUp60to63"),
-                                                optNum(d, "annualAdditionsLimit")};
-    t.catchUps.deferral50 = optNum(d, "catchUp50");
-    t.catchUps.deferral60to63 = optNum(d, "catchUp60to63");
-  }
-  const Json& h = at(federal, "hsaContributionLimits");
-  if (h.is_object()) {
-    t.hsa = HsaContributionLimits{num(h, "selfOnly"), num(h, "family"), num(h, "catchUp55")};
-    t.catchUps.hsa55 = optNum(h, "catchUp55");
-  }
-  t.catchUps.ira50 = optNum(at(federal, "iraContributionLimits"), "catchUp50");
-  const Json& simple = at(federal, "simpleContributionLimits");
-  t.catchUps.simple50 = optNum(simple, "catchUp50");
-  t.catchUps.simple60to63 = optNum(simple, "catchUp60to63");
-  return t;
 }
 
 namespace {
@@ -401,48 +338,5 @@ void creditInputsForYear(const CostsPlan& plan, int64_t year, const EducationRes
     }
   }
 }
-
-// ---------------------------------------------------------------------------
-// The JSON boundary
-
-namespace {
-
-const ContributionAccount& accountArg(const ContributionPlan& holder) {
-  if (holder.accounts.empty()) throw Error("The argument \"account\" must be an investment account.");
-  return holder.accounts.front();
-}
-
-// {account, plan, year, federal}: the annual employee limit; null when unlimited.
-Json exportContributionLimitFor(const Json& a) {
-  ContributionPlan plan = compileContributionPlan(fields::at(a, "plan"));
-  const ContributionPlan holder =
-      compileContributionPlan(Json{{"investments", Json::array({fields::at(a, "account")})}});
-  return fields::numberOrNull(contributionLimitFor(accountArg(holder), plan, fields::intArg(a, "year"),
-                                                   contributionTablesFrom(fields::at(a, "federal"))));
-}
-
-// {plan, personId}
-Json exportRetirementYearOf(const Json& a) {
-  return retirementYearOf(compileContributionPlan(fields::at(a, "plan")), fields::str(a, "personId"));
-}
-
-// {plan, year, currentYear, refData, incomeRows: [{streamId, amount}]}
-Json exportContributionsForYear(const Json& a) {
-  std::vector<IncomeRowAmount> income;
-  for (const auto& r : fields::list(a, "incomeRows"))
-    income.push_back({fields::str(r, "streamId"), fields::num(r, "amount")});
-  const auto rows = contributionsForYear(
-      compileContributionPlan(fields::at(a, "plan")), fields::intArg(a, "year"), fields::intArg(a, "currentYear"),
-      contributionTablesFrom(fields::at(fields::at(a, "refData"), "federal")), income);
-  Json out = Json::array();
-  for (const auto& r : rows) out.push_back(contributionRowJson(r));
-  return out;
-}
-
-}  // namespace
-
-VEL_EXPORT("contributionLimitFor", exportContributionLimitFor);
-VEL_EXPORT("retirementYearOf", exportRetirementYearOf);
-VEL_EXPORT("contributionsForYear", exportContributionsForYear);
 
 }  // namespace vel::engine

@@ -177,15 +177,13 @@ struct ContributionPlan {
   int64_t startYear = 0;
   RateTable inflation;
 };
-ContributionPlan compileContributionPlan(const Json& plan);
 
-// The federal tables of the reference data (`federal`), each absent when missing.
+// The federal limits of the reference data, each absent when missing.
 struct ContributionTables {
   std::optional<ElectiveDeferralLimits> electiveDeferral;
   std::optional<HsaContributionLimits> hsa;
   CatchUpAmounts catchUps;
 };
-ContributionTables contributionTablesFrom(const Json& federal);
 
 int64_t retirementYearOf(const ContributionPlan& plan, std::string_view personId);
 int64_t contributionStopYear(const ContributionPlan& plan, const ContributionAccount& account);

@@ -2,40 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 
-#include "bindings/registry.hpp"
 #include "lib/dmath.hpp"
-#include "projection/plan_fields.hpp"
 
 namespace vel::engine {
 
-using namespace fields;
-
 namespace {
-
-std::string trimmed(const std::string& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-  while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
-  return s.substr(b, e - b);
-}
-
-std::vector<MedicalLine> medicalLines(const Json& lines) {
-  std::vector<MedicalLine> out;
-  if (!lines.is_array()) return out;
-  for (const auto& l : lines) {
-    MedicalLine m;
-    m.description = str(l, "description");
-    m.amount = num(l, "amount");
-    m.timesPerYear = frequencyPerYear(str(l, "frequency", "monthly"));
-    m.priority = str(l, "priority", "Required");
-    m.startYear = optInt(l, "startYear");
-    m.endYear = optInt(l, "endYear");
-    out.push_back(std::move(m));
-  }
-  return out;
-}
 
 const CostsPerson* personAt(const CostsPlan& plan, size_t index) {
   return index < plan.persons.size() ? &plan.persons[index] : nullptr;
@@ -51,137 +23,6 @@ double grow(double amount, double rate, int64_t years) {
 }
 
 }  // namespace
-
-CostsPlan compileCostsPlan(const Json& j) {
-  CostsPlan p;
-  for (const auto& ind : list(j, "individuals")) {
-    CostsPerson person;
-    person.id = str(ind, "id");
-    person.birthYear = birthYearOf(ind);
-    const Json& va = at(ind, "vaCoverage");
-    person.vaEnabled = flag(va, "enabled", false);
-    person.vaDefersPartB = flag(va, "defersMedicarePartB", false);
-    person.vaDefersPartD = flag(va, "defersMedicarePartD", false);
-    p.persons.push_back(std::move(person));
-  }
-  const Json& ret = at(j, "retirement");
-  p.startYear = integer(ret, "startYear", 0);
-  p.inflation = rateTable(at(ret, "inflation"), 0);
-  p.healthInflationRate = num(ret, "healthInflationRate", 0.055);
-  p.uniformBudgetInflation = str(ret, "budgetInflationMode", "perLine") == "uniform";
-  const Json& scenario = at(ret, "survivorScenario");
-  if (scenario.is_object() && optInt(scenario, "deceasedYear"))
-    p.survivor = SurvivorFacts{str(scenario, "deceasedId"), *optInt(scenario, "deceasedYear")};
-
-  for (const auto& pol : list(j, "policies")) {
-    PremiumPolicy x;
-    x.id = str(pol, "id");
-    x.description = str(pol, "description");
-    x.premiumAmount = num(pol, "premiumAmount");
-    x.premiumFrequency = str(pol, "premiumFrequency", "annual");
-    x.chargePremiumToBudget = flag(pol, "chargePremiumToBudget", false);
-    x.premiumStartYear = optInt(pol, "premiumStartYear");
-    x.premiumEndYear = optInt(pol, "premiumEndYear");
-    x.waivePremiumWhileOnClaim = flag(pol, "waivePremiumWhileOnClaim", false);
-    for (const auto& id : list(pol, "ltcBenefitScenarioIds"))
-      if (id.is_string()) x.ltcBenefitScenarioIds.push_back(id.get<std::string>());
-    p.policies.push_back(std::move(x));
-  }
-  for (const auto& t : list(j, "termLife")) {
-    TermLifePolicy x;
-    x.id = str(t, "id");
-    x.description = str(t, "description");
-    x.insured = str(t, "insured", "primary");
-    x.faceAmount = num(t, "faceAmount");
-    x.inForce = flag(t, "inForce", true);
-    x.chargePremiumToBudget = flag(t, "chargePremiumToBudget", false);
-    x.coverageEndYear = optInt(t, "coverageEndYear");
-    x.annualPremium = num(t, "annualPremium");
-    p.termLife.push_back(std::move(x));
-  }
-  const Json& medical = at(j, "medical");
-  p.combined = medicalLines(at(medical, "combined"));
-  p.individual1 = medicalLines(at(medical, "individual1"));
-  p.individual2 = medicalLines(at(medical, "individual2"));
-
-  for (const auto& s : list(j, "ltcScenarios")) {
-    LtcScenarioPlan x;
-    x.id = str(s, "id");
-    x.enabled = flag(s, "enabled", true);
-    x.forIndividual = str(s, "forIndividual", "primary");
-    x.startAge = integer(s, "startAge", 82);
-    x.durationYears = integer(s, "durationYears", 3);
-    x.terms.annualCostTodayDollars = num(s, "annualCostTodayDollars", 120000);
-    x.terms.costInflationRate = num(s, "costInflationRate", 0.05);
-    x.terms.monthlyInsuranceBenefit = num(s, "monthlyInsuranceBenefit", 0);
-    x.terms.eliminationPeriodDays = num(s, "eliminationPeriodDays", 0);
-    x.terms.benefitInflationRider = optNum(s, "benefitInflationRider");
-    x.terms.insuranceLifetimeMaxBenefit = optNum(s, "insuranceLifetimeMaxBenefit");
-    p.ltcScenarios.push_back(std::move(x));
-  }
-  for (const auto& e : list(j, "oneTimeEvents")) {
-    OneTimeEventPlan x;
-    x.id = str(e, "id");
-    x.description = str(e, "description");
-    x.category = str(e, "category");
-    x.year = integer(e, "year", 0);
-    x.amountTodayDollars = num(e, "amountTodayDollars");
-    x.inflationApplies = flag(e, "inflationApplies", true);
-    x.priority = str(e, "priority", "Required");
-    p.oneTimeEvents.push_back(std::move(x));
-  }
-  for (const auto& v : list(j, "vehicles")) {
-    VehiclePlan x;
-    x.id = str(v, "id");
-    x.description = str(v, "description");
-    x.name = trimmed(str(v, "make"));
-    if (x.name.empty()) x.name = trimmed(x.description);
-    if (x.name.empty()) x.name = "Vehicle";
-    x.timing.isLease = flag(v, "isLease", false);
-    x.timing.leaseStartYear = optInt(v, "leaseStartYear");
-    x.timing.disposeYear = optInt(v, "disposeYear");
-    x.timing.loanPayoffYear = optInt(v, "loanPayoffYear");
-    x.timing.loanPayoffMonth = optInt(v, "loanPayoffMonth");
-    x.monthlyPayment = num(v, "monthlyPayment");
-    x.cashUpFront = num(v, "cashUpFront");
-    for (const auto& e : list(v, "expenses")) {
-      VehicleExpense ex;
-      ex.description = str(e, "description");
-      ex.amount = num(e, "amount");
-      ex.timesPerYear = frequencyPerYear(str(e, "frequency", "monthly"));
-      ex.inflationApplies = flag(e, "inflationApplies", true);
-      ex.priority = str(e, "priority", "Required");
-      x.expenses.push_back(std::move(ex));
-    }
-    p.vehicles.push_back(std::move(x));
-  }
-  for (const auto& c : list(j, "children")) {
-    ChildPlan x;
-    x.id = str(c, "id");
-    x.name = str(c, "name");
-    const auto born = yearOfDate(str(c, "dateOfBirth"));
-    x.born = born.has_value();
-    x.birthYear = born.value_or(0);
-    x.collegeStartAge = integer(c, "collegeStartAge", 18);
-    x.collegeYears = integer(c, "collegeYears", 4);
-    x.annualCostTodayDollars = num(c, "annualCostTodayDollars", 30000);
-    x.educationInflationRate = num(c, "educationInflationRate", 0.05);
-    const Json& funding = at(c, "fundingAccountId");
-    if (funding.is_string() && !funding.get<std::string>().empty()) x.fundingAccountId = funding.get<std::string>();
-    p.children.push_back(std::move(x));
-  }
-  for (const auto& d : list(j, "dependents")) {
-    DependentPlan x;
-    x.id = str(d, "id");
-    x.name = str(d, "name");
-    x.startYear = integer(d, "startYear", 0);
-    x.years = integer(d, "years", 5);
-    x.annualCostTodayDollars = num(d, "annualCostTodayDollars", 20000);
-    x.costInflationRate = num(d, "costInflationRate", 0.05);
-    p.dependents.push_back(std::move(x));
-  }
-  return p;
-}
 
 double inflateWithPlan(const CostsPlan& plan, double amount, int64_t currentYear, int64_t year) {
   return carryForward(amount, plan.inflation, plan.startYear, currentYear, year);
@@ -483,31 +324,6 @@ EducationFundingResult fundEducationFromAccounts(const CostsPlan& plan, const Ed
   return out;
 }
 
-Rollover529Plan compileRollover529Plan(const Json& j) {
-  Rollover529Plan p;
-  int index = 0;
-  for (const auto& inv : list(j, "investments")) {
-    const int account = index++;
-    const std::string bucket = str(inv, "bucket");
-    const std::string owner = str(inv, "ownedBy", "primary");
-    if (bucket == "traditional-ira" || bucket == "roth-ira")
-      p.ownIraContributions[owner] += num(inv, "annualContribution");
-    if (bucket != "529") continue;
-    Rollover529Account a;
-    a.account = account;
-    a.id = str(inv, "id");
-    a.description = str(inv, "description");
-    a.ownedBy = owner;
-    a.rolloverToRothEnabled = flag(inv, "rolloverToRothEnabled", false);
-    a.openedYear = optInt(inv, "openedYear");
-    const Json& beneficiary = at(inv, "educationBeneficiary");
-    if (beneficiary.is_string() && !beneficiary.get<std::string>().empty())
-      a.educationBeneficiary = beneficiary.get<std::string>();
-    p.accounts.push_back(std::move(a));
-  }
-  return p;
-}
-
 Rollover529Result rollover529ToRoth(const Rollover529Plan& rollover, const CostsPlan& plan,
                                     std::optional<double> iraLimit, int64_t year, const AccountBook& book,
                                     AccountVector& balances, BucketMap& buckets,
@@ -701,63 +517,5 @@ Json toJson(const DependentResult& r) {
         {{"dependentId", d.dependentId}, {"name", d.name}, {"annual", d.annual}, {"yearInWindow", d.yearInWindow}});
   return {{"totalAnnual", r.totalAnnual}, {"byDependent", rows}};
 }
-
-// ---------------------------------------------------------------------------
-// The JSON boundary: {plan, year, currentYear} for the screens' per-year figures.
-
-namespace {
-
-Json exportPremiums(const Json& a) {
-  return toJson(policyPremiumsForYear(compileCostsPlan(at(a, "plan")), intArg(a, "year")));
-}
-Json exportMedical(const Json& a) {
-  return toJson(medicalCostsForYear(compileCostsPlan(at(a, "plan")), intArg(a, "year"), intArg(a, "currentYear")));
-}
-// {plan, year, currentYear, benefitsPaidSoFar?}: the running totals come back
-// beside the result so a caller stepping through years can pass them on.
-Json exportLtc(const Json& a) {
-  std::map<std::string, double> paid;
-  const Json& given = at(a, "benefitsPaidSoFar");
-  if (given.is_object())
-    for (const auto& [id, v] : given.items())
-      if (v.is_number()) paid[id] = v.get<double>();
-  Json out =
-      toJson(ltcCostsForYear(compileCostsPlan(at(a, "plan")), intArg(a, "year"), intArg(a, "currentYear"), paid));
-  Json totals = Json::object();
-  for (const auto& [id, v] : paid) totals[id] = v;
-  out["benefitsPaidSoFar"] = totals;
-  return out;
-}
-Json exportOneTime(const Json& a) {
-  return toJson(oneTimeEventsForYear(compileCostsPlan(at(a, "plan")), intArg(a, "year"), intArg(a, "currentYear")));
-}
-Json exportVehicles(const Json& a) {
-  return toJson(vehicleCostsForYear(compileCostsPlan(at(a, "plan")), intArg(a, "year"), intArg(a, "currentYear")));
-}
-Json exportEducation(const Json& a) {
-  return toJson(educationCostsForYear(compileCostsPlan(at(a, "plan")), intArg(a, "year"), intArg(a, "currentYear")));
-}
-Json exportDependents(const Json& a) {
-  return toJson(dependentSupportForYear(compileCostsPlan(at(a, "plan")), intArg(a, "year"), intArg(a, "currentYear")));
-}
-// {vehicle, year}
-Json exportCarPaymentMonths(const Json& a) {
-  Json plan = {{"vehicles", Json::array({at(a, "vehicle")})}};
-  const CostsPlan p = compileCostsPlan(plan);
-  return carPaymentMonthsInYear(p.vehicles.front().timing, intArg(a, "year"));
-}
-Json exportRolloverLimit(const Json&) { return kRollover529LifetimeLimit; }
-
-}  // namespace
-
-VEL_EXPORT("policyPremiumsForYear", exportPremiums);
-VEL_EXPORT("medicalCostsForYear", exportMedical);
-VEL_EXPORT("ltcCostsForYear", exportLtc);
-VEL_EXPORT("oneTimeEventsForYear", exportOneTime);
-VEL_EXPORT("vehicleCostsForYear", exportVehicles);
-VEL_EXPORT("educationCostsForYear", exportEducation);
-VEL_EXPORT("dependentSupportForYear", exportDependents);
-VEL_EXPORT("carPaymentMonthsInYear", exportCarPaymentMonths);
-VEL_EXPORT("ROLLOVER_529_LIFETIME_LIMIT", exportRolloverLimit);
 
 }  // namespace vel::engine

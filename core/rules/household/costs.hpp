@@ -2,7 +2,7 @@
 // The household's other costs of a year, in that year's dollars: insurance and
 // term-life premiums charged to the budget, medical lines, long-term care net of
 // insurance, one-time events, vehicles, college and dependants. The plan's records
-// are read once into CostsPlan; each year function then works on it.
+// are compiled once into CostsPlan; each year function then works on it.
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -128,8 +128,6 @@ struct CostsPlan {
   std::vector<ChildPlan> children;
   std::vector<DependentPlan> dependents;
 };
-
-CostsPlan compileCostsPlan(const Json& plan);
 
 // Today's dollars of `currentYear` carried to `year` by the plan's inflation.
 double inflateWithPlan(const CostsPlan& plan, double amount, int64_t currentYear, int64_t year);
@@ -271,7 +269,6 @@ struct Rollover529Plan {
   std::vector<Rollover529Account> accounts;           // the 529 accounts, plan order
   std::map<std::string, double> ownIraContributions;  // ownedBy → traditional + Roth IRA annualContribution
 };
-Rollover529Plan compileRollover529Plan(const Json& plan);
 
 struct Rollover529Row {
   std::string accountId, accountDescription;

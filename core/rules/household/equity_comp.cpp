@@ -63,47 +63,6 @@ NuaSplit nuaSplit(double distributed, double costBasis) {
   return split;
 }
 
-}  // namespace vel::engine
-
-#include "bindings/registry.hpp"
-#include "projection/plan_fields.hpp"
-
-namespace vel::engine {
-
-EquityPlan compileEquityPlan(const Json& j) {
-  using namespace fields;
-  EquityPlan p;
-  const Json& ret = at(j, "retirement");
-  p.startYear = integer(ret, "startYear", 0);
-  p.targetReturn = rateTable(at(ret, "targetReturn"), 0);
-  for (const auto& g : list(j, "equityGrants")) {
-    EquityGrantPlan x;
-    x.id = str(g, "id");
-    x.description = str(g, "description");
-    x.kind = str(g, "kind", "rsu");
-    x.attributedTo = str(g, "attributedTo", "primary");
-    x.projectedFmvGrowthRate = optNum(g, "projectedFmvGrowthRate");
-    x.grantYear = integer(g, "grantYear", 0);
-    x.fmvPerShareAtGrant = num(g, "fmvPerShareAtGrant");
-    for (const auto& t : list(g, "vestingSchedule"))
-      x.vestingSchedule.push_back({integer(t, "vestYear", 0), num(t, "sharesVesting")});
-    x.sellAtVest = flag(g, "sellAtVest", false);
-    const Json& holding = at(g, "holdingAccountId");
-    if (holding.is_string() && !holding.get<std::string>().empty()) x.holdingAccountId = holding.get<std::string>();
-    x.strikePrice = num(g, "strikePrice");
-    x.sellAtExercise = flag(g, "sellAtExercise", false);
-    x.plannedSaleYear = optInt(g, "plannedSaleYear");
-    x.offeringStartYear = integer(g, "offeringStartYear", 0);
-    x.fmvPerShareAtOfferingStart = num(g, "fmvPerShareAtOfferingStart");
-    x.purchaseYear = integer(g, "purchaseYear", 0);
-    x.purchasePricePerShare = num(g, "purchasePricePerShare");
-    x.fmvPerShareAtPurchase = num(g, "fmvPerShareAtPurchase");
-    x.shares = num(g, "shares");
-    p.grants.push_back(std::move(x));
-  }
-  return p;
-}
-
 namespace {
 
 double growthRateOf(const EquityGrantPlan& grant, int64_t year, const EquityPlan& plan) {
@@ -197,21 +156,6 @@ IsoAmtFigures isoAmtAdjustmentForYear(const EquityPlan& plan, int64_t year) {
   return out;
 }
 
-std::vector<NuaElectionPlan> compileNuaElections(const Json& j) {
-  using namespace fields;
-  std::vector<NuaElectionPlan> out;
-  int index = 0;
-  for (const auto& inv : list(j, "investments")) {
-    const int account = index++;
-    const Json& e = at(inv, "nuaElection");
-    const auto year = optInt(e, "distributionYear");
-    if (!e.is_object() || !year) continue;
-    out.push_back({account, str(inv, "id"), str(inv, "ownedBy", "primary"), *year, num(e, "costBasis"),
-                   str(e, "destinationAccountId")});
-  }
-  return out;
-}
-
 NuaResult nuaDistributionsForYear(const std::vector<NuaElectionPlan>& elections, int64_t year, const AccountBook& book,
                                   BucketMap& buckets, AccountVector& balances, AccountVector& taxableBasis) {
   NuaResult out;
@@ -292,18 +236,5 @@ Json esppSalesJson(const ShareSalesResult& r) {
           {"netCashProceeds", r.netCashProceeds},
           {"detail", rows}};
 }
-
-namespace {
-
-// {grant, saleYear}: the grant is an ESPP grant record of the plan.
-Json exportIsEsppQualifyingDisposition(const Json& a) {
-  const Json& grant = fields::at(a, "grant");
-  return isEsppQualifyingDisposition(fields::intArg(grant, "offeringStartYear"), fields::intArg(grant, "purchaseYear"),
-                                     fields::intArg(a, "saleYear"));
-}
-
-}  // namespace
-
-VEL_EXPORT("isEsppQualifyingDisposition", exportIsEsppQualifyingDisposition);
 
 }  // namespace vel::engine

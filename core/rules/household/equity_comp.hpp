@@ -94,7 +94,6 @@ struct EquityPlan {
   int64_t startYear = 0;
   RateTable targetReturn;
 };
-EquityPlan compileEquityPlan(const Json& plan);
 
 double grantFmvPerShare(const EquityGrantPlan& grant, int64_t year, const EquityPlan& plan);
 double esppFmvPerShare(const EquityGrantPlan& grant, int64_t year, const EquityPlan& plan);
@@ -144,7 +143,6 @@ struct NuaElectionPlan {
   double costBasis = 0;
   std::string destinationAccountId;
 };
-std::vector<NuaElectionPlan> compileNuaElections(const Json& plan);
 
 struct NuaDetail {
   std::string accountId, destinationAccountId;

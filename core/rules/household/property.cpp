@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "bindings/registry.hpp"
 #include "lib/dmath.hpp"
-#include "projection/plan_fields.hpp"
 #include "rules/household/survivors.hpp"
 
 namespace vel::engine {
@@ -134,95 +132,11 @@ double scheduleENet(const RentalCashflow& cashflow, std::optional<double> intere
 
 namespace {
 
-using namespace fields;
-
-std::vector<BasisAdjustment> adjustments(const Json& j, const char* key, const char* amountKey) {
-  std::vector<BasisAdjustment> out;
-  for (const auto& a : list(j, key))
-    if (auto y = optInt(a, "year")) out.push_back({*y, num(a, amountKey)});
-  return out;
-}
-
-std::optional<SalePlanTerms> salePlanOf(const Json& j) {
-  const Json& sp = at(j, "salePlan");
-  const auto year = optInt(sp, "saleYear");
-  if (!sp.is_object() || !year) return std::nullopt;
-  return SalePlanTerms{*year, num(sp, "expectedSalePriceTodayDollars"), num(sp, "salesCommissionRate", 0.07)};
-}
-
 double grow(double amount, double rate, int64_t years) {
   return amount * dmath::pow(1 + rate, static_cast<double>(std::max<int64_t>(0, years)));
 }
 
 }  // namespace
-
-RentalPlan compileRental(const Json& r) {
-  RentalPlan x;
-  x.id = str(r, "id");
-  x.description = str(r, "description");
-  x.ownedBy = str(r, "ownedBy", "joint");
-  x.currentValue = num(r, "currentValue");
-  x.appreciationRatePerYear = num(r, "appreciationRatePerYear");
-  x.costBasis = num(r, "costBasis");
-  x.costBasisAdjustments = adjustments(r, "costBasisAdjustments", "amount");
-  x.accumulatedDepreciation = num(r, "accumulatedDepreciation");
-  x.annualDepreciationDeduction = num(r, "annualDepreciationDeduction");
-  x.monthlyRentalIncome = num(r, "monthlyRentalIncome");
-  const Json& rule = at(r, "rentEscalationRule");
-  x.rentEscalationRule.kind = str(rule, "kind", "none");
-  x.rentEscalationRule.ratePerYear = num(rule, "ratePerYear");
-  x.rentEscalationRule.earlyRate = num(rule, "earlyRate");
-  x.expensesIncreasePercent = num(r, "expensesIncreasePercent");
-  x.mgmtFeePercent = num(r, "mgmtFeePercent");
-  x.annualMgmtFees = num(r, "annualMgmtFees");
-  x.annualTaxes = num(r, "annualTaxes");
-  x.annualInsurance = num(r, "annualInsurance");
-  x.annualRepairs = num(r, "annualRepairs");
-  x.annualHoaFees = num(r, "annualHoaFees");
-  x.monthlyRentalExpenses = num(r, "monthlyRentalExpenses");
-  const Json& m = at(r, "mortgage");
-  if (m.is_object())
-    x.mortgage = RentalMortgage{num(m, "monthlyPayment"), optInt(m, "payoffYear"), optInt(m, "payoffMonth"),
-                                num(m, "interestRate"), optNum(m, "currentBalance")};
-  x.plannedExpenses = adjustments(r, "plannedExpenses", "amountTodayDollars");
-  for (const auto& item : list(r, "majorItems"))
-    x.majorItems.push_back({optInt(item, "installYear"), num(item, "expectedLifeYears"),
-                            num(item, "replacementCostTodayDollars"), flag(item, "includeInCashflow", false)});
-  x.incomePassThroughPercent = num(r, "incomePassThroughPercent", 1);
-  x.salePlan = salePlanOf(r);
-  return x;
-}
-
-PropertyPlan compilePropertyPlan(const Json& j) {
-  PropertyPlan p;
-  for (const auto& h : list(j, "homes")) {
-    HomePlan x;
-    x.id = str(h, "id");
-    x.description = str(h, "description");
-    x.ownedBy = str(h, "ownedBy", "joint");
-    x.currentValue = num(h, "currentValue");
-    x.appreciationRatePerYear = num(h, "appreciationRatePerYear", 0.03);
-    x.costBasis = num(h, "costBasis");
-    x.costBasisAdjustments = adjustments(h, "costBasisAdjustments", "amount");
-    x.mortgagePayoffAtSale = num(h, "mortgagePayoffAtSale");
-    x.salePlan = salePlanOf(h);
-    p.homes.push_back(std::move(x));
-  }
-  for (const auto& r : list(j, "rentals")) p.rentals.push_back(compileRental(r));
-  const Json& ret = at(j, "retirement");
-  p.startYear = integer(ret, "startYear", 0);
-  p.inflation = rateTable(at(ret, "inflation"), 0);
-  p.socialSecurityCola = rateTable(at(ret, "socialSecurityCola"), 0);
-  const Json& taxes = at(j, "taxes");
-  p.filingStatus = str(taxes, "filingStatus", "Single");
-  p.state = str(taxes, "state");
-  const Json& scenario = at(ret, "survivorScenario");
-  if (scenario.is_object() && optInt(scenario, "deceasedYear")) {
-    p.deceasedId = str(scenario, "deceasedId");
-    p.deceasedYear = optInt(scenario, "deceasedYear");
-  }
-  return p;
-}
 
 double rentEscalationRate(const EscalationTerms& rule, const PropertyPlan& plan, int64_t year) {
   const int64_t offset = year - plan.startYear;
@@ -436,25 +350,5 @@ Json rentalCashflowJson(const RentalCashflow& c) {
               {"annualDepreciationDeduction", c.annualDepreciationDeduction},
               {"mortgagePaymentThisYear", c.mortgagePaymentThisYear}};
 }
-
-}  // namespace vel::engine
-
-namespace vel::engine {
-namespace {
-
-// {rental, plan, year, currentYear}
-Json exportRentalCashflow(const Json& a) {
-  const PropertyPlan plan = compilePropertyPlan(fields::at(a, "plan"));
-  return rentalCashflowJson(rentalCashflowForYear(compileRental(fields::at(a, "rental")), plan,
-                                                  fields::intArg(a, "year"), fields::intArg(a, "currentYear")));
-}
-
-// {stateCode}
-Json exportIsCommunityPropertyState(const Json& a) { return isCommunityPropertyState(fields::str(a, "stateCode")); }
-
-}  // namespace
-
-VEL_EXPORT("rentalCashflowForYear", exportRentalCashflow);
-VEL_EXPORT("isCommunityPropertyState", exportIsCommunityPropertyState);
 
 }  // namespace vel::engine

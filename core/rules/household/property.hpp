@@ -217,9 +217,6 @@ struct PropertyPlan {
   std::optional<int64_t> deceasedYear;
 };
 
-PropertyPlan compilePropertyPlan(const Json& plan);
-RentalPlan compileRental(const Json& rental);
-
 double rentEscalationRate(const EscalationTerms& rule, const PropertyPlan& plan, int64_t year);
 
 RentalCashflow rentalCashflowForYear(const RentalPlan& rental, const PropertyPlan& plan, int64_t year,

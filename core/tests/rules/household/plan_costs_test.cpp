@@ -3,15 +3,17 @@
 #include <cmath>
 
 #include "bindings/registry.hpp"
+#include "lib/error.hpp"
 #include "lib/json.hpp"
 #include "rules/household/costs.hpp"
+#include "tests/support/plan_record.hpp"
 
 namespace vel::engine {
 namespace {
 
 // A married couple: Alex (born 1965, VA coverage deferring Part B) and Sam (1968).
 Json couple() {
-  return parseJsonText(R"({
+  return support::planDocument(parseJsonText(R"({
     "individuals": [
       {"id": "primary", "name": "Alex", "dateOfBirth": "1965-03-01",
        "vaCoverage": {"enabled": true, "defersMedicarePartB": true, "defersMedicarePartD": false}},
@@ -19,7 +21,7 @@ Json couple() {
     "retirement": {"startYear": 2026, "inflation": {"kind": "constant", "ratePerYear": 0.03},
                    "healthInflationRate": 0.05, "budgetInflationMode": "perLine", "survivorScenario": null},
     "medical": {"combined": [], "individual1": [], "individual2": []}
-  })");
+  })"));
 }
 
 Json medicalLine(const char* description, double amount, std::optional<int> startYear = std::nullopt) {
@@ -65,10 +67,10 @@ TEST(MedicalCosts, PerPersonListsFollowAgeDeathAndVa) {
 TEST(VehicleCosts, LinesPaymentsAndLeaseCash) {
   Json plan = couple();
   plan["vehicles"] = parseJsonText(R"([
-    {"id": "veh-1", "make": "Tesla", "description": "Leased car", "isLease": true, "leaseStartYear": 2027,
+    {"id": "veh-1", "make": "Tesla", "description": "Leased car", "currentValue": 40000, "isLease": true, "leaseStartYear": 2027,
      "loanPayoffYear": 2029, "loanPayoffMonth": null, "monthlyPayment": 400, "cashUpFront": 3000, "disposeYear": null,
      "expenses": [{"description": "Insurance", "amount": 100, "frequency": "monthly", "inflationApplies": true, "priority": "Required"}]},
-    {"id": "veh-2", "make": "  ", "description": "Old truck", "isLease": false, "leaseStartYear": null,
+    {"id": "veh-2", "make": "  ", "description": "Old truck", "currentValue": 8000, "isLease": false, "leaseStartYear": null,
      "loanPayoffYear": 2029, "loanPayoffMonth": 6, "monthlyPayment": 500, "cashUpFront": 0, "disposeYear": 2031,
      "expenses": [{"description": "Gas", "amount": 150, "frequency": "monthly", "inflationApplies": false, "priority": "Optional"}]}
   ])");
@@ -162,9 +164,9 @@ TEST(PolicyPremiums, WaiverOnClaimAndTermLifeAfterDeath) {
 TEST(OneTimeEducationDependants, YearsAndGrowth) {
   Json plan = couple();
   plan["oneTimeEvents"] = parseJsonText(R"([
-    {"id": "e1", "year": 2028, "description": "Roof", "category": "Housing", "amountTodayDollars": 10000, "inflationApplies": true, "priority": "Required"},
-    {"id": "e2", "year": 2028, "description": "Trip", "category": "Travel", "amountTodayDollars": 5000, "inflationApplies": false, "priority": "Optional"},
-    {"id": "e3", "year": 2028, "description": "Nothing", "category": "Other", "amountTodayDollars": 0}
+    {"id": "e1", "year": 2028, "description": "Roof", "category": "home-repair", "amountTodayDollars": 10000, "inflationApplies": true, "priority": "Required"},
+    {"id": "e2", "year": 2028, "description": "Trip", "category": "travel", "amountTodayDollars": 5000, "inflationApplies": false, "priority": "Optional"},
+    {"id": "e3", "year": 2028, "description": "Nothing", "category": "other", "amountTodayDollars": 0}
   ])");
   const Json events =
       bindings::callValue("oneTimeEventsForYear", {{"plan", plan}, {"year", 2028}, {"currentYear", 2026}});
@@ -189,6 +191,33 @@ TEST(OneTimeEducationDependants, YearsAndGrowth) {
                                      {"costInflationRate", 0.05}}});
   EXPECT_NEAR(callTotal("dependentSupportForYear", plan, 2028), 22050, 1e-9);
   EXPECT_EQ(callTotal("dependentSupportForYear", plan, 2029), 0);
+}
+
+// A plan or record the schema rejects comes back as its issue report, never as the
+// figures of a half-read record; years must be whole.
+TEST(HouseholdBoundary, WhatTheSchemaRejectsComesBackAsItsIssues) {
+  Json unnamed = couple();
+  unnamed["individuals"][1].erase("name");
+  struct Case {
+    const char* fn;
+    Json args;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"medicalCostsForYear",
+       {{"plan", unnamed}, {"year", 2030}, {"currentYear", 2026}},
+       "Plan failed schema validation:\n  • individuals.1.name — Required"},
+      {"carPaymentMonthsInYear",
+       {{"vehicle", {{"id", "veh-1"}, {"description", "Car"}}}, {"year", 2029}},
+       "The value of vehicle failed schema validation:\n  • currentValue — Required"},
+      {"policyPremiumsForYear", {{"plan", couple()}, {"year", 2030.5}}, "The value of year must be a whole number."},
+  };
+  for (const auto& c : cases) {
+    try {
+      bindings::callValue(c.fn, c.args);
+      ADD_FAILURE() << c.fn << " gave an answer";
+    } catch (const Error& e) { EXPECT_EQ(std::string(e.what()), c.error) << c.fn; }
+  }
 }
 
 }  // namespace

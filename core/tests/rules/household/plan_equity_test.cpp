@@ -1,13 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "lib/json.hpp"
+#include "projection/compile_household.hpp"
 #include "rules/household/equity_comp.hpp"
+#include "tests/support/plan_record.hpp"
 
 namespace vel::engine {
 namespace {
 
 EquityPlan grants() {
-  return compileEquityPlan(parseJsonText(R"({
+  return compileEquityPlan(support::planRecord(parseJsonText(R"({
     "retirement": {"startYear": 2026, "targetReturn": {"kind": "constant", "ratePerYear": 0.10}},
     "equityGrants": [
       {"kind": "rsu", "id": "rsu-1", "description": "RSU", "attributedTo": "primary", "projectedFmvGrowthRate": null,
@@ -26,7 +28,7 @@ EquityPlan grants() {
       {"kind": "espp", "id": "espp-1", "description": "ESPP", "attributedTo": "primary", "projectedFmvGrowthRate": -0.2,
        "offeringStartYear": 2025, "fmvPerShareAtOfferingStart": 100, "purchaseYear": 2026, "purchasePricePerShare": 85,
        "fmvPerShareAtPurchase": 100, "shares": 100, "plannedSaleYear": 2027}
-    ]})"));
+    ]})")));
 }
 
 TEST(EquityVestingForYear, KeptSoldUnderWaterAndDeceased) {
@@ -78,14 +80,14 @@ namespace vel::engine {
 namespace {
 
 TEST(NuaDistributions, MovesStockAndOnlyTheBasisBecomesTaxableBasis) {
-  const Json doc = parseJsonText(R"({"investments": [
-    {"id": "inv-401k", "bucket": "401k", "ownedBy": "primary",
+  const plan::Plan doc = support::planRecord(parseJsonText(R"({"investments": [
+    {"id": "inv-401k", "description": "Work 401k", "bucket": "401k", "balance": 500000, "ownedBy": "primary",
      "nuaElection": {"distributionYear": 2028, "costBasis": 100000, "destinationAccountId": "inv-tax"}},
-    {"id": "inv-tax", "bucket": "taxable", "ownedBy": "joint"},
-    {"id": "inv-self", "bucket": "401k", "ownedBy": "spouse",
+    {"id": "inv-tax", "description": "Brokerage", "bucket": "taxable", "balance": 20000, "ownedBy": "joint"},
+    {"id": "inv-self", "description": "Own 401k", "bucket": "401k", "balance": 30000, "ownedBy": "spouse",
      "nuaElection": {"distributionYear": 2028, "costBasis": 1000, "destinationAccountId": "inv-self"}},
-    {"id": "inv-gone", "bucket": "401k", "ownedBy": "spouse",
-     "nuaElection": {"distributionYear": 2028, "costBasis": 1000, "destinationAccountId": "inv-missing"}}]})");
+    {"id": "inv-gone", "description": "Old 401k", "bucket": "401k", "balance": 40000, "ownedBy": "spouse",
+     "nuaElection": {"distributionYear": 2028, "costBasis": 1000, "destinationAccountId": "inv-missing"}}]})"));
   AccountBook book;
   book.accounts = {{"inv-401k", "", Bucket::k401, 0, false},
                    {"inv-tax", "", Bucket::taxable, -1, false},

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "lib/json.hpp"
+#include "projection/compile_household.hpp"
 #include "rules/household/costs.hpp"
+#include "tests/support/plan_record.hpp"
 
 namespace vel::engine {
 namespace {
@@ -19,7 +21,7 @@ AccountBook fundingBook() {
 
 Json fundingPlan() {
   return parseJsonText(R"({
-    "individuals": [{"id": "primary", "dateOfBirth": "1970-01-01"}],
+    "individuals": [{"id": "primary", "name": "Pat", "dateOfBirth": "1970-01-01"}],
     "retirement": {"startYear": 2026},
     "children": [
       {"id": "c-kim", "name": "Kim", "dateOfBirth": "2000-01-01", "collegeStartAge": 18, "collegeYears": 4,
@@ -31,17 +33,19 @@ Json fundingPlan() {
       {"id": "c-ann", "name": "Ann", "dateOfBirth": "2010-09-01", "collegeStartAge": 18, "collegeYears": 4,
        "annualCostTodayDollars": 10000, "educationInflationRate": 0, "fundingAccountId": "inv-gone"}],
     "investments": [
-      {"id": "inv-529", "description": "College fund", "bucket": "529", "ownedBy": "primary",
+      {"id": "inv-529", "description": "College fund", "bucket": "529", "balance": 0, "ownedBy": "primary",
        "rolloverToRothEnabled": true, "openedYear": 2012, "educationBeneficiary": null},
-      {"id": "inv-roth", "bucket": "roth-ira", "ownedBy": "primary", "annualContribution": 0},
-      {"id": "inv-trad", "bucket": "traditional-ira", "ownedBy": "primary", "annualContribution": 2000},
-      {"id": "inv-tax", "bucket": "taxable", "ownedBy": "joint"}]
+      {"id": "inv-roth", "description": "Roth IRA", "bucket": "roth-ira", "balance": 0, "ownedBy": "primary",
+       "annualContribution": 0},
+      {"id": "inv-trad", "description": "IRA", "bucket": "traditional-ira", "balance": 0, "ownedBy": "primary",
+       "annualContribution": 2000},
+      {"id": "inv-tax", "description": "Brokerage", "bucket": "taxable", "balance": 0, "ownedBy": "joint"}]
   })");
 }
 
 TEST(FundEducation, DirectFromDeferredAccountsOnly) {
   const AccountBook book = fundingBook();
-  const CostsPlan plan = compileCostsPlan(fundingPlan());
+  const CostsPlan plan = compileCostsPlan(support::planRecord(fundingPlan()));
   AccountVector balances = {0, 0, 25000, 100000};
   BucketMap buckets{};
   buckets[index(Bucket::traditionalIra)] = 25000;
@@ -64,7 +68,7 @@ TEST(FundEducation, DirectFromDeferredAccountsOnly) {
 
 TEST(Rollover529, AgeOwnIraLimitLifetimeCapAndBlocks) {
   const AccountBook book = fundingBook();
-  const Json doc = fundingPlan();
+  const plan::Plan doc = support::planRecord(fundingPlan());
   const CostsPlan plan = compileCostsPlan(doc);
   AccountVector balances = {50000, 0, 0, 0};
   BucketMap buckets{};
@@ -104,8 +108,9 @@ TEST(Rollover529, AgeOwnIraLimitLifetimeCapAndBlocks) {
     AccountVector bal = {50000, 0, 0, 0};
     BucketMap b{};
     std::map<std::string, double> life;
-    const auto r =
-        rollover529ToRoth(compileRollover529Plan(d), compileCostsPlan(d), c.iraLimit, 2027, book, bal, b, life);
+    const plan::Plan record = support::planRecord(d);
+    const auto r = rollover529ToRoth(compileRollover529Plan(record), compileCostsPlan(record), c.iraLimit, 2027, book,
+                                     bal, b, life);
     ASSERT_EQ(r.blocked.size(), 1u) << c.name;
     EXPECT_EQ(r.blocked[0].reason.rfind(c.reasonStart, 0), 0u) << c.name;
     EXPECT_EQ(bal[0], 50000) << c.name;
@@ -117,8 +122,9 @@ TEST(Rollover529, AgeOwnIraLimitLifetimeCapAndBlocks) {
   AccountVector bal = {50000, 0, 0, 0};
   BucketMap b{};
   std::map<std::string, double> life;
-  const auto out =
-      rollover529ToRoth(compileRollover529Plan(named), compileCostsPlan(named), 7500, 2027, book, bal, b, life);
+  const plan::Plan namedRecord = support::planRecord(named);
+  const auto out = rollover529ToRoth(compileRollover529Plan(namedRecord), compileCostsPlan(namedRecord), 7500, 2027,
+                                     book, bal, b, life);
   EXPECT_EQ(out.totalTransferredOut, 7500);
   ASSERT_EQ(out.rows.size(), 1u);
   EXPECT_EQ(out.rows[0].beneficiaryName, "Lee");
@@ -136,7 +142,7 @@ namespace vel::engine {
 namespace {
 
 TEST(CreditInputs, ChildrenDependantsAndStudents) {
-  const CostsPlan plan = compileCostsPlan(parseJsonText(R"({
+  const CostsPlan plan = compileCostsPlan(support::planRecord(parseJsonText(R"({
     "retirement": {"startYear": 2026},
     "children": [
       {"id": "c1", "name": "Ten", "dateOfBirth": "2016-04-01", "collegeYears": 4, "annualCostTodayDollars": 30000},
@@ -144,7 +150,7 @@ TEST(CreditInputs, ChildrenDependantsAndStudents) {
       {"id": "c3", "name": "Twenty", "dateOfBirth": "2006-04-01", "collegeStartAge": 18, "collegeYears": 4,
        "annualCostTodayDollars": 30000, "educationInflationRate": 0},
       {"id": "c4", "name": "Unborn", "dateOfBirth": "2028-01-01"},
-      {"id": "c5", "name": "Thirty", "dateOfBirth": "1996-01-01"}]})"));
+      {"id": "c5", "name": "Thirty", "dateOfBirth": "1996-01-01"}]})")));
   const auto education = educationCostsForYear(plan, 2026, 2026);
   EducationFundingResult funding;
   funding.byChild.push_back({"c3", "Twenty", "College fund", "529", 30000, 10000, 20000});

@@ -2,32 +2,37 @@
 
 #include "bindings/registry.hpp"
 #include "lib/json.hpp"
+#include "projection/compile_household.hpp"
 #include "rules/household/contributions.hpp"
 #include "rules/household/property.hpp"
+#include "tests/support/plan_record.hpp"
 
 namespace vel::engine {
 namespace {
 
 Json marriedPlan() {
-  return parseJsonText(R"({
-    "individuals": [{"id": "primary", "dateOfBirth": "1962-01-01"}, {"id": "spouse", "dateOfBirth": "1964-01-01"}],
+  return support::planDocument(parseJsonText(R"({
+    "individuals": [{"id": "primary", "name": "Alex", "dateOfBirth": "1962-01-01"},
+                    {"id": "spouse", "name": "Sam", "dateOfBirth": "1964-01-01"}],
     "taxes": {"filingStatus": "MarriedFilingJointly", "state": "OH"},
     "retirement": {"startYear": 2026, "inflation": {"kind": "constant", "ratePerYear": 0.03},
                    "socialSecurityCola": {"kind": "constant", "ratePerYear": 0.025}, "survivorScenario": null},
     "homes": [
       {"id": "home-1", "description": "Main house", "currentValue": 900000, "appreciationRatePerYear": 0, "ownedBy": "joint",
        "costBasis": 300000, "costBasisAdjustments": [], "mortgagePayoffAtSale": 0,
-       "salePlan": {"saleYear": 2030, "expectedSalePriceTodayDollars": 1000000, "salesCommissionRate": 0.05}},
+       "salePlan": {"saleYear": 2030, "expectedSalePriceTodayDollars": 1000000, "salesCommissionRate": 0.05,
+                    "replacement": {"kind": "none"}}},
       {"id": "home-2", "description": "Cabin", "currentValue": 300000, "appreciationRatePerYear": 0, "ownedBy": "joint",
        "costBasis": 100000, "costBasisAdjustments": [], "mortgagePayoffAtSale": 0,
-       "salePlan": {"saleYear": 2030, "expectedSalePriceTodayDollars": 300000, "salesCommissionRate": 0}}
+       "salePlan": {"saleYear": 2030, "expectedSalePriceTodayDollars": 300000, "salesCommissionRate": 0,
+                    "replacement": {"kind": "none"}}}
     ],
     "rentals": []
-  })");
+  })"));
 }
 
 TEST(PropertySales, EveryHomeOfTheYearSellsWithItsOwnExclusion) {
-  const PropertyPlan plan = compilePropertyPlan(marriedPlan());
+  const PropertyPlan plan = compilePropertyPlan(support::planRecord(marriedPlan()));
   const auto setup = setUpPropertySales(plan, 2026);
   const auto events = propertySalesForYear(plan, 2030, setup, "MarriedFilingJointly", {{"home-2", 350000}}, {});
   ASSERT_EQ(events.homeSales.size(), 2u);
@@ -50,7 +55,7 @@ TEST(PropertySales, SurvivorStepUpAndJointExclusionWindow) {
       {"deceasedId", "primary"}, {"deceasedYear", 2029}, {"applySSASurvivorBenefit", true}};
   for (const auto& [saleYear, excluded] : {std::pair{2030, 500000.0}, std::pair{2033, 250000.0}}) {
     doc["homes"][0]["salePlan"]["saleYear"] = saleYear;
-    const PropertyPlan plan = compilePropertyPlan(doc);
+    const PropertyPlan plan = compilePropertyPlan(support::planRecord(doc));
     const auto setup = setUpPropertySales(plan, 2026);
     // Half of a joint home steps up in Ohio: 300,000 + 0.5 x (900,000 - 300,000).
     ASSERT_EQ(setup.propertyBasisOverrideById.count("home-1"), 1u);
@@ -70,8 +75,9 @@ TEST(RentalCashflow, YearOfPlannedAndMajorExpenses) {
     "expensesIncreasePercent": 0.03, "mgmtFeePercent": 0.1, "annualMgmtFees": 5000, "annualTaxes": 3000,
     "annualInsurance": 1200, "annualRepairs": 0, "annualHoaFees": 0, "monthlyRentalExpenses": 0,
     "mortgage": {"monthlyPayment": 1000, "payoffYear": 2028, "payoffMonth": 4, "interestRate": 0.05, "currentBalance": 20000},
-    "plannedExpenses": [{"year": 2028, "amountTodayDollars": 5000}],
-    "majorItems": [{"installYear": 2013, "expectedLifeYears": 15, "replacementCostTodayDollars": 10000, "includeInCashflow": true}],
+    "plannedExpenses": [{"description": "Paint", "year": 2028, "amountTodayDollars": 5000}],
+    "majorItems": [{"name": "Roof", "installYear": 2013, "expectedLifeYears": 15, "replacementCostTodayDollars": 10000,
+                    "includeInCashflow": true}],
     "incomePassThroughPercent": 1,
     "salePlan": {"saleYear": 2030, "expectedSalePriceTodayDollars": 450000, "salesCommissionRate": 0.06}
   })");
@@ -97,7 +103,7 @@ TEST(RentalCashflow, YearOfPlannedAndMajorExpenses) {
 }
 
 TEST(RentEscalation, PensionColaRulesUseFullInflation) {
-  const PropertyPlan plan = compilePropertyPlan(marriedPlan());
+  const PropertyPlan plan = compilePropertyPlan(support::planRecord(marriedPlan()));
   struct Case {
     const char* kind;
     double expected;
@@ -109,20 +115,22 @@ TEST(RentEscalation, PensionColaRulesUseFullInflation) {
 }
 
 Json savers() {
-  return parseJsonText(R"({
-    "individuals": [{"id": "primary", "dateOfBirth": "1971-01-01", "retirementYear": 2028},
-                    {"id": "spouse", "dateOfBirth": "1974-01-01", "retirementYear": 2032}],
+  return support::planDocument(parseJsonText(R"({
+    "individuals": [{"id": "primary", "name": "Alex", "dateOfBirth": "1971-01-01", "retirementYear": 2028},
+                    {"id": "spouse", "name": "Sam", "dateOfBirth": "1974-01-01", "retirementYear": 2032}],
     "retirement": {"startYear": 2027, "inflation": {"kind": "constant", "ratePerYear": 0.03}},
     "investments": [
-      {"id": "inv-401k", "bucket": "401k", "ownedBy": "primary", "annualContribution": 20000,
-       "employerMatchTodayDollars": 5000, "applyAgeBasedCatchUp": true},
-      {"id": "inv-r403", "bucket": "roth-403b", "ownedBy": "spouse", "annualContribution": 10000,
-       "employerMatchTodayDollars": 0, "applyAgeBasedCatchUp": true},
-      {"id": "inv-linked", "bucket": "457b", "ownedBy": "spouse", "annualContribution": 0,
+      {"id": "inv-401k", "description": "Work 401k", "bucket": "401k", "balance": 0, "ownedBy": "primary",
+       "annualContribution": 20000, "employerMatchTodayDollars": 5000, "applyAgeBasedCatchUp": true},
+      {"id": "inv-r403", "description": "Roth 403b", "bucket": "roth-403b", "balance": 0, "ownedBy": "spouse",
+       "annualContribution": 10000, "employerMatchTodayDollars": 0, "applyAgeBasedCatchUp": true},
+      {"id": "inv-linked", "description": "Work 457b", "bucket": "457b", "balance": 0, "ownedBy": "spouse",
+       "annualContribution": 0,
        "contributionSource": {"incomeId": "inc-sam", "percentOfPay": 0.2, "overflowAccountId": "inv-tax"}},
-      {"id": "inv-tax", "bucket": "taxable", "ownedBy": "joint", "annualContribution": 0}
+      {"id": "inv-tax", "description": "Brokerage", "bucket": "taxable", "balance": 0, "ownedBy": "joint",
+       "annualContribution": 0}
     ]
-  })");
+  })"));
 }
 
 TEST(ContributionsForYear, StopYearsCatchUpsAndOverflow) {
@@ -160,11 +168,13 @@ TEST(ContributionsForYear, StopYearsCatchUpsAndOverflow) {
 
 TEST(ContributionLimitFor, AtTheJsonBoundary) {
   const Json federal = {{"hsaContributionLimits", {{"selfOnly", 4400}, {"family", 8750}, {"catchUp55", 1000}}}};
-  const Json hsa = {{"id", "inv-hsa"}, {"bucket", "hsa"}, {"ownedBy", "primary"}, {"applyAgeBasedCatchUp", true}};
+  const Json hsa = {{"id", "inv-hsa"}, {"description", "HSA"}, {"bucket", "hsa"},
+                    {"balance", 0},    {"ownedBy", "primary"}, {"applyAgeBasedCatchUp", true}};
   EXPECT_EQ(bindings::callValue("contributionLimitFor",
                                 {{"account", hsa}, {"plan", savers()}, {"year", 2026}, {"federal", federal}}),
             9750);
-  const Json k401 = {{"id", "inv-401k"}, {"bucket", "401k"}, {"ownedBy", "primary"}};
+  const Json k401 = {
+      {"id", "inv-401k"}, {"description", "401(k)"}, {"bucket", "401k"}, {"balance", 0}, {"ownedBy", "primary"}};
   EXPECT_TRUE(bindings::callValue("contributionLimitFor",
                                   {{"account", k401}, {"plan", savers()}, {"year", 2026}, {"federal", federal}})
                   .is_null());
