@@ -18,6 +18,7 @@
 #include "lib/schedule.hpp"
 #include "rules/tax/amt_credits.hpp"
 #include "lib/json.hpp"
+#include "refdata/federal.gen.hpp"
 
 namespace vel::engine {
 
@@ -187,6 +188,7 @@ struct ContributionTables {
   CatchUpAmounts catchUps;
 };
 ContributionTables contributionTablesFrom(const Json& federal);
+ContributionTables contributionTablesFrom(const refdata::FederalTaxData& federal);
 
 int64_t retirementYearOf(const ContributionPlan& plan, std::string_view personId);
 int64_t contributionStopYear(const ContributionPlan& plan, const ContributionAccount& account);
