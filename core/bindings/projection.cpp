@@ -24,7 +24,7 @@ std::optional<int64_t> optYear(const Json& v) {
   return v.is_number() ? std::optional<int64_t>(static_cast<int64_t>(v.get<double>())) : std::nullopt;
 }
 
-Json simulateJson(const Json& args) {
+std::string simulateText(const Json& args) {
   const Json& planJson = arg(args, "plan");
   const Json& opts = arg(args, "options");
   EnginePlan plan = compilePlan(planJson);
@@ -42,7 +42,7 @@ Json simulateJson(const Json& args) {
   // Screens see every trace record unless they ask for none.
   options.trace = !(arg(opts, "trace").is_boolean() && !arg(opts, "trace").get<bool>());
   options.refData = refdata::refDataFromArgs(args);
-  return simulationResultJson(simulate(plan, options));
+  return simulationResultText(simulate(plan, options));
 }
 
 Json firstSimulatedYearJson(const Json& args) {
@@ -96,7 +96,7 @@ Json vpwRateForAgeJson(const Json& args) { return vpwRateForAge(arg(args, "age")
 
 }  // namespace
 
-VEL_EXPORT("simulate", simulateJson);
+VEL_EXPORT_TEXT("simulate", simulateText);
 VEL_EXPORT("firstSimulatedYear", firstSimulatedYearJson);
 VEL_EXPORT("describeWithdrawalStrategy", describeWithdrawalStrategyJson);
 VEL_EXPORT("accountProfile", accountProfileJsonFn);

@@ -12,8 +12,12 @@
 #include "rules/accounts/accounts.hpp"
 #include "rules/household/costs.hpp"
 #include "lib/json.hpp"
+#include "household/survivor_results.gen.hpp"
 
 namespace vel::engine {
+
+using ::vel::household::SurvivorIncomeRatio;
+using ::vel::household::StepUpDetailRow;
 
 // ---------------------------------------------------------------------------
 // Survivor years
@@ -49,16 +53,6 @@ struct TaxableAccountAtDeath {
   bool heldInIrrevocableTrust = false;
   double balance = 0;
   std::optional<double> basis;  // the running basis; the balance when there is none
-};
-struct StepUpDetailRow {
-  std::string accountId;
-  std::string description;
-  std::string ownedBy;
-  double fraction = 0;
-  double fmv = 0;
-  double basisBefore = 0;
-  double basisAfter = 0;
-  double delta = 0;
 };
 struct TaxableStepUp {
   std::vector<StepUpDetailRow> perAccountDetail;  // also the new basis of each listed account
@@ -157,9 +151,6 @@ struct SurvivorIncomeRow {
   double survivorBenefitPercent = 0;
   std::optional<double> ssaPia;
   std::optional<double> ssaClaimAge;
-};
-struct SurvivorIncomeRatio {
-  std::optional<double> ifPrimaryDies, ifSpouseDies;
 };
 struct SurvivorRatioFacts {
   bool hasSpouse = false;
