@@ -26,8 +26,6 @@ UNCHECKED = {"tests", "cli", "fuzz"}
 PENDING = {
     # JSON exports still defined beside the code they call; they move to bindings/.
     ("lib/content_hash.cpp", "bindings/registry.hpp"),
-    ("lib/format.cpp", "bindings/registry.hpp"),
-    ("rules/household/income_riders.cpp", "bindings/registry.hpp"),
     ("care/exports.cpp", "bindings/registry.hpp"),
     ("plan/assumptions.cpp", "bindings/registry.hpp"),
     ("plan/assumptions_layout.cpp", "bindings/registry.hpp"),
@@ -42,8 +40,6 @@ PENDING = {
     ("refdata/manifest.cpp", "bindings/registry.hpp"),
     ("refdata/store.cpp", "bindings/registry.hpp"),
     # Household rules still read the projection's plan model; the model moves below rules/.
-    ("rules/household/income_riders.cpp", "projection/plan_fields.hpp"),
-    ("rules/household/survivors.cpp", "projection/plan_fields.hpp"),
     ("rules/household/income.hpp", "projection/model.hpp"),
     # The plan's assumption defaults and hooks read the reference-data store, and the
     # care tables name the plan's record; both wait for the plan/refdata split.

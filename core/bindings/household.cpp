@@ -9,6 +9,7 @@
 #include "bindings/args.hpp"
 #include "bindings/registry.hpp"
 #include "projection/compile_household.hpp"
+#include "rules/household/income_riders.hpp"
 #include "rules/household/survivors.hpp"
 
 namespace vel::engine {
@@ -116,6 +117,9 @@ Json exportIsEsppQualifyingDisposition(const Json& a) {
                                      integer(a, "saleYear"));
 }
 
+// {bucket}
+Json exportSupportsIncomeRider(const Json& a) { return supportsIncomeRider(text(a, "bucket")); }
+
 }  // namespace
 
 VEL_EXPORT("policyPremiumsForYear", exportPremiums);
@@ -133,5 +137,6 @@ VEL_EXPORT("contributionLimitFor", exportContributionLimitFor);
 VEL_EXPORT("retirementYearOf", exportRetirementYearOf);
 VEL_EXPORT("contributionsForYear", exportContributionsForYear);
 VEL_EXPORT("isEsppQualifyingDisposition", exportIsEsppQualifyingDisposition);
+VEL_EXPORT("supportsIncomeRider", exportSupportsIncomeRider);
 
 }  // namespace vel::engine

@@ -27,16 +27,17 @@ std::optional<int64_t> optYear(const Json& v) {
 Json simulateJson(const Json& args) {
   const Json& planJson = arg(args, "plan");
   const Json& opts = arg(args, "options");
-  EnginePlan plan = compilePlan(planJson);
-  SimulateOptions options;
-  options.currentYear = optYear(arg(opts, "currentYear"));
   const bool validate = !(arg(opts, "validateInput").is_boolean() && !arg(opts, "validateInput").get<bool>());
-  if (validate) {
-    const int64_t currentYear = options.currentYear ? *options.currentYear : plan.updatedYear.value_or(plan.startYear);
-    checkSaleYears(movedToCurrentYear(plan, currentYear));
+  if (validate)
     if (auto path = findNonFiniteNumber(planJson))
       throw Error("simulate: plan contains a non-finite number at " + *path +
                   " (NaN or Infinity). Check the corresponding form input.");
+  EnginePlan plan = compilePlan(planJson);
+  SimulateOptions options;
+  options.currentYear = optYear(arg(opts, "currentYear"));
+  if (validate) {
+    const int64_t currentYear = options.currentYear ? *options.currentYear : plan.updatedYear.value_or(plan.startYear);
+    checkSaleYears(movedToCurrentYear(plan, currentYear));
   }
   options.validateInput = false;
   // Screens see every trace record unless they ask for none.

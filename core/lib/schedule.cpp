@@ -1,8 +1,18 @@
 #include "lib/schedule.hpp"
 
 #include <algorithm>
+#include <utility>
 
 namespace vel::engine {
+
+double frequencyPerYear(std::string_view f) {
+  static constexpr std::pair<std::string_view, double> kTable[] = {
+      {"daily", 365},   {"weekly", 52},     {"biWeekly", 26}, {"monthly", 12},   {"semiMonthly", 24}, {"biMonthly", 6},
+      {"quarterly", 4}, {"semiAnnual", 2}, {"annual", 1},    {"triAnnual", 3}, {"everyNWeeks", 52}};
+  for (const auto& [name, n] : kTable)
+    if (f == name) return n;
+  return 1;
+}
 
 double rateForYearOffset(const RateTable& s, int64_t offset) {
   if (s.constant) return s.ratePerYear;

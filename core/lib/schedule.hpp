@@ -6,6 +6,7 @@
 // goes through carryForward, year by year, so that a varying schedule gives the same
 // answer whichever route an amount takes.
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 namespace vel::engine {
@@ -26,6 +27,10 @@ struct RateTable {
     return t;
   }
 };
+
+// Occurrences a year of a plan frequency ("monthly" → 12); `everyNWeeks` counts 52,
+// to be divided by the line's interval where it gives one; 1 for any other text.
+double frequencyPerYear(std::string_view frequency);
 
 // The schedule's rate at an offset from the retirement start year.
 double rateForYearOffset(const RateTable& schedule, int64_t offset);

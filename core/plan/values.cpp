@@ -6,28 +6,14 @@
 
 #include "bindings/registry.hpp"
 #include "lib/error.hpp"
+#include "lib/schedule.hpp"
 
 namespace vel::plan {
-
-double frequencyPerYear(std::string_view f) {
-  if (f == "daily") return 365;
-  if (f == "weekly") return 52;
-  if (f == "biWeekly") return 26;
-  if (f == "monthly") return 12;
-  if (f == "semiMonthly") return 24;
-  if (f == "biMonthly") return 6;
-  if (f == "quarterly") return 4;
-  if (f == "semiAnnual") return 2;
-  if (f == "annual") return 1;
-  if (f == "triAnnual") return 3;
-  if (f == "everyNWeeks") return 52;
-  return 1;
-}
 
 double timesPerYear(std::string_view frequency, std::optional<double> multiplier, std::optional<double> weekInterval) {
   if (multiplier) return *multiplier;
   if (frequency == "everyNWeeks") return 52 / std::max(1.0, weekInterval.value_or(1));
-  return frequencyPerYear(frequency);
+  return engine::frequencyPerYear(frequency);
 }
 
 namespace {

@@ -7,10 +7,6 @@
 
 namespace vel::plan {
 
-// Occurrences per year of each frequency (`everyNWeeks` counts 52 and is divided
-// by its interval in timesPerYear).
-double frequencyPerYear(std::string_view frequency);
-
 // The multiplier when given; else 52 / max(1, interval) for `everyNWeeks`; else the
 // frequency's count, and 1 for a value not in the table.
 double timesPerYear(std::string_view frequency, std::optional<double> multiplier, std::optional<double> weekInterval);

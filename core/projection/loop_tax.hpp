@@ -11,6 +11,10 @@
 #include "rules/tax/annual.hpp"
 #include "rules/tax/early_withdrawal.hpp"
 
+namespace vel::plan {
+struct Plan;
+}
+
 namespace vel::engine {
 
 struct RothConversionSettings {
@@ -60,6 +64,6 @@ struct LoopTaxPlan {
   bool anyPenaltyInput = false;
 };
 
-LoopTaxPlan compileLoopTaxPlan(const Json& plan, const std::vector<std::string>& accountIds);
+LoopTaxPlan compileLoopTaxPlan(const plan::Plan& plan, const std::vector<std::string>& accountIds);
 
 }  // namespace vel::engine

@@ -1,7 +1,8 @@
 #pragma once
 // The plan as the year loop reads it: every figure the loop needs, compiled once per
 // run into flat vectors and enums, so that a year never looks anything up by name.
-// compilePlan reads the plan document; it is the only place that knows its keys.
+// compilePlan reads the plan record (projection/compile*.cpp); only it knows the
+// record's fields.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -230,7 +231,9 @@ struct EnginePlan {
   LoopTaxPlan loopTax;
 };
 
-// Reads the plan document; raises vel::Error when a field the engine needs is missing.
+// The projection's inputs from a plan document: it is parsed through the plan schema
+// and compiled from the record (projection/compile.hpp); a document the schema
+// rejects raises vel::Error with the schema's issue report.
 EnginePlan compilePlan(const Json& plan);
 
 }  // namespace vel::engine

@@ -83,42 +83,6 @@ Json incomeRiderRowJson(const IncomeRiderRow& row) {
               {"taxableIncome", row.taxableIncome}};
 }
 
-}  // namespace vel::engine
-
-#include "bindings/registry.hpp"
-#include "projection/plan_fields.hpp"
-
-namespace vel::engine {
-
-std::vector<RiderAccountPlan> compileIncomeRiders(const Json& plan) {
-  using namespace fields;
-  std::vector<RiderAccountPlan> out;
-  int index = 0;
-  for (const auto& inv : list(plan, "investments")) {
-    const int account = index++;
-    const Json& r = at(inv, "incomeRider");
-    const std::string bucket = str(inv, "bucket");
-    if (!r.is_object() || !supportsIncomeRider(bucket)) continue;
-    RiderAccountPlan x;
-    x.account = account;
-    x.accountId = str(inv, "id");
-    x.bucket = bucket;
-    x.ownedBy = str(inv, "ownedBy", "primary");
-    x.terms.benefitBaseTodayDollars = optNum(r, "benefitBaseTodayDollars");
-    x.terms.issueYear = optInt(r, "issueYear");
-    x.terms.rollUpRate = num(r, "rollUpRate", 0);
-    x.terms.simpleRollUp = str(r, "rollUpKind", "compound") == "simple";
-    x.terms.rollUpYears = integer(r, "rollUpYears", 10);
-    x.terms.stepUp = flag(r, "stepUp", true);
-    x.terms.riderFeeRate = num(r, "riderFeeRate", 0);
-    x.terms.activationAge = num(r, "activationAge", 70);
-    x.terms.payoutFactor = num(r, "payoutFactor", 0.05);
-    x.terms.jointLife = flag(r, "jointLife", false);
-    out.push_back(std::move(x));
-  }
-  return out;
-}
-
 IncomeRidersResult applyIncomeRiders(const std::vector<RiderAccountPlan>& riders, int64_t year, int64_t planStartYear,
                                      AccountVector& balances, BucketMap& buckets,
                                      std::vector<std::optional<IncomeRiderState>>& state,
@@ -263,14 +227,5 @@ Json reinvestDetailJson(const ReinvestDetail& d) {
               {"totalTax", d.totalTax},         {"cashOutflow", d.cashOutflow},
               {"surplus", d.surplus},           {"ficaWithheld", d.ficaWithheld}};
 }
-
-namespace {
-
-// {bucket}
-Json exportSupportsIncomeRider(const Json& a) { return supportsIncomeRider(fields::str(a, "bucket")); }
-
-}  // namespace
-
-VEL_EXPORT("supportsIncomeRider", exportSupportsIncomeRider);
 
 }  // namespace vel::engine

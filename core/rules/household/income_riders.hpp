@@ -91,8 +91,6 @@ struct RiderAccountPlan {
   std::string accountId, bucket, ownedBy;
   IncomeRiderTerms terms;
 };
-// The riders the projection honours: investments with a rider on a supporting bucket.
-std::vector<RiderAccountPlan> compileIncomeRiders(const Json& plan);
 
 struct IncomeRidersResult {
   std::vector<IncomeRiderRow> rows;

@@ -4,24 +4,11 @@
 #include <array>
 #include <cmath>
 
-#include "lib/dmath.hpp"
-#include "projection/plan_fields.hpp"
 #include "rules/ssa/projection.hpp"
+#include "lib/dmath.hpp"
+#include "lib/text.hpp"
 
 namespace vel::engine {
-
-namespace {
-
-// "$12,345": a dollar sign and whole dollars (halves up) with en-US separators.
-std::string wholeDollars(double value) {
-  const double rounded = std::floor(value + 0.5);
-  if (!std::isfinite(rounded) || std::fabs(rounded) > 9e15) return "$" + std::to_string(rounded);
-  std::string digits = std::to_string(static_cast<long long>(std::fabs(rounded)));
-  for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(static_cast<size_t>(i), ",");
-  return (rounded < 0 ? "$-" : "$") + digits;
-}
-
-}  // namespace
 
 SurvivorYear survivorYearOf(int64_t deceasedYear, int64_t year) {
   SurvivorYear s;
@@ -79,8 +66,8 @@ TaxableStepUp stepUpTaxableBasis(const std::vector<TaxableAccountAtDeath>& accou
 PropertyStepUp stepUpPropertyBasis(const PropertyStepUpInput& in) {
   PropertyStepUp out;
   out.fraction = stepUpFraction(in.ownedBy, in.deceasedId, in.state);
-  out.fmvAtDeath = in.currentValue * dmath::pow(1 + in.appreciationRatePerYear,
-                                                static_cast<double>(std::max<int64_t>(0, in.yearsFromTodayToDeath)));
+  out.fmvAtDeath =
+      in.currentValue * dmath::pow(1 + in.appreciationRatePerYear, static_cast<double>(std::max<int64_t>(0, in.yearsFromTodayToDeath)));
   out.basisBefore = in.basisBefore;
   if (out.fraction == 0) {
     out.adjustedBasis = in.basisBefore;
@@ -107,18 +94,14 @@ std::string survivorEventMessage(std::string_view name, int64_t deathYear, bool 
   if (applySsaSurvivorBenefit) text += " SS survivor benefit applied.";
   if (basisDelta != 0)
     text += std::string(" Taxable cost basis stepped ") + (basisDelta > 0 ? "up" : "down") + " " +
-            wholeDollars(std::fabs(basisDelta)) +
-            " to fair market value (IRC \xC2\xA7"
-            "1014).";
+            dollars(std::fabs(basisDelta)) + " to fair market value (IRC \xC2\xA7" "1014).";
   if (termLifeProceeds > 0)
-    text +=
-        " " + wholeDollars(termLifeProceeds) + " in income-tax-free term life proceeds added to taxable investments.";
+    text += " " + dollars(termLifeProceeds) + " in income-tax-free term life proceeds added to taxable investments.";
   return text;
 }
 
 InheritedBeneficiaryType inheritedBeneficiaryTypeFrom(std::string_view text) {
-  return text == "edb-stretch" ? InheritedBeneficiaryType::EligibleStretch
-                               : InheritedBeneficiaryType::NonEligibleTenYear;
+  return text == "edb-stretch" ? InheritedBeneficiaryType::EligibleStretch : InheritedBeneficiaryType::NonEligibleTenYear;
 }
 
 InheritedDrawdownStrategy inheritedDrawdownStrategyFrom(std::string_view text) {
@@ -138,31 +121,40 @@ InheritedDraw inheritedIraDrawdown(const InheritedAccount& record, int64_t year)
   const int64_t sinceInheritance = year - record.inheritedFromYear;
   std::optional<double> lifeFactor;
   if (record.lifeExpectancy)
-    lifeFactor =
-        std::max(1.0, *record.lifeExpectancy - static_cast<double>(std::max<int64_t>(0, sinceInheritance - 1)));
+    lifeFactor = std::max(1.0, *record.lifeExpectancy - static_cast<double>(std::max<int64_t>(0, sinceInheritance - 1)));
 
   // Deaths before 2020 kept the stretch whatever the beneficiary's type.
   const bool stretch =
       record.beneficiaryType == InheritedBeneficiaryType::EligibleStretch || record.inheritedFromYear < 2020;
-  const double yearsLeft =
-      stretch ? lifeFactor.value_or(10) : static_cast<double>(std::max<int64_t>(1, record.deadlineYear - year + 1));
+  const double yearsLeft = stretch ? lifeFactor.value_or(10)
+                                   : static_cast<double>(std::max<int64_t>(1, record.deadlineYear - year + 1));
   const bool tenYearDeadlineReached = !stretch && year >= record.deadlineYear;
 
   double minimum = 0;
-  if (stretch) minimum = balance / lifeFactor.value_or(10);
-  else if (tenYearDeadlineReached) minimum = balance;
-  else if (record.rothInherited) minimum = 0;
-  else if (record.decedentReachedRBD) minimum = balance / lifeFactor.value_or(yearsLeft);
+  if (stretch)
+    minimum = balance / lifeFactor.value_or(10);
+  else if (tenYearDeadlineReached)
+    minimum = balance;
+  else if (record.rothInherited)
+    minimum = 0;
+  else if (record.decedentReachedRBD)
+    minimum = balance / lifeFactor.value_or(yearsLeft);
   minimum = std::min(minimum, balance);
 
   double strategy = 0;
   switch (record.drawdownStrategy) {
-    case InheritedDrawdownStrategy::MinimumOnly: strategy = minimum; break;
-    case InheritedDrawdownStrategy::FrontLoad: strategy = balance / std::max(1.0, std::ceil(yearsLeft / 2)); break;
+    case InheritedDrawdownStrategy::MinimumOnly:
+      strategy = minimum;
+      break;
+    case InheritedDrawdownStrategy::FrontLoad:
+      strategy = balance / std::max(1.0, std::ceil(yearsLeft / 2));
+      break;
     case InheritedDrawdownStrategy::Custom:
       strategy = record.customPercent ? balance * *record.customPercent : balance / yearsLeft;
       break;
-    case InheritedDrawdownStrategy::Even: strategy = balance / yearsLeft; break;
+    case InheritedDrawdownStrategy::Even:
+      strategy = balance / yearsLeft;
+      break;
   }
 
   InheritedDraw draw;
@@ -176,38 +168,8 @@ std::string pre2020StretchMessage(const InheritedAccount& record) {
                      ", before the 10-year rule began (deaths after 2019), so it is drawn over the beneficiary's life "
                      "expectancy with no 10-year deadline.";
   if (!record.lifeExpectancy)
-    text +=
-        " No life expectancy is entered, so a 10-year factor is assumed \xE2\x80\x94 enter it for the real minimum.";
+    text += " No life expectancy is entered, so a 10-year factor is assumed \xE2\x80\x94 enter it for the real minimum.";
   return text;
-}
-
-std::vector<InheritedAccount> compileInheritedAccounts(const Json& plan, const AccountVector& escalatedBalances) {
-  using namespace fields;
-  std::vector<InheritedAccount> out;
-  size_t i = 0;
-  for (const auto& inv : list(plan, "investments")) {
-    const size_t account = i++;
-    const Json& info = at(inv, "inheritedInfo");
-    const auto bucket = bucketFromId(str(inv, "bucket"));
-    if (!info.is_object() || !bucket || !isDeferredOrRothBucket(*bucket)) continue;
-    const double balance = account < escalatedBalances.size() ? escalatedBalances[account] : 0.0;
-    if (!(balance > 0)) continue;
-    InheritedAccount r;
-    r.id = str(inv, "id");
-    r.description = str(inv, "description");
-    r.bucket = std::string(bucketId(*bucket));
-    r.inheritedFromYear = integer(info, "inheritedFromYear", 0);
-    r.deadlineYear = r.inheritedFromYear + 10;
-    r.beneficiaryType = inheritedBeneficiaryTypeFrom(str(info, "beneficiaryType", "non-eanl-10yr"));
-    r.decedentReachedRBD = flag(info, "decedentReachedRBD", false);
-    r.lifeExpectancy = optNum(info, "beneficiaryLifeExpectancy");
-    r.drawdownStrategy = inheritedDrawdownStrategyFrom(str(info, "drawdownStrategy", "even"));
-    r.customPercent = optNum(info, "customPercent");
-    r.rothInherited = taxClassOf(*bucket) == TaxClass::roth;
-    r.balance = balance;
-    out.push_back(std::move(r));
-  }
-  return out;
 }
 
 double termLifeProceedsAtDeath(const std::vector<TermLifePolicy>& policies, std::string_view deceasedId,

@@ -136,10 +136,6 @@ std::string pre2020StretchMessage(const InheritedAccount& record);
 // ---------------------------------------------------------------------------
 // Over the plan and the ledger
 
-// One record per investment with `inheritedInfo` whose bucket is ordinary-deferred
-// or Roth and whose escalated balance is above 0 (balances in plan order).
-std::vector<InheritedAccount> compileInheritedAccounts(const Json& plan, const AccountVector& escalatedBalances);
-
 // Income-tax-free term-life proceeds paid in the death year: in-force policies on
 // the deceased whose coverage has not ended.
 double termLifeProceedsAtDeath(const std::vector<TermLifePolicy>& policies, std::string_view deceasedId,

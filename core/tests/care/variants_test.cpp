@@ -10,13 +10,13 @@ namespace {
 // 3 % rider, 30 days); a disabled scenario and the spouse's are not the primary's cover.
 Json couple() {
   return Json::parse(R"({
-    "meta": {"updatedAt": "2026-01-15T10:00:00Z"},
-    "individuals": [{"id": "p1", "name": "Ann", "dateOfBirth": "1950-03-01"},
-                    {"id": "p2", "name": "Bob", "dateOfBirth": "1940-07-01"}],
+    "meta": {"planName": "Test plan", "createdAt": "2026-01-15T10:00:00Z", "updatedAt": "2026-01-15T10:00:00Z"},
+    "individuals": [{"id": "primary", "name": "Ann", "dateOfBirth": "1950-03-01"},
+                    {"id": "spouse", "name": "Bob", "dateOfBirth": "1940-07-01"}],
     "taxes": {"filingStatus": "MarriedFilingJointly", "state": "OR"},
     "investments": [
-      {"id": "a", "description": "IRA", "bucket": "taxDeferred", "balance": 300000, "ratePerYear": 0.03,
-       "expenseRatio": null, "ownedBy": "p1", "costBasis": null, "inheritedInfo": null},
+      {"id": "a", "description": "IRA", "bucket": "taxable", "balance": 300000, "ratePerYear": 0.03,
+       "expenseRatio": null, "ownedBy": "primary", "costBasis": null, "inheritedInfo": null},
       {"id": "b", "description": "Brokerage", "bucket": "taxable", "balance": 100000, "ratePerYear": null,
        "expenseRatio": null, "ownedBy": "joint", "costBasis": null, "inheritedInfo": null}],
     "policies": [{"id": "pol-old", "description": "Old LTC", "premiumAmount": 2000, "premiumFrequency": "annual",

@@ -25,11 +25,11 @@ std::vector<std::string> codes(const Json& result) {
 // and no inflation, spending 4,000 a month, so every amount stays in 2026 dollars.
 Json medicareRetiree() {
   return Json::parse(R"({
-    "meta": {"updatedAt": "2026-01-15T10:00:00Z"},
-    "individuals": [{"id": "p1", "name": "Ada", "dateOfBirth": "1960-03-01"}],
+    "meta": {"planName": "Test plan", "createdAt": "2026-01-15T10:00:00Z", "updatedAt": "2026-01-15T10:00:00Z"},
+    "individuals": [{"id": "primary", "name": "Ada", "dateOfBirth": "1960-03-01"}],
     "taxes": {"filingStatus": "Single", "state": "TX"},
     "investments": [{"id": "brk", "description": "Brokerage", "bucket": "taxable", "balance": 1000000,
-                     "ratePerYear": 0, "ownedBy": "p1", "costBasis": null, "inheritedInfo": null, "glidepath": null}],
+                     "ratePerYear": 0, "ownedBy": "primary", "costBasis": null, "inheritedInfo": null, "glidepath": null}],
     "income": [],
     "budget": [{"id": "b1", "category": "Living", "description": "Living", "amount": 4000, "frequency": "monthly",
                 "inflationApplies": true, "priority": "Required"}],
@@ -254,11 +254,11 @@ namespace {
 // at full basis (no tax), health costs rising 5 % a year from 2026.
 Json earlyRetiree() {
   return Json::parse(R"({
-    "meta": {"updatedAt": "2026-01-15T10:00:00Z"},
-    "individuals": [{"id": "p1", "name": "Bo", "dateOfBirth": "1966-05-01", "preMedicareOopAnnualTodayDollars": null}],
+    "meta": {"planName": "Test plan", "createdAt": "2026-01-15T10:00:00Z", "updatedAt": "2026-01-15T10:00:00Z"},
+    "individuals": [{"id": "primary", "name": "Bo", "dateOfBirth": "1966-05-01", "preMedicareOopAnnualTodayDollars": null}],
     "taxes": {"filingStatus": "Single", "state": "TX"},
     "investments": [{"id": "brk", "description": "Brokerage", "bucket": "taxable", "balance": 1000000,
-                     "ratePerYear": 0, "ownedBy": "p1", "costBasis": null}],
+                     "ratePerYear": 0, "ownedBy": "primary", "costBasis": null}],
     "income": [],
     "budget": [{"id": "b1", "category": "Living", "description": "Living", "amount": 40000, "frequency": "annual",
                 "inflationApplies": true, "priority": "Required"}],
@@ -325,9 +325,9 @@ TEST(SimulateHealthcare, OwnAllowancesEmployerPremiumsAndVaCopays) {
   // Two people under 65: one with an own allowance and an employer premium, one
   // with the household allowance and VA care (copays count at any age).
   plan["individuals"] = Json::parse(R"([
-    {"id": "p1", "name": "Bo", "dateOfBirth": "1966-05-01", "preMedicareOopAnnualTodayDollars": 1000,
+    {"id": "primary", "name": "Bo", "dateOfBirth": "1966-05-01", "preMedicareOopAnnualTodayDollars": 1000,
      "preMedicareEmployerPremiumMonthly": 200},
-    {"id": "p2", "name": "Cy", "dateOfBirth": "1967-05-01", "preMedicareOopAnnualTodayDollars": null,
+    {"id": "spouse", "name": "Cy", "dateOfBirth": "1967-05-01", "preMedicareOopAnnualTodayDollars": null,
      "vaCoverage": {"enabled": true, "annualCopayTodayDollars": 500}}
   ])");
   // The plan's default employer premium comes from the combined medical line.
@@ -354,12 +354,12 @@ namespace {
 // 500,000 in a taxable account at full basis, spending 40,000 from the taxable one.
 Json converter(Json rothConversion) {
   Json plan = Json::parse(R"({
-    "meta": {"updatedAt": "2026-01-15T10:00:00Z"},
-    "individuals": [{"id": "p1", "name": "Ann", "dateOfBirth": "1960-03-01"}],
+    "meta": {"planName": "Test plan", "createdAt": "2026-01-15T10:00:00Z", "updatedAt": "2026-01-15T10:00:00Z"},
+    "individuals": [{"id": "primary", "name": "Ann", "dateOfBirth": "1960-03-01"}],
     "taxes": {"filingStatus": "Single", "state": "TX"},
     "investments": [
-      {"id": "ira", "description": "IRA", "bucket": "traditional-ira", "balance": 500000, "ratePerYear": 0, "ownedBy": "p1"},
-      {"id": "brk", "description": "Brokerage", "bucket": "taxable", "balance": 500000, "ratePerYear": 0, "ownedBy": "p1",
+      {"id": "ira", "description": "IRA", "bucket": "traditional-ira", "balance": 500000, "ratePerYear": 0, "ownedBy": "primary"},
+      {"id": "brk", "description": "Brokerage", "bucket": "taxable", "balance": 500000, "ratePerYear": 0, "ownedBy": "primary",
        "costBasis": null}],
     "income": [],
     "budget": [{"id": "b1", "category": "Living", "description": "Living", "amount": 40000, "frequency": "annual",
@@ -442,7 +442,7 @@ TEST(SimulateEarlyWithdrawal, PenaltyIsChargedAndItsReRunsLeaveOneNotice) {
   Json plan = converter({{"strategy", "none"}});
   plan["individuals"][0]["dateOfBirth"] = "1976-01-01";  // 50 in 2026
   plan["investments"] = Json::parse(R"([{"id": "ira", "description": "IRA", "bucket": "traditional-ira",
-                                          "balance": 300000, "ratePerYear": 0, "ownedBy": "p1"}])");
+                                          "balance": 300000, "ratePerYear": 0, "ownedBy": "primary"}])");
   plan["retirement"]["withdrawalStrategy"]["order"] = {"traditional-ira"};
   const Json r = simulate(plan, 2026);
   const Json& y = r["yearResults"][0];
@@ -496,7 +496,7 @@ TEST(SimulateTaxSettings, QualifiedCharitableDistributionLeavesTaxableIncome) {
   Json plan = converter({{"strategy", "none"}});
   plan["individuals"][0]["dateOfBirth"] = "1950-03-01";
   plan["investments"] = Json::parse(R"([{"id": "ira", "description": "IRA", "bucket": "traditional-ira",
-                                          "balance": 1000000, "ratePerYear": 0, "ownedBy": "p1"}])");
+                                          "balance": 1000000, "ratePerYear": 0, "ownedBy": "primary"}])");
   plan["retirement"]["withdrawalStrategy"]["order"] = {"traditional-ira"};
   plan["budget"][0]["amount"] = 20000;
   const Json without = simulate(plan, 2026)["yearResults"][0];
@@ -516,7 +516,7 @@ namespace {
 TEST(SimulateMedicare, JointFilersUseTheJointColumnAndCountOnlyEnrollees) {
   Json plan = medicareRetiree();
   plan["taxes"]["filingStatus"] = "MarriedFilingJointly";
-  plan["individuals"].push_back({{"id", "p2"}, {"name", "Bea"}, {"dateOfBirth", "1970-03-01"}});
+  plan["individuals"].push_back({{"id", "spouse"}, {"name", "Bea"}, {"dateOfBirth", "1970-03-01"}});
   const Json y = simulate(plan, 2026)["yearResults"][0];
   // 600,000 of joint MAGI lies in the fifth joint tier (410,000 to 750,000): Part B
   // 649.20 against 202.90 and a Part D surcharge of 83.30 (CMS 2026), for the one

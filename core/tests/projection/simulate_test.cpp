@@ -12,11 +12,11 @@ namespace {
 // Social Security stream; every figure of the first years is worked out by hand below.
 Json singleRetiree() {
   return Json::parse(R"({
-    "meta": {"updatedAt": "2030-01-15T10:00:00Z"},
-    "individuals": [{"id": "p1", "name": "Ada", "dateOfBirth": "1960-06-01"}],
+    "meta": {"planName": "Test plan", "createdAt": "2030-01-15T10:00:00Z", "updatedAt": "2030-01-15T10:00:00Z"},
+    "individuals": [{"id": "primary", "name": "Ada", "dateOfBirth": "1960-06-01"}],
     "taxes": {"filingStatus": "Single", "state": "TX"},
     "investments": [{"id": "brk", "description": "Brokerage", "bucket": "taxable", "balance": 500000,
-                     "ratePerYear": null, "expenseRatio": null, "ownedBy": "p1", "costBasis": null, "inheritedInfo": null, "glidepath": null}],
+                     "ratePerYear": null, "expenseRatio": null, "ownedBy": "primary", "costBasis": null, "inheritedInfo": null, "glidepath": null}],
     "income": [{"kind": "recurring", "id": "ss", "description": "Social Security", "attributedTo": "primary",
                 "monthlyAmountTodayDollars": 2000, "startYear": 2030, "stopYear": null,
                 "escalation": {"kind": "ssa-cola"}, "taxTreatment": "social-security", "ssaPia": 2000}],
@@ -177,7 +177,7 @@ TEST(Simulate, PlanChecksAndSetUpDiagnostics) {
 TEST(Simulate, FallbackDrawsUnlistedBucketsAndReportsThemOnce) {
   Json p = shortPlan(5);
   p["investments"].push_back(Json::parse(
-      R"({"id": "roth", "description": "Roth", "bucket": "roth-ira", "balance": 200000, "ownedBy": "p1", "inheritedInfo": null})"));
+      R"({"id": "roth", "description": "Roth", "bucket": "roth-ira", "balance": 200000, "ownedBy": "primary", "inheritedInfo": null})"));
   const Json r = run(p);
   // Taxable runs out during 2033; the strategy lists only taxable, so Roth money fills
   // the gap from then on, reported in the first year only.
@@ -199,8 +199,8 @@ Json iraRetiree() {
   p["income"] = Json::array();
   p["budget"] = Json::array();
   p["investments"] = Json::parse(R"j([
-    {"id": "ira", "description": "IRA", "bucket": "traditional-ira", "balance": 2020000, "ratePerYear": 0, "ownedBy": "p1", "inheritedInfo": null},
-    {"id": "r401", "description": "Roth 401(k)", "bucket": "roth-401k", "balance": 500000, "ratePerYear": 0, "ownedBy": "p1", "inheritedInfo": null}])j");
+    {"id": "ira", "description": "IRA", "bucket": "traditional-ira", "balance": 2020000, "ratePerYear": 0, "ownedBy": "primary", "inheritedInfo": null},
+    {"id": "r401", "description": "Roth 401(k)", "bucket": "roth-401k", "balance": 500000, "ratePerYear": 0, "ownedBy": "primary", "inheritedInfo": null}])j");
   p["retirement"]["startYear"] = 2026;
   p["retirement"]["horizonYears"] = 2;
   p["retirement"]["targetReturn"]["ratePerYear"] = 0;

@@ -1,22 +1,27 @@
 #include <gtest/gtest.h>
 
 #include "lib/json.hpp"
+#include "projection/compile.hpp"
 #include "rules/household/survivors.hpp"
+#include "tests/support/plan_records.hpp"
 
 namespace vel::engine {
 namespace {
 
 TEST(InheritedAccounts, SetUpFromThePlan) {
-  const Json plan = parseJsonText(R"({"investments": [
-    {"id": "inv-1", "description": "Dad's IRA", "bucket": "traditional-ira",
+  const plan::Plan plan = support::planWithInvestments(parseJsonText(R"([
+    {"id": "inv-1", "description": "Dad's IRA", "bucket": "traditional-ira", "balance": 0, "ownedBy": "primary",
      "inheritedInfo": {"inheritedFromYear": 2018, "beneficiaryType": "non-eanl-10yr", "decedentReachedRBD": false,
                        "beneficiaryLifeExpectancy": null, "drawdownStrategy": "even", "customPercent": null}},
-    {"id": "inv-2", "description": "Mum's Roth", "bucket": "roth-ira",
+    {"id": "inv-2", "description": "Mum's Roth", "bucket": "roth-ira", "balance": 0, "ownedBy": "primary",
      "inheritedInfo": {"inheritedFromYear": 2022, "beneficiaryType": "non-eanl-10yr", "beneficiaryLifeExpectancy": 30,
                        "drawdownStrategy": "front-load"}},
-    {"id": "inv-3", "description": "Inherited brokerage", "bucket": "taxable", "inheritedInfo": {"inheritedFromYear": 2022}},
-    {"id": "inv-4", "description": "Empty", "bucket": "401k", "inheritedInfo": {"inheritedFromYear": 2022}},
-    {"id": "inv-5", "description": "Own IRA", "bucket": "traditional-ira", "inheritedInfo": null}]})");
+    {"id": "inv-3", "description": "Inherited brokerage", "bucket": "taxable", "balance": 0, "ownedBy": "primary",
+     "inheritedInfo": {"inheritedFromYear": 2022}},
+    {"id": "inv-4", "description": "Empty", "bucket": "401k", "balance": 0, "ownedBy": "primary",
+     "inheritedInfo": {"inheritedFromYear": 2022}},
+    {"id": "inv-5", "description": "Own IRA", "bucket": "traditional-ira", "balance": 0, "ownedBy": "primary",
+     "inheritedInfo": null}])"));
   const auto records = compileInheritedAccounts(plan, {100000, 50000, 70000, 0, 90000});
   ASSERT_EQ(records.size(), 2u);
   EXPECT_FALSE(records[0].rothInherited);

@@ -16,7 +16,7 @@ namespace {
 // A plan with the given people, income and children; no escalation unless a stream
 // asks for it, a 2.5 % COLA and a 2025 start.
 Json planWith(Json individuals, Json income, Json children = Json::array(), Json retirementExtra = Json::object()) {
-  Json plan = {{"meta", {{"updatedAt", "2025-01-10T00:00:00Z"}}},
+  Json plan = {{"meta", {{"planName", "Test plan"}, {"createdAt", "2025-01-10T00:00:00Z"}, {"updatedAt", "2025-01-10T00:00:00Z"}}},
                {"individuals", std::move(individuals)},
                {"taxes", {{"filingStatus", "MarriedFilingJointly"}, {"state", "TX"}}},
                {"income", std::move(income)},

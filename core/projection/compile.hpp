@@ -1,0 +1,59 @@
+#pragma once
+// Compiling the plan record into the projection's inputs, one plan section per file
+// (compile_settings, compile_accounts, compile_income, compile_homes); compile.cpp
+// puts them together. Only these files know the plan record's fields.
+#include <string>
+#include <vector>
+
+#include "plan/plan.gen.hpp"
+#include "projection/model.hpp"
+
+namespace vel::engine {
+
+// The projection's inputs from the plan record.
+EnginePlan compilePlan(const plan::Plan& plan);
+
+// --- shared readers --------------------------------------------------------------
+
+// A plan rate schedule in the flat form the year loop reads.
+RateTable rateTable(const plan::RateSchedule& schedule);
+
+// The person index of an owner text ("primary", "spouse", "joint" or a person's id):
+// -1 for joint, -2 for a person the plan does not have.
+int ownerIndex(const std::string& owner, const std::vector<Person>& persons);
+
+template <class T>
+std::optional<T> optionalOf(const schema::Maybe<T>& value) {
+  return value.hasValue() ? std::optional<T>(*value.value()) : std::nullopt;
+}
+
+inline std::optional<double> optionalNumber(const std::optional<int64_t>& value) {
+  return value ? std::optional<double>(static_cast<double>(*value)) : std::nullopt;
+}
+
+// --- compile_settings.cpp: taxes and the retirement settings ----------------------
+
+void compileSettings(const plan::Plan& plan, EnginePlan& out);
+
+// --- compile_accounts.cpp: people, accounts, cover -------------------------------
+
+void compilePeople(const plan::Plan& plan, EnginePlan& out);
+void compileAccounts(const plan::Plan& plan, EnginePlan& out);
+
+// One record per investment with `inheritedInfo` whose bucket is ordinary-deferred
+// or Roth and whose escalated balance is above 0 (balances in plan order).
+std::vector<InheritedAccount> compileInheritedAccounts(const plan::Plan& plan, const AccountVector& escalatedBalances);
+
+// The riders the projection honours: investments with a rider on a supporting bucket.
+std::vector<RiderAccountPlan> compileIncomeRiders(const plan::Plan& plan);
+
+// --- compile_income.cpp: income streams and the budget ----------------------------
+
+void compileIncome(const plan::Plan& plan, EnginePlan& out);
+void compileBudget(const plan::Plan& plan, EnginePlan& out);
+
+// --- compile_homes.cpp: homes, sale years, the rented home and vehicles -----------
+
+void compileProperty(const plan::Plan& plan, EnginePlan& out);
+
+}  // namespace vel::engine
