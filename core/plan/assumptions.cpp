@@ -13,18 +13,18 @@ namespace vel::plan {
 
 std::string assumptionPercent(double fraction) {
   const double p = fraction * 100;
-  return (std::floor(p) == p ? jsNumberText(p) : engine::toFixed(p, 1)) + "%";
+  return (std::floor(p) == p ? jsNumberText(p) : toFixed(p, 1)) + "%";
 }
 
 std::string assumptionMoney(double amount) {
   if (!(amount > 0)) return "$0";
   if (amount >= 1e6) {
-    std::string m = engine::toFixed(amount / 1e6, 1);
+    std::string m = toFixed(amount / 1e6, 1);
     if (m.size() > 2 && m.substr(m.size() - 2) == ".0") m.resize(m.size() - 2);
     return "$" + m + "M";
   }
-  if (amount >= 1000) return "$" + jsNumberText(engine::roundHalfUp(amount / 1000)) + "k";
-  return "$" + jsNumberText(engine::roundHalfUp(amount));
+  if (amount >= 1000) return "$" + jsNumberText(roundHalfUp(amount / 1000)) + "k";
+  return "$" + jsNumberText(roundHalfUp(amount));
 }
 
 std::string assumptionCount(size_t n) {

@@ -5,6 +5,7 @@
 
 #include "bindings/registry.hpp"
 #include "lib/error.hpp"
+#include "lib/text.hpp"
 
 namespace vel::plan {
 
@@ -27,9 +28,6 @@ Json renameBiMonthly(const Json& value) {
   }
   return out;
 }
-
-// JavaScript's Math.round: halves go up.
-double roundHalfUp(double x) { return std::floor(x + 0.5); }
 
 Json jsonNumber(double v) {
   if (std::floor(v) == v && std::fabs(v) <= 9007199254740991.0) return Json(static_cast<int64_t>(v));

@@ -8,23 +8,12 @@
 
 #include "bindings/registry.hpp"
 #include "lib/error.hpp"
+#include "lib/text.hpp"
 #include "refdata/lookups.hpp"
 #include "refdata/store.hpp"
 
 namespace vel::refdata {
 namespace {
-
-// en-US grouping of a whole amount: 165000 → "165,000".
-std::string grouped(double amount) {
-  const double rounded = roundHalfUp(std::fabs(amount));
-  std::string digits = std::to_string(static_cast<long long>(rounded));
-  std::string out;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return (amount < 0 && rounded != 0 ? "-" : "") + out;
-}
 
 std::string fixed2(double v) {
   char buf[64];
@@ -89,16 +78,13 @@ std::optional<int> publishedAgeBand(double age) {
 const char* householdKey(LtcHousehold h) {
   return h == LtcHousehold::singleMale ? "singleMale" : h == LtcHousehold::singleFemale ? "singleFemale" : "couple";
 }
-const char* growthKey(LtcGrowth g) {
-  return g == LtcGrowth::level ? "level" : g == LtcGrowth::compound3 ? "compound3" : "compound5";
-}
+const char* growthKey(LtcGrowth g) { return g == LtcGrowth::level ? "level" : g == LtcGrowth::compound3 ? "compound3" : "compound5"; }
 
 std::string ageText(double age) { return jsNumberText(age); }
 
 }  // namespace
 
-std::optional<PremiumEstimate> traditionalLtcPremium(double age, LtcHousehold household, LtcGrowth growth,
-                                                     double benefit) {
+std::optional<PremiumEstimate> traditionalLtcPremium(double age, LtcHousehold household, LtcGrowth growth, double benefit) {
   const auto band = publishedAgeBand(age);
   if (!band) return std::nullopt;
   const Json& p = table("ltcPremiums");
@@ -111,24 +97,22 @@ std::optional<PremiumEstimate> traditionalLtcPremium(double age, LtcHousehold ho
   std::vector<std::string> notes;
   if (age != *band) notes.push_back("the age-" + std::to_string(*band) + " rate applied at age " + ageText(age));
   if (*band != 55) notes.push_back("age " + std::to_string(*band) + " scaled from AALTCI's published age-55 figures");
-  if (std::fabs(scale - 1) > 0.001) notes.push_back("benefit scaled linearly from $" + grouped(basisAmount));
+  if (std::fabs(scale - 1) > 0.001) notes.push_back("benefit scaled linearly from $" + groupedFixed(basisAmount, 0));
   PremiumEstimate out{base * factor * scale, !notes.empty(), ""};
   out.basis = notes.empty() ? "Directly from AALTCI's 2026 Price Index for this exact profile."
                             : "Derived: " + joined(notes, "; ") + ".";
   return out;
 }
 
-std::optional<PremiumEstimate> linkedBenefitPremium(double age, LtcHousehold household, LtcGrowth growth,
-                                                    double benefit) {
-  if (publishedAgeBand(age) != 55 || growth != LtcGrowth::level || household == LtcHousehold::couple)
-    return std::nullopt;
+std::optional<PremiumEstimate> linkedBenefitPremium(double age, LtcHousehold household, LtcGrowth growth, double benefit) {
+  if (publishedAgeBand(age) != 55 || growth != LtcGrowth::level || household == LtcHousehold::couple) return std::nullopt;
   const Json& example = table("ltcPremiums").at("linkedBenefitExample");
   const double pool = example.at("pool").get<double>();
   const double scale = benefit / pool;
   PremiumEstimate out{example.at(householdKey(household)).get<double>() * scale, std::fabs(scale - 1) > 0.001, ""};
-  out.basis = "AALTCI's published linked-benefit example for a $" + grouped(pool) +
+  out.basis = "AALTCI's published linked-benefit example for a $" + groupedFixed(pool, 0) +
               " pool (its Company A), at age 55 with level benefits — the only published anchor. ";
-  if (out.interpolated) out.basis += "Benefit scaled linearly from $" + grouped(pool) + ".";
+  if (out.interpolated) out.basis += "Benefit scaled linearly from $" + groupedFixed(pool, 0) + ".";
   return out;
 }
 
@@ -153,34 +137,31 @@ std::optional<CardQuote> rateCardQuote(const LtcRateCard& card, const RateCardPr
   if (lower != upper) {
     const double span = double(upper->issueAge - lower->issueAge);
     premium = span > 0 ? lower->annualPremium + (upper->annualPremium - lower->annualPremium) *
-                                                    (profile.age - double(lower->issueAge)) / span
+                                                   (profile.age - double(lower->issueAge)) / span
                        : lower->annualPremium;
-    notes.push_back("age " + ageText(profile.age) + " interpolated between the card's " +
-                    std::to_string(lower->issueAge) + " and " + std::to_string(upper->issueAge));
+    notes.push_back("age " + ageText(profile.age) + " interpolated between the card's " + std::to_string(lower->issueAge) +
+                    " and " + std::to_string(upper->issueAge));
   }
   const double scale = profile.monthlyBenefit / card.reference.monthlyBenefit;
   if (std::fabs(scale - 1) > 0.001)
-    notes.push_back("benefit scaled linearly from the card's $" + grouped(card.reference.monthlyBenefit) +
-                    "/month reference");
+    notes.push_back("benefit scaled linearly from the card's $" + groupedFixed(card.reference.monthlyBenefit, 0) + "/month reference");
   premium *= scale;
   if (profile.applicant == LtcApplicant::coupleBoth && card.discounts.couple) {
     premium *= *card.discounts.couple;
-    notes.push_back("the card's couple discount of " + grouped((1 - *card.discounts.couple) * 100) + "%");
+    notes.push_back("the card's couple discount of " + groupedFixed((1 - *card.discounts.couple) * 100, 0) + "%");
   }
   if (profile.healthClass == LtcHealthClass::preferred && card.discounts.preferredHealth) {
     premium *= *card.discounts.preferredHealth;
-    notes.push_back("the card's preferred-health discount of " + grouped((1 - *card.discounts.preferredHealth) * 100) +
-                    "%");
+    notes.push_back("the card's preferred-health discount of " + groupedFixed((1 - *card.discounts.preferredHealth) * 100, 0) + "%");
   }
   CardQuote q;
   q.annual = roundHalfUp(premium * 100) / 100;
   q.interpolated = !notes.empty();
-  q.basis =
-      card.carrier + " " + card.product + ", " + card.source + ", effective " + card.effectiveDate + ". " +
-      (notes.empty() ? "Read directly from the card for this profile." : "Derived: " + joined(notes, "; ") + ".") +
-      (card.isStarter.value_or(false) ? " A STARTER card the app supplied — an industry average, not your carrier and "
-                                        "not a quote for this household."
-                                      : " What the practice recorded, not a quote for this household.");
+  q.basis = card.carrier + " " + card.product + ", " + card.source + ", effective " + card.effectiveDate + ". " +
+            (notes.empty() ? "Read directly from the card for this profile." : "Derived: " + joined(notes, "; ") + ".") +
+            (card.isStarter.value_or(false)
+                 ? " A STARTER card the app supplied — an industry average, not your carrier and not a quote for this household."
+                 : " What the practice recorded, not a quote for this household.");
   q.cardId = card.id;
   q.carrier = card.carrier;
   q.product = card.product;
@@ -282,9 +263,8 @@ GridParse parseRateCardGrid(std::string_view text) {
     allFound = allFound && index[k] >= 0;
   }
   if (!allFound) {
-    out.errors.push_back(
-        "The first line must name the columns: issueAge, applicant, healthClass, inflation, annualPremium. Found: " +
-        (cleaned.empty() ? std::string("(nothing)") : joined(cleaned, ", ")) + ".");
+    out.errors.push_back("The first line must name the columns: issueAge, applicant, healthClass, inflation, annualPremium. Found: " +
+                         (cleaned.empty() ? std::string("(nothing)") : joined(cleaned, ", ")) + ".");
     return out;
   }
   std::map<std::tuple<int64_t, int, int, int>, bool> seen;
@@ -294,15 +274,13 @@ GridParse parseRateCardGrid(std::string_view text) {
     std::vector<std::string> problems;
     LtcRateGridRow r{};
     const auto age = cellNumber(at(0));
-    if (!age || *age != std::floor(*age) || *age < 18 || *age > 90)
-      problems.push_back("the age is not a whole number between 18 and 90");
+    if (!age || *age != std::floor(*age) || *age < 18 || *age > 90) problems.push_back("the age is not a whole number between 18 and 90");
     else r.issueAge = static_cast<int64_t>(*age);
     if (!fromString(at(1), r.applicant)) problems.push_back("the applicant must be one of male, female, coupleBoth");
     if (!fromString(at(2), r.healthClass))
       problems.push_back("the health class must be one of preferred, select, standard, class1, class2");
     if (!fromString(at(3), r.inflation))
-      problems.push_back(
-          "the inflation option must be one of none, simple3, compound1, compound2, compound3, compound5");
+      problems.push_back("the inflation option must be one of none, simple3, compound1, compound2, compound3, compound5");
     std::string premiumText;
     for (char c : at(4))
       if (c != '$' && c != ',') premiumText += c;
@@ -357,18 +335,16 @@ CareCostResolution resolveCareCost(std::string_view setting, const CareCostSourc
       const double hourly = *wage * (s.wages->nationalSurveyHourlyRate / s.wages->nationalMedianHourlyWage);
       out.annual = hourly * 44 * 52;
       out.tier = "derived";
-      out.badge =
-          "Derived for " + s.state + " from the BLS " + s.wages->release + " median wage for home-care aides ($" +
-          fixed2(*wage) +
-          "/hour), scaled to an agency rate. Half of states land within about 7% of the survey's own figure and "
-          "the worst is 21% — it is a derivation from that survey, not an independent check on it.";
+      out.badge = "Derived for " + s.state + " from the BLS " + s.wages->release + " median wage for home-care aides ($" +
+                  fixed2(*wage) +
+                  "/hour), scaled to an agency rate. Half of states land within about 7% of the survey's own figure and "
+                  "the worst is 21% — it is a derivation from that survey, not an independent check on it.";
       return out;
     }
   }
   out.tier = "national";
   if (national && national->at("annual").is_number()) out.annual = national->at("annual").get<double>();
-  out.badge = "National median — " + survey + ", " +
-              costs.at("COST_OF_CARE_SURVEY").at("surveyPeriod").get<std::string>() +
+  out.badge = "National median — " + survey + ", " + costs.at("COST_OF_CARE_SURVEY").at("surveyPeriod").get<std::string>() +
               ". Costs vary more than fivefold between states, so treat this as an order of magnitude rather than this "
               "household's bill.";
   return out;
@@ -436,17 +412,14 @@ RateCardProfile profileArg(const Json& args) {
   RateCardProfile out{};
   out.age = numberArg(p, "age");
   out.monthlyBenefit = numberArg(p, "monthlyBenefit");
-  if (!fromString(p.value("applicant", ""), out.applicant))
-    throw Error("The applicant must be male, female or coupleBoth.");
-  if (!fromString(p.value("healthClass", ""), out.healthClass))
-    throw Error("The health class is not one the cards use.");
-  if (!fromString(p.value("inflation", ""), out.inflation))
-    throw Error("The inflation option is not one the cards use.");
+  if (!fromString(p.value("applicant", ""), out.applicant)) throw Error("The applicant must be male, female or coupleBoth.");
+  if (!fromString(p.value("healthClass", ""), out.healthClass)) throw Error("The health class is not one the cards use.");
+  if (!fromString(p.value("inflation", ""), out.inflation)) throw Error("The inflation option is not one the cards use.");
   return out;
 }
 
 Json quoteJson(const CardQuote& q) {
-  return Json{{"annual", q.annual},   {"interpolated", q.interpolated}, {"basis", q.basis},    {"cardId", q.cardId},
+  return Json{{"annual", q.annual},   {"interpolated", q.interpolated}, {"basis", q.basis},        {"cardId", q.cardId},
               {"carrier", q.carrier}, {"product", q.product},           {"illustrative", true}};
 }
 
@@ -480,12 +453,9 @@ Json parseRateCardGridExport(const Json& args) {
 Json resolveCareCostExport(const Json& args) {
   CareCostSources sources;
   if (auto h = args.find("household"); h != args.end())
-    for (const auto& row : *h)
-      sources.household.push_back(
-          parsed<plan::LtcRegionalCost>(row, plan::parseLtcRegionalCost, "A household care cost"));
+    for (const auto& row : *h) sources.household.push_back(parsed<plan::LtcRegionalCost>(row, plan::parseLtcRegionalCost, "A household care cost"));
   if (auto f = args.find("firm"); f != args.end())
-    for (const auto& row : *f)
-      sources.firm.push_back(parsed<FirmCostOfCareRow>(row, parseFirmCostOfCareRow, "A practice care cost"));
+    for (const auto& row : *f) sources.firm.push_back(parsed<FirmCostOfCareRow>(row, parseFirmCostOfCareRow, "A practice care cost"));
   sources.state = args.value("state", "");
   const auto data = refDataFromArgs(args);
   HomeCareWageData fallback;
@@ -495,14 +465,10 @@ Json resolveCareCostExport(const Json& args) {
     sources.wages = &fallback;
   }
   const auto toJsonResolution = [](const CareCostResolution& r) {
-    return Json{{"setting", r.setting},
-                {"label", r.label},
-                {"annual", r.annual ? Json(*r.annual) : Json(nullptr)},
-                {"tier", r.tier},
-                {"badge", r.badge}};
+    return Json{{"setting", r.setting}, {"label", r.label}, {"annual", r.annual ? Json(*r.annual) : Json(nullptr)},
+                {"tier", r.tier}, {"badge", r.badge}};
   };
-  if (auto s = args.find("setting"); s != args.end())
-    return toJsonResolution(resolveCareCost(s->get<std::string>(), sources));
+  if (auto s = args.find("setting"); s != args.end()) return toJsonResolution(resolveCareCost(s->get<std::string>(), sources));
   Json out = Json::array();
   for (const auto& r : resolveAllCareCosts(sources)) out.push_back(toJsonResolution(r));
   return out;
@@ -511,15 +477,7 @@ Json resolveCareCostExport(const Json& args) {
 // Same arguments → the three care scenarios, each costed from the most specific
 // figure the household, practice or state gives, else the national median.
 Json careScenariosExport(const Json& args) {
-  struct Scenario {
-    const char* key;
-    const char* label;
-    const char* shape;
-    const char* why;
-    double years;
-    const char* setting;
-    const char* nationalBasis;
-  };
+  struct Scenario { const char* key; const char* label; const char* shape; const char* why; double years; const char* setting; const char* nationalBasis; };
   static const Scenario kScenarios[] = {
       {"typical", "Typical", "3 years, assisted living",
        "Close to the median experience: about half of paid-care users need two years or less.", 3, "assistedLiving",
@@ -542,8 +500,7 @@ Json careScenariosExport(const Json& args) {
     const Json* r = nullptr;
     for (const auto& item : resolutions)
       if (item["setting"] == sc.setting) r = &item;
-    Json scenario = {
-        {"key", sc.key}, {"label", sc.label}, {"shape", sc.shape}, {"why", sc.why}, {"durationYears", sc.years}};
+    Json scenario = {{"key", sc.key}, {"label", sc.label}, {"shape", sc.shape}, {"why", sc.why}, {"durationYears", sc.years}};
     if (r && (*r)["tier"] != "national") {
       scenario["annualCostTodayDollars"] = (*r)["annual"];
       scenario["costBasis"] = (*r)["badge"];
@@ -561,9 +518,9 @@ Json careScenariosExport(const Json& args) {
 // {"first", "last", "yearsNeeded"} → the episodes offered for that series.
 Json episodesInRangeExport(const Json& args) {
   Json out = Json::array();
-  for (const auto& e :
-       episodesInRange(static_cast<int64_t>(numberArg(args, "first")), static_cast<int64_t>(numberArg(args, "last")),
-                       static_cast<int64_t>(numberArg(args, "yearsNeeded")))) {
+  for (const auto& e : episodesInRange(static_cast<int64_t>(numberArg(args, "first")),
+                                       static_cast<int64_t>(numberArg(args, "last")),
+                                       static_cast<int64_t>(numberArg(args, "yearsNeeded")))) {
     Json item = toJson(*e.episode);
     item["source"] = toJson(*e.source);
     item["coveredYears"] = e.coveredYears;
@@ -591,8 +548,7 @@ Json keepReadable(const Json& args, Parse parse, const char* what) {
     if (parse(entry, value, ctx)) out["value"].push_back(toJson(value));
     else ++dropped;
   }
-  if (dropped)
-    out["recovered"] = std::to_string(dropped) + " " + what + " in firm.json could not be read and were ignored";
+  if (dropped) out["recovered"] = std::to_string(dropped) + " " + what + " in firm.json could not be read and were ignored";
   return out;
 }
 

@@ -11,11 +11,6 @@
 
 namespace vel::refdata {
 
-double roundHalfUp(double x) {
-  const double down = std::floor(x);
-  return x - down >= 0.5 ? down + 1 : down;
-}
-
 namespace {
 
 std::string yearText(double year) { return std::to_string(static_cast<long long>(year)); }

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "refdata/refdata.gen.hpp"
+#include "lib/text.hpp"
 
 namespace vel::refdata {
 
@@ -48,7 +49,5 @@ enum class IrmaaColumn { Individual, Joint, SeparateLivedWithSpouse };
 // table escalated to that year.
 IrmaaTierResult irmaaTierFor(const IrmaaData& irmaa, double premiumYear, double magi, IrmaaColumn column);
 
-// Math.round: halves go up.
-double roundHalfUp(double x);
 
 }  // namespace vel::refdata

@@ -5,11 +5,11 @@
 
 #include "lib/dmath.hpp"
 #include "lib/error.hpp"
+#include "lib/text.hpp"
 
 namespace vel::benefits {
 
 namespace {
-double roundHalfUp(double x) { return std::floor(x + 0.5); }
 double roundCentsHalfUp(double x) { return std::floor(x * 100 + 0.5) / 100; }
 
 std::optional<double> scaled(const std::optional<double>& v, double factor) {

@@ -12,7 +12,6 @@ namespace vel::ssa {
 
 double floorToDollar(double x) { return std::floor(x + 0.000000001); }
 double floorToDime(double x) { return std::floor(x * 10 + 0.000000001) / 10; }
-double roundHalfUp(double x) { return std::floor(x + 0.5); }
 
 // --- Parameters -------------------------------------------------------------
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "lib/json.hpp"
+#include "lib/text.hpp"
 
 namespace vel::ssa {
 
@@ -37,8 +38,6 @@ inline constexpr double kRibLimFloorOfPia = 0.825;
 // Floors that forgive the last-bit error of a product such as 1000 × 1.32.
 double floorToDollar(double x);
 double floorToDime(double x);
-// Rounds halves towards +infinity, as the month counts of the rules do.
-double roundHalfUp(double x);
 
 // --- Parameters from the reference data -----------------------------------
 

@@ -7,11 +7,6 @@
 
 namespace vel::tax {
 
-double roundHalfUp(double x) {
-  if (!std::isfinite(x)) return x;
-  return std::floor(x + 0.5);
-}
-
 double taxFromBrackets(double taxableIncome, const Brackets& brackets) {
   if (taxableIncome < 0)
     throw Error("taxFromBrackets: taxableIncome must be >= 0 (got " + jsNumberText(taxableIncome) + ")");

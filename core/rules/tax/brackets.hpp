@@ -4,14 +4,12 @@
 #include <optional>
 #include <vector>
 
+#include "lib/text.hpp"
 #include "rules/tax/tax_inputs.hpp"
 
 namespace vel::tax {
 
 inline constexpr double kInfinity = std::numeric_limits<double>::infinity();
-
-// Math.round: halves go up (towards +infinity).
-double roundHalfUp(double x);
 
 inline double bracketTop(const TaxBracket& b) { return b.max ? *b.max : kInfinity; }
 

@@ -48,16 +48,7 @@ std::string joined(std::initializer_list<std::string_view> parts) {
 }  // namespace
 
 std::string formatWholeDollars(double amount) {
-  if (!std::isfinite(amount)) return "0";
-  const double rounded = roundHalfUp(amount);
-  const bool negative = rounded < 0;
-  std::string digits = jsNumberText(std::fabs(rounded));
-  std::string out;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return negative ? "-" + out : out;
+  return std::isfinite(amount) ? groupedFixed(roundHalfUp(amount), 0) : "0";
 }
 
 EarlyWithdrawalPenaltyResult computeEarlyWithdrawalPenalty(const EarlyWithdrawalPenaltyInput& in) {
