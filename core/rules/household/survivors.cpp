@@ -95,8 +95,10 @@ std::string survivorEventMessage(std::string_view name, int64_t deathYear, bool 
   if (basisDelta != 0)
     text += std::string(" Taxable cost basis stepped ") + (basisDelta > 0 ? "up" : "down") + " " +
             dollars(std::fabs(basisDelta)) + " to fair market value (IRC \xC2\xA7" "1014).";
-  if (termLifeProceeds > 0)
-    text += " " + dollars(termLifeProceeds) + " in income-tax-free term life proceeds added to taxable investments.";
+  if (termLifeProceeds > 0) {
+    text += ' ';
+    text += dollars(termLifeProceeds) + " in income-tax-free term life proceeds added to taxable investments.";
+  }
   return text;
 }
 

@@ -70,7 +70,7 @@ Json withUniformRates(Json plan, double rate, double inflation) {
   for (Json& inv : plan["investments"]) {
     inv["ratePerYear"] = nullptr;
     inv["expenseRatio"] = nullptr;
-    inv["allocation"] = nullptr;
+    inv.erase("allocation");
     inv["glidepath"] = nullptr;
   }
   return plan;

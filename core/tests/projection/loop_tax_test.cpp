@@ -5,6 +5,8 @@
 
 #include "bindings/registry.hpp"
 #include "lib/error.hpp"
+#include "projection/model.hpp"
+#include "projection/simulate.hpp"
 
 namespace vel {
 namespace {
@@ -177,15 +179,23 @@ TEST(SimulateMedicare, PlanCorrectionsToTheTiersActInTheRun) {
 TEST(ProjectionHelpers, PortfolioEquityShareWeighsAllocationsByBalance) {
   Json plan = medicareRetiree();
   plan["investments"] = Json::parse(R"([
-    {"id": "a", "bucket": "taxable", "balance": 300000, "allocation": {"stocks": 0.8, "bonds": 0.2, "cash": 0}},
-    {"id": "b", "bucket": "roth-ira", "balance": 100000, "allocation": {"stocks": 0.2, "bonds": 0.8, "cash": 0}},
-    {"id": "c", "bucket": "traditional-ira", "balance": 50000},
-    {"id": "d", "bucket": "taxable", "balance": -40000, "allocation": {"stocks": 1, "bonds": 0, "cash": 0}}
+    {"id": "a", "description": "A", "bucket": "taxable", "balance": 300000, "ownedBy": "primary",
+     "allocation": {"stocks": 0.8, "bonds": 0.2, "cash": 0}},
+    {"id": "b", "description": "B", "bucket": "roth-ira", "balance": 100000, "ownedBy": "primary",
+     "allocation": {"stocks": 0.2, "bonds": 0.8, "cash": 0}},
+    {"id": "c", "description": "C", "bucket": "traditional-ira", "balance": 50000, "ownedBy": "primary"},
+    {"id": "d", "description": "D", "bucket": "taxable", "balance": 0, "ownedBy": "primary",
+     "allocation": {"stocks": 1, "bonds": 0, "cash": 0}}
   ])");
-  // (300,000 × 0.8 + 100,000 × 0.2) / 400,000; the unallocated and the negative
+  // (300,000 × 0.8 + 100,000 × 0.2) / 400,000; the unallocated and the empty
   // account carry no weight.
   EXPECT_NEAR(call("portfolioEquityShare", {{"plan", plan}, {"year", 2026}}).get<double>(), 0.65, 1e-12);
-  plan["investments"] = Json::parse(R"([{"id": "c", "bucket": "taxable", "balance": 50000}])");
+  // Nor does an account whose balance has gone below zero (the plan form takes none).
+  engine::EnginePlan overdrawn = engine::compilePlan(plan);
+  overdrawn.investments[3].balance = -40000;
+  EXPECT_NEAR(engine::portfolioEquityShare(overdrawn, 2026), 0.65, 1e-12);
+  plan["investments"] = Json::parse(R"([{"id": "c", "description": "C", "bucket": "taxable", "balance": 50000,
+                                         "ownedBy": "primary"}])");
   EXPECT_EQ(call("portfolioEquityShare", {{"plan", plan}, {"year", 2026}}).get<double>(), 0.6);
 }
 

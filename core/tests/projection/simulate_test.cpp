@@ -151,8 +151,9 @@ TEST(Simulate, StartAndEscalation) {
 
 TEST(Simulate, PlanChecksAndSetUpDiagnostics) {
   Json p = singleRetiree();
-  p["homes"] = Json::parse(
-      R"([{"id": "h1", "description": "Cottage", "currentValue": 300000, "salePlan": {"saleYear": 2040}}])");
+  p["homes"] = Json::parse(R"([{"id": "h1", "description": "Cottage", "currentValue": 300000, "costBasis": 300000,
+                                       "salePlan": {"saleYear": 2040, "expectedSalePriceTodayDollars": 300000,
+                                                    "replacement": {"kind": "none"}}}])");
   try {
     run(p);
     FAIL() << "a sale after the horizon must be refused";
