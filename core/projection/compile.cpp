@@ -8,18 +8,6 @@
 
 namespace vel::engine {
 
-RateTable rateTable(const plan::RateSchedule& schedule) {
-  if (const auto* c = std::get_if<plan::ConstantRate>(&schedule.value)) return RateTable::flat(c->ratePerYear);
-  const auto& s = std::get<plan::PerYearRate>(schedule.value);
-  RateTable t;
-  t.constant = false;
-  t.rates = s.ratesByYearOffset;
-  t.holdLast = s.extrapolation != plan::RateExtrapolation::useDefault;
-  t.defaultRate = s.defaultRate;
-  if (s.ratesBeforeStart) t.ratesBeforeStart = *s.ratesBeforeStart;
-  return t;
-}
-
 int ownerIndex(const std::string& owner, const std::vector<Person>& persons) {
   if (owner == "joint") return -1;
   for (int i = 0; i < static_cast<int>(persons.size()); ++i)

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "plan/plan.gen.hpp"
+#include "projection/compile_helpers.hpp"
 #include "projection/model.hpp"
 
 namespace vel::engine {
@@ -15,17 +16,9 @@ EnginePlan compilePlan(const plan::Plan& plan);
 
 // --- shared readers --------------------------------------------------------------
 
-// A plan rate schedule in the flat form the year loop reads.
-RateTable rateTable(const plan::RateSchedule& schedule);
-
 // The person index of an owner text ("primary", "spouse", "joint" or a person's id):
 // -1 for joint, -2 for a person the plan does not have.
 int ownerIndex(const std::string& owner, const std::vector<Person>& persons);
-
-template <class T>
-std::optional<T> optionalOf(const schema::Maybe<T>& value) {
-  return value.hasValue() ? std::optional<T>(*value.value()) : std::nullopt;
-}
 
 inline std::optional<double> optionalNumber(const std::optional<int64_t>& value) {
   return value ? std::optional<double>(static_cast<double>(*value)) : std::nullopt;

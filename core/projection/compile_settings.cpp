@@ -116,9 +116,9 @@ void compileSettings(const plan::Plan& plan, EnginePlan& p) {
   p.startYear = ret.startYear;
   p.horizonYears = ret.horizonYears;
   p.simulateFromCurrentYear = ret.simulateFromCurrentYear;
-  p.targetReturn = rateTable(ret.targetReturn);
-  p.inflation = rateTable(ret.inflation);
-  p.socialSecurityCola = rateTable(ret.socialSecurityCola);
+  p.targetReturn = rateTableOf(ret.targetReturn);
+  p.inflation = rateTableOf(ret.inflation);
+  p.socialSecurityCola = rateTableOf(ret.socialSecurityCola);
   p.healthInflationRate = ret.healthInflationRate;
   p.uniformInflation = ret.budgetInflationMode == plan::BudgetInflationMode::uniform;
   p.advisoryFeeRate = ret.advisoryFeeRate.value_or(0);

@@ -3,7 +3,7 @@
 #include "lib/json.hpp"
 #include "projection/compile.hpp"
 #include "rules/household/income_riders.hpp"
-#include "tests/support/plan_records.hpp"
+#include "tests/support/plan_record.hpp"
 
 namespace vel::engine {
 namespace {
@@ -20,14 +20,14 @@ AccountBook book3() {
 }
 
 TEST(ApplyIncomeRiders, LowersAccountAndBucketAndReportsTaxableIncome) {
-  const plan::Plan plan = support::planWithInvestments(parseJsonText(R"json([
+  const plan::Plan plan = support::planRecord(Json{{"investments", parseJsonText(R"json([
     {"id": "inv-tax", "description": "Brokerage", "bucket": "taxable", "balance": 50000, "ownedBy": "joint",
      "incomeRider": {"activationAge": 60}},
     {"id": "inv-401k", "description": "401(k)", "bucket": "401k", "balance": 100000, "ownedBy": "spouse",
      "incomeRider": {"activationAge": 60}},
     {"id": "inv-ann", "description": "Annuity", "bucket": "annuity-cash-value", "balance": 100000, "ownedBy": "spouse",
      "incomeRider": {"benefitBaseTodayDollars": 200000, "stepUp": false, "riderFeeRate": 0.01,
-                     "activationAge": 65, "payoutFactor": 0.05, "jointLife": false}}])json"));
+                     "activationAge": 65, "payoutFactor": 0.05, "jointLife": false}}])json")}});
   const auto riders = compileIncomeRiders(plan);
   ASSERT_EQ(riders.size(), 1u);  // riders on other buckets are not honoured
   AccountVector balances = {50000, 100000, 100000};

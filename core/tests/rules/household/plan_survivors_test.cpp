@@ -3,13 +3,13 @@
 #include "lib/json.hpp"
 #include "projection/compile.hpp"
 #include "rules/household/survivors.hpp"
-#include "tests/support/plan_records.hpp"
+#include "tests/support/plan_record.hpp"
 
 namespace vel::engine {
 namespace {
 
 TEST(InheritedAccounts, SetUpFromThePlan) {
-  const plan::Plan plan = support::planWithInvestments(parseJsonText(R"([
+  const plan::Plan plan = support::planRecord(Json{{"investments", parseJsonText(R"([
     {"id": "inv-1", "description": "Dad's IRA", "bucket": "traditional-ira", "balance": 0, "ownedBy": "primary",
      "inheritedInfo": {"inheritedFromYear": 2018, "beneficiaryType": "non-eanl-10yr", "decedentReachedRBD": false,
                        "beneficiaryLifeExpectancy": null, "drawdownStrategy": "even", "customPercent": null}},
@@ -21,7 +21,7 @@ TEST(InheritedAccounts, SetUpFromThePlan) {
     {"id": "inv-4", "description": "Empty", "bucket": "401k", "balance": 0, "ownedBy": "primary",
      "inheritedInfo": {"inheritedFromYear": 2022}},
     {"id": "inv-5", "description": "Own IRA", "bucket": "traditional-ira", "balance": 0, "ownedBy": "primary",
-     "inheritedInfo": null}])"));
+     "inheritedInfo": null}])")}});
   const auto records = compileInheritedAccounts(plan, {100000, 50000, 70000, 0, 90000});
   ASSERT_EQ(records.size(), 2u);
   EXPECT_FALSE(records[0].rothInherited);
