@@ -16,7 +16,7 @@ std::string trimmed(const std::string& s) {
   return s.substr(b, e - b);
 }
 
-double timesPerYearOf(plan::Frequency frequency) { return plan::frequencyPerYear(plan::toString(frequency)); }
+double timesPerYearOf(plan::Frequency frequency) { return frequencyPerYear(plan::toString(frequency)); }
 
 std::vector<MedicalLine> medicalLines(const std::vector<plan::MedicalItem>& items) {
   std::vector<MedicalLine> out;
