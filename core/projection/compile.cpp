@@ -40,9 +40,16 @@ EnginePlan compilePlan(const plan::Plan& plan) {
 EnginePlan compilePlan(const Json& document) {
   if (!document.is_object()) throw Error("simulate: the plan is not a record.");
   schema::Context ctx;
-  plan::PlanParse parsed = plan::parsePlanDocument(document, ctx);
-  if (!parsed.plan) throw Error(plan::planIssuesReport(parsed.issues));
-  return compilePlan(*parsed.plan);
+  plan::Plan record;
+  plan::parsePlan(document, record, ctx);
+  // A value of the wrong type cannot be projected. A figure outside the range the plan
+  // form takes (a stress test's 70 % market year) is projected as given, as the
+  // boundary always has.
+  schema::Issues wrongTypes;
+  for (const auto& issue : ctx.issues)
+    if (issue.wrongType) wrongTypes.push_back(issue);
+  if (!wrongTypes.empty()) throw Error(plan::planIssuesReport(wrongTypes));
+  return compilePlan(record);
 }
 
 }  // namespace vel::engine

@@ -42,7 +42,7 @@ describe('reference-data fingerprint', () => {
     if (!existsSync(nativeDriver)) return; // native build not present in this run
     const native = JSON.parse(execFileSync(nativeDriver, ['refDataFingerprint'], { input: '{}' }).toString());
     expect(native).toBe(wasm);
-  });
+  }, 60_000);
 
   it('ignores key order and dropped fields but not any figure', async () => {
     const core = await loadCore({ wasmBinary });

@@ -10,7 +10,6 @@
 #include <string>
 
 #include "bindings/registry.hpp"
-#include "projection/compile.hpp"
 #include "projection/model.hpp"
 #include "projection/simulate.hpp"
 #include "rules/accounts/spending_policy.hpp"
@@ -157,22 +156,8 @@ TEST(GoldenProjection, PreRetireeWithIncomeStreams) {
 // Walt, 70 in 2026, spends 50,000 a year from a 1,000,000 Roth IRA (no tax) under
 // Guyton-Klinger with 20 % rails and 10 % steps; returns -20 %, +10 %, +70 %, then 5 %;
 // 3 % inflation; the horizon ends in 2050.
-// The market path of this golden (a 70 % year) lies beyond the ±50 % the plan form
-// takes, so its plan record is taken as parsed, range issues and all, and run as the
-// boundary runs a plan.
-Json simulateOutOfRange(const Json& fixture) {
-  plan::Plan record;
-  schema::Context ctx;
-  plan::parsePlan(fixture["plan"], record, ctx);
-  engine::SimulateOptions options;
-  options.currentYear = fixture["options"]["currentYear"].get<int64_t>();
-  options.validateInput = false;
-  options.trace = true;
-  return engine::simulationResultJson(engine::simulate(engine::compilePlan(record), options));
-}
-
 TEST(GoldenProjection, GuytonKlingerGuardrails) {
-  const Json r = simulateOutOfRange(readFixture("guardrails-guyton-klinger"));
+  const Json r = bindings::callValue("simulate", readFixture("guardrails-guyton-klinger"));
   const Json& rows = r["yearResults"];
   ASSERT_EQ(rows.size(), 25u);
   auto note = [&](std::size_t k) { return rows[k]["spendingPolicy"]["note"].get<std::string>(); };
