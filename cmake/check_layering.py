@@ -24,21 +24,6 @@ UNCHECKED = {"tests", "cli", "fuzz"}
 # An entry names the including file and the included header; any other include
 # from the same file is still checked.
 PENDING = {
-    # JSON exports still defined beside the code they call; they move to bindings/.
-    ("lib/content_hash.cpp", "bindings/registry.hpp"),
-    ("care/exports.cpp", "bindings/registry.hpp"),
-    ("plan/assumptions.cpp", "bindings/registry.hpp"),
-    ("plan/assumptions_layout.cpp", "bindings/registry.hpp"),
-    ("plan/examples.cpp", "bindings/registry.hpp"),
-    ("plan/exports.cpp", "bindings/registry.hpp"),
-    ("plan/identity.cpp", "bindings/registry.hpp"),
-    ("plan/load.cpp", "bindings/registry.hpp"),
-    ("plan/values.cpp", "bindings/registry.hpp"),
-    ("refdata/care.cpp", "bindings/registry.hpp"),
-    ("refdata/fingerprint.cpp", "bindings/registry.hpp"),
-    ("refdata/lookups.cpp", "bindings/registry.hpp"),
-    ("refdata/manifest.cpp", "bindings/registry.hpp"),
-    ("refdata/store.cpp", "bindings/registry.hpp"),
     # Household rules still read the projection's plan model; the model moves below rules/.
     ("rules/household/income.hpp", "projection/model.hpp"),
     # The plan's assumption defaults and hooks read the reference-data store, and the

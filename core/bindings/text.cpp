@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "bindings/registry.hpp"
+#include "lib/content_hash.hpp"
 #include "lib/error.hpp"
 #include "lib/text.hpp"
 
@@ -46,4 +47,16 @@ Json formatMoneyExport(const Json& args) {
 VEL_EXPORT("formatNumber", formatNumberExport);
 VEL_EXPORT("formatMoney", formatMoneyExport);
 
+namespace {
+
+// {"text": "..."} → {"hash": "1a47e90b:3"}
+Json contentHashExport(const Json& args) {
+  Json out = Json::object();
+  out["hash"] = contentHash(args.at("text").get_ref<const std::string&>());
+  return out;
+}
+
+}  // namespace
+
+VEL_EXPORT("contentHash", contentHashExport);
 }  // namespace vel

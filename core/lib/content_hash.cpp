@@ -2,8 +2,6 @@
 
 #include <fmt/format.h>
 
-#include "bindings/registry.hpp"
-
 namespace vel {
 
 std::u16string utf16Units(std::string_view s) {
@@ -67,18 +65,5 @@ std::string contentHash(std::string_view utf8) {
   }
   return fmt::format("{:x}:{:x}", h, units.size());
 }
-
-namespace {
-
-// {"text": "..."} → {"hash": "1a47e90b:3"}
-Json contentHashExport(const Json& args) {
-  Json out = Json::object();
-  out["hash"] = contentHash(args.at("text").get_ref<const std::string&>());
-  return out;
-}
-
-}  // namespace
-
-VEL_EXPORT("contentHash", contentHashExport);
 
 }  // namespace vel

@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 #include <cmath>
 
-#include "bindings/registry.hpp"
 #include "lib/error.hpp"
 #include "lib/text.hpp"
 #include "plan/blank.hpp"
@@ -507,38 +506,5 @@ std::vector<const AssumptionEntry*> visibleAssumptions(bool hideUnavailable) {
     if (!(hideUnavailable && e.id == "data-payment")) out.push_back(&e);
   return out;
 }
-
-namespace {
-
-// {"plan", "refData"?: fingerprint, "hideUnavailable"?} → {"entries": [...with "value"]}
-Json assumptionCatalogExport(const Json& args) {
-  schema::Context ctx;
-  Plan plan;
-  const Json& in = args.contains("plan") ? args["plan"] : Json();
-  if (!parsePlan(in, plan, ctx))
-    throw Error("The plan is not valid: " + schema::pathText(ctx.issues[0].path) + " — " + ctx.issues[0].message);
-  const Json& ref = refdata::refDataFromArgs(args)->value;
-  const bool hide =
-      args.contains("hideUnavailable") && args["hideUnavailable"].is_boolean() && args["hideUnavailable"].get<bool>();
-  Json entries = Json::array();
-  for (const auto* e : visibleAssumptions(hide)) {
-    Json j = {{"id", e->id}, {"name", e->name}, {"phase", e->phase}};
-    if (!e->wideGroup.empty()) j["wideGroup"] = e->wideGroup;
-    j["screen"] = e->screen;
-    j["to"] = e->to;
-    j["scope"] = e->scope;
-    if (e->lever) j["lever"] = true;
-    if (e->advanced) j["advanced"] = true;
-    if (e->isNew) j["isNew"] = true;
-    j["why"] = e->why;
-    j["value"] = e->value(plan, ref);
-    entries.push_back(std::move(j));
-  }
-  return Json{{"entries", entries}};
-}
-
-}  // namespace
-
-VEL_EXPORT("assumptionCatalog", assumptionCatalogExport);
 
 }  // namespace vel::plan

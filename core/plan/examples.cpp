@@ -1,6 +1,5 @@
 #include "plan/examples.hpp"
 
-#include "bindings/registry.hpp"
 #include "lib/error.hpp"
 #include "plan/examples_data.hpp"
 #include "plan/load.hpp"
@@ -54,45 +53,5 @@ Json examplePlansDemonstrating(std::string_view featureId) {
 }
 
 bool isExampleFlowThruPath(std::string_view path) { return path == kExampleFlowThruPath; }
-
-namespace {
-
-std::string textArg(const Json& args, const char* key) {
-  auto it = args.find(key);
-  if (it == args.end() || !it->is_string()) throw Error(std::string("The argument ") + key + " must be text.");
-  return it->get<std::string>();
-}
-
-Json metasExport(const Json&) {
-  Json out = Json::object();
-  out["metas"] = examplePlanMetas();
-  return out;
-}
-
-// {"id", "now"} → {"plan"}
-Json buildExport(const Json& args) {
-  Json out = Json::object();
-  out["plan"] = toJson(buildExamplePlan(textArg(args, "id"), textArg(args, "now")));
-  return out;
-}
-
-Json demonstratingExport(const Json& args) {
-  Json out = Json::object();
-  out["examples"] = examplePlansDemonstrating(textArg(args, "featureId"));
-  return out;
-}
-
-Json flowThruPathExport(const Json& args) {
-  Json out = Json::object();
-  out["isExample"] = isExampleFlowThruPath(textArg(args, "path"));
-  return out;
-}
-
-}  // namespace
-
-VEL_EXPORT("examplePlanMetas", metasExport);
-VEL_EXPORT("buildExamplePlan", buildExport);
-VEL_EXPORT("examplePlansDemonstrating", demonstratingExport);
-VEL_EXPORT("isExampleFlowThruPath", flowThruPathExport);
 
 }  // namespace vel::plan

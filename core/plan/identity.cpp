@@ -1,7 +1,5 @@
 #include "plan/identity.hpp"
 
-#include "bindings/registry.hpp"
-
 namespace vel::plan {
 
 std::string derivePersonId(std::string_view id, std::string_view name, std::string_view dateOfBirth) {
@@ -37,19 +35,5 @@ std::string jsText(const Json& value) {
   if (value.is_object()) return "[object Object]";
   return "undefined";
 }
-
-namespace {
-
-// {"id", "name", "dateOfBirth"} → {"personId"}
-Json derivePersonIdExport(const Json& args) {
-  auto text = [&](const char* key) { return args.contains(key) ? jsText(args[key]) : std::string("undefined"); };
-  Json out = Json::object();
-  out["personId"] = derivePersonId(text("id"), text("name"), text("dateOfBirth"));
-  return out;
-}
-
-}  // namespace
-
-VEL_EXPORT("derivePersonId", derivePersonIdExport);
 
 }  // namespace vel::plan

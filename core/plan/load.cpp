@@ -3,8 +3,8 @@
 #include <cmath>
 #include <set>
 
-#include "bindings/registry.hpp"
 #include "lib/error.hpp"
+#include "lib/json.hpp"
 #include "lib/text.hpp"
 
 namespace vel::plan {

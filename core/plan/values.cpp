@@ -4,7 +4,6 @@
 #include <cmath>
 #include <string>
 
-#include "bindings/registry.hpp"
 #include "lib/error.hpp"
 #include "lib/schedule.hpp"
 
@@ -116,59 +115,5 @@ double rateAtOffset(const RateSchedule& schedule, int64_t offset) {
   if (index < p.ratesByYearOffset.size()) return p.ratesByYearOffset[index];
   return p.extrapolation == RateExtrapolation::holdLast ? p.ratesByYearOffset.back() : p.defaultRate;
 }
-
-namespace {
-
-std::optional<double> optionalNumber(const Json& args, const char* key) {
-  auto it = args.find(key);
-  if (it == args.end() || it->is_null()) return std::nullopt;
-  if (!it->is_number()) throw Error(std::string("The value of ") + key + " must be a number.");
-  return it->get<double>();
-}
-
-// {"frequency", "multiplier"?, "weekInterval"?} → {"timesPerYear"}
-Json timesPerYearExport(const Json& args) {
-  const auto f = args.find("frequency");
-  const std::string frequency = f != args.end() && f->is_string() ? f->get<std::string>() : "";
-  Json out = Json::object();
-  out["timesPerYear"] =
-      timesPerYear(frequency, optionalNumber(args, "multiplier"), optionalNumber(args, "weekInterval"));
-  return out;
-}
-
-Schedule scheduleArg(const Json& args) {
-  schema::Context ctx;
-  Schedule s;
-  if (!parseSchedule(args.contains("schedule") ? args["schedule"] : Json(), s, ctx))
-    throw Error("The schedule is not valid: " + schema::pathText(ctx.issues[0].path) + " — " + ctx.issues[0].message);
-  return s;
-}
-
-// {"schedule", "year"} → {"count"}
-Json scheduleOccurrencesInYearExport(const Json& args) {
-  const auto year = optionalNumber(args, "year");
-  if (!year || !schema::isSafeInteger(*year)) throw Error("The year must be a whole number.");
-  Json out = Json::object();
-  out["count"] = scheduleOccurrencesInYear(scheduleArg(args), static_cast<int64_t>(*year));
-  return out;
-}
-
-// {"schedule", "from", "to"} → {"count"}
-Json scheduleOccurrencesBetweenExport(const Json& args) {
-  auto text = [&](const char* key) {
-    auto it = args.find(key);
-    if (it == args.end() || !it->is_string()) throw Error(std::string("The ") + key + " date must be text.");
-    return it->get<std::string>();
-  };
-  Json out = Json::object();
-  out["count"] = scheduleOccurrencesBetween(scheduleArg(args), text("from"), text("to"));
-  return out;
-}
-
-}  // namespace
-
-VEL_EXPORT("timesPerYear", timesPerYearExport);
-VEL_EXPORT("scheduleOccurrencesInYear", scheduleOccurrencesInYearExport);
-VEL_EXPORT("scheduleOccurrencesBetween", scheduleOccurrencesBetweenExport);
 
 }  // namespace vel::plan

@@ -6,7 +6,6 @@
 #include <map>
 #include <tuple>
 
-#include "bindings/registry.hpp"
 #include "lib/error.hpp"
 #include "lib/text.hpp"
 #include "refdata/lookups.hpp"
@@ -78,13 +77,16 @@ std::optional<int> publishedAgeBand(double age) {
 const char* householdKey(LtcHousehold h) {
   return h == LtcHousehold::singleMale ? "singleMale" : h == LtcHousehold::singleFemale ? "singleFemale" : "couple";
 }
-const char* growthKey(LtcGrowth g) { return g == LtcGrowth::level ? "level" : g == LtcGrowth::compound3 ? "compound3" : "compound5"; }
+const char* growthKey(LtcGrowth g) {
+  return g == LtcGrowth::level ? "level" : g == LtcGrowth::compound3 ? "compound3" : "compound5";
+}
 
 std::string ageText(double age) { return jsNumberText(age); }
 
 }  // namespace
 
-std::optional<PremiumEstimate> traditionalLtcPremium(double age, LtcHousehold household, LtcGrowth growth, double benefit) {
+std::optional<PremiumEstimate> traditionalLtcPremium(double age, LtcHousehold household, LtcGrowth growth,
+                                                     double benefit) {
   const auto band = publishedAgeBand(age);
   if (!band) return std::nullopt;
   const Json& p = table("ltcPremiums");
@@ -104,8 +106,10 @@ std::optional<PremiumEstimate> traditionalLtcPremium(double age, LtcHousehold ho
   return out;
 }
 
-std::optional<PremiumEstimate> linkedBenefitPremium(double age, LtcHousehold household, LtcGrowth growth, double benefit) {
-  if (publishedAgeBand(age) != 55 || growth != LtcGrowth::level || household == LtcHousehold::couple) return std::nullopt;
+std::optional<PremiumEstimate> linkedBenefitPremium(double age, LtcHousehold household, LtcGrowth growth,
+                                                    double benefit) {
+  if (publishedAgeBand(age) != 55 || growth != LtcGrowth::level || household == LtcHousehold::couple)
+    return std::nullopt;
   const Json& example = table("ltcPremiums").at("linkedBenefitExample");
   const double pool = example.at("pool").get<double>();
   const double scale = benefit / pool;
@@ -137,14 +141,15 @@ std::optional<CardQuote> rateCardQuote(const LtcRateCard& card, const RateCardPr
   if (lower != upper) {
     const double span = double(upper->issueAge - lower->issueAge);
     premium = span > 0 ? lower->annualPremium + (upper->annualPremium - lower->annualPremium) *
-                                                   (profile.age - double(lower->issueAge)) / span
+                                                    (profile.age - double(lower->issueAge)) / span
                        : lower->annualPremium;
-    notes.push_back("age " + ageText(profile.age) + " interpolated between the card's " + std::to_string(lower->issueAge) +
-                    " and " + std::to_string(upper->issueAge));
+    notes.push_back("age " + ageText(profile.age) + " interpolated between the card's " +
+                    std::to_string(lower->issueAge) + " and " + std::to_string(upper->issueAge));
   }
   const double scale = profile.monthlyBenefit / card.reference.monthlyBenefit;
   if (std::fabs(scale - 1) > 0.001)
-    notes.push_back("benefit scaled linearly from the card's $" + groupedFixed(card.reference.monthlyBenefit, 0) + "/month reference");
+    notes.push_back("benefit scaled linearly from the card's $" + groupedFixed(card.reference.monthlyBenefit, 0) +
+                    "/month reference");
   premium *= scale;
   if (profile.applicant == LtcApplicant::coupleBoth && card.discounts.couple) {
     premium *= *card.discounts.couple;
@@ -152,16 +157,18 @@ std::optional<CardQuote> rateCardQuote(const LtcRateCard& card, const RateCardPr
   }
   if (profile.healthClass == LtcHealthClass::preferred && card.discounts.preferredHealth) {
     premium *= *card.discounts.preferredHealth;
-    notes.push_back("the card's preferred-health discount of " + groupedFixed((1 - *card.discounts.preferredHealth) * 100, 0) + "%");
+    notes.push_back("the card's preferred-health discount of " +
+                    groupedFixed((1 - *card.discounts.preferredHealth) * 100, 0) + "%");
   }
   CardQuote q;
   q.annual = roundHalfUp(premium * 100) / 100;
   q.interpolated = !notes.empty();
-  q.basis = card.carrier + " " + card.product + ", " + card.source + ", effective " + card.effectiveDate + ". " +
-            (notes.empty() ? "Read directly from the card for this profile." : "Derived: " + joined(notes, "; ") + ".") +
-            (card.isStarter.value_or(false)
-                 ? " A STARTER card the app supplied — an industry average, not your carrier and not a quote for this household."
-                 : " What the practice recorded, not a quote for this household.");
+  q.basis =
+      card.carrier + " " + card.product + ", " + card.source + ", effective " + card.effectiveDate + ". " +
+      (notes.empty() ? "Read directly from the card for this profile." : "Derived: " + joined(notes, "; ") + ".") +
+      (card.isStarter.value_or(false) ? " A STARTER card the app supplied — an industry average, not your carrier and "
+                                        "not a quote for this household."
+                                      : " What the practice recorded, not a quote for this household.");
   q.cardId = card.id;
   q.carrier = card.carrier;
   q.product = card.product;
@@ -263,8 +270,9 @@ GridParse parseRateCardGrid(std::string_view text) {
     allFound = allFound && index[k] >= 0;
   }
   if (!allFound) {
-    out.errors.push_back("The first line must name the columns: issueAge, applicant, healthClass, inflation, annualPremium. Found: " +
-                         (cleaned.empty() ? std::string("(nothing)") : joined(cleaned, ", ")) + ".");
+    out.errors.push_back(
+        "The first line must name the columns: issueAge, applicant, healthClass, inflation, annualPremium. Found: " +
+        (cleaned.empty() ? std::string("(nothing)") : joined(cleaned, ", ")) + ".");
     return out;
   }
   std::map<std::tuple<int64_t, int, int, int>, bool> seen;
@@ -274,13 +282,15 @@ GridParse parseRateCardGrid(std::string_view text) {
     std::vector<std::string> problems;
     LtcRateGridRow r{};
     const auto age = cellNumber(at(0));
-    if (!age || *age != std::floor(*age) || *age < 18 || *age > 90) problems.push_back("the age is not a whole number between 18 and 90");
+    if (!age || *age != std::floor(*age) || *age < 18 || *age > 90)
+      problems.push_back("the age is not a whole number between 18 and 90");
     else r.issueAge = static_cast<int64_t>(*age);
     if (!fromString(at(1), r.applicant)) problems.push_back("the applicant must be one of male, female, coupleBoth");
     if (!fromString(at(2), r.healthClass))
       problems.push_back("the health class must be one of preferred, select, standard, class1, class2");
     if (!fromString(at(3), r.inflation))
-      problems.push_back("the inflation option must be one of none, simple3, compound1, compound2, compound3, compound5");
+      problems.push_back(
+          "the inflation option must be one of none, simple3, compound1, compound2, compound3, compound5");
     std::string premiumText;
     for (char c : at(4))
       if (c != '$' && c != ',') premiumText += c;
@@ -335,16 +345,18 @@ CareCostResolution resolveCareCost(std::string_view setting, const CareCostSourc
       const double hourly = *wage * (s.wages->nationalSurveyHourlyRate / s.wages->nationalMedianHourlyWage);
       out.annual = hourly * 44 * 52;
       out.tier = "derived";
-      out.badge = "Derived for " + s.state + " from the BLS " + s.wages->release + " median wage for home-care aides ($" +
-                  fixed2(*wage) +
-                  "/hour), scaled to an agency rate. Half of states land within about 7% of the survey's own figure and "
-                  "the worst is 21% — it is a derivation from that survey, not an independent check on it.";
+      out.badge =
+          "Derived for " + s.state + " from the BLS " + s.wages->release + " median wage for home-care aides ($" +
+          fixed2(*wage) +
+          "/hour), scaled to an agency rate. Half of states land within about 7% of the survey's own figure and "
+          "the worst is 21% — it is a derivation from that survey, not an independent check on it.";
       return out;
     }
   }
   out.tier = "national";
   if (national && national->at("annual").is_number()) out.annual = national->at("annual").get<double>();
-  out.badge = "National median — " + survey + ", " + costs.at("COST_OF_CARE_SURVEY").at("surveyPeriod").get<std::string>() +
+  out.badge = "National median — " + survey + ", " +
+              costs.at("COST_OF_CARE_SURVEY").at("surveyPeriod").get<std::string>() +
               ". Costs vary more than fivefold between states, so treat this as an order of magnitude rather than this "
               "household's bill.";
   return out;
@@ -359,223 +371,5 @@ std::vector<CareCostResolution> resolveAllCareCosts(const CareCostSources& sourc
 
 // ---------------------------------------------------------------------------
 // The JSON boundary
-
-namespace {
-
-template <class T, class Parse>
-T parsed(const Json& value, Parse parse, const char* what) {
-  T out{};
-  schema::Context ctx;
-  if (!parse(value, out, ctx)) throw Error(std::string(what) + " cannot be read: " + describeIssues(ctx.issues));
-  return out;
-}
-
-double numberArg(const Json& args, const char* key) {
-  auto it = args.find(key);
-  if (it == args.end() || !it->is_number()) throw Error(std::string("The value of \"") + key + "\" must be a number.");
-  return it->get<double>();
-}
-
-Json estimateJson(const std::optional<PremiumEstimate>& e) {
-  if (!e) return nullptr;
-  return Json{{"annual", e->annual}, {"interpolated", e->interpolated}, {"basis", e->basis}};
-}
-
-std::tuple<double, LtcHousehold, LtcGrowth, double> premiumArgs(const Json& args) {
-  const std::string household = args.value("household", "");
-  const std::string growth = args.value("growth", "");
-  LtcHousehold h;
-  if (household == "singleMale") h = LtcHousehold::singleMale;
-  else if (household == "singleFemale") h = LtcHousehold::singleFemale;
-  else if (household == "couple") h = LtcHousehold::couple;
-  else throw Error("The household must be \"singleMale\", \"singleFemale\" or \"couple\".");
-  LtcGrowth g;
-  if (growth == "level") g = LtcGrowth::level;
-  else if (growth == "compound3") g = LtcGrowth::compound3;
-  else if (growth == "compound5") g = LtcGrowth::compound5;
-  else throw Error("The benefit growth must be \"level\", \"compound3\" or \"compound5\".");
-  return {numberArg(args, "age"), h, g, numberArg(args, "benefitAmount")};
-}
-
-Json traditionalLtcPremiumExport(const Json& args) {
-  const auto [age, h, g, benefit] = premiumArgs(args);
-  return estimateJson(traditionalLtcPremium(age, h, g, benefit));
-}
-
-Json linkedBenefitPremiumExport(const Json& args) {
-  const auto [age, h, g, benefit] = premiumArgs(args);
-  return estimateJson(linkedBenefitPremium(age, h, g, benefit));
-}
-
-RateCardProfile profileArg(const Json& args) {
-  const Json& p = args.at("profile");
-  RateCardProfile out{};
-  out.age = numberArg(p, "age");
-  out.monthlyBenefit = numberArg(p, "monthlyBenefit");
-  if (!fromString(p.value("applicant", ""), out.applicant)) throw Error("The applicant must be male, female or coupleBoth.");
-  if (!fromString(p.value("healthClass", ""), out.healthClass)) throw Error("The health class is not one the cards use.");
-  if (!fromString(p.value("inflation", ""), out.inflation)) throw Error("The inflation option is not one the cards use.");
-  return out;
-}
-
-Json quoteJson(const CardQuote& q) {
-  return Json{{"annual", q.annual},   {"interpolated", q.interpolated}, {"basis", q.basis},        {"cardId", q.cardId},
-              {"carrier", q.carrier}, {"product", q.product},           {"illustrative", true}};
-}
-
-Json rateCardQuoteExport(const Json& args) {
-  const auto card = parsed<LtcRateCard>(args.at("card"), parseLtcRateCard, "The rate card");
-  const auto q = rateCardQuote(card, profileArg(args));
-  return q ? quoteJson(*q) : Json(nullptr);
-}
-
-Json quotesFromRateCardsExport(const Json& args) {
-  std::vector<LtcRateCard> cards;
-  for (const auto& c : args.at("cards")) cards.push_back(parsed<LtcRateCard>(c, parseLtcRateCard, "A rate card"));
-  std::optional<std::string> state;
-  if (auto it = args.find("state"); it != args.end() && it->is_string()) state = it->get<std::string>();
-  Json out = Json::array();
-  for (const auto& q : quotesFromRateCards(cards, profileArg(args), state)) out.push_back(quoteJson(q));
-  return out;
-}
-
-Json parseRateCardGridExport(const Json& args) {
-  auto it = args.find("text");
-  if (it == args.end() || !it->is_string()) throw Error("There is no pasted text to read.");
-  const auto grid = parseRateCardGrid(it->get<std::string>());
-  Json rows = Json::array();
-  for (const auto& r : grid.rows) rows.push_back(toJson(r));
-  return Json{{"rows", rows}, {"errors", grid.errors}};
-}
-
-// {"household"?: [LtcRegionalCost], "firm"?: [FirmCostOfCareRow], "state", "refData"?,
-//  "wageFallback"?: HomeCareWageData, "setting"?} → one resolution or all five.
-Json resolveCareCostExport(const Json& args) {
-  CareCostSources sources;
-  if (auto h = args.find("household"); h != args.end())
-    for (const auto& row : *h) sources.household.push_back(parsed<plan::LtcRegionalCost>(row, plan::parseLtcRegionalCost, "A household care cost"));
-  if (auto f = args.find("firm"); f != args.end())
-    for (const auto& row : *f) sources.firm.push_back(parsed<FirmCostOfCareRow>(row, parseFirmCostOfCareRow, "A practice care cost"));
-  sources.state = args.value("state", "");
-  const auto data = refDataFromArgs(args);
-  HomeCareWageData fallback;
-  if (data->typed.homeCareWageByState) sources.wages = &*data->typed.homeCareWageByState;
-  else if (auto w = args.find("wageFallback"); w != args.end()) {
-    fallback = parsed<HomeCareWageData>(*w, parseHomeCareWageData, "The home-care wage table");
-    sources.wages = &fallback;
-  }
-  const auto toJsonResolution = [](const CareCostResolution& r) {
-    return Json{{"setting", r.setting}, {"label", r.label}, {"annual", r.annual ? Json(*r.annual) : Json(nullptr)},
-                {"tier", r.tier}, {"badge", r.badge}};
-  };
-  if (auto s = args.find("setting"); s != args.end()) return toJsonResolution(resolveCareCost(s->get<std::string>(), sources));
-  Json out = Json::array();
-  for (const auto& r : resolveAllCareCosts(sources)) out.push_back(toJsonResolution(r));
-  return out;
-}
-
-// Same arguments → the three care scenarios, each costed from the most specific
-// figure the household, practice or state gives, else the national median.
-Json careScenariosExport(const Json& args) {
-  struct Scenario { const char* key; const char* label; const char* shape; const char* why; double years; const char* setting; const char* nationalBasis; };
-  static const Scenario kScenarios[] = {
-      {"typical", "Typical", "3 years, assisted living",
-       "Close to the median experience: about half of paid-care users need two years or less.", 3, "assistedLiving",
-       "assisted living, national median"},
-      {"extended", "Extended", "5 years, nursing home (semi-private)",
-       "The one that breaks plans. Roughly a quarter of paid-care users exceed two years.", 5, "nursingSemiPrivate",
-       "nursing home semi-private room, national median"},
-      {"severe", "Severe", "8 years, nursing home (private)",
-       "The dementia-shaped tail insurance exists for. 15% spend more than two years in a nursing home.", 8,
-       "nursingPrivate", "nursing home private room, national median"},
-  };
-  Json resolutions = Json::array();
-  {
-    Json all = args;
-    all.erase("setting");
-    resolutions = resolveCareCostExport(all);
-  }
-  Json out = Json::array();
-  for (const auto& sc : kScenarios) {
-    const Json* r = nullptr;
-    for (const auto& item : resolutions)
-      if (item["setting"] == sc.setting) r = &item;
-    Json scenario = {{"key", sc.key}, {"label", sc.label}, {"shape", sc.shape}, {"why", sc.why}, {"durationYears", sc.years}};
-    if (r && (*r)["tier"] != "national") {
-      scenario["annualCostTodayDollars"] = (*r)["annual"];
-      scenario["costBasis"] = (*r)["badge"];
-    } else {
-      if (!r || !(*r)["annual"].is_number())
-        throw Error(std::string("ltcFundingComparison: no sourced annual cost for \"") + sc.setting + "\"");
-      scenario["annualCostTodayDollars"] = (*r)["annual"];
-      scenario["costBasis"] = sc.nationalBasis;
-    }
-    out.push_back(std::move(scenario));
-  }
-  return out;
-}
-
-// {"first", "last", "yearsNeeded"} → the episodes offered for that series.
-Json episodesInRangeExport(const Json& args) {
-  Json out = Json::array();
-  for (const auto& e : episodesInRange(static_cast<int64_t>(numberArg(args, "first")),
-                                       static_cast<int64_t>(numberArg(args, "last")),
-                                       static_cast<int64_t>(numberArg(args, "yearsNeeded")))) {
-    Json item = toJson(*e.episode);
-    item["source"] = toJson(*e.source);
-    item["coveredYears"] = e.coveredYears;
-    item["run"] = e.full ? "full" : "partial";
-    out.push_back(std::move(item));
-  }
-  return out;
-}
-
-// The practice's stored list: valid as a whole → it; otherwise each entry alone, the
-// valid ones kept, with the sentence the caller records for the dropped ones.
-template <class T, class Parse>
-Json keepReadable(const Json& args, Parse parse, const char* what) {
-  Json out = {{"value", Json::array()}, {"recovered", nullptr}};
-  auto it = args.find("stored");
-  if (it == args.end() || it->is_null()) return out;
-  if (!it->is_array()) {
-    out["recovered"] = std::string("1 ") + what + " in firm.json could not be read and were ignored";
-    return out;
-  }
-  size_t dropped = 0;
-  for (const auto& entry : *it) {
-    T value{};
-    schema::Context ctx;
-    if (parse(entry, value, ctx)) out["value"].push_back(toJson(value));
-    else ++dropped;
-  }
-  if (dropped) out["recovered"] = std::to_string(dropped) + " " + what + " in firm.json could not be read and were ignored";
-  return out;
-}
-
-// {"stored": the firm setting ltcRateCards} → {"value": valid cards, "recovered": sentence or null}.
-Json firmRateCardsExport(const Json& args) { return keepReadable<LtcRateCard>(args, parseLtcRateCard, "rate card(s)"); }
-
-// {"stored": the firm setting ltcCostOfCare} → {"value": valid rows, "recovered": sentence or null}.
-Json firmCareCostsExport(const Json& args) {
-  return keepReadable<FirmCostOfCareRow>(args, parseFirmCostOfCareRow, "cost row(s)");
-}
-
-// {} → the built-in care-cost, premium-index and episode tables as data.
-Json builtInCareTablesExport(const Json&) { return builtInTables(); }
-
-}  // namespace
-
-VEL_EXPORT("traditionalLtcPremium", traditionalLtcPremiumExport);
-VEL_EXPORT("linkedBenefitPremium", linkedBenefitPremiumExport);
-VEL_EXPORT("rateCardQuote", rateCardQuoteExport);
-VEL_EXPORT("quotesFromRateCards", quotesFromRateCardsExport);
-VEL_EXPORT("parseRateCardGrid", parseRateCardGridExport);
-VEL_EXPORT("resolveCareCost", resolveCareCostExport);
-VEL_EXPORT("resolveAllCareCosts", resolveCareCostExport);
-VEL_EXPORT("careScenarios", careScenariosExport);
-VEL_EXPORT("episodesInRange", episodesInRangeExport);
-VEL_EXPORT("builtInCareTables", builtInCareTablesExport);
-VEL_EXPORT("firmRateCards", firmRateCardsExport);
-VEL_EXPORT("firmCareCosts", firmCareCostsExport);
 
 }  // namespace vel::refdata

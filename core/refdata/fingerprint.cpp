@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "bindings/registry.hpp"
 #include "lib/error.hpp"
 #include "lib/sha256.hpp"
 
@@ -113,46 +112,5 @@ std::string describeDataVintage(const std::optional<std::string>& planFingerprin
   if (appVersion) return "Not recorded (app " + *appVersion + ")";
   return "Not recorded";
 }
-
-namespace {
-
-std::optional<std::string> optionalText(const Json& args, const char* key) {
-  auto it = args.find(key);
-  if (it == args.end() || it->is_null()) return std::nullopt;
-  if (!it->is_string()) throw Error(std::string("The value of \"") + key + "\" must be text.");
-  return it->get<std::string>();
-}
-
-std::string requiredText(const Json& args, const char* key) {
-  auto value = optionalText(args, key);
-  if (!value) throw Error(std::string("The value of \"") + key + "\" is missing.");
-  return *value;
-}
-
-// {"text": "..."} → the SHA-256 of its UTF-8 bytes as hex.
-Json sha256HexExport(const Json& args) { return sha256Hex(requiredText(args, "text")); }
-
-// {"fingerprint": "..."} → the short form.
-Json shortFingerprintExport(const Json& args) { return shortFingerprint(requiredText(args, "fingerprint")); }
-
-// {"planFingerprint"?, "appVersion"?, "currentFingerprint"?} → the phrase.
-Json describeDataVintageExport(const Json& args) {
-  return describeDataVintage(optionalText(args, "planFingerprint"), optionalText(args, "appVersion"),
-                             optionalText(args, "currentFingerprint"));
-}
-
-// {"value": any} → the canonical text the fingerprint is taken over.
-Json canonicalJsonTextExport(const Json& args) {
-  auto it = args.find("value");
-  if (it == args.end()) throw Error("The value to write is missing.");
-  return canonicalJsonText(*it);
-}
-
-}  // namespace
-
-VEL_EXPORT("sha256Hex", sha256HexExport);
-VEL_EXPORT("shortFingerprint", shortFingerprintExport);
-VEL_EXPORT("describeDataVintage", describeDataVintageExport);
-VEL_EXPORT("canonicalJsonText", canonicalJsonTextExport);
 
 }  // namespace vel::refdata

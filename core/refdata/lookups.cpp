@@ -4,7 +4,6 @@
 #include <cmath>
 #include <vector>
 
-#include "bindings/registry.hpp"
 #include "lib/dmath.hpp"
 #include "lib/error.hpp"
 #include "refdata/store.hpp"
@@ -114,66 +113,5 @@ IrmaaTierResult irmaaTierFor(const IrmaaData& irmaa, double premiumYear, double 
   out.partBSurchargeMonthly = out.partBPremiumMonthly - cents(tiers.front().partBPremiumMonthly * premiumGrowth);
   return out;
 }
-
-namespace {
-
-std::optional<std::string> optionalText(const Json& args, const char* key) {
-  auto it = args.find(key);
-  if (it == args.end() || it->is_null()) return std::nullopt;
-  if (!it->is_string()) throw Error(std::string("The value of \"") + key + "\" must be text.");
-  return it->get<std::string>();
-}
-
-double number(const Json& args, const char* key) {
-  auto it = args.find(key);
-  if (it == args.end() || !it->is_number()) throw Error(std::string("The value of \"") + key + "\" must be a number.");
-  return it->get<double>();
-}
-
-// {"refData"?} → the standard Part B monthly premium of that bundle.
-Json standardPartBMonthlyExport(const Json& args) { return standardPartBMonthly(refDataFromArgs(args)->typed.irmaa); }
-
-// {"table"? | "refData"?, "age", "currentYear", "sex"?, "ethnicity"?} → result or null.
-Json lookupLifeExpectancyExport(const Json& args) {
-  RefDataHandle data;
-  LifeExpectancyTable given;
-  const LifeExpectancyTable* table = nullptr;
-  if (auto it = args.find("table"); it != args.end()) {
-    schema::Context ctx;
-    if (!parseLifeExpectancyTable(*it, given, ctx))
-      throw Error("The life table cannot be read: " + describeIssues(ctx.issues));
-    table = &given;
-  } else {
-    data = refDataFromArgs(args);
-    table = &data->typed.lifeExpectancy;
-  }
-  std::optional<Sex> sex;
-  if (auto s = optionalText(args, "sex")) {
-    if (*s == "male") sex = Sex::male;
-    else if (*s == "female") sex = Sex::female;
-    else throw Error("The sex must be \"male\" or \"female\".");
-  }
-  std::optional<Ethnicity> ethnicity;
-  if (auto e = optionalText(args, "ethnicity")) {
-    if (*e == "white") ethnicity = Ethnicity::white;
-    else if (*e == "black") ethnicity = Ethnicity::black;
-    else if (*e == "hispanic") ethnicity = Ethnicity::hispanic;
-    else if (*e == "other") ethnicity = Ethnicity::other;
-    else throw Error("The ethnicity must be \"white\", \"black\", \"hispanic\" or \"other\".");
-  }
-  const auto result = lookupLifeExpectancy(*table, number(args, "age"), number(args, "currentYear"), sex, ethnicity);
-  if (!result) return nullptr;
-  Json out = Json::object();
-  out["remainingYears"] = result->remainingYears;
-  out["deathAge"] = result->deathAge;
-  out["deathYear"] = result->deathYear;
-  out["averagedSex"] = result->averagedSex;
-  return out;
-}
-
-}  // namespace
-
-VEL_EXPORT("standardPartBMonthly", standardPartBMonthlyExport);
-VEL_EXPORT("lookupLifeExpectancy", lookupLifeExpectancyExport);
 
 }  // namespace vel::refdata

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "bindings/registry.hpp"
 #include "lib/error.hpp"
 
 namespace vel::refdata {
@@ -193,49 +192,5 @@ ManifestProblem manifestProblemFromJson(const Json& v) {
   }
   return p;
 }
-
-namespace {
-
-// {"manifest": {...}, "appVersion"?} → [problems]. Only the parts the check reads
-// are required here; the whole manifest is checked by the bundle's schema.
-Json checkManifestCompatibilityExport(const Json& args) {
-  auto m = args.find("manifest");
-  if (m == args.end() || !m->is_object()) throw Error("The manifest to check is missing.");
-  auto minApp = m->find("minAppVersion");
-  if (minApp == m->end() || !minApp->is_string()) throw Error("The manifest does not say which app version it needs.");
-  std::vector<std::pair<std::string, int64_t>> shapes;
-  if (auto s = m->find("shapes"); s != m->end()) {
-    if (!s->is_object()) throw Error("The manifest's layouts must be a map from domain to number.");
-    for (auto it = s->begin(); it != s->end(); ++it) {
-      if (!it.value().is_number_integer())
-        throw Error("The manifest's layout of \"" + it.key() + "\" must be a whole number.");
-      shapes.emplace_back(it.key(), it.value().get<int64_t>());
-    }
-  }
-  std::string appVersion(kAppVersion);
-  if (auto v = args.find("appVersion"); v != args.end() && !v->is_null()) {
-    if (!v->is_string()) throw Error("The app version must be text.");
-    appVersion = v->get<std::string>();
-  }
-  Json out = Json::array();
-  for (const auto& p : checkManifestCompatibility(minApp->get<std::string>(), shapes, appVersion))
-    out.push_back(toJson(p));
-  return out;
-}
-
-// {"problems": [...]} → the joined sentences, or null.
-Json describeCompatibilityProblemsExport(const Json& args) {
-  auto it = args.find("problems");
-  if (it == args.end() || !it->is_array()) throw Error("The list of compatibility problems is missing.");
-  std::vector<ManifestProblem> problems;
-  for (const auto& p : *it) problems.push_back(manifestProblemFromJson(p));
-  auto text = describeCompatibilityProblems(problems);
-  return text ? Json(*text) : Json(nullptr);
-}
-
-}  // namespace
-
-VEL_EXPORT("checkManifestCompatibility", checkManifestCompatibilityExport);
-VEL_EXPORT("describeCompatibilityProblems", describeCompatibilityProblemsExport);
 
 }  // namespace vel::refdata

@@ -3,7 +3,6 @@
 #include <map>
 #include <mutex>
 
-#include "bindings/registry.hpp"
 #include "lib/error.hpp"
 #include "refdata/fingerprint.hpp"
 #include "refdata/manifest.hpp"
@@ -134,63 +133,5 @@ const Json& builtInTables() {
       parseJsonText(bytes(embedded::kBuiltInTables, embedded::kBuiltInTablesSize), kMaxBundleDepth);
   return tables;
 }
-
-namespace {
-
-Json summary(const LoadedRefData& entry) {
-  Json out = Json::object();
-  out["fingerprint"] = entry.fingerprint;
-  out["taxYear"] = entry.value.at("taxYear");
-  const Json& manifest = entry.value.at("manifest");
-  out["bundleId"] = manifest.at("bundleId");
-  out["bundleVersion"] = manifest.at("bundleVersion");
-  return out;
-}
-
-// {} → the built-in bundle, parsed afresh.
-Json buildBundledRefDataExport(const Json&) { return buildBundledRefData(); }
-
-// {"refData"?: fingerprint} → the bundle held under it.
-Json getRefDataExport(const Json& args) { return refDataFromArgs(args)->value; }
-
-// {"text": bundle JSON} or {"bundle": value} → {fingerprint, taxYear, bundleId, bundleVersion}.
-Json loadRefDataExport(const Json& args) {
-  if (auto text = args.find("text"); text != args.end()) {
-    if (!text->is_string()) throw Error("The bundle text must be text.");
-    return summary(*loadRefDataText(text->get_ref<const std::string&>()));
-  }
-  if (auto bundle = args.find("bundle"); bundle != args.end()) return summary(*loadRefDataValue(*bundle));
-  throw Error("There is no bundle to load.");
-}
-
-// {"bundle"?: value} → the fingerprint of that bundle as the schema parses it, or
-// of the built-in bundle. A bundle that fails the schema has no fingerprint.
-Json refDataFingerprintExport(const Json& args) {
-  auto bundle = args.find("bundle");
-  if (bundle == args.end()) return bundledRefData()->fingerprint;
-  RefDataParse parsed = parseRefDataBundle(*bundle);
-  if (!parsed.typed) throw Error("Schema validation failed — " + describeIssues(parsed.issues));
-  return refDataFingerprint(toJson(*parsed.typed));
-}
-
-// {"bundle": value} → {"ok": true} or {"ok": false, "issues": [{path, message}], "message"}.
-Json validateRefDataExport(const Json& args) {
-  auto bundle = args.find("bundle");
-  if (bundle == args.end()) throw Error("There is no bundle to check.");
-  RefDataParse parsed = parseRefDataBundle(*bundle);
-  Json out = Json::object();
-  out["ok"] = parsed.issues.empty();
-  out["issues"] = schema::issuesJson(parsed.issues);
-  if (!parsed.issues.empty()) out["message"] = describeIssues(parsed.issues);
-  return out;
-}
-
-}  // namespace
-
-VEL_EXPORT("buildBundledRefData", buildBundledRefDataExport);
-VEL_EXPORT("getRefData", getRefDataExport);
-VEL_EXPORT("loadRefData", loadRefDataExport);
-VEL_EXPORT("refDataFingerprint", refDataFingerprintExport);
-VEL_EXPORT("validateRefData", validateRefDataExport);
 
 }  // namespace vel::refdata
