@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "lib/text.hpp"
-#include "lib/schedule.hpp"
-#include "projection/simulate.hpp"
 #include "lib/dmath.hpp"
+#include "lib/schedule.hpp"
+#include "lib/text.hpp"
+#include "projection/simulate.hpp"
 
 namespace vel::care {
 namespace {
@@ -29,7 +29,8 @@ refdata::FundingOptionKind kindOf(std::string_view text) {
 // What the household keeps when care is never needed.
 std::string valueIfNeverNeeded(std::optional<double> deathBenefit, std::optional<double> lumpSumInContract) {
   if (deathBenefit && *deathBenefit > 0) return dollars(*deathBenefit) + " to your heirs";
-  if (lumpSumInContract && *lumpSumInContract > 0) return "Your " + dollars(*lumpSumInContract) + ", still in the contract";
+  if (lumpSumInContract && *lumpSumInContract > 0)
+    return "Your " + dollars(*lumpSumInContract) + ", still in the contract";
   return "$0 \u2014 the premiums are gone";
 }
 
@@ -70,7 +71,8 @@ FundingOption rateCardFundingOption(const refdata::LtcRateCard& card, const refd
   o.rateCardBasis = premium.basis;
   o.monthlyBenefit = monthlyBenefit;
   if (ref.benefitPool) o.lifetimeMaxBenefit = *ref.benefitPool * scale;
-  else if (ref.benefitPeriodMonths) o.lifetimeMaxBenefit = monthlyBenefit * static_cast<double>(*ref.benefitPeriodMonths);
+  else if (ref.benefitPeriodMonths)
+    o.lifetimeMaxBenefit = monthlyBenefit * static_cast<double>(*ref.benefitPeriodMonths);
   o.benefitInflationRider = benefitGrowth;
   o.eliminationPeriodDays = ref.eliminationPeriodDays;
   o.premiumYears = ref.premiumYears;

@@ -7,7 +7,7 @@ namespace vel::engine {
 
 double frequencyPerYear(std::string_view f) {
   static constexpr std::pair<std::string_view, double> kTable[] = {
-      {"daily", 365},   {"weekly", 52},     {"biWeekly", 26}, {"monthly", 12},   {"semiMonthly", 24}, {"biMonthly", 6},
+      {"daily", 365},   {"weekly", 52},    {"biWeekly", 26}, {"monthly", 12},  {"semiMonthly", 24}, {"biMonthly", 6},
       {"quarterly", 4}, {"semiAnnual", 2}, {"annual", 1},    {"triAnnual", 3}, {"everyNWeeks", 52}};
   for (const auto& [name, n] : kTable)
     if (f == name) return n;

@@ -1,8 +1,8 @@
 #include "lib/text.hpp"
 
+#include <fmt/format.h>
 #include <algorithm>
 #include <cmath>
-#include <fmt/format.h>
 
 namespace vel {
 

@@ -33,7 +33,8 @@ void compileAccounts(const plan::Plan& plan, EnginePlan& p) {
     x.balance = inv.balance;
     x.ratePerYear = inv.ratePerYear;
     x.expenseRatio = inv.expenseRatio.value_or(0);
-    if (inv.allocation) x.allocation = std::array<double, 3>{inv.allocation->stocks, inv.allocation->bonds, inv.allocation->cash};
+    if (inv.allocation)
+      x.allocation = std::array<double, 3>{inv.allocation->stocks, inv.allocation->bonds, inv.allocation->cash};
     if (const auto& gp = inv.glidepath)
       x.glidepath = Investment::Glidepath{static_cast<double>(gp->startAge), static_cast<double>(gp->endAge),
                                           gp->startEquityPct, gp->endEquityPct};
@@ -42,7 +43,8 @@ void compileAccounts(const plan::Plan& plan, EnginePlan& p) {
     x.iraBasis = optionalOf(inv.iraBasis);
     x.assumedVolatility = optionalOf(inv.assumedVolatility);
     const std::string* trust = inv.trustId.value();
-    x.trustLocked = trust && !trust->empty() && std::find(irrevocable.begin(), irrevocable.end(), *trust) != irrevocable.end();
+    x.trustLocked =
+        trust && !trust->empty() && std::find(irrevocable.begin(), irrevocable.end(), *trust) != irrevocable.end();
     p.investments.push_back(x);
   }
   p.book.index();
@@ -53,8 +55,8 @@ void compileAccounts(const plan::Plan& plan, EnginePlan& p) {
   }
   p.incomeRiders = compileIncomeRiders(plan);
   for (const auto& s : plan.ltcScenarios)
-    p.ltcBackstop.push_back({s.id, s.enabled, std::string(plan::toString(s.forIndividual)), s.medicaidBackstop,
-                             s.partnershipQualified});
+    p.ltcBackstop.push_back(
+        {s.id, s.enabled, std::string(plan::toString(s.forIndividual)), s.medicaidBackstop, s.partnershipQualified});
   for (const auto& c : plan.cashAccounts) p.cashBalances.push_back(c.balance);
   for (const auto& pol : plan.policies) {
     p.policyValues.push_back(pol.cashValue);

@@ -26,7 +26,8 @@ TaxTreatment treatment(plan::TaxTreatment t) {
 // then words of its description.
 IncomeCategory categoryOf(const plan::RecurringIncome& s) {
   const std::string cat = s.category ? std::string(plan::toString(*s.category)) : std::string();
-  if (s.taxTreatment == plan::TaxTreatment::social_security || cat == "railroad-tier1") return IncomeCategory::socialSecurity;
+  if (s.taxTreatment == plan::TaxTreatment::social_security || cat == "railroad-tier1")
+    return IncomeCategory::socialSecurity;
   if (cat == "railroad-tier2" || cat == "fers-supplement" || cat == "fers-pension" || cat == "pension")
     return IncomeCategory::pension;
   if (cat == "va-benefit") return IncomeCategory::vaBenefit;
@@ -134,7 +135,8 @@ void compileBudget(const plan::Plan& plan, EnginePlan& p) {
     l.amount = b.amount;
     l.retirementAmount = b.retirementAmount;
     if (b.frequencyMultiplier) l.timesPerYear = *b.frequencyMultiplier;
-    else if (b.frequency == plan::Frequency::everyNWeeks && b.weekInterval) l.timesPerYear = 52 / static_cast<double>(*b.weekInterval);
+    else if (b.frequency == plan::Frequency::everyNWeeks && b.weekInterval)
+      l.timesPerYear = 52 / static_cast<double>(*b.weekInterval);
     else l.timesPerYear = frequencyPerYear(plan::toString(b.frequency));
     l.inflationApplies = b.inflationApplies;
     l.required = b.priority == plan::Priority::Required;

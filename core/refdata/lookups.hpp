@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "refdata/refdata.gen.hpp"
 #include "lib/text.hpp"
+#include "refdata/refdata.gen.hpp"
 
 namespace vel::refdata {
 
@@ -48,6 +48,5 @@ enum class IrmaaColumn { Individual, Joint, SeparateLivedWithSpouse };
 // The tier of a premium year for the income of year − magiLookbackYears, with the
 // table escalated to that year.
 IrmaaTierResult irmaaTierFor(const IrmaaData& irmaa, double premiumYear, double magi, IrmaaColumn column);
-
 
 }  // namespace vel::refdata

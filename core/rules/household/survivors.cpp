@@ -4,9 +4,9 @@
 #include <array>
 #include <cmath>
 
-#include "rules/ssa/projection.hpp"
 #include "lib/dmath.hpp"
 #include "lib/text.hpp"
+#include "rules/ssa/projection.hpp"
 
 namespace vel::engine {
 
@@ -66,8 +66,8 @@ TaxableStepUp stepUpTaxableBasis(const std::vector<TaxableAccountAtDeath>& accou
 PropertyStepUp stepUpPropertyBasis(const PropertyStepUpInput& in) {
   PropertyStepUp out;
   out.fraction = stepUpFraction(in.ownedBy, in.deceasedId, in.state);
-  out.fmvAtDeath =
-      in.currentValue * dmath::pow(1 + in.appreciationRatePerYear, static_cast<double>(std::max<int64_t>(0, in.yearsFromTodayToDeath)));
+  out.fmvAtDeath = in.currentValue * dmath::pow(1 + in.appreciationRatePerYear,
+                                                static_cast<double>(std::max<int64_t>(0, in.yearsFromTodayToDeath)));
   out.basisBefore = in.basisBefore;
   if (out.fraction == 0) {
     out.adjustedBasis = in.basisBefore;
@@ -94,7 +94,9 @@ std::string survivorEventMessage(std::string_view name, int64_t deathYear, bool 
   if (applySsaSurvivorBenefit) text += " SS survivor benefit applied.";
   if (basisDelta != 0)
     text += std::string(" Taxable cost basis stepped ") + (basisDelta > 0 ? "up" : "down") + " " +
-            dollars(std::fabs(basisDelta)) + " to fair market value (IRC \xC2\xA7" "1014).";
+            dollars(std::fabs(basisDelta)) +
+            " to fair market value (IRC \xC2\xA7"
+            "1014).";
   if (termLifeProceeds > 0) {
     text += ' ';
     text += dollars(termLifeProceeds) + " in income-tax-free term life proceeds added to taxable investments.";
@@ -103,7 +105,8 @@ std::string survivorEventMessage(std::string_view name, int64_t deathYear, bool 
 }
 
 InheritedBeneficiaryType inheritedBeneficiaryTypeFrom(std::string_view text) {
-  return text == "edb-stretch" ? InheritedBeneficiaryType::EligibleStretch : InheritedBeneficiaryType::NonEligibleTenYear;
+  return text == "edb-stretch" ? InheritedBeneficiaryType::EligibleStretch
+                               : InheritedBeneficiaryType::NonEligibleTenYear;
 }
 
 InheritedDrawdownStrategy inheritedDrawdownStrategyFrom(std::string_view text) {
@@ -123,40 +126,31 @@ InheritedDraw inheritedIraDrawdown(const InheritedAccount& record, int64_t year)
   const int64_t sinceInheritance = year - record.inheritedFromYear;
   std::optional<double> lifeFactor;
   if (record.lifeExpectancy)
-    lifeFactor = std::max(1.0, *record.lifeExpectancy - static_cast<double>(std::max<int64_t>(0, sinceInheritance - 1)));
+    lifeFactor =
+        std::max(1.0, *record.lifeExpectancy - static_cast<double>(std::max<int64_t>(0, sinceInheritance - 1)));
 
   // Deaths before 2020 kept the stretch whatever the beneficiary's type.
   const bool stretch =
       record.beneficiaryType == InheritedBeneficiaryType::EligibleStretch || record.inheritedFromYear < 2020;
-  const double yearsLeft = stretch ? lifeFactor.value_or(10)
-                                   : static_cast<double>(std::max<int64_t>(1, record.deadlineYear - year + 1));
+  const double yearsLeft =
+      stretch ? lifeFactor.value_or(10) : static_cast<double>(std::max<int64_t>(1, record.deadlineYear - year + 1));
   const bool tenYearDeadlineReached = !stretch && year >= record.deadlineYear;
 
   double minimum = 0;
-  if (stretch)
-    minimum = balance / lifeFactor.value_or(10);
-  else if (tenYearDeadlineReached)
-    minimum = balance;
-  else if (record.rothInherited)
-    minimum = 0;
-  else if (record.decedentReachedRBD)
-    minimum = balance / lifeFactor.value_or(yearsLeft);
+  if (stretch) minimum = balance / lifeFactor.value_or(10);
+  else if (tenYearDeadlineReached) minimum = balance;
+  else if (record.rothInherited) minimum = 0;
+  else if (record.decedentReachedRBD) minimum = balance / lifeFactor.value_or(yearsLeft);
   minimum = std::min(minimum, balance);
 
   double strategy = 0;
   switch (record.drawdownStrategy) {
-    case InheritedDrawdownStrategy::MinimumOnly:
-      strategy = minimum;
-      break;
-    case InheritedDrawdownStrategy::FrontLoad:
-      strategy = balance / std::max(1.0, std::ceil(yearsLeft / 2));
-      break;
+    case InheritedDrawdownStrategy::MinimumOnly: strategy = minimum; break;
+    case InheritedDrawdownStrategy::FrontLoad: strategy = balance / std::max(1.0, std::ceil(yearsLeft / 2)); break;
     case InheritedDrawdownStrategy::Custom:
       strategy = record.customPercent ? balance * *record.customPercent : balance / yearsLeft;
       break;
-    case InheritedDrawdownStrategy::Even:
-      strategy = balance / yearsLeft;
-      break;
+    case InheritedDrawdownStrategy::Even: strategy = balance / yearsLeft; break;
   }
 
   InheritedDraw draw;
@@ -170,7 +164,8 @@ std::string pre2020StretchMessage(const InheritedAccount& record) {
                      ", before the 10-year rule began (deaths after 2019), so it is drawn over the beneficiary's life "
                      "expectancy with no 10-year deadline.";
   if (!record.lifeExpectancy)
-    text += " No life expectancy is entered, so a 10-year factor is assumed \xE2\x80\x94 enter it for the real minimum.";
+    text +=
+        " No life expectancy is entered, so a 10-year factor is assumed \xE2\x80\x94 enter it for the real minimum.";
   return text;
 }
 

@@ -10,9 +10,7 @@ namespace {
 std::string compileError(const Json& plan) {
   try {
     compilePlan(plan);
-  } catch (const Error& e) {
-    return e.what();
-  }
+  } catch (const Error& e) { return e.what(); }
   return "";
 }
 

@@ -44,8 +44,10 @@ TEST(PropertyYears, DebtAboveThePriceIsPaidNotForgotten) {
   Json plan = twoHomes();
   plan["homes"].erase(1);
   plan["homes"][0]["mortgage"]["currentBalance"] = 150000;
-  plan["homes"][0]["salePlan"] = {{"saleYear", 2031}, {"expectedSalePriceTodayDollars", 100000}, {"salesCommissionRate", 0},
-                                {"replacement", {{"kind", "none"}}}};
+  plan["homes"][0]["salePlan"] = {{"saleYear", 2031},
+                                  {"expectedSalePriceTodayDollars", 100000},
+                                  {"salesCommissionRate", 0},
+                                  {"replacement", {{"kind", "none"}}}};
   plan["budget"] = Json::array();
   const Json r = run(plan);
   const Json& y = r["yearResults"][1];

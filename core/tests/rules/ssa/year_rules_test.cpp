@@ -16,19 +16,21 @@ namespace {
 // A plan with the given people, income and children; no escalation unless a stream
 // asks for it, a 2.5 % COLA and a 2025 start.
 Json planWith(Json individuals, Json income, Json children = Json::array(), Json retirementExtra = Json::object()) {
-  Json plan = {{"meta", {{"planName", "Test plan"}, {"createdAt", "2025-01-10T00:00:00Z"}, {"updatedAt", "2025-01-10T00:00:00Z"}}},
-               {"individuals", std::move(individuals)},
-               {"taxes", {{"filingStatus", "MarriedFilingJointly"}, {"state", "TX"}}},
-               {"income", std::move(income)},
-               {"children", std::move(children)},
-               {"retirement",
-                {{"startYear", 2025},
-                 {"horizonYears", 3},
-                 {"targetReturn", {{"kind", "constant"}, {"ratePerYear", 0.0}}},
-                 {"inflation", {{"kind", "constant"}, {"ratePerYear", 0.02}}},
-                 {"socialSecurityCola", {{"kind", "constant"}, {"ratePerYear", 0.025}}},
-                 {"withdrawalStrategy", {{"kind", "fixedOrder"}, {"order", {"taxable"}}}},
-                 {"spendingPolicy", {{"kind", "fixed"}}}}}};
+  Json plan = {
+      {"meta",
+       {{"planName", "Test plan"}, {"createdAt", "2025-01-10T00:00:00Z"}, {"updatedAt", "2025-01-10T00:00:00Z"}}},
+      {"individuals", std::move(individuals)},
+      {"taxes", {{"filingStatus", "MarriedFilingJointly"}, {"state", "TX"}}},
+      {"income", std::move(income)},
+      {"children", std::move(children)},
+      {"retirement",
+       {{"startYear", 2025},
+        {"horizonYears", 3},
+        {"targetReturn", {{"kind", "constant"}, {"ratePerYear", 0.0}}},
+        {"inflation", {{"kind", "constant"}, {"ratePerYear", 0.02}}},
+        {"socialSecurityCola", {{"kind", "constant"}, {"ratePerYear", 0.025}}},
+        {"withdrawalStrategy", {{"kind", "fixedOrder"}, {"order", {"taxable"}}}},
+        {"spendingPolicy", {{"kind", "fixed"}}}}}};
   for (auto& [k, v] : retirementExtra.items()) plan["retirement"][k] = v;
   return plan;
 }
