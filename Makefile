@@ -8,6 +8,8 @@ JOBS ?= $(shell nproc)
 NATIVE := build/native
 WASM := build/wasm
 export NODE_PATH := /usr/share/nodejs
+# emcc runs its clang through ccache too, when ccache is there.
+export EM_COMPILER_WRAPPER ?= $(shell command -v ccache)
 # A Node.js that scripts/setup.sh installed because the system one is too old.
 export PATH := $(CURDIR)/build/node/node_modules/.bin:$(PATH)
 
