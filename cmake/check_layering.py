@@ -47,7 +47,7 @@ MAY_USE = {
     "decisions": BELOW_PROJECTION,
     "health": BELOW_PROJECTION,
     "reports": BELOW_PROJECTION,
-    "storage": {"plan", "lib"},
+    "storage": {"plan", "schema", "lib"},
 }
 
 
