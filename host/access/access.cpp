@@ -165,7 +165,7 @@ std::vector<Capability> capabilities() {
   def.push_back({prefixed("fs", {"read_file"}), mainFiles, {}});
   def.push_back({prefixed("fs", {"read_text_file"}), mainFiles, {}});
   def.push_back({prefixed("fs", {"read_dir"}), mainFiles, {}});
-  def.push_back({prefixed("fs", {"stat"}), mainFiles, {}});
+  def.push_back({prefixed("fs", {"stat", "lstat"}), mainFiles, {}});
   def.push_back({prefixed("fs", {"exists"}), mainFiles, {}});
   for (Permission& p : http(generalHttp)) def.push_back(std::move(p));
   def.push_back({prefixed("opener", {"reveal_item_in_dir"}), {}, {}});

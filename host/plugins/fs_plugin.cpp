@@ -16,8 +16,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::set<std::string> kKnown{"exists",          "mkdir",      "read_dir", "read_text_file", "read_file",
-                                   "write_text_file", "write_file", "remove",   "rename",         "stat"};
+const std::set<std::string> kKnown{"exists",     "mkdir",  "read_dir", "read_text_file", "read_file", "write_text_file",
+                                   "write_file", "remove", "rename",   "stat",           "lstat"};
 
 std::string admitted(const Args& args, const char* key, const std::vector<const CommandScope*>& scopes,
                      const ScopeVariables& vars) {
@@ -113,6 +113,8 @@ Json run_fs_command(const std::string& command, const Json& json, const std::vec
     return out;
   }
   if (command == "stat") return statJson(admitted(args, "path", scopes, vars), true);
+  // A path read from inside a file is opened only when it is no symbolic link.
+  if (command == "lstat") return statJson(admitted(args, "path", scopes, vars), false);
   if (command == "remove") {
     std::string path = admitted(args, "path", scopes, vars);
     bool recursive = args.optionalBool("recursive").value_or(false);
