@@ -68,6 +68,8 @@ export const fs = {
   rename: (oldPath: string, newPath: string) => invoke<null>('plugin:fs|rename', { oldPath, newPath }),
   readDir: (path: string) => invoke<DirEntry[]>('plugin:fs|read_dir', { path }),
   stat: (path: string) => invoke<FileInfo>('plugin:fs|stat', { path }),
+  /** Like stat, but a symbolic link is described itself rather than followed. */
+  lstat: (path: string) => invoke<FileInfo>('plugin:fs|lstat', { path }),
 };
 
 export interface DialogFilter {

@@ -1,0 +1,66 @@
+// The disk as the storage modules see it. Inside the desktop host every call goes to
+// the host's file-system, path, dialog and opener plug-ins (which write every file
+// atomically: a temporary sibling "<name>.tmp-" + 8 hex digits, flushed, renamed over
+// the target). Outside the host `available()` is false and the modules do what each
+// operation does without the disk. Tests put their own host in place.
+import { dialog, fs, invoke, isInHost, opener, type DialogFilter, type DirEntry, type FileInfo } from '../host/host';
+
+export interface FileHost {
+  available(): boolean;
+  readTextFile(path: string): Promise<string>;
+  writeTextFile(path: string, text: string): Promise<void>;
+  exists(path: string): Promise<boolean>;
+  remove(path: string): Promise<void>;
+  readDir(path: string): Promise<DirEntry[]>;
+  /** Follows symbolic links. */
+  stat(path: string): Promise<FileInfo>;
+  /** Describes a symbolic link itself. */
+  lstat(path: string): Promise<FileInfo>;
+  mkdir(path: string, recursive: boolean): Promise<void>;
+  /** The application-data folder, with "/" separators. */
+  appDataDir(): Promise<string>;
+  openDialog(options: { filters: DialogFilter[] }): Promise<string | string[] | null>;
+  saveDialog(options: { defaultPath: string; filters: DialogFilter[] }): Promise<string | null>;
+  /** A question box with two buttons; true for the first. */
+  ask(message: string, options: { title: string; okLabel: string; cancelLabel: string }): Promise<boolean>;
+  reveal(path: string): Promise<void>;
+}
+
+export const desktopHost: FileHost = {
+  available: isInHost,
+  readTextFile: (path) => fs.readTextFile(path),
+  writeTextFile: async (path, text) => {
+    await fs.writeTextFile(path, text);
+  },
+  exists: (path) => fs.exists(path),
+  remove: async (path) => {
+    await fs.remove(path);
+  },
+  readDir: (path) => fs.readDir(path),
+  stat: (path) => fs.stat(path),
+  lstat: (path) => fs.lstat(path),
+  mkdir: async (path, recursive) => {
+    await fs.mkdir(path, { recursive });
+  },
+  appDataDir: async () =>
+    (await invoke<string>('plugin:path|resolve_directory', { directory: 'AppData' })).replace(/\\/g, '/'),
+  openDialog: (options) => dialog.open(options),
+  saveDialog: (options) => dialog.save(options),
+  ask: (message, options) => dialog.confirm(message, { ...options, kind: 'warning' }),
+  reveal: async (path) => {
+    await opener.revealItemInDir(path);
+  },
+};
+
+let current: FileHost = desktopHost;
+
+export function fileHost(): FileHost {
+  return current;
+}
+
+/** Replaces the disk (tests); returns the previous one. */
+export function setFileHost(host: FileHost): FileHost {
+  const previous = current;
+  current = host;
+  return previous;
+}

@@ -1,0 +1,174 @@
+// The practice's house view (firm defaults): read from the practice folder's
+// firm.json, written back field-only, applied to new plans and compared with plans;
+// and the small functions the practice catalog lists a folder of plans with.
+import type { VelCore } from '../core';
+import type { Plan } from '../core/plan';
+import * as format from '../core/storage';
+import type { FirmDefaults, HouseViewDifference, PlanSummary } from '../core/storage';
+import { fileHost } from './fileHost';
+import { STORAGE_KEYS, localStore } from './keys';
+import { logRecovered } from './log';
+import { normPath, PLAN_FILE_EXTENSION, WORKING_COPY_NAME } from './planFile';
+
+export type { FirmDefaults, HouseViewDifference, PlanSummary };
+export { PLAN_FILE_EXTENSION };
+
+export const FIRM_DEFAULTS_CHANGED_EVENT = 'velmoor:firm-defaults-changed';
+
+/** firm.json inside a practice folder. */
+export function firmFilePath(practiceFolder: string): string {
+  return `${normPath(practiceFolder).replace(/\/+$/, '')}/_Vel/firm/firm.json`;
+}
+
+function rememberedDetailLevel(): string | null {
+  try {
+    return localStore()?.getItem(STORAGE_KEYS.newPlanDetailLevel) ?? null;
+  } catch (e) {
+    logRecovered('firmDefaults.rememberedDetailLevel', e);
+    return null;
+  }
+}
+
+/** The house view held in the firm settings (`firmSettings` is firm.json's record). */
+export function readFirmDefaults(core: VelCore, firmSettings: unknown): FirmDefaults {
+  try {
+    const stored =
+      typeof firmSettings === 'object' && firmSettings !== null
+        ? ((firmSettings as { firmDefaults?: unknown }).firmDefaults ?? null)
+        : null;
+    return format.readFirmDefaults(core, stored, rememberedDetailLevel());
+  } catch (e) {
+    logRecovered('firmDefaults.read', e);
+    return format.readFirmDefaults(core, {}, null);
+  }
+}
+
+/** Reads firm.json of a practice folder; null when there is none or it cannot be read. */
+export async function readFirmSettings(practiceFolder: string | null): Promise<Record<string, unknown> | null> {
+  const host = fileHost();
+  if (!practiceFolder || !host.available()) return null;
+  const path = firmFilePath(practiceFolder);
+  try {
+    if (!(await host.exists(path))) return null;
+    const value = JSON.parse(await host.readTextFile(path)) as unknown;
+    return typeof value === 'object' && value !== null && !Array.isArray(value)
+      ? (value as Record<string, unknown>)
+      : null;
+  } catch (e) {
+    logRecovered('firmDefaults.readFirmSettings', e);
+    return null;
+  }
+}
+
+/**
+ * Stores the house view as the `firmDefaults` field of firm.json, rereading the file
+ * so its other fields stay. No practice folder (or the demo practice): false, nothing
+ * written. A firm.json that cannot be read is left as it is.
+ */
+export async function writeFirmDefaults(
+  practiceFolder: string | null,
+  defaults: FirmDefaults,
+  options: { isDemo?: boolean } = {},
+): Promise<boolean> {
+  const host = fileHost();
+  if (!practiceFolder || options.isDemo || !host.available()) return false;
+  const path = firmFilePath(practiceFolder);
+  try {
+    let record: Record<string, unknown> = {};
+    if (await host.exists(path)) {
+      const value = JSON.parse(await host.readTextFile(path)) as unknown;
+      if (typeof value !== 'object' || value === null || Array.isArray(value))
+        throw new Error('firm.json does not hold a record; it is left as it is.');
+      record = value as Record<string, unknown>;
+    } else {
+      await host.mkdir(path.slice(0, path.lastIndexOf('/')), true);
+    }
+    await host.writeTextFile(path, JSON.stringify({ ...record, firmDefaults: defaults }, null, 2));
+    if (typeof window !== 'undefined') window.dispatchEvent(new Event(FIRM_DEFAULTS_CHANGED_EVENT));
+    return true;
+  } catch (e) {
+    logRecovered('firmDefaults.write', e);
+    return false;
+  }
+}
+
+export function applyFirmDefaults(core: VelCore, plan: Plan, defaults: FirmDefaults): Plan {
+  return format.applyFirmDefaults(core, plan, defaults);
+}
+
+export function firmDefaultDifferences(core: VelCore, plan: Plan, defaults: FirmDefaults): HouseViewDifference[] {
+  return format.firmDefaultDifferences(core, plan, defaults);
+}
+
+/** The long-term-care comparison's opening inflation rate. */
+export function careInflationOf(defaults: FirmDefaults): number {
+  return defaults.careInflation ?? 0.05;
+}
+
+// Listing a folder of plans.
+
+export interface PlanFolderEntry {
+  filePath: string;
+  fileName: string;
+  planName: string;
+  individuals: string[];
+  refDataFingerprint: string | null;
+  lastSavedByAppVersion: string | null;
+  lastModifiedMs: number | null;
+  note: string | null;
+  nextReview: string | null;
+  driftFromHouseView: HouseViewDifference[];
+  error: string | null;
+}
+
+export function planFilesAmong(names: string[]): string[] {
+  return names
+    .filter((n) => n.endsWith(PLAN_FILE_EXTENSION) && n !== WORKING_COPY_NAME)
+    .sort((a, b) => a.localeCompare(b));
+}
+
+export function planSummary(core: VelCore, plan: Plan, fileName: string): PlanSummary {
+  return format.planSummary(core, plan, fileName);
+}
+
+export interface StatKey {
+  mtimeMs: number | null;
+  size: number | null;
+}
+
+export function sameStat(a: StatKey, b: StatKey): boolean {
+  if (a.mtimeMs === null || a.size === null || b.mtimeMs === null || b.size === null) return false;
+  return a.mtimeMs === b.mtimeMs && a.size === b.size;
+}
+
+export async function mapWithConcurrency<T, R>(
+  items: readonly T[],
+  limit: number,
+  fn: (item: T, index: number) => Promise<R>,
+): Promise<R[]> {
+  const results = new Array<R>(items.length);
+  let next = 0;
+  const worker = async () => {
+    while (next < items.length) {
+      const index = next++;
+      results[index] = await fn(items[index], index);
+    }
+  };
+  await Promise.all(Array.from({ length: Math.min(Math.max(1, limit), items.length) }, worker));
+  return results;
+}
+
+export function plansDueForReview<E extends { nextReview: string | null }>(entries: E[], date: string): E[] {
+  return entries
+    .filter((e) => e.nextReview !== null && e.nextReview <= date)
+    .sort((a, b) => (a.nextReview! < b.nextReview! ? -1 : a.nextReview! > b.nextReview! ? 1 : 0));
+}
+
+/** The listing as CSV (formula-like cells neutralised); saved as "client-catalog.csv". */
+export function planListCsv(core: VelCore, entries: PlanFolderEntry[]): string {
+  return format.planListCsv(core, entries);
+}
+
+export function isSamePath(a: string, b: string | null): boolean {
+  return b !== null && normPath(a) === normPath(b);
+}
