@@ -60,11 +60,12 @@ std::vector<Permission> popOutSet(bool focus) {
 
 // Hosts of the general HTTP allow-list, each admitted as "https://host/**".
 const char* kGeneralHosts[] = {
-    "www.irs.gov",       "www.cms.gov",         "www.ssa.gov",       "secure.ssa.gov",
-    "www.congress.gov",  "www.law.cornell.edu", "taxfoundation.org", "www.taxadmin.org",
-    "aspe.hhs.gov",      "www.medicaid.gov",    "www.genworth.com",  "www.cdc.gov",
-    "www.kiplinger.com", "www.afcpe.org",       "github.com",        "raw.githubusercontent.com",
-    "open.er-api.com",   "api.github.com",      "velmoor.app",       "downloads.velmoor.app",
+    "www.irs.gov",         "www.cms.gov",         "www.ssa.gov",       "secure.ssa.gov",
+    "www.congress.gov",    "www.law.cornell.edu", "taxfoundation.org", "www.taxadmin.org",
+    "aspe.hhs.gov",        "www.medicaid.gov",    "www.genworth.com",  "www.cdc.gov",
+    "www.kiplinger.com",   "www.afcpe.org",       "github.com",        "raw.githubusercontent.com",
+    "open.er-api.com",     "api.github.com",      "velmoor.app",       "downloads.velmoor.app",
+    "api.frankfurter.app",
 };
 constexpr const char* kCrmVendorHost = "api.crmworkspace.com";
 

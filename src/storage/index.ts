@@ -20,7 +20,6 @@ export {
   PLAN_FILE_EXTENSION,
   WORKING_COPY_NAME,
   MAX_PLAN_FILE_BYTES,
-  setFingerprintSource,
   type FileKey,
   type ParsedPlanFile,
   type PlanFileInspection,

@@ -3,6 +3,7 @@
 // core's; this module moves text between it and the host's disk.
 import type { VelCore } from '../core';
 import type { Plan } from '../core/plan';
+import { currentRefDataFingerprint } from '../core/refdata';
 import * as format from '../core/storage';
 import type { EncryptionHeader, ParsedPlanFile, PlanFileInspection } from '../core/storage';
 import { fileHost } from './fileHost';
@@ -59,13 +60,6 @@ export function currentFileKey(): FileKey | null {
   return sessionFileKey;
 }
 
-// The reference-data fingerprint the save stamp carries; the reference-data module
-// tells this one when it has computed it.
-let fingerprintSource: () => string | null = () => null;
-
-export function setFingerprintSource(source: () => string | null): void {
-  fingerprintSource = source;
-}
 
 export type SaveAsResult = { path: string; filename: string } | { refused: string } | undefined;
 
@@ -123,7 +117,7 @@ export async function parsePlanFileWithKey(core: VelCore, text: string, key: Fil
 
 /** The stamped plan file of `plan` as text (always plain). */
 export function planFileText(core: VelCore, plan: Plan, now = new Date().toISOString()): string {
-  return format.buildPlanFileText(core, plan, { exportedAt: now, refDataFingerprint: fingerprintSource(), stamp: true })
+  return format.buildPlanFileText(core, plan, { exportedAt: now, refDataFingerprint: currentRefDataFingerprint(), stamp: true })
     .text;
 }
 
@@ -134,7 +128,7 @@ function buildText(core: VelCore, plan: Plan, key: FileKey | null | undefined) {
   if (resolved) throw new Error('Password-protected saving is not available in this edition. Nothing was written.');
   return format.buildPlanFileText(core, plan, {
     exportedAt: new Date().toISOString(),
-    refDataFingerprint: fingerprintSource(),
+    refDataFingerprint: currentRefDataFingerprint(),
     stamp: true,
   });
 }
