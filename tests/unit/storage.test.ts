@@ -12,6 +12,7 @@ import {
   mkdirSync,
   symlinkSync,
 } from 'node:fs';
+import type { Stats } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
@@ -78,7 +79,7 @@ function nodeHost(): FileHost {
         reject(`failed: ${(e as Error).message}`);
       }
     });
-  const info = (s: ReturnType<typeof statSync>) => ({
+  const info = (s: Stats) => ({
     isFile: s.isFile(),
     isDirectory: s.isDirectory(),
     isSymlink: s.isSymbolicLink(),

@@ -1,0 +1,127 @@
+// The sources registry as shipped, its route lookups, and the source-change check
+// against scripted servers.
+import { describe, expect, it } from 'vitest';
+import type { AppResponse, appFetch } from '../../src/refdata/outbound';
+import {
+  categoriesForRoute,
+  checkSource,
+  describeSignature,
+  probeSource,
+  registryProblems,
+  screenLabelForRoute,
+  SOURCES,
+  sourcesByCategory,
+  type SourceCheckLog,
+  type SourceRecord,
+} from '../../src/refdata/sources';
+
+describe('sources registry', () => {
+  it('holds the 159 records with their category counts and optional fields', () => {
+    expect(SOURCES).toHaveLength(159);
+    expect(registryProblems(SOURCES)).toEqual([]);
+    const counts = Object.fromEntries([...sourcesByCategory].map(([c, list]) => [c, list.length]));
+    expect(counts).toEqual({
+      'federal-tax': 27,
+      obbba: 1,
+      ltcg: 8,
+      irmaa: 2,
+      'social-security': 16,
+      rmd: 2,
+      estate: 2,
+      'state-tax': 64,
+      aca: 5,
+      ltc: 3,
+      'cost-of-living': 4,
+      methodology: 1,
+      'data-file': 9,
+      'retirement-accounts': 11,
+      medicaid: 4,
+    });
+    expect(SOURCES.filter((s) => s.dataUrl).length).toBe(14);
+    expect(SOURCES.filter((s) => s.version).length).toBe(144);
+    expect(SOURCES.filter((s) => s.publishedDate).length).toBe(19);
+    expect(SOURCES[0].id).toBe('irs-rev-proc-2025-32');
+    expect(SOURCES.at(-1)?.id).toBe('irs-rev-proc-2025-32-full');
+  });
+
+  it('finds a damaged record', () => {
+    const bad = [
+      { ...SOURCES[0], url: 'not an address' },
+      { ...SOURCES[0], category: 'astrology' },
+    ];
+    expect(registryProblems(bad)).toEqual([
+      'Source irs-rev-proc-2025-32: url must be an address.',
+      'Source irs-rev-proc-2025-32: the id is used twice.',
+      'Source irs-rev-proc-2025-32: unknown category.',
+    ]);
+  });
+
+  it('lists the categories behind a screen by its route path', () => {
+    expect(screenLabelForRoute('/what-if?tab=relocate')).toBe('What If Explorer (Relocate)');
+    expect(screenLabelForRoute('/what-if')).toBe('What If Explorer (Relocate)');
+    expect(screenLabelForRoute('/nowhere')).toBeUndefined();
+    expect(categoriesForRoute('/ltc-funding')).toEqual(['ltc', 'medicaid']);
+    expect(categoriesForRoute('/taxes')).toEqual(['federal-tax', 'obbba', 'ltcg', 'irmaa', 'state-tax', 'aca']);
+  });
+});
+
+function server(replies: Array<{ status: number; headers?: Record<string, string> } | Error>) {
+  const calls: Array<{ method?: string; range?: string }> = [];
+  const fetcher = (async (_url: string, init: { method?: string; headers?: Record<string, string> } = {}) => {
+    calls.push({ method: init.method, range: init.headers?.Range });
+    const r = replies.shift()!;
+    if (r instanceof Error) throw r;
+    const headers = new Map(Object.entries(r.headers ?? {}));
+    return { ok: r.status < 300, status: r.status, statusText: '', headers } as unknown as AppResponse;
+  }) as typeof appFetch;
+  return { fetcher, calls };
+}
+
+describe('source-change check', () => {
+  it('falls back to a ranged GET and tells a redirect without a signature from one with it', async () => {
+    const ranged = server([{ status: 405 }, { status: 206, headers: { etag: '"abc"' } }]);
+    expect(await probeSource('https://x/', ranged.fetcher)).toEqual({ etag: '"abc"', status: 206 });
+    expect(ranged.calls).toEqual([{ method: 'HEAD' }, { method: 'GET', range: 'bytes=0-1023' }]);
+    expect(await probeSource('https://x/', server([{ status: 302 }]).fetcher)).toMatchObject({
+      _error: 'Redirected (302)',
+      status: 302,
+    });
+    expect(await probeSource('https://x/', server([{ status: 302, headers: { etag: 'e' } }]).fetcher)).toEqual({
+      etag: 'e',
+      status: 302,
+    });
+    expect(await probeSource('https://x/', server([new Error('The request timed out')]).fetcher)).toEqual({
+      _error: 'Timeout (12s)',
+    });
+  });
+
+  it('moves a source from baseline to current to changed, and keeps its signature through a failure', async () => {
+    const record = SOURCES[0] as SourceRecord;
+    const log: SourceCheckLog = {};
+    const check = async (reply: { status: number; headers?: Record<string, string> } | Error) =>
+      (log[record.id] = await checkSource(record, log, server([reply]).fetcher, () => '2026-12-14T00:00:00.000Z'));
+    expect((await check({ status: 200, headers: { 'content-length': '1000' } })).lastResult).toEqual({
+      kind: 'baseline',
+    });
+    expect((await check({ status: 200, headers: { 'content-length': '1000' } })).lastResult).toEqual({
+      kind: 'current',
+    });
+    const changed = await check({ status: 200, headers: { 'content-length': '1200' } });
+    expect(changed.lastResult).toEqual({
+      kind: 'changed',
+      previous: { contentLength: 1000 },
+      current: { contentLength: 1200 },
+    });
+    const failed = await check(new Error('Request timeout'));
+    expect(failed).toEqual({
+      signature: { contentLength: 1200 },
+      lastCheckedAt: '2026-12-14T00:00:00.000Z',
+      lastResult: { kind: 'failed', reason: 'Timeout (12s)' },
+    });
+    // An entity tag against a modification date alone: no common field, counted as changed.
+    log[record.id] = { ...failed, signature: { etag: 'a' } };
+    expect((await check({ status: 200, headers: { 'last-modified': 'Mon' } })).lastResult.kind).toBe('changed');
+    expect(describeSignature({ etag: 'a', contentLength: 12345 })).toBe('ETag: a · 12,345 bytes');
+    expect(describeSignature({})).toBe('(no signature)');
+  });
+});
