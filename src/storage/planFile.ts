@@ -60,7 +60,6 @@ export function currentFileKey(): FileKey | null {
   return sessionFileKey;
 }
 
-
 export type SaveAsResult = { path: string; filename: string } | { refused: string } | undefined;
 
 export function wasRefused(value: unknown): value is { refused: string } {
@@ -117,8 +116,11 @@ export async function parsePlanFileWithKey(core: VelCore, text: string, key: Fil
 
 /** The stamped plan file of `plan` as text (always plain). */
 export function planFileText(core: VelCore, plan: Plan, now = new Date().toISOString()): string {
-  return format.buildPlanFileText(core, plan, { exportedAt: now, refDataFingerprint: currentRefDataFingerprint(), stamp: true })
-    .text;
+  return format.buildPlanFileText(core, plan, {
+    exportedAt: now,
+    refDataFingerprint: currentRefDataFingerprint(),
+    stamp: true,
+  }).text;
 }
 
 function buildText(core: VelCore, plan: Plan, key: FileKey | null | undefined) {

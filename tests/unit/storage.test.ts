@@ -6,20 +6,17 @@ import {
   readFileSync,
   rmSync,
   writeFileSync,
-  lstatSync,
   statSync,
   existsSync,
-  mkdirSync,
   symlinkSync,
 } from 'node:fs';
-import type { Stats } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { loadCore, type VelCore } from '../../src/core';
 import { buildExamplePlan, createBlankPlan, type Plan } from '../../src/core/plan';
 import { setHostStandIn } from '../../src/host/invoke';
-import type { FileHost } from '../../src/storage/fileHost';
+import { nodeFileHost } from './nodeFileHost';
 import {
   addRecentPlan,
   DOCUMENT_KEYS,
@@ -70,53 +67,6 @@ let dir: string;
 let appData: string;
 const asked: string[] = [];
 
-function nodeHost(): FileHost {
-  const wrap = <T>(fn: () => T) =>
-    new Promise<T>((resolve, reject) => {
-      try {
-        resolve(fn());
-      } catch (e) {
-        reject(`failed: ${(e as Error).message}`);
-      }
-    });
-  const info = (s: Stats) => ({
-    isFile: s.isFile(),
-    isDirectory: s.isDirectory(),
-    isSymlink: s.isSymbolicLink(),
-    size: s.size,
-    mtime: s.mtimeMs,
-    atime: s.atimeMs,
-    readonly: false,
-  });
-  return {
-    available: () => true,
-    readTextFile: (p) => wrap(() => readFileSync(p, 'utf8')),
-    writeTextFile: (p, t) => wrap(() => writeFileSync(p, t)),
-    exists: (p) => wrap(() => existsSync(p)),
-    remove: (p) => wrap(() => rmSync(p)),
-    readDir: (p) =>
-      wrap(() =>
-        readdirSync(p, { withFileTypes: true }).map((e) => ({
-          name: e.name,
-          isDirectory: e.isDirectory(),
-          isFile: e.isFile(),
-          isSymlink: e.isSymbolicLink(),
-        })),
-      ),
-    stat: (p) => wrap(() => info(statSync(p))),
-    lstat: (p) => wrap(() => info(lstatSync(p))),
-    mkdir: (p, recursive) => wrap(() => void mkdirSync(p, { recursive })),
-    appDataDir: async () => appData,
-    openDialog: async () => null,
-    saveDialog: async () => null,
-    ask: async (message) => {
-      asked.push(message);
-      return false;
-    },
-    reveal: async () => {},
-  };
-}
-
 /** Every file in the folder with its text, so "nothing changed" can be checked whole. */
 function snapshot(): Record<string, string> {
   const out: Record<string, string> = {};
@@ -141,7 +91,7 @@ beforeEach(() => {
   appData = join(dir, 'appdata');
   (globalThis as Record<string, unknown>).localStorage = new MemoryStorage();
   (globalThis as Record<string, unknown>).sessionStorage = new MemoryStorage();
-  setFileHost(nodeHost());
+  setFileHost(nodeFileHost(() => appData, asked));
   asked.length = 0;
 });
 

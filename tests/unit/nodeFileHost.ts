@@ -1,0 +1,61 @@
+// The desktop host's disk played by Node's file system, for the storage tests.
+import {
+  existsSync,
+  lstatSync,
+  mkdirSync,
+  readdirSync,
+  readFileSync,
+  rmSync,
+  statSync,
+  writeFileSync,
+  type Stats,
+} from 'node:fs';
+import type { FileHost } from '../../src/storage/fileHost';
+
+/** A host whose application-data folder is `appData()`; question boxes answer false and are recorded. */
+export function nodeFileHost(appData: () => string, asked: string[] = []): FileHost {
+  const wrap = <T>(fn: () => T) =>
+    new Promise<T>((resolve, reject) => {
+      try {
+        resolve(fn());
+      } catch (e) {
+        reject(`failed: ${(e as Error).message}`);
+      }
+    });
+  const info = (s: Stats) => ({
+    isFile: s.isFile(),
+    isDirectory: s.isDirectory(),
+    isSymlink: s.isSymbolicLink(),
+    size: s.size,
+    mtime: s.mtimeMs,
+    atime: s.atimeMs,
+    readonly: false,
+  });
+  return {
+    available: () => true,
+    readTextFile: (p) => wrap(() => readFileSync(p, 'utf8')),
+    writeTextFile: (p, t) => wrap(() => writeFileSync(p, t)),
+    exists: (p) => wrap(() => existsSync(p)),
+    remove: (p) => wrap(() => rmSync(p)),
+    readDir: (p) =>
+      wrap(() =>
+        readdirSync(p, { withFileTypes: true }).map((e) => ({
+          name: e.name,
+          isDirectory: e.isDirectory(),
+          isFile: e.isFile(),
+          isSymlink: e.isSymbolicLink(),
+        })),
+      ),
+    stat: (p) => wrap(() => info(statSync(p))),
+    lstat: (p) => wrap(() => info(lstatSync(p))),
+    mkdir: (p, recursive) => wrap(() => void mkdirSync(p, { recursive })),
+    appDataDir: async () => appData(),
+    openDialog: async () => null,
+    saveDialog: async () => null,
+    ask: async (message) => {
+      asked.push(message);
+      return false;
+    },
+    reveal: async () => {},
+  };
+}

@@ -1,0 +1,126 @@
+// The reference-data slots on a real folder: stage, activate, roll back, and a bad
+// download that stages nothing.
+import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
+import { loadCore, type VelCore } from '../../src/core';
+import { buildBundledRefData, currentRefDataFingerprint, ensureRefDataFingerprint } from '../../src/core/refdata';
+import type { AppResponse, appFetch } from '../../src/refdata/outbound';
+import {
+  activateStaged,
+  fetchBundleToStaged,
+  initRefDataSlots,
+  readActivationLog,
+  rollback,
+} from '../../src/refdata/slots';
+import { setFileHost, setRecoveredSink } from '../../src/storage';
+import { nodeFileHost } from './nodeFileHost';
+
+const wasmBinary = readFileSync(new URL('../../src/core/wasm/velcore.wasm', import.meta.url));
+let core: VelCore;
+let dir: string;
+let builtIn: string;
+
+beforeAll(async () => {
+  core = await loadCore({ wasmBinary });
+  builtIn = await ensureRefDataFingerprint(core);
+  setRecoveredSink(() => {});
+});
+beforeEach(() => {
+  dir = mkdtempSync(join(tmpdir(), 'vel-slots-'));
+  setFileHost(nodeFileHost(() => dir));
+});
+afterEach(() => rmSync(dir, { recursive: true, force: true }));
+
+function bundle(version: string) {
+  const b = buildBundledRefData(core) as unknown as { manifest: { bundleVersion: string } };
+  b.manifest.bundleVersion = version;
+  return JSON.stringify(b);
+}
+
+function serving(body: string, status = 200): typeof appFetch {
+  return (async () =>
+    ({
+      ok: status < 300,
+      status,
+      statusText: status === 404 ? 'Not Found' : 'OK',
+      headers: new Map(),
+      text: async () => body,
+      json: async () => JSON.parse(body) as unknown,
+    }) as AppResponse) as typeof appFetch;
+}
+
+const files = () => readdirSync(dir).sort();
+
+describe('reference-data slots', () => {
+  it('stages, activates twice, and rolls back to the previous and then the built-in data', async () => {
+    const a = await fetchBundleToStaged(
+      core,
+      ' https://raw.githubusercontent.com/velmoor/data/a.json ',
+      serving(bundle('a')),
+    );
+    expect(a).toMatchObject({ ok: true, host: 'raw.githubusercontent.com' });
+    expect(a.ok && a.fingerprint).toMatch(/^v1:/);
+    expect(files()).toEqual(['refdata-staged.json']);
+    expect(await activateStaged(core)).toMatchObject({ ok: true, activated: { bundleVersion: 'a' } });
+    await fetchBundleToStaged(core, 'https://raw.githubusercontent.com/b.json', serving(bundle('b')));
+    expect(await activateStaged(core, '1 outcome(s) reported as moving at activation.')).toMatchObject({ ok: true });
+    expect(files()).toEqual(['refdata-activations.json', 'refdata-active.json', 'refdata-previous.json']);
+
+    const inForce = await initRefDataSlots(core);
+    expect(inForce).toBe(currentRefDataFingerprint());
+    expect(inForce).not.toBe(builtIn);
+
+    expect(await rollback(core)).toEqual({ ok: true, restored: 'previous' });
+    expect(JSON.parse(readFileSync(join(dir, 'refdata-active.json'), 'utf8')).manifest.bundleVersion).toBe('a');
+    expect(await rollback(core)).toEqual({ ok: true, restored: 'bundled' });
+    expect(files()).toEqual(['refdata-activations.json']);
+    expect(await initRefDataSlots(core)).toBe(builtIn);
+    expect(
+      (await readActivationLog()).map((e) => `${e.action} ${e.bundleVersion ?? '-'} ${e.note ?? ''}`.trim()),
+    ).toEqual([
+      'activate a',
+      'activate b 1 outcome(s) reported as moving at activation.',
+      'rollback a',
+      'rollback - No previous bundle was available; reverted to the data built into the app.',
+    ]);
+  });
+
+  it('refuses a bad download with its sentence and stages nothing', async () => {
+    const broken = JSON.parse(bundle('x'));
+    delete broken.federal;
+    const cases: Array<[string, typeof appFetch, RegExp]> = [
+      ['', serving('{}'), /^No bundle URL is configured\./],
+      ['http://raw.githubusercontent.com/a.json', serving('{}'), /^URL must start with https:\/\/$/],
+      ['https://x/a.json', serving('', 404), /^HTTP 404 Not Found$/],
+      ['https://x/a.json', serving('<html>'), /^Response is not valid JSON\.$/],
+      ['https://x/a.json', serving(JSON.stringify(broken)), /^Schema validation failed — /],
+      [
+        'https://x/a.json',
+        (async () => {
+          throw 'url not allowed on the configured scope: https://x/a.json';
+        }) as typeof appFetch,
+        /^This host isn't on the app's allowed list/,
+      ],
+    ];
+    for (const [url, fetcher, sentence] of cases) {
+      const r = await fetchBundleToStaged(core, url, fetcher);
+      expect(r.ok, url).toBe(false);
+      if (!r.ok) expect(r.error).toMatch(sentence);
+    }
+    expect(files()).toEqual([]);
+    expect(await activateStaged(core)).toEqual({ ok: false, error: 'There is no staged reference data to activate.' });
+  });
+
+  it('sets a damaged active slot aside instead of overwriting it', async () => {
+    writeFileSync(join(dir, 'refdata-active.json'), '{"hand": "edited"}');
+    expect(await initRefDataSlots(core)).toBe(builtIn);
+    await fetchBundleToStaged(core, 'https://x/a.json', serving(bundle('a')));
+    expect(await activateStaged(core, undefined, '2026-12-14T01:02:03.000Z')).toMatchObject({ ok: true });
+    expect(readFileSync(join(dir, 'refdata-active.json.damaged-2026-12-14T01-02-03-000Z'), 'utf8')).toBe(
+      '{"hand": "edited"}',
+    );
+    expect(existsSync(join(dir, 'refdata-previous.json'))).toBe(false);
+  });
+});
