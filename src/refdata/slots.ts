@@ -338,3 +338,155 @@ export function diffRefData(a: unknown, b: unknown): RefDataChange[] {
   walk(a, b, []);
   return out;
 }
+
+// Reviewing what activating a staged bundle would change for the open plan.
+
+export const IMPACT_FLOOR = {
+  dollars: 100,
+  percent: 0.001,
+  rationale:
+    'A difference smaller than $100 and 0.1% of the figure is treated as no measurable effect. Over a projection spanning decades, a movement that small is arithmetic noise rather than a change to your plan.',
+} as const;
+
+export type ImpactClass = 'not-applicable' | 'masked-by-override' | 'affects-outcome' | 'no-measurable-effect';
+
+export interface ClassifiedChange extends RefDataChange {
+  impactClass: ImpactClass;
+  comment: string;
+}
+
+export interface OutcomeSummary {
+  moneyLastedFullHorizon: boolean;
+  yearsLasted: number;
+  terminalYear: number;
+  terminalBalance: number;
+  totalTaxesPaid: number;
+  peakNetWorth: number;
+}
+
+export interface StagedImpact {
+  changes: ClassifiedChange[];
+  before: OutcomeSummary;
+  after: OutcomeSummary;
+  movedOutcomes: string[];
+  floor: typeof IMPACT_FLOOR;
+}
+
+// Accounts whose required distributions follow the owner's age.
+const AGE_RMD_BUCKETS = new Set(['traditional-ira', '401k', '403b', '457b', 'tsp', 'sep-ira', 'simple-ira']);
+
+interface PlanFacts {
+  states: string[];
+  reaches65: boolean;
+  taxDeferred: boolean;
+  employment: boolean;
+  claimsSocialSecurity: boolean;
+}
+
+function planFacts(plan: Plan): PlanFacts {
+  const income = plan.income as unknown as Array<Record<string, unknown>>;
+  const recurring = income.filter((i) => i.kind === 'recurring');
+  const end = plan.retirement.startYear + plan.retirement.horizonYears;
+  return {
+    states: [plan.taxes.state],
+    reaches65: plan.individuals.some((p) => Number(p.dateOfBirth.slice(0, 4)) + 65 <= end),
+    taxDeferred: (plan.investments as unknown as Array<{ bucket: string }>).some((i) => AGE_RMD_BUCKETS.has(i.bucket)),
+    employment: recurring.some((i) => i.category === 'employment'),
+    claimsSocialSecurity: recurring.some(
+      (i) =>
+        i.taxTreatment === 'social-security' &&
+        ((typeof i.monthlyAmountTodayDollars === 'number' && i.monthlyAmountTodayDollars > 0) ||
+          (typeof i.ssaPia === 'number' && i.ssaPia > 0) ||
+          (typeof i.ssGrossMonthly === 'number' && i.ssGrossMonthly > 0) ||
+          i.ssaClaimAge != null),
+    ),
+  };
+}
+
+function applicable(change: RefDataChange, f: PlanFacts): boolean {
+  const parts = change.path.split('.');
+  switch (change.domain) {
+    case 'manifest':
+      return false;
+    case 'states':
+    case 'costOfLiving':
+    case 'modestBudget':
+      return parts[2] === undefined || f.states.includes(parts[2]);
+    case 'irmaa':
+      return f.reaches65;
+    case 'rmd':
+      return f.taxDeferred;
+    case 'parameters':
+      return parts[1] === 'payroll' ? f.employment : f.claimsSocialSecurity || f.employment;
+    case 'awiSeries':
+      return f.claimsSocialSecurity || f.employment;
+    default:
+      return true;
+  }
+}
+
+function valueText(v: unknown): string {
+  if (v === undefined) return 'not set';
+  if (typeof v === 'number') {
+    if (v !== 0 && Math.abs(v) < 1) return `${(v * 100).toFixed(2)}%`;
+    return v.toLocaleString('en-US', { maximumFractionDigits: 2 });
+  }
+  return typeof v === 'string' ? v : JSON.stringify(v);
+}
+
+function measurable(before: number, after: number): boolean {
+  const d = Math.abs(after - before);
+  return d >= IMPACT_FLOOR.dollars && d >= IMPACT_FLOOR.percent * Math.max(Math.abs(before), 1);
+}
+
+function outcomeOf(core: VelCore, plan: Plan, fingerprint: string): OutcomeSummary {
+  const s = core.call<{ summary: OutcomeSummary }>('simulate', {
+    plan,
+    options: { validateInput: false, trace: false },
+    refData: fingerprint,
+  }).summary;
+  return {
+    moneyLastedFullHorizon: s.moneyLastedFullHorizon,
+    yearsLasted: s.yearsLasted,
+    terminalYear: s.terminalYear,
+    terminalBalance: s.terminalBalance,
+    totalTaxesPaid: s.totalTaxesPaid,
+    peakNetWorth: s.peakNetWorth,
+  };
+}
+
+/** What activating `staged` in place of `active` would change for the plan. */
+export function reviewStagedImpact(core: VelCore, plan: Plan, activeText: string, stagedText: string): StagedImpact {
+  const active = JSON.parse(activeText) as unknown;
+  const staged = JSON.parse(stagedText) as unknown;
+  const changes = diffRefData(active, staged);
+  const facts = planFacts(plan);
+  const overridden = core.call<unknown>('applyPlanRefDataOverrides', { refData: active, plan });
+  const masked = new Set(diffRefData(active, overridden).map((c) => c.path));
+  const before = outcomeOf(core, plan, loadRefData(core, activeText).fingerprint);
+  const after = outcomeOf(core, plan, loadRefData(core, stagedText).fingerprint);
+  const movedOutcomes: string[] = [];
+  if (before.moneyLastedFullHorizon !== after.moneyLastedFullHorizon)
+    movedOutcomes.push('Whether the money lasts the full horizon');
+  if (before.yearsLasted !== after.yearsLasted) movedOutcomes.push('How many years the money lasts');
+  if (measurable(before.terminalBalance, after.terminalBalance)) movedOutcomes.push('Ending balance');
+  if (measurable(before.totalTaxesPaid, after.totalTaxesPaid)) movedOutcomes.push('Lifetime taxes');
+  if (measurable(before.peakNetWorth, after.peakNetWorth)) movedOutcomes.push('Peak net worth');
+  return {
+    changes: changes.map((c) => ({
+      ...c,
+      impactClass: !applicable(c, facts)
+        ? 'not-applicable'
+        : masked.has(c.path)
+          ? 'masked-by-override'
+          : movedOutcomes.length
+            ? 'affects-outcome'
+            : 'no-measurable-effect',
+      comment: `${c.path}: ${valueText(c.before)} → ${valueText(c.after)}`,
+    })),
+    before,
+    after,
+    movedOutcomes,
+    floor: IMPACT_FLOOR,
+  };
+}

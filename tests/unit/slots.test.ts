@@ -11,9 +11,13 @@ import {
   activateStaged,
   fetchBundleToStaged,
   initRefDataSlots,
+  describePlanOverrides,
   readActivationLog,
+  reviewStagedImpact,
   rollback,
+  withoutPlanOverrides,
 } from '../../src/refdata/slots';
+import { buildExamplePlan } from '../../src/core/plan';
 import { setFileHost, setRecoveredSink } from '../../src/storage';
 import { nodeFileHost } from './nodeFileHost';
 
@@ -122,5 +126,36 @@ describe('reference-data slots', () => {
       '{"hand": "edited"}',
     );
     expect(existsSync(join(dir, 'refdata-previous.json'))).toBe(false);
+  });
+});
+
+describe('impact review', () => {
+  it('classes each staged change for the plan', () => {
+    const plan = buildExamplePlan(core, 'age-gap-couple', '2026-05-01T09:30:00.000Z');
+    const active = bundle('a');
+    const versionOnly = reviewStagedImpact(core, plan, active, bundle('b'));
+    expect(versionOnly.changes.map((c) => [c.path, c.impactClass, c.comment])).toEqual([
+      ['manifest.bundleVersion', 'not-applicable', 'manifest.bundleVersion: a → b'],
+    ]);
+    expect(versionOnly.movedOutcomes).toEqual([]);
+
+    const raised = JSON.parse(bundle('b'));
+    raised.federal.single.standardDeduction += 1000;
+    const overriding = {
+      ...plan,
+      settings: {
+        ...plan.settings,
+        referenceDataUpdates: {
+          ...plan.settings.referenceDataUpdates,
+          overrides: { federal: { standardDeductionSingle: 20000 }, irmaa: null, states: {} },
+        },
+      },
+    } as typeof plan;
+    const review = reviewStagedImpact(core, overriding, active, JSON.stringify(raised));
+    expect(review.changes.find((c) => c.path === 'federal.single.standardDeduction')?.impactClass).toBe(
+      'masked-by-override',
+    );
+    expect(describePlanOverrides(overriding)).toEqual(['Federal brackets and standard deduction']);
+    expect(describePlanOverrides(withoutPlanOverrides(overriding))).toEqual([]);
   });
 });
