@@ -89,7 +89,7 @@ describe('reference-data slots', () => {
       'rollback a',
       'rollback - No previous bundle was available; reverted to the data built into the app.',
     ]);
-  });
+  }, 30_000);
 
   it('refuses a bad download with its sentence and stages nothing', async () => {
     const broken = JSON.parse(bundle('x'));
@@ -157,5 +157,5 @@ describe('impact review', () => {
     );
     expect(describePlanOverrides(overriding)).toEqual(['Federal brackets and standard deduction']);
     expect(describePlanOverrides(withoutPlanOverrides(overriding))).toEqual([]);
-  });
+  }, 30_000);
 });

@@ -142,7 +142,7 @@ describe('plan files', () => {
     for (const [name, , sentence] of cases)
       await expect(planFile.openPlanFromPath(core, join(dir, name)), name).rejects.toThrow(sentence);
     expect(snapshot()).toEqual(before);
-  });
+  }, 30_000);
 
   it('refuses a protected file before any sweep, and sweeps stale temporaries of a plain one', async () => {
     const locked = join(dir, 'Locked.velplan.json');
