@@ -27,7 +27,7 @@ bool allowed(const std::string& key, const std::string& window) {
 
 TEST(AccessTable, HasTheResolvedShape) {
   const AccessTable& t = access_table();
-  EXPECT_EQ(t.allowed.size(), 123u);
+  EXPECT_EQ(t.allowed.size(), 124u);  // with plugin:fs|lstat for the main window's plan files
   EXPECT_TRUE(t.denied.empty());
   EXPECT_EQ(t.scopes.size(), 35u);
   EXPECT_EQ(t.scopes.begin()->first, 1u);
@@ -72,6 +72,7 @@ TEST(AccessTable, WhichWindowMayCallWhat) {
                                                  "notes", "search",      "training-diagrams", "training-editor"};
   const Case cases[] = {
       {"plugin:window|close", kAllWindows},
+      {"plugin:fs|lstat", {"main"}},
       {"plugin:window|title", kAllWindows},
       {"plugin:window|is_maximized", kAllWindows},
       {"plugin:window|set_focus", popOutsButGuide},

@@ -69,7 +69,7 @@ TEST_F(PlanStorage, ASaveKilledHalfWayLeavesTheFileWhole) {
   // which the next open sweeps.
   for (const auto& e : fs::directory_iterator(dir_)) {
     const std::string name = e.path().filename().string();
-    if (name != "Smith.velplan.json") EXPECT_EQ(name.rfind("Smith.velplan.json.tmp-", 0), 0u) << name;
+    if (name != "Smith.velplan.json") { EXPECT_EQ(name.rfind("Smith.velplan.json.tmp-", 0), 0u) << name; }
   }
 }
 
