@@ -26,11 +26,8 @@ UNCHECKED = {"tests", "cli", "fuzz"}
 PENDING = {
     # Household rules still read the projection's plan model; the model moves below rules/.
     ("rules/household/income.hpp", "projection/model.hpp"),
-    # The plan's assumption defaults and hooks read the reference-data store, and the
-    # care tables name the plan's record; both wait for the plan/refdata split.
-    ("plan/assumptions.cpp", "refdata/store.hpp"),
+    # The plan's earnings-test defaults read the reference-data bundle.
     ("plan/hooks.cpp", "refdata/store.hpp"),
-    ("refdata/care.hpp", "plan/plan.gen.hpp"),
 }
 
 

@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "bindings/registry.hpp"
+#include "care/costs.hpp"
 #include "care/funding.hpp"
 #include "lib/error.hpp"
 #include "lib/text.hpp"
@@ -109,7 +110,7 @@ Json parseRateCardGridExport(const Json& args) {
 // {"household"?: [LtcRegionalCost], "firm"?: [FirmCostOfCareRow], "state", "refData"?,
 //  "wageFallback"?: HomeCareWageData, "setting"?} → one resolution or all five.
 Json resolveCareCostExport(const Json& args) {
-  CareCostSources sources;
+  care::CareCostSources sources;
   if (auto h = args.find("household"); h != args.end())
     for (const auto& row : *h)
       sources.household.push_back(
@@ -125,7 +126,7 @@ Json resolveCareCostExport(const Json& args) {
     fallback = parsed<HomeCareWageData>(*w, parseHomeCareWageData, "The home-care wage table");
     sources.wages = &fallback;
   }
-  const auto toJsonResolution = [](const CareCostResolution& r) {
+  const auto toJsonResolution = [](const care::CareCostResolution& r) {
     return Json{{"setting", r.setting},
                 {"label", r.label},
                 {"annual", r.annual ? Json(*r.annual) : Json(nullptr)},
@@ -133,9 +134,9 @@ Json resolveCareCostExport(const Json& args) {
                 {"badge", r.badge}};
   };
   if (auto s = args.find("setting"); s != args.end())
-    return toJsonResolution(resolveCareCost(s->get<std::string>(), sources));
+    return toJsonResolution(care::resolveCareCost(s->get<std::string>(), sources));
   Json out = Json::array();
-  for (const auto& r : resolveAllCareCosts(sources)) out.push_back(toJsonResolution(r));
+  for (const auto& r : care::resolveAllCareCosts(sources)) out.push_back(toJsonResolution(r));
   return out;
 }
 

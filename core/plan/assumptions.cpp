@@ -6,7 +6,6 @@
 #include "lib/error.hpp"
 #include "lib/text.hpp"
 #include "plan/blank.hpp"
-#include "refdata/store.hpp"
 
 namespace vel::plan {
 

@@ -14,12 +14,6 @@
 namespace vel::refdata {
 namespace {
 
-std::string fixed2(double v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.2f", roundHalfUp(v * 100) / 100);
-  return buf;
-}
-
 std::string joined(const std::vector<std::string>& parts, const char* separator) {
   std::string out;
   for (size_t i = 0; i < parts.size(); ++i) out += (i ? separator : "") + parts[i];
@@ -311,65 +305,5 @@ GridParse parseRateCardGrid(std::string_view text) {
   }
   return out;
 }
-
-// ---------------------------------------------------------------------------
-// Care costs
-
-CareCostResolution resolveCareCost(std::string_view setting, const CareCostSources& s) {
-  const Json& costs = table("careCosts");
-  const Json* national = nullptr;
-  for (const auto& row : costs.at("CARE_COST_SETTINGS"))
-    if (row.at("key") == setting) national = &row;
-  CareCostResolution out;
-  out.setting = std::string(setting);
-  out.label = national ? national->at("label").get<std::string>() : out.setting;
-  const std::string survey = costs.at("COST_OF_CARE_SURVEY").at("name").get<std::string>();
-  for (const auto& row : s.household) {
-    if (plan::toString(row.setting) != setting) continue;
-    out.annual = row.annual;
-    out.tier = "household";
-    out.badge = "Entered for this household from " + survey + (row.location.empty() ? "" : ", " + row.location) + " (" +
-                row.vintage + "), read " + row.retrievedDate + ".";
-    return out;
-  }
-  for (const auto& row : s.firm) {
-    if (toString(row.setting) != setting) continue;
-    out.annual = row.annual;
-    out.tier = "firm";
-    out.badge = "Entered by this practice from " + survey + (row.state.empty() ? "" : " for " + row.state) + " (" +
-                row.vintage + "), read " + row.retrievedDate + ".";
-    return out;
-  }
-  if (setting == "inHome" && s.wages) {
-    if (const double* wage = s.wages->medianHourlyWageByState.find(s.state)) {
-      const double hourly = *wage * (s.wages->nationalSurveyHourlyRate / s.wages->nationalMedianHourlyWage);
-      out.annual = hourly * 44 * 52;
-      out.tier = "derived";
-      out.badge =
-          "Derived for " + s.state + " from the BLS " + s.wages->release + " median wage for home-care aides ($" +
-          fixed2(*wage) +
-          "/hour), scaled to an agency rate. Half of states land within about 7% of the survey's own figure and "
-          "the worst is 21% — it is a derivation from that survey, not an independent check on it.";
-      return out;
-    }
-  }
-  out.tier = "national";
-  if (national && national->at("annual").is_number()) out.annual = national->at("annual").get<double>();
-  out.badge = "National median — " + survey + ", " +
-              costs.at("COST_OF_CARE_SURVEY").at("surveyPeriod").get<std::string>() +
-              ". Costs vary more than fivefold between states, so treat this as an order of magnitude rather than this "
-              "household's bill.";
-  return out;
-}
-
-std::vector<CareCostResolution> resolveAllCareCosts(const CareCostSources& sources) {
-  std::vector<CareCostResolution> out;
-  for (const auto& row : table("careCosts").at("CARE_COST_SETTINGS"))
-    out.push_back(resolveCareCost(row.at("key").get<std::string>(), sources));
-  return out;
-}
-
-// ---------------------------------------------------------------------------
-// The JSON boundary
 
 }  // namespace vel::refdata

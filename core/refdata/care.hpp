@@ -7,7 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "plan/plan.gen.hpp"
 #include "refdata/refdata.gen.hpp"
 
 namespace vel::refdata {
@@ -63,23 +62,5 @@ struct GridParse {
   std::vector<std::string> errors;
 };
 GridParse parseRateCardGrid(std::string_view text);
-
-// ---- Care costs
-
-struct CareCostResolution {
-  std::string setting;
-  std::string label;
-  std::optional<double> annual;
-  std::string tier;  // household, firm, derived, national
-  std::string badge;
-};
-struct CareCostSources {
-  std::vector<plan::LtcRegionalCost> household;
-  std::vector<FirmCostOfCareRow> firm;
-  std::string state;
-  const HomeCareWageData* wages = nullptr;  // the bundle's, else a fallback table
-};
-CareCostResolution resolveCareCost(std::string_view setting, const CareCostSources& sources);
-std::vector<CareCostResolution> resolveAllCareCosts(const CareCostSources& sources);
 
 }  // namespace vel::refdata
