@@ -490,3 +490,81 @@ export function reviewStagedImpact(core: VelCore, plan: Plan, activeText: string
     floor: IMPACT_FLOOR,
   };
 }
+
+// The older single-step import: kept in local storage, in force at once while no
+// active slot exists, and moved into the active slot at the next start.
+
+/** The repository of published bundles on the host's allow-list, named in the refusal. */
+export const BUNDLE_REPOSITORY_HOST = 'raw.githubusercontent.com';
+
+export interface TaxDataImportMeta {
+  importedAt: string;
+  sourceUrl: string;
+  taxYear: number;
+}
+
+export async function importRefDataFromUrl(
+  core: VelCore,
+  address: string,
+  fetcher: typeof appFetch = appFetch,
+  now = new Date().toISOString(),
+): Promise<{ ok: true; meta: TaxDataImportMeta } | { ok: false; error: string }> {
+  const url = address.trim();
+  if (!url) return { ok: false, error: 'No URL configured.' };
+  if (!/^https:\/\//i.test(url)) return { ok: false, error: 'URL must start with https://' };
+  let response;
+  try {
+    response = await fetcher(url, { timeoutMs: 15_000 });
+  } catch (e) {
+    if (isHostNotAllowed(e))
+      return {
+        ok: false,
+        error: `This host isn't on the app's allowed list, so the import was blocked. Allowed import hosts are vetted in the app's capabilities (e.g. ${BUNDLE_REPOSITORY_HOST}). To import from another host, it must be added there.`,
+      };
+    return { ok: false, error: `Network error: ${failureMessage(e)}` };
+  }
+  if (!response.ok) return { ok: false, error: `HTTP ${response.status} ${response.statusText}` };
+  const text = await response.text();
+  let bundle: unknown;
+  try {
+    bundle = JSON.parse(text);
+  } catch {
+    return { ok: false, error: 'Response is not valid JSON.' };
+  }
+  let loaded;
+  try {
+    loaded = loadRefData(core, text);
+  } catch (e) {
+    return { ok: false, error: messageOf(e) };
+  }
+  const meta: TaxDataImportMeta = { importedAt: now, sourceUrl: url, taxYear: loaded.taxYear };
+  try {
+    const store = localStore();
+    if (!store) throw new Error('no local storage');
+    store.setItem(STORAGE_KEYS.taxDataImport, JSON.stringify(bundle));
+    store.setItem(STORAGE_KEYS.taxDataImportMeta, JSON.stringify(meta));
+  } catch {
+    return { ok: false, error: 'Could not save to localStorage (storage may be full).' };
+  }
+  return { ok: true, meta };
+}
+
+export const taxDataImport = {
+  loadImportMeta(): TaxDataImportMeta | null {
+    try {
+      const raw = localStore()?.getItem(STORAGE_KEYS.taxDataImportMeta);
+      return raw ? (JSON.parse(raw) as TaxDataImportMeta) : null;
+    } catch (e) {
+      logRecovered('taxDataImport.loadImportMeta', e);
+      return null;
+    }
+  },
+  clear(): void {
+    try {
+      localStore()?.removeItem(STORAGE_KEYS.taxDataImport);
+      localStore()?.removeItem(STORAGE_KEYS.taxDataImportMeta);
+    } catch (e) {
+      logRecovered('taxDataImport.clear', e);
+    }
+  },
+};

@@ -12,6 +12,7 @@ import {
   fetchBundleToStaged,
   initRefDataSlots,
   describePlanOverrides,
+  importRefDataFromUrl,
   readActivationLog,
   reviewStagedImpact,
   rollback,
@@ -19,7 +20,7 @@ import {
 } from '../../src/refdata/slots';
 import { buildExamplePlan } from '../../src/core/plan';
 import { setFileHost, setRecoveredSink } from '../../src/storage';
-import { nodeFileHost } from './nodeFileHost';
+import { MemoryStorage, nodeFileHost } from './nodeFileHost';
 
 const wasmBinary = readFileSync(new URL('../../src/core/wasm/velcore.wasm', import.meta.url));
 let core: VelCore;
@@ -34,8 +35,12 @@ beforeAll(async () => {
 beforeEach(() => {
   dir = mkdtempSync(join(tmpdir(), 'vel-slots-'));
   setFileHost(nodeFileHost(() => dir));
+  (globalThis as Record<string, unknown>).localStorage = new MemoryStorage();
 });
-afterEach(() => rmSync(dir, { recursive: true, force: true }));
+afterEach(() => {
+  rmSync(dir, { recursive: true, force: true });
+  delete (globalThis as Record<string, unknown>).localStorage;
+});
 
 function bundle(version: string) {
   const b = buildBundledRefData(core) as unknown as { manifest: { bundleVersion: string } };
@@ -157,5 +162,28 @@ describe('impact review', () => {
     );
     expect(describePlanOverrides(overriding)).toEqual(['Federal brackets and standard deduction']);
     expect(describePlanOverrides(withoutPlanOverrides(overriding))).toEqual([]);
+  }, 30_000);
+});
+
+describe('older import', () => {
+  it('keeps an imported bundle in local storage and moves it into the active slot at the next start', async () => {
+    const r = await importRefDataFromUrl(
+      core,
+      'https://raw.githubusercontent.com/v/a.json',
+      serving(bundle('old')),
+      '2026-01-02T00:00:00.000Z',
+    );
+    expect(r).toMatchObject({
+      ok: true,
+      meta: { sourceUrl: 'https://raw.githubusercontent.com/v/a.json', importedAt: '2026-01-02T00:00:00.000Z' },
+    });
+    expect(files()).toEqual([]);
+    const fingerprint = await initRefDataSlots(core);
+    expect(fingerprint).not.toBe(builtIn);
+    expect(JSON.parse(readFileSync(join(dir, 'refdata-active.json'), 'utf8')).manifest.bundleVersion).toBe('old');
+    expect(localStorage.getItem('tax_data_import_v1')).toBeNull();
+    expect(localStorage.getItem('tax_data_import_meta_v1')).not.toBeNull();
+    expect((await readActivationLog()).map((e) => e.action)).toEqual(['migrate-legacy-import']);
+    expect((await importRefDataFromUrl(core, ' ', serving('{}'))).ok).toBe(false);
   }, 30_000);
 });

@@ -8,6 +8,7 @@ import {
   writeFileSync,
   statSync,
   existsSync,
+  mkdirSync,
   symlinkSync,
 } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -16,7 +17,7 @@ import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from
 import { loadCore, type VelCore } from '../../src/core';
 import { buildExamplePlan, createBlankPlan, type Plan } from '../../src/core/plan';
 import { setHostStandIn } from '../../src/host/invoke';
-import { nodeFileHost } from './nodeFileHost';
+import { MemoryStorage, nodeFileHost } from './nodeFileHost';
 import {
   addRecentPlan,
   DOCUMENT_KEYS,
@@ -36,32 +37,14 @@ import {
   shouldConfirmClientPlan,
   shouldDeferClientPlan,
   STORAGE_KEYS,
+  foldLegacyAccounts,
+  firmDefaults,
+  loadLegacyAccountStore,
+  paymentMethodLabel,
 } from '../../src/storage';
 
 const wasmBinary = readFileSync(new URL('../../src/core/wasm/velcore.wasm', import.meta.url));
 const NOW = '2026-05-01T09:30:00.000Z';
-
-class MemoryStorage {
-  private items = new Map<string, string>();
-  get length() {
-    return this.items.size;
-  }
-  key(i: number) {
-    return [...this.items.keys()][i] ?? null;
-  }
-  getItem(k: string) {
-    return this.items.has(k) ? this.items.get(k)! : null;
-  }
-  setItem(k: string, v: string) {
-    this.items.set(k, String(v));
-  }
-  removeItem(k: string) {
-    this.items.delete(k);
-  }
-  clear() {
-    this.items.clear();
-  }
-}
 
 let dir: string;
 let appData: string;
@@ -368,5 +351,78 @@ describe('scenario sets', () => {
     expect(scenarioSets.leverChanges(core, { ...levers, spendingMultiplier: 1.1 }, example)).toEqual([
       { label: 'Spending', from: 'as planned', to: '110%' },
     ]);
+  });
+});
+
+describe('firm defaults on disk', () => {
+  it('writes only its own field of firm.json and never over a damaged one', async () => {
+    const practice = join(dir, 'Vel_Clients');
+    const firmFile = join(practice, '_Vel', 'firm', 'firm.json');
+    const defaults = firmDefaults.readFirmDefaults(core, { firmDefaults: { horizonYears: 35, inflation: 0.9 } });
+    expect(defaults.horizonYears).toBe(35);
+    expect(defaults.inflation).toBeNull();
+    expect(await firmDefaults.writeFirmDefaults(null, defaults)).toBe(false);
+    expect(await firmDefaults.writeFirmDefaults(practice, defaults, { isDemo: true })).toBe(false);
+    expect(await firmDefaults.writeFirmDefaults(practice, defaults)).toBe(true);
+    writeFileSync(firmFile, JSON.stringify({ firmName: 'Ann & Co', firmDefaults: {} }));
+    expect(await firmDefaults.writeFirmDefaults(practice, defaults)).toBe(true);
+    const written = JSON.parse(readFileSync(firmFile, 'utf8'));
+    expect(written.firmName).toBe('Ann & Co');
+    expect(written.firmDefaults.horizonYears).toBe(35);
+    writeFileSync(firmFile, '{damaged');
+    expect(await firmDefaults.writeFirmDefaults(practice, defaults)).toBe(false);
+    expect(readFileSync(firmFile, 'utf8')).toBe('{damaged');
+  });
+
+  it('lists plan files and the reviews due', async () => {
+    expect(
+      firmDefaults.planFilesAmong(['working.velplan.json', 'b.velplan.json', 'a.velplan.json', 'a.velset']),
+    ).toEqual(['a.velplan.json', 'b.velplan.json']);
+    const started: number[] = [];
+    const out = await firmDefaults.mapWithConcurrency([30, 10, 20], 4, async (ms, i) => {
+      started.push(i);
+      await new Promise((r) => setTimeout(r, ms));
+      return ms * 2;
+    });
+    expect(out).toEqual([60, 20, 40]);
+    expect(started).toEqual([0, 1, 2]);
+    expect(await firmDefaults.mapWithConcurrency([], 4, async () => 1)).toEqual([]);
+    const due = firmDefaults.plansDueForReview(
+      [{ nextReview: '2026-06-01' }, { nextReview: null }, { nextReview: '2026-03-01' }, { nextReview: '2026-09-01' }],
+      '2026-06-01',
+    );
+    expect(due.map((e) => e.nextReview)).toEqual(['2026-03-01', '2026-06-01']);
+  });
+});
+
+describe('legacy payment accounts', () => {
+  it('reads the older store once into the plan and labels payment references', async () => {
+    mkdirSync(join(appData, 'velmoor'), { recursive: true });
+    writeFileSync(join(appData, 'velmoor', 'accounts.json'), '{not json');
+    writeFileSync(
+      join(appData, 'velmoor', 'accounts.backup.json'),
+      JSON.stringify({
+        cards: [{ id: 'x123', name: 'Visa', lastFour: '12345' }],
+        bankAccounts: [
+          { id: 'b1', name: 'Checking', lastFour: '9876', paymentMethods: [{ id: 'pm1', type: 'draft' }] },
+        ],
+      }),
+    );
+    const load = await loadLegacyAccountStore();
+    expect(load.status).toBe('ok');
+    const cases: Array<[string, string | null]> = [
+      ['x123', 'Visa \u00b7\u00b7\u00b72345'],
+      ['card:x123', 'Visa \u00b7\u00b7\u00b72345'],
+      ['bank:pm1', 'Checking — Bank Draft'],
+      ['bank:b1', 'Checking \u00b7\u00b7\u00b79876'],
+      ['cash', null],
+      ['money-order', null],
+      ['card:none', null],
+    ];
+    for (const [ref, label] of cases) expect(paymentMethodLabel(ref, load.store), ref).toBe(label);
+
+    const folded = await foldLegacyAccounts(plan);
+    expect((folded as unknown as { accounts: { cards: unknown[] } }).accounts.cards).toHaveLength(1);
+    expect(await foldLegacyAccounts(plan)).toBeUndefined();
   });
 });
