@@ -360,3 +360,24 @@ export async function deleteWorkingCopy(): Promise<void> {
     logRecovered('planFile.deleteWorkingCopy', e);
   }
 }
+
+/**
+ * Whether a path read from inside a file (an heir plan named in a plan, a member of a
+ * scenario set) may be opened without asking: it lies directly in the folder of the
+ * file that named it, its name ends with `suffix`, and it is not a symbolic link.
+ * Otherwise the user picks the file in a dialog.
+ */
+export async function pathFromFileIsSafe(
+  core: VelCore,
+  namingFilePath: string,
+  candidate: string,
+  suffix = PLAN_FILE_EXTENSION,
+): Promise<boolean> {
+  const folder = folderOf(normPath(namingFilePath));
+  if (!format.isPathInFolder(core, folder, candidate, suffix)) return false;
+  try {
+    return !(await fileHost().lstat(normPath(candidate))).isSymlink;
+  } catch {
+    return false;
+  }
+}

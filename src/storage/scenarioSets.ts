@@ -9,7 +9,7 @@ import { saveBackup } from './documentStore';
 import { fileHost } from './fileHost';
 import { STORAGE_KEYS, localStore } from './keys';
 import { logRecovered } from './log';
-import { normPath, PLAN_FILE_EXTENSION, savePlanInPlace } from './planFile';
+import { normPath, pathFromFileIsSafe, savePlanInPlace } from './planFile';
 
 export type { LeverChange, ScenarioLevers, ScenarioOverlay, ScenarioSet, ScenarioSetMember };
 
@@ -204,13 +204,7 @@ export async function saveScenarioSet(core: VelCore, set: ScenarioSet): Promise<
  * picks the file in a dialog.
  */
 export async function memberPathIsSafe(core: VelCore, setPath: string, memberPath: string): Promise<boolean> {
-  const folder = format.splitPlanPath(core, setPath).dir;
-  if (!format.isPathInFolder(core, folder, memberPath, PLAN_FILE_EXTENSION)) return false;
-  try {
-    return !(await fileHost().lstat(normPath(memberPath))).isSymlink;
-  } catch {
-    return false;
-  }
+  return pathFromFileIsSafe(core, setPath, memberPath);
 }
 
 export interface BranchRequest {
