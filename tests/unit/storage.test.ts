@@ -426,3 +426,64 @@ describe('legacy payment accounts', () => {
     expect(await foldLegacyAccounts(plan)).toBeUndefined();
   });
 });
+
+describe('without the host', () => {
+  it('answers each plan-file operation as a plain browser page can', async () => {
+    const offline = { ...nodeFileHost(() => appData), available: () => false };
+    setFileHost(offline);
+    const path = join(dir, 'Smith.velplan.json');
+    await expect(planFile.openPlanFromPath(core, path)).rejects.toThrow(
+      'Direct file access not available in browser mode.',
+    );
+    await expect(planFile.createPlanFileCopy(core, path)).rejects.toThrow('File copy not available in browser mode.');
+    expect(await planFile.statContentHash(core, path)).toBeNull();
+    expect(await planFile.checkUnchanged(core, path, 'abc:1')).toBe('unknown');
+    expect(await planFile.openPlanWithDialog(core)).toBeNull();
+    expect(await planFile.renamePlanFileOnDisk(core, path, 'x')).toBeNull();
+    expect(await planFile.deletePlanFileOnDisk(path)).toBe(false);
+    expect(await planFile.loadWorkingCopy(core)).toBeNull();
+    await planFile.savePlanInPlace(core, path, plan);
+    await planFile.saveWorkingCopy(core, plan, false);
+    expect(await planLock.readLock(core, path)).toBeNull();
+    expect(await planLock.getForeignLock(core, path)).toBeNull();
+    expect(await planLock.confirmSaveAllowed(core, path)).toBe(true);
+    await expect(
+      scenarioSets.branchScenario(core, { currentPlan: plan, currentPath: path, branchName: 'B', existing: null }),
+    ).rejects.toThrow('Scenario files require the desktop app.');
+    expect(readdirSync(dir)).toEqual([]);
+  });
+});
+
+describe('saved what-ifs', () => {
+  it('stamps a what-if and tells whether the plan moved since', () => {
+    const outcome = { depletionAge: null, terminalBalance: 500_000, peakNetWorth: 900_000 };
+    const saved = scenarioSets.makeSavedWhatIf(core, {
+      id: 'w1',
+      name: '  ',
+      changes: [{ kind: 'spending', factor: 0.9 }],
+      plan,
+      outcome,
+      now: new Date('2026-05-01T23:30:00Z'),
+    });
+    expect(saved).toMatchObject({ name: 'Untitled what-if', description: '', createdAt: '2026-05-01' });
+    const withIt = scenarioSets.upsertWhatIf(plan, saved);
+    // The plan's own what-ifs do not count as a change of the plan.
+    expect(scenarioSets.compareWhatIfStamp(core, saved, withIt, outcome).kind).toBe('planUnchanged');
+    const edited = { ...withIt, retirement: { ...withIt.retirement, startYear: withIt.retirement.startYear + 1 } };
+    const cosmetic = { ...withIt, settings: { ...withIt.settings, uiTheme: 'dark' as const } };
+    expect(scenarioSets.compareWhatIfStamp(core, saved, cosmetic, outcome).kind).toBe('planUnchanged');
+    expect(
+      scenarioSets.compareWhatIfStamp(core, saved, edited, { ...outcome, depletionAge: 91, terminalBalance: 0 }),
+    ).toMatchObject({
+      kind: 'changed',
+      brokeSince: true,
+      fixedSince: false,
+      depletionMoved: null,
+      terminalMoved: -500_000,
+    });
+    const renamed = scenarioSets.renameWhatIf(withIt, 'w1', ' Leaner ');
+    expect((renamed as unknown as { whatIfs: Array<{ name: string }> }).whatIfs[0].name).toBe('Leaner');
+    expect(scenarioSets.renameWhatIf(renamed, 'w1', '   ')).toEqual(renamed);
+    expect((scenarioSets.removeWhatIf(renamed, 'w1') as unknown as { whatIfs: unknown[] }).whatIfs).toEqual([]);
+  });
+});
