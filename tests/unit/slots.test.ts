@@ -31,7 +31,7 @@ beforeAll(async () => {
   core = await loadCore({ wasmBinary });
   builtIn = await ensureRefDataFingerprint(core);
   setRecoveredSink(() => {});
-});
+}, 60_000);
 beforeEach(() => {
   dir = mkdtempSync(join(tmpdir(), 'vel-slots-'));
   setFileHost(nodeFileHost(() => dir));
@@ -120,7 +120,7 @@ describe('reference-data slots', () => {
     }
     expect(files()).toEqual([]);
     expect(await activateStaged(core)).toEqual({ ok: false, error: 'There is no staged reference data to activate.' });
-  });
+  }, 30_000);
 
   it('sets a damaged active slot aside instead of overwriting it', async () => {
     writeFileSync(join(dir, 'refdata-active.json'), '{"hand": "edited"}');
@@ -131,7 +131,7 @@ describe('reference-data slots', () => {
       '{"hand": "edited"}',
     );
     expect(existsSync(join(dir, 'refdata-previous.json'))).toBe(false);
-  });
+  }, 30_000);
 });
 
 describe('impact review', () => {

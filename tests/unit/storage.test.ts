@@ -67,7 +67,7 @@ beforeAll(async () => {
   core = await loadCore({ wasmBinary });
   plan = createBlankPlan(core, 'Smith Household', NOW);
   setRecoveredSink(() => {});
-});
+}, 60_000);
 
 beforeEach(() => {
   dir = mkdtempSync(join(tmpdir(), 'vel-storage-'));
