@@ -1,6 +1,7 @@
 import { readFileSync } from 'node:fs';
 import { defineConfig, type Plugin } from 'vitest/config';
 import react from '@vitejs/plugin-react';
+import tailwindcss from '@tailwindcss/vite';
 
 // The splash's rounded typeface comes from the @fontsource package and is served
 // from /fonts/ under stable names, with its licence beside it.
@@ -31,7 +32,7 @@ function quicksandFonts(): Plugin {
 
 // The built interface (dist/) is embedded in the host executable.
 export default defineConfig({
-  plugins: [react(), quicksandFonts()],
+  plugins: [react(), tailwindcss(), quicksandFonts()],
   base: '/',
   build: {
     outDir: 'dist',

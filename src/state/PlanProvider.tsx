@@ -1,0 +1,495 @@
+// The single owner of the open plan in the main window: the plan, its projection,
+// the reference data in force and the record of the open file. Every replacement
+// of the plan projects it at once, so `plan` and `result` never disagree.
+import { createContext, use, useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import type { VelCore } from '../core';
+import { simulate, type SimulationResult, type SimulateOptions } from '../core/engine';
+import type { Plan } from '../core/generated/plan';
+import type { RefData } from '../core/generated/refdata';
+import { contentHash, createBlankPlan } from '../core/plan';
+import { getRefData } from '../core/refdata';
+import { emitTo, isInHost, listen } from '../host/host';
+import { logError, logRecovered, setBugReportPlan } from '../app/diagnostics';
+import { useCore } from './core';
+import { exitSaveNotice, takeExitSaveIncomplete } from './exitSave';
+import { planStorage, type OpenDoc, type PlanStorage } from './planStorage';
+import { ClientSwitchPrompt, ResumeClientPrompt } from './ClientPrompts';
+
+/** The calendar year when the interface loaded; it stays fixed while the window is open. */
+export const currentYear = new Date().getFullYear();
+
+export const RECOVERY_SNAPSHOT_KEY = 'velmoor:recovery-snapshot:v1';
+
+export type SwitchAnswer = 'proceed' | 'save' | 'discard' | 'cancel';
+export type SwitchIntent = 'open' | 'new-household';
+
+/** One planning-rule result (the rules arrive with plan health). */
+export interface Finding {
+  code: string;
+  severity: string;
+  title: string;
+  action?: string;
+}
+
+export type MonteCarloResult = Record<string, unknown>;
+export type MonteCarloRunner = (plan: Plan, refData: RefData, currentYear: number) => Promise<MonteCarloResult | null>;
+
+let monteCarloRunner: MonteCarloRunner | null = null;
+/** Risk analysis installs the Monte Carlo run the context uses. */
+export function setMonteCarloRunner(runner: MonteCarloRunner | null): void {
+  monteCarloRunner = runner;
+}
+
+export interface PlanStoreValue {
+  plan: Plan;
+  result: SimulationResult | null;
+  mcResult: MonteCarloResult | null;
+  mcRecomputing: boolean;
+  runMonteCarlo: () => Promise<MonteCarloResult | null>;
+  refData: RefData;
+  setPlan: (plan: Plan) => void;
+  updatePlan: (updater: (plan: Plan) => Plan) => void;
+  updatePlanCosmetic: (updater: (plan: Plan) => Plan) => void;
+  setRefData: (refData: RefData) => void;
+  planFindings: Finding[];
+  openDoc: OpenDoc;
+  openDocument: (plan: Plan, doc: { path: string | null; encrypted?: true }) => void;
+  setOpenDocPath: (path: string | null) => void;
+  noteDiskHash: (hash: string | null) => void;
+  noteSaved: (plan: Plan) => void;
+  bootRecoveryReason: string | null;
+  dismissBootRecovery: () => void;
+  staleFileNotice: string | null;
+  deferredClientPlanAtBoot: boolean;
+  clearDeferredClientPlanLanding: () => void;
+  confirmClientSwitch: (nextPath: string, intent?: SwitchIntent) => Promise<SwitchAnswer>;
+  closeOpenClient: (reason: string) => Promise<void>;
+  dismissStaleFileNotice: () => void;
+}
+
+const PlanContext = createContext<PlanStoreValue | null>(null);
+
+export function usePlanStore(): PlanStoreValue {
+  const value = use(PlanContext);
+  if (!value) throw new Error('usePlanStore must be used within PlanProvider');
+  return value;
+}
+
+/** `simulate` with the year taken as today fixed at the load-time year. */
+export function simulateNow(core: VelCore, plan: Plan, options: SimulateOptions = {}): SimulationResult {
+  return simulate(core, plan, { ...options, currentYear });
+}
+
+function project(core: VelCore, plan: Plan): SimulationResult | null {
+  try {
+    return simulateNow(core, plan);
+  } catch (e) {
+    logError('PlanProvider.simulate', e);
+    return null;
+  }
+}
+
+const COSMETIC_SETTINGS = ['collapsedSections', 'zazErazDepth'] as const;
+
+/** The plan's JSON text without the two view settings: equal texts differ only cosmetically. */
+export function strippedPlanText(plan: Plan): string {
+  const settings: Record<string, unknown> = { ...plan.settings };
+  for (const k of COSMETIC_SETTINGS) delete settings[k];
+  return JSON.stringify({ ...plan, settings });
+}
+
+interface BootOutcome {
+  plan: Plan;
+  openDoc: OpenDoc;
+  result: SimulationResult | null;
+  bootRecoveryReason: string | null;
+  staleFileNotice: string | null;
+  deferred: boolean;
+  resumePath: string | null;
+  noStoredDocument: boolean;
+}
+
+function readStartFreshNotice(): string | null {
+  try {
+    const text = localStorage.getItem(RECOVERY_SNAPSHOT_KEY);
+    if (!text) return null;
+    const snap = JSON.parse(text) as { reason?: unknown; at?: unknown };
+    if (typeof snap?.reason !== 'string' || !snap.reason.includes('Start Fresh')) return null;
+    const when = typeof snap.at === 'string' ? snap.at.slice(0, 10) : 'an earlier session';
+    return `Previous data preserved from your Start Fresh on ${when}.`;
+  } catch (e) {
+    logRecovered('PlanProvider.readRecoverySnapshot', e);
+    return null;
+  }
+}
+
+function startUp(core: VelCore, storage: PlanStorage): BootOutcome {
+  const firstRun = createBlankPlan(core, 'Untitled', new Date().toISOString());
+  let plan = firstRun;
+  let openDoc: OpenDoc = { path: null };
+  let reason: string | null = null;
+  let deferred = false;
+  let resumePath: string | null = null;
+  let noStoredDocument = false;
+  try {
+    const loaded = storage.loadDocument();
+    if (loaded.kind === 'none') noStoredDocument = true;
+    else if (loaded.kind === 'document') {
+      const current = storage.planContentHash(loaded.plan);
+      const path = loaded.openDoc.path;
+      const inFolder = path === null ? null : storage.planPathWithinWorkspace(path);
+      const unchanged = loaded.openDoc.savedPlanHash !== undefined && loaded.openDoc.savedPlanHash === current;
+      if (inFolder === false || (path !== null && unchanged)) deferred = true;
+      else {
+        plan = loaded.plan;
+        openDoc = loaded.openDoc;
+        if (inFolder === true && !unchanged) resumePath = path;
+      }
+    }
+  } catch (e) {
+    reason = e instanceof Error ? `${e.name}: ${e.message}` : 'Unknown error loading the open document';
+  }
+  const marker = takeExitSaveIncomplete();
+  return {
+    plan,
+    openDoc,
+    result: project(core, plan),
+    bootRecoveryReason: reason ?? readStartFreshNotice(),
+    staleFileNotice: marker ? exitSaveNotice(marker) : null,
+    deferred,
+    resumePath,
+    noStoredDocument,
+  };
+}
+
+interface Core {
+  plan: Plan;
+  result: SimulationResult | null;
+  openDoc: OpenDoc;
+  refData: RefData;
+}
+
+interface PendingSwitch {
+  nextPath: string;
+  intent: SwitchIntent;
+  answer: (a: SwitchAnswer) => void;
+}
+
+// Pop-outs that may send notes commands (the host stamps the sender's label).
+const NOTES_SENDERS = new Set(['notes', 'calculators']);
+
+export function PlanProvider({ children, storage: given }: { children: ReactNode; storage?: PlanStorage }) {
+  const core = useCore();
+  const storage = useMemo(() => given ?? planStorage((plan) => contentHash(core, JSON.stringify(plan))), [given, core]);
+  const [boot] = useState(() => startUp(core, storage));
+  const [state, setState] = useState<Core>(() => ({
+    plan: boot.plan,
+    result: boot.result,
+    openDoc: boot.openDoc,
+    refData: getRefData(core),
+  }));
+  const latest = useRef(state);
+  const [mc, setMc] = useState<{ result: MonteCarloResult | null; recomputing: boolean }>({
+    result: null,
+    recomputing: false,
+  });
+  const mcRequest = useRef(0);
+  const [bootRecoveryReason, setBootRecoveryReason] = useState(boot.bootRecoveryReason);
+  const [staleFileNotice, setStaleFileNotice] = useState(boot.staleFileNotice);
+  const [deferredClientPlanAtBoot, setDeferred] = useState(boot.deferred);
+  const [resumePath, setResumePath] = useState(boot.resumePath);
+  const [pendingSwitch, setPendingSwitch] = useState<PendingSwitch | null>(null);
+
+  const commit = useCallback((next: Core) => {
+    latest.current = next;
+    setState(next);
+  }, []);
+
+  const replacePlan = useCallback(
+    (plan: Plan, cosmeticOnly = false) => {
+      const prev = latest.current;
+      const sameModel = cosmeticOnly && strippedPlanText(prev.plan) === strippedPlanText(plan);
+      commit({ ...prev, plan, result: sameModel ? prev.result : project(core, plan) });
+    },
+    [commit, core],
+  );
+
+  const setPlan = useCallback((plan: Plan) => replacePlan(plan), [replacePlan]);
+  const updatePlan = useCallback(
+    (updater: (p: Plan) => Plan) => replacePlan(updater(latest.current.plan)),
+    [replacePlan],
+  );
+  const updatePlanCosmetic = useCallback(
+    (updater: (p: Plan) => Plan) => replacePlan(updater(latest.current.plan), true),
+    [replacePlan],
+  );
+  const setRefData = useCallback(
+    (refData: RefData) => {
+      const prev = latest.current;
+      commit({ ...prev, refData, result: project(core, prev.plan) });
+    },
+    [commit, core],
+  );
+  const openDocument = useCallback(
+    (plan: Plan, doc: { path: string | null; encrypted?: true }) => {
+      const openDoc: OpenDoc = { ...doc, savedPlanHash: storage.planContentHash(plan) };
+      commit({ ...latest.current, plan, openDoc, result: project(core, plan) });
+      setMc((m) => ({ ...m, result: null }));
+    },
+    [commit, core, storage],
+  );
+  const setOpenDocPath = useCallback(
+    (path: string | null) => commit({ ...latest.current, openDoc: { ...latest.current.openDoc, path } }),
+    [commit],
+  );
+  const noteDiskHash = useCallback(
+    (hash: string | null) => {
+      if (hash === null) return;
+      commit({ ...latest.current, openDoc: { ...latest.current.openDoc, diskContentHash: hash } });
+    },
+    [commit],
+  );
+  const noteSaved = useCallback(
+    (plan: Plan) =>
+      commit({
+        ...latest.current,
+        openDoc: { ...latest.current.openDoc, savedPlanHash: storage.planContentHash(plan) },
+      }),
+    [commit, storage],
+  );
+
+  const runMonteCarlo = useCallback(async (): Promise<MonteCarloResult | null> => {
+    const { plan, result, refData } = latest.current;
+    if (!result) return null;
+    const request = ++mcRequest.current;
+    setMc((m) => ({ ...m, recomputing: true }));
+    try {
+      const out = monteCarloRunner ? await monteCarloRunner(plan, refData, currentYear) : null;
+      if (request === mcRequest.current) setMc((m) => ({ result: out ?? m.result, recomputing: false }));
+      return out;
+    } catch (e) {
+      logError('PlanProvider.monteCarlo', e);
+      if (request === mcRequest.current) setMc((m) => ({ ...m, recomputing: false }));
+      return null;
+    }
+  }, []);
+
+  const confirmClientSwitch = useCallback(
+    (nextPath: string, intent: SwitchIntent = 'open'): Promise<SwitchAnswer> => {
+      const { plan, openDoc } = latest.current;
+      if (openDoc.path === null || openDoc.path === nextPath) return Promise.resolve('proceed');
+      if (openDoc.savedPlanHash !== undefined && openDoc.savedPlanHash === storage.planContentHash(plan))
+        return Promise.resolve('proceed');
+      return new Promise((answer) => setPendingSwitch({ nextPath, intent, answer }));
+    },
+    [storage],
+  );
+
+  const closeOpenClient = useCallback(
+    async (reason: string) => {
+      const { plan, openDoc } = latest.current;
+      if (openDoc.path === null) return;
+      storage.saveBackup(plan, reason);
+      openDocument(createBlankPlan(core, 'Untitled', new Date().toISOString()), { path: null });
+    },
+    [core, openDocument, storage],
+  );
+
+  // The document is stored after the first render and after every change.
+  useEffect(() => {
+    try {
+      storage.saveDocument({ openDoc: state.openDoc, plan: state.plan });
+    } catch (e) {
+      logRecovered('PlanProvider.saveDocument', e);
+    }
+    setBugReportPlan(state.plan);
+  }, [state.plan, state.openDoc, storage]);
+
+  // The working copy, 2 seconds after the last change (desktop only).
+  const encrypted = state.openDoc.encrypted === true;
+  useEffect(() => {
+    if (!isInHost()) return;
+    const timer = setTimeout(() => {
+      storage
+        .saveWorkingCopy(state.plan, encrypted)
+        .catch((e: unknown) => logRecovered('PlanProvider.autosaveWorkingCopy', e));
+    }, 2000);
+    return () => clearTimeout(timer);
+  }, [state.plan, encrypted, storage]);
+
+  // With no stored document at all, the working copy (if any) is restored (desktop only).
+  useEffect(() => {
+    if (!isInHost() || !boot.noStoredDocument) return;
+    storage.loadWorkingCopy().then(
+      (plan) => plan && openDocument(plan, { path: null }),
+      (e: unknown) => logRecovered('PlanProvider.restoreWorkingCopy', e),
+    );
+  }, [boot.noStoredDocument, openDocument, storage]);
+
+  // The lock of the open file (desktop only); an answer after the path changed is ignored.
+  const path = state.openDoc.path;
+  useEffect(() => {
+    if (!isInHost() || path === null) return;
+    let current = true;
+    storage
+      .getForeignLock(path)
+      .then((foreign) => {
+        if (!current) return;
+        if (foreign) {
+          logRecovered('plan-lock', `${path} is open elsewhere`);
+          return;
+        }
+        return storage.acquireLock(path);
+      })
+      .catch((e: unknown) => logError('plan-lock', e));
+    return () => {
+      current = false;
+      storage.releaseLock(path).catch((e: unknown) => logRecovered('plan-lock', e));
+    };
+  }, [path, storage]);
+
+  // The Notes channel (desktop only): only the Notes and Calculators windows may send.
+  useEffect(() => {
+    if (!isInHost()) return;
+    let stop: (() => Promise<void>) | null = null;
+    let torn = false;
+    const push = () =>
+      emitTo('notes', 'notes-sync', { notes: latest.current.plan.notes }).catch((e: unknown) =>
+        logRecovered('PlanProvider.notesSync.reply', e),
+      );
+    listen<{ kind?: string; note?: { id?: string }; id?: string }>('notes-command', (cmd, source) => {
+      if (!NOTES_SENDERS.has(source) || !cmd || typeof cmd !== 'object') return;
+      const note = cmd.note as Plan['notes'][number] | undefined;
+      if (cmd.kind === 'request-sync') push();
+      else if (cmd.kind === 'add-note' && note) updatePlan((p) => ({ ...p, notes: [note, ...p.notes] }));
+      else if (cmd.kind === 'update-note' && note)
+        updatePlan((p) => ({ ...p, notes: p.notes.map((n) => (n.id === note.id ? note : n)) }));
+      else if (cmd.kind === 'delete-note' && typeof cmd.id === 'string')
+        updatePlan((p) => ({ ...p, notes: p.notes.filter((n) => n.id !== cmd.id) }));
+    }).then(
+      (unlisten) => {
+        stop = unlisten;
+        if (torn) void unlisten();
+      },
+      (e: unknown) => logRecovered('notes.onNotesCommand', e),
+    );
+    return () => {
+      torn = true;
+      void stop?.();
+    };
+  }, [updatePlan]);
+
+  const notes = state.plan.notes;
+  useEffect(() => {
+    if (!isInHost()) return;
+    emitTo('notes', 'notes-sync', { notes }).catch((e: unknown) => logRecovered('PlanProvider.notesSync.push', e));
+  }, [notes]);
+
+  const value = useMemo<PlanStoreValue>(
+    () => ({
+      plan: state.plan,
+      result: state.result,
+      mcResult: mc.result,
+      mcRecomputing: mc.recomputing,
+      runMonteCarlo,
+      refData: state.refData,
+      setPlan,
+      updatePlan,
+      updatePlanCosmetic,
+      setRefData,
+      planFindings: [],
+      openDoc: state.openDoc,
+      openDocument,
+      setOpenDocPath,
+      noteDiskHash,
+      noteSaved,
+      bootRecoveryReason,
+      dismissBootRecovery: () => {
+        setBootRecoveryReason(null);
+        try {
+          localStorage.removeItem(RECOVERY_SNAPSHOT_KEY);
+        } catch (e) {
+          logRecovered('PlanProvider.clearRecoverySnapshot', e);
+        }
+      },
+      staleFileNotice,
+      deferredClientPlanAtBoot,
+      clearDeferredClientPlanLanding: () => setDeferred(false),
+      confirmClientSwitch,
+      closeOpenClient,
+      dismissStaleFileNotice: () => setStaleFileNotice(null),
+    }),
+    [
+      state,
+      mc,
+      runMonteCarlo,
+      setPlan,
+      updatePlan,
+      updatePlanCosmetic,
+      setRefData,
+      openDocument,
+      setOpenDocPath,
+      noteDiskHash,
+      noteSaved,
+      bootRecoveryReason,
+      staleFileNotice,
+      deferredClientPlanAtBoot,
+      confirmClientSwitch,
+      closeOpenClient,
+    ],
+  );
+
+  const saveInPlace = async (target: string): Promise<boolean> => {
+    try {
+      await storage.savePlanInPlace(target, latest.current.plan);
+      return true;
+    } catch (e) {
+      logError(pendingSwitch ? 'PlanProvider.clientSwitch.save' : 'PlanProvider.resumeClient.save', e);
+      return false;
+    }
+  };
+
+  return (
+    <PlanContext value={value}>
+      {children}
+      {pendingSwitch && state.openDoc.path !== null && (
+        <ClientSwitchPrompt
+          openPath={state.openDoc.path}
+          planName={state.plan.meta.planName}
+          nextPath={pendingSwitch.nextPath}
+          intent={pendingSwitch.intent}
+          onSave={async () => {
+            const openPath = state.openDoc.path!;
+            const ok = await saveInPlace(openPath);
+            if (!ok)
+              setStaleFileNotice(
+                `Could not save your changes to ${openPath}. Nothing was switched, so the changes are still on screen.`,
+              );
+            pendingSwitch.answer(ok ? 'save' : 'cancel');
+            setPendingSwitch(null);
+          }}
+          onAnswer={(a) => {
+            pendingSwitch.answer(a);
+            setPendingSwitch(null);
+          }}
+        />
+      )}
+      {resumePath !== null && !pendingSwitch && (
+        <ResumeClientPrompt
+          path={resumePath}
+          planName={state.plan.meta.planName}
+          onContinue={() => setResumePath(null)}
+          onSaveAndClear={async () => {
+            const ok = await saveInPlace(resumePath);
+            if (ok) openDocument(createBlankPlan(core, 'Untitled', new Date().toISOString()), { path: null });
+            else
+              setStaleFileNotice(
+                `Could not save your changes to ${resumePath}. The client is still open, so nothing has been lost — try saving again from Manage Plans.`,
+              );
+            setResumePath(null);
+          }}
+        />
+      )}
+    </PlanContext>
+  );
+}
