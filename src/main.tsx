@@ -1,7 +1,55 @@
+// Every window starts here: error capture and breadcrumbs first, the window's
+// appearance, then the root its `?window=` label asks for.
 import { createRoot } from 'react-dom/client';
-import './styles.css';
-import { App } from './app/App';
+import { lazy, Suspense } from 'react';
+import './styles/index.css';
+import { installBreadcrumbs, installErrorCapture, logRecovered } from './app/diagnostics';
+import { forwardDiagnostics } from './app/diagnosticsChannel';
+import { endPresentingAtBoot } from './app/presentation';
+import { applyPopoutFontSize, applyStoredAppearance, watchWindowAppearance } from './app/windowAppearance';
 import { windowIdentity } from './app/windowLabel';
+import { hostCommands, isInHost } from './host/host';
 
 const identity = windowIdentity(window.location.search);
-createRoot(document.getElementById('root')!).render(<App identity={identity} />);
+const isPopoutAddress = new URLSearchParams(window.location.search).has('window');
+
+installErrorCapture(isInHost() ? hostCommands.getPlatformInfo : undefined);
+if (isPopoutAddress) forwardDiagnostics(identity.label);
+installBreadcrumbs();
+if (isPopoutAddress) {
+  applyStoredAppearance();
+  applyPopoutFontSize(identity.label);
+  watchWindowAppearance(identity.label);
+} else {
+  endPresentingAtBoot().catch((e: unknown) => logRecovered('main.endPresentingAtBoot', e));
+}
+
+const root = createRoot(document.getElementById('root')!);
+if (identity.popOut) {
+  const traceLabel = identity.popOut === 'training-editor' ? 'course-editor' : identity.popOut;
+  const PopoutRoot = lazy(() =>
+    import('./app/PopoutRoot').catch((e: unknown) => {
+      logRecovered(`boot.windowChunk:${traceLabel}`, e);
+      return { default: WindowFailurePage };
+    }),
+  );
+  root.render(
+    <Suspense fallback={null}>
+      <PopoutRoot label={identity.popOut} />
+    </Suspense>,
+  );
+} else {
+  import('./app/App').then(({ App }) => root.render(<App label={identity.label} />));
+}
+
+function WindowFailurePage() {
+  return (
+    <div style={{ font: '14px system-ui, sans-serif', color: '#334155', padding: 24, lineHeight: 1.5 }}>
+      <p style={{ fontWeight: 600, margin: '0 0 6px' }}>This window could not finish loading.</p>
+      <p style={{ margin: 0 }}>
+        Close it and open it again. If it keeps happening, use “🐞 Bug Report” in the main window — the reason has been
+        recorded there.
+      </p>
+    </div>
+  );
+}

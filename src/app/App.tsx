@@ -1,37 +1,54 @@
-import { useEffect, useState } from 'react';
-import type { WindowIdentity } from './windowLabel';
-import { Splash } from './Splash';
-import { loadCore } from '../core';
+// The main window's root, outermost first: the boot error page, the file-key
+// holder, the plan context, the delete confirmation, then the splash beside the router.
+import { Suspense, useEffect, useState } from 'react';
+import { DeleteConfirmProvider } from '../components';
 import { callInWorker } from '../core/worker';
+import { CoreProvider, useCore } from '../state/core';
+import { FileKeyProvider } from '../state/FileKeyProvider';
+import { PlanProvider } from '../state/PlanProvider';
+import { AppRoutes } from './AppRoutes';
+import { BootErrorBoundary } from './ErrorBoundaries';
+import { StartupSplash } from './StartupSplash';
 
 interface CoreInfo {
   name: string;
   version: string;
 }
 
-export function App({ identity }: { identity: WindowIdentity }) {
-  const [pageCore, setPageCore] = useState<string>('loading');
-  const [workerCore, setWorkerCore] = useState<string>('loading');
-
+/** The core's version as the page and a worker report it: a quiet check for the tests and the bug report. */
+function CoreStatus({ label }: { label: string }) {
+  const core = useCore();
+  const [worker, setWorker] = useState('loading');
   useEffect(() => {
-    loadCore()
-      .then((core) => setPageCore(core.call<CoreInfo>('coreInfo').version))
-      .catch((e: unknown) => setPageCore(`failed: ${String(e)}`));
-    callInWorker<CoreInfo>('coreInfo')
-      .then((info) => setWorkerCore(info.version))
-      .catch((e: unknown) => setWorkerCore(`failed: ${String(e)}`));
+    callInWorker<CoreInfo>('coreInfo').then(
+      (info) => setWorker(info.version),
+      (e: unknown) => setWorker(`failed: ${String(e)}`),
+    );
   }, []);
-
   return (
-    <Splash
-      title={identity.popOut ? `Vel · ${identity.popOut}` : 'Vel'}
-      status={
-        <span className="status">
-          core <span data-testid="core-page">{pageCore}</span> · worker{' '}
-          <span data-testid="core-worker">{workerCore}</span> · window{' '}
-          <span data-testid="window-label">{identity.label}</span>
-        </span>
-      }
-    />
+    <div hidden data-testid="core-status">
+      core <span data-testid="core-page">{core.call<CoreInfo>('coreInfo').version}</span> · worker{' '}
+      <span data-testid="core-worker">{worker}</span> · window <span data-testid="window-label">{label}</span>
+    </div>
+  );
+}
+
+export function App({ label }: { label: string }) {
+  return (
+    <BootErrorBoundary>
+      <Suspense fallback={null}>
+        <CoreProvider>
+          <FileKeyProvider>
+            <PlanProvider>
+              <DeleteConfirmProvider>
+                <StartupSplash />
+                <AppRoutes />
+                <CoreStatus label={label} />
+              </DeleteConfirmProvider>
+            </PlanProvider>
+          </FileKeyProvider>
+        </CoreProvider>
+      </Suspense>
+    </BootErrorBoundary>
   );
 }

@@ -1,7 +1,7 @@
 // Browser tests of the built interface in Debian's Chromium, driven by playwright-core,
 // with the in-page host stand-in (no native host). Playwright gives each run a fresh
 // profile. Prints "browser: N passed, M failed".
-import { writeFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
@@ -68,7 +68,8 @@ await check('splash paints on the teal background and loads the core in page and
 
 await check('a pop-out label from ?window= is recognised', async (page) => {
   await page.goto(`${origin}/index.html?window=notes`);
-  await page.getByTestId('splash').waitFor();
+  // Pop-outs have no splash: their own root shows at once.
+  await page.getByTestId('popout-root').waitFor();
   expectEqual(await page.getByTestId('window-label').textContent(), 'notes', 'label');
   expectEqual(await page.locator('h1').textContent(), 'Vel · notes', 'heading');
 });
@@ -77,7 +78,110 @@ await check('an unknown ?window= value renders the full root under its own label
   await page.goto(`${origin}/projection?window=bogus`);
   await page.getByTestId('splash').waitFor();
   expectEqual(await page.getByTestId('window-label').textContent(), 'bogus', 'label');
-  expectEqual(await page.locator('h1').textContent(), 'Vel', 'heading');
+  expectEqual(await page.locator('.vel-splash h1').textContent(), 'Vel', 'heading');
+});
+
+// The main window's routes, read from the route table the page is built from.
+const routeSource = readFileSync(new URL('../../src/app/routeTable.ts', import.meta.url), 'utf8');
+const routes = [...routeSource.matchAll(/\{ path: '([^']+)', target: (?:r\('([^']+)'\)|([^}]+\}?))/g)].map((m) => ({
+  path: m[1],
+  redirect: m[2] ?? null,
+}));
+
+const artefacts = new URL('../../build/artefacts/', import.meta.url);
+mkdirSync(artefacts, { recursive: true });
+
+async function bootToFrame(page, path = '/') {
+  const started = Date.now();
+  await page.goto(`${origin}${path}`);
+  await page.locator('.take2-main-shell').waitFor({ timeout: 30000 });
+  return Date.now() - started;
+}
+
+await check('boots to the frame on the practice desk', async (page) => {
+  const ms = await bootToFrame(page);
+  expectEqual(new URL(page.url()).pathname, '/agency/book', 'landing');
+  await page.getByTestId('splash').waitFor({ state: 'detached', timeout: 10000 });
+  expectEqual(await page.locator('nav[aria-label="Agency workspaces"]').count(), 1, 'sidebar');
+  expectEqual(await page.getByTestId('plan-name').textContent(), 'Untitled', 'plan');
+  writeFileSync(new URL('vel-browser-frame.png', artefacts), await page.screenshot());
+  console.log(`     page load to frame: ${ms} ms`);
+});
+
+await check(`every route of the table resolves with no console error (${routes.length} routes)`, async (page) => {
+  const consoleErrors = [];
+  page.on('console', (m) => {
+    if (m.type() === 'error') consoleErrors.push(`${m.text()}`);
+  });
+  await bootToFrame(page);
+  const problems = [];
+  for (const { path, redirect } of routes) {
+    // The route has resolved once the address has stopped moving (redirects replace
+    // it) and the screen drawn is the one for that address.
+    const { landed, drawn } = await page.evaluate(async (p) => {
+      window.history.pushState({}, '', p);
+      window.dispatchEvent(new PopStateEvent('popstate'));
+      let last = '';
+      let stable = 0;
+      for (let i = 0; i < 100 && stable < 3; i++) {
+        await new Promise((ok) => setTimeout(ok, 50));
+        const here = location.pathname + location.search;
+        stable = here === last ? stable + 1 : 0;
+        last = here;
+      }
+      const main = document.querySelector('[data-testid=app-main]');
+      const route = main.querySelector('[data-route]')?.getAttribute('data-route') ?? null;
+      return { landed: last, drawn: main.textContent.trim() ? (route ?? location.pathname) : null };
+    }, path);
+    const hidden = ['/accounts', '/easy-cash-flow', '/settings-app', '/plan-assumptions'];
+    const want = hidden.includes(path) ? '/zazeraz' : path === '/' ? '/agency/book' : (redirect ?? path);
+    if (landed !== want) problems.push(`${path} landed on ${landed}, not ${want}`);
+    else if (drawn !== new URL(want, origin).pathname) problems.push(`${path} drew ${drawn}`);
+  }
+  if (problems.length) throw new Error(problems.join('; '));
+  if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+});
+
+await check('an unknown address keeps the frame and offers a way home', async (page) => {
+  await bootToFrame(page, '/no/such/screen');
+  await page.getByTestId('not-found').waitFor();
+  await page.getByRole('link', { name: 'Back to your plan →' }).click();
+  await page.waitForURL(`${origin}/agency/book`);
+});
+
+await check('the text-size and presentation attributes set the root font size', async (page) => {
+  await bootToFrame(page);
+  const size = (attrs) =>
+    page.evaluate((a) => {
+      const root = document.documentElement;
+      root.removeAttribute('data-presenting');
+      for (const [k, v] of Object.entries(a)) root.setAttribute(k, v);
+      return getComputedStyle(root).fontSize;
+    }, attrs);
+  expectEqual(await size({ 'data-fontsize': 'sm' }), '12px', 'sm');
+  expectEqual(await size({ 'data-fontsize': 'lg' }), '18px', 'lg');
+  expectEqual(await size({ 'data-fontsize': 'xxl', 'data-presenting': '1' }), '27px', 'xxl presenting');
+  expectEqual(await size({ 'data-fontsize': 'huge' }), '15px', 'unknown size');
+  // rem-sized pieces of the screen grow with the root.
+  const textSize = () =>
+    page
+      .locator('main .text-sm')
+      .first()
+      .evaluate((e) => getComputedStyle(e).fontSize);
+  await size({ 'data-fontsize': 'sm' });
+  const small = await textSize();
+  await size({ 'data-fontsize': 'xxl' });
+  const large = await textSize();
+  expectEqual(`${small} → ${large}`, '10.5px → 21px', 'rem text');
+});
+
+await check('a stored text size is applied to the main window at start', async (page) => {
+  await page.addInitScript(() =>
+    localStorage.setItem('velmoor:window-appearance:v1', JSON.stringify({ uiTheme: 'dark', fontSize: 'lg' })),
+  );
+  await bootToFrame(page);
+  expectEqual(await page.evaluate(() => document.documentElement.dataset.fontsize), 'lg', 'size');
+  expectEqual(await page.evaluate(() => document.documentElement.dataset.theme), 'light', 'theme');
 });
 
 await browser.close();

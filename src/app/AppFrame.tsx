@@ -1,0 +1,269 @@
+// The main window's frame: the practice sidebar, the notices, the top bar and the
+// routed screen in its own error boundary.
+import { Suspense, useEffect, useMemo, useRef, useState } from 'react';
+import { Link, Outlet, useLocation, useNavigate } from 'react-router';
+import { usePlanStore } from '../state/PlanProvider';
+import { measureStorage } from '../state/storageMeter';
+import { buildBugReport, logRecovered } from './diagnostics';
+import { onRemoteBreadcrumb } from './diagnosticsChannel';
+import { ErrorBoundary } from './ErrorBoundaries';
+import { bestNavMatch, practiceSidebarSections } from './navigation';
+import {
+  launchCalculatorsWindow,
+  launchHandrailWindow,
+  launchNotesWindow,
+  launchSearchWindow,
+  onHelpGuideNavigate,
+} from './popouts';
+import { usePresenting } from './presentation';
+import { useQueryCommands } from './queryCommands';
+import { readStoredFontSize, writeWindowAppearance, type FontSize } from './windowAppearance';
+
+function BugReportButton() {
+  const [copied, setCopied] = useState(false);
+  useEffect(() => {
+    if (!copied) return;
+    const t = setTimeout(() => setCopied(false), 8000);
+    return () => clearTimeout(t);
+  }, [copied]);
+  return (
+    <div className="app-sidebar-footer pt-2 text-xs text-[#91a49b]">
+      <button
+        type="button"
+        className="take2-nav-item w-full border-0 bg-transparent text-left"
+        title={copied ? 'Copied — paste it into a new issue' : 'Copy a bug report'}
+        aria-label={copied ? 'Bug report copied' : 'Copy a bug report'}
+        onClick={async () => {
+          const report = buildBugReport();
+          try {
+            await navigator.clipboard.writeText(report);
+          } catch (e) {
+            logRecovered('SidebarFooter.copyBugReport', e);
+            const w = window.open('', '_blank');
+            if (w) w.document.body.innerText = report;
+          }
+          setCopied(true);
+        }}
+      >
+        <span className="app-nav-emoji-icon">{copied ? '✓' : '🐞'}</span>
+        <span className="app-sidebar-collapsible-text">{copied ? 'Copied' : 'Copy a bug report'}</span>
+      </button>
+      {copied && <p className="m-0 px-2 pt-1">Paste the report into a new issue on Vel&apos;s issue tracker.</p>}
+    </div>
+  );
+}
+
+function Sidebar({ presenting }: { presenting: boolean }) {
+  const location = useLocation();
+  const sections = useMemo(() => practiceSidebarSections(presenting), [presenting]);
+  const active = bestNavMatch(
+    sections.flatMap((s) => s.items.map((i) => i.to)),
+    location,
+  );
+  return (
+    <nav aria-label="Agency workspaces" className="app-sidebar--agency-take2 print-hide">
+      <Link to="/" className="take2-brand">
+        <img src="/vel-logo.svg" alt="" />
+        <span className="take2-brand__text">
+          <span className="take2-brand__name block">Vel</span>
+          <span className="take2-brand__caption block">Practice desk</span>
+        </span>
+      </Link>
+      <div className="take2-primary-nav">
+        {sections.map((section) => (
+          <div key={section.label}>
+            <div className="take2-nav-group">{section.label}</div>
+            {section.items.map((item) => (
+              <Link
+                key={item.to}
+                to={item.to}
+                className={`take2-nav-item${item.to === active ? ' is-active' : ''}`}
+                aria-current={item.to === active ? 'page' : undefined}
+              >
+                <span className="app-nav-emoji-icon" aria-hidden>
+                  {item.icon}
+                </span>
+                <span className="app-sidebar-collapsible-text truncate">{item.label}</span>
+              </Link>
+            ))}
+          </div>
+        ))}
+      </div>
+      <div className="take2-sidebar-spacer" />
+      {!presenting && <BugReportButton />}
+    </nav>
+  );
+}
+
+function Notices() {
+  const { plan, staleFileNotice, dismissStaleFileNotice } = usePlanStore();
+  const [storageDismissed, setStorageDismissed] = useState(false);
+  // Measured again after every change of the plan.
+  const meter = useMemo(() => {
+    void plan;
+    return measureStorage(typeof localStorage === 'undefined' ? null : localStorage);
+  }, [plan]);
+  return (
+    <div className="print-hide">
+      {staleFileNotice && (
+        <div role="status" className="flex items-start gap-3 border-b border-amber-200 bg-amber-50 px-6 py-2 text-sm">
+          <div className="flex-1">
+            <strong className="block">The last close may not have finished saving to your file.</strong>
+            {staleFileNotice}
+          </div>
+          <button type="button" aria-label="Dismiss save notice" onClick={dismissStaleFileNotice}>
+            Dismiss ✕
+          </button>
+        </div>
+      )}
+      {meter.warn && !storageDismissed && (
+        <div role="status" className="flex items-start gap-3 border-b border-amber-200 bg-amber-50 px-6 py-2 text-sm">
+          <div className="flex-1">
+            <strong className="block">Storage almost full</strong>
+            Using {(meter.bytesUsed / 1_048_576).toFixed(1)} MB of browser storage (
+            {Math.round(meter.fractionUsed * 100)}% of estimated cap). Consider deleting unused plans or saving them to
+            file.{meter.largestKey ? ` Largest entry: ${meter.largestKey.key}.` : ''}
+          </div>
+          <button type="button" aria-label="Dismiss" onClick={() => setStorageDismissed(true)}>
+            ✕
+          </button>
+        </div>
+      )}
+    </div>
+  );
+}
+
+function BootRecoveryBanner() {
+  const { bootRecoveryReason, dismissBootRecovery } = usePlanStore();
+  if (!bootRecoveryReason) return null;
+  return (
+    <div
+      role="alert"
+      className="print-hide flex items-start gap-3 border-b border-red-200 bg-red-50 px-6 py-2 text-sm text-red-900"
+    >
+      <div className="flex-1">
+        <strong className="block">Recovered from a corrupted plan registry on startup.</strong>
+        Your previous data could not be loaded; the app started fresh with the sample plan. Detail: {bootRecoveryReason}
+      </div>
+      <button type="button" onClick={dismissBootRecovery}>
+        Dismiss ✕
+      </button>
+    </div>
+  );
+}
+
+function TopBar() {
+  const { plan, openDoc } = usePlanStore();
+  const name = plan.meta.planName || 'Untitled';
+  const initials =
+    name
+      .split(/\s+/)
+      .filter(Boolean)
+      .slice(0, 2)
+      .map((w) => w[0]?.toUpperCase())
+      .join('') || 'U';
+  return (
+    <header className="take2-topbar app-top-toolbar print-hide">
+      <div className="take2-household-switcher">
+        <span className="take2-household-mark" aria-hidden>
+          {initials}
+        </span>
+        <span className="min-w-0">
+          <span className="take2-household-switcher__name block" data-testid="plan-name">
+            {name}
+          </span>
+          <span className="take2-household-switcher__caption block">
+            {openDoc.path ? openDoc.path.split(/[\\/]/).pop() : 'Not saved to a file yet'}
+          </span>
+        </span>
+      </div>
+      <div className="take2-topbar-actions">
+        <button
+          type="button"
+          className="take2-topbar-icon"
+          aria-label="Search"
+          onClick={() => void launchSearchWindow()}
+        >
+          🔎
+        </button>
+        <button type="button" className="take2-topbar-icon" aria-label="Notes" onClick={() => void launchNotesWindow()}>
+          🗒️
+        </button>
+        <button
+          type="button"
+          className="take2-topbar-icon"
+          aria-label="Calculators"
+          onClick={() => void launchCalculatorsWindow()}
+        >
+          🧮
+        </button>
+        <button
+          type="button"
+          className="take2-topbar-icon"
+          aria-label="Handrail"
+          onClick={() => void launchHandrailWindow()}
+        >
+          🧗
+        </button>
+      </div>
+    </header>
+  );
+}
+
+/** The size the frame starts with: the stored shared size, else the plan's, else "md". */
+function useMainWindowAppearance() {
+  const { plan } = usePlanStore();
+  const [fontSize] = useState<FontSize>(() => readStoredFontSize() ?? plan.settings.fontSize ?? 'md');
+  const theme = plan.settings.uiTheme;
+  const planSize = plan.settings.fontSize;
+  const first = useRef(true);
+  useEffect(() => {
+    // The plan's own setting takes over once it changes after the frame started.
+    const size = first.current ? fontSize : (planSize ?? fontSize);
+    first.current = false;
+    writeWindowAppearance({ uiTheme: theme ?? 'light', fontSize: size });
+  }, [theme, planSize, fontSize]);
+}
+
+export function AppFrame() {
+  const location = useLocation();
+  const navigate = useNavigate();
+  const presenting = usePresenting();
+  const scroller = useRef<HTMLDivElement>(null);
+  useMainWindowAppearance();
+  useQueryCommands();
+
+  useEffect(() => onRemoteBreadcrumb(), []);
+  useEffect(() => onHelpGuideNavigate((to) => navigate(to)), [navigate]);
+
+  useEffect(() => {
+    const root = document.documentElement;
+    if (presenting) root.setAttribute('data-presenting', '1');
+    else root.removeAttribute('data-presenting');
+  }, [presenting]);
+
+  // A new screen starts at the top, unless the address points into it.
+  useEffect(() => {
+    if (location.hash) return;
+    const frame = requestAnimationFrame(() => scroller.current?.scrollTo(0, 0));
+    return () => cancelAnimationFrame(frame);
+  }, [location.pathname, location.hash]);
+
+  return (
+    <div className="flex h-full w-full">
+      <Sidebar presenting={presenting} />
+      <main className="take2-main-shell">
+        <BootRecoveryBanner />
+        <Notices />
+        <TopBar />
+        <div ref={scroller} className="app-main-scroll min-h-0 flex-1 overflow-auto" data-testid="app-main">
+          <ErrorBoundary resetKey={location.pathname}>
+            <Suspense fallback={null}>
+              <Outlet />
+            </Suspense>
+          </ErrorBoundary>
+        </div>
+      </main>
+    </div>
+  );
+}

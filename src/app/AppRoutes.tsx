@@ -1,0 +1,80 @@
+// The main window's router: one layout route (the gate around the frame) holding
+// every path of the route table; screens load the first time they are drawn.
+import { lazy, Suspense, useEffect, useState, type ComponentType } from 'react';
+import { createBrowserRouter, Navigate, RouterProvider, useLocation, type RouteObject } from 'react-router';
+import { usePlanStore } from '../state/PlanProvider';
+import { AppFrame } from './AppFrame';
+import { ErrorBoundary } from './ErrorBoundaries';
+import { agencyClientRedirect, gateRedirect, ROUTE_TABLE, type RouteRow } from './routeTable';
+import { NotFoundScreen, NotPartOfThisApp } from './SimplePages';
+
+// Screens not built yet share one module; each real screen replaces its entry here
+// with a module of its own.
+const PendingScreen = lazy(() => import('./PendingScreen'));
+const SCREENS: Record<string, ComponentType<{ path: string; screen: string }>> = {};
+
+function RouteGate() {
+  const location = useLocation();
+  const to = gateRedirect(location.pathname);
+  if (to) return <Navigate to={to} replace />;
+  return <AppFrame />;
+}
+
+function HomeOrCatalog() {
+  const { clearDeferredClientPlanLanding } = usePlanStore();
+  useEffect(() => clearDeferredClientPlanLanding(), [clearDeferredClientPlanLanding]);
+  return <Navigate to="/agency/book" replace />;
+}
+
+function AgencyClient({ row }: { row: RouteRow }) {
+  const location = useLocation();
+  const to = agencyClientRedirect(location.search, location.hash);
+  if (to) return <Navigate to={to} replace />;
+  return <Screen row={row} />;
+}
+
+function Screen({ row }: { row: RouteRow }) {
+  if (row.target.kind !== 'screen') return null;
+  const Component = SCREENS[row.target.screen] ?? PendingScreen;
+  return <Component path={row.path} screen={row.target.screen} />;
+}
+
+function element(row: RouteRow) {
+  const t = row.target;
+  switch (t.kind) {
+    case 'home':
+      return <HomeOrCatalog />;
+    case 'redirect':
+      return <Navigate to={t.to} replace />;
+    case 'not-part':
+      return <NotPartOfThisApp />;
+    case 'screen':
+      if (row.path === '/agency-client') return <AgencyClient row={row} />;
+      if (row.path === '/print' || row.path === '/engine-report')
+        return (
+          <ErrorBoundary resetKey={row.path.slice(1)}>
+            <Suspense fallback={null}>
+              <Screen row={row} />
+            </Suspense>
+          </ErrorBoundary>
+        );
+      return <Screen row={row} />;
+  }
+}
+
+export const ROUTES: RouteObject[] = [
+  {
+    element: <RouteGate />,
+    children: [
+      ...ROUTE_TABLE.map((row) =>
+        row.path === '/' ? { index: true, element: element(row) } : { path: row.path, element: element(row) },
+      ),
+      { path: '*', element: <NotFoundScreen /> },
+    ],
+  },
+];
+
+export function AppRoutes() {
+  const [router] = useState(() => createBrowserRouter(ROUTES));
+  return <RouterProvider router={router} />;
+}
