@@ -1,6 +1,8 @@
 // The main window's root, outermost first: the boot error page, the file-key
-// holder, the plan context, the delete confirmation, then the splash beside the router.
-import { Suspense, useEffect, useState } from 'react';
+// holder, the plan context, the delete confirmation and the router. The splash sits
+// outside the plan context so that it paints (and the window is shown) while the
+// core loads and projects the opening plan, which can take seconds on a busy machine.
+import { Suspense, useCallback, useEffect, useState } from 'react';
 import { DeleteConfirmProvider } from '../components';
 import { callInWorker } from '../core/worker';
 import { CoreProvider, useCore } from '../state/core';
@@ -33,15 +35,24 @@ function CoreStatus({ label }: { label: string }) {
   );
 }
 
+/** Tells the splash that the plan context has loaded and projected the opening plan. */
+function Ready({ onReady }: { onReady: () => void }) {
+  useEffect(() => onReady(), [onReady]);
+  return null;
+}
+
 export function App({ label }: { label: string }) {
+  const [ready, setReady] = useState(false);
+  const markReady = useCallback(() => setReady(true), []);
   return (
     <BootErrorBoundary>
+      <StartupSplash ready={ready} />
       <Suspense fallback={null}>
         <CoreProvider>
           <FileKeyProvider>
             <PlanProvider>
               <DeleteConfirmProvider>
-                <StartupSplash />
+                <Ready onReady={markReady} />
                 <AppRoutes />
                 <CoreStatus label={label} />
               </DeleteConfirmProvider>

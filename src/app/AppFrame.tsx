@@ -242,6 +242,22 @@ export function AppFrame() {
     else root.removeAttribute('data-presenting');
   }, [presenting]);
 
+  // A reload while the user is typing in the screen asks first.
+  useEffect(() => {
+    const guard = (e: BeforeUnloadEvent) => {
+      const el = document.activeElement;
+      if (
+        el &&
+        scroller.current?.closest('main')?.contains(el) &&
+        el.matches('input, textarea, select, [role=listbox]')
+      ) {
+        e.preventDefault();
+      }
+    };
+    window.addEventListener('beforeunload', guard);
+    return () => window.removeEventListener('beforeunload', guard);
+  }, []);
+
   // A new screen starts at the top, unless the address points into it.
   useEffect(() => {
     if (location.hash) return;

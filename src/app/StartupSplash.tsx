@@ -20,13 +20,19 @@ function peakSize(): number {
   return Math.max(153, Math.min(323, Math.round(0.68 * side)));
 }
 
-export function StartupSplash() {
-  const [phase, setPhase] = useState<'in' | 'leaving' | 'gone'>(() =>
+/**
+ * Drawn before the core and the plan have loaded, so the window is shown at once; it
+ * leaves on a click, or once its time is up and the plan context is `ready`.
+ */
+export function StartupSplash({ ready }: { ready: boolean }) {
+  const [phase, setPhase] = useState<'in' | 'due' | 'leaving' | 'gone'>(() =>
     window.location.pathname.startsWith('/print') ? 'gone' : 'in',
   );
   const [vars, setVars] = useState<CSSProperties>({});
   const growth = useRef<SVGPathElement>(null);
-  const leave = () => setPhase((p) => (p === 'in' ? 'leaving' : p));
+  const due = () => setPhase((p) => (p === 'in' ? 'due' : p));
+  const skip = () => setPhase((p) => (p === 'in' || p === 'due' ? 'leaving' : p));
+  const shown = phase === 'due' && ready ? 'leaving' : phase;
 
   useLayoutEffect(() => {
     let length = 126;
@@ -68,8 +74,8 @@ export function StartupSplash() {
   }, []); // eslint-disable-line react-hooks/exhaustive-deps -- once, at the first paint
 
   useEffect(() => {
-    const a = setTimeout(leave, LATEST_LEAVE);
-    const b = setTimeout(leave, SECOND_LEAVE);
+    const a = setTimeout(due, LATEST_LEAVE);
+    const b = setTimeout(due, SECOND_LEAVE);
     return () => {
       clearTimeout(a);
       clearTimeout(b);
@@ -77,18 +83,18 @@ export function StartupSplash() {
   }, []);
 
   useEffect(() => {
-    if (phase !== 'leaving') return;
+    if (shown !== 'leaving') return;
     const t = setTimeout(() => setPhase('gone'), FADE_OUT);
     return () => clearTimeout(t);
-  }, [phase]);
+  }, [shown]);
 
-  if (phase === 'gone') return null;
+  if (shown === 'gone') return null;
   return (
     <div
-      className={`vel-splash${phase === 'leaving' ? ' vel-splash-leaving' : ''}`}
+      className={`vel-splash${shown === 'leaving' ? ' vel-splash-leaving' : ''}`}
       style={vars}
       data-testid="splash"
-      onClick={leave}
+      onClick={skip}
     >
       <div className="vel-splash-iconwrap">
         <svg className="vel-splash-logo" viewBox="0 0 200 200" role="img" aria-label="Vel — horizon and path">
@@ -137,7 +143,7 @@ export function StartupSplash() {
       <h1
         className="vel-splash-word vel-splash-title"
         onAnimationEnd={(e) => {
-          if (e.animationName === 'vel-title-zoom') setTimeout(leave, AFTER_TITLE);
+          if (e.animationName === 'vel-title-zoom') setTimeout(due, AFTER_TITLE);
         }}
       >
         Vel
