@@ -1,7 +1,7 @@
 // Every window starts here: error capture and breadcrumbs first, the window's
 // appearance, then the root its `?window=` label asks for.
 import { createRoot } from 'react-dom/client';
-import { lazy, Suspense } from 'react';
+import { lazy, Suspense, useCallback, useState } from 'react';
 import './styles/index.css';
 import { installBreadcrumbs, installErrorCapture, logRecovered } from './app/diagnostics';
 import { forwardDiagnostics } from './app/diagnosticsChannel';
@@ -9,6 +9,7 @@ import { endPresentingAtBoot } from './app/presentation';
 import { applyPopoutFontSize, applyStoredAppearance, watchWindowAppearance } from './app/windowAppearance';
 import { windowIdentity } from './app/windowLabel';
 import { hostCommands, isInHost } from './host/host';
+import { StartupSplash } from './app/StartupSplash';
 
 const identity = windowIdentity(window.location.search);
 const isPopoutAddress = new URLSearchParams(window.location.search).has('window');
@@ -22,6 +23,24 @@ if (isPopoutAddress) {
   watchWindowAppearance(identity.label);
 } else {
   endPresentingAtBoot().catch((e: unknown) => logRecovered('main.endPresentingAtBoot', e));
+}
+
+// The splash comes with this module, so it paints (and the host is asked to show the
+// window) while the application's code and the core are still loading; it leaves once
+// the plan context is ready.
+const App = lazy(() => import('./app/App'));
+
+function MainWindow({ label }: { label: string }) {
+  const [ready, setReady] = useState(false);
+  const onReady = useCallback(() => setReady(true), []);
+  return (
+    <>
+      <StartupSplash ready={ready} />
+      <Suspense fallback={null}>
+        <App label={label} onReady={onReady} />
+      </Suspense>
+    </>
+  );
 }
 
 const root = createRoot(document.getElementById('root')!);
@@ -39,7 +58,7 @@ if (identity.popOut) {
     </Suspense>,
   );
 } else {
-  import('./app/App').then(({ App }) => root.render(<App label={identity.label} />));
+  root.render(<MainWindow label={identity.label} />);
 }
 
 function WindowFailurePage() {

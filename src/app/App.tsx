@@ -1,8 +1,7 @@
 // The main window's root, outermost first: the boot error page, the file-key
-// holder, the plan context, the delete confirmation and the router. The splash sits
-// outside the plan context so that it paints (and the window is shown) while the
-// core loads and projects the opening plan, which can take seconds on a busy machine.
-import { Suspense, useCallback, useEffect, useState } from 'react';
+// holder, the plan context, the delete confirmation and the router. The splash is
+// drawn beside it by the start-up module (main.tsx), before this code has loaded.
+import { Suspense, useEffect, useState } from 'react';
 import { DeleteConfirmProvider } from '../components';
 import { callInWorker } from '../core/worker';
 import { CoreProvider, useCore } from '../state/core';
@@ -10,7 +9,6 @@ import { FileKeyProvider } from '../state/FileKeyProvider';
 import { PlanProvider } from '../state/PlanProvider';
 import { AppRoutes } from './AppRoutes';
 import { BootErrorBoundary } from './ErrorBoundaries';
-import { StartupSplash } from './StartupSplash';
 
 interface CoreInfo {
   name: string;
@@ -41,18 +39,15 @@ function Ready({ onReady }: { onReady: () => void }) {
   return null;
 }
 
-export function App({ label }: { label: string }) {
-  const [ready, setReady] = useState(false);
-  const markReady = useCallback(() => setReady(true), []);
+export default function App({ label, onReady }: { label: string; onReady: () => void }) {
   return (
     <BootErrorBoundary>
-      <StartupSplash ready={ready} />
       <Suspense fallback={null}>
         <CoreProvider>
           <FileKeyProvider>
             <PlanProvider>
               <DeleteConfirmProvider>
-                <Ready onReady={markReady} />
+                <Ready onReady={onReady} />
                 <AppRoutes />
                 <CoreStatus label={label} />
               </DeleteConfirmProvider>

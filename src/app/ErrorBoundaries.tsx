@@ -1,7 +1,7 @@
 import { Component, type ErrorInfo, type ReactNode } from 'react';
 import { logError } from './diagnostics';
 
-import { RECOVERY_SNAPSHOT_KEY } from '../state/PlanProvider';
+import { RECOVERY_SNAPSHOT_KEY } from './storageKeys';
 const UNPREFIXED_KEYS = ['tax_data_import_v1', 'tax_data_import_meta_v1', 'irmaa_update_check'];
 
 /**

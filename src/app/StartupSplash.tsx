@@ -62,14 +62,12 @@ export function StartupSplash({ ready }: { ready: boolean }) {
 
   useEffect(() => {
     if (phase === 'gone') return;
-    // Asked once per window, after the first paint, even when the splash is clicked away at once.
+    // Asked once per window. Passive effects run after the browser has painted the
+    // commit, and before the core's start-up work can hold the page thread, so the
+    // window is shown with the splash on it.
     if (!shownOnce && isInHost()) {
       shownOnce = true;
-      requestAnimationFrame(() =>
-        requestAnimationFrame(() => {
-          hostCommands.showMainWindow().catch((e: unknown) => logRecovered('StartupSplash.showMainWindow', e));
-        }),
-      );
+      hostCommands.showMainWindow().catch((e: unknown) => logRecovered('StartupSplash.showMainWindow', e));
     }
   }, []); // eslint-disable-line react-hooks/exhaustive-deps -- once, at the first paint
 

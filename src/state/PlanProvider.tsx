@@ -10,6 +10,7 @@ import { contentHash, createBlankPlan } from '../core/plan';
 import { getRefData } from '../core/refdata';
 import { emitTo, isInHost, listen } from '../host/host';
 import { logError, logRecovered, setBugReportPlan } from '../app/diagnostics';
+import { RECOVERY_SNAPSHOT_KEY } from '../app/storageKeys';
 import { useCore } from './core';
 import { exitSaveNotice, takeExitSaveIncomplete } from './exitSave';
 import { planStorage, type OpenDoc, type PlanStorage } from './planStorage';
@@ -17,8 +18,6 @@ import { ClientSwitchPrompt, ResumeClientPrompt } from './ClientPrompts';
 
 /** The calendar year when the interface loaded; it stays fixed while the window is open. */
 export const currentYear = new Date().getFullYear();
-
-export const RECOVERY_SNAPSHOT_KEY = 'velmoor:recovery-snapshot:v1';
 
 export type SwitchAnswer = 'proceed' | 'save' | 'discard' | 'cancel';
 export type SwitchIntent = 'open' | 'new-household';
@@ -98,6 +97,27 @@ export function strippedPlanText(plan: Plan): string {
   return JSON.stringify({ ...plan, settings });
 }
 
+/**
+ * What start-up does with the stored document: a client plan with no unsaved changes,
+ * or one whose file lies outside the practice folder, is set aside; a practice
+ * client's plan with unsaved changes reopens and asks whether to continue with it.
+ */
+export function openingChoice(
+  openDoc: OpenDoc,
+  currentHash: string,
+  inFolder: boolean | null,
+): 'open' | 'open-and-confirm' | 'defer' {
+  const unchanged = openDoc.savedPlanHash !== undefined && openDoc.savedPlanHash === currentHash;
+  if (inFolder === false || (openDoc.path !== null && unchanged)) return 'defer';
+  return inFolder === true ? 'open-and-confirm' : 'open';
+}
+
+/** Whether switching to `nextPath` must first ask about the open plan's unsaved changes. */
+export function switchNeedsPrompt(openDoc: OpenDoc, currentHash: string, nextPath: string): boolean {
+  if (openDoc.path === null || openDoc.path === nextPath) return false;
+  return !(openDoc.savedPlanHash !== undefined && openDoc.savedPlanHash === currentHash);
+}
+
 interface BootOutcome {
   plan: Plan;
   openDoc: OpenDoc;
@@ -135,15 +155,17 @@ function startUp(core: VelCore, storage: PlanStorage): BootOutcome {
     const loaded = storage.loadDocument();
     if (loaded.kind === 'none') noStoredDocument = true;
     else if (loaded.kind === 'document') {
-      const current = storage.planContentHash(loaded.plan);
       const path = loaded.openDoc.path;
-      const inFolder = path === null ? null : storage.planPathWithinWorkspace(path);
-      const unchanged = loaded.openDoc.savedPlanHash !== undefined && loaded.openDoc.savedPlanHash === current;
-      if (inFolder === false || (path !== null && unchanged)) deferred = true;
+      const choice = openingChoice(
+        loaded.openDoc,
+        storage.planContentHash(loaded.plan),
+        path === null ? null : storage.planPathWithinWorkspace(path),
+      );
+      if (choice === 'defer') deferred = true;
       else {
         plan = loaded.plan;
         openDoc = loaded.openDoc;
-        if (inFolder === true && !unchanged) resumePath = path;
+        if (choice === 'open-and-confirm') resumePath = path;
       }
     }
   } catch (e) {
@@ -277,9 +299,7 @@ export function PlanProvider({ children, storage: given }: { children: ReactNode
   const confirmClientSwitch = useCallback(
     (nextPath: string, intent: SwitchIntent = 'open'): Promise<SwitchAnswer> => {
       const { plan, openDoc } = latest.current;
-      if (openDoc.path === null || openDoc.path === nextPath) return Promise.resolve('proceed');
-      if (openDoc.savedPlanHash !== undefined && openDoc.savedPlanHash === storage.planContentHash(plan))
-        return Promise.resolve('proceed');
+      if (!switchNeedsPrompt(openDoc, storage.planContentHash(plan), nextPath)) return Promise.resolve('proceed');
       return new Promise((answer) => setPendingSwitch({ nextPath, intent, answer }));
     },
     [storage],

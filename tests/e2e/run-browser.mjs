@@ -50,6 +50,11 @@ function expectEqual(actual, expected, what) {
 await check('splash paints on the teal background and loads the core in page and worker', async (page) => {
   await page.goto(`${origin}/`);
   await page.getByTestId('splash').waitFor();
+  // The splash is drawn while the core loads; the page behind it is teal.
+  const background = await page.evaluate(() => getComputedStyle(document.body).backgroundColor);
+  expectEqual(background, 'rgb(112, 194, 184)', 'background');
+  const shot = await page.screenshot();
+  writeFileSync(join(tmpdir(), 'vel-browser-splash.png'), shot);
   await page.waitForFunction(
     () => document.querySelector('[data-testid=core-worker]')?.textContent === '1.13.0',
     null,
@@ -60,10 +65,6 @@ await check('splash paints on the teal background and loads the core in page and
   expectEqual(await page.getByTestId('core-page').textContent(), '1.13.0', 'core in page');
   expectEqual(await page.title(), 'Vel', 'title');
   expectEqual(await page.evaluate(() => document.documentElement.lang), 'en', 'language');
-  const background = await page.evaluate(() => getComputedStyle(document.body).backgroundColor);
-  expectEqual(background, 'rgb(112, 194, 184)', 'background');
-  const shot = await page.screenshot();
-  writeFileSync(join(tmpdir(), 'vel-browser-splash.png'), shot);
 });
 
 await check('a pop-out label from ?window= is recognised', async (page) => {
@@ -95,7 +96,10 @@ async function bootToFrame(page, path = '/') {
   const started = Date.now();
   await page.goto(`${origin}${path}`);
   await page.locator('.take2-main-shell').waitFor({ timeout: 30000 });
-  return Date.now() - started;
+  const ms = Date.now() - started;
+  // The start address '/' lands on the book.
+  if (path === '/') await page.waitForURL(`${origin}/agency/book`);
+  return ms;
 }
 
 await check('boots to the frame on the practice desk', async (page) => {
@@ -115,7 +119,8 @@ await check(`every route of the table resolves with no console error (${routes.l
   });
   await bootToFrame(page);
   const problems = [];
-  for (const { path, redirect } of routes) {
+  // '/' is the start address: the boot check above and the way home below cover it.
+  for (const { path, redirect } of routes.filter((r) => r.path !== '/')) {
     // The route has resolved once the address has stopped moving (redirects replace
     // it) and the screen drawn is the one for that address.
     const { landed, drawn } = await page.evaluate(async (p) => {

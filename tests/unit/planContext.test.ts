@@ -1,0 +1,47 @@
+// The plan context's decisions at start-up and before a client switch.
+import { describe, expect, it } from 'vitest';
+import { openingChoice, strippedPlanText, switchNeedsPrompt } from '../../src/state/PlanProvider';
+import type { Plan } from '../../src/core/generated/plan';
+
+describe('what opens at start-up', () => {
+  it('sets aside saved or out-of-folder client plans and asks about unsaved practice plans', () => {
+    const cases: Array<[string, { path: string | null; savedPlanHash?: string }, boolean | null, string]> = [
+      ['untitled plan with edits', { path: null }, null, 'open'],
+      ['practice client, no unsaved changes', { path: '/c/a.velplan.json', savedPlanHash: 'h1' }, true, 'defer'],
+      [
+        'practice client, unsaved changes',
+        { path: '/c/a.velplan.json', savedPlanHash: 'h0' },
+        true,
+        'open-and-confirm',
+      ],
+      ['practice client, never saved hash', { path: '/c/a.velplan.json' }, true, 'open-and-confirm'],
+      ['file outside the practice folder, unsaved', { path: '/x/a.velplan.json', savedPlanHash: 'h0' }, false, 'defer'],
+      ['file, no practice folder set, unsaved', { path: '/x/a.velplan.json', savedPlanHash: 'h0' }, null, 'open'],
+    ];
+    for (const [what, doc, inFolder, want] of cases)
+      expect([what, openingChoice(doc, 'h1', inFolder)]).toEqual([what, want]);
+  });
+
+  it('asks before a switch only when the open file has unsaved changes', () => {
+    const cases: Array<[string, { path: string | null; savedPlanHash?: string }, string, boolean]> = [
+      ['untitled plan', { path: null }, '/b.velplan.json', false],
+      ['the same file', { path: '/a.velplan.json', savedPlanHash: 'old' }, '/a.velplan.json', false],
+      ['saved file', { path: '/a.velplan.json', savedPlanHash: 'now' }, '/b.velplan.json', false],
+      ['changed file', { path: '/a.velplan.json', savedPlanHash: 'old' }, '/b.velplan.json', true],
+      ['file never hashed', { path: '/a.velplan.json' }, '/b.velplan.json', true],
+    ];
+    for (const [what, doc, next, want] of cases)
+      expect([what, switchNeedsPrompt(doc, 'now', next)]).toEqual([what, want]);
+  });
+
+  it('treats folding sections and the overview depth as cosmetic only', () => {
+    const plan = {
+      meta: { planName: 'A' },
+      settings: { collapsedSections: [], zazErazDepth: 'simple', fontSize: 'md' },
+    };
+    const folded = { ...plan, settings: { ...plan.settings, collapsedSections: ['x'], zazErazDepth: 'full' } };
+    const resized = { ...plan, settings: { ...plan.settings, fontSize: 'lg' } };
+    expect(strippedPlanText(folded as unknown as Plan)).toBe(strippedPlanText(plan as unknown as Plan));
+    expect(strippedPlanText(resized as unknown as Plan)).not.toBe(strippedPlanText(plan as unknown as Plan));
+  });
+});
