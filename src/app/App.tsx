@@ -9,6 +9,11 @@ import { FileKeyProvider } from '../state/FileKeyProvider';
 import { PlanProvider } from '../state/PlanProvider';
 import { AppRoutes } from './AppRoutes';
 import { BootErrorBoundary } from './ErrorBoundaries';
+import { logRecovered } from './diagnostics';
+import { setRecoveredSink } from '../storage';
+
+// Storage's quiet failures go to the window's error log.
+setRecoveredSink(logRecovered);
 
 interface CoreInfo {
   name: string;

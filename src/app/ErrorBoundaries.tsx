@@ -1,31 +1,7 @@
 import { Component, type ErrorInfo, type ReactNode } from 'react';
 import { logError } from './diagnostics';
 
-import { RECOVERY_SNAPSHOT_KEY } from './storageKeys';
-const UNPREFIXED_KEYS = ['tax_data_import_v1', 'tax_data_import_meta_v1', 'irmaa_update_check'];
-
-/**
- * Copies every key of the program into the recovery snapshot, and removes the keys
- * only once the snapshot is written: a snapshot that could not be stored wipes nothing.
- */
-export function startFresh(storage: Storage, now = new Date().toISOString()): boolean {
-  const snapshot: Record<string, string> = {};
-  for (let i = 0; i < storage.length; i++) {
-    const key = storage.key(i);
-    if (key === null || key === RECOVERY_SNAPSHOT_KEY) continue;
-    if (key.startsWith('velmoor:') || UNPREFIXED_KEYS.includes(key)) snapshot[key] = storage.getItem(key) ?? '';
-  }
-  const record = { at: now, reason: 'user-initiated Start Fresh from BootErrorBoundary', snapshot };
-  try {
-    storage.setItem(RECOVERY_SNAPSHOT_KEY, JSON.stringify(record));
-    if (storage.getItem(RECOVERY_SNAPSHOT_KEY) === null) throw new Error('The recovery snapshot was not kept.');
-  } catch (e) {
-    logError('BootErrorBoundary.startFresh', e);
-    return false;
-  }
-  for (const key of Object.keys(snapshot)) storage.removeItem(key);
-  return true;
-}
+import { startFresh } from '../storage/documentStore';
 
 function describe(error: Error): string {
   return `${error.name}: ${error.message}${error.stack ? `\n\n${error.stack}` : ''}`;
@@ -67,8 +43,9 @@ export class BootErrorBoundary extends Component<{ children: ReactNode }, { erro
               type="button"
               className="rounded-md bg-red-600 px-3 py-2 text-sm text-white hover:bg-red-700"
               onClick={() => {
+                // A snapshot that cannot be written throws before any key is removed.
                 try {
-                  startFresh(localStorage);
+                  startFresh();
                 } catch (e) {
                   logError('BootErrorBoundary.startFresh', e);
                 }

@@ -6,14 +6,17 @@ import type { VelCore } from '../core';
 import { simulate, type SimulationResult, type SimulateOptions } from '../core/engine';
 import type { Plan } from '../core/generated/plan';
 import type { RefData } from '../core/generated/refdata';
-import { contentHash, createBlankPlan } from '../core/plan';
+import { createBlankPlan } from '../core/plan';
 import { getRefData } from '../core/refdata';
 import { emitTo, isInHost, listen } from '../host/host';
 import { logError, logRecovered, setBugReportPlan } from '../app/diagnostics';
-import { RECOVERY_SNAPSHOT_KEY } from '../app/storageKeys';
+import { recoveryNotice, STORAGE_KEYS } from '../storage';
 import { useCore } from './core';
 import { exitSaveNotice, takeExitSaveIncomplete } from './exitSave';
 import { planStorage, type OpenDoc, type PlanStorage } from './planStorage';
+import { storagePlanStorage } from './storageAdapter';
+import { hasClearCredentials, protectCredentials, withoutClearCredentials } from './credentialVault';
+import { VaultPrompt } from './VaultPrompt';
 import { ClientSwitchPrompt, ResumeClientPrompt } from './ClientPrompts';
 
 /** The calendar year when the interface loaded; it stays fixed while the window is open. */
@@ -129,20 +132,6 @@ interface BootOutcome {
   noStoredDocument: boolean;
 }
 
-function readStartFreshNotice(): string | null {
-  try {
-    const text = localStorage.getItem(RECOVERY_SNAPSHOT_KEY);
-    if (!text) return null;
-    const snap = JSON.parse(text) as { reason?: unknown; at?: unknown };
-    if (typeof snap?.reason !== 'string' || !snap.reason.includes('Start Fresh')) return null;
-    const when = typeof snap.at === 'string' ? snap.at.slice(0, 10) : 'an earlier session';
-    return `Previous data preserved from your Start Fresh on ${when}.`;
-  } catch (e) {
-    logRecovered('PlanProvider.readRecoverySnapshot', e);
-    return null;
-  }
-}
-
 function startUp(core: VelCore, storage: PlanStorage): BootOutcome {
   const firstRun = createBlankPlan(core, 'Untitled', new Date().toISOString());
   let plan = firstRun;
@@ -176,7 +165,7 @@ function startUp(core: VelCore, storage: PlanStorage): BootOutcome {
     plan,
     openDoc,
     result: project(core, plan),
-    bootRecoveryReason: reason ?? readStartFreshNotice(),
+    bootRecoveryReason: reason ?? recoveryNotice(),
     staleFileNotice: marker ? exitSaveNotice(marker) : null,
     deferred,
     resumePath,
@@ -202,7 +191,7 @@ const NOTES_SENDERS = new Set(['notes', 'calculators']);
 
 export function PlanProvider({ children, storage: given }: { children: ReactNode; storage?: PlanStorage }) {
   const core = useCore();
-  const storage = useMemo(() => given ?? planStorage((plan) => contentHash(core, JSON.stringify(plan))), [given, core]);
+  const storage = useMemo(() => given ?? planStorage(() => storagePlanStorage(core)), [given, core]);
   const [boot] = useState(() => startUp(core, storage));
   const [state, setState] = useState<Core>(() => ({
     plan: boot.plan,
@@ -221,6 +210,8 @@ export function PlanProvider({ children, storage: given }: { children: ReactNode
   const [deferredClientPlanAtBoot, setDeferred] = useState(boot.deferred);
   const [resumePath, setResumePath] = useState(boot.resumePath);
   const [pendingSwitch, setPendingSwitch] = useState<PendingSwitch | null>(null);
+  // The plan whose clear credentials the user chose to keep on screen for now.
+  const [vaultDeferredFor, setVaultDeferredFor] = useState<Plan | null>(null);
 
   const commit = useCallback((next: Core) => {
     latest.current = next;
@@ -427,7 +418,7 @@ export function PlanProvider({ children, storage: given }: { children: ReactNode
       dismissBootRecovery: () => {
         setBootRecoveryReason(null);
         try {
-          localStorage.removeItem(RECOVERY_SNAPSHOT_KEY);
+          localStorage.removeItem(STORAGE_KEYS.recoverySnapshot);
         } catch (e) {
           logRecovered('PlanProvider.clearRecoverySnapshot', e);
         }
@@ -492,6 +483,20 @@ export function PlanProvider({ children, storage: given }: { children: ReactNode
             pendingSwitch.answer(a);
             setPendingSwitch(null);
           }}
+        />
+      )}
+      {hasClearCredentials(state.plan) && vaultDeferredFor !== state.plan && !pendingSwitch && (
+        <VaultPrompt
+          onProtect={async (password) => {
+            try {
+              setPlan(await protectCredentials(latest.current.plan, password));
+            } catch (e) {
+              logError('PlanProvider.vault.protect', e);
+              setVaultDeferredFor(latest.current.plan);
+            }
+          }}
+          onRemove={() => setPlan(withoutClearCredentials(latest.current.plan))}
+          onLater={() => setVaultDeferredFor(latest.current.plan)}
         />
       )}
       {resumePath !== null && !pendingSwitch && (

@@ -1,7 +1,6 @@
 // What the plan context needs from storage: the stored document, the working copy,
-// plan files and their locks. The storage module supplies the implementation
-// (`setPlanStorage`); until it does, nothing is kept, so a plan that may carry
-// card or bank credentials is never written anywhere in clear.
+// plan files and their locks. storageAdapter.ts fills it from the storage module;
+// tests and other hosts may install their own (`setPlanStorage`).
 import type { Plan } from '../core/generated/plan';
 
 export interface OpenDoc {
@@ -37,30 +36,12 @@ export interface PlanStorage {
   planPathWithinWorkspace(path: string): boolean | null;
 }
 
-function nothingKept(hash: (plan: Plan) => string): PlanStorage {
-  return {
-    loadDocument: () => ({ kind: 'none' }),
-    saveDocument: () => {},
-    planContentHash: hash,
-    saveWorkingCopy: async () => {},
-    loadWorkingCopy: async () => null,
-    savePlanInPlace: async () => {
-      throw new Error('Saving plan files is not available yet.');
-    },
-    saveBackup: () => {},
-    getForeignLock: async () => null,
-    acquireLock: async () => {},
-    releaseLock: async () => {},
-    planPathWithinWorkspace: () => null,
-  };
-}
-
 let installed: PlanStorage | null = null;
 
 export function setPlanStorage(storage: PlanStorage | null): void {
   installed = storage;
 }
 
-export function planStorage(hash: (plan: Plan) => string): PlanStorage {
-  return installed ?? nothingKept(hash);
+export function planStorage(fallback: () => PlanStorage): PlanStorage {
+  return installed ?? fallback();
 }

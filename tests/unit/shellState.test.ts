@@ -3,7 +3,7 @@ import { describe, expect, it } from 'vitest';
 import { nextFontSize, parseWindowAppearance } from '../../src/app/windowAppearance';
 import { measureStorage } from '../../src/state/storageMeter';
 import { exitSave, exitSaveNotice } from '../../src/state/exitSave';
-import { startFresh } from '../../src/app/ErrorBoundaries';
+import { startFresh } from '../../src/storage/documentStore';
 
 class MemoryStorage {
   data = new Map<string, string>();
@@ -105,10 +105,17 @@ describe('start fresh', () => {
     const failing = new MemoryStorage();
     failing.data = new Map(s.data);
     failing.failWrites = true;
-    expect(startFresh(failing as unknown as Storage)).toBe(false);
-    expect(failing.getItem('velmoor:document:v1')).toBe('{"plan":1}');
+    const g = globalThis as { localStorage?: unknown };
+    try {
+      g.localStorage = failing;
+      expect(() => startFresh()).toThrow();
+      expect(failing.getItem('velmoor:document:v1')).toBe('{"plan":1}');
 
-    expect(startFresh(s as unknown as Storage, '2026-03-01T00:00:00.000Z')).toBe(true);
+      g.localStorage = s;
+      startFresh('2026-03-01T00:00:00.000Z');
+    } finally {
+      delete g.localStorage;
+    }
     expect([...s.data.keys()].sort()).toEqual(['someone-else', 'velmoor:recovery-snapshot:v1']);
     const snap = JSON.parse(s.getItem('velmoor:recovery-snapshot:v1')!);
     expect(snap.snapshot).toEqual({ 'velmoor:document:v1': '{"plan":1}', tax_data_import_v1: 'old' });

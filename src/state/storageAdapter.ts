@@ -1,0 +1,30 @@
+// The plan context's storage, filled by the storage module. Nothing leaves here with
+// a credential in clear: until the user puts them under the vault, the stored copies
+// (document, backup, working copy) carry the plan without them.
+import type { VelCore } from '../core';
+import * as storage from '../storage';
+import { withoutClearCredentials } from './credentialVault';
+import type { PlanStorage } from './planStorage';
+
+export function storagePlanStorage(core: VelCore): PlanStorage {
+  return {
+    loadDocument() {
+      const r = storage.loadDocument(core);
+      if (!r) return { kind: 'none' };
+      if (r.kind === 'locked') return { kind: 'locked-stub', path: r.path };
+      return { kind: 'document', openDoc: r.doc.openDoc, plan: r.doc.plan };
+    },
+    saveDocument: (doc) => storage.saveDocument({ openDoc: doc.openDoc, plan: withoutClearCredentials(doc.plan) }),
+    planContentHash: (plan) => storage.planFile.planContentHash(core, plan),
+    saveWorkingCopy: (plan, encrypted) =>
+      storage.planFile.saveWorkingCopy(core, withoutClearCredentials(plan), encrypted),
+    loadWorkingCopy: () => storage.planFile.loadWorkingCopy(core),
+    savePlanInPlace: (path, plan) => storage.planFile.savePlanInPlace(core, path, withoutClearCredentials(plan)),
+    saveBackup: (plan, reason) => void storage.saveBackup(withoutClearCredentials(plan), reason),
+    getForeignLock: (path) => storage.planLock.getForeignLock(core, path),
+    acquireLock: (path) => storage.planLock.acquireLock(core, path),
+    releaseLock: (path) => storage.planLock.releaseLock(core, path),
+    // The practice folder arrives with the practice edition's client book.
+    planPathWithinWorkspace: () => null,
+  };
+}
