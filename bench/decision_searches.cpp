@@ -1,0 +1,85 @@
+// Decision-search speed on the 40-year couple: the exhaustive monthly claim grid
+// (97 × 97 full projections; one row is timed as well, for the cost of a cell), the
+// claim ascent, the Roth conversion and withdrawal-order optimisers and the
+// retirement-timing scan, each on one thread.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "decisions/claim_ages.hpp"
+#include "decisions/retirement_timing.hpp"
+#include "decisions/roth_conversions.hpp"
+#include "decisions/withdrawal_order.hpp"
+#include "lib/error.hpp"
+#include "plan/load.hpp"
+
+namespace {
+
+using namespace vel::decisions;
+
+vel::plan::Plan couplePlan() {
+  const auto path = std::filesystem::path(__FILE__).parent_path() / "plans" / "couple-40-years.json";
+  std::ifstream in(path);
+  if (!in) throw vel::Error("The benchmark plan " + path.string() + " cannot be read.");
+  std::stringstream text;
+  text << in.rdbuf();
+  vel::schema::Context ctx;
+  auto parsed = vel::plan::parsePlanDocument(vel::parseJsonText(text.str()), ctx);
+  if (!parsed.plan) throw vel::Error(vel::plan::planIssuesReport(parsed.issues));
+  return *parsed.plan;
+}
+
+SearchContext context() { return SearchContext{vel::refdata::bundledRefData(), 2026, nullptr}; }
+
+// The couple's Social Security records (bench/plans/couple-40-years.json).
+const ClaimMember kSam{"ss1", 2900, 67, 1962};
+const ClaimMember kKim{"ss2", 1800, 67, 1964};
+
+void ClaimGridRowCouple40Years(benchmark::State& state) {
+  const auto plan = couplePlan();
+  const auto ctx = context();
+  for (auto _ : state) benchmark::DoNotOptimize(claimGridRows(plan, ctx, kSam, kKim, 48, 49));
+  state.counters["perCell"] = benchmark::Counter(static_cast<double>(state.iterations()) * kClaimGridSize,
+                                                 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(ClaimGridRowCouple40Years)->Unit(benchmark::kMillisecond);
+
+void ClaimGridFullCouple40Years(benchmark::State& state) {
+  const auto plan = couplePlan();
+  const auto ctx = context();
+  for (auto _ : state) benchmark::DoNotOptimize(claimGridRows(plan, ctx, kSam, kKim, 0, kClaimGridSize));
+}
+BENCHMARK(ClaimGridFullCouple40Years)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void ClaimAscentCouple40Years(benchmark::State& state) {
+  const auto plan = couplePlan();
+  const auto ctx = context();
+  for (auto _ : state) benchmark::DoNotOptimize(claimCoordinateAscent(plan, ctx, kSam, kKim, 67, 67));
+}
+BENCHMARK(ClaimAscentCouple40Years)->Unit(benchmark::kMillisecond);
+
+void RothOptimizerCouple40Years(benchmark::State& state) {
+  const auto plan = couplePlan();
+  const auto ctx = context();
+  for (auto _ : state) benchmark::DoNotOptimize(runRothOptimizer(plan, ctx));
+}
+BENCHMARK(RothOptimizerCouple40Years)->Unit(benchmark::kMillisecond);
+
+void WithdrawalOrderCouple40Years(benchmark::State& state) {
+  const auto plan = couplePlan();
+  const auto ctx = context();
+  for (auto _ : state) benchmark::DoNotOptimize(runWithdrawalOrderOptimizer(plan, ctx));
+}
+BENCHMARK(WithdrawalOrderCouple40Years)->Unit(benchmark::kMillisecond);
+
+void RetirementScanCouple40Years(benchmark::State& state) {
+  const auto plan = couplePlan();
+  const auto ctx = context();
+  const YearRange range = retirementScanRange(plan, ctx.currentYear);
+  for (auto _ : state) benchmark::DoNotOptimize(scanRetirementYears(plan, ctx, range.fromYear, range.toYear));
+}
+BENCHMARK(RetirementScanCouple40Years)->Unit(benchmark::kMillisecond);
+
+}  // namespace

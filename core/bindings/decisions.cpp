@@ -1,0 +1,389 @@
+// The decision searches, callable by name across the JSON boundary. Each call reads
+// the plan through the plan schema once and runs its projections on typed copies;
+// `currentYear` is the plan context's year, the one the main projection runs with.
+#include <cmath>
+
+#include "bindings/args.hpp"
+#include "bindings/registry.hpp"
+#include "decisions/claim_ages.hpp"
+#include "decisions/frame.hpp"
+#include "decisions/retirement_timing.hpp"
+#include "decisions/roth_conversions.hpp"
+#include "decisions/withdrawal_order.hpp"
+#include "lib/error.hpp"
+#include "rules/accounts/withdrawal.hpp"
+
+namespace vel::decisions {
+namespace {
+
+using namespace vel::ssa::args;
+
+SearchContext contextOf(const Json& args) {
+  SearchContext ctx;
+  ctx.refData = refdata::refDataFromArgs(args);
+  ctx.currentYear = integer(args, "currentYear");
+  return ctx;
+}
+
+template <class T>
+Json optionalJson(const std::optional<T>& v) {
+  return v ? Json(*v) : Json(nullptr);
+}
+
+// --- search frame -----------------------------------------------------------------
+
+RunSummary summaryOf(const Json& v) {
+  RunSummary s;
+  s.totalTax = numberOr(v, "totalTax", 0);
+  s.irmaaSurcharge = numberOr(v, "irmaaSurcharge", 0);
+  s.acaSubsidy = numberOr(v, "acaSubsidy", 0);
+  s.terminalBalance = numberOr(v, "terminalBalance", 0);
+  s.peakNetWorth = numberOr(v, "peakNetWorth", 0);
+  s.yearsLasted = optInteger(v, "yearsLasted").value_or(0);
+  s.moneyLastedFullHorizon = flag(v, "moneyLastedFullHorizon", true);
+  return s;
+}
+
+std::vector<ComparedOption> comparedOptions(const Json& args) {
+  std::vector<ComparedOption> options;
+  for (const Json& o : list(args, "options")) {
+    ComparedOption c;
+    c.summary = summaryOf(object(o, "summary"));
+    if (const Json* st = find(o, "standard"))
+      c.standard = LivingStandard{number(*st, "householdYear1Today"), flag(*st, "floorInfeasible", false)};
+    options.push_back(c);
+  }
+  return options;
+}
+
+Json rankOutcomesJson(const Json& args) {
+  const std::vector<ComparedOption> options = comparedOptions(args);
+  const auto r = rankOutcomes(options);
+  if (!r) return nullptr;
+  const Json& given = list(args, "options");
+  return Json{{"winner", given[r->winner]},
+              {"runnerUp", given[r->runnerUp]},
+              {"terminalDelta", r->terminalDelta},
+              {"deltaFraction", optionalJson(r->deltaFraction)},
+              {"materiality", std::string(materialityId(r->materiality))},
+              {"decidedBySurvival", r->decidedBySurvival},
+              {"standardGapMonthly", optionalJson(standardGapMonthly(options, *r))}};
+}
+
+Json materialityOfJson(const Json& args) {
+  const Materiality m = materialityOf(optNumber(args, "deltaFraction"), flag(args, "decidedBySurvival", false));
+  return Json{{"materiality", std::string(materialityId(m))}, {"note", std::string(materialityNote(m))}};
+}
+
+// --- Roth conversions ---------------------------------------------------------------
+
+RothCandidate rothCandidateOf(const Json& v) {
+  RothCandidate c;
+  const std::string kind = text(v, "kind");
+  if (!plan::fromString(kind, c.kind)) throw Error("The conversion candidate's kind \"" + kind + "\" is not known.");
+  c.targetRate = numberOr(v, "targetRate", 0);
+  c.targetIrmaaTier = optInteger(v, "targetIrmaaTier").value_or(1);
+  return c;
+}
+
+Json rothCandidateJson(const RothCandidate& c) {
+  Json out{{"kind", std::string(plan::toString(c.kind))}};
+  if (c.kind == plan::RothConversionStrategy::fillBracket) out["targetRate"] = c.targetRate;
+  if (c.kind == plan::RothConversionStrategy::fillIrmaaThreshold) out["targetIrmaaTier"] = c.targetIrmaaTier;
+  return out;
+}
+
+std::optional<ConversionWindow> windowOf(const Json& args) {
+  const Json* w = find(args, "window");
+  if (!w) return std::nullopt;
+  return ConversionWindow{integer(*w, "startYear"), integer(*w, "stopYear")};
+}
+
+Json windowJson(const ConversionWindow& w) { return Json{{"startYear", w.startYear}, {"stopYear", w.stopYear}}; }
+
+Json rothCandidatesJson(const Json&) {
+  Json out = Json::array();
+  for (const RothCandidate& c : rothCandidates())
+    out.push_back(Json{{"candidate", rothCandidateJson(c)}, {"label", rothStrategyLabel(c)}});
+  return out;
+}
+
+Json withRothStrategyJson(const Json& args) {
+  return plan::toJson(withRothStrategy(planRecord(args), rothCandidateOf(object(args, "candidate")), windowOf(args)));
+}
+
+Json runRothOptimizerJson(const Json& args) {
+  std::vector<RothCandidate> candidates = rothCandidates();
+  if (const Json* given = find(args, "candidates")) {
+    candidates.clear();
+    for (const Json& c : *given) candidates.push_back(rothCandidateOf(c));
+  }
+  const RothResult r = runRothOptimizer(planRecord(args), contextOf(args), candidates, windowOf(args));
+  Json rows = Json::array();
+  for (const RothRow& row : r.scenarios) {
+    Json j{{"label", row.label},
+           {"candidate", rothCandidateJson(row.candidate)},
+           {"totalTax", row.totalTax},
+           {"terminalBalance", row.terminalBalance},
+           {"terminalRoth", row.terminalRoth},
+           {"peakNetWorth", row.peakNetWorth},
+           {"yearsLasted", row.yearsLasted},
+           {"totalIrmaa", row.totalIrmaa},
+           {"totalAcaSubsidy", row.totalAcaSubsidy},
+           {"combinedCost", row.combinedCost},
+           {"totalRothConverted", row.totalRothConverted}};
+    if (row.survivorAdjustedTotalTax) j["survivorAdjustedTotalTax"] = *row.survivorAdjustedTotalTax;
+    if (row.window) j["window"] = windowJson(*row.window);
+    rows.push_back(std::move(j));
+  }
+  return Json{{"scenarios", std::move(rows)},
+              {"bestByTerminalIndex", r.bestByTerminalIndex},
+              {"bestByTaxIndex", r.bestByTaxIndex},
+              {"bestByCombinedCostIndex", r.bestByCombinedCostIndex},
+              {"currentIndex", r.currentIndex}};
+}
+
+// --- withdrawal order ---------------------------------------------------------------
+
+plan::WithdrawalStrategy strategyOf(const Json& v) {
+  schema::Context ctx;
+  plan::WithdrawalStrategy s;
+  if (!plan::parseWithdrawalStrategy(v, s, ctx)) throw Error(recordIssuesReport("strategy", ctx.issues));
+  return s;
+}
+
+Json candidateJson(const WithdrawalCandidate& c) {
+  return Json{
+      {"key", c.key},
+      {"name", c.name},
+      {"note", c.note},
+      {"strategy", plan::toJson(c.strategy)},
+      {"label", engine::describeWithdrawalStrategy(engine::WithdrawalStrategy::fromJson(plan::toJson(c.strategy)))}};
+}
+
+Json withdrawalOrderCandidatesJson(const Json& args) {
+  Json out = Json::array();
+  for (const WithdrawalCandidate& c : withdrawalOrderCandidates(planRecord(args))) out.push_back(candidateJson(c));
+  return out;
+}
+
+Json runWithdrawalOrderOptimizerJson(const Json& args) {
+  const plan::Plan plan = planRecord(args);
+  std::vector<WithdrawalCandidate> candidates;
+  if (const Json* given = find(args, "candidates")) {
+    for (const Json& c : *given)
+      candidates.push_back({text(c, "key"), text(c, "name"), text(c, "note"), strategyOf(object(c, "strategy"))});
+  } else {
+    candidates = withdrawalOrderCandidates(plan);
+  }
+  const WithdrawalOrderResult r = runWithdrawalOrderOptimizer(plan, contextOf(args), candidates);
+  Json rows = Json::array();
+  for (const WithdrawalRow& row : r.scenarios)
+    rows.push_back(Json{{"candidate", candidateJson(row.candidate)},
+                        {"totalTax", row.totalTax},
+                        {"totalIrmaa", row.totalIrmaa},
+                        {"totalAcaSubsidy", row.totalAcaSubsidy},
+                        {"combinedCost", row.combinedCost},
+                        {"terminalBalance", row.terminalBalance},
+                        {"terminalRoth", row.terminalRoth},
+                        {"yearsLasted", row.yearsLasted},
+                        {"moneyLastedFullHorizon", row.moneyLastedFullHorizon}});
+  return Json{{"scenarios", std::move(rows)},       {"bestByCombinedCostIndex", r.bestByCombinedCostIndex},
+              {"bestByTaxIndex", r.bestByTaxIndex}, {"bestByTerminalIndex", r.bestByTerminalIndex},
+              {"currentIndex", r.currentIndex},     {"heldFixedNote", r.heldFixedNote}};
+}
+
+Json withOrderJson(const Json& args) {
+  return plan::toJson(withOrder(planRecord(args), strategyOf(object(args, "strategy"))));
+}
+
+Json overrideWouldBeLostJson(const Json& args) {
+  return overrideWouldBeLost(planRecord(args), strategyOf(object(args, "strategy")));
+}
+
+// --- claim ages ---------------------------------------------------------------------
+
+ClaimMember memberOf(const Json& args, const char* key) {
+  const Json& m = object(args, key);
+  return ClaimMember{text(m, "streamId"), number(m, "pia"), number(m, "fra"), integer(m, "birthYear")};
+}
+
+Json withClaimAgesJson(const Json& args) {
+  const ClaimMember a = memberOf(args, "a"), b = memberOf(args, "b");
+  return plan::toJson(withClaimAges(planRecord(args), a, number(args, "ageA"), b, number(args, "ageB")));
+}
+
+Json claimCoordinateAscentJson(const Json& args) {
+  const ClaimMember a = memberOf(args, "a"), b = memberOf(args, "b");
+  const Json& from = object(args, "from");
+  const auto maxPasses = optInteger(args, "maxPasses").value_or(4);
+  const AscentResult r =
+      claimCoordinateAscent(planRecord(args), contextOf(args), a, b, number(from, "ageA"), number(from, "ageB"),
+                            optNumber(args, "maxAgeA"), optNumber(args, "maxAgeB"), static_cast<int>(maxPasses));
+  return Json{
+      {"ageA", r.ageA}, {"ageB", r.ageB}, {"terminalBalance", r.terminalBalance}, {"simulations", r.simulations}};
+}
+
+Json evaluateClaimPairsJson(const Json& args) {
+  const ClaimMember a = memberOf(args, "a"), b = memberOf(args, "b");
+  std::vector<ClaimPair> pairs;
+  for (const Json& p : list(args, "pairs"))
+    pairs.push_back({number(p, "ageA"), number(p, "ageB"), numberOr(p, "ssDollars", 0)});
+  Json out = Json::array();
+  for (const EvaluatedPair& e : evaluateClaimPairs(planRecord(args), contextOf(args), a, b, pairs))
+    out.push_back(Json{{"ageA", e.pair.ageA},
+                       {"ageB", e.pair.ageB},
+                       {"ssDollars", e.pair.ssDollars},
+                       {"terminalBalance", e.terminalBalance},
+                       {"totalTaxesPaid", e.totalTaxesPaid},
+                       {"moneyLastedFullHorizon", e.moneyLastedFullHorizon},
+                       {"summary",
+                        {{"totalTax", e.summary.totalTax},
+                         {"irmaaSurcharge", e.summary.irmaaSurcharge},
+                         {"acaSubsidy", e.summary.acaSubsidy},
+                         {"terminalBalance", e.summary.terminalBalance},
+                         {"peakNetWorth", e.summary.peakNetWorth},
+                         {"yearsLasted", e.summary.yearsLasted},
+                         {"moneyLastedFullHorizon", e.summary.moneyLastedFullHorizon}}},
+                       {"plan", plan::toJson(e.plan)}});
+  return out;
+}
+
+Json cellJson(const ClaimGridCell& c) {
+  return Json{{"i", c.i},
+              {"j", c.j},
+              {"ageA", c.ageA},
+              {"ageB", c.ageB},
+              {"terminalBalance", c.terminalBalance},
+              {"lifetimeRealSpending", c.lifetimeRealSpending},
+              {"yearsFullyFunded", c.yearsFullyFunded}};
+}
+
+Json claimGridRowsJson(const Json& args) {
+  const ClaimMember a = memberOf(args, "a"), b = memberOf(args, "b");
+  const ClaimGridRows r =
+      claimGridRows(planRecord(args), contextOf(args), a, b, static_cast<int>(integer(args, "fromRow")),
+                    static_cast<int>(integer(args, "toRow")));
+  Json cells = Json::array();
+  for (const auto& row : r.cells) {
+    Json jr = Json::array();
+    for (const ClaimGridCell& c : row) jr.push_back(cellJson(c));
+    cells.push_back(std::move(jr));
+  }
+  return Json{{"fromRow", r.fromRow}, {"toRow", r.toRow}, {"cells", std::move(cells)}};
+}
+
+Json claimGridBlocksJson(const Json& args) {
+  const auto cores = optInteger(args, "hardwareConcurrency");
+  const int workers = claimGridWorkerCount(cores ? std::optional<int>(static_cast<int>(*cores)) : std::nullopt);
+  Json blocks = Json::array();
+  for (const auto& [from, to] : claimGridBlocks(workers)) blocks.push_back(Json{{"fromRow", from}, {"toRow", to}});
+  return Json{{"workers", workers}, {"blocks", std::move(blocks)}};
+}
+
+// --- retirement timing --------------------------------------------------------------
+
+Json rangeJson(const YearRange& r) { return Json{{"fromYear", r.fromYear}, {"toYear", r.toYear}}; }
+
+YearRange rangeOf(const Json& args, const char* key) {
+  const Json& r = object(args, key);
+  return {integer(r, "fromYear"), integer(r, "toYear")};
+}
+
+Json timingRowJson(const TimingRow& r) {
+  return Json{{"retireYear", r.retireYear},
+              {"primaryAgeAtRetirement", r.primaryAgeAtRetirement},
+              {"workDrivenIrmaaYears", r.workDrivenIrmaaYears},
+              {"workDrivenIrmaaCost", r.workDrivenIrmaaCost},
+              {"totalIrmaaSurcharge", r.totalIrmaaSurcharge},
+              {"totalTax", r.totalTax},
+              {"totalAcaSubsidy", r.totalAcaSubsidy},
+              {"combinedCost", r.combinedCost},
+              {"terminalBalance", r.terminalBalance},
+              {"yearsLasted", r.yearsLasted},
+              {"moneyLastedFullHorizon", r.moneyLastedFullHorizon},
+              {"planEndYear", r.planEndYear},
+              {"horizonYears", r.horizonYears},
+              {"movedIncomeStreams", r.movedIncomeStreams}};
+}
+
+Json positionJson(const GridPosition& p) { return Json::array({p[0], p[1]}); }
+
+Json retirementScanRangeJson(const Json& args) {
+  return rangeJson(retirementScanRange(planRecord(args), integer(args, "currentYear")));
+}
+
+Json personScanRangeJson(const Json& args) {
+  const int64_t person = integer(args, "person");
+  if (person != 0 && person != 1) throw Error("The person must be 0 or 1.");
+  return rangeJson(personScanRange(planRecord(args), static_cast<size_t>(person), integer(args, "currentYear")));
+}
+
+Json retirementYearVariantJson(const Json& args) {
+  const PlanVariant v =
+      retirementYearVariant(planRecord(args), integer(args, "primaryYear"), integer(args, "spouseYear"));
+  return Json{{"plan", plan::toJson(v.plan)},
+              {"movedIncomeStreams", v.movedIncomeStreams},
+              {"horizonYears", v.horizonYears},
+              {"planEndYear", v.planEndYear}};
+}
+
+Json usesSegmentedRatesJson(const Json& args) { return usesSegmentedRates(planRecord(args)); }
+
+Json scanRetirementYearsJson(const Json& args) {
+  const TimingScan s =
+      scanRetirementYears(planRecord(args), contextOf(args), integer(args, "fromYear"), integer(args, "toYear"));
+  Json rows = Json::array();
+  for (const TimingRow& r : s.scenarios) rows.push_back(timingRowJson(r));
+  return Json{{"scenarios", std::move(rows)},
+              {"currentIndex", s.currentIndex},
+              {"bestByTerminalIndex", s.bestByTerminalIndex},
+              {"bestByTaxIndex", s.bestByTaxIndex},
+              {"bestByIrmaaIndex", s.bestByIrmaaIndex},
+              {"bestByCombinedCostIndex", s.bestByCombinedCostIndex}};
+}
+
+Json scanRetirementGridJson(const Json& args) {
+  const TimingGrid g = scanRetirementGrid(planRecord(args), contextOf(args), rangeOf(args, "primaryRange"),
+                                          rangeOf(args, "spouseRange"));
+  Json cells = Json::array();
+  for (const auto& row : g.cells) {
+    Json jr = Json::array();
+    for (const TimingCell& c : row)
+      jr.push_back(
+          Json{{"primaryYear", c.primaryYear}, {"spouseYear", c.spouseYear}, {"scenario", timingRowJson(c.scenario)}});
+    cells.push_back(std::move(jr));
+  }
+  return Json{{"primaryYears", g.primaryYears},
+              {"spouseYears", g.spouseYears},
+              {"cells", std::move(cells)},
+              {"currentCell", positionJson(g.currentCell)},
+              {"bestByTerminal", positionJson(g.bestByTerminal)},
+              {"bestByTax", positionJson(g.bestByTax)},
+              {"bestByIrmaa", positionJson(g.bestByIrmaa)}};
+}
+
+}  // namespace
+
+VEL_EXPORT("rankOutcomes", rankOutcomesJson);
+VEL_EXPORT("materialityOf", materialityOfJson);
+VEL_EXPORT("rothCandidates", rothCandidatesJson);
+VEL_EXPORT("withRothStrategy", withRothStrategyJson);
+VEL_EXPORT("runRothOptimizer", runRothOptimizerJson);
+VEL_EXPORT("withdrawalOrderCandidates", withdrawalOrderCandidatesJson);
+VEL_EXPORT("runWithdrawalOrderOptimizer", runWithdrawalOrderOptimizerJson);
+VEL_EXPORT("withOrder", withOrderJson);
+VEL_EXPORT("overrideWouldBeLost", overrideWouldBeLostJson);
+VEL_EXPORT("withClaimAges", withClaimAgesJson);
+VEL_EXPORT("claimCoordinateAscent", claimCoordinateAscentJson);
+VEL_EXPORT("evaluateClaimPairs", evaluateClaimPairsJson);
+VEL_EXPORT("claimGridRows", claimGridRowsJson);
+VEL_EXPORT("claimGridBlocks", claimGridBlocksJson);
+VEL_EXPORT("retirementScanRange", retirementScanRangeJson);
+VEL_EXPORT("personScanRange", personScanRangeJson);
+VEL_EXPORT("retirementYearVariant", retirementYearVariantJson);
+VEL_EXPORT("usesSegmentedRates", usesSegmentedRatesJson);
+VEL_EXPORT("scanRetirementYears", scanRetirementYearsJson);
+VEL_EXPORT("scanRetirementGrid", scanRetirementGridJson);
+
+}  // namespace vel::decisions

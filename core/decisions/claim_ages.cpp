@@ -1,0 +1,210 @@
+#include "decisions/claim_ages.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "projection/compile.hpp"
+#include "projection/result_checks.hpp"
+#include "rules/ssa/formulas.hpp"
+
+namespace vel::decisions {
+
+namespace {
+
+// Writes each member's claim into the plan's recurring streams in place.
+void applyClaimAges(plan::Plan& plan, const std::vector<MemberClaim>& claims) {
+  for (plan::IncomeStream& stream : plan.income) {
+    auto* s = std::get_if<plan::RecurringIncome>(&stream.value);
+    if (!s) continue;
+    for (const MemberClaim& c : claims) {
+      if (s->id != c.member->streamId) continue;
+      const ssa::ClaimAgeFields fields = ssa::claimAgeFields(c.age);
+      s->ssaClaimAge = static_cast<int64_t>(fields.ssaClaimAge);
+      s->ssaClaimAgeMonths = static_cast<int64_t>(std::llround(fields.ssaClaimAgeMonths));
+      s->startYear = static_cast<int64_t>(std::floor(static_cast<double>(c.member->birthYear) + c.age));
+      s->monthlyAmountTodayDollars = ssa::monthlyBenefitAtAge(c.member->pia, c.age, c.member->fra);
+    }
+  }
+}
+
+bool above(double age, std::optional<double> max) { return max && age > *max; }
+
+// Ages compare by their month counts, so 66.5 and 798 / 12 are the same claim.
+bool sameClaim(double x, double y) { return claimMonths(x) == claimMonths(y); }
+
+}  // namespace
+
+int64_t claimMonths(double age) { return static_cast<int64_t>(std::llround(age * 12)); }
+
+plan::Plan withClaimAgesFor(const plan::Plan& plan, const std::vector<MemberClaim>& claims) {
+  plan::Plan copy = plan;
+  applyClaimAges(copy, claims);
+  return copy;
+}
+
+plan::Plan withClaimAges(const plan::Plan& plan, const ClaimMember& a, double ageA, const ClaimMember& b, double ageB) {
+  return withClaimAgesFor(plan, {{&a, ageA}, {&b, ageB}});
+}
+
+std::vector<ClaimPair> claimPairs(const ssa::HouseholdClaimGrid& grid, std::optional<size_t> count,
+                                  std::optional<double> maxAgeA, std::optional<double> maxAgeB) {
+  std::vector<ClaimPair> kept;
+  std::map<std::pair<int, int>, size_t> byCell;
+  for (size_t i = 0; i < grid.ages.size(); ++i) {
+    const double ageA = grid.ages[i];
+    if (above(ageA, maxAgeA)) continue;
+    for (size_t j = 0; j < grid.ages.size(); ++j) {
+      const double ageB = grid.ages[j];
+      if (above(ageB, maxAgeB)) continue;
+      const double value = grid.grid.at(i).at(j);
+      const std::pair<int, int> cell{static_cast<int>(std::floor(ageA)), static_cast<int>(std::floor(ageB))};
+      const auto it = byCell.find(cell);
+      if (it == byCell.end()) {
+        byCell.emplace(cell, kept.size());
+        kept.push_back({ageA, ageB, value});
+      } else if (value > kept[it->second].ssDollars) {
+        kept[it->second] = {ageA, ageB, value};
+      }
+    }
+  }
+  std::stable_sort(kept.begin(), kept.end(),
+                   [](const ClaimPair& x, const ClaimPair& y) { return x.ssDollars > y.ssDollars; });
+  if (count && kept.size() > *count) kept.resize(*count);
+  return kept;
+}
+
+std::vector<ClaimPair> mergeClaimPairs(std::vector<ClaimPair> pairs, const std::vector<ClaimPair>& more) {
+  for (const ClaimPair& p : more) {
+    const bool held = std::any_of(pairs.begin(), pairs.end(), [&](const ClaimPair& q) {
+      return sameClaim(p.ageA, q.ageA) && sameClaim(p.ageB, q.ageB);
+    });
+    if (!held) pairs.push_back(p);
+  }
+  return pairs;
+}
+
+std::optional<double> claimGridValue(const ssa::HouseholdClaimGrid& grid, double ageA, double ageB) {
+  std::optional<size_t> i, j;
+  for (size_t k = 0; k < grid.ages.size(); ++k) {
+    if (!i && sameClaim(grid.ages[k], ageA)) i = k;
+    if (!j && sameClaim(grid.ages[k], ageB)) j = k;
+  }
+  if (!i || !j) return std::nullopt;
+  return grid.grid.at(*i).at(*j);
+}
+
+std::vector<EvaluatedPair> evaluateClaimPairs(const plan::Plan& plan, const SearchContext& ctx, const ClaimMember& a,
+                                              const ClaimMember& b, const std::vector<ClaimPair>& pairs) {
+  SearchProgress progress(ctx, static_cast<int64_t>(pairs.size()));
+  std::vector<EvaluatedPair> out;
+  for (const ClaimPair& p : pairs) {
+    EvaluatedPair e;
+    e.pair = p;
+    e.plan = withClaimAges(plan, a, p.ageA, b, p.ageB);
+    const engine::SimulationResult r = projectCandidate(e.plan, ctx, progress);
+    e.terminalBalance = r.summary.terminalBalance;
+    e.totalTaxesPaid = r.summary.totalTaxesPaid;
+    e.moneyLastedFullHorizon = r.summary.moneyLastedFullHorizon;
+    e.summary = summarize(r);
+    out.push_back(std::move(e));
+  }
+  return out;
+}
+
+AscentResult claimCoordinateAscent(const plan::Plan& plan, const SearchContext& ctx, const ClaimMember& a,
+                                   const ClaimMember& b, double fromAgeA, double fromAgeB,
+                                   std::optional<double> maxAgeA, std::optional<double> maxAgeB, int maxPasses) {
+  const std::vector<double> ages = ssa::monthlyClaimAges();
+  SearchProgress progress(ctx, 1 + static_cast<int64_t>(maxPasses) * 2 * static_cast<int64_t>(ages.size()));
+  plan::Plan work = plan;
+  auto value = [&](double ageA, double ageB) {
+    applyClaimAges(work, {{&a, ageA}, {&b, ageB}});
+    return projectCandidate(work, ctx, progress).summary.terminalBalance;
+  };
+  AscentResult r{fromAgeA, fromAgeB, value(fromAgeA, fromAgeB), 0};
+  for (int pass = 0; pass < maxPasses; ++pass) {
+    const double atStart = r.terminalBalance;
+    for (double age : ages) {
+      if (above(age, maxAgeA)) continue;
+      const double v = value(age, r.ageB);
+      if (v > r.terminalBalance) {
+        r.ageA = age;
+        r.terminalBalance = v;
+      }
+    }
+    for (double age : ages) {
+      if (above(age, maxAgeB)) continue;
+      const double v = value(r.ageA, age);
+      if (v > r.terminalBalance) {
+        r.ageB = age;
+        r.terminalBalance = v;
+      }
+    }
+    if (!(r.terminalBalance > atStart)) break;
+  }
+  r.simulations = progress.done();
+  return r;
+}
+
+ClaimGridRows claimGridRows(const plan::Plan& plan, const SearchContext& ctx, const ClaimMember& a,
+                            const ClaimMember& b, int fromRow, int toRow, const ClaimRowFn& onRow) {
+  const std::vector<double> ages = ssa::monthlyClaimAges();
+  ClaimGridRows out;
+  out.fromRow = std::max(0, fromRow);
+  out.toRow = std::clamp(toRow, out.fromRow, kClaimGridSize);
+  SearchProgress progress(ctx, static_cast<int64_t>(out.toRow - out.fromRow) * kClaimGridSize);
+  plan::Plan work = plan;
+  for (int r = out.fromRow; r < out.toRow; ++r) {
+    std::vector<ClaimGridCell> row;
+    row.reserve(kClaimGridSize);
+    for (int c = 0; c < kClaimGridSize; ++c) {
+      applyClaimAges(work, {{&a, ages[static_cast<size_t>(r)]}, {&b, ages[static_cast<size_t>(c)]}});
+      const engine::EnginePlan compiled = engine::compilePlan(work);
+      const engine::SimulationResult result = projectCompiled(compiled, ctx, progress);
+      ClaimGridCell cell{r, c, ages[static_cast<size_t>(r)], ages[static_cast<size_t>(c)], 0, 0, 0};
+      cell.terminalBalance = result.summary.terminalBalance;
+      for (double v : engine::realSpendingSeries(compiled, engine::resultRowFacts(result)))
+        cell.lifetimeRealSpending += v;
+      for (const engine::YearResult& y : result.yearResults)
+        if (y.withdrawalShortfall < 0.01) ++cell.yearsFullyFunded;
+      row.push_back(cell);
+    }
+    if (onRow) onRow(row, r);
+    out.cells.push_back(std::move(row));
+  }
+  return out;
+}
+
+std::optional<SurvivorClaimModel> survivorClaimModel(const plan::Plan& plan, int64_t birthYearA, int64_t birthYearB) {
+  const auto& scenario = plan.retirement.survivorScenario;
+  if (!scenario || !scenario->applySSASurvivorBenefit) return std::nullopt;
+  SurvivorClaimModel m;
+  m.deceased = scenario->deceasedId == plan::IndividualId::primary ? ssa::DiesFirst::a : ssa::DiesFirst::b;
+  m.deathAge =
+      static_cast<double>(scenario->deceasedYear - (m.deceased == ssa::DiesFirst::a ? birthYearA : birthYearB));
+  if (m.deathAge < 62) return std::nullopt;
+  // The survivor is taken to live to 95.
+  const double survivorAge = 95;
+  const bool aDies = m.deceased == ssa::DiesFirst::a;
+  m.weights.pBothAlive = 0;
+  m.weights.pADiesFirst = aDies ? 1 : 0;
+  m.weights.pBDiesFirst = aDies ? 0 : 1;
+  m.weights.conditionalDeathAgeA = aDies ? m.deathAge : survivorAge;
+  m.weights.conditionalDeathAgeB = aDies ? survivorAge : m.deathAge;
+  return m;
+}
+
+int claimGridWorkerCount(std::optional<int> hardwareConcurrency) {
+  return std::clamp(hardwareConcurrency.value_or(4) - 2, 1, 8);
+}
+
+std::vector<std::pair<int, int>> claimGridBlocks(int workers) {
+  const int per = (kClaimGridSize + workers - 1) / workers;
+  std::vector<std::pair<int, int>> blocks;
+  for (int k = 0; k < workers; ++k)
+    blocks.emplace_back(std::min(kClaimGridSize, k * per), std::min(kClaimGridSize, (k + 1) * per));
+  return blocks;
+}
+
+}  // namespace vel::decisions

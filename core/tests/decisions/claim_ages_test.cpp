@@ -1,0 +1,167 @@
+// The household claim-age search: the exhaustive monthly grid against coordinate
+// ascent, the pair lists of the benefit grid and the workers' blocks.
+#include <gtest/gtest.h>
+
+#include "decisions/claim_ages.hpp"
+#include "tests/support/plan_record.hpp"
+
+namespace vel::decisions {
+namespace {
+
+SearchContext context(ProgressFn onProgress = nullptr) {
+  return SearchContext{refdata::bundledRefData(), 2026, std::move(onProgress)};
+}
+
+Json socialSecurity(const char* id, const char* who, double pia) {
+  return {{"kind", "recurring"},
+          {"id", id},
+          {"description", id},
+          {"attributedTo", who},
+          {"monthlyAmountTodayDollars", pia},
+          {"startYear", 2031},
+          {"escalation", {{"kind", "ssa-cola"}}},
+          {"taxTreatment", "social-security"},
+          {"ssaPia", pia}};
+}
+
+// Two 62-year-olds with equal records, nothing to spend, no growth, no inflation and
+// no COLA, whose plan ends the year they turn 80. Their benefits are below the taxable
+// threshold of a joint return, so the balance at the end is the benefits received:
+// each member's part depends on their own age alone, and the best age of each is where
+// a later, larger cheque stops paying for the months given up (about 67¾ here; the
+// delayed credits of 2/3 % a month beat the months lost until then).
+plan::Plan equalRecordsCouple() {
+  return support::planRecord(
+      {{"individuals",
+        {{{"id", "primary"}, {"name", "Pat"}, {"dateOfBirth", "1964-01-15"}},
+         {{"id", "spouse"}, {"name", "Sam"}, {"dateOfBirth", "1964-01-15"}}}},
+       {"taxes", {{"filingStatus", "MarriedFilingJointly"}}},
+       {"investments",
+        {{{"id", "brk"},
+          {"description", "Brokerage"},
+          {"bucket", "taxable"},
+          {"balance", 1000},
+          {"costBasis", 1000},
+          {"ownedBy", "joint"}}}},
+       {"income", {socialSecurity("ssA", "primary", 1500), socialSecurity("ssB", "spouse", 1500)}},
+       {"retirement",
+        {{"startYear", 2026},
+         {"horizonYears", 19},
+         {"socialSecurityCola", {{"kind", "constant"}, {"ratePerYear", 0}}}}}});
+}
+
+const ClaimMember kA{"ssA", 1500, 67, 1964};
+const ClaimMember kB{"ssB", 1500, 67, 1964};
+
+TEST(ClaimAges, CopyCarriesTheClaimOfTheAge) {
+  const plan::Plan p = withClaimAges(equalRecordsCouple(), kA, 62.25, kB, 70);
+  const auto& a = std::get<plan::RecurringIncome>(p.income[0].value);
+  const auto& b = std::get<plan::RecurringIncome>(p.income[1].value);
+  EXPECT_EQ(a.ssaClaimAge, 62);
+  EXPECT_EQ(a.ssaClaimAgeMonths, 747);
+  EXPECT_EQ(a.startYear, 2026);
+  // SSA: 57 months early at FRA 67 is 36 × 5/9 % + 21 × 5/12 % = 28.75 % less, and a
+  // benefit is paid in whole dollars, rounded down: 1,068.75 → 1,068.
+  EXPECT_EQ(a.monthlyAmountTodayDollars, 1068);
+  EXPECT_EQ(b.ssaClaimAgeMonths, 840);
+  EXPECT_EQ(b.startYear, 2034);
+  EXPECT_EQ(b.monthlyAmountTodayDollars, 1860);  // 36 months of 2/3 % delayed credits
+}
+
+// The grid visits every pair, so its best cell bounds what the ascent can reach; on a
+// surface that is the sum of one part per member, one pass of the ascent's line
+// searches already finds that cell.
+TEST(ClaimAges, GridBestEqualsCoordinateAscentOnASeparableSurface) {
+  const plan::Plan plan = equalRecordsCouple();
+  int rowsSeen = 0;
+  const ClaimGridRows grid =
+      claimGridRows(plan, context(), kA, kB, 0, 200, [&](const std::vector<ClaimGridCell>& row, int index) {
+        EXPECT_EQ(index, rowsSeen++);
+        EXPECT_EQ(row.size(), 97u);
+      });
+  ASSERT_EQ(grid.toRow, 97);
+  ASSERT_EQ(rowsSeen, 97);
+  const ClaimGridCell* best = &grid.cells[0][0];
+  for (const auto& row : grid.cells)
+    for (const ClaimGridCell& c : row)
+      if (c.terminalBalance > best->terminalBalance) best = &c;
+
+  const AscentResult ascent = claimCoordinateAscent(plan, context(), kA, kB, 62, 62);
+  EXPECT_EQ(ascent.terminalBalance, best->terminalBalance);
+  EXPECT_EQ(claimMonths(ascent.ageA), claimMonths(best->ageA));
+  EXPECT_EQ(claimMonths(ascent.ageB), claimMonths(best->ageB));
+  EXPECT_GT(best->ageA, 67);  // interior: neither the earliest nor the latest claim
+  EXPECT_LT(best->ageA, 70);
+  EXPECT_EQ(best->ageA, best->ageB);  // equal records, equal answers
+
+  // Started at the best pair, the ascent gains nothing in its first pass and stops:
+  // the start and two line searches of 97 ages.
+  const AscentResult again = claimCoordinateAscent(plan, context(), kA, kB, best->ageA, best->ageB);
+  EXPECT_EQ(again.simulations, 195);
+  EXPECT_EQ(again.terminalBalance, best->terminalBalance);
+}
+
+TEST(ClaimAges, GridStopsWithinOneCellWhenAsked) {
+  int calls = 0;
+  std::vector<int> rows;
+  EXPECT_THROW(claimGridRows(equalRecordsCouple(), context([&](int64_t done, int64_t total) {
+                               ++calls;
+                               EXPECT_EQ(total, 2 * 97);
+                               return done < 100;
+                             }),
+                             kA, kB, 10, 12, [&](const std::vector<ClaimGridCell>&, int r) { rows.push_back(r); }),
+               SearchStopped);
+  EXPECT_EQ(calls, 100);
+  EXPECT_EQ(rows, std::vector<int>{10});  // the finished row was delivered
+}
+
+ssa::HouseholdClaimGrid smallGrid() {
+  ssa::HouseholdClaimGrid g;
+  g.ages = {62, 62.5, 63, 63.5};
+  g.grid = {{1, 2, 3, 9}, {4, 5, 6, 1}, {7, 8, 8, 2}, {3, 3, 3, 3}};
+  return g;
+}
+
+TEST(ClaimAges, PairsKeepTheBestMonthOfEachWholeYearCell) {
+  const auto pairs = claimPairs(smallGrid());
+  ASSERT_EQ(pairs.size(), 4u);
+  EXPECT_EQ(pairs[0].ssDollars, 9);  // (62, 63.5)
+  EXPECT_EQ(pairs[0].ageB, 63.5);
+  EXPECT_EQ(pairs[1].ssDollars, 8);  // (63, 62.5) and (63, 63) tie: visiting order
+  EXPECT_EQ(pairs[1].ageB, 62.5);
+  EXPECT_EQ(pairs[2].ageB, 63);
+  EXPECT_EQ(pairs[3].ssDollars, 5);  // (62.5, 62.5), the best month of the (62, 62) cell
+  EXPECT_EQ(pairs[3].ageA, 62.5);
+  const auto capped = claimPairs(smallGrid(), 2, 62.5);
+  ASSERT_EQ(capped.size(), 2u);
+  for (const ClaimPair& p : capped) EXPECT_LE(p.ageA, 62.5);
+  EXPECT_EQ(claimGridValue(smallGrid(), 63, 745 / 12.0 + 5 / 12.0), 8);
+  EXPECT_FALSE(claimGridValue(smallGrid(), 64, 62));
+  const auto merged = mergeClaimPairs(pairs, {{62, 63.5, 0}, {70, 70, 0}});
+  EXPECT_EQ(merged.size(), 5u);
+}
+
+TEST(ClaimAges, WorkerBlocksAndSurvivorModel) {
+  EXPECT_EQ(claimGridWorkerCount(10), 8);
+  EXPECT_EQ(claimGridWorkerCount(2), 1);
+  EXPECT_EQ(claimGridWorkerCount(std::nullopt), 2);
+  const auto eight = claimGridBlocks(8);
+  EXPECT_EQ(eight.front(), std::make_pair(0, 13));
+  EXPECT_EQ(eight.back(), std::make_pair(91, 97));
+  EXPECT_EQ(claimGridBlocks(1), (std::vector<std::pair<int, int>>{{0, 97}}));
+
+  plan::Plan plan = equalRecordsCouple();
+  EXPECT_FALSE(survivorClaimModel(plan, 1964, 1964));
+  plan.retirement.survivorScenario = plan::SurvivorScenario{plan::IndividualId::spouse, 2025, true};
+  EXPECT_FALSE(survivorClaimModel(plan, 1964, 1964));  // dies at 61, before any claim
+  plan.retirement.survivorScenario = plan::SurvivorScenario{plan::IndividualId::spouse, 2040, true};
+  const auto model = survivorClaimModel(plan, 1964, 1964);
+  ASSERT_TRUE(model);
+  EXPECT_EQ(model->deceased, ssa::DiesFirst::b);
+  EXPECT_EQ(model->deathAge, 76);
+  EXPECT_EQ(model->weights.pBDiesFirst, 1);
+  EXPECT_EQ(model->weights.conditionalDeathAgeA, 95);
+}
+
+}  // namespace
+}  // namespace vel::decisions
