@@ -15,6 +15,8 @@ const SCREENS: Record<string, ComponentType<{ path: string; screen: string }>> =
 
 function RouteGate() {
   const location = useLocation();
+  // The desktop host opens the page by its file name: that is the start address.
+  if (location.pathname === '/index.html') return <Navigate to={`/${location.search}${location.hash}`} replace />;
   const to = gateRedirect(location.pathname);
   if (to) return <Navigate to={to} replace />;
   return <AppFrame />;

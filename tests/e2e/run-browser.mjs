@@ -147,6 +147,11 @@ await check(`every route of the table resolves with no console error (${routes.l
   if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
 });
 
+await check('the page opened by its file name, as the desktop host opens it, lands on the book', async (page) => {
+  await bootToFrame(page, '/index.html');
+  await page.waitForURL(`${origin}/agency/book`);
+});
+
 await check('an unknown address keeps the frame and offers a way home', async (page) => {
   await bootToFrame(page, '/no/such/screen');
   await page.getByTestId('not-found').waitFor();
