@@ -133,6 +133,32 @@ function Notices() {
   );
 }
 
+async function downloadRecoverySnapshot(): Promise<void> {
+  let text: string | null;
+  try {
+    text = localStorage.getItem('velmoor:recovery-snapshot:v1');
+  } catch (e) {
+    logRecovered('snapshot-download', e);
+    window.alert('Could not download snapshot.');
+    return;
+  }
+  if (!text) {
+    window.alert('No recovery snapshot found.');
+    return;
+  }
+  try {
+    const { saveTextToDisk } = await import('../components/fileSave');
+    const today = new Date().toISOString().slice(0, 10);
+    await saveTextToDisk(text, `vel-recovery-snapshot-${today}.json`, 'Save the recovery snapshot', {
+      name: 'JSON',
+      extensions: ['json'],
+    });
+  } catch (e) {
+    logRecovered('snapshot-download', e);
+    window.alert('Could not save the snapshot.');
+  }
+}
+
 function BootRecoveryBanner() {
   const { bootRecoveryReason, dismissBootRecovery } = usePlanStore();
   if (!bootRecoveryReason) return null;
@@ -145,6 +171,9 @@ function BootRecoveryBanner() {
         <strong className="block">Recovered from a corrupted plan registry on startup.</strong>
         Your previous data could not be loaded; the app started fresh with the sample plan. Detail: {bootRecoveryReason}
       </div>
+      <button type="button" className="underline" onClick={() => void downloadRecoverySnapshot()}>
+        Download snapshot
+      </button>
       <button type="button" onClick={dismissBootRecovery}>
         Dismiss ✕
       </button>

@@ -7,7 +7,8 @@ import { simulate, type SimulationResult, type SimulateOptions } from '../core/e
 import type { Plan } from '../core/generated/plan';
 import type { RefData } from '../core/generated/refdata';
 import { createBlankPlan } from '../core/plan';
-import { getRefData } from '../core/refdata';
+import { currentRefDataFingerprint, getRefData } from '../core/refdata';
+import { initRefDataSlots } from '../refdata/slots';
 import { emitTo, isInHost, listen } from '../host/host';
 import { logError, logRecovered, setBugReportPlan } from '../app/diagnostics';
 import { recoveryNotice, STORAGE_KEYS } from '../storage';
@@ -305,6 +306,27 @@ export function PlanProvider({ children, storage: given }: { children: ReactNode
     },
     [core, openDocument, storage],
   );
+
+  // The reference-data slots are read once at start without holding it up; when the
+  // active slot's bundle differs from the built-in one, the plan is projected again with it.
+  useEffect(() => {
+    let current = true;
+    const before = currentRefDataFingerprint();
+    initRefDataSlots(core).then(
+      (fingerprint) => {
+        if (!current || fingerprint === before) return;
+        try {
+          setRefData(getRefData(core, fingerprint));
+        } catch (e) {
+          logRecovered('boot.initRefDataSlots', e);
+        }
+      },
+      (e: unknown) => logRecovered('boot.initRefDataSlots', e),
+    );
+    return () => {
+      current = false;
+    };
+  }, [core, setRefData]);
 
   // The document is stored after the first render and after every change.
   useEffect(() => {
