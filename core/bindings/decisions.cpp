@@ -7,6 +7,7 @@
 #include "bindings/registry.hpp"
 #include "decisions/claim_ages.hpp"
 #include "decisions/frame.hpp"
+#include "decisions/living_standard.hpp"
 #include "decisions/retirement_timing.hpp"
 #include "decisions/roth_conversions.hpp"
 #include "decisions/withdrawal_order.hpp"
@@ -363,6 +364,52 @@ Json scanRetirementGridJson(const Json& args) {
               {"bestByIrmaa", positionJson(g.bestByIrmaa)}};
 }
 
+// --- living standard and headroom ----------------------------------------------------
+
+Json livingStandardJson(const LivingStandardResult& r) {
+  return Json{{"standardPerAdultYearToday", r.standardPerAdultYearToday},
+              {"householdYear1Today", r.householdYear1Today},
+              {"currentDiscretionaryToday", r.currentDiscretionaryToday},
+              {"deltaMonthlyToday", r.deltaMonthlyToday},
+              {"floorInfeasible", r.floorInfeasible},
+              {"atCeiling", r.atCeiling},
+              {"simCount", r.simCount}};
+}
+
+Json solveLivingStandardJson(const Json& args) {
+  const plan::Plan plan = planRecord(args);
+  const SolveInputs in = adaptiveSolveInputs(plan);
+  return livingStandardJson(solveLivingStandard(plan, contextOf(args),
+                                                numberOr(args, "sharedLivingFactor", in.sharedLivingFactor),
+                                                numberOr(args, "terminalFloorTodayDollars", 0)));
+}
+
+Json solveSpendingHeadroomJson(const Json& args) {
+  const HeadroomResult r = solveSpendingHeadroom(planRecord(args), contextOf(args));
+  return Json{{"currentlySucceeds", r.currentlySucceeds},
+              {"breakevenMultiplier", r.breakevenMultiplier},
+              {"headroomMonthlyToday", r.headroomMonthlyToday},
+              {"bindingYear", optionalJson(r.bindingYear)},
+              {"atCeiling", r.atCeiling},
+              {"belowFloor", r.belowFloor},
+              {"simCount", r.simCount}};
+}
+
+Json adaptiveSolveInputsJson(const Json& args) {
+  const SolveInputs in = adaptiveSolveInputs(planRecord(args));
+  return Json{{"sharedLivingFactor", in.sharedLivingFactor},
+              {"terminalFloorTodayDollars", in.terminalFloorTodayDollars},
+              {"hasBequestGoal", in.hasBequestGoal},
+              {"isCouple", in.isCouple}};
+}
+
+Json spendingTotalsJson(const Json& args) {
+  const plan::Plan plan = planRecord(args);
+  return Json{{"optionalBudgetTotal", optionalBudgetTotal(plan)},
+              {"requiredBudgetTotal", requiredBudgetTotal(plan)},
+              {"annualSpendingToday", annualSpendingToday(plan)}};
+}
+
 }  // namespace
 
 VEL_EXPORT("rankOutcomes", rankOutcomesJson);
@@ -385,5 +432,9 @@ VEL_EXPORT("retirementYearVariant", retirementYearVariantJson);
 VEL_EXPORT("usesSegmentedRates", usesSegmentedRatesJson);
 VEL_EXPORT("scanRetirementYears", scanRetirementYearsJson);
 VEL_EXPORT("scanRetirementGrid", scanRetirementGridJson);
+VEL_EXPORT("solveLivingStandard", solveLivingStandardJson);
+VEL_EXPORT("solveSpendingHeadroom", solveSpendingHeadroomJson);
+VEL_EXPORT("adaptiveSolveInputs", adaptiveSolveInputsJson);
+VEL_EXPORT("spendingTotals", spendingTotalsJson);
 
 }  // namespace vel::decisions
