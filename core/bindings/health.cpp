@@ -8,6 +8,8 @@
 #include "bindings/args.hpp"
 #include "bindings/registry.hpp"
 #include "health/catalogue.hpp"
+#include "health/coverage.hpp"
+#include "health/readiness.hpp"
 #include "health/runner.hpp"
 #include "projection/compile.hpp"
 #include "projection/simulate.hpp"
@@ -88,6 +90,30 @@ Json planFindingsJson(const Json& a) {
 
 Json planFindingsKeyJson(const Json& a) { return planFindingsKey(args::planRecord(a)); }
 
+// {plan, findings, currentYear?} → the readiness score of the plan's projection
+// against the findings the caller chose.
+Json readinessScoreJson(const Json& a) {
+  const plan::Plan plan = args::planRecord(a);
+  const refdata::RefDataHandle refData = refdata::refDataFromArgs(a);
+  std::vector<Finding> findings;
+  for (const Json& f : args::list(a, "findings")) {
+    Finding parsed;
+    schema::Context ctx;
+    if (!parseFinding(f, parsed, ctx)) throw Error(args::recordIssuesReport("findings", ctx.issues));
+    findings.push_back(std::move(parsed));
+  }
+  return toJson(readinessScore(plan, projection(plan, refData, args::optInteger(a, "currentYear")), findings));
+}
+
+// {plan, currentYear} → the guaranteed-income coverage of the plan's projection, or null.
+Json guaranteedIncomeCoverageJson(const Json& a) {
+  const plan::Plan plan = args::planRecord(a);
+  const int64_t currentYear = args::integer(a, "currentYear");
+  const auto coverage =
+      guaranteedIncomeCoverage(plan, projection(plan, refdata::refDataFromArgs(a), currentYear), currentYear);
+  return coverage ? toJson(*coverage) : Json(nullptr);
+}
+
 }  // namespace
 
 VEL_EXPORT("checklistRules", checklistRulesJson);
@@ -95,5 +121,7 @@ VEL_EXPORT("runPlanChecks", runPlanChecksJson);
 VEL_EXPORT("runChecklist", runChecklistJson);
 VEL_EXPORT("planFindings", planFindingsJson);
 VEL_EXPORT("planFindingsKey", planFindingsKeyJson);
+VEL_EXPORT("readinessScore", readinessScoreJson);
+VEL_EXPORT("guaranteedIncomeCoverage", guaranteedIncomeCoverageJson);
 
 }  // namespace vel::health

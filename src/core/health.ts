@@ -1,7 +1,13 @@
 // Typed facade of the plan-health checklist. The rules, the catalogue and the runner
 // live in the core; this module only names the calls and their types, which come from
 // core/health/schema/*.yaml (generated into ./generated/health.ts).
-import type { BacktestSummary, Finding, RuleCatalogEntry } from './generated/health';
+import type {
+  BacktestSummary,
+  Finding,
+  GuaranteedCoverage,
+  ReadinessScore,
+  RuleCatalogEntry,
+} from './generated/health';
 import type { Plan } from './generated/plan';
 import type { VelCore } from './index';
 
@@ -44,4 +50,20 @@ export function planFindings(core: VelCore, args: ChecklistArgs & { hiddenClient
 /** The plan's identity for re-running the checklist (layout-only settings left out). */
 export function planFindingsKey(core: VelCore, plan: Plan): string {
   return core.call('planFindingsKey', { plan });
+}
+
+/** The 0-100 readiness score of the plan's projection against the findings the caller chose. */
+export function readinessScore(
+  core: VelCore,
+  args: { plan: Plan; findings: Finding[]; currentYear?: number; refData?: string },
+): ReadinessScore {
+  return core.call('readinessScore', args);
+}
+
+/** How much of essential spending guaranteed income covers, year by year; null when nothing is to cover. */
+export function guaranteedIncomeCoverage(
+  core: VelCore,
+  args: { plan: Plan; currentYear: number; refData?: string },
+): GuaranteedCoverage | null {
+  return core.call('guaranteedIncomeCoverage', args);
 }
