@@ -1,4 +1,5 @@
-// Ported from fdlibm 5.3 (e_exp.c, e_log.c, e_pow.c, s_log1p.c, s_expm1.c), with
+// Ported from fdlibm 5.3 (e_exp.c, e_log.c, e_pow.c, s_log1p.c, s_expm1.c, k_sin.c,
+// k_cos.c, e_rem_pio2.c, s_sin.c, s_cos.c), with
 // the later corrections made in FreeBSD's msun and the C99 Annex F special
 // cases. Word access goes through vel::bitCast instead of pointer puns, and
 // exponent scaling through std::ldexp, which is exact.
@@ -524,6 +525,116 @@ double pow(double x, double y) {
   const double r = (z * tt1) / (tt1 - 2.0) - (w + z * w);
   z = 1.0 - (r - z);
   return s * std::ldexp(z, n);
+}
+
+// --- sin, cos ----------------------------------------------------------------------
+namespace {
+
+constexpr double S1 = -1.66666666666666324348e-01;
+constexpr double S2 = 8.33333333332248946124e-03;
+constexpr double S3 = -1.98412698298579493134e-04;
+constexpr double S4 = 2.75573137070700676789e-06;
+constexpr double S5 = -2.50507602534068634195e-08;
+constexpr double S6 = 1.58969099521155010221e-10;
+constexpr double C1 = 4.16666666666666019037e-02;
+constexpr double C2 = -1.38888888888741095749e-03;
+constexpr double C3 = 2.48015872894767294178e-05;
+constexpr double C4 = -2.75573143513906633035e-07;
+constexpr double C5 = 2.08757232129817482790e-09;
+constexpr double C6 = -1.13596475577881948265e-11;
+constexpr double invpio2 = fromWords(0x3FE45F30, 0x6DC9C883);
+constexpr double pio2_1 = fromWords(0x3FF921FB, 0x54400000);
+constexpr double pio2_1t = fromWords(0x3DD0B461, 0x1A626331);
+constexpr double pio2_2 = fromWords(0x3DD0B461, 0x1A600000);
+constexpr double pio2_2t = fromWords(0x3BA3198A, 0x2E037073);
+constexpr double pio2_3 = fromWords(0x3BA3198A, 0x2E000000);
+constexpr double pio2_3t = fromWords(0x397B839A, 0x252049C1);
+static_assert(invpio2 == 6.36619772367581382433e-01);
+static_assert(pio2_1 == 1.57079632673412561417e+00);
+static_assert(pio2_1t == 6.07710050650619224932e-11);
+
+// sin(x + y) for |x| <= pi/4, y the tail of x (used when iy is 1).
+double kernelSin(double x, double y, int iy) {
+  const double z = x * x;
+  const double w = z * z;
+  const double r = S2 + z * (S3 + z * S4) + z * w * (S5 + z * S6);
+  const double v = z * x;
+  if (iy == 0) return x + v * (S1 + z * r);
+  return x - ((z * (0.5 * y - v * r) - y) - v * S1);
+}
+
+double kernelCos(double x, double y) {
+  const double z = x * x;
+  double w = z * z;
+  const double r = z * (C1 + z * (C2 + z * C3)) + w * w * (C4 + z * (C5 + z * C6));
+  const double hz = 0.5 * z;
+  w = 1.0 - hz;
+  return w + (((1.0 - w) - hz) + (z * r - x * y));
+}
+
+// x - n * pi/2 as y[0] + y[1]; returns n. fdlibm's medium-size reduction (three
+// parts of pi/2), exact for |x| < 2^20 * pi/2.
+int remPio2(double x, double y[2]) {
+  const int32_t ix = hiWord(x) & 0x7fffffff;
+  constexpr double toInt = 6755399441055744.0;  // 1.5 * 2^52: rounds to the nearest integer
+  const double fn = (x * invpio2 + toInt) - toInt;
+  const int n = static_cast<int>(fn);
+  double r = x - fn * pio2_1;
+  double w = fn * pio2_1t;
+  const int32_t j = ix >> 20;
+  y[0] = r - w;
+  int32_t i = j - ((hiWord(y[0]) >> 20) & 0x7ff);
+  if (i > 16) {
+    double t = r;
+    w = fn * pio2_2;
+    r = t - w;
+    w = fn * pio2_2t - ((t - r) - w);
+    y[0] = r - w;
+    i = j - ((hiWord(y[0]) >> 20) & 0x7ff);
+    if (i > 49) {
+      t = r;
+      w = fn * pio2_3;
+      r = t - w;
+      w = fn * pio2_3t - ((t - r) - w);
+      y[0] = r - w;
+    }
+  }
+  y[1] = (r - y[0]) - w;
+  return n;
+}
+
+}  // namespace
+
+double sin(double x) {
+  const int32_t ix = hiWord(x) & 0x7fffffff;
+  if (ix <= 0x3fe921fb) {
+    if (ix < 0x3e500000) return x;  // |x| < 2^-26
+    return kernelSin(x, 0.0, 0);
+  }
+  if (ix >= 0x7ff00000) return x - x;  // NaN or infinity
+  double y[2];
+  switch (remPio2(x, y) & 3) {
+    case 0: return kernelSin(y[0], y[1], 1);
+    case 1: return kernelCos(y[0], y[1]);
+    case 2: return -kernelSin(y[0], y[1], 1);
+    default: return -kernelCos(y[0], y[1]);
+  }
+}
+
+double cos(double x) {
+  const int32_t ix = hiWord(x) & 0x7fffffff;
+  if (ix <= 0x3fe921fb) {
+    if (ix < 0x3e46a09e) return 1.0;  // |x| < 2^-27 * sqrt(2)
+    return kernelCos(x, 0.0);
+  }
+  if (ix >= 0x7ff00000) return x - x;
+  double y[2];
+  switch (remPio2(x, y) & 3) {
+    case 0: return kernelCos(y[0], y[1]);
+    case 1: return -kernelSin(y[0], y[1], 1);
+    case 2: return -kernelCos(y[0], y[1]);
+    default: return kernelSin(y[0], y[1], 1);
+  }
 }
 
 }  // namespace vel::dmath

@@ -13,5 +13,9 @@ double log(double x);
 double pow(double x, double y);
 double log1p(double x);
 double expm1(double x);
+// Sine and cosine (fdlibm's kernels). The argument reduction is exact for |x| below
+// 2^20 * pi/2, which covers every angle the core uses (Box-Muller angles in [0, 2 pi)).
+double sin(double x);
+double cos(double x);
 
 }  // namespace vel::dmath

@@ -79,6 +79,26 @@ TEST(DeterministicMath, LogAgainstExtendedPrecision) {
   }
 }
 
+TEST(DeterministicMath, SinCosAgainstExtendedPrecision) {
+  // The Box-Muller angles lie in [0, 2 pi); the wider range checks the reduction's
+  // second and third steps near multiples of pi/2.
+  for (auto [lo, hi] : {std::pair{-1e-6, 1e-6}, std::pair{0.0, 6.283185307179586}, std::pair{-1e5, 1e5}}) {
+    for (double x : sweep(lo, hi, 100000)) {
+      ASSERT_LT(ulpError(dmath::sin(x), std::sin(static_cast<long double>(x))), kMaxUlp) << "sin(" << x << ")";
+      ASSERT_LT(ulpError(dmath::cos(x), std::cos(static_cast<long double>(x))), kMaxUlp) << "cos(" << x << ")";
+    }
+  }
+  for (int k = 1; k < 2000; ++k) {
+    const double x = k * 1.5707963267948966;
+    ASSERT_LT(ulpError(dmath::sin(x), std::sin(static_cast<long double>(x))), kMaxUlp) << "sin(" << x << ")";
+    ASSERT_LT(ulpError(dmath::cos(x), std::cos(static_cast<long double>(x))), kMaxUlp) << "cos(" << x << ")";
+  }
+  EXPECT_TRUE(std::isnan(dmath::sin(kInf)));
+  EXPECT_TRUE(std::isnan(dmath::cos(kNaN)));
+  EXPECT_EQ(dmath::sin(-0.0), -0.0);
+  EXPECT_EQ(dmath::cos(0.0), 1.0);
+}
+
 TEST(DeterministicMath, Log1pAndExpm1AgainstExtendedPrecision) {
   for (auto [lo, hi] :
        {std::pair{-0.999999, 1.0}, std::pair{-1e-6, 1e-6}, std::pair{1.0, 1e10}, std::pair{-1e-300, 1e-300}}) {

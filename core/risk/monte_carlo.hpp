@@ -1,0 +1,52 @@
+#pragma once
+// The Monte Carlo simulation: the complete projection run once per drawn market path
+// on a plan copy that follows the path, condensed into success rates, wealth bands,
+// sample paths, lifetime-tax percentiles, the surcharge hit rate, spending-cut
+// statistics and guardrail firings.
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "plan/plan.gen.hpp"
+#include "projection/simulate.hpp"
+#include "risk/monte_carlo.gen.hpp"
+
+namespace vel::risk {
+
+// Relative tolerance of risk analysis: a value counts as below a reference only
+// when it is below reference × (1 − 1e-9).
+inline constexpr double kRelativeEpsilon = 1e-9;
+
+using Progress = std::function<void(int64_t done, int64_t total)>;
+
+// Linear interpolation between the closest ranks of an ascending list (0 when empty).
+double percentile(const std::vector<double>& sorted, double p);
+
+// Worst single-year cut, deepest fall from a running peak, years below the first
+// year's level and the lifetime total of a real spending series.
+SpendingCutStats spendingCutStats(const std::vector<double>& series);
+
+// For the 10th, 50th and 90th percentiles of the terminal values, the whole series of
+// the path whose terminal value is nearest (the first such path on a tie).
+SamplePaths samplePathsByPercentile(const std::vector<std::vector<double>>& series,
+                                    const std::vector<double>& terminals);
+
+// Draws all `options.nPaths` paths and projects paths [from, to) of them (clamped),
+// reporting progress after every path whose index is a multiple of 50. `projection`
+// carries the reference data and the risk inputs of every run.
+std::vector<MonteCarloPathOutcome> runMonteCarloPathRange(const plan::Plan& plan,
+                                                          const engine::SimulateOptions& projection,
+                                                          const MonteCarloOptions& options, int64_t from, int64_t to,
+                                                          const Progress& onProgress = {});
+
+// The result from the outcomes of all paths in path order (the years of the first
+// path decide the bands' years).
+MonteCarloResult summarizeMonteCarlo(const std::vector<MonteCarloPathOutcome>& outcomes, int64_t nPaths);
+
+// The empty result: no bands, three empty sample paths.
+MonteCarloResult emptyMonteCarloResult(int64_t nPaths);
+
+MonteCarloResult runMonteCarloPaths(const plan::Plan& plan, const engine::SimulateOptions& projection,
+                                    const MonteCarloOptions& options, const Progress& onProgress = {});
+
+}  // namespace vel::risk
