@@ -7,6 +7,7 @@
 #include "lib/text.hpp"
 #include "projection/model.hpp"
 #include "projection/simulate.hpp"
+#include "risk/providers.hpp"
 #include "rules/accounts/spending_policy.hpp"
 #include "rules/accounts/withdrawal.hpp"
 
@@ -43,6 +44,10 @@ Json simulateJson(const Json& args) {
   // Screens see every trace record unless they ask for none.
   options.trace = !(arg(opts, "trace").is_boolean() && !arg(opts, "trace").get<bool>());
   options.refData = refdata::refDataFromArgs(args);
+  // A risk-based plan reads the built-in risk surface and series unless the caller
+  // passes riskSurface: null (none).
+  const bool noSurface = opts.is_object() && opts.contains("riskSurface") && opts.at("riskSurface").is_null();
+  if (!noSurface) risk::attachProjectionRisk(options, plan, risk::builtInProjectionRisk());
   return simulationResultJson(simulate(plan, options));
 }
 

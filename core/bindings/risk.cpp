@@ -1,26 +1,40 @@
-// Risk analysis at the boundary: seeded draws, Monte Carlo, the cohort backtest and the
-// built-in market history. A plan argument is read through the plan schema once; every
+// Risk analysis at the boundary: seeded draws, Monte Carlo, the cohort backtest, the
+// built-in market history, the risk surface and the plan's own risk, the guardrails
+// reliability check and joint mortality. A plan argument is read through the plan schema once; every
 // path and cohort then runs the typed projection.
+#include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "bindings/args.hpp"
 #include "bindings/registry.hpp"
+#include "projection/compile.hpp"
+#include "refdata/life_table.hpp"
 #include "refdata/store.hpp"
 #include "risk/backtest.hpp"
 #include "risk/draws.hpp"
 #include "risk/history.hpp"
 #include "risk/monte_carlo.hpp"
+#include "risk/mortality.hpp"
+#include "risk/plan_risk.hpp"
+#include "risk/providers.hpp"
+#include "risk/reliability.hpp"
+#include "risk/surface.hpp"
 
 namespace vel::risk {
 namespace {
 
 using namespace ssa::args;
 
-engine::SimulateOptions projectionArgs(const Json& a) {
-  engine::SimulateOptions o;
-  o.refData = refdata::refDataFromArgs(a);
-  return o;
+// The reference data and, unless `riskSurface` is given as null, the built-in risk
+// surface and series, so risk-based plans run with their rails on every path.
+ProjectionInputs projectionArgs(const Json& a) {
+  ProjectionInputs in;
+  in.refData = refdata::refDataFromArgs(a);
+  const bool noSurface = a.is_object() && a.contains("riskSurface") && a.at("riskSurface").is_null();
+  if (!noSurface) in.risk = builtInProjectionRisk();
+  return in;
 }
 
 MonteCarloOptions monteCarloArg(const Json& a) { return record(a, "opts", parseMonteCarloOptions); }
@@ -137,6 +151,171 @@ Json exportUnadjustedSpendPath(const Json& a) {
   return out;
 }
 
+// ---------------------------------------------------------------------------
+// The risk surface, the plan's own risk and the reliability check
+
+RiskDrawState drawStateArg(const Json& a) { return record(a, "state", parseRiskDrawState); }
+
+// {surface?}: the given surface, else the built-in one.
+RiskSurface surfaceArg(const Json& a) {
+  return find(a, "surface") ? record(a, "surface", parseRiskSurface) : builtInRiskSurface();
+}
+
+Json exportGetRiskSurface(const Json&) { return toJson(builtInRiskSurface()); }
+Json exportRiskSeries(const Json&) {
+  const RiskSeriesRef ref = builtInRiskSeries();
+  return {{"series", toJson(*ref.series)}, {"seriesId", ref.seriesId}};
+}
+
+// {series? | seriesId?, nPaths?, seed?, blockYears?, failureDefinition?}
+Json exportSolveRiskSurface(const Json& a) {
+  const HistoricalReturnSeries series =
+      find(a, "series") ? record(a, "series", parseHistoricalReturnSeries) : historicalSeriesById(text(a, "seriesId"));
+  SurfaceSolveOptions o;
+  o.seriesId = text(a, "seriesId", series.id);
+  o.nPaths = optInteger(a, "nPaths").value_or(o.nPaths);
+  o.seed = numberOr(a, "seed", o.seed);
+  o.blockYears = optInteger(a, "blockYears").value_or(o.blockYears);
+  o.failureDefinition = text(a, "failureDefinition", o.failureDefinition);
+  return toJson(solveRiskSurface(series, o));
+}
+
+Json exportRiskSurfaceFingerprint(const Json& a) {
+  return riskSurfaceFingerprint(record(a, "provenance", parseRiskSurfaceProvenance));
+}
+Json exportLookupRisk(const Json& a) { return lookupRisk(surfaceArg(a), record(a, "question", parseRiskQuestion)); }
+Json exportRiskAtCapital(const Json& a) { return riskAtCapital(surfaceArg(a), drawStateArg(a), number(a, "capital")); }
+Json exportCapitalForRisk(const Json& a) {
+  return orNull(capitalForRisk(surfaceArg(a), drawStateArg(a), number(a, "risk")));
+}
+Json exportSpendForRisk(const Json& a) {
+  return orNull(spendForRisk(surfaceArg(a), drawStateArg(a), number(a, "risk"), number(a, "capital")));
+}
+
+// {plan, refData?, currentYear?, seriesId?, equityShare?, nPaths?, seed?, blockYears?}:
+// the plan's risk from its baseline (the plan projected without rails).
+Json exportComputePlanRisk(const Json& a) {
+  const engine::EnginePlan plan = engine::compilePlan(planRecord(a));
+  engine::SimulateOptions o;
+  o.refData = refdata::refDataFromArgs(a);
+  o.currentYear = optInteger(a, "currentYear");
+  o.validateInput = false;
+  const engine::SimulationResult baseline = engine::simulate(plan, o);
+  const HistoricalReturnSeries& series = historicalSeriesById(text(a, "seriesId"));
+  PlanRiskOptions p;
+  p.seriesId = series.id;
+  p.equityShare = numberOr(a, "equityShare", engine::portfolioEquityShare(plan, plan.startYear));
+  p.nPaths = optInteger(a, "nPaths").value_or(p.nPaths);
+  p.seed = numberOr(a, "seed", p.seed);
+  p.blockYears = optInteger(a, "blockYears").value_or(p.blockYears);
+  return toJson(computePlanRisk(plan, baseline, series, p));
+}
+
+PlanRisk planRiskArg(const Json& a) { return record(a, "planRisk", parsePlanRisk); }
+Json exportPlanRiskAtCapital(const Json& a) {
+  return orNull(
+      planRiskAtCapital(planRiskArg(a), integer(a, "year"), number(a, "capital"), numberOr(a, "spendMultiplier", 1)));
+}
+Json exportCapitalAtPlanRisk(const Json& a) {
+  return orNull(
+      capitalAtPlanRisk(planRiskArg(a), integer(a, "year"), number(a, "risk"), numberOr(a, "spendMultiplier", 1)));
+}
+Json exportSpendMultiplierAtPlanRisk(const Json& a) {
+  return orNull(spendMultiplierAtPlanRisk(planRiskArg(a), integer(a, "year"), number(a, "capital"), number(a, "risk")));
+}
+Json exportSpendMultiplierVsBaseline(const Json& a) {
+  return orNull(spendMultiplierVsBaseline(planRiskArg(a), integer(a, "year"), number(a, "spending")));
+}
+Json exportBaselineSpendForYear(const Json& a) {
+  return orNull(baselineSpendForYear(planRiskArg(a), integer(a, "year")));
+}
+Json exportPlanRiskFingerprint(const Json& a) { return planRiskFingerprint(planRiskArg(a)); }
+
+// {plan, refData?, surface?, seriesId? (bootstrap; none: the normal model), options}:
+// the baseline is the plan projected with validation off and no current year.
+Json exportAuditRiskRails(const Json& a) {
+  const plan::Plan plan = planRecord(a);
+  const ProjectionInputs inputs = projectionArgs(a);
+  const PlanRun baseline = projectPlanCopy(plan, inputs, std::nullopt);
+  const std::optional<std::string> seriesId = optText(a, "seriesId");
+  const HistoricalReturnSeries* series = seriesId ? &historicalSeriesById(*seriesId) : nullptr;
+  return toJson(auditRiskRails(plan, baseline.result, inputs, surfaceArg(a), series,
+                               record(a, "options", parseRiskAuditOptions)));
+}
+
+// ---------------------------------------------------------------------------
+// Mortality
+
+const refdata::PeriodLifeTable& lifeTable() { return refdata::ssaPeriodLifeTable(); }
+
+std::optional<Sex> sexArg(const Json& a) {
+  const std::optional<std::string> s = optText(a, "sex");
+  Sex sex;
+  if (s && fromString(*s, sex)) return sex;
+  return std::nullopt;
+}
+
+Json exportDeathProbability(const Json& a) { return deathProbability(lifeTable(), number(a, "age"), sexArg(a)); }
+Json exportDeathAgeDistribution(const Json& a) {
+  return toJson(deathAgeDistribution(lifeTable(), number(a, "currentAge"), sexArg(a)));
+}
+Json exportDeathAgeDistributionFor(const Json& a) {
+  return toJson(deathAgeDistributionFor(lifeTable(), record(a, "person", parseMortalityPerson)));
+}
+Json exportNormalCdf(const Json& a) { return normalCdf(number(a, "x")); }
+Json exportNormalCdfErfc(const Json& a) { return normalCdfErfc(number(a, "x")); }
+Json exportInverseNormalCdf(const Json& a) {
+  const double x = inverseNormalCdf(number(a, "p"));
+  return std::isfinite(x) ? Json(x) : Json(nullptr);
+}
+Json exportCopulaJointDistribution(const Json& a) {
+  Json out = Json::array();
+  for (const auto& row :
+       copulaJointDistribution(numberList(a, "marginalA"), numberList(a, "marginalB"), number(a, "rho")))
+    out.push_back(numbers(row));
+  return out;
+}
+Json exportHouseholdSurvivorWeights(const Json& a) {
+  schema::Context ctx;
+  SurvivorWeightsInput in;
+  if (!parseSurvivorWeightsInput(a, in, ctx)) throw Error(recordIssuesReport("householdSurvivorWeights", ctx.issues));
+  return toJson(householdSurvivorWeights(lifeTable(), in));
+}
+Json exportWithFirstDeathProbability(const Json& a) {
+  return toJson(withFirstDeathProbability(record(a, "weights", parseSurvivorWeights), number(a, "p")));
+}
+
+Json drawsJson(const std::vector<std::vector<std::optional<int64_t>>>& draws) {
+  Json out = Json::array();
+  for (const auto& d : draws) {
+    Json ages = Json::array();
+    for (const auto& age : d) ages.push_back(orNull(age));
+    out.push_back(std::move(ages));
+  }
+  return out;
+}
+std::vector<std::optional<int64_t>> agesOf(const Json& list, const char* key) {
+  std::vector<std::optional<int64_t>> out;
+  if (!list.is_array()) throw Error(std::string("The value of ") + key + " must be a list.");
+  for (const Json& v : list) out.push_back(v.is_null() ? std::nullopt : std::optional<int64_t>(toInteger(v, key)));
+  return out;
+}
+
+Json exportDrawDeathAges(const Json& a) {
+  schema::Context ctx;
+  DeathAgeDrawOptions o;
+  if (!parseDeathAgeDrawOptions(a, o, ctx)) throw Error(recordIssuesReport("drawDeathAges", ctx.issues));
+  return drawsJson(drawDeathAges(lifeTable(), o));
+}
+Json exportPlanWithDeathAges(const Json& a) {
+  return plan::toJson(planWithDeathAges(planRecord(a), agesOf(list(a, "deathAges"), "deathAges")));
+}
+Json exportMaxHorizonForDraws(const Json& a) {
+  std::vector<std::vector<std::optional<int64_t>>> draws;
+  for (const Json& d : list(a, "draws")) draws.push_back(agesOf(d, "draws"));
+  return maxHorizonForDraws(planRecord(a), draws);
+}
+
 }  // namespace
 
 VEL_EXPORT("mulberry32", exportMulberry32);
@@ -155,5 +334,34 @@ VEL_EXPORT("defaultBacktestAllocation", exportDefaultBacktestAllocation);
 VEL_EXPORT("runCohortBacktest", exportRunCohortBacktest);
 VEL_EXPORT("quickBacktest", exportQuickBacktest);
 VEL_EXPORT("unadjustedSpendPath", exportUnadjustedSpendPath);
+
+VEL_EXPORT("getRiskSurface", exportGetRiskSurface);
+VEL_EXPORT("riskSeries", exportRiskSeries);
+VEL_EXPORT("solveRiskSurface", exportSolveRiskSurface);
+VEL_EXPORT("riskSurfaceFingerprint", exportRiskSurfaceFingerprint);
+VEL_EXPORT("lookupRisk", exportLookupRisk);
+VEL_EXPORT("riskAtCapital", exportRiskAtCapital);
+VEL_EXPORT("capitalForRisk", exportCapitalForRisk);
+VEL_EXPORT("spendForRisk", exportSpendForRisk);
+VEL_EXPORT("computePlanRisk", exportComputePlanRisk);
+VEL_EXPORT("planRiskAtCapital", exportPlanRiskAtCapital);
+VEL_EXPORT("capitalAtPlanRisk", exportCapitalAtPlanRisk);
+VEL_EXPORT("spendMultiplierAtPlanRisk", exportSpendMultiplierAtPlanRisk);
+VEL_EXPORT("spendMultiplierVsBaseline", exportSpendMultiplierVsBaseline);
+VEL_EXPORT("baselineSpendForYear", exportBaselineSpendForYear);
+VEL_EXPORT("planRiskFingerprint", exportPlanRiskFingerprint);
+VEL_EXPORT("auditRiskRails", exportAuditRiskRails);
+VEL_EXPORT("deathProbability", exportDeathProbability);
+VEL_EXPORT("deathAgeDistribution", exportDeathAgeDistribution);
+VEL_EXPORT("deathAgeDistributionFor", exportDeathAgeDistributionFor);
+VEL_EXPORT("normalCdf", exportNormalCdf);
+VEL_EXPORT("normalCdfErfc", exportNormalCdfErfc);
+VEL_EXPORT("inverseNormalCdf", exportInverseNormalCdf);
+VEL_EXPORT("copulaJointDistribution", exportCopulaJointDistribution);
+VEL_EXPORT("householdSurvivorWeights", exportHouseholdSurvivorWeights);
+VEL_EXPORT("withFirstDeathProbability", exportWithFirstDeathProbability);
+VEL_EXPORT("drawDeathAges", exportDrawDeathAges);
+VEL_EXPORT("planWithDeathAges", exportPlanWithDeathAges);
+VEL_EXPORT("maxHorizonForDraws", exportMaxHorizonForDraws);
 
 }  // namespace vel::risk

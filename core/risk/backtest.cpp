@@ -55,9 +55,9 @@ struct CohortRun {
   int64_t missingBefore = 0;
 };
 
-CohortRun runCohort(const plan::Plan& plan, const engine::SimulateOptions& projection,
-                    const HistoricalReturnSeries& series, const std::vector<double>& blended, size_t start,
-                    size_t count, int64_t before, int64_t currentYear) {
+CohortRun runCohort(const plan::Plan& plan, const ProjectionInputs& projection, const HistoricalReturnSeries& series,
+                    const std::vector<double>& blended, size_t start, size_t count, int64_t before,
+                    int64_t currentYear) {
   std::vector<double> returns(blended.begin() + static_cast<std::ptrdiff_t>(start),
                               blended.begin() + static_cast<std::ptrdiff_t>(start + count));
   std::vector<double> inflation, returnsBefore, inflationBefore;
@@ -77,7 +77,7 @@ CohortRun runCohort(const plan::Plan& plan, const engine::SimulateOptions& proje
 
 }  // namespace
 
-BacktestResult runCohortBacktest(const plan::Plan& plan, const engine::SimulateOptions& projection,
+BacktestResult runCohortBacktest(const plan::Plan& plan, const ProjectionInputs& projection,
                                  const HistoricalReturnSeries& series, const BacktestOptions& options) {
   const auto rows = static_cast<int64_t>(series.rows.size());
   const int64_t horizon = plan.retirement.horizonYears;
@@ -191,7 +191,7 @@ BacktestResult runCohortBacktest(const plan::Plan& plan, const engine::SimulateO
   return r;
 }
 
-std::optional<QuickBacktest> quickBacktest(const plan::Plan& plan, const engine::SimulateOptions& projection,
+std::optional<QuickBacktest> quickBacktest(const plan::Plan& plan, const ProjectionInputs& projection,
                                            int64_t currentYear) {
   try {
     BacktestOptions o;

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "plan/plan.gen.hpp"
-#include "projection/simulate.hpp"
 #include "risk/history.gen.hpp"
+#include "risk/plan_runs.hpp"
 
 namespace vel::risk {
 
@@ -17,12 +17,12 @@ namespace vel::risk {
 plan::Plan cohortPlan(const plan::Plan& plan, const std::vector<double>& returns, const std::vector<double>& inflation,
                       const std::vector<double>& returnsBefore, const std::vector<double>& inflationBefore);
 
-BacktestResult runCohortBacktest(const plan::Plan& plan, const engine::SimulateOptions& projection,
+BacktestResult runCohortBacktest(const plan::Plan& plan, const ProjectionInputs& projection,
                                  const HistoricalReturnSeries& series, const BacktestOptions& options);
 
 // The backtest on the first built-in series with the default allocation; none when no
 // cohort fits or the backtest fails. The current year is the caller's.
-std::optional<QuickBacktest> quickBacktest(const plan::Plan& plan, const engine::SimulateOptions& projection,
+std::optional<QuickBacktest> quickBacktest(const plan::Plan& plan, const ProjectionInputs& projection,
                                            int64_t currentYear);
 
 // Per year the spending with inflation adjustments only (none until the first year

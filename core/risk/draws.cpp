@@ -46,6 +46,20 @@ double Mulberry32::gaussian(double mean, double sd) {
   return mean + r * dmath::cos(theta) * sd;
 }
 
+void Mulberry32::skip(uint64_t uniforms) { state_ += static_cast<uint32_t>(uniforms) * 0x6D2B79F5u; }
+
+void Mulberry32::skipGaussians(uint64_t count) {
+  if (count == 0) return;
+  // A call without a cached half draws a pair; the next takes the cache.
+  uint64_t pending = count;
+  if (cachedNormal_) {
+    cachedNormal_.reset();
+    --pending;
+  }
+  skip(2 * (pending / 2));
+  if (pending % 2 == 1) gaussian(0, 1);
+}
+
 double Mulberry32::standardNormal() {
   const double u1 = std::max(kMinUniform, (*this)());
   const double u2 = (*this)();
@@ -81,9 +95,16 @@ std::vector<double> blendedReturns(const HistoricalReturnSeries& series, const A
 }
 
 std::vector<ReturnPath> generateReturnPaths(const plan::Plan& plan, const MonteCarloOptions& options) {
+  return generateReturnPaths(plan, options, 0, options.nPaths);
+}
+
+std::vector<ReturnPath> generateReturnPaths(const plan::Plan& plan, const MonteCarloOptions& options, int64_t from,
+                                            int64_t to) {
   const int64_t horizon = plan.retirement.horizonYears;
   std::vector<ReturnPath> paths;
   if (horizon <= 0 || options.nPaths <= 0) return paths;
+  from = std::clamp<int64_t>(from, 0, options.nPaths);
+  to = std::clamp<int64_t>(to, from, options.nPaths);
   Mulberry32 g(options.seed);
   const bool bootstrap = options.model == "bootstrap" && options.series && options.allocation &&
                          static_cast<int64_t>(options.series->rows.size()) >= options.blockYears;
@@ -96,8 +117,15 @@ std::vector<ReturnPath> generateReturnPaths(const plan::Plan& plan, const MonteC
   }
   const engine::RateTable target = engine::rateTableOf(plan.retirement.targetReturn);
   const double sd = options.stdDev.value_or(0);
+  // Every bootstrap path takes one uniform per block; every normal path one gaussian a year.
+  auto skipPaths = [&](Mulberry32& gen, int64_t years) {
+    const auto n = static_cast<uint64_t>(from);
+    if (bootstrap) gen.skip(n * static_cast<uint64_t>((years + options.blockYears - 1) / options.blockYears));
+    else gen.skipGaussians(n * static_cast<uint64_t>(years));
+  };
+  skipPaths(g, horizon);
 
-  paths.resize(static_cast<size_t>(options.nPaths));
+  paths.resize(static_cast<size_t>(to - from));
   for (ReturnPath& path : paths) {
     if (bootstrap) {
       BootstrapDraw d = blockBootstrap(blended, inflations, horizon, options.blockYears, g);
@@ -117,6 +145,7 @@ std::vector<ReturnPath> generateReturnPaths(const plan::Plan& plan, const MonteC
   if (before > 0) {
     // A second generator, so the retirement years never depend on the years before.
     Mulberry32 g2(static_cast<double>(seedState(options.seed)) + kAccumulationSeedOffset);
+    skipPaths(g2, before);
     for (ReturnPath& path : paths) {
       if (bootstrap) {
         BootstrapDraw d = blockBootstrap(blended, inflations, before, options.blockYears, g2);

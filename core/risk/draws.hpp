@@ -30,6 +30,12 @@ public:
   // A standard normal from two fresh uniforms; the cache is neither read nor filled.
   double standardNormal();
 
+  // As if `uniforms` uniforms had been drawn: the state is a counter, so skipping is
+  // one multiply.
+  void skip(uint64_t uniforms);
+  // As if `count` gaussian() calls had been made.
+  void skipGaussians(uint64_t count);
+
 private:
   uint32_t state_;
   std::optional<double> cachedNormal_;
@@ -54,6 +60,11 @@ std::vector<double> blendedReturns(const HistoricalReturnSeries& series, const A
 // around the plan's own return schedule, or the block bootstrap over a series when the
 // options ask for it and carry a series of at least `blockYears` rows and an allocation.
 std::vector<ReturnPath> generateReturnPaths(const plan::Plan& plan, const MonteCarloOptions& options);
+// Paths [from, to) of the same run (clamped to the path count), drawn without drawing
+// the ones before: each path uses a fixed number of draws, so the generators skip
+// ahead. A worker projecting a share of the paths draws only its share.
+std::vector<ReturnPath> generateReturnPaths(const plan::Plan& plan, const MonteCarloOptions& options, int64_t from,
+                                            int64_t to);
 
 // A copy of the plan whose return (and, with the path's inflation, inflation and
 // cost-of-living) schedules follow the path, every account's own return settings

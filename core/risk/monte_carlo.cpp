@@ -69,21 +69,20 @@ SamplePaths samplePathsByPercentile(const std::vector<std::vector<double>>& seri
                      .p90 = nearest(percentile(sorted, 90))};
 }
 
-std::vector<MonteCarloPathOutcome> runMonteCarloPathRange(const plan::Plan& plan,
-                                                          const engine::SimulateOptions& projection,
+std::vector<MonteCarloPathOutcome> runMonteCarloPathRange(const plan::Plan& plan, const ProjectionInputs& projection,
                                                           const MonteCarloOptions& options, int64_t from, int64_t to,
                                                           const Progress& onProgress) {
   std::vector<MonteCarloPathOutcome> out;
   if (plan.retirement.horizonYears <= 0 || options.nPaths <= 0) return out;
-  // Every path is drawn, whichever range is projected, so that a range run in one
-  // worker sees the same paths as a single run.
-  const std::vector<ReturnPath> paths = generateReturnPaths(plan, options);
+  // Only the range is drawn; the generators skip the paths before it, so a range run
+  // in one worker sees the same paths as a single run.
   from = std::clamp<int64_t>(from, 0, options.nPaths);
   to = std::clamp<int64_t>(to, from, options.nPaths);
+  const std::vector<ReturnPath> paths = generateReturnPaths(plan, options, from, to);
   out.reserve(static_cast<size_t>(to - from));
   for (int64_t k = from; k < to; ++k) {
     const PlanRun run =
-        projectPlanCopy(applyReturnPath(plan, paths[static_cast<size_t>(k)]), projection, options.currentYear);
+        projectPlanCopy(applyReturnPath(plan, paths[static_cast<size_t>(k - from)]), projection, options.currentYear);
     MonteCarloPathOutcome o;
     o.path = k;
     const auto& years = run.result.yearResults;
@@ -209,7 +208,7 @@ MonteCarloResult summarizeMonteCarlo(const std::vector<MonteCarloPathOutcome>& o
   return r;
 }
 
-MonteCarloResult runMonteCarloPaths(const plan::Plan& plan, const engine::SimulateOptions& projection,
+MonteCarloResult runMonteCarloPaths(const plan::Plan& plan, const ProjectionInputs& projection,
                                     const MonteCarloOptions& options, const Progress& onProgress) {
   if (plan.retirement.horizonYears <= 0 || options.nPaths <= 0) return emptyMonteCarloResult(options.nPaths);
   return summarizeMonteCarlo(runMonteCarloPathRange(plan, projection, options, 0, options.nPaths, onProgress),

@@ -8,16 +8,15 @@
 #include <vector>
 
 #include "plan/plan.gen.hpp"
-#include "projection/simulate.hpp"
 #include "risk/monte_carlo.gen.hpp"
+#include "risk/plan_runs.hpp"
+#include "risk/progress.hpp"
 
 namespace vel::risk {
 
 // Relative tolerance of risk analysis: a value counts as below a reference only
 // when it is below reference × (1 − 1e-9).
 inline constexpr double kRelativeEpsilon = 1e-9;
-
-using Progress = std::function<void(int64_t done, int64_t total)>;
 
 // Linear interpolation between the closest ranks of an ascending list (0 when empty).
 double percentile(const std::vector<double>& sorted, double p);
@@ -33,9 +32,9 @@ SamplePaths samplePathsByPercentile(const std::vector<std::vector<double>>& seri
 
 // Draws all `options.nPaths` paths and projects paths [from, to) of them (clamped),
 // reporting progress after every path whose index is a multiple of 50. `projection`
-// carries the reference data and the risk inputs of every run.
-std::vector<MonteCarloPathOutcome> runMonteCarloPathRange(const plan::Plan& plan,
-                                                          const engine::SimulateOptions& projection,
+// carries the reference data and the risk inputs of every run (the risk surface keeps
+// a risk-based plan's rails working on every path).
+std::vector<MonteCarloPathOutcome> runMonteCarloPathRange(const plan::Plan& plan, const ProjectionInputs& projection,
                                                           const MonteCarloOptions& options, int64_t from, int64_t to,
                                                           const Progress& onProgress = {});
 
@@ -46,7 +45,7 @@ MonteCarloResult summarizeMonteCarlo(const std::vector<MonteCarloPathOutcome>& o
 // The empty result: no bands, three empty sample paths.
 MonteCarloResult emptyMonteCarloResult(int64_t nPaths);
 
-MonteCarloResult runMonteCarloPaths(const plan::Plan& plan, const engine::SimulateOptions& projection,
+MonteCarloResult runMonteCarloPaths(const plan::Plan& plan, const ProjectionInputs& projection,
                                     const MonteCarloOptions& options, const Progress& onProgress = {});
 
 }  // namespace vel::risk

@@ -5,11 +5,12 @@
 
 namespace vel::risk {
 
-PlanRun projectPlanCopy(const plan::Plan& copy, const engine::SimulateOptions& base,
-                        std::optional<int64_t> currentYear) {
+PlanRun projectPlanCopy(const plan::Plan& copy, const ProjectionInputs& inputs, std::optional<int64_t> currentYear) {
   PlanRun run;
   run.plan = engine::compilePlan(copy);
-  engine::SimulateOptions options = base;
+  engine::SimulateOptions options;
+  options.refData = inputs.refData;
+  attachProjectionRisk(options, run.plan, inputs.risk);
   options.currentYear = currentYear;
   options.validateInput = false;
   run.currentYear = currentYear            ? *currentYear
@@ -21,9 +22,11 @@ PlanRun projectPlanCopy(const plan::Plan& copy, const engine::SimulateOptions& b
   return run;
 }
 
-engine::EssentialsFloorCheck floorCheck(const PlanRun& run) {
+engine::EssentialsFloorCheck floorCheck(const PlanRun& run) { return floorCheck(run, run.currentYear); }
+
+engine::EssentialsFloorCheck floorCheck(const PlanRun& run, int64_t currentYear) {
   return engine::checkEssentialsFloor(run.plan, run.plan.costs, engine::resultRowFacts(run.result),
-                                      run.result.summary.moneyLastedFullHorizon, run.currentYear);
+                                      run.result.summary.moneyLastedFullHorizon, currentYear);
 }
 
 }  // namespace vel::risk

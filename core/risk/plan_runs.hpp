@@ -8,8 +8,16 @@
 #include "projection/model.hpp"
 #include "projection/result_checks.hpp"
 #include "projection/simulate.hpp"
+#include "refdata/store.hpp"
+#include "risk/providers.hpp"
 
 namespace vel::risk {
+
+// What every projection of a risk run reads besides the plan copy.
+struct ProjectionInputs {
+  refdata::RefDataHandle refData{};  // the built-in bundle when empty
+  ProjectionRisk risk{};             // no surface: risk-based rails stay dormant
+};
 
 struct PlanRun {
   engine::EnginePlan plan;
@@ -17,14 +25,13 @@ struct PlanRun {
   int64_t currentYear = 0;  // the year taken as the present (for the floor check)
 };
 
-// `base` carries the reference data and the risk surface / plan-risk factory; its
-// current year and validation are replaced by `currentYear` (absent: the plan's
-// meta.updatedAt year) and false.
-PlanRun projectPlanCopy(const plan::Plan& copy, const engine::SimulateOptions& base,
-                        std::optional<int64_t> currentYear);
+// Projected with validation off from `currentYear` (absent: the plan's meta.updatedAt
+// year); a risk-based plan copy computes its own plan risk from its own baseline.
+PlanRun projectPlanCopy(const plan::Plan& copy, const ProjectionInputs& inputs, std::optional<int64_t> currentYear);
 
-// The essentials-floor check of a run.
+// The essentials-floor check of a run, with the run's current year or another.
 engine::EssentialsFloorCheck floorCheck(const PlanRun& run);
+engine::EssentialsFloorCheck floorCheck(const PlanRun& run, int64_t currentYear);
 
 // Wealth of a projected year: investments, homes and rentals at the year's end.
 inline double yearWealth(const engine::YearResult& y) {

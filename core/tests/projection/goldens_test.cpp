@@ -314,7 +314,9 @@ TEST(GoldenProjection, RiskBasedRailsWithAnExplicitSurface) {
   EXPECT_TRUE(r["diagnostics"].empty());
 
   // Without a surface the rails stay dormant and the line items are paid.
-  const Json dormant = bindings::callValue("simulate", fixture);
+  Json withoutSurface = fixture;
+  withoutSurface["options"]["riskSurface"] = nullptr;
+  const Json dormant = bindings::callValue("simulate", withoutSurface);
   EXPECT_EQ(dormant["yearResults"][3]["spendingPolicy"]["note"],
             "Risk-based rails: dormant — no risk surface has been solved for this plan yet.");
   EXPECT_NEAR(at(dormant["yearResults"][3], "/budget"), planned, 1e-6);

@@ -196,6 +196,28 @@ TEST(GenerateReturnPaths, BootstrapNeedsSeriesAllocationAndEnoughRows) {
   EXPECT_TRUE(generateReturnPaths(none, normalOptions(5, 0.1)).empty());
 }
 
+// A share of the paths, as one worker draws it, equals the same paths of the whole
+// run: the generators skip ahead by the draws of the paths before the share.
+TEST(GenerateReturnPaths, ASharedRunDrawsTheSamePaths) {
+  const plan::Plan p = planWith(Json::parse(R"({"retirement": {"startYear": 2029, "horizonYears": 31}})"));
+  MonteCarloOptions normal = normalOptions(9, 0.12);
+  normal.currentYear = 2026;  // three years before the start
+  MonteCarloOptions boot = normal;
+  boot.model = "bootstrap";
+  boot.series = historicalSeries().front();
+  boot.allocation = defaultBacktestAllocation();
+  boot.blockYears = 4;
+  for (const MonteCarloOptions& o : {normal, boot}) {
+    const auto whole = generateReturnPaths(p, o);
+    for (auto [from, to] : {std::pair{0, 3}, std::pair{3, 4}, std::pair{4, 9}, std::pair{7, 12}}) {
+      const auto share = generateReturnPaths(p, o, from, to);
+      ASSERT_EQ(share.size(), static_cast<size_t>(std::min(to, 9) - from));
+      for (size_t i = 0; i < share.size(); ++i)
+        EXPECT_EQ(share[i], whole[static_cast<size_t>(from) + i]) << (o.model ? "bootstrap" : "normal") << " " << from;
+    }
+  }
+}
+
 TEST(ApplyReturnPath, PathGovernsEveryAccountAndTheInputStays) {
   const plan::Plan p = planWith(Json::parse(R"({"investments": [{"id": "inv1", "description": "IRA",
       "bucket": "traditional-ira", "balance": 1000, "ownedBy": "primary", "ratePerYear": 0.03,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "../support/plan_record.hpp"
@@ -11,13 +12,15 @@
 #include "risk/draws.hpp"
 #include "risk/history.hpp"
 #include "risk/plan_runs.hpp"
+#include "risk/providers.hpp"
 
 namespace vel::risk {
 namespace {
 
 constexpr int64_t kCurrentYear = 2026;
 
-engine::SimulateOptions projection() { return engine::SimulateOptions{}; }
+// No risk surface: a risk-based plan's rails stay dormant.
+ProjectionInputs projection() { return ProjectionInputs{}; }
 
 MonteCarloOptions normal(int64_t paths, double sd) {
   MonteCarloOptions o;
@@ -170,6 +173,19 @@ TEST(MonteCarlo, BootstrapPathsCarryHistoricalInflation) {
   EXPECT_GT(r.successRate, 0.2);
   EXPECT_LT(r.successRate, 0.95);
   for (const PercentileBand& b : r.bands) EXPECT_LE(b.p10, b.p90);
+}
+
+// The built-in surface travels with every path, so a risk-based plan's rails act in
+// the Monte Carlo run as they do in the plan's own projection.
+TEST(MonteCarlo, RiskBasedRailsActOnEveryPath) {
+  const plan::Plan p = plan::buildExamplePlan("comprehensive-couple", "2026-05-01T09:30:00.000Z");
+  ASSERT_TRUE(std::holds_alternative<plan::RiskBasedSpending>(p.retirement.spendingPolicy.value));
+  const MonteCarloResult dormant = runMonteCarloPaths(p, projection(), normal(20, 0.12));
+  const MonteCarloResult active =
+      runMonteCarloPaths(p, ProjectionInputs{.risk = builtInProjectionRisk()}, normal(20, 0.12));
+  EXPECT_FALSE(dormant.guardrailFirings);
+  ASSERT_TRUE(active.guardrailFirings);
+  EXPECT_EQ(active.guardrailFirings->yearLabels.size(), active.bands.size());
 }
 
 }  // namespace
