@@ -1,6 +1,7 @@
 // Browser tests of the built interface in Debian's Chromium, driven by playwright-core,
 // with the in-page host stand-in (no native host). Playwright gives each run a fresh
 // profile. Prints "browser: N passed, M failed".
+import { execFileSync } from 'node:child_process';
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -194,6 +195,77 @@ await check('a stored text size is applied to the main window at start', async (
   expectEqual(await page.evaluate(() => document.documentElement.dataset.theme), 'light', 'theme');
 });
 
+// The background-worker protocol, driven through the page's own Monte Carlo client on
+// a harness page (tests/e2e/workers) built beside the interface.
+execFileSync('npx', ['vite', 'build', '--config', 'tests/e2e/workers/vite.config.ts'], { stdio: 'inherit' });
+const harness = await serveDist('build/e2e-workers');
+const harnessOrigin = `http://127.0.0.1:${harness.address().port}`;
+
+await check(
+  'the Monte Carlo worker reports progress, drops superseded replies, passes errors on and falls back to the page',
+  async (page) => {
+    await page.goto(`${harnessOrigin}/index.html`);
+    await page.waitForFunction(() => document.body.dataset.ready === 'true');
+    const out = await page.evaluate(async () => {
+      const { loadCore, buildExamplePlan, MonteCarloClient } = window.velHarness;
+      const core = await loadCore();
+      const plan = buildExamplePlan(core, 'single-retiree', '2026-05-01T09:30:00.000Z');
+      const opts = { nPaths: 120, stdDev: 0.12, seed: 42, blockYears: 5, currentYear: 2026 };
+      const progress = [];
+      const stored = [];
+      const client = new MonteCarloClient({
+        onProgress: (p) => progress.push(`${p.done}/${p.total}`),
+        onLatest: (r) => stored.push(r),
+      });
+      // Two requests in quick succession: the first finishes but is not stored.
+      const [first, second] = await Promise.all([
+        client.run(plan, undefined, { ...opts, nPaths: 60 }),
+        client.run(plan, undefined, opts),
+      ]);
+      // No standard deviation for the normal model: the worker's error reaches the caller.
+      const failed = await client.run(plan, undefined, { nPaths: 10, seed: 42, blockYears: 5 });
+      const split = await new MonteCarloClient({ workers: 3 }).run(plan, undefined, opts);
+      let creationFailures = 0;
+      const fallback = await new MonteCarloClient({
+        createWorker: () => {
+          throw new Error('workers are switched off');
+        },
+        onWorkerCreateFailed: () => creationFailures++,
+      }).run(plan, undefined, opts);
+      const direct = JSON.stringify(core.call('runMonteCarloPaths', { plan, opts }));
+      client.terminate();
+      return {
+        progress,
+        storedCount: stored.length,
+        storedIsSecond: stored.length === 1 && JSON.stringify(stored[0]) === JSON.stringify(second.result),
+        first: { latest: first.latest, hasResult: first.result !== null, nPaths: first.result?.nPaths },
+        second: { latest: second.latest, ranOn: second.ranOn, same: JSON.stringify(second.result) === direct },
+        failed: { result: failed.result, error: failed.error, latest: failed.latest },
+        split: { same: JSON.stringify(split.result) === direct, ranOn: split.ranOn },
+        fallback: { same: JSON.stringify(fallback.result) === direct, ranOn: fallback.ranOn, creationFailures },
+      };
+    });
+    expectEqual(out.progress.join(' '), '0/120 50/120 100/120', 'progress of the latest request');
+    expectEqual(out.first.latest, false, 'the superseded request is not the latest');
+    expectEqual(out.first.hasResult && out.first.nPaths === 60, true, 'the superseded run still returns to its caller');
+    expectEqual(out.storedCount, 1, 'results stored');
+    expectEqual(out.storedIsSecond, true, "the stored result is the latest request's");
+    expectEqual(out.second.latest && out.second.ranOn === 'worker', true, 'the latest request ran in the worker');
+    expectEqual(out.second.same, true, "worker result equals the page core's");
+    expectEqual(out.failed.result, null, 'failed run has no result');
+    expectEqual(
+      out.failed.error,
+      'generateReturnPaths: the normal model needs a standard deviation (stdDev).',
+      'error',
+    );
+    expectEqual(out.split.same && out.split.ranOn === 'worker', true, 'three workers give the one-worker result');
+    expectEqual(out.fallback.ranOn, 'page', 'fallback ran on the page thread');
+    expectEqual(out.fallback.same, true, 'fallback result');
+    expectEqual(out.fallback.creationFailures, 1, 'creation failure recorded once');
+  },
+);
+
+harness.close();
 await browser.close();
 server.close();
 console.log(`browser: ${passed} passed, ${failed} failed`);

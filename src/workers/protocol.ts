@@ -1,0 +1,32 @@
+// The one message protocol of the background workers that run the projection many
+// times. A request carries a number chosen by the client; every reply echoes it and
+// carries exactly one of progress, a result or an error.
+
+export interface Progress {
+  done: number;
+  total: number;
+}
+
+export interface EngineWorkerRequestBase {
+  requestId: number;
+  plan: unknown;
+  /** The reference data in force: its fingerprint, or a bundle. */
+  refData?: unknown;
+}
+
+export type EngineWorkerReply<R> =
+  { requestId: number; progress: Progress } | { requestId: number; result: R } | { requestId: number; error: string };
+
+export type ReplyKind = 'progress' | 'error' | 'result';
+
+/** Which kind a reply is, by the key it carries (progress first, then error, then result). */
+export function replyKind(reply: object): ReplyKind {
+  if ('progress' in reply) return 'progress';
+  if ('error' in reply) return 'error';
+  return 'result';
+}
+
+/** The text of anything a computation threw. */
+export function errorText(e: unknown): string {
+  return e instanceof Error ? e.message : String(e);
+}
