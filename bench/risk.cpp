@@ -1,0 +1,91 @@
+// Risk analysis speed: Monte Carlo of the 40-year couple and of the richest example
+// plan at 500 and 5,000 paths, the full cohort backtest, the survivor weights of a
+// couple and the build-time solve of the risk surface. A path costs one compile of
+// the plan copy and one projection.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "lib/error.hpp"
+#include "plan/examples.hpp"
+#include "plan/load.hpp"
+#include "refdata/life_table.hpp"
+#include "risk/backtest.hpp"
+#include "risk/history.hpp"
+#include "risk/monte_carlo.hpp"
+#include "risk/mortality.hpp"
+#include "risk/providers.hpp"
+#include "risk/surface.hpp"
+
+namespace {
+
+constexpr const char* kNow = "2026-05-01T09:30:00.000Z";
+constexpr int64_t kCurrentYear = 2026;
+
+vel::plan::Plan couplePlan() {
+  const auto path = std::filesystem::path(__FILE__).parent_path() / "plans" / "couple-40-years.json";
+  std::ifstream in(path);
+  if (!in) throw vel::Error("The benchmark plan " + path.string() + " cannot be read.");
+  std::stringstream text;
+  text << in.rdbuf();
+  vel::schema::Context ctx;
+  vel::plan::PlanParse parsed = vel::plan::parsePlanDocument(vel::parseJsonText(text.str()), ctx);
+  if (!parsed.plan) throw vel::Error(vel::plan::planIssuesReport(parsed.issues));
+  return std::move(*parsed.plan);
+}
+
+vel::risk::MonteCarloOptions normalPaths(int64_t n) {
+  vel::risk::MonteCarloOptions o;
+  o.nPaths = n;
+  o.stdDev = 0.12;
+  o.currentYear = kCurrentYear;
+  return o;
+}
+
+vel::risk::ProjectionInputs inputs() { return {.risk = vel::risk::builtInProjectionRisk()}; }
+
+void MonteCarloCouple40Years(benchmark::State& state) {
+  const vel::plan::Plan plan = couplePlan();
+  const auto o = normalPaths(state.range(0));
+  for (auto _ : state) benchmark::DoNotOptimize(vel::risk::runMonteCarloPaths(plan, inputs(), o));
+}
+BENCHMARK(MonteCarloCouple40Years)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The example with the most in it: two people, every account kind, risk-based rails.
+void MonteCarloComprehensiveCouple(benchmark::State& state) {
+  const vel::plan::Plan plan = vel::plan::buildExamplePlan("comprehensive-couple", kNow);
+  const auto o = normalPaths(state.range(0));
+  for (auto _ : state) benchmark::DoNotOptimize(vel::risk::runMonteCarloPaths(plan, inputs(), o));
+}
+BENCHMARK(MonteCarloComprehensiveCouple)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void FullBacktestCouple40Years(benchmark::State& state) {
+  const vel::plan::Plan plan = couplePlan();
+  vel::risk::BacktestOptions o;
+  o.allocation = vel::risk::defaultBacktestAllocation();
+  o.currentYear = kCurrentYear;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(vel::risk::runCohortBacktest(plan, inputs(), vel::risk::historicalSeries().front(), o));
+}
+BENCHMARK(FullBacktestCouple40Years)->Unit(benchmark::kMillisecond);
+
+void HouseholdSurvivorWeights(benchmark::State& state) {
+  vel::risk::SurvivorWeightsInput in{.deathAgeA = 85, .deathAgeB = 88, .endAge = 95};
+  if (state.range(0) == 1)
+    in.mortality = vel::risk::CoupleMortality{.a = {.currentAge = 65, .sex = vel::risk::Sex::male},
+                                              .b = {.currentAge = 62, .sex = vel::risk::Sex::female}};
+  const auto& table = vel::refdata::ssaPeriodLifeTable();
+  for (auto _ : state) benchmark::DoNotOptimize(vel::risk::householdSurvivorWeights(table, in));
+}
+BENCHMARK(HouseholdSurvivorWeights)->ArgName("lifeTable")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void SolveBuiltInRiskSurface(benchmark::State& state) {
+  for (auto _ : state)
+    benchmark::DoNotOptimize(
+        vel::risk::solveRiskSurface(vel::risk::historicalSeries().front(), vel::risk::builtInSurfaceOptions()));
+}
+BENCHMARK(SolveBuiltInRiskSurface)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
