@@ -47,23 +47,24 @@ std::u16string utf16Units(std::string_view s) {
   return out;
 }
 
-uint32_t fnv1a32Utf16(std::string_view utf8) {
+namespace {
+
+uint32_t fnv1a32(const std::u16string& units) {
   uint32_t h = 2166136261u;
-  for (char16_t unit : utf16Units(utf8)) {
+  for (char16_t unit : units) {
     h ^= unit;
     h *= 16777619u;  // modulo 2^32 by unsigned wrap-around
   }
   return h;
 }
 
+}  // namespace
+
+uint32_t fnv1a32Utf16(std::string_view utf8) { return fnv1a32(utf16Units(utf8)); }
+
 std::string contentHash(std::string_view utf8) {
   const std::u16string units = utf16Units(utf8);
-  uint32_t h = 2166136261u;
-  for (char16_t unit : units) {
-    h ^= unit;
-    h *= 16777619u;
-  }
-  return fmt::format("{:x}:{:x}", h, units.size());
+  return fmt::format("{:x}:{:x}", fnv1a32(units), units.size());
 }
 
 }  // namespace vel
