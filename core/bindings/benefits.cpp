@@ -5,6 +5,8 @@
 
 #include "bindings/args.hpp"
 #include "bindings/registry.hpp"
+#include "refdata/forgiving.hpp"
+#include "refdata/store.hpp"
 #include "rules/benefits/aca.hpp"
 #include "rules/benefits/irmaa.hpp"
 #include "rules/benefits/medicaid.hpp"
@@ -292,23 +294,27 @@ Json jsIrmaaForYear(const Json& a) {
 
 // --- premium credit ------------------------------------------------------------------
 
-PovertyLineParameters povertyOf(const Json& a) {
-  const Json* p = find(a, "params");
-  if (!p) return kDefaultPovertyLine;
-  return {number(*p, "base"), number(*p, "perAdditional")};
+// The premium-credit figures of the built-in bundle; `params` {base, perAdditional}
+// replaces its poverty line.
+PremiumCreditTables premiumCreditOf(const Json& a) {
+  PremiumCreditTables t = premiumCreditTablesFrom(refdata::bundledRefData()->typed.federal);
+  if (const Json* p = find(a, "params")) t.povertyLine = {number(*p, "base"), number(*p, "perAdditional")};
+  return t;
 }
 
-Json jsFederalPovertyLine(const Json& a) { return value(federalPovertyLine(number(a, "householdSize"), povertyOf(a))); }
+Json jsFederalPovertyLine(const Json& a) {
+  return value(federalPovertyLine(number(a, "householdSize"), premiumCreditOf(a).povertyLine));
+}
 Json jsApplicablePercentage(const Json& a) {
   const std::string schedule = text(a, "schedule", "regular");
   const double x = number(a, "incomeMultiple");
-  const double rate = schedule == "enhanced" ? applicablePercentage(x, kAcaEnhancedApplicablePercentages)
-                                             : applicablePercentage(x, kAcaApplicablePercentages);
+  const PremiumCreditTables t = premiumCreditOf(a);
+  const double rate = applicablePercentage(x, schedule == "enhanced" ? t.enhanced : t.regular);
   return Json{{"value", std::isfinite(rate) ? Json(rate) : Json(nullptr)}};  // no band: infinity, null in JSON
 }
 Json jsComputeAcaSubsidy(const Json& a) {
   const auto r = computeAcaSubsidy(number(a, "magi"), number(a, "householdSize"), number(a, "benchmarkPremiumAnnual"),
-                                   flag(a, "enhancedSubsidies", false), povertyOf(a));
+                                   flag(a, "enhancedSubsidies", false), premiumCreditOf(a));
   return Json{{"benchmarkPremiumAnnual", r.benchmarkPremiumAnnual},
               {"maxContributionAnnual", r.maxContributionAnnual},
               {"subsidyAnnual", r.subsidyAnnual},
@@ -319,9 +325,20 @@ Json jsComputeAcaSubsidy(const Json& a) {
 
 // --- Medicaid ---------------------------------------------------------------------------
 
-MedicaidStandardsInput standardsOf(const Json& a) {
+// The bundle's standards, else those of the built-in bundle.
+MedicaidStandards standardsIn(const Json& refData) {
+  if (const Json* s = find(refData, "medicaidStandards")) return refdata::readForgiving<MedicaidStandards>(*s);
+  return *refdata::bundledRefData()->typed.medicaidStandards;
+}
+
+MedicaidStandards standardsOf(const Json& a) {
   const Json* s = find(a, "standards");
-  return s ? medicaidStandardsFromJson(*s) : kBuiltInMedicaidStandards;
+  return s ? refdata::readForgiving<MedicaidStandards>(*s) : standardsIn(Json::object());
+}
+
+std::optional<refdata::LtcStateRules> ltcByStateIn(const Json& refData) {
+  if (const Json* s = find(refData, "ltcByState")) return refdata::readForgiving<refdata::LtcStateRules>(*s);
+  return std::nullopt;
 }
 
 CsraMethod methodOf(const std::string& text) {
@@ -400,21 +417,14 @@ Json jsCountableResources(const Json& a) {
 Json jsMedicaidStandardsOf(const Json& a) {
   const Json& refData = refDataArg(a);
   if (const Json* s = find(refData, "medicaidStandards")) return *s;
-  const auto& b = kBuiltInMedicaidStandards;
-  return Json{{"ssiResourceStandard", {{"individual", b.ssiResourceStandardIndividual}}},
-              {"mmmna", {{"standard", b.mmmna.standard}, {"alaska", b.mmmna.alaska}, {"hawaii", b.mmmna.hawaii}}},
-              {"mmmnaMaximum", b.mmmnaMaximum},
-              {"housingAllowance",
-               {{"standard", b.housingAllowance.standard},
-                {"alaska", b.housingAllowance.alaska},
-                {"hawaii", b.housingAllowance.hawaii}}},
-              {"csra", {{"minimum", b.csraMinimum}, {"maximum", b.csraMaximum}}}};
+  return refdata::toJson(standardsIn(refData));
 }
 Json jsMedicaidRulesForState(const Json& a) {
-  return rulesJson(medicaidRulesForState(refDataArg(a), text(a, "state")));
+  const Json& refData = refDataArg(a);
+  return rulesJson(medicaidRulesForState(ltcByStateIn(refData), standardsIn(refData), text(a, "state")));
 }
 Json jsLtcPartnershipActive(const Json& a) {
-  return Json{{"value", orNull(ltcPartnershipActive(refDataArg(a), text(a, "state")))}};
+  return Json{{"value", orNull(ltcPartnershipActive(ltcByStateIn(refDataArg(a)), text(a, "state")))}};
 }
 Json jsLtcInflationOffer(const Json& a) {
   const auto offer = ltcInflationOffer(refDataArg(a), text(a, "state"));

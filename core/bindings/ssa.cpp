@@ -5,6 +5,8 @@
 
 #include "bindings/args.hpp"
 #include "bindings/registry.hpp"
+#include "refdata/forgiving.hpp"
+#include "refdata/store.hpp"
 #include "rules/ssa/claim.hpp"
 #include "rules/ssa/formulas.hpp"
 #include "rules/ssa/projection.hpp"
@@ -40,11 +42,42 @@ const Json& refDataArg(const Json& a) {
   return r ? *r : empty;
 }
 
-Json jsSsParametersFromRefData(const Json& a) { return parametersJson(ssParametersFromRefData(refDataArg(a))); }
+// The parameters of `refData` (a bundle's JSON); a figure it lacks is the built-in bundle's.
+SsParameters parametersIn(const Json& refData) {
+  Json merged = refdata::toJson(*refdata::bundledRefData()->typed.parameters);
+  if (const Json* given = find(refData, "parameters")) merged.merge_patch(refdata::withoutNulls(*given));
+  return ssParametersFrom(refdata::readForgiving<refdata::SsaParameters>(merged));
+}
+
+// The wage-index series of `refData` (a bundle's JSON), else the built-in bundle's.
+AwiSeriesAccessor awiIn(const Json& refData) {
+  if (const Json* given = find(refData, "awiSeries"))
+    return awiSeriesFrom(refdata::readForgiving<refdata::AwiSeries>(*given));
+  return awiSeriesFrom(*refdata::bundledRefData()->typed.awiSeries);
+}
+
+const AwiSeriesAccessor& builtInAwi() {
+  static const AwiSeriesAccessor awi = awiIn(Json::object());
+  return awi;
+}
+
+// SSA's contribution and benefit base by year, from the built-in tables.
+const TaxableMaximumHistory& builtInTaxableMaximum() {
+  static const TaxableMaximumHistory history = [] {
+    const Json& t = refdata::builtInTables().at("taxableMaximum");
+    const int64_t first = t.at("firstYear").get<int64_t>(), last = t.at("lastYear").get<int64_t>();
+    std::vector<double> values;
+    for (int64_t y = first; y <= last; ++y) values.push_back(t.at("byYear").at(std::to_string(y)).get<double>());
+    return TaxableMaximumHistory(first, std::move(values));
+  }();
+  return history;
+}
+
+Json jsSsParametersFromRefData(const Json& a) { return parametersJson(parametersIn(refDataArg(a))); }
 
 // {refData, years?} → the accessor's range and growth, with values for the given years.
 Json jsAwiSeriesFromRefData(const Json& a) {
-  const auto s = awiSeriesFromRefData(refDataArg(a));
+  const auto s = awiIn(refDataArg(a));
   Json out{{"earliestYear", s.earliestYear()},
            {"latestYear", s.latestYear()},
            {"defaultFutureGrowthRate", s.defaultFutureGrowthRate()}};
@@ -58,16 +91,16 @@ Json jsAwiSeriesFromRefData(const Json& a) {
 
 Json jsAwiFromSeries(const Json& a) {
   return value(awiFromSeries(object(a, "series"), integer(a, "earliestYear"), integer(a, "latestYear"),
-                             integer(a, "year"), numberOr(a, "growth", kAwiDefaultFutureGrowthRate)));
+                             integer(a, "year"), numberOr(a, "growth", builtInAwi().defaultFutureGrowthRate())));
 }
 Json jsAwiForYear(const Json& a) {
-  return value(awiForYear(integer(a, "year"), numberOr(a, "growth", kAwiDefaultFutureGrowthRate)));
+  return value(builtInAwi().forYear(integer(a, "year"), numberOr(a, "growth", builtInAwi().defaultFutureGrowthRate())));
 }
-Json jsTaxableMaximumForYear(const Json& a) { return value(taxableMaximumForYear(integer(a, "year"))); }
+Json jsTaxableMaximumForYear(const Json& a) { return value(builtInTaxableMaximum().forYear(integer(a, "year"))); }
 
 // The AWI lookup is the reference data's series (the built-in one without it).
 Json jsProjectWageBase(const Json& a) {
-  const auto awi = awiSeriesFromRefData(refDataArg(a));
+  const auto awi = awiIn(refDataArg(a));
   return value(projectWageBase(integer(a, "year"), number(a, "baseWageBase"), integer(a, "baseYear"), awi));
 }
 
@@ -96,19 +129,24 @@ Json jsClaimYearDelayedCreditShare(const Json& a) {
   return value(claimYearDelayedCreditShare(text(a, "birthDate"), number(a, "claimAge"), integer(a, "year")));
 }
 Json jsPiaFromAime(const Json& a) {
-  return value(piaFromAime(number(a, "aime"), numberOr(a, "bendFirst", kDefaultSsParameters.bendFirst),
-                           numberOr(a, "bendSecond", kDefaultSsParameters.bendSecond)));
+  const SsParameters p = parametersIn(Json::object());
+  return value(
+      piaFromAime(number(a, "aime"), numberOr(a, "bendFirst", p.bendFirst), numberOr(a, "bendSecond", p.bendSecond)));
 }
 Json jsWageIndexFactor(const Json& a) {
-  return value(wageIndexFactor(integer(a, "earningsYear"), integer(a, "birthYear"),
-                               numberOr(a, "growth", kAwiDefaultFutureGrowthRate)));
+  return value(wageIndexFactor(builtInAwi(), integer(a, "earningsYear"), integer(a, "birthYear"),
+                               numberOr(a, "growth", builtInAwi().defaultFutureGrowthRate())));
 }
 
+// The figures not given are the built-in bundle's.
 PiaOptions piaOptions(const Json& o) {
+  const SsParameters p = parametersIn(Json::object());
   PiaOptions opts;
-  opts.wageBase = optNumber(o, "wageBase");
-  opts.bendFirst = optNumber(o, "bendFirst");
-  opts.bendSecond = optNumber(o, "bendSecond");
+  opts.wageBase = numberOr(o, "wageBase", p.wageBase);
+  opts.bendFirst = numberOr(o, "bendFirst", p.bendFirst);
+  opts.bendSecond = numberOr(o, "bendSecond", p.bendSecond);
+  opts.awi = &builtInAwi();
+  opts.taxableMaximum = &builtInTaxableMaximum();
   if (const Json* ix = find(o, "indexing")) {
     opts.indexing =
         EarningsIndexing{integer(*ix, "startYear"), integer(*ix, "birthYear"), optNumber(*ix, "futureAwiGrowthRate")};
@@ -133,7 +171,7 @@ Json jsPiaFromEarningsRecord(const Json& a) {
   std::vector<EarningsPeriod> periods;
   for (const auto& e : list(a, "entries")) periods.push_back({number(e, "years"), number(e, "annualEarnings")});
   const Json* o = find(a, "options");
-  return estimateJson(piaFromEarningsRecord(periods, o ? piaOptions(*o) : PiaOptions{}));
+  return estimateJson(piaFromEarningsRecord(periods, piaOptions(o ? *o : Json::object())));
 }
 
 // --- claim ages -------------------------------------------------------------------

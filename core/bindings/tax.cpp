@@ -54,6 +54,23 @@ Json tables(const Json& args, const char* key) {
   return data->value.at(key);
 }
 
+bool given(const Json& args, const char* key) {
+  return args.is_object() && args.contains(key) && !args.at(key).is_null();
+}
+
+// The resident reference data the call names (or the built-in bundle).
+refdata::RefDataHandle residentTables(const Json& args) {
+  return refdata::refDataFromArgs(args.is_object() ? args : Json::object());
+}
+
+FederalTaxData federalTables(const Json& args) {
+  return given(args, "federal") ? readFederalTaxData(args.at("federal")) : residentTables(args)->typed.federal;
+}
+
+StateTaxData stateTables(const Json& args) {
+  return given(args, "states") ? readStateTaxData(args.at("states")) : residentTables(args)->typed.states;
+}
+
 FilingStatus status(const Json& args, const char* key = "filingStatus") {
   if (!args.is_object() || !args.contains(key) || !args.at(key).is_string()) return FilingStatus::Single;
   return filingStatusFromText(args.at(key).get<std::string>());
@@ -75,13 +92,14 @@ std::vector<double> numbers(const Json& args, const char* key) {
 Json scheduleJson(const FilingStatusTaxRules& s) {
   Json o = Json::object();
   o["standardDeduction"] = s.standardDeduction;
-  if (s.additionalStandardDeductionAge65) o["additionalStandardDeductionAge65"] = *s.additionalStandardDeductionAge65;
-  o["seniorBonusDeductionAge65"] = s.seniorBonusDeductionAge65 ? Json(*s.seniorBonusDeductionAge65) : Json(nullptr);
+  if (const double* add65 = s.additionalStandardDeductionAge65.value()) o["additionalStandardDeductionAge65"] = *add65;
+  const double* senior = s.seniorBonusDeductionAge65.value();
+  o["seniorBonusDeductionAge65"] = senior ? Json(*senior) : Json(nullptr);
   o["brackets"] = bracketsToJson(s.brackets);
   return o;
 }
 
-Json perStatusJson(const PerStatusInput<double>& p) {
+Json perStatusJson(const refdata::AmountPerFilingStatus& p) {
   return Json{{"single", p.single},
               {"marriedFilingJointly", p.marriedFilingJointly},
               {"headOfHousehold", p.headOfHousehold},
@@ -114,7 +132,7 @@ ItemizedInput itemizedInput(const Json& a) {
   return in;
 }
 
-ItemizedDeductionRulesInput itemizedRules(const Json& args) {
+refdata::ItemizedDeductionLimits itemizedRules(const Json& args) {
   const FederalTaxData f = readFederalTaxData(Json{{"year", 0}, {"itemizedDeductions", arg(args, "rules")}});
   return *f.itemizedDeductions;
 }
@@ -130,24 +148,19 @@ Json jsBracketBreakdown(const Json& a) {
 Json jsStackedBracketBreakdown(const Json& a) {
   return rowsJson(stackedBracketBreakdown(number(a, "base"), number(a, "amount"), readBrackets(arg(a, "brackets"))));
 }
-Json jsFederalScheduleFor(const Json& a) {
-  return scheduleJson(federalScheduleFor(readFederalTaxData(tables(a, "federal")), status(a)));
-}
+Json jsFederalScheduleFor(const Json& a) { return scheduleJson(federalScheduleFor(federalTables(a), status(a))); }
 Json jsSeniorBonusPerPerson(const Json& a) {
   return seniorBonusPerPerson(status(a), readFilingStatusTaxRules(arg(a, "schedule")));
 }
 Json jsStandardDeductionFor(const Json& a) {
-  return standardDeductionFor(status(a), readFederalTaxData(tables(a, "federal")), numberOr(a, "count65", 0),
-                              optionalNumber(a, "magi"));
+  return standardDeductionFor(status(a), federalTables(a), numberOr(a, "count65", 0), optionalNumber(a, "magi"));
 }
 Json jsBracketAt(const Json& a) {
-  return readingJson(bracketAt(number(a, "taxableIncome"), readFederalTaxData(tables(a, "federal")), status(a)));
+  return readingJson(bracketAt(number(a, "taxableIncome"), federalTables(a), status(a)));
 }
-Json jsMarginalRate(const Json& a) {
-  return marginalRate(number(a, "taxableIncome"), readFederalTaxData(tables(a, "federal")), status(a));
-}
+Json jsMarginalRate(const Json& a) { return marginalRate(number(a, "taxableIncome"), federalTables(a), status(a)); }
 Json jsBracketTopForRate(const Json& a) {
-  return dollars(bracketTopForRate(number(a, "rate"), status(a), readFederalTaxData(tables(a, "federal"))));
+  return dollars(bracketTopForRate(number(a, "rate"), status(a), federalTables(a)));
 }
 Json jsIndexedAmount(const Json& a) {
   return indexedAmount(number(a, "amount"), number(a, "factor"), number(a, "multiple"));
@@ -204,8 +217,8 @@ Json jsSalesTaxTableDeduction(const Json& a) {
   if (a.contains("cityName") && a.at("cityName").is_string()) city = a.at("cityName").get<std::string>();
   const Json& code = arg(a, "stateCode");
   if (!code.is_string()) throw Error("The argument \"stateCode\" must be a text.");
-  return salesTaxTableDeduction(readStateTaxData(tables(a, "states")), code.get<std::string>(), number(a, "income"),
-                                number(a, "familySize"), numberOr(a, "localRate", 0), city);
+  return salesTaxTableDeduction(stateTables(a), code.get<std::string>(), number(a, "income"), number(a, "familySize"),
+                                numberOr(a, "localRate", 0), city);
 }
 
 StateIncomeBreakdown readBreakdown(const Json& b) {
@@ -230,8 +243,8 @@ StateIncomeBreakdown readBreakdown(const Json& b) {
 // baseYear?}
 Json jsComputeOrdinaryIncomeTax(const Json& a) {
   const TaxConfig settings = readTaxConfig(arg(a, "taxes"));
-  const FederalTaxData federal = readFederalTaxData(tables(a, "federal"));
-  const StateTaxData states = readStateTaxData(tables(a, "states"));
+  const FederalTaxData federal = federalTables(a);
+  const StateTaxData states = stateTables(a);
   OrdinaryIncomeTaxArgs o;
   o.grossIncome = number(a, "grossIncome");
   o.settings = &settings;
@@ -311,18 +324,18 @@ Json jsStateRefundableCredits(const Json& a) {
 // ---- gains, minimum tax, credits ----
 
 Json jsComputeFederalLtcgTax(const Json& a) {
-  const FederalTaxData f = readFederalTaxData(tables(a, "federal"));
+  const FederalTaxData f = federalTables(a);
   return computeFederalLtcgTax({number(a, "ordinaryTaxableIncome"), number(a, "ltcgAmount"), status(a, "filing"), &f});
 }
-Json jsZeroRateLtcgTop(const Json& a) { return zeroRateLtcgTop(status(a), readFederalTaxData(tables(a, "federal"))); }
+Json jsZeroRateLtcgTop(const Json& a) { return zeroRateLtcgTop(status(a), federalTables(a)); }
 Json jsRecaptureRate(const Json& a) {
-  const FederalTaxData f = readFederalTaxData(tables(a, "federal"));
+  const FederalTaxData f = federalTables(a);
   const RecaptureRate r = recaptureRate(
       {number(a, "accumulatedDepreciation"), number(a, "ordinaryTaxableIncome"), status(a, "filing"), &f});
   return Json{{"marginalOrdinaryRate", r.marginalOrdinaryRate}, {"rate", r.rate}};
 }
 Json jsRecaptureTax(const Json& a) {
-  const FederalTaxData f = readFederalTaxData(tables(a, "federal"));
+  const FederalTaxData f = federalTables(a);
   return recaptureTax(
       {number(a, "accumulatedDepreciation"), number(a, "ordinaryTaxableIncome"), status(a, "filing"), &f});
 }
@@ -337,7 +350,7 @@ Json jsComputeNiit(const Json& a) {
 Json jsNiitThreshold(const Json& a) { return niitThreshold(status(a)); }
 
 Json jsComputeAmt(const Json& a) {
-  const FederalTaxData f = readFederalTaxData(tables(a, "federal"));
+  const FederalTaxData f = federalTables(a);
   const Json& i = arg(a, "input");
   AmtInput in;
   in.filing = status(i, "filing");
@@ -362,7 +375,7 @@ Json jsMinimumTaxCreditAllowed(const Json& a) {
                                  number(a, "tentativeMinimumTax"));
 }
 Json jsComputeFederalCredits(const Json& a) {
-  const FederalTaxData f = readFederalTaxData(tables(a, "federal"));
+  const FederalTaxData f = federalTables(a);
   const Json& i = arg(a, "input");
   CreditInput in;
   in.filing = status(i, "filing");

@@ -2,37 +2,38 @@
 
 #include <string>
 
-#include "projection/compile_household.hpp"
+#include "refdata/store.hpp"
 #include "rules/benefits/rmd.hpp"
 
 namespace vel::engine {
 
 namespace {
 
-std::optional<double> iraLimitOf(const Json& federal) {
-  const auto ira = federal.find("iraContributionLimits");
-  if (ira == federal.end() || !ira->is_object()) return std::nullopt;
-  const auto base = ira->find("base");
-  if (base == ira->end() || !base->is_number()) return std::nullopt;
-  return base->get<double>();
-}
-
 std::shared_ptr<const BundleRunTables> makeBundleRunTables(const refdata::LoadedRefData& ref) {
-  const Json& federal = ref.value.at("federal");
-  const ssa::SsParameters ss = ssa::ssParametersFromRefData(ref.value);
-  const auto taxYear = ref.value.find("taxYear");
+  const refdata::FederalTaxData& federal = ref.typed.federal;
+  // What a bundle leaves out of its optional domains (and the premium-credit
+  // figures) is read from the built-in bundle.
+  const refdata::RefData& builtInBundle = refdata::bundledRefData()->typed;
+  const ssa::SsParameters ss =
+      ssa::ssParametersFrom(ref.typed.parameters ? *ref.typed.parameters : *builtInBundle.parameters);
   auto t = std::make_shared<BundleRunTables>(BundleRunTables{
-      tax::readFederalTaxData(federal),
+      federal,
       contributionTablesFrom(federal),
-      iraLimitOf(federal),
-      ref.typed.federal.qlacPremiumLimit.value_or(benefits::kDefaultQlacPremiumLimit),
+      federal.iraContributionLimits ? std::optional<double>(federal.iraContributionLimits->base) : std::nullopt,
+      federal.qlacPremiumLimit.value_or(benefits::kDefaultQlacPremiumLimit),
       ss,
-      ssa::awiSeriesFromRefData(ref.value),
-      taxYear != ref.value.end() && taxYear->is_number() ? taxYear->get<int64_t>() : ss.year,
-      benefits::medicaidStandardsOf(ref.value),
-      benefits::PovertyLineParameters{},
+      ssa::awiSeriesFrom(ref.typed.awiSeries ? *ref.typed.awiSeries : *builtInBundle.awiSeries),
+      ref.typed.taxYear,
+      ref.typed.medicaidStandards ? *ref.typed.medicaidStandards : *builtInBundle.medicaidStandards,
+      benefits::premiumCreditTablesFrom(federal),
   });
-  if (const auto& aca = ref.typed.federal.aca) t->povertyLine = {aca->fplBase1Person, aca->fplPerAdditionalPerson};
+  const refdata::FederalTaxData& builtIn = builtInBundle.federal;
+  if (!federal.aca) t->premiumCredit.povertyLine = benefits::premiumCreditTablesFrom(builtIn).povertyLine;
+  if (!federal.acaApplicablePercentages) {
+    const benefits::PremiumCreditTables fallback = benefits::premiumCreditTablesFrom(builtIn);
+    t->premiumCredit.regular = fallback.regular;
+    t->premiumCredit.enhanced = fallback.enhanced;
+  }
   return t;
 }
 
@@ -55,9 +56,14 @@ std::shared_ptr<const RunTables> runTables(const refdata::LoadedRefData& ref, st
     auto t = std::make_shared<RunTables>();
     t->bundle = bundleRunTables(ref);
     // Only the plan's own state is read; reading all fifty-one costs more than a run.
-    t->states = tax::readStateTaxData(ref.value.at("states"), taxState);
-    t->medicaidRules = benefits::medicaidRulesForState(ref.value, medicaidState);
-    t->ltcPartnership = benefits::ltcPartnershipActive(ref.value, medicaidState);
+    const refdata::StateTaxData& states = ref.typed.states;
+    t->states.year = states.year;
+    t->states.optionalSalesTaxTable = states.optionalSalesTaxTable;
+    if (const tax::StateTaxRules* rules = tax::findState(states, taxState))
+      t->states.states.set(std::string(taxState), *rules);
+    t->medicaidRules =
+        benefits::medicaidRulesForState(ref.typed.ltcByState, t->bundle->medicaidStandards, medicaidState);
+    t->ltcPartnership = benefits::ltcPartnershipActive(ref.typed.ltcByState, medicaidState);
     return std::shared_ptr<const RunTables>(std::move(t));
   });
 }

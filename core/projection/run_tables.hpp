@@ -26,8 +26,8 @@ struct BundleRunTables {
   ssa::SsParameters ssParameters;
   ssa::AwiSeriesAccessor awi;
   int64_t wageBaseYear = 0;  // the year the bundle's wage base is for
-  benefits::MedicaidStandardsInput medicaidStandards;
-  benefits::PovertyLineParameters povertyLine;
+  benefits::MedicaidStandards medicaidStandards;
+  benefits::PremiumCreditTables premiumCredit;
 };
 
 // The same with the rules of the plan's state: its income tax and its Medicaid

@@ -92,7 +92,7 @@ public:
         wageBaseYear_(tables_->bundle->wageBaseYear), iraLimit_(tables_->bundle->iraLimit),
         qlacLimit_(tables_->bundle->qlacLimit), medicaidStandards_(tables_->bundle->medicaidStandards),
         medicaidRules_(tables_->medicaidRules), ltcPartnership_(tables_->ltcPartnership),
-        povertyLine_(tables_->bundle->povertyLine) {
+        premiumCredit_(tables_->bundle->premiumCredit) {
     if (p_.survivor)
       survivorContext_ = {p_.survivor->deceasedId, p_.survivor->applySsaSurvivorBenefit, p_.survivor->year};
   }
@@ -191,10 +191,10 @@ private:
   // sizes against; each is rebuilt only when its year moves on.
   benefits::IrmaaTierCache irmaaTiers_, conversionIrmaaTiers_;
   // Medicaid long-term-care rules of the plan's state, for the spend-down backstop.
-  const benefits::MedicaidStandardsInput& medicaidStandards_;
+  const benefits::MedicaidStandards& medicaidStandards_;
   const benefits::MedicaidRules& medicaidRules_;
   const std::optional<bool> ltcPartnership_;
-  const benefits::PovertyLineParameters povertyLine_;
+  const benefits::PremiumCreditTables& premiumCredit_;
   tax::AnnualTaxInput taxIn_;
   // Per-year scratch, kept here so a year allocates nothing beyond its result.
   AccountVector snapshot_, ordinaryByAccount_, opening_;
@@ -283,7 +283,7 @@ private:
     ltcg.filing = taxesYear_.filingStatus;
     ltcg.federal = &federalYear_;
     double estimate = ordinaryTax.total + tax::computeFederalLtcgTax(ltcg);
-    if (const tax::StateTaxRules* state = states_.find(taxesYear_.state))
+    if (const tax::StateTaxRules* state = tax::findState(states_, taxesYear_.state))
       estimate +=
           tax::computeStateLtcgTax(ordinaryTax.stateTaxableIncome, shapedGains, taxesYear_.filingStatus, *state);
     return estimate;
@@ -1424,7 +1424,7 @@ private:
       double benchmark = lt.aca.benchmarkPremiumMonthly * 12 * health;
       if (lt.aca.householdSize > 0) benchmark *= members / lt.aca.householdSize;
       const benefits::AcaSubsidyResult aca =
-          benefits::computeAcaSubsidy(magi, lt.aca.householdSize, benchmark, lt.aca.enhancedSubsidies, povertyLine_);
+          benefits::computeAcaSubsidy(magi, lt.aca.householdSize, benchmark, lt.aca.enhancedSubsidies, premiumCredit_);
       row.acaSubsidyAnnual = aca.subsidyAnnual;
       row.acaPremiumPaidAnnual = aca.maxContributionAnnual;
       row.trace.acaDetail = AcaDetail{

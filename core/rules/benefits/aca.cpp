@@ -6,6 +6,16 @@
 
 namespace vel::benefits {
 
+PremiumCreditTables premiumCreditTablesFrom(const refdata::FederalTaxData& federal) {
+  PremiumCreditTables t;
+  if (const auto& aca = federal.aca) t.povertyLine = {aca->fplBase1Person, aca->fplPerAdditionalPerson};
+  if (const auto& p = federal.acaApplicablePercentages) {
+    t.regular = p->regular;
+    t.enhanced = p->enhanced;
+  }
+  return t;
+}
+
 double federalPovertyLine(double householdSize, const PovertyLineParameters& params) {
   const double size = std::clamp(householdSize, 1.0, 8.0);
   return params.base + (size - 1) * params.perAdditional;
@@ -26,24 +36,23 @@ double applicablePercentage(double x, std::span<const ApplicablePercentageBand> 
 }
 
 AcaSubsidyResult computeAcaSubsidy(double magi, double householdSize, double benchmark, bool enhanced,
-                                   const PovertyLineParameters& params) {
+                                   const PremiumCreditTables& tables) {
   AcaSubsidyResult out;
   out.benchmarkPremiumAnnual = benchmark;
   out.enhancedSubsidies = enhanced;
-  const double x = magi / federalPovertyLine(householdSize, params);
+  const double x = magi / federalPovertyLine(householdSize, tables.povertyLine);
   out.fplPct = x;
   if (x < 1) {
     out.premiumPaidAnnual = benchmark;
     return out;
   }
   // Without the enhancement, income above 400% of the poverty line loses the credit entirely.
-  if (!enhanced && x > 4) {
+  if (!enhanced && x > kPremiumCreditIncomeLimitMultiple) {
     out.maxContributionAnnual = benchmark;
     out.premiumPaidAnnual = benchmark;
     return out;
   }
-  const double rate = enhanced ? applicablePercentage(x, kAcaEnhancedApplicablePercentages)
-                               : applicablePercentage(x, kAcaApplicablePercentages);
+  const double rate = applicablePercentage(x, enhanced ? tables.enhanced : tables.regular);
   const double contribution = std::min(magi * rate, benchmark);
   out.maxContributionAnnual = contribution;
   out.subsidyAnnual = std::max(0.0, benchmark - contribution);

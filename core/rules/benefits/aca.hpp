@@ -2,40 +2,33 @@
 // The health-insurance premium tax credit of IRC §36B: the poverty line, the
 // applicable percentage under the regular or the enhanced schedule, and the
 // credit with the 400% cliff of the regular schedule.
-#include <optional>
 #include <span>
+#include <vector>
+
+#include "refdata/federal.gen.hpp"
 
 namespace vel::benefits {
 
 struct PovertyLineParameters {
-  double base = 15650;
-  double perAdditional = 5540;
-};
-inline constexpr PovertyLineParameters kDefaultPovertyLine{};
-
-struct ApplicablePercentageBand {
-  double fplPctMin = 0;
-  std::optional<double> fplPctMax;  // none: no upper bound
-  double rateAtMin = 0;
-  double rateAtMax = 0;
-  bool maxInclusive = false;
+  double base = 0;
+  double perAdditional = 0;
 };
 
-// Rev. Proc. 2025-25 (coverage year 2026).
-inline constexpr ApplicablePercentageBand kAcaApplicablePercentages[] = {
-    {1.00, 1.33, 0.0210, 0.0210, false}, {1.33, 1.50, 0.0314, 0.0419, false}, {1.50, 2.00, 0.0419, 0.0660, false},
-    {2.00, 2.50, 0.0660, 0.0844, false}, {2.50, 3.00, 0.0844, 0.0996, false}, {3.00, 4.00, 0.0996, 0.0996, true},
+using ApplicablePercentageBand = refdata::ApplicablePercentageBand;
+
+// The figures of one coverage year, from the reference data's `federal.aca` and
+// `federal.acaApplicablePercentages`.
+struct PremiumCreditTables {
+  PovertyLineParameters povertyLine;
+  std::vector<ApplicablePercentageBand> regular;
+  std::vector<ApplicablePercentageBand> enhanced;
 };
-// American Rescue Plan Act §9661 as extended by the Inflation Reduction Act §12001.
-inline constexpr ApplicablePercentageBand kAcaEnhancedApplicablePercentages[] = {
-    {1.00, 1.33, 0, 0, false},
-    {1.33, 1.50, 0, 0, false},
-    {1.50, 2.00, 0, 0.02, false},
-    {2.00, 2.50, 0.02, 0.04, false},
-    {2.50, 3.00, 0.04, 0.06, false},
-    {3.00, 4.00, 0.06, 0.085, false},
-    {4.00, std::nullopt, 0.085, 0.085, false},
-};
+// Empty schedules and a zero poverty line for what the tables lack.
+PremiumCreditTables premiumCreditTablesFrom(const refdata::FederalTaxData& federal);
+
+// Without the enhancement, income above this multiple of the poverty line has no
+// credit (IRC §36B(c)(1)(A)).
+inline constexpr double kPremiumCreditIncomeLimitMultiple = 4;
 
 struct AcaSubsidyResult {
   double benchmarkPremiumAnnual = 0;
@@ -46,10 +39,10 @@ struct AcaSubsidyResult {
   bool enhancedSubsidies = false;
 };
 
-double federalPovertyLine(double householdSize, const PovertyLineParameters& params = kDefaultPovertyLine);
+double federalPovertyLine(double householdSize, const PovertyLineParameters& params);
 // Infinity when no band holds the multiple.
 double applicablePercentage(double incomeMultiple, std::span<const ApplicablePercentageBand> schedule);
 AcaSubsidyResult computeAcaSubsidy(double magi, double householdSize, double benchmarkPremiumAnnual,
-                                   bool enhancedSubsidies, const PovertyLineParameters& params = kDefaultPovertyLine);
+                                   bool enhancedSubsidies, const PremiumCreditTables& tables);
 
 }  // namespace vel::benefits

@@ -39,6 +39,15 @@ std::optional<MedicaidRegion> medicaidRegionFromText(std::string_view text) {
   return std::nullopt;
 }
 
+double regionalAllowance(const refdata::RegionalAllowance& allowance, MedicaidRegion region) {
+  switch (region) {
+    case MedicaidRegion::alaska: return allowance.alaska;
+    case MedicaidRegion::hawaii: return allowance.hawaii;
+    case MedicaidRegion::standard: break;
+  }
+  return allowance.standard;
+}
+
 double roundCents(double x) { return std::floor(x * 100 + 0.5) / 100; }
 
 namespace {
@@ -51,19 +60,19 @@ std::string amountText(double v) {
 }
 }  // namespace
 
-double communitySpouseResourceAllowance(double countable, CsraMethod method, const MedicaidStandardsInput& standards,
+double communitySpouseResourceAllowance(double countable, CsraMethod method, const MedicaidStandards& standards,
                                         std::optional<double> flatAmount) {
   double allowance = 0;
   switch (method) {
     case CsraMethod::halfWithFloorAndCeiling:
-      allowance = std::min(std::max(countable / 2, standards.csraMinimum), standards.csraMaximum);
+      allowance = std::min(std::max(countable / 2, standards.csra.minimum), standards.csra.maximum);
       break;
-    case CsraMethod::federalMaximum: allowance = standards.csraMaximum; break;
+    case CsraMethod::federalMaximum: allowance = standards.csra.maximum; break;
     case CsraMethod::flatStandard:
       if (!flatAmount) throw Error("csraMethod is flatStandard but no csraFlat was given");
-      if (*flatAmount < standards.csraMinimum || *flatAmount > standards.csraMaximum) {
+      if (*flatAmount < standards.csra.minimum || *flatAmount > standards.csra.maximum) {
         throw Error("csraFlat " + amountText(*flatAmount) + " is outside the federal range " +
-                    amountText(standards.csraMinimum) + "\u2013" + amountText(standards.csraMaximum));
+                    amountText(standards.csra.minimum) + "\u2013" + amountText(standards.csra.maximum));
       }
       allowance = *flatAmount;
       break;
@@ -72,7 +81,7 @@ double communitySpouseResourceAllowance(double countable, CsraMethod method, con
   return roundCents(std::max(0.0, std::min(allowance, countable)));
 }
 
-SpendDownResult medicaidSpendDown(const SpendDownInput& in, const MedicaidStandardsInput& standards) {
+SpendDownResult medicaidSpendDown(const SpendDownInput& in, const MedicaidStandards& standards) {
   SpendDownResult out;
   const double resources = std::max(0.0, in.countableResources);
   double csra = 0;
@@ -88,9 +97,10 @@ SpendDownResult medicaidSpendDown(const SpendDownInput& in, const MedicaidStanda
     out.applicantMonthlyContribution = roundCents(available);
     return out;
   }
-  out.excessShelterAllowance =
-      roundCents(std::max(0.0, in.spouseShelterCostsMonthly.value_or(0) - standards.housingAllowance.of(in.region)));
-  out.mmmna = roundCents(std::min(standards.mmmnaMaximum, standards.mmmna.of(in.region) + out.excessShelterAllowance));
+  out.excessShelterAllowance = roundCents(std::max(
+      0.0, in.spouseShelterCostsMonthly.value_or(0) - regionalAllowance(standards.housingAllowance, in.region)));
+  out.mmmna = roundCents(
+      std::min(standards.mmmnaMaximum, regionalAllowance(standards.mmmna, in.region) + out.excessShelterAllowance));
   const double shortfall = std::max(0.0, out.mmmna - in.spouseMonthlyIncome.value_or(0));
   out.communitySpouseIncomeAllowance = roundCents(std::min(shortfall, available));
   out.applicantMonthlyContribution = roundCents(std::max(0.0, available - out.communitySpouseIncomeAllowance));
@@ -131,48 +141,40 @@ MedicaidRegion regionOfState(std::string_view state) {
   return MedicaidRegion::standard;
 }
 
-MedicaidStandardsInput::Regional regionalFrom(const Json& v) {
-  return {v.at("standard").get<double>(), v.at("alaska").get<double>(), v.at("hawaii").get<double>()};
+const refdata::LtcStateRecord* stateRecord(const std::optional<refdata::LtcStateRules>& ltcByState,
+                                           std::string_view state) {
+  if (state.empty() || !ltcByState) return nullptr;
+  return ltcByState->states.find(state);
 }
 }  // namespace
 
-MedicaidStandardsInput medicaidStandardsFromJson(const Json& s) {
-  MedicaidStandardsInput out;
-  out.ssiResourceStandardIndividual = s.at("ssiResourceStandard").at("individual").get<double>();
-  out.mmmna = regionalFrom(s.at("mmmna"));
-  out.mmmnaMaximum = s.at("mmmnaMaximum").get<double>();
-  out.housingAllowance = regionalFrom(s.at("housingAllowance"));
-  out.csraMinimum = s.at("csra").at("minimum").get<double>();
-  out.csraMaximum = s.at("csra").at("maximum").get<double>();
-  return out;
-}
-
-MedicaidStandardsInput medicaidStandardsOf(const Json& refData) {
-  const Json* s = member(refData, "medicaidStandards");
-  return s ? medicaidStandardsFromJson(*s) : kBuiltInMedicaidStandards;
-}
-
-MedicaidRules medicaidRulesForState(const Json& refData, std::string_view state) {
+MedicaidRules medicaidRulesForState(const std::optional<refdata::LtcStateRules>& ltcByState,
+                                    const MedicaidStandards& standards, std::string_view state) {
   MedicaidRules out;
-  out.applicantResourceLimit = medicaidStandardsOf(refData).ssiResourceStandardIndividual;
+  out.applicantResourceLimit = standards.ssiResourceStandard.individual;
   out.region = regionOfState(state);
-  const Json* m = stateBlock(refData, state, "medicaid");
-  if (!m) return out;
+  const refdata::LtcStateRecord* record = stateRecord(ltcByState, state);
+  if (!record || !record->medicaid) return out;
+  const refdata::LtcMedicaidRules& m = *record->medicaid;
   out.curated = true;
-  out.applicantResourceLimit = m->at("assetLimitSingle").get<double>();
-  const auto method = csraMethodFromText(m->at("csraMethod").get<std::string>());
-  if (!method) throw Error("The state's Medicaid rules name an unknown spousal allowance method.");
-  out.csraMethod = *method;
-  const Json* flat = member(*m, "csraFlat");
-  out.csraFlat = flat ? std::optional<double>(flat->get<double>()) : std::nullopt;
-  out.personalNeedsAllowanceMonthly = m->at("personalNeedsAllowanceMonthly").get<double>();
+  out.applicantResourceLimit = m.assetLimitSingle;
+  switch (m.csraMethod) {
+    case refdata::LtcMedicaidRulesCsraMethod::halfWithFloorAndCeiling:
+      out.csraMethod = CsraMethod::halfWithFloorAndCeiling;
+      break;
+    case refdata::LtcMedicaidRulesCsraMethod::federalMaximum: out.csraMethod = CsraMethod::federalMaximum; break;
+    case refdata::LtcMedicaidRulesCsraMethod::flatStandard: out.csraMethod = CsraMethod::flatStandard; break;
+  }
+  out.csraFlat = m.csraFlat;
+  out.personalNeedsAllowanceMonthly = m.personalNeedsAllowanceMonthly;
   return out;
 }
 
-std::optional<bool> ltcPartnershipActive(const Json& refData, std::string_view state) {
-  const Json* p = stateBlock(refData, state, "partnership");
-  if (!p) return std::nullopt;
-  return p->at("active").get<bool>();
+std::optional<bool> ltcPartnershipActive(const std::optional<refdata::LtcStateRules>& ltcByState,
+                                         std::string_view state) {
+  const refdata::LtcStateRecord* record = stateRecord(ltcByState, state);
+  if (!record || !record->partnership) return std::nullopt;
+  return record->partnership->active;
 }
 
 std::optional<Json> ltcInflationOffer(const Json& refData, std::string_view state) {

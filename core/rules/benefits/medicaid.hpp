@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "lib/json.hpp"
+#include "refdata/benefits.gen.hpp"
 
 namespace vel::benefits {
 
@@ -22,26 +23,11 @@ std::string_view toString(MedicaidRegion region);
 std::optional<CsraMethod> csraMethodFromText(std::string_view text);
 std::optional<MedicaidRegion> medicaidRegionFromText(std::string_view text);
 
-// Replace with the generated type (reference-data domain `medicaidStandards`):
-// the fields read here.
-struct MedicaidStandardsInput {
-  double ssiResourceStandardIndividual = 2000;
-  struct Regional {
-    double standard = 0;
-    double alaska = 0;
-    double hawaii = 0;
-    double of(MedicaidRegion r) const {
-      return r == MedicaidRegion::alaska ? alaska : r == MedicaidRegion::hawaii ? hawaii : standard;
-    }
-  };
-  Regional mmmna{2705, 3381.25, 3111.25};
-  double mmmnaMaximum = 4066.5;
-  Regional housingAllowance{811.5, 1014.38, 933.38};
-  double csraMinimum = 32532;
-  double csraMaximum = 162660;
-};
-// CMS, 2026 SSI and Spousal Impoverishment Standards (MMMNA and shelter from 1 July 2026).
-inline const MedicaidStandardsInput kBuiltInMedicaidStandards{};
+// CMS's SSI and spousal-impoverishment standards of the year (reference-data domain
+// `medicaidStandards`).
+using MedicaidStandards = refdata::MedicaidStandards;
+// The allowance of `region` (the 48 states and DC, Alaska or Hawaii).
+double regionalAllowance(const refdata::RegionalAllowance& allowance, MedicaidRegion region);
 
 struct MedicaidRules {
   bool curated = false;
@@ -56,7 +42,7 @@ double roundCents(double x);
 
 // Throws vel::Error for a flat method without an amount or outside the federal range.
 double communitySpouseResourceAllowance(double countableResources, CsraMethod method,
-                                        const MedicaidStandardsInput& standards, std::optional<double> flatAmount);
+                                        const MedicaidStandards& standards, std::optional<double> flatAmount);
 
 struct SpendDownInput {
   bool married = false;
@@ -82,7 +68,7 @@ struct SpendDownResult {
   double applicantMonthlyContribution = 0;
 };
 
-SpendDownResult medicaidSpendDown(const SpendDownInput& in, const MedicaidStandardsInput& standards);
+SpendDownResult medicaidSpendDown(const SpendDownInput& in, const MedicaidStandards& standards);
 
 struct CountableResourcesInput {
   std::vector<std::pair<std::string, double>> investmentsByBucket;
@@ -92,13 +78,14 @@ struct CountableResourcesInput {
 };
 double countableResources(const CountableResourcesInput& in);
 
-// Reference-data accessors. They read the bundle's JSON until the generated
-// reference-data records are wired in.
-MedicaidStandardsInput medicaidStandardsOf(const Json& refData);
-MedicaidRules medicaidRulesForState(const Json& refData, std::string_view state);
-std::optional<bool> ltcPartnershipActive(const Json& refData, std::string_view state);
+// A state's Medicaid long-term-care rules from the bundle's per-state records
+// (`ltcByState`), else the federal defaults with `standards`' resource limit.
+MedicaidRules medicaidRulesForState(const std::optional<refdata::LtcStateRules>& ltcByState,
+                                    const MedicaidStandards& standards, std::string_view state);
+std::optional<bool> ltcPartnershipActive(const std::optional<refdata::LtcStateRules>& ltcByState,
+                                         std::string_view state);
+// The state's long-term-care inflation-protection offer as the bundle's JSON holds it.
 std::optional<Json> ltcInflationOffer(const Json& refData, std::string_view state);
-MedicaidStandardsInput medicaidStandardsFromJson(const Json& standards);
 
 // Replace with the generated type (plan `LtcScenario`): the fields read here.
 struct LtcScenarioInput {
@@ -120,7 +107,7 @@ struct BackstopInput {
   const std::vector<LtcScenarioInput>* scenarios = nullptr;
   const std::vector<LtcYearCost>* yearCosts = nullptr;
   double yearTotalNetAnnual = 0;
-  const MedicaidStandardsInput* standards = nullptr;
+  const MedicaidStandards* standards = nullptr;
   const MedicaidRules* rules = nullptr;
   double countableAtYearStart = 0;
   std::map<std::string, double> countableAtAssessment;

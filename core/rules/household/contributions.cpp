@@ -140,6 +140,28 @@ std::vector<double> scaleToTotal(const std::vector<double>& collected, double to
   return out;
 }
 
+// ---------------------------------------------------------------------------
+// The federal limits
+
+ContributionTables contributionTablesFrom(const refdata::FederalTaxData& federal) {
+  ContributionTables t;
+  if (const auto& d = federal.electiveDeferralLimits) {
+    t.electiveDeferral = ElectiveDeferralLimits{d->base, d->catchUp50, d->catchUp60to63, d->annualAdditionsLimit};
+    t.catchUps.deferral50 = d->catchUp50;
+    t.catchUps.deferral60to63 = d->catchUp60to63;
+  }
+  if (const auto& h = federal.hsaContributionLimits) {
+    t.hsa = HsaContributionLimits{h->selfOnly, h->family, h->catchUp55};
+    t.catchUps.hsa55 = h->catchUp55;
+  }
+  if (const auto& ira = federal.iraContributionLimits) t.catchUps.ira50 = ira->catchUp50;
+  if (const auto& simple = federal.simpleContributionLimits) {
+    t.catchUps.simple50 = simple->catchUp50;
+    t.catchUps.simple60to63 = simple->catchUp60to63;
+  }
+  return t;
+}
+
 namespace {
 
 const ContributionPerson* findPerson(const ContributionPlan& plan, std::string_view id) {

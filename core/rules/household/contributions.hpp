@@ -16,6 +16,7 @@
 
 #include "lib/json.hpp"
 #include "lib/schedule.hpp"
+#include "refdata/federal.gen.hpp"
 #include "rules/household/costs.hpp"
 #include "rules/tax/amt_credits.hpp"
 
@@ -184,6 +185,8 @@ struct ContributionTables {
   std::optional<HsaContributionLimits> hsa;
   CatchUpAmounts catchUps;
 };
+// The federal limits of the reference data (`federal`), each absent when missing.
+ContributionTables contributionTablesFrom(const refdata::FederalTaxData& federal);
 
 int64_t retirementYearOf(const ContributionPlan& plan, std::string_view personId);
 int64_t contributionStopYear(const ContributionPlan& plan, const ContributionAccount& account);

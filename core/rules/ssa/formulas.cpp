@@ -6,7 +6,6 @@
 
 #include "lib/dmath.hpp"
 #include "lib/error.hpp"
-#include "rules/ssa/series.hpp"
 
 namespace vel::ssa {
 
@@ -15,29 +14,13 @@ double floorToDime(double x) { return std::floor(x * 10 + 0.000000001) / 10; }
 
 // --- Parameters -------------------------------------------------------------
 
-namespace {
-const Json* child(const Json& obj, const char* key) {
-  if (!obj.is_object()) return nullptr;
-  auto it = obj.find(key);
-  if (it == obj.end() || it->is_null()) return nullptr;
-  return &*it;
-}
-}  // namespace
-
-SsParameters ssParametersFromRefData(const Json& refData) {
-  SsParameters out;
-  const Json* params = child(refData, "parameters");
-  const Json* ss = params ? child(*params, "socialSecurity") : nullptr;
-  if (!ss) return out;
-  out.year = ss->at("year").get<int64_t>();
-  out.bendFirst = ss->at("bendFirst").get<double>();
-  out.bendSecond = ss->at("bendSecond").get<double>();
-  out.wageBase = ss->at("wageBase").get<double>();
-  if (const Json* exempt = child(*ss, "earningsTestExempt")) {
-    out.earningsTestExempt.underFra = exempt->at("underFra").get<double>();
-    out.earningsTestExempt.fraYear = exempt->at("fraYear").get<double>();
-  }
-  return out;
+SsParameters ssParametersFrom(const refdata::SsaParameters& parameters) {
+  const refdata::SocialSecurityFormula& ss = parameters.socialSecurity;
+  return {ss.year,
+          ss.bendFirst,
+          ss.bendSecond,
+          ss.wageBase,
+          {ss.earningsTestExempt.underFra, ss.earningsTestExempt.fraYear}};
 }
 
 AwiSeriesAccessor::AwiSeriesAccessor(int64_t earliestYear, int64_t latestYear, double defaultFutureGrowthRate,
@@ -59,11 +42,6 @@ double AwiSeriesAccessor::forYear(int64_t year, double growth) const {
   return valueAt(latestYear_) * dmath::pow(1 + growth, static_cast<double>(year - latestYear_));
 }
 
-AwiSeriesAccessor builtInAwiSeries() {
-  std::vector<std::optional<double>> values(std::begin(kAwiSeries), std::end(kAwiSeries));
-  return AwiSeriesAccessor(kAwiFirstYear, kAwiLastYear, kAwiDefaultFutureGrowthRate, std::move(values));
-}
-
 namespace {
 std::vector<std::optional<double>> valuesOf(const Json& series, int64_t earliestYear, int64_t latestYear) {
   std::vector<std::optional<double>> values;
@@ -83,14 +61,19 @@ std::vector<std::optional<double>> valuesOf(const Json& series, int64_t earliest
 }
 }  // namespace
 
-AwiSeriesAccessor awiSeriesFromRefData(const Json& refData) {
-  const Json* awi = child(refData, "awiSeries");
-  if (!awi) return builtInAwiSeries();
-  const int64_t earliest = awi->at("earliestYear").get<int64_t>();
-  const int64_t latest = awi->at("latestYear").get<int64_t>();
-  const Json* series = child(*awi, "seriesByYear");
-  return AwiSeriesAccessor(earliest, latest, awi->at("defaultFutureGrowthRate").get<double>(),
-                           valuesOf(series ? *series : Json::object(), earliest, latest));
+AwiSeriesAccessor awiSeriesFrom(const refdata::AwiSeries& series) {
+  std::vector<std::optional<double>> values;
+  if (series.latestYear >= series.earliestYear)
+    values.resize(static_cast<size_t>(series.latestYear - series.earliestYear + 1));
+  for (const auto& [key, value] : series.seriesByYear) {
+    if (key.empty() || key.size() > 6 ||
+        !std::all_of(key.begin(), key.end(), [](char c) { return c >= '0' && c <= '9'; }))
+      continue;
+    const int64_t y = std::stoll(key);
+    if (y >= series.earliestYear && y <= series.latestYear)
+      values[static_cast<size_t>(y - series.earliestYear)] = value;
+  }
+  return AwiSeriesAccessor(series.earliestYear, series.latestYear, series.defaultFutureGrowthRate, std::move(values));
 }
 
 double awiFromSeries(const Json& series, int64_t earliestYear, int64_t latestYear, int64_t year, double growth) {
@@ -98,16 +81,12 @@ double awiFromSeries(const Json& series, int64_t earliestYear, int64_t latestYea
       .forYear(year, growth);
 }
 
-double awiForYear(int64_t year, double growth) {
-  // The built-in series has no gaps, so this reads the table directly.
-  if (year <= kAwiFirstYear) return kAwiSeries[0];
-  if (year <= kAwiLastYear) return kAwiSeries[year - kAwiFirstYear];
-  return kAwiSeries[kAwiLastYear - kAwiFirstYear] * dmath::pow(1 + growth, static_cast<double>(year - kAwiLastYear));
-}
+TaxableMaximumHistory::TaxableMaximumHistory(int64_t firstYear, std::vector<double> valuesFromFirst)
+    : firstYear_(firstYear), values_(std::move(valuesFromFirst)) {}
 
-double taxableMaximumForYear(int64_t year) {
-  year = std::clamp<int64_t>(year, kTaxableMaximumFirstYear, kTaxableMaximumLastYear);
-  return kTaxableMaximumByYear[year - kTaxableMaximumFirstYear];
+double TaxableMaximumHistory::forYear(int64_t year) const {
+  if (values_.empty()) return 0;
+  return values_[static_cast<size_t>(std::clamp<int64_t>(year, firstYear_, lastYear()) - firstYear_)];
 }
 
 double projectWageBase(int64_t year, double baseWageBase, int64_t baseYear, const AwiSeriesAccessor& awi) {
@@ -217,10 +196,10 @@ double piaFromAime(double aime, double bendFirst, double bendSecond) {
   return std::floor(sum * 10) / 10;
 }
 
-double wageIndexFactor(int64_t earningsYear, int64_t birthYear, double growth) {
+double wageIndexFactor(const AwiSeriesAccessor& awi, int64_t earningsYear, int64_t birthYear, double growth) {
   const int64_t indexingYear = birthYear + 60;
   if (earningsYear >= indexingYear) return 1;
-  return awiForYear(indexingYear, growth) / awiForYear(earningsYear, growth);
+  return awi.forYear(indexingYear, growth) / awi.forYear(earningsYear, growth);
 }
 
 namespace {
@@ -240,10 +219,13 @@ PiaEstimate piaFromEarningsRecord(const std::vector<EarningsPeriod>& periods, co
   for (const auto& p : periods) total += std::floor(std::max(0.0, p.years));
   if (!(total <= kMaxRecordYears)) throw Error("An earnings record cannot cover more than 200 years.");
 
-  const double wageBase = options.wageBase.value_or(kDefaultSsParameters.wageBase);
+  const double wageBase = options.wageBase;
   const auto& indexing = options.indexing;
-  const double growth =
-      indexing && indexing->futureAwiGrowthRate ? *indexing->futureAwiGrowthRate : kAwiDefaultFutureGrowthRate;
+  if (indexing && (!options.awi || !options.taxableMaximum))
+    throw Error("Indexing an earnings record needs the wage index and the taxable-maximum history.");
+  const double growth = indexing && indexing->futureAwiGrowthRate ? *indexing->futureAwiGrowthRate
+                        : options.awi                             ? options.awi->defaultFutureGrowthRate()
+                                                                  : 0.0;
   std::vector<Year> years;
   years.reserve(static_cast<size_t>(total));
   bool wasCapped = false;
@@ -252,10 +234,12 @@ PiaEstimate piaFromEarningsRecord(const std::vector<EarningsPeriod>& periods, co
     const int64_t count = static_cast<int64_t>(std::floor(std::max(0.0, p.years)));
     const double earnings = std::max(0.0, p.annualEarnings);
     for (int64_t i = 0; i < count; ++i, ++year) {
-      const double cap = (!indexing || year > kTaxableMaximumLastYear) ? wageBase : taxableMaximumForYear(year);
+      const double cap =
+          (!indexing || year > options.taxableMaximum->lastYear()) ? wageBase : options.taxableMaximum->forYear(year);
       if (earnings > cap) wasCapped = true;
       const double nominal = std::min(earnings, cap);
-      const double indexed = indexing ? nominal * wageIndexFactor(year, indexing->birthYear, growth) : nominal;
+      const double indexed =
+          indexing ? nominal * wageIndexFactor(*options.awi, year, indexing->birthYear, growth) : nominal;
       years.push_back({nominal, indexed});
     }
   }
@@ -270,8 +254,7 @@ PiaEstimate piaFromEarningsRecord(const std::vector<EarningsPeriod>& periods, co
   }
   PiaEstimate out;
   out.aime = std::floor(indexedSum / kComputationMonths);
-  out.pia = piaFromAime(out.aime, options.bendFirst.value_or(kDefaultSsParameters.bendFirst),
-                        options.bendSecond.value_or(kDefaultSsParameters.bendSecond));
+  out.pia = piaFromAime(out.aime, options.bendFirst, options.bendSecond);
   out.countedYears = counted;
   out.totalYears = totalYears;
   out.excludedYears = std::max<int64_t>(0, totalYears - kComputationYears);
@@ -282,15 +265,14 @@ PiaEstimate piaFromEarningsRecord(const std::vector<EarningsPeriod>& periods, co
 
 PiaEstimate estimatePiaFromAverage(const EstimatePiaFromAverageInput& in) {
   if (in.options.indexing) { return piaFromEarningsRecord({{in.yearsWorked, in.avgAnnualEarnings}}, in.options); }
-  const double cap = in.options.wageBase.value_or(kDefaultSsParameters.wageBase);
+  const double cap = in.options.wageBase;
   const double average = std::max(0.0, in.avgAnnualEarnings);
   const double capped = std::min(average, cap);
   const double counted = std::clamp(std::floor(in.yearsWorked), 0.0, static_cast<double>(kComputationYears));
   PiaEstimate out;
   // The divisor stays 420 months however few years were worked.
   out.aime = std::floor(capped * counted / kComputationMonths);
-  out.pia = piaFromAime(out.aime, in.options.bendFirst.value_or(kDefaultSsParameters.bendFirst),
-                        in.options.bendSecond.value_or(kDefaultSsParameters.bendSecond));
+  out.pia = piaFromAime(out.aime, in.options.bendFirst, in.options.bendSecond);
   out.cappedEarnings = capped;
   out.countedYears = static_cast<int64_t>(counted);
   out.wasCapped = average > cap;

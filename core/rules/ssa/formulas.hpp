@@ -11,25 +11,17 @@
 
 #include "lib/json.hpp"
 #include "lib/text.hpp"
+#include "refdata/benefits.gen.hpp"
 
 namespace vel::ssa {
 
-// Bend points and taxable maximum of the built-in tax year (SSA, 2026).
-struct SsDefaults {
-  int64_t year = 2026;
-  double bendFirst = 1286;
-  double bendSecond = 7749;
-  double wageBase = 184500;
-};
-inline constexpr SsDefaults kDefaultSsParameters{};
-
+// The annual exempt amounts of the retirement earnings test (SSA publishes them
+// each year with the bend points).
 struct EarningsTestExempt {
-  double underFra = 24480;  // annual, years before the FRA year
-  double fraYear = 65160;   // annual, the months of the FRA year before FRA
+  double underFra = 0;  // years before the FRA year
+  double fraYear = 0;   // the months of the FRA year before FRA
 };
-inline constexpr EarningsTestExempt kDefaultEarningsTestExempt{};
 
-inline constexpr double kAwiDefaultFutureGrowthRate = 0.035;
 // Survivor benefits are reduced by at most 28.5% (entitlement at 60), 20 CFR 404.410.
 inline constexpr double kSurvivorMaxReduction = 0.285;
 // The widow(er)'s limit never falls below 82.5% of the deceased's PIA, 20 CFR 404.391.
@@ -41,16 +33,16 @@ double floorToDime(double x);
 
 // --- Parameters from the reference data -----------------------------------
 
+// The year's bend points, contribution and benefit base and earnings-test amounts.
 struct SsParameters {
-  int64_t year = kDefaultSsParameters.year;
-  double bendFirst = kDefaultSsParameters.bendFirst;
-  double bendSecond = kDefaultSsParameters.bendSecond;
-  double wageBase = kDefaultSsParameters.wageBase;
+  int64_t year = 0;
+  double bendFirst = 0;
+  double bendSecond = 0;
+  double wageBase = 0;
   EarningsTestExempt earningsTestExempt{};
 };
 
-// Reads `parameters.socialSecurity` of a reference-data bundle, else the defaults.
-SsParameters ssParametersFromRefData(const Json& refData);
+SsParameters ssParametersFrom(const refdata::SsaParameters& parameters);
 
 // A wage-index series: the earliest value before it, the last value grown at a
 // yearly rate after it.
@@ -72,14 +64,23 @@ private:
   std::vector<std::optional<double>> values_;
 };
 
-// The bundle's `awiSeries`, else the built-in series.
-AwiSeriesAccessor awiSeriesFromRefData(const Json& refData);
-AwiSeriesAccessor builtInAwiSeries();
+AwiSeriesAccessor awiSeriesFrom(const refdata::AwiSeries& series);
 
 // `series` maps year text to value.
 double awiFromSeries(const Json& series, int64_t earliestYear, int64_t latestYear, int64_t year, double growth);
-double awiForYear(int64_t year, double growth = kAwiDefaultFutureGrowthRate);
-double taxableMaximumForYear(int64_t year);
+
+// The contribution and benefit base of each past year (SSA's published history).
+class TaxableMaximumHistory {
+public:
+  TaxableMaximumHistory(int64_t firstYear, std::vector<double> valuesFromFirst);
+  int64_t lastYear() const { return firstYear_ + static_cast<int64_t>(values_.size()) - 1; }
+  // Years outside the history read its first or last value.
+  double forYear(int64_t year) const;
+
+private:
+  int64_t firstYear_;
+  std::vector<double> values_;
+};
 
 // The contribution and benefit base of `year`, indexed from `baseYear` by the
 // automatic-adjustment formula of SSA §230(b); it never falls.
@@ -117,9 +118,10 @@ double claimYearDelayedCreditShare(std::string_view birthDate, double claimAge, 
 
 // --- Primary insurance amount ----------------------------------------------
 
-double piaFromAime(double aime, double bendFirst = kDefaultSsParameters.bendFirst,
-                   double bendSecond = kDefaultSsParameters.bendSecond);
-double wageIndexFactor(int64_t earningsYear, int64_t birthYear, double growth = kAwiDefaultFutureGrowthRate);
+double piaFromAime(double aime, double bendFirst, double bendSecond);
+// The factor that raises `earningsYear`'s earnings to the level of the year the
+// worker turns 60; years after the series grow at `growth`.
+double wageIndexFactor(const AwiSeriesAccessor& awi, int64_t earningsYear, int64_t birthYear, double growth);
 
 struct EarningsIndexing {
   int64_t startYear = 0;
@@ -137,11 +139,14 @@ struct PiaEstimate {
   bool wasCapped = false;
 };
 
+// The year's figures the estimate applies, and the histories indexing reads.
 struct PiaOptions {
-  std::optional<double> wageBase;
-  std::optional<double> bendFirst;
-  std::optional<double> bendSecond;
+  double wageBase = 0;
+  double bendFirst = 0;
+  double bendSecond = 0;
   std::optional<EarningsIndexing> indexing;
+  const AwiSeriesAccessor* awi = nullptr;                 // required with `indexing`
+  const TaxableMaximumHistory* taxableMaximum = nullptr;  // required with `indexing`
 };
 
 struct EstimatePiaFromAverageInput {

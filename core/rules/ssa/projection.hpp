@@ -50,8 +50,8 @@ struct EarningsTestInput {
   std::string birthDate;
   std::optional<double> claimAge;
   bool hasRecordedPia = false;                    // `ssaPia` set and above 0
-  double annualLimit = 24480;                     // before the FRA year
-  double fraYearLimit = 65160;                    // months of the FRA year before FRA
+  double annualLimit = 0;                         // exempt amount before the FRA year
+  double fraYearLimit = 0;                        // exempt amount of the months of the FRA year before FRA
   std::function<double(int64_t)> earningsInYear;  // the person's earned income
   std::function<double(int64_t)> benefitInYear;   // the stream's amount after the trust-fund reduction
 };

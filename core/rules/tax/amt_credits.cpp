@@ -15,12 +15,12 @@ constexpr double kDefaultSecondGainsRate = 0.15;
 constexpr double kDefaultThirdGainsRate = 0.2;
 }  // namespace
 
-TentativeMinimumTax amtTentativeMinimumTax(const AlternativeMinimumTaxInput& table, const FederalTaxData& federal,
+TentativeMinimumTax amtTentativeMinimumTax(const refdata::AlternativeMinimumTax& table, const FederalTaxData& federal,
                                            const AmtInput& in, double amtiBeforeAddBack, double preferentialGains) {
   const FilingStatus status = in.filing;
-  const double x0 = table.exemption.of(status);
-  const double p = table.phaseOutStart.of(status);
-  const double k = table.rateBreakpoint.of(status);
+  const double x0 = ofStatus(table.exemption, status);
+  const double p = ofStatus(table.phaseOutStart, status);
+  const double k = ofStatus(table.rateBreakpoint, status);
   const double rate = table.phaseOutRate;
 
   double a = amtiBeforeAddBack;
@@ -112,7 +112,7 @@ CreditResult computeFederalCredits(const FederalTaxData& federal, const CreditIn
     double llcExpenses = 0;
     for (const auto& s : in.students) {
       const double expenses = std::max(0.0, s.qualifiedExpenses);
-      if (s.yearInCollege <= e.aotcYears)
+      if (s.yearInCollege <= static_cast<double>(e.aotcYears))
         aotc += std::min(expenses, e.aotcFirstTier) +
                 e.aotcSecondRate * std::min(std::max(0.0, expenses - e.aotcFirstTier), e.aotcSecondTier);
       else llcExpenses += expenses;
@@ -127,7 +127,7 @@ CreditResult computeFederalCredits(const FederalTaxData& federal, const CreditIn
     const auto& c = *federal.childTaxCredit;
     double children = 0;
     for (double age : in.childAges)
-      if (age >= 0 && age < c.qualifyingAgeUnder) children += 1;
+      if (age >= 0 && age < static_cast<double>(c.qualifyingAgeUnder)) children += 1;
     const double gross = children * c.perChild + in.otherDependents * c.otherDependent;
     const double threshold = joint ? c.phaseOutJoint : c.phaseOutOther;
     // Each started 1,000 of MAGI over the threshold removes one step (IRC §24(b)(1)).

@@ -35,7 +35,7 @@ struct TentativeMinimumTax {
   double tmt = 0;
 };
 
-TentativeMinimumTax amtTentativeMinimumTax(const AlternativeMinimumTaxInput& table, const FederalTaxData& federal,
+TentativeMinimumTax amtTentativeMinimumTax(const refdata::AlternativeMinimumTax& table, const FederalTaxData& federal,
                                            const AmtInput& in, double amtiBeforeAddBack, double preferentialGains);
 AmtResult computeAmt(const FederalTaxData& federal, const AmtInput& in);
 double minimumTaxCreditAllowed(double carryIn, double regularTaxLessCredits, double tentativeMinimumTax);

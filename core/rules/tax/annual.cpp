@@ -315,7 +315,7 @@ void computeTaxesForYear(AnnualTaxInput& in, AnnualTaxResult& out) {
   // 13. How the federal tables were projected.
   const FilingStatusTaxRules& schedule = federalScheduleFor(federal, status);
   const double seniorFull = seniorBonusPerPerson(status, schedule);
-  const double add65 = schedule.additionalStandardDeductionAge65.value_or(0);
+  const double add65 = valueOr(schedule.additionalStandardDeductionAge65, 0.0);
   if (in.wantTrace) {
     Json d = Json::object();
     d["sourceYear"] = in.federalSourceYear;

@@ -39,16 +39,16 @@ const FilingStatusTaxRules& federalScheduleFor(const FederalTaxData& federal, Fi
 
 double seniorBonusPerPerson(FilingStatus status, const FilingStatusTaxRules& schedule) {
   if (isSeparate(status)) return 0;
-  return schedule.seniorBonusDeductionAge65.value_or(0);
+  return valueOr(schedule.seniorBonusDeductionAge65, 0.0);
 }
 
 double phasedSeniorBonusPerPerson(FilingStatus status, const FederalTaxData& federal, std::optional<double> magi) {
   double s = seniorBonusPerPerson(status, federalScheduleFor(federal, status));
   if (s > 0 && magi) {
-    const ObbbaInput o = federal.obbba.value_or(ObbbaInput{});
-    const double start = isJoint(status) ? o.phaseOutStartMFJ.value_or(kSeniorPhaseOutStartJoint)
-                                         : o.phaseOutStartSingle.value_or(kSeniorPhaseOutStartSingle);
-    const double rate = o.phaseOutRate.value_or(kSeniorPhaseOutRate);
+    const auto& o = federal.obbba;
+    const double start = isJoint(status) ? (o ? o->phaseOutStartMFJ : kSeniorPhaseOutStartJoint)
+                                         : (o ? o->phaseOutStartSingle : kSeniorPhaseOutStartSingle);
+    const double rate = o ? o->phaseOutRate : kSeniorPhaseOutRate;
     s = std::max(0.0, s - std::max(0.0, *magi - start) * rate);
   }
   return s;
@@ -58,7 +58,7 @@ double standardDeductionFor(FilingStatus status, const FederalTaxData& federal, 
                             std::optional<double> magi) {
   const auto& schedule = federalScheduleFor(federal, status);
   const double s = phasedSeniorBonusPerPerson(status, federal, magi);
-  return schedule.standardDeduction + count65 * (schedule.additionalStandardDeductionAge65.value_or(0) + s);
+  return schedule.standardDeduction + count65 * (valueOr(schedule.additionalStandardDeductionAge65, 0.0) + s);
 }
 
 BracketReading bracketAt(double taxableIncome, const FederalTaxData& federal, FilingStatus status) {
@@ -81,13 +81,13 @@ double indexedAmount(double amount, double factor, double multiple) {
   return amount + std::floor(amount * (factor - 1) / multiple + 0.000000001) * multiple;
 }
 
-AlternativeMinimumTaxInput projectAmtTable(const AlternativeMinimumTaxInput& table, double factor) {
+refdata::AlternativeMinimumTax projectAmtTable(const refdata::AlternativeMinimumTax& table, double factor) {
   auto hundred = [factor](double a) { return roundHalfUp(a * factor / 100) * 100; };
-  AlternativeMinimumTaxInput out = table;
+  refdata::AlternativeMinimumTax out = table;
   for (FilingStatus s : {FilingStatus::Single, FilingStatus::MarriedFilingJointly, FilingStatus::HeadOfHousehold,
                          FilingStatus::MarriedFilingSeparately}) {
-    out.exemption.of(s) = hundred(table.exemption.of(s));
-    out.phaseOutStart.of(s) = hundred(table.phaseOutStart.of(s));
+    ofStatus(out.exemption, s) = hundred(ofStatus(table.exemption, s));
+    ofStatus(out.phaseOutStart, s) = hundred(ofStatus(table.phaseOutStart, s));
   }
   // The 28% breakpoint is one statutory figure; separate filers get half of it.
   const double breakpoint = hundred(table.rateBreakpoint.marriedFilingJointly);
@@ -120,7 +120,7 @@ void projectScheduleInto(const FilingStatusTaxRules& s, double factor, bool sepa
   out = FilingStatusTaxRules{};
   out.standardDeduction = indexedAmount(s.standardDeduction, factor, 50);
   if (s.additionalStandardDeductionAge65)
-    out.additionalStandardDeductionAge65 = indexedAmount(*s.additionalStandardDeductionAge65, factor, 50);
+    out.additionalStandardDeductionAge65.set(indexedAmount(*s.additionalStandardDeductionAge65.value(), factor, 50));
   if (keepSenior) out.seniorBonusDeductionAge65 = s.seniorBonusDeductionAge65;
   indexBracketsInto(s.brackets, factor, separate ? 25 : 50, brackets);
   out.brackets = std::move(brackets);
@@ -145,8 +145,7 @@ void projectFederalTables(const FederalTaxData& federal, double targetYear, doub
     return;
   }
   const double factor = dmath::pow(1 + rate, n);
-  const double expiry =
-      federal.obbba ? federal.obbba->expiryYear.value_or(kSeniorBonusExpiryYear) : kSeniorBonusExpiryYear;
+  const double expiry = federal.obbba ? static_cast<double>(federal.obbba->expiryYear) : kSeniorBonusExpiryYear;
   const bool keepSenior = targetYear <= expiry;
 
   // Copy-assignment keeps the storage `out` already has; the projected figures
@@ -158,7 +157,7 @@ void projectFederalTables(const FederalTaxData& federal, double targetYear, doub
   projectScheduleInto(federal.marriedFilingSeparately, factor, true, keepSenior, out.marriedFilingSeparately);
   for (FilingStatus s : {FilingStatus::Single, FilingStatus::MarriedFilingJointly, FilingStatus::HeadOfHousehold,
                          FilingStatus::MarriedFilingSeparately})
-    indexBracketsInto(federal.longTermCapitalGains.of(s), factor, 50, out.longTermCapitalGains.of(s));
+    indexBracketsInto(ofStatus(federal.longTermCapitalGains, s), factor, 50, ofStatus(out.longTermCapitalGains, s));
   if (federal.childTaxCredit) {
     out.childTaxCredit->perChild = indexedAmount(federal.childTaxCredit->perChild, factor, 100);
     out.childTaxCredit->refundableMaxPerChild =
@@ -171,13 +170,13 @@ void projectFederalTables(const FederalTaxData& federal, double targetYear, doub
 
 // ---- itemized deductions ------------------------------------------------------
 
-SaltCap saltCapForYear(const ItemizedDeductionRulesInput& rules, double taxYear, double baseYear) {
-  if (taxYear >= rules.saltFloorStartYear) return {rules.saltFloor, std::nullopt};
+SaltCap saltCapForYear(const refdata::ItemizedDeductionLimits& rules, double taxYear, double baseYear) {
+  if (taxYear >= static_cast<double>(rules.saltFloorStartYear)) return {rules.saltFloor, std::nullopt};
   const double g = dmath::pow(1 + rules.saltGrowthRatePerYear, std::max(0.0, taxYear - baseYear));
   return {rules.saltCapBase * g, rules.saltPhaseoutThresholdBase * g};
 }
 
-ItemizedResult computeItemizedDeductions(const ItemizedInput& in, const ItemizedDeductionRulesInput& rules,
+ItemizedResult computeItemizedDeductions(const ItemizedInput& in, const refdata::ItemizedDeductionLimits& rules,
                                          double baseYear) {
   const bool mfs = isSeparate(in.filing);
   SaltCap salt = saltCapForYear(rules, in.taxYear, baseYear);
@@ -210,7 +209,7 @@ ItemizedResult computeItemizedDeductions(const ItemizedInput& in, const Itemized
   return {std::max(0.0, before68 - reduction), saltDeduction, before68};
 }
 
-double itemizedDeductionTotal(const ItemizedInput& in, const ItemizedDeductionRulesInput& rules, double baseYear) {
+double itemizedDeductionTotal(const ItemizedInput& in, const refdata::ItemizedDeductionLimits& rules, double baseYear) {
   return computeItemizedDeductions(in, rules, baseYear).total;
 }
 
@@ -235,7 +234,7 @@ double cell(const std::vector<std::vector<double>>& m, size_t row, size_t col) {
 double salesTaxTableDeduction(const StateTaxData& states, const std::string& stateCode, double income,
                               double familySize, double localRatePercent, const std::optional<std::string>& cityName) {
   if (!states.optionalSalesTaxTable) return 0;
-  const StateTaxRules* st = states.find(stateCode);
+  const StateTaxRules* st = findState(states, stateCode);
   if (!st || !st->optionalSalesTax) return 0;
   const auto& table = *states.optionalSalesTaxTable;
   const auto& ost = *st->optionalSalesTax;
@@ -248,22 +247,23 @@ double salesTaxTableDeduction(const StateTaxData& states, const std::string& sta
       break;
     }
   }
-  const double columns = std::max(1.0, std::floor(table.familySizeColumns));
+  const double columns = std::max(1.0, static_cast<double>(table.familySizeColumns));
   const double colValue = std::min(std::max(1.0, std::floor(familySize)), columns) - 1;
   const size_t col = static_cast<size_t>(colValue);
 
   const double stateAmount = ost.amounts ? cell(*ost.amounts, row, col) : 0;
   double local = 0;
   if (localRatePercent > 0) {
-    if (ost.localMethod == "ratio") {
+    if (ost.localMethod == refdata::OptionalSalesTaxLocalMethod::ratio) {
       if (ost.stateRate > 0)
         local = stateAmount * std::max(0.0, localRatePercent - ost.localRateInTable.value_or(0)) / ost.stateRate;
-    } else if (ost.localMethod == "table") {
-      std::optional<std::string> name = ost.localTable;
+    } else if (ost.localMethod == refdata::OptionalSalesTaxLocalMethod::table) {
+      std::optional<std::string> name;
+      if (const std::string* t = ost.localTable.value()) name = *t;
       if (ost.localTableForCity && cityName && cityMatches(ost.localTableForCity->namePattern, *cityName))
         name = ost.localTableForCity->table;
-      if (name) {
-        for (const auto& [key, m] : table.localTables)
+      if (name && table.localTables) {
+        for (const auto& [key, m] : *table.localTables)
           if (key == *name) local = cell(m, row, col) * localRatePercent;
       }
     }
@@ -274,7 +274,7 @@ double salesTaxTableDeduction(const StateTaxData& states, const std::string& sta
 // ---- the ordinary income tax ----------------------------------------------------
 
 const StateTaxRules& stateEntryFor(const StateTaxData& states, const std::string& code) {
-  const StateTaxRules* st = states.find(code);
+  const StateTaxRules* st = findState(states, code);
   if (!st) throw Error("No state tax data for '" + code + "' in year " + std::to_string(states.year));
   return *st;
 }
@@ -289,7 +289,7 @@ OrdinaryIncomeTaxResult computeOrdinaryIncomeTax(const OrdinaryIncomeTaxArgs& a)
   const double k = a.count65;
 
   const double senior = phasedSeniorBonusPerPerson(status, federal, a.magi);
-  const double add65 = schedule.additionalStandardDeductionAge65.value_or(0);
+  const double add65 = valueOr(schedule.additionalStandardDeductionAge65, 0.0);
   const double ageAddOns = k * (add65 + senior);
 
   OrdinaryIncomeTaxResult r;

@@ -28,7 +28,7 @@ double bracketTopForRate(double rate, FilingStatus status, const FederalTaxData&
 // ---- projection -----------------------------------------------------------
 
 double indexedAmount(double amount, double factor, double multiple);
-AlternativeMinimumTaxInput projectAmtTable(const AlternativeMinimumTaxInput& table, double factor);
+refdata::AlternativeMinimumTax projectAmtTable(const refdata::AlternativeMinimumTax& table, double factor);
 FederalTaxData projectFederalTables(const FederalTaxData& federal, double targetYear, double rate = 0.03);
 // The same into caller-owned tables, reusing their storage (the projection's yearly step).
 void projectFederalTables(const FederalTaxData& federal, double targetYear, double rate, FederalTaxData& out);
@@ -39,7 +39,7 @@ struct SaltCap {
   double cap = 0;
   std::optional<double> phaseoutThreshold;  // none from the floor year on
 };
-SaltCap saltCapForYear(const ItemizedDeductionRulesInput& rules, double taxYear, double baseYear);
+SaltCap saltCapForYear(const refdata::ItemizedDeductionLimits& rules, double taxYear, double baseYear);
 
 struct ItemizedInput {
   FilingStatus filing = FilingStatus::Single;
@@ -57,9 +57,9 @@ struct ItemizedResult {
   double saltDeduction = 0;
   double beforeSection68 = 0;
 };
-ItemizedResult computeItemizedDeductions(const ItemizedInput& in, const ItemizedDeductionRulesInput& rules,
+ItemizedResult computeItemizedDeductions(const ItemizedInput& in, const refdata::ItemizedDeductionLimits& rules,
                                          double baseYear);
-double itemizedDeductionTotal(const ItemizedInput& in, const ItemizedDeductionRulesInput& rules, double baseYear);
+double itemizedDeductionTotal(const ItemizedInput& in, const refdata::ItemizedDeductionLimits& rules, double baseYear);
 
 double salesTaxTableDeduction(const StateTaxData& states, const std::string& stateCode, double income,
                               double familySize, double localRatePercent = 0,

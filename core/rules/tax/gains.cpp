@@ -14,7 +14,7 @@ constexpr double kRecaptureRateCap = 0.25;
 }  // namespace
 
 const Brackets& ltcgBracketsFor(const FederalTaxData& federal, FilingStatus status) {
-  return federal.longTermCapitalGains.of(status);
+  return ofStatus(federal.longTermCapitalGains, status);
 }
 
 double computeFederalLtcgTax(const LtcgTaxInput& in) {

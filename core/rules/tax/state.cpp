@@ -53,13 +53,17 @@ namespace {
 
 bool isJoint(FilingStatus s) { return s == FilingStatus::MarriedFilingJointly; }
 
+using ReducedBy = refdata::RetirementExclusionReducedBySocialSecurity;
+
 // Income kinds named by a retirement exclusion.
 enum class Covers { Retirement, PensionAndAnnuity, AnyIncome, Nothing };
 
-Covers coversFrom(const std::string& kind) {
-  if (kind == "retirement") return Covers::Retirement;
-  if (kind == "pensionAndAnnuity") return Covers::PensionAndAnnuity;
-  if (kind == "anyIncome") return Covers::AnyIncome;
+Covers coversFrom(refdata::ExclusionCoverage kind) {
+  switch (kind) {
+    case refdata::ExclusionCoverage::retirement: return Covers::Retirement;
+    case refdata::ExclusionCoverage::pensionAndAnnuity: return Covers::PensionAndAnnuity;
+    case refdata::ExclusionCoverage::anyIncome: return Covers::AnyIncome;
+  }
   return Covers::Nothing;
 }
 
@@ -78,14 +82,14 @@ double eligibleIncome(Covers kind, const ExemptFlags& ex, double pension, double
   }
 }
 
-const ExclusionTierInput* tierFor(const RetirementExclusionInput& ex, double age) {
+const refdata::ExclusionTier* tierFor(const refdata::RetirementExclusion& ex, double age) {
   for (const auto& t : ex.tiers)
     if (t.minAge <= age) return &t;
   return nullptr;
 }
 
 // Step 1: whole income kinds the state does not tax.
-double applyRetirementExemptions(const RetirementExemptionsInput& re, const StateOrdinaryInput& in, double r) {
+double applyRetirementExemptions(const refdata::RetirementExemptions& re, const StateOrdinaryInput& in, double r) {
   const StateIncomeBreakdown& b = *in.breakdown;
   const double m = in.agiMeasure;
   const FilingStatus status = in.status;
@@ -108,9 +112,9 @@ double applyRetirementExemptions(const RetirementExemptionsInput& re, const Stat
       } else if (end && m < *end) {
         // m ≥ ceiling and m < end, so end − ceiling is positive.
         r -= b.taxableSs * std::clamp((*end - m) / (*end - ceiling), 0.0, 1.0);
-      } else if (c->aboveCeilingReductionRate && b.hasSocialSecurityGross && b.ssExcessOverBase) {
+      } else if (c->aboveCeilingReduction && b.hasSocialSecurityGross && b.ssExcessOverBase) {
         r -= std::max(
-            0.0, b.taxableSs - *c->aboveCeilingReductionRate * std::min(b.socialSecurityGross, *b.ssExcessOverBase));
+            0.0, b.taxableSs - c->aboveCeilingReduction->rate * std::min(b.socialSecurityGross, *b.ssExcessOverBase));
       }
     }
   }
@@ -134,11 +138,12 @@ double applyRetirementExemptions(const RetirementExemptionsInput& re, const Stat
   if (re.socialSecuritySubtraction && !re.socialSecurity && b.taxableSs != 0) {
     const auto& sub = *re.socialSecuritySubtraction;
     const double s = b.taxableSs;
-    const double simplified = s * startedStepsFactor(std::max(0.0, m - sub.simplified.threshold.of(status)),
-                                                     sub.simplified.step.of(status), sub.simplified.stepFraction);
-    const double provisionalExcess = (std::max(0.0, m - s) + 0.5 * s) - sub.alternate.threshold.of(status);
+    const double simplified =
+        s * startedStepsFactor(std::max(0.0, m - ofStatus(sub.simplified.threshold, status)),
+                               ofStatus(sub.simplified.step, status), sub.simplified.stepFraction);
+    const double provisionalExcess = (std::max(0.0, m - s) + 0.5 * s) - ofStatus(sub.alternate.threshold, status);
     const double alternate = std::min(
-        s, std::max(0.0, sub.alternate.max.of(status) - sub.alternate.rate * std::max(0.0, provisionalExcess)));
+        s, std::max(0.0, ofStatus(sub.alternate.max, status) - sub.alternate.rate * std::max(0.0, provisionalExcess)));
     r -= std::max(simplified, alternate);
   }
   return std::max(0.0, r);
@@ -151,7 +156,7 @@ struct ExclusionResult {
 };
 
 // Step 2: the capped exclusion of retirement (or any) income by age.
-ExclusionResult applyRetirementExclusion(const RetirementExclusionInput& ex, const StateTaxRules& state,
+ExclusionResult applyRetirementExclusion(const refdata::RetirementExclusion& ex, const StateTaxRules& state,
                                          const StateOrdinaryInput& in, double r) {
   const StateIncomeBreakdown& b = *in.breakdown;
   const auto& ages = in.ages;
@@ -185,9 +190,9 @@ ExclusionResult applyRetirementExclusion(const RetirementExclusionInput& ex, con
   }
 
   double ssReduction = 0;
-  if (ex.reducedBySocialSecurity == "gross")
+  if (ex.reducedBySocialSecurity == ReducedBy::gross)
     ssReduction = b.hasSocialSecurityGross ? b.socialSecurityGross : b.taxableSs;
-  else if (ex.reducedBySocialSecurity == "taxable") ssReduction = flags.socialSecurity ? b.taxableSs : 0;
+  else if (ex.reducedBySocialSecurity == ReducedBy::taxable) ssReduction = flags.socialSecurity ? b.taxableSs : 0;
   const double v = ssReduction / (ex.perHousehold ? 1.0 : static_cast<double>(std::max<size_t>(1, n)));
 
   const bool perPersonMatch = b.perPerson.size() == n;
@@ -215,7 +220,7 @@ ExclusionResult applyRetirementExclusion(const RetirementExclusionInput& ex, con
           nonExemptSum += (flags.pension ? 0 : p.pension) + (flags.deferred ? 0 : p.taxDeferredWithdrawals) +
                           (flags.socialSecurity ? 0 : p.taxableSs);
       for (size_t i = 0; i < n; ++i) {
-        const ExclusionTierInput* t = tierFor(ex, ages[i]);
+        const refdata::ExclusionTier* t = tierFor(ex, ages[i]);
         if (!t) continue;
         const Covers kind = t->appliesTo ? coversFrom(*t->appliesTo) : householdKind;
         const bool offersRoom = ex.coversCapitalGains && !t->unlimited && !t->appliesTo;
@@ -228,8 +233,8 @@ ExclusionResult applyRetirementExclusion(const RetirementExclusionInput& ex, con
                                    std::max(0.0, r - nonExemptSum) / static_cast<double>(n);
           const double e = eligibleIncome(kind, flags, p.pension, p.taxDeferredWithdrawals, ownIncome);
           double w = 0;
-          if (ex.reducedBySocialSecurity == "gross") w = p.socialSecurityGross;
-          else if (ex.reducedBySocialSecurity == "taxable" && flags.socialSecurity) w = p.taxableSs;
+          if (ex.reducedBySocialSecurity == ReducedBy::gross) w = p.socialSecurityGross;
+          else if (ex.reducedBySocialSecurity == ReducedBy::taxable && flags.socialSecurity) w = p.taxableSs;
           const double allowance = t->unlimited ? e : std::max(0.0, t->perPersonCap - w - (reducesCombined ? 0 : q));
           x += std::min(allowance, std::max(0.0, e));
           if (offersRoom) out.rooms[i] = std::max(0.0, allowance - std::max(0.0, e));
@@ -258,7 +263,7 @@ ExclusionResult applyRetirementExclusion(const RetirementExclusionInput& ex, con
 
   if (ex.incomeBands) {
     const double net = std::max(0.0, m - b.taxableSs);
-    const IncomeBandInput* band = nullptr;
+    const refdata::ExclusionIncomeBand* band = nullptr;
     for (const auto& bd : *ex.incomeBands)
       if (net <= bd.upTo) {
         band = &bd;
@@ -277,9 +282,9 @@ ExclusionResult applyRetirementExclusion(const RetirementExclusionInput& ex, con
     } else if (anyone) {
       z = h;
     }
-    auto keyed = [&](const BandAmountsInput& a) {
+    auto keyed = [&](const refdata::BandAmounts& a) {
       if (status == FilingStatus::MarriedFilingJointly) return a.married;
-      if (status == FilingStatus::MarriedFilingSeparately) return a.marriedFilingSeparately;
+      if (status == FilingStatus::MarriedFilingSeparately) return a.marriedFilingSeparately.value_or(0);
       return a.single;
     };
     x = 0;
@@ -293,12 +298,13 @@ ExclusionResult applyRetirementExclusion(const RetirementExclusionInput& ex, con
         capUsed = keyed(*band->fraction) * net;
       }
     }
-    if (ex.unusedCapMaxEarnedIncome && b.earnedIncome <= *ex.unusedCapMaxEarnedIncome)
+    if (ex.unusedCapOffsetsOtherIncome && b.earnedIncome <= ex.unusedCapOffsetsOtherIncome->maxEarnedIncome)
       out.extraDeduction = std::max(0.0, capUsed - x);
   }
 
   if (ex.fractionPhaseOut)
-    x *= 1 - shareOfWidth(m - ex.fractionPhaseOut->start.of(status), ex.fractionPhaseOut->width.of(status));
+    x *= 1 -
+         shareOfWidth(m - ofStatus(ex.fractionPhaseOut->start, status), ofStatus(ex.fractionPhaseOut->width, status));
 
   if (ex.fractionByAgi) {
     const auto& entries = isJoint(status) ? ex.fractionByAgi->married : ex.fractionByAgi->single;
@@ -315,7 +321,7 @@ ExclusionResult applyRetirementExclusion(const RetirementExclusionInput& ex, con
   return out;
 }
 
-double firstBandAtOrAbove(const std::vector<AgiBandInput>& bands, double m) {
+double firstBandAtOrAbove(const std::vector<refdata::AgiBand>& bands, double m) {
   for (const auto& b : bands)
     if (m <= b.upToAgi) return b.perPerson;
   return 0;
@@ -349,7 +355,7 @@ StateOrdinaryResult computeStateOrdinaryTax(const StateTaxRules& state, const St
   const FilingStatusTaxRules& f = in.federalSchedule ? *in.federalSchedule : empty;
   const auto& c = state.federalDeductionConformity;
 
-  double f65 = (c && c->age65) ? k * f.additionalStandardDeductionAge65.value_or(0) : 0;
+  double f65 = (c && c->age65) ? k * valueOr(f.additionalStandardDeductionAge65, 0.0) : 0;
 
   double gainsMeasure = std::max(0.0, m - g);
   if (state.capitalGainsExclusion) {
@@ -368,7 +374,7 @@ StateOrdinaryResult computeStateOrdinaryTax(const StateTaxRules& state, const St
   }
   if (s.standardDeductionPhaseOut) {
     const auto& p = *s.standardDeductionPhaseOut;
-    const double y = p.measure == "stateIncome" ? stateIncome : m;
+    const double y = p.measure == refdata::StandardDeductionPhaseOutMeasure::stateIncome ? stateIncome : m;
     auto phased = [y](double a, double st, double rate) { return std::max(0.0, a - rate * std::max(0.0, y - st)); };
     sd = std::max(phased(sd, p.start, p.rate),
                   p.orAtLeast ? phased(p.orAtLeast->amount, p.orAtLeast->start, p.orAtLeast->rate) : 0.0);
@@ -379,7 +385,7 @@ StateOrdinaryResult computeStateOrdinaryTax(const StateTaxRules& state, const St
     sd = std::min(sd, combined);
     f65 = combined - sd;
   }
-  const double ageAmounts = k * s.additionalStandardDeductionAge65.value_or(0) + f65 +
+  const double ageAmounts = k * valueOr(s.additionalStandardDeductionAge65, 0.0) + f65 +
                             ((c && c->seniorDeduction) ? k * in.effectiveSeniorBonus : 0);
 
   double exemptions = s.personalExemption.value_or(0);

@@ -28,11 +28,11 @@ double stateFederalTaxDeduction(const StateTaxRules& state, FilingStatus status,
       }
     v *= f;
   }
-  if (rule.cap) v = std::min(v, rule.cap->of(status));
-  if (rule.hasMaxByAgi) {
-    const auto& list = status == FilingStatus::MarriedFilingSeparately ? rule.maxByAgiMarriedFilingSeparately
-                       : status == FilingStatus::Single                ? rule.maxByAgiSingle
-                                                                       : rule.maxByAgiMarried;
+  if (rule.cap) v = std::min(v, ofStatus(*rule.cap, status));
+  if (rule.maxByAgi) {
+    const auto& list = status == FilingStatus::MarriedFilingSeparately ? rule.maxByAgi->marriedFilingSeparately
+                       : status == FilingStatus::Single                ? rule.maxByAgi->single
+                                                                       : rule.maxByAgi->married;
     double limit = 0;
     for (const auto& e : list)
       if (a.federalAgi < e.below) {
@@ -57,7 +57,7 @@ double computeStateLtcgTax(double stateOrdinaryTaxableIncome, double ltcgAmount,
   if (!state.hasIncomeTax || ltcgAmount == 0) return 0;
   if (state.preferentialLtcg) {
     const auto& p = *state.preferentialLtcg;
-    const double low = std::min(ltcgAmount, std::max(0.0, p.threshold.of(filing) - stateOrdinaryTaxableIncome));
+    const double low = std::min(ltcgAmount, std::max(0.0, ofStatus(p.threshold, filing) - stateOrdinaryTaxableIncome));
     return low * p.lowRate + (ltcgAmount - low) * p.highRate;
   }
   const auto& schedule = stateScheduleFor(state, filing);
@@ -71,7 +71,7 @@ double stateTaxBenefitRecapture(const StateTaxRules& state, FilingStatus status,
   if (y <= rule.startAgi) return 0;
   const double rt = scheduleTax(n, stateScheduleFor(state, status));
   if (y > rule.flatAbove) return std::max(0.0, n * rule.topRate - rt);
-  const auto& set = rule.bySet.of(status);
+  const auto& set = ofStatus(rule.bySet, status);
   double target = 0;
   if (n <= set.firstBreak) {
     const double flat = n * set.flatRate;
@@ -79,7 +79,7 @@ double stateTaxBenefitRecapture(const StateTaxRules& state, FilingStatus status,
     target =
         y >= rule.startAgi + rule.phaseWidth ? flat : rt + (flat - rt) * ratio4((y - rule.startAgi) / rule.phaseWidth);
   } else {
-    const RecaptureStepInput* step = nullptr;
+    const refdata::RecaptureStep* step = nullptr;
     for (const auto& s : set.steps)
       if (n > s.over) step = &s;
     if (!step || y <= step->over) return 0;
@@ -94,16 +94,16 @@ double statePersonalCredits(const StateTaxRules& state, FilingStatus status, std
                             const PersonalCreditExtras& extras) {
   if (!state.personalCredits || !state.hasIncomeTax) return 0;
   const auto& pc = *state.personalCredits;
-  if (pc.lostAboveAgi && agi > pc.lostAboveAgi->of(status)) return 0;
+  if (pc.lostAboveAgi && agi > ofStatus(*pc.lostAboveAgi, status)) return 0;
   const double incomeLessExemptions = extras.incomeLessExemptions.value_or(agi);
 
   // Each exemption's and each qualifying person's credit is reduced on its own.
   double reduction = 0;
-  if (pc.phaseOut && agi > pc.phaseOut->start.of(status))
-    reduction = startedStepsReduction(agi - pc.phaseOut->start.of(status), pc.phaseOut->step.of(status),
+  if (pc.phaseOut && agi > ofStatus(pc.phaseOut->start, status))
+    reduction = startedStepsReduction(agi - ofStatus(pc.phaseOut->start, status), ofStatus(pc.phaseOut->step, status),
                                       pc.phaseOut->reductionPerStep);
   double total = 0;
-  const double count = pc.exemptions.of(status);
+  const double count = ofStatus(pc.exemptions, status);
   for (double i = 0; i < count; i += 1) total += std::max(0.0, pc.perExemption - reduction);
   for (double age : ages)
     for (const auto& e : pc.perPersonAtAge)
@@ -113,11 +113,11 @@ double statePersonalCredits(const StateTaxRules& state, FilingStatus status, std
     return std::any_of(ages.begin(), ages.end(), [&](double a) { return a >= minAge; });
   };
 
-  if (pc.ageCreditByCount && agi <= pc.ageCreditByCount->lostAboveAgi.of(status)) {
+  if (pc.ageCreditByCount && agi <= ofStatus(pc.ageCreditByCount->lostAboveAgi, status)) {
     const auto& a = *pc.ageCreditByCount;
     const auto n = std::count_if(ages.begin(), ages.end(), [&](double age) { return age >= a.minAge; });
-    if (n >= 2) total += a.two.of(status);
-    else if (n == 1) total += a.one.of(status);
+    if (n >= 2) total += ofStatus(a.two, status);
+    else if (n == 1) total += ofStatus(a.one, status);
   }
   if (pc.perReturnAtAge && incomeLessExemptions < pc.perReturnAtAge->incomeBelow &&
       someoneAtLeast(pc.perReturnAtAge->minAge))
@@ -134,13 +134,13 @@ double statePersonalCredits(const StateTaxRules& state, FilingStatus status, std
   if (pc.standardDeductionCredit) {
     const auto& s = *pc.standardDeductionCredit;
     total += std::max(0.0, s.rate * extras.federalStandardWithAge -
-                               s.phaseRate * std::max(0.0, extras.stateTaxableIncome - s.base.of(status)));
+                               s.phaseRate * std::max(0.0, extras.stateTaxableIncome - ofStatus(s.base, status)));
   }
   if (pc.socialSecurityCredit) {
     const auto& s = *pc.socialSecurityCredit;
     const double firstRate = state.single.brackets.empty() ? 0 : state.single.brackets.front().rate;
-    total += std::max(
-        0.0, firstRate * extras.taxableSocialSecurity - s.phaseRate * std::max(0.0, agi - s.threshold.of(status)));
+    total += std::max(0.0, firstRate * extras.taxableSocialSecurity -
+                               s.phaseRate * std::max(0.0, agi - ofStatus(s.threshold, status)));
   }
   if (pc.retirementIncomeCredit && incomeLessExemptions < pc.retirementIncomeCredit->incomeBelow) {
     double credit = 0;
@@ -151,7 +151,7 @@ double statePersonalCredits(const StateTaxRules& state, FilingStatus status, std
   return total;
 }
 
-double stateTaxAddOn(const std::vector<TaxAddOnInput>& addOns, double stateAgi) {
+double stateTaxAddOn(const std::vector<refdata::TaxAddOn>& addOns, double stateAgi) {
   double total = 0;
   for (const auto& e : addOns)
     if (stateAgi > e.over) total += std::min(e.cap, startedStepsReduction(stateAgi - e.over, e.step, e.perStep));
@@ -184,10 +184,10 @@ double stateRefundableCredits(const StateTaxRules& state, std::span<const double
                               double year) {
   if (!state.hasIncomeTax || !state.refundableCredits) return 0;
   const auto& rc = *state.refundableCredits;
-  if (rc.lastYear && year > *rc.lastYear) return 0;
+  if (rc.lastYear && year > static_cast<double>(*rc.lastYear)) return 0;
   double perPerson = rc.perPerson;
-  if (rc.hasByAgi) {
-    const auto& list = status == FilingStatus::Single ? rc.byAgiSingle : rc.byAgiOther;
+  if (rc.byAgi) {
+    const auto& list = status == FilingStatus::Single ? rc.byAgi->single : rc.byAgi->other;
     for (const auto& e : list)
       if (agi < e.below) {
         perPerson += e.perPerson;

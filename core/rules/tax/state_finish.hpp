@@ -35,7 +35,7 @@ double statePersonalCredits(const StateTaxRules& state, FilingStatus status, std
                             const PersonalCreditExtras& extras = {});
 double statePersonalCredits(const StateTaxRules& state, FilingStatus status, const std::vector<double>& ages,
                             double agi, const PersonalCreditExtras& extras = {});
-double stateTaxAddOn(const std::vector<TaxAddOnInput>& addOns, double stateAgi);
+double stateTaxAddOn(const std::vector<refdata::TaxAddOn>& addOns, double stateAgi);
 double stateJointFilingCredit(const StateTaxRules& state, FilingStatus status,
                               const std::vector<PersonIncome>& perPerson, double agi, double incomeLessExemptions,
                               double tax);

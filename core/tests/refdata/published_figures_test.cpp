@@ -151,6 +151,31 @@ TEST(PublishedFigures, FederalDeductionsLimitsAndCredits) {
   });
 }
 
+// IRS Rev. Proc. 2025-25 (the 2026 applicable percentages) and the enhanced
+// schedule of ARPA §9661 as extended by IRA §12001.
+TEST(PublishedFigures, PremiumCreditApplicablePercentages) {
+  auto band = [](double min, Json max, double atMin, double atMax, bool inclusive) {
+    return Json{{"fplPctMin", min},
+                {"fplPctMax", max},
+                {"rateAtMin", atMin},
+                {"rateAtMax", atMax},
+                {"maxInclusive", inclusive}};
+  };
+  expectFigures({
+      {"/federal/acaApplicablePercentages/coverageYear", 2026},
+      {"/federal/acaApplicablePercentages/sourceIds",
+       Json::array({"irs-rev-proc-2025-25", "arpa-2021-section-9661", "ira-2022-section-12001"})},
+      {"/federal/acaApplicablePercentages/regular",
+       Json::array({band(1.00, 1.33, 0.0210, 0.0210, false), band(1.33, 1.50, 0.0314, 0.0419, false),
+                    band(1.50, 2.00, 0.0419, 0.0660, false), band(2.00, 2.50, 0.0660, 0.0844, false),
+                    band(2.50, 3.00, 0.0844, 0.0996, false), band(3.00, 4.00, 0.0996, 0.0996, true)})},
+      {"/federal/acaApplicablePercentages/enhanced",
+       Json::array({band(1.00, 1.33, 0, 0, false), band(1.33, 1.50, 0, 0, false), band(1.50, 2.00, 0, 0.02, false),
+                    band(2.00, 2.50, 0.02, 0.04, false), band(2.50, 3.00, 0.04, 0.06, false),
+                    band(3.00, 4.00, 0.06, 0.085, false), band(4.00, nullptr, 0.085, 0.085, false)})},
+  });
+}
+
 TEST(PublishedFigures, MedicareSurcharges) {
   expectFigures({
       {"/irmaa/year", 2026},

@@ -2,10 +2,24 @@
 
 #include <cmath>
 
+#include "refdata/store.hpp"
 #include "rules/benefits/aca.hpp"
 
 namespace vel::benefits {
 namespace {
+
+// A poverty line of 15,650 plus 5,540 a person, with the built-in bundle's
+// applicable-percentage schedules.
+const PovertyLineParameters kLine{15650, 5540};
+
+const PremiumCreditTables& tables() {
+  static const PremiumCreditTables t = [] {
+    PremiumCreditTables made = premiumCreditTablesFrom(refdata::bundledRefData()->typed.federal);
+    made.povertyLine = kLine;
+    return made;
+  }();
+  return t;
+}
 
 TEST(PovertyLine, ByHouseholdSize) {
   struct Case {
@@ -14,7 +28,7 @@ TEST(PovertyLine, ByHouseholdSize) {
   };
   for (const Case& c :
        {Case{1, 15650}, Case{2, 21190}, Case{4, 32270}, Case{8, 54430}, Case{9, 54430}, Case{0, 15650}}) {
-    EXPECT_EQ(federalPovertyLine(c.size), c.line) << c.size;
+    EXPECT_EQ(federalPovertyLine(c.size, kLine), c.line) << c.size;
   }
   EXPECT_EQ(federalPovertyLine(3, {15650, 5500}), 26650);  // the bundle's own parameters
 }
@@ -34,33 +48,33 @@ TEST(ApplicablePercentage, AtTheBreakpoints) {
       {4.00, 0.0996, 0.085}, {4.01, inf, 0.085},   {5.00, inf, 0.085},
   };
   for (const auto& c : cases) {
-    EXPECT_DOUBLE_EQ(applicablePercentage(c.x, kAcaApplicablePercentages), c.regular) << c.x;
-    EXPECT_DOUBLE_EQ(applicablePercentage(c.x, kAcaEnhancedApplicablePercentages), c.enhanced) << c.x;
+    EXPECT_DOUBLE_EQ(applicablePercentage(c.x, tables().regular), c.regular) << c.x;
+    EXPECT_DOUBLE_EQ(applicablePercentage(c.x, tables().enhanced), c.enhanced) << c.x;
   }
 }
 
 TEST(PremiumCredit, CliffAtFourHundredPercent) {
   // Household of 2 (21,190), benchmark 24,000: exactly 400% still gets 9.96%.
-  const auto at = computeAcaSubsidy(84760, 2, 24000, false);
+  const auto at = computeAcaSubsidy(84760, 2, 24000, false, tables());
   EXPECT_NEAR(at.maxContributionAnnual, 8442.096, 1e-9);
   EXPECT_NEAR(at.subsidyAnnual, 15557.904, 1e-9);
   EXPECT_NEAR(at.premiumPaidAnnual, 8442.096, 1e-9);
-  const auto over = computeAcaSubsidy(84761, 2, 24000, false);
+  const auto over = computeAcaSubsidy(84761, 2, 24000, false, tables());
   EXPECT_EQ(over.subsidyAnnual, 0);
   EXPECT_EQ(over.premiumPaidAnnual, 24000);
   EXPECT_EQ(over.maxContributionAnnual, 24000);
   // The enhanced schedule has no cliff: 8.5% of 200,000 is 17,000, below the benchmark.
-  const auto enhanced = computeAcaSubsidy(200000, 2, 24000, true);
+  const auto enhanced = computeAcaSubsidy(200000, 2, 24000, true, tables());
   EXPECT_NEAR(enhanced.subsidyAnnual, 24000 - 17000, 1e-9);
 }
 
 TEST(PremiumCredit, BelowThePovertyLineAndLargeContributions) {
-  const auto poor = computeAcaSubsidy(15000, 2, 24000, true);
+  const auto poor = computeAcaSubsidy(15000, 2, 24000, true, tables());
   EXPECT_EQ(poor.subsidyAnnual, 0);
   EXPECT_EQ(poor.maxContributionAnnual, 0);
   EXPECT_EQ(poor.premiumPaidAnnual, 24000);
   // 9.96% of 80,000 = 7,968 exceeds a 5,000 benchmark: no credit, never negative.
-  const auto cheap = computeAcaSubsidy(80000, 2, 5000, false);
+  const auto cheap = computeAcaSubsidy(80000, 2, 5000, false, tables());
   EXPECT_EQ(cheap.subsidyAnnual, 0);
   EXPECT_EQ(cheap.maxContributionAnnual, 5000);
   EXPECT_EQ(cheap.premiumPaidAnnual, 5000);

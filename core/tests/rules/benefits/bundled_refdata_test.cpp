@@ -19,12 +19,17 @@ protected:
 
 // SSA, "Benefit formula bend points" and "Contribution and benefit base" for 2026.
 TEST_F(BenefitRulesOnBundle, SocialSecurityParameters) {
-  const auto p = ssa::ssParametersFromRefData(bundle);
+  refdata::SsaParameters parameters;
+  refdata::AwiSeries series;
+  schema::Context ctx;
+  ASSERT_TRUE(refdata::parseSsaParameters(bundle.at("parameters"), parameters, ctx));
+  ASSERT_TRUE(refdata::parseAwiSeries(bundle.at("awiSeries"), series, ctx));
+  const auto p = ssa::ssParametersFrom(parameters);
   EXPECT_EQ(p.bendFirst, 1286);
   EXPECT_EQ(p.bendSecond, 7749);
   EXPECT_EQ(p.wageBase, 184500);
   EXPECT_EQ(p.earningsTestExempt.underFra, 24480);
-  const auto awi = ssa::awiSeriesFromRefData(bundle);
+  const auto awi = ssa::awiSeriesFrom(series);
   EXPECT_EQ(awi.forYear(2024), 69846.57);
   EXPECT_EQ(ssa::projectWageBase(2026, 176100, 2025, awi), 184500);
 }
@@ -61,9 +66,11 @@ TEST_F(BenefitRulesOnBundle, MedicareSurchargeTiers) {
 
 // CMS 2026 spousal impoverishment standards.
 TEST_F(BenefitRulesOnBundle, MedicaidStandards) {
-  const auto s = medicaidStandardsOf(bundle);
-  EXPECT_EQ(s.csraMinimum, 32532);
-  EXPECT_EQ(s.csraMaximum, 162660);
+  MedicaidStandards s;
+  schema::Context ctx;
+  ASSERT_TRUE(refdata::parseMedicaidStandards(bundle.at("medicaidStandards"), s, ctx));
+  EXPECT_EQ(s.csra.minimum, 32532);
+  EXPECT_EQ(s.csra.maximum, 162660);
   EXPECT_EQ(s.mmmna.standard, 2705);
   EXPECT_EQ(s.mmmnaMaximum, 4066.5);
 }

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include "bindings/registry.hpp"
 #include "lib/error.hpp"
+#include "refdata/forgiving.hpp"
+#include "refdata/store.hpp"
 #include "rules/benefits/medicaid.hpp"
 
 namespace vel::benefits {
 namespace {
 
-const MedicaidStandardsInput& standards() { return kBuiltInMedicaidStandards; }
+const MedicaidStandards& standards() { return *refdata::bundledRefData()->typed.medicaidStandards; }
 
 // 42 U.S.C. §1396r-5(f)(2) with the 2026 range 32,532 to 162,660 (CMS).
 TEST(Csra, ByMethod) {
@@ -104,21 +107,23 @@ TEST(StateRules, DefaultsAndCuratedStates) {
                                 {"personalNeedsAllowanceMonthly", 50}}},
                               {"partnership", {{"active", true}}}}},
                             {"AK", {{"inflationOffer", {{"offerStandard", "x"}}}}}}}}}};
-  const auto ny = medicaidRulesForState(refData, "NY");
+  const auto ltc = refdata::readForgiving<refdata::LtcStateRules>(refData.at("ltcByState"));
+  const auto ny = medicaidRulesForState(ltc, standards(), "NY");
   EXPECT_TRUE(ny.curated);
   EXPECT_EQ(ny.applicantResourceLimit, 32396);
   EXPECT_EQ(ny.csraMethod, CsraMethod::federalMaximum);
   EXPECT_EQ(ny.personalNeedsAllowanceMonthly, 50);
-  const auto ak = medicaidRulesForState(refData, "AK");
+  const auto ak = medicaidRulesForState(ltc, standards(), "AK");
   EXPECT_FALSE(ak.curated);
   EXPECT_EQ(ak.region, MedicaidRegion::alaska);
   EXPECT_EQ(ak.applicantResourceLimit, 2000);
-  EXPECT_EQ(medicaidRulesForState(refData, "").region, MedicaidRegion::standard);
-  EXPECT_EQ(ltcPartnershipActive(refData, "NY"), true);
-  EXPECT_FALSE(ltcPartnershipActive(refData, "AK").has_value());
+  EXPECT_EQ(medicaidRulesForState(ltc, standards(), "").region, MedicaidRegion::standard);
+  EXPECT_EQ(ltcPartnershipActive(ltc, "NY"), true);
+  EXPECT_FALSE(ltcPartnershipActive(ltc, "AK").has_value());
   EXPECT_TRUE(ltcInflationOffer(refData, "AK").has_value());
   EXPECT_FALSE(ltcInflationOffer(refData, "").has_value());
-  EXPECT_EQ(medicaidStandardsOf(Json::object()).csraMaximum, 162660);
+  // Without standards of its own a bundle is read with the built-in ones.
+  EXPECT_EQ(bindings::callValue("medicaidStandardsOf", Json::object())["csra"]["maximum"], 162660);
 }
 
 struct BackstopFixture {
@@ -130,7 +135,7 @@ struct BackstopFixture {
     in.individualCount = 2;
     in.scenarios = &scenarios;
     in.yearCosts = &costs;
-    in.standards = &kBuiltInMedicaidStandards;
+    in.standards = &standards();
     in.rules = &rules;
     in.incomeByIndividual = {{"primary", 36000}, {"spouse", 12000}};
   }

@@ -2,11 +2,42 @@
 
 #include <cmath>
 
+#include "bindings/registry.hpp"
 #include "lib/error.hpp"
+#include "refdata/store.hpp"
 #include "rules/ssa/formulas.hpp"
 
 namespace vel::ssa {
 namespace {
+
+// The built-in bundle's Social Security figures (SSA's 2026 parameters and the
+// wage index through 2024).
+const SsParameters& parameters() {
+  static const SsParameters p = ssParametersFrom(*refdata::bundledRefData()->typed.parameters);
+  return p;
+}
+const AwiSeriesAccessor& awi() {
+  static const AwiSeriesAccessor a = awiSeriesFrom(*refdata::bundledRefData()->typed.awiSeries);
+  return a;
+}
+double taxableMaximum(int64_t year) {
+  return bindings::callValue("taxableMaximumForYear", Json{{"year", year}}).at("value").get<double>();
+}
+// The year's figures with the histories indexing reads (the boundary's defaults).
+PiaOptions options() {
+  PiaOptions o;
+  o.wageBase = parameters().wageBase;
+  o.bendFirst = parameters().bendFirst;
+  o.bendSecond = parameters().bendSecond;
+  o.awi = &awi();
+  static const TaxableMaximumHistory history = [] {
+    std::vector<double> values;
+    for (int64_t y = 1937; y <= 2026; ++y) values.push_back(taxableMaximum(y));
+    return TaxableMaximumHistory(1937, std::move(values));
+  }();
+  o.taxableMaximum = &history;
+  return o;
+}
 
 // Full retirement ages: SSA, "Retirement age and benefit reduction"
 // (https://www.ssa.gov/benefits/retirement/planner/agereduction.html); survivor
@@ -135,7 +166,8 @@ TEST(PrimaryInsuranceAmount, AtAndAroundTheBendPoints) {
       {0, 0},         {1, 0.9},       {1285, 1156.5}, {1286, 1157.4},  {1287, 1157.7},
       {7748, 3225.2}, {7749, 3225.5}, {7750, 3225.7}, {10000, 3563.2}, {5000, 2345.8},
   };
-  for (const auto& c : cases) EXPECT_DOUBLE_EQ(piaFromAime(c.aime), c.pia) << c.aime;
+  for (const auto& c : cases)
+    EXPECT_DOUBLE_EQ(piaFromAime(c.aime, parameters().bendFirst, parameters().bendSecond), c.pia) << c.aime;
   // Other years' bend points (2025: 1,226 and 7,391): AIME 3,000 gives 1,103.4 + 567.68.
   EXPECT_DOUBLE_EQ(piaFromAime(3000, 1226, 7391), 1671);
 }
@@ -145,11 +177,11 @@ TEST(PrimaryInsuranceAmount, AtAndAroundTheBendPoints) {
 // (42 U.S.C. 415(a)(1)(B)); the base is 60,600 × AWI(2024)/AWI(1992) rounded to
 // $300 (42 U.S.C. 430(b)). SSA published 1,286, 7,749 and 184,500.
 TEST(WageIndex, ReproducesPublishedBendPointsAndWageBase) {
-  const double ratio = awiForYear(2024) / awiForYear(1977);
-  EXPECT_EQ(std::round(180 * ratio), kDefaultSsParameters.bendFirst);
-  EXPECT_EQ(std::round(1085 * ratio), kDefaultSsParameters.bendSecond);
+  const double ratio = ssa::awi().forYear(2024) / ssa::awi().forYear(1977);
+  EXPECT_EQ(std::round(180 * ratio), parameters().bendFirst);
+  EXPECT_EQ(std::round(1085 * ratio), parameters().bendSecond);
 
-  const auto awi = builtInAwiSeries();
+  const auto& awi = ssa::awi();
   EXPECT_EQ(projectWageBase(2026, 176100, 2025, awi), 184500);
   EXPECT_EQ(projectWageBase(2025, 168600, 2024, awi), 176100);
   EXPECT_EQ(projectWageBase(2026, 184500, 2026, awi), 184500);  // base year unchanged
@@ -162,19 +194,19 @@ TEST(WageIndex, ReproducesPublishedBendPointsAndWageBase) {
     previous = base;
   }
   // A flat index after 2024 keeps the base where the published figures leave it.
-  const auto flat = [](int64_t y) { return awiForYear(y, 0.0); };
+  const auto flat = [](int64_t y) { return ssa::awi().forYear(y, 0.0); };
   EXPECT_EQ(projectWageBase(2030, 184500, 2026, flat), 184500);
 }
 
 TEST(WageIndex, SeriesLookupAndGaps) {
-  EXPECT_EQ(awiForYear(1940), 2799.16);
-  EXPECT_EQ(awiForYear(1992), 22935.42);
-  EXPECT_EQ(awiForYear(2024), 69846.57);
-  EXPECT_NEAR(awiForYear(2026), 69846.57 * 1.035 * 1.035, 1e-9);
-  EXPECT_EQ(taxableMaximumForYear(1930), 3000);
-  EXPECT_EQ(taxableMaximumForYear(1951), 3600);
-  EXPECT_EQ(taxableMaximumForYear(1994), 60600);
-  EXPECT_EQ(taxableMaximumForYear(2040), 184500);
+  EXPECT_EQ(awi().forYear(1940), 2799.16);
+  EXPECT_EQ(awi().forYear(1992), 22935.42);
+  EXPECT_EQ(awi().forYear(2024), 69846.57);
+  EXPECT_NEAR(awi().forYear(2026), 69846.57 * 1.035 * 1.035, 1e-9);
+  EXPECT_EQ(taxableMaximum(1930), 3000);
+  EXPECT_EQ(taxableMaximum(1951), 3600);
+  EXPECT_EQ(taxableMaximum(1994), 60600);
+  EXPECT_EQ(taxableMaximum(2040), 184500);
 
   const Json series = {{"2000", 10.0}, {"2002", 12.0}};
   EXPECT_EQ(awiFromSeries(series, 2000, 2002, 1990, 0.1), 10);
@@ -187,39 +219,40 @@ TEST(WageIndex, SeriesLookupAndGaps) {
 
 TEST(WageIndex, IndexingFactorUsesTheYearTheWorkerTurnsSixty) {
   // Born 1964: indexing year 2024. Earnings of 1992 are raised by AWI(2024)/AWI(1992).
-  EXPECT_NEAR(wageIndexFactor(1992, 1964), 69846.57 / 22935.42, 1e-12);
-  EXPECT_EQ(wageIndexFactor(2024, 1964), 1);
-  EXPECT_EQ(wageIndexFactor(2030, 1964), 1);
+  const double growth = awi().defaultFutureGrowthRate();
+  EXPECT_NEAR(wageIndexFactor(awi(), 1992, 1964, growth), 69846.57 / 22935.42, 1e-12);
+  EXPECT_EQ(wageIndexFactor(awi(), 2024, 1964, growth), 1);
+  EXPECT_EQ(wageIndexFactor(awi(), 2030, 1964, growth), 1);
   // Born 1970: indexing year 2030 lies past the series, grown at the given rate.
-  EXPECT_NEAR(wageIndexFactor(2024, 1970, 0.02), std::pow(1.02, 6), 1e-12);
-  EXPECT_NEAR(wageIndexFactor(1940, 1964), 69846.57 / 2799.16, 1e-12);
+  EXPECT_NEAR(wageIndexFactor(awi(), 2024, 1970, 0.02), std::pow(1.02, 6), 1e-12);
+  EXPECT_NEAR(wageIndexFactor(awi(), 1940, 1964, growth), 69846.57 / 2799.16, 1e-12);
 }
 
 TEST(PiaEstimators, AverageEarningsWithoutIndexing) {
   // 60,000 a year for 35 years: AIME 5,000, PIA 2,345.8 (hand computation above).
-  auto full = estimatePiaFromAverage({60000, 35, {}});
+  auto full = estimatePiaFromAverage({60000, 35, options()});
   EXPECT_EQ(full.aime, 5000);
   EXPECT_DOUBLE_EQ(full.pia, 2345.8);
   EXPECT_EQ(full.countedYears, 35);
   EXPECT_FALSE(full.wasCapped);
   // 40 years count as 35; 20 years still divide by 420 months.
-  EXPECT_EQ(estimatePiaFromAverage({60000, 40, {}}).aime, 5000);
-  EXPECT_EQ(estimatePiaFromAverage({60000, 40, {}}).countedYears, 35);
-  EXPECT_EQ(estimatePiaFromAverage({60000, 20, {}}).aime, std::floor(60000.0 * 20 / 420));
+  EXPECT_EQ(estimatePiaFromAverage({60000, 40, options()}).aime, 5000);
+  EXPECT_EQ(estimatePiaFromAverage({60000, 40, options()}).countedYears, 35);
+  EXPECT_EQ(estimatePiaFromAverage({60000, 20, options()}).aime, std::floor(60000.0 * 20 / 420));
   // Above the wage base: capped at 184,500, AIME 15,375.
-  auto capped = estimatePiaFromAverage({250000, 35, {}});
+  auto capped = estimatePiaFromAverage({250000, 35, options()});
   EXPECT_TRUE(capped.wasCapped);
   EXPECT_EQ(capped.cappedEarnings, 184500);
   EXPECT_EQ(capped.aime, 15375);
   // Negative inputs count as zero.
-  auto negative = estimatePiaFromAverage({-5000, -3, {}});
+  auto negative = estimatePiaFromAverage({-5000, -3, options()});
   EXPECT_EQ(negative.pia, 0);
   EXPECT_EQ(negative.countedYears, 0);
 }
 
 TEST(PiaEstimators, EarningsRecordKeepsTheHighestThirtyFiveYears) {
   // 38 years: 3 at 10,000 then 35 at 50,000; the three low years drop out.
-  auto est = piaFromEarningsRecord({{3, 10000}, {35, 50000}}, {});
+  auto est = piaFromEarningsRecord({{3, 10000}, {35, 50000}}, options());
   EXPECT_EQ(est.totalYears, 38);
   EXPECT_EQ(est.countedYears, 35);
   EXPECT_EQ(est.excludedYears, 3);
@@ -228,7 +261,7 @@ TEST(PiaEstimators, EarningsRecordKeepsTheHighestThirtyFiveYears) {
 
   // With indexing the historical maximum applies: 1985's was 39,600, so
   // 45,000 earned that year is capped (SSA contribution and benefit base).
-  PiaOptions opts;
+  PiaOptions opts = options();
   opts.indexing = EarningsIndexing{1985, 1963, std::nullopt};
   auto indexed = piaFromEarningsRecord({{1, 45000}}, opts);
   EXPECT_TRUE(indexed.wasCapped);
@@ -237,16 +270,16 @@ TEST(PiaEstimators, EarningsRecordKeepsTheHighestThirtyFiveYears) {
   EXPECT_EQ(indexed.aime, std::floor(39600 * (66621.80 / 16822.51) / 420));
 
   // Empty record.
-  auto empty = piaFromEarningsRecord({}, {});
+  auto empty = piaFromEarningsRecord({}, options());
   EXPECT_EQ(empty.pia, 0);
   EXPECT_EQ(empty.cappedEarnings, 0);
   EXPECT_EQ(empty.totalYears, 0);
 
-  EXPECT_THROW(piaFromEarningsRecord({{1e12, 1000}}, {}), Error);
+  EXPECT_THROW(piaFromEarningsRecord({{1e12, 1000}}, options()), Error);
 }
 
 TEST(PiaEstimators, AverageWithIndexingGoesThroughTheRecord) {
-  EstimatePiaFromAverageInput in{50000, 30, {}};
+  EstimatePiaFromAverageInput in{50000, 30, options()};
   in.options.indexing = EarningsIndexing{1990, 1965, 0.035};
   const auto viaAverage = estimatePiaFromAverage(in);
   const auto viaRecord = piaFromEarningsRecord({{30, 50000}}, in.options);
@@ -255,17 +288,20 @@ TEST(PiaEstimators, AverageWithIndexingGoesThroughTheRecord) {
 }
 
 TEST(SsParameters, ReadsTheBundleOrFallsBack) {
-  const auto fallback = ssParametersFromRefData(Json::object());
-  EXPECT_EQ(fallback.bendFirst, 1286);
-  EXPECT_EQ(fallback.wageBase, 184500);
-  EXPECT_EQ(fallback.earningsTestExempt.underFra, 24480);
+  const auto params = [](const Json& refData) {
+    return bindings::callValue("ssParametersFromRefData", Json{{"refData", refData}});
+  };
+  const Json fallback = params(Json::object());
+  EXPECT_EQ(fallback["bendFirst"], 1286);
+  EXPECT_EQ(fallback["wageBase"], 184500);
+  EXPECT_EQ(fallback["earningsTestExempt"]["underFra"], 24480);
   const Json bundle = {
       {"parameters",
        {{"socialSecurity", {{"year", 2027}, {"bendFirst", 1300}, {"bendSecond", 7800}, {"wageBase", 190000}}}}}};
-  const auto read = ssParametersFromRefData(bundle);
-  EXPECT_EQ(read.year, 2027);
-  EXPECT_EQ(read.bendSecond, 7800);
-  EXPECT_EQ(read.earningsTestExempt.fraYear, 65160);  // absent: the default
+  const Json read = params(bundle);
+  EXPECT_EQ(read["year"], 2027);
+  EXPECT_EQ(read["bendSecond"], 7800);
+  EXPECT_EQ(read["earningsTestExempt"]["fraYear"], 65160);  // absent: the built-in bundle's
 }
 
 }  // namespace

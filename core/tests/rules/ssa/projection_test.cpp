@@ -14,6 +14,8 @@ EarningsTestInput person(const char* birthDate, double claimAge, bool hasPia, st
   in.birthDate = birthDate;
   in.claimAge = claimAge;
   in.hasRecordedPia = hasPia;
+  in.annualLimit = 24480;  // SSA's 2026 exempt amounts
+  in.fraYearLimit = 65160;
   in.earningsInYear = [earnings](int64_t y) {
     const auto it = earnings.find(y);
     return it == earnings.end() ? 0.0 : it->second;

@@ -81,9 +81,9 @@ TEST(ProjectFederalTables, IndexesToMultiplesRoundingTheIncreaseDown) {
   EXPECT_EQ(p.single.brackets[2].min, 54250);
   EXPECT_EQ(p.marriedFilingSeparately.brackets[2].min, 54275);
   EXPECT_FALSE(p.single.brackets.back().max.has_value());
-  EXPECT_EQ(*p.single.additionalStandardDeductionAge65, 2050 + 150);  // 157.63 → 150
-  EXPECT_EQ(p.childTaxCredit->perChild, 2300);                        // 169.16 → 100
-  EXPECT_EQ(p.childTaxCredit->phaseOutJoint, 400000);                 // not indexed
+  EXPECT_EQ(*p.single.additionalStandardDeductionAge65.value(), 2050 + 150);  // 157.63 → 150
+  EXPECT_EQ(p.childTaxCredit->perChild, 2300);                                // 169.16 → 100
+  EXPECT_EQ(p.childTaxCredit->phaseOutJoint, 400000);                         // not indexed
   // Minimum tax: nearest 100; one breakpoint, half of it for separate filers.
   EXPECT_EQ(p.alternativeMinimumTax->exemption.single, 97000);                 // 97,027.84
   EXPECT_EQ(p.alternativeMinimumTax->rateBreakpoint.headOfHousehold, 263300);  // 263,299.76
@@ -96,8 +96,8 @@ TEST(ProjectFederalTables, SeniorBonusEndsAfterItsExpiryYearAndEarlierYearsAreUn
   const FederalTaxData gone = projectFederalTables(federal2026(), 2029, 0.03);
   for (auto s : {FilingStatus::Single, FilingStatus::MarriedFilingJointly, FilingStatus::HeadOfHousehold,
                  FilingStatus::MarriedFilingSeparately}) {
-    EXPECT_EQ(federalScheduleFor(kept, s).seniorBonusDeductionAge65.value_or(-1), 6000) << toString(s);
-    EXPECT_FALSE(federalScheduleFor(gone, s).seniorBonusDeductionAge65.has_value()) << toString(s);
+    EXPECT_EQ(valueOr(federalScheduleFor(kept, s).seniorBonusDeductionAge65, -1.0), 6000) << toString(s);
+    EXPECT_FALSE(federalScheduleFor(gone, s).seniorBonusDeductionAge65.hasValue()) << toString(s);
   }
   const FederalTaxData earlier = projectFederalTables(federal2026(), 2024, 0.03);
   EXPECT_EQ(earlier.year, 2026);
