@@ -81,9 +81,12 @@ double indexedAmount(double amount, double factor, double multiple) {
   return amount + std::floor(amount * (factor - 1) / multiple + 0.000000001) * multiple;
 }
 
-refdata::AlternativeMinimumTax projectAmtTable(const refdata::AlternativeMinimumTax& table, double factor) {
+namespace {
+
+// Writes the projected amounts over `out`, a copy of `table` whose texts stay.
+void projectAmtTableInto(const refdata::AlternativeMinimumTax& table, double factor,
+                         refdata::AlternativeMinimumTax& out) {
   auto hundred = [factor](double a) { return roundHalfUp(a * factor / 100) * 100; };
-  refdata::AlternativeMinimumTax out = table;
   for (FilingStatus s : {FilingStatus::Single, FilingStatus::MarriedFilingJointly, FilingStatus::HeadOfHousehold,
                          FilingStatus::MarriedFilingSeparately}) {
     ofStatus(out.exemption, s) = hundred(ofStatus(table.exemption, s));
@@ -95,6 +98,13 @@ refdata::AlternativeMinimumTax projectAmtTable(const refdata::AlternativeMinimum
   out.rateBreakpoint.marriedFilingJointly = breakpoint;
   out.rateBreakpoint.headOfHousehold = breakpoint;
   out.rateBreakpoint.marriedFilingSeparately = breakpoint / 2;
+}
+
+}  // namespace
+
+refdata::AlternativeMinimumTax projectAmtTable(const refdata::AlternativeMinimumTax& table, double factor) {
+  refdata::AlternativeMinimumTax out = table;
+  projectAmtTableInto(table, factor, out);
   return out;
 }
 
@@ -163,8 +173,9 @@ void projectFederalTables(const FederalTaxData& federal, double targetYear, doub
     out.childTaxCredit->refundableMaxPerChild =
         indexedAmount(federal.childTaxCredit->refundableMaxPerChild, factor, 100);
   }
+  // In place: the copy above already holds the table's texts, so a projected year allocates nothing.
   if (federal.alternativeMinimumTax)
-    out.alternativeMinimumTax = projectAmtTable(*federal.alternativeMinimumTax, factor);
+    projectAmtTableInto(*federal.alternativeMinimumTax, factor, *out.alternativeMinimumTax);
   out.year = static_cast<int64_t>(targetYear);
 }
 
