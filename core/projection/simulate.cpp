@@ -8,6 +8,7 @@
 #include "lib/error.hpp"
 #include "lib/reused_list.hpp"
 #include "lib/text.hpp"
+#include "projection/budget_year.hpp"
 #include "projection/run_tables.hpp"
 #include "refdata/overrides.hpp"
 #include "rules/benefits/aca.hpp"
@@ -1981,6 +1982,12 @@ double portfolioEquityShare(const EnginePlan& plan, int64_t year) {
 double optionalBudgetLinesForYear(const EnginePlan& plan, int64_t year, int64_t currentYear) {
   const SimulateOptions none;
   return Run(plan, none, currentYear, currentYear).budgetForYear(year).optional;
+}
+
+BudgetLinesSplit budgetLinesForYear(const EnginePlan& plan, int64_t year, int64_t currentYear) {
+  const SimulateOptions none;
+  const Budget b = Run(plan, none, currentYear, currentYear).budgetForYear(year);
+  return {b.required, b.optional};
 }
 
 int64_t firstSimulatedYear(const EnginePlan& plan, int64_t currentYear) {

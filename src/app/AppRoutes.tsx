@@ -11,7 +11,10 @@ import { NotFoundScreen, NotPartOfThisApp } from './SimplePages';
 // Screens not built yet share one module; each real screen replaces its entry here
 // with a module of its own.
 const PendingScreen = lazy(() => import('./PendingScreen'));
-const SCREENS: Record<string, ComponentType<{ path: string; screen: string }>> = {};
+const SCREENS: Record<string, ComponentType<{ path: string; screen: string }>> = {
+  BudgetScreen: lazy(() => import('../screens/spending/BudgetScreen')),
+  VehicleScreen: lazy(() => import('../screens/spending/VehicleScreen')),
+};
 
 function RouteGate() {
   const location = useLocation();

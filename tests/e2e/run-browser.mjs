@@ -265,6 +265,74 @@ await check(
   },
 );
 
+// The spending screens on an example plan, stored as the open document before the page loads.
+async function openExample(page, example, path) {
+  const plan = JSON.parse(readFileSync(new URL(`../../core/plan/examples/${example}.json`, import.meta.url), 'utf8'));
+  // Example files leave the stamps to the plan builder; a stored document carries them.
+  plan.meta = { ...plan.meta, createdAt: '2026-01-01T00:00:00.000Z', updatedAt: '2026-01-01T00:00:00.000Z' };
+  await page.addInitScript(
+    (doc) => {
+      if (sessionStorage.getItem('vel-test-seeded')) return;
+      localStorage.setItem('velmoor:document:v1', JSON.stringify(doc));
+      sessionStorage.setItem('vel-test-seeded', '1');
+    },
+    { openDoc: { path: null }, plan },
+  );
+  await bootToFrame(page, path);
+  await page.getByTestId('splash').waitFor({ state: 'detached', timeout: 15000 });
+  // Example plans carry sample sign-in details; the vault prompt asks about them first.
+  const remove = page.getByRole('button', { name: 'Remove them from the plan' });
+  if (await remove.count()) await remove.click();
+}
+
+const thousands = (text) => Number(/\$([\d.]+)K/.exec(text)?.[1] ?? NaN);
+
+await check('the Budget screen lists an example plan and an added line and event change its totals', async (page) => {
+  const consoleErrors = [];
+  page.on('console', (m) => m.type() === 'error' && consoleErrors.push(m.text()));
+  await page.setViewportSize({ width: 1280, height: 800 });
+  await openExample(page, 'comprehensive-couple', '/budget');
+  await page.getByRole('heading', { name: 'Budget' }).waitFor();
+  const strip = page.getByRole('group', { name: 'Plan / Spending summary' });
+  const required = () => strip.locator('.take2-metric-strip__cell').nth(0).locator('.take2-metric-strip__value');
+  const before = thousands(await required().textContent());
+  // The plan's Groceries category: 1,080 a month.
+  expectEqual((await page.locator('#budget-cat-groceries').textContent()).includes('$12,960.00/yr'), true, 'Groceries');
+  writeFileSync(new URL('vel-budget-example.png', artefacts), await page.screenshot({ fullPage: true }));
+
+  // Groceries from the catalogue, 1,000 a month: the Food category now holds 12,000 a year.
+  await page.getByRole('button', { name: '＋ Add expense' }).click();
+  await page
+    .getByRole('dialog', { name: 'Add expense' })
+    .getByRole('button', { name: /^Groceries/ })
+    .click();
+  await page.getByPlaceholder('e.g. 120').fill('1000');
+  await page.getByRole('button', { name: 'Add to budget' }).click();
+  await page.keyboard.press('Escape');
+  const food = page.locator('#budget-cat-food');
+  await food.waitFor();
+  expectEqual((await food.textContent()).includes('$12,000.00/yr'), true, 'Food total');
+  const afterLine = thousands(await required().textContent());
+  expectEqual(Math.abs(afterLine - before - 12) <= 1, true, `Required after the line (${afterLine}K)`);
+
+  // A one-time event this year of 20,000 in today's dollars adds 20,000 Required.
+  await page.getByRole('button', { name: '＋ Add expense' }).click();
+  await page
+    .getByRole('dialog', { name: 'Add expense' })
+    .getByPlaceholder(/Search/)
+    .fill('roof');
+  await page.getByRole('button', { name: /Roof \/ wedding/ }).click();
+  await page.getByPlaceholder('e.g. 15,000').fill('20000');
+  const yearField = page.getByRole('dialog', { name: 'Add expense' }).getByRole('spinbutton').nth(1);
+  await yearField.fill(String(new Date().getFullYear()));
+  await page.getByRole('button', { name: 'Add to plan' }).click();
+  await page.locator('#budget-one-time-events').waitFor();
+  const afterEvent = thousands(await required().textContent());
+  expectEqual(Math.abs(afterEvent - afterLine - 20) <= 1, true, `Required after the event (${afterEvent}K)`);
+  writeFileSync(new URL('vel-budget-edited.png', artefacts), await page.screenshot({ fullPage: true }));
+  if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+});
+
 harness.close();
 await browser.close();
 server.close();

@@ -1,0 +1,268 @@
+// The spending screens' figures: a year's Required and Optional totals, each budget
+// line's yearly amount and its amount at retirement, the category totals and the
+// read-only roll-ups of the housing, vehicle and medical costs. Every figure is the
+// projection's own per-year arithmetic, so the screens and the projection agree.
+#include <algorithm>
+#include <map>
+#include <string>
+
+#include "bindings/args.hpp"
+#include "bindings/registry.hpp"
+#include "lib/schedule.hpp"
+#include "plan/values.hpp"
+#include "projection/budget_year.hpp"
+#include "projection/compile.hpp"
+#include "projection/compile_household.hpp"
+#include "projection/simulate.hpp"
+
+namespace vel::engine {
+namespace {
+
+using namespace ssa::args;
+
+// The pre-Medicare and Medicare figures of one projected year that the budget counts
+// as Required: the IRMAA surcharge, out-of-pocket costs before Medicare, the VA
+// copay, COBRA and the marketplace premium after the credit. The projection gives
+// them inflated to the year and only in the years they apply; a year the projection
+// does not reach adds nothing.
+struct ProjectedCareCosts {
+  double irmaaSurcharge = 0, preMedicareOop = 0, vaCopay = 0, cobra = 0, acaPremiumPaid = 0;
+  double total() const { return irmaaSurcharge + preMedicareOop + vaCopay + cobra + acaPremiumPaid; }
+};
+
+ProjectedCareCosts careCostsArg(const Json& a) {
+  ProjectedCareCosts c;
+  const Json* y = find(a, "yearFigures");
+  if (!y) return c;
+  c.irmaaSurcharge = std::max(0.0, numberOr(*y, "irmaaSurchargeAnnual", 0));
+  c.preMedicareOop = std::max(0.0, numberOr(*y, "preMedicareOopAnnual", 0));
+  c.vaCopay = std::max(0.0, numberOr(*y, "vaCopayAnnual", 0));
+  c.cobra = std::max(0.0, numberOr(*y, "cobraPremiumAnnual", 0));
+  c.acaPremiumPaid = std::max(0.0, numberOr(*y, "acaPremiumPaidAnnual", 0));
+  return c;
+}
+
+bool isRequired(const std::string& priority) { return priority == "Required"; }
+
+// {plan, year, currentYear, yearFigures?} → the year's Required and Optional spending
+// in that year's dollars, and the parts they are made of.
+Json budgetYearTotals(const Json& a) {
+  const plan::Plan record = planRecord(a);
+  const EnginePlan plan = compilePlan(record);
+  const int64_t year = integer(a, "year");
+  const int64_t now = integer(a, "currentYear");
+  const ProjectedCareCosts care = careCostsArg(a);
+
+  const BudgetLinesSplit lines = budgetLinesForYear(plan, year, now);
+  double medReq = 0, medOpt = 0;
+  for (const MedicalRow& m : medicalCostsForYear(plan.costs, year, now).byLine)
+    (isRequired(m.priority) ? medReq : medOpt) += m.annual;
+  double vehReq = 0, vehOpt = 0;
+  for (const VehicleCostRow& v : vehicleCostsForYear(plan.costs, year, now).byLine)
+    (isRequired(v.priority) ? vehReq : vehOpt) += v.annual;
+  std::map<std::string, double> paid;  // a single year: no lifetime benefit used yet
+  const double ltc = ltcCostsForYear(plan.costs, year, now, paid).totalNetAnnual;
+  const OneTimeResult once = oneTimeEventsForYear(plan.costs, year, now);
+
+  const double required = lines.required + medReq + vehReq + ltc + once.requiredAnnual + care.total();
+  const double optional = lines.optional + medOpt + vehOpt + once.optionalAnnual;
+  return Json{{"requiredAnnual", required},
+              {"optionalAnnual", optional},
+              {"parts", Json{{"budgetRequired", lines.required},
+                             {"budgetOptional", lines.optional},
+                             {"medicalRequired", medReq},
+                             {"medicalOptional", medOpt},
+                             {"vehicleRequired", vehReq},
+                             {"vehicleOptional", vehOpt},
+                             {"ltcNet", ltc},
+                             {"oneTimeRequired", once.requiredAnnual},
+                             {"oneTimeOptional", once.optionalAnnual},
+                             {"careCosts", care.total()}}}};
+}
+
+bool retirementAhead(const plan::Plan& record, int64_t now) {
+  if (record.retirement.startYear <= now) return false;
+  return std::none_of(record.individuals.begin(), record.individuals.end(),
+                      [](const plan::Individual& p) { return p.retiredAsOf.has_value(); });
+}
+
+// {plan, currentYear, yearFigures?} → what the Budget screen lists: each line's yearly
+// amount, whether it counts this year and its amount at retirement; the category
+// totals of this year; the roll-ups; the optional lines ranked.
+Json budgetOverview(const Json& a) {
+  const plan::Plan record = planRecord(a);
+  const EnginePlan plan = compilePlan(record);
+  const int64_t now = integer(a, "currentYear");
+  const ProjectedCareCosts care = careCostsArg(a);
+  const int64_t retireYear = record.retirement.startYear;
+  const bool ahead = retirementAhead(record, now);
+
+  Json lines = Json::object();
+  std::map<std::string, double> categoryThisYear;
+  std::map<std::string, double> categoryAll;
+  Json ranked = Json::array();
+  std::vector<std::pair<double, std::size_t>> optional;
+  double allLinesAnnual = 0;
+  for (std::size_t i = 0; i < plan.budget.size(); ++i) {
+    const BudgetLine& l = plan.budget[i];
+    const double annual = l.amount * l.timesPerYear;
+    const bool counts = !((l.startYear && *l.startYear > now) || (l.stopYear && *l.stopYear < now));
+    Json row{{"annual", annual}, {"countsThisYear", counts}};
+    if (ahead) {
+      double base = l.retirementAmount.value_or(l.amount);
+      if (plan.uniformInflation || l.inflationApplies)
+        base = l.category == "Health" ? compound(base, plan.healthInflationRate, retireYear - now)
+                                      : carryForward(base, plan.inflation, plan.startYear, now, retireYear);
+      row["retirementAmount"] = base;
+      row["retirementAnnual"] = base * l.timesPerYear;
+    } else {
+      row["retirementAmount"] = nullptr;
+      row["retirementAnnual"] = nullptr;
+    }
+    lines[l.id] = row;
+    categoryAll[l.category] += annual;
+    if (counts) categoryThisYear[l.category] += annual;
+    allLinesAnnual += annual;
+    if (!l.required && annual > 0) optional.emplace_back(annual, i);
+  }
+  std::stable_sort(optional.begin(), optional.end(), [&](const auto& x, const auto& y) {
+    if (x.first != y.first) return x.first > y.first;
+    return plan.budget[x.second].description < plan.budget[y.second].description;
+  });
+  for (const auto& [annual, i] : optional) ranked.push_back(Json{{"id", plan.budget[i].id}, {"annual", annual}});
+
+  Json categories = Json::object();
+  for (const auto& [name, all] : categoryAll) {
+    const auto it = categoryThisYear.find(name);
+    categories[name] = Json{{"annualThisYear", it == categoryThisYear.end() ? 0.0 : it->second}, {"annualAll", all}};
+  }
+
+  // Today's housing costs: ongoing costs of the homes and the rented home, mortgage and
+  // HELOC payments, and rent, twelve months a year.
+  double homeExpenses = 0, mortgage = 0, rent = 0;
+  for (const Home& h : plan.homes) {
+    for (const OngoingCost& c : h.ongoingCosts) homeExpenses += c.amount * c.timesPerYear;
+    for (const Loan* loan : {&h.mortgage, &h.heloc})
+      if (loan->present) mortgage += loan->monthlyPayment * 12;
+  }
+  if (plan.rentedHome) {
+    for (const OngoingCost& c : plan.rentedHome->ongoingCosts) homeExpenses += c.amount * c.timesPerYear;
+    rent = plan.rentedHome->monthlyRent * 12;
+  }
+  const VehicleCostsResult vehicles = vehicleCostsForYear(plan.costs, now, now);
+  std::map<std::string, double> paid;
+  const double ltc = ltcCostsForYear(plan.costs, now, now, paid).totalNetAnnual;
+  const double medicalLines = medicalCostsForYear(plan.costs, now, now).totalAnnual;
+
+  return Json{
+      {"lines", lines},
+      {"categories", categories},
+      {"allLinesAnnual", allLinesAnnual},
+      {"optionalRanked", ranked},
+      {"retirementAhead", ahead},
+      {"retirementYear", retireYear},
+      {"housing", Json{{"expensesAnnual", homeExpenses},
+                       {"mortgageAnnual", mortgage},
+                       {"rentAnnual", rent},
+                       {"totalAnnual", homeExpenses + mortgage + rent}}},
+      {"vehicle", Json{{"expensesAnnual", vehicles.expensesAnnual},
+                       {"carPaymentsAnnual", vehicles.carPaymentsAnnual},
+                       {"totalAnnual", vehicles.totalAnnual}}},
+      {"medical", Json{{"premiumsAnnual", medicalLines},
+                       {"ltcNetAnnual", ltc},
+                       {"preMedicareOopAnnual", care.preMedicareOop},
+                       {"vaCopayAnnual", care.vaCopay},
+                       {"cobraAnnual", care.cobra},
+                       {"acaPremiumPaidAnnual", care.acaPremiumPaid},
+                       {"totalAnnual",
+                        medicalLines + ltc + care.preMedicareOop + care.vaCopay + care.cobra + care.acaPremiumPaid}}},
+  };
+}
+
+// {plan, currentYear} → the Vehicles screen's figures: totals of the entered values and
+// payments, the latest payoff year of the paying vehicles, each vehicle's yearly
+// running costs, the running costs grouped by description across vehicles, and this
+// year's costs as the projection charges them.
+Json vehiclesOverview(const Json& a) {
+  const plan::Plan record = planRecord(a);
+  const EnginePlan plan = compilePlan(record);
+  const int64_t now = integer(a, "currentYear");
+  double value = 0, payments = 0;
+  std::optional<int64_t> lastPayoff;
+  bool paying = false, allPayoffs = true;
+  Json perVehicle = Json::object();
+  struct Group {
+    std::string description, frequency;
+    bool mixed = false, required = false;
+    double annual = 0;
+    std::vector<std::string> sources;
+  };
+  std::vector<Group> groups;
+  for (const plan::Vehicle& v : record.vehicles) {
+    value += v.currentValue;
+    payments += v.monthlyPayment;
+    if (v.monthlyPayment > 0) {
+      paying = true;
+      if (v.loanPayoffYear) lastPayoff = std::max(lastPayoff.value_or(*v.loanPayoffYear), *v.loanPayoffYear);
+      else allPayoffs = false;
+    }
+    std::string name = !v.make.empty() ? v.make : !v.description.empty() ? v.description : "Vehicle";
+    double vehicleAnnual = 0;
+    for (const plan::VehicleExpense& e : v.expenses) {
+      const double annual = e.amount * plan::timesPerYear(plan::toString(e.frequency), std::nullopt, std::nullopt);
+      vehicleAnnual += annual;
+      if (!(annual > 0)) continue;
+      auto g =
+          std::find_if(groups.begin(), groups.end(), [&](const Group& x) { return x.description == e.description; });
+      if (g == groups.end()) {
+        Group fresh;
+        fresh.description = e.description;
+        fresh.frequency = std::string(plan::toString(e.frequency));
+        groups.push_back(fresh);
+        g = groups.end() - 1;
+      } else if (!g->mixed && g->frequency != plan::toString(e.frequency)) {
+        g->mixed = true;
+        g->frequency = "annual";
+      }
+      g->annual += annual;
+      g->required = g->required || e.priority == plan::Priority::Required;
+      if (std::find(g->sources.begin(), g->sources.end(), name) == g->sources.end()) g->sources.push_back(name);
+    }
+    perVehicle[v.id] = Json{{"expensesAnnual", vehicleAnnual}};
+  }
+  Json combined = Json::array();
+  double expensesAnnual = 0;
+  for (const Group& g : groups) {
+    expensesAnnual += g.annual;
+    combined.push_back(Json{{"description", g.description},
+                            {"frequency", g.frequency},
+                            {"mixed", g.mixed},
+                            {"priority", g.required ? "Required" : "Optional"},
+                            {"annual", g.annual},
+                            {"monthly", g.annual / 12},
+                            {"sources", g.sources}});
+  }
+  const VehicleCostsResult thisYear = vehicleCostsForYear(plan.costs, now, now);
+  return Json{{"count", record.vehicles.size()},
+              {"currentValue", value},
+              {"monthlyPayments", payments},
+              {"paymentsAnnual", payments * 12},
+              {"lastPayoffYear", lastPayoff ? Json(*lastPayoff) : Json(nullptr)},
+              {"allPayoffsSet", paying && allPayoffs},
+              {"anyPaying", paying},
+              {"perVehicle", perVehicle},
+              {"combined", combined},
+              {"expensesAnnual", expensesAnnual},
+              {"combinedAnnual", expensesAnnual + payments * 12},
+              {"thisYear", Json{{"expensesAnnual", thisYear.expensesAnnual},
+                                {"carPaymentsAnnual", thisYear.carPaymentsAnnual},
+                                {"totalAnnual", thisYear.totalAnnual}}}};
+}
+
+}  // namespace
+
+VEL_EXPORT("vehiclesOverview", vehiclesOverview);
+VEL_EXPORT("budgetYearTotals", budgetYearTotals);
+VEL_EXPORT("budgetOverview", budgetOverview);
+
+}  // namespace vel::engine

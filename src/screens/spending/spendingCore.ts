@@ -1,0 +1,181 @@
+// The spending screens' figures, computed by the core: a year's Required and Optional
+// totals and what the Budget screen lists (line amounts, category totals, roll-ups).
+import type { VelCore } from '../../core';
+import type { YearResult } from '../../core/engine';
+import type { BudgetLineItem, Plan } from '../../core/generated/plan';
+
+/** The care costs of one projected year that the budget counts as Required. */
+export interface YearCareFigures {
+  irmaaSurchargeAnnual: number;
+  preMedicareOopAnnual: number;
+  vaCopayAnnual: number;
+  cobraPremiumAnnual: number;
+  acaPremiumPaidAnnual: number;
+}
+
+export interface BudgetYearTotals {
+  requiredAnnual: number;
+  optionalAnnual: number;
+}
+
+export interface BudgetLineFigures {
+  annual: number;
+  countsThisYear: boolean;
+  retirementAmount: number | null;
+  retirementAnnual: number | null;
+}
+
+export interface BudgetOverview {
+  lines: Record<string, BudgetLineFigures>;
+  categories: Record<string, { annualThisYear: number; annualAll: number }>;
+  allLinesAnnual: number;
+  optionalRanked: Array<{ id: string; annual: number }>;
+  retirementAhead: boolean;
+  retirementYear: number;
+  housing: { expensesAnnual: number; mortgageAnnual: number; rentAnnual: number; totalAnnual: number };
+  vehicle: { expensesAnnual: number; carPaymentsAnnual: number; totalAnnual: number };
+  medical: {
+    premiumsAnnual: number;
+    ltcNetAnnual: number;
+    preMedicareOopAnnual: number;
+    vaCopayAnnual: number;
+    cobraAnnual: number;
+    acaPremiumPaidAnnual: number;
+    totalAnnual: number;
+  };
+}
+
+/** The care figures of `year` from a projection; none when the projection does not reach it. */
+export function yearCareFigures(years: readonly YearResult[] | undefined, year: number): YearCareFigures | null {
+  const y = years?.find((r) => r.year === year);
+  if (!y) return null;
+  return {
+    irmaaSurchargeAnnual: y.irmaa?.surchargeAnnual ?? 0,
+    preMedicareOopAnnual: y.preMedicareOopAnnual ?? 0,
+    vaCopayAnnual: y.vaCopayAnnual ?? 0,
+    cobraPremiumAnnual: y.cobraPremiumAnnual ?? 0,
+    acaPremiumPaidAnnual: y.acaPremiumPaidAnnual ?? 0,
+  };
+}
+
+/** The year's Required and Optional spending; null when a step fails. */
+export function budgetYearTotals(
+  core: VelCore,
+  plan: Plan,
+  year: number,
+  currentYear: number,
+  yearFigures: YearCareFigures | null,
+): BudgetYearTotals | null {
+  try {
+    return core.call<BudgetYearTotals>('budgetYearTotals', { plan, year, currentYear, yearFigures });
+  } catch {
+    return null;
+  }
+}
+
+export function budgetOverview(
+  core: VelCore,
+  plan: Plan,
+  currentYear: number,
+  yearFigures: YearCareFigures | null,
+): BudgetOverview | null {
+  try {
+    return core.call<BudgetOverview>('budgetOverview', { plan, currentYear, yearFigures });
+  } catch {
+    return null;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The summary detail levels
+
+export interface BudgetEntryFigures {
+  itemized: boolean;
+  period: 'monthly' | 'annual';
+  perYear: number;
+  totalAnnual: number;
+  totalLinesAnnual: number;
+  allLinesAnnual: number;
+  share: number;
+  owedDebtAnnual: number;
+  housingMonthly: number;
+  vehicleMonthly: number;
+  owedMonthly: number;
+  elsewhereMonthly: number;
+  requiredMonthly: number;
+  optionalMonthly: number;
+  hasEssentials: boolean;
+  collapse: {
+    any: boolean;
+    replacedAnnual: number;
+    dated: string[];
+    flat: string[];
+    retirement: string[];
+    paymentMethods: boolean;
+    schedules: boolean;
+    debtFlags: boolean;
+  };
+}
+
+export function budgetEntryFigures(core: VelCore, plan: Plan): BudgetEntryFigures {
+  return core.call<BudgetEntryFigures>('budgetEntryFigures', { plan });
+}
+
+export function writeTotal(core: VelCore, plan: Plan, annual: number, frequency: 'monthly' | 'annual'): Plan {
+  return core.call<Plan>('budgetWriteTotal', { plan, annual, frequency });
+}
+
+export function writeSplit(core: VelCore, plan: Plan, share: number, frequency: 'monthly' | 'annual'): Plan {
+  return core.call<Plan>('budgetWriteSplit', { plan, share, frequency });
+}
+
+export type ApplyLineOutcome =
+  | { plan: Plan; overstated?: undefined }
+  | { plan?: undefined; overstated: { youSaidMonthly: number; listedMonthly: number } };
+
+/** Stores an itemized line and takes it out of the stated total; `overstated` when it does not fit. */
+export function applyItemizedLine(core: VelCore, plan: Plan, line: BudgetLineItem, force = false): ApplyLineOutcome {
+  return core.call<ApplyLineOutcome>('budgetApplyItemizedLine', { plan, line, force });
+}
+
+export function addOwedDebt(core: VelCore, plan: Plan, frequency: 'monthly' | 'annual'): Plan {
+  return core.call<Plan>('budgetAddOwedDebt', { plan, frequency });
+}
+
+export function collapseToTotals(core: VelCore, plan: Plan, now: string): Plan {
+  return core.call<Plan>('budgetCollapseToTotals', { plan, now });
+}
+
+// ---------------------------------------------------------------------------
+// Vehicles
+
+export interface VehiclesOverview {
+  count: number;
+  currentValue: number;
+  monthlyPayments: number;
+  paymentsAnnual: number;
+  lastPayoffYear: number | null;
+  allPayoffsSet: boolean;
+  anyPaying: boolean;
+  perVehicle: Record<string, { expensesAnnual: number }>;
+  combined: Array<{
+    description: string;
+    frequency: string;
+    mixed: boolean;
+    priority: 'Required' | 'Optional';
+    annual: number;
+    monthly: number;
+    sources: string[];
+  }>;
+  expensesAnnual: number;
+  combinedAnnual: number;
+  thisYear: { expensesAnnual: number; carPaymentsAnnual: number; totalAnnual: number };
+}
+
+export function vehiclesOverview(core: VelCore, plan: Plan, currentYear: number): VehiclesOverview | null {
+  try {
+    return core.call<VehiclesOverview>('vehiclesOverview', { plan, currentYear });
+  } catch {
+    return null;
+  }
+}
