@@ -13,6 +13,7 @@ import { NotFoundScreen, NotPartOfThisApp } from './SimplePages';
 const PendingScreen = lazy(() => import('./PendingScreen'));
 const SCREENS: Record<string, ComponentType<{ path: string; screen: string }>> = {
   BudgetScreen: lazy(() => import('../screens/spending/BudgetScreen')),
+  TaxesScreen: lazy(() => import('../screens/spending/TaxesScreen')),
   VehicleScreen: lazy(() => import('../screens/spending/VehicleScreen')),
 };
 

@@ -136,6 +136,8 @@ await check(`every route of the table resolves with no console error (${routes.l
         last = here;
       }
       const main = document.querySelector('[data-testid=app-main]');
+      // A screen's module loads the first time it is drawn: give it a moment to arrive.
+      for (let i = 0; i < 60 && !main.textContent.trim(); i++) await new Promise((ok) => setTimeout(ok, 50));
       const route = main.querySelector('[data-route]')?.getAttribute('data-route') ?? null;
       return { landed: last, drawn: main.textContent.trim() ? (route ?? location.pathname) : null };
     }, path);
@@ -292,7 +294,7 @@ await check('the Budget screen lists an example plan and an added line and event
   page.on('console', (m) => m.type() === 'error' && consoleErrors.push(m.text()));
   await page.setViewportSize({ width: 1280, height: 800 });
   await openExample(page, 'comprehensive-couple', '/budget');
-  await page.getByRole('heading', { name: 'Budget' }).waitFor();
+  await page.getByRole('heading', { level: 1, name: /^Budget/ }).waitFor();
   const strip = page.getByRole('group', { name: 'Plan / Spending summary' });
   const required = () => strip.locator('.take2-metric-strip__cell').nth(0).locator('.take2-metric-strip__value');
   const before = thousands(await required().textContent());
@@ -308,7 +310,8 @@ await check('the Budget screen lists an example plan and an added line and event
     .click();
   await page.getByPlaceholder('e.g. 120').fill('1000');
   await page.getByRole('button', { name: 'Add to budget' }).click();
-  await page.keyboard.press('Escape');
+  // The new line's editor opens by itself; a press outside it closes it.
+  await page.mouse.click(1260, 790);
   const food = page.locator('#budget-cat-food');
   await food.waitFor();
   expectEqual((await food.textContent()).includes('$12,000.00/yr'), true, 'Food total');

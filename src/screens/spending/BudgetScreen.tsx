@@ -115,7 +115,7 @@ export default function BudgetScreen() {
     return () => clearTimeout(t);
   }, [justAdded]);
 
-  const markSaved = () => setSavedAt(Date.now());
+  const markSaved = () => setSavedAt((n) => (n ?? 0) + 1);
   const editLines = (fn: (p: Plan) => Plan) => {
     updatePlan((p) => {
       const next = fn(p);
