@@ -17,6 +17,7 @@ import {
 } from './popouts';
 import { usePresenting } from './presentation';
 import { useQueryCommands } from './queryCommands';
+import { QuickStartHost } from '../screens/nav/QuickStartModal';
 import { readStoredFontSize, writeWindowAppearance, type FontSize } from './windowAppearance';
 
 function BugReportButton() {
@@ -309,6 +310,7 @@ export function AppFrame() {
           </ErrorBoundary>
         </div>
       </main>
+      <QuickStartHost />
     </div>
   );
 }

@@ -7,6 +7,8 @@ import { AppFrame } from './AppFrame';
 import { ErrorBoundary } from './ErrorBoundaries';
 import { agencyClientRedirect, gateRedirect, ROUTE_TABLE, type RouteRow } from './routeTable';
 import { NotFoundScreen, NotPartOfThisApp } from './SimplePages';
+import FeatureHubScreen from '../screens/nav/FeatureHubScreen';
+import ManagePlansScreen from '../screens/nav/ManagePlansScreen';
 
 // Screens not built yet share one module; each real screen replaces its entry here
 // with a module of its own.
@@ -15,7 +17,15 @@ const SCREENS: Record<string, ComponentType<{ path: string; screen: string }>> =
   BudgetScreen: lazy(() => import('../screens/spending/BudgetScreen')),
   TaxesScreen: lazy(() => import('../screens/spending/TaxesScreen')),
   VehicleScreen: lazy(() => import('../screens/spending/VehicleScreen')),
+  // The hubs and plan files are the ways into every area: drawn at once, never behind a load.
+  FeatureHubScreen,
+  ManagePlansScreen,
 };
+
+/** Whether a screen of the route table has been built (the rest show the pending page). */
+export function hasScreen(screen: string): boolean {
+  return screen in SCREENS;
+}
 
 function RouteGate() {
   const location = useLocation();

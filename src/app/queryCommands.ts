@@ -3,6 +3,7 @@
 import { useEffect } from 'react';
 import { useLocation, useNavigate } from 'react-router';
 import { logRecovered } from './diagnostics';
+import { openQuickStart } from '../screens/nav/QuickStartModal';
 import { launchCalculatorsWindow, launchHandrailWindow, launchNotesWindow, launchSearchWindow } from './popouts';
 
 export const FLAG_COMMANDS = [
@@ -54,6 +55,7 @@ export function useQueryCommands(): void {
       openNotes: launchNotesWindow,
       openHandrail: launchHandrailWindow,
       openCalculators: launchCalculatorsWindow,
+      rapidReady: openQuickStart,
     };
     const action = run[command.kind];
     // Lessons, the quick plan builder, the course editor and plan families arrive

@@ -100,6 +100,8 @@ async function bootToFrame(page, path = '/') {
   const ms = Date.now() - started;
   // The start address '/' lands on the book.
   if (path === '/') await page.waitForURL(`${origin}/agency/book`);
+  // The first screen is drawn once its code has arrived.
+  await page.waitForFunction(() => document.querySelector('[data-testid=app-main]')?.textContent.trim());
   return ms;
 }
 
@@ -195,6 +197,121 @@ await check('a stored text size is applied to the main window at start', async (
   await bootToFrame(page);
   expectEqual(await page.evaluate(() => document.documentElement.dataset.fontsize), 'lg', 'size');
   expectEqual(await page.evaluate(() => document.documentElement.dataset.theme), 'light', 'theme');
+});
+
+// Hubs, the quick plan builder, example plans and the plan files panel.
+async function goTo(page, address) {
+  await page.evaluate((a) => {
+    window.history.pushState({}, '', a);
+    window.dispatchEvent(new PopStateEvent('popstate'));
+  }, address);
+}
+
+await check(
+  'every hub lists its rows, each one opening its screen or saying why not, with no console error',
+  async (page) => {
+    const consoleErrors = [];
+    page.on('console', (m) => m.type() === 'error' && consoleErrors.push(m.text()));
+    await bootToFrame(page);
+    const hubs = {
+      '/overview-hub': 13,
+      '/strategy-hub': 20,
+      '/plan-data-hub': 12,
+      '/people-hub': 12,
+      '/what-if-hub': 10,
+      '/charts-hub': 17,
+      '/settings-hub': 6,
+      '/product-info-hub': 10,
+      '/start-a-plan': 3,
+      '/manage-plans-hub': 4,
+      '/agency-hub': 22,
+      '/tools-hub': 12,
+    };
+    for (const [path, rows] of Object.entries(hubs)) {
+      await goTo(page, path);
+      await page.locator(`[data-testid=feature-hub][data-route="${path}"]`).waitFor();
+      expectEqual(await page.locator('[data-feature-id]').count(), rows, `${path} rows`);
+      const dead = await page
+        .locator('[data-feature-id][aria-disabled=true]')
+        .evaluateAll((rowsEl) =>
+          rowsEl.filter((r) => !/coming version|practice edition/.test(r.textContent)).map((r) => r.dataset.featureId),
+        );
+      expectEqual(dead.join(','), '', `${path} rows with neither a link nor a reason`);
+    }
+    await goTo(page, '/tools-hub');
+    await page.locator('[data-feature-id=notes-window]').waitFor();
+    expectEqual(
+      await page.locator('a[data-feature-id=notes-window]').getAttribute('href'),
+      '/tools-hub?openNotes=1',
+      'command row',
+    );
+    if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+  },
+);
+
+await check('the quick builder turns a few answers into a projected plan', async (page) => {
+  await bootToFrame(page);
+  await goTo(page, '/start-a-plan');
+  await page.locator('a[data-feature-id=rapid-ready]').click();
+  const modal = page.getByRole('dialog', { name: 'Quick Start — build my own plan' });
+  await modal.waitFor();
+  expectEqual(new URL(page.url()).search, '', 'the command leaves the address');
+  const next = modal.getByRole('button', { name: 'Next' });
+  expectEqual(await next.isDisabled(), true, 'Next before the people step is complete');
+  await modal.getByLabel('Your name').fill('Jordan');
+  await modal.getByLabel('Your date of birth').fill('1968-03-14');
+  await next.click();
+  expectEqual(await next.isDisabled(), true, 'Next before savings and spending');
+  await modal.getByLabel('Savings balance').fill('400000');
+  await modal.getByLabel('Estimated monthly retirement spending').fill('5000');
+  await modal.getByRole('button', { name: '+ Add income' }).click();
+  await modal.getByLabel('Income amount').fill('7000');
+  await next.click();
+  await next.click();
+  await modal.getByRole('button', { name: '⚡ Build my plan' }).click();
+  await page.waitForURL(`${origin}/agency/book`);
+  expectEqual(await page.getByTestId('plan-name').textContent(), "Jordan's Plan", 'plan');
+  await goTo(page, '/overview-hub');
+  const projection = await page.locator('[data-feature-id=projection]').textContent();
+  if (!/\d+ years modeled \(\d{4}–\d{4}\)\./.test(projection)) throw new Error(`projection row: ${projection}`);
+  await goTo(page, '/manage-plans');
+  await page.getByText('Built a plan with Quick Start replaced the plan').waitFor();
+});
+
+await check(
+  'loading an example plan puts its household in the top bar and its figures on the screens',
+  async (page) => {
+    await bootToFrame(page);
+    await goTo(page, '/start-a-plan#examples');
+    await page.getByRole('button', { name: 'Load Solo Mid-Career Saver' }).click();
+    await page.getByRole('button', { name: 'Load example plan' }).click();
+    await page.waitForURL(`${origin}/agency/book`);
+    expectEqual(await page.getByTestId('plan-name').textContent(), 'Solo Mid-Career Saver', 'top bar');
+    await goTo(page, '/manage-plans');
+    const metrics = await page.locator('.take2-metric-strip').textContent();
+    if (!metrics.includes('People1') || !metrics.includes('Accounts3')) throw new Error(`metrics: ${metrics}`);
+    await goTo(page, '/overview-hub');
+    const projection = await page.locator('[data-feature-id=projection]').textContent();
+    if (!projection.includes('years modeled (2051–')) throw new Error(`projection row: ${projection}`);
+  },
+);
+
+await check('"+ New" keeps the open plan, which can be put back', async (page) => {
+  await bootToFrame(page);
+  await goTo(page, '/manage-plans');
+  await page.getByRole('button', { name: '+ New' }).click();
+  await page.getByLabel('Name for the new plan').fill('Second look');
+  await page.getByRole('button', { name: 'Create plan' }).click();
+  await page.getByTestId('plan-files-status').waitFor();
+  expectEqual(
+    await page.getByTestId('plan-files-status').textContent(),
+    'Started a new plan "Second look". Use Save As to write it to a file.',
+    'status',
+  );
+  expectEqual(await page.getByTestId('plan-name').textContent(), 'Second look', 'new plan');
+  await page.getByRole('button', { name: 'Restore this copy' }).click();
+  await page.getByRole('button', { name: 'Restore it' }).click();
+  expectEqual(await page.getByTestId('plan-name').textContent(), 'Untitled', 'restored');
 });
 
 // The background-worker protocol, driven through the page's own Monte Carlo client on

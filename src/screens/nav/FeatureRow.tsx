@@ -1,0 +1,89 @@
+// One capability on a hub: its name, what it is for, whether the open plan is ready
+// for it and the way to open it (or why it cannot be opened here).
+import { Link } from 'react-router';
+import { Icon } from '../../components';
+import { READINESS_LABELS, type FeatureReadiness, type ReadinessState } from './featureReadiness';
+
+const MARKER: Record<ReadinessState, string> = {
+  ready: 'bg-emerald-500',
+  available: 'bg-blue-500',
+  'needs-couple': 'bg-amber-500',
+  unavailable: 'bg-slate-400',
+  'needs-inputs': 'bg-amber-500',
+};
+
+export interface FeatureListRowProps {
+  featureId: string;
+  title: string;
+  subtitle: string;
+  detail?: string;
+  iconName?: string;
+  readiness: FeatureReadiness;
+  needsCouple?: boolean;
+  action: { href: string; label: string } | null;
+}
+
+export function FeatureListRow(p: FeatureListRowProps) {
+  const state = p.readiness.state;
+  const label = p.readiness.label ?? READINESS_LABELS[state];
+  const tinted = state === 'needs-inputs' || state === 'needs-couple';
+  const needs =
+    tinted && p.readiness.requirements?.length
+      ? `Needs: ${p.readiness.requirements.map((r) => r.label).join(', ')}`
+      : null;
+  const body = (
+    <>
+      <span className={`mt-1.5 h-2.5 w-2.5 shrink-0 rounded-full ${MARKER[state]}`} aria-hidden />
+      {p.iconName && (
+        <span className="mt-0.5 text-slate-500" aria-hidden>
+          <Icon name={p.iconName} size={16} />
+        </span>
+      )}
+      <span className="min-w-0 flex-1">
+        <span className="flex flex-wrap items-center gap-2">
+          <span className="text-sm font-semibold text-slate-800">{p.title}</span>
+          {p.needsCouple && (
+            <span
+              className="rounded-full bg-violet-100 px-2 py-px text-[0.68rem] font-semibold text-violet-800"
+              title="Requires a two-person household"
+            >
+              Couple
+            </span>
+          )}
+        </span>
+        <span
+          className="block text-xs text-slate-600"
+          title={p.detail && p.detail !== p.subtitle ? p.detail : undefined}
+        >
+          {p.subtitle}
+        </span>
+        {needs && <span className="mt-0.5 block text-xs text-amber-800">{needs}</span>}
+        {state === 'unavailable' && p.readiness.requirements?.[0] && (
+          <span className="mt-0.5 block text-xs text-slate-500">{p.readiness.requirements[0].label}</span>
+        )}
+      </span>
+      <span className="flex shrink-0 flex-col items-end gap-1">
+        <span className="text-[0.7rem] font-medium text-slate-600" aria-label={`${label} readiness`}>
+          {label}
+        </span>
+        {p.action && <span className="text-xs font-semibold text-emerald-700">{p.action.label} →</span>}
+      </span>
+    </>
+  );
+  const cls = `flex items-start gap-3 rounded-md border px-3 py-2 no-underline ${
+    tinted ? 'border-amber-200 border-l-4 border-l-amber-500 bg-amber-50' : 'border-slate-200 bg-white'
+  }`;
+  return p.action ? (
+    <Link
+      to={p.action.href}
+      className={`${cls} hover:border-emerald-400 hover:bg-emerald-50/40`}
+      data-feature-id={p.featureId}
+    >
+      {body}
+    </Link>
+  ) : (
+    <div className={`${cls} opacity-80`} data-feature-id={p.featureId} aria-disabled="true">
+      {body}
+    </div>
+  );
+}

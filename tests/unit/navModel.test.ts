@@ -1,0 +1,407 @@
+import { readFileSync } from 'node:fs';
+import { describe, expect, it } from 'vitest';
+import { loadCore } from '../../src/core';
+import { simulate } from '../../src/core/engine';
+import { buildExamplePlan, createBlankPlan, examplePlanMetas, parsePlan, type Plan } from '../../src/core/plan';
+import { FEATURE_CATALOG, featureById, featureName, isPrerequisite } from '../../src/app/featureCatalog';
+import {
+  breadcrumbFor,
+  HUB_MEMBERSHIP,
+  HUBS,
+  hubFeatures,
+  hubGroupLabel,
+  practiceGroupForPath,
+  shortcutCandidates,
+} from '../../src/app/hubs';
+import { bestNavMatch, practiceSidebarSections } from '../../src/app/navigation';
+import { pathOnly, PRACTICE_SIDEBAR_ITEMS, routeFor } from '../../src/app/routeTable';
+import { featureReadiness, featureMapEntries } from '../../src/screens/nav/featureReadiness';
+import { filterAndSort, hubSections, hubHasControls, NO_FILTER, rowAction } from '../../src/screens/nav/hubView';
+import { COMING, NOT_IN_EDITION, notOfferedReason } from '../../src/screens/nav/offered';
+import { filterExamples, NO_EXAMPLE_FILTER } from '../../src/screens/nav/examples';
+import {
+  housingCheckLine,
+  rapidReadyDefaults,
+  rapidReadyGaps,
+  rapidReadyPlanInput,
+  rapidReadyToBuilderInput,
+  readinessText,
+  type RapidReadyAnswers,
+} from '../../src/screens/nav/rapidReady';
+
+const wasmBinary = readFileSync(new URL('../../src/core/wasm/velcore.wasm', import.meta.url));
+const NOW = '2026-05-01T09:30:00.000Z';
+const Y = 2026;
+
+describe('feature catalogue', () => {
+  it('holds the 181 capabilities with unique ids, the kinds counted and every dependency known', () => {
+    expect(FEATURE_CATALOG).toHaveLength(181);
+    expect(new Set(FEATURE_CATALOG.map((f) => f.id)).size).toBe(181);
+    const count = (t: string) => FEATURE_CATALOG.filter((f) => f.type === t).length;
+    expect([
+      count('tool'),
+      count('analysis'),
+      count('strategy'),
+      count('input'),
+      count('transparency'),
+      count('stress'),
+    ]).toEqual([54, 46, 31, 25, 13, 12]);
+    for (const f of FEATURE_CATALOG) {
+      for (const d of f.dependsOn)
+        expect(featureById(d) !== undefined || isPrerequisite(d), `${f.id} → ${d}`).toBe(true);
+      expect(f.blurb.length, f.id).toBeGreaterThanOrEqual(48);
+    }
+    expect(FEATURE_CATALOG.filter((f) => !f.to).map((f) => f.id)).toEqual([
+      'rmd',
+      'irmaa',
+      'funded-ratio',
+      'scenarios',
+      'shared-plans',
+    ]);
+    expect(
+      FEATURE_CATALOG.filter((f) => f.needsCouple)
+        .map((f) => f.id)
+        .sort(),
+    ).toEqual(['shared-living-factor', 'ss-claim-search', 'survivor-config', 'survivor-protection', 'survivor-stress']);
+  });
+
+  it('opens every feature at an address of the route table', () => {
+    for (const f of FEATURE_CATALOG) {
+      if (!f.to) continue;
+      expect(routeFor(pathOnly(f.to)), `${f.id} ${f.to}`).toBeDefined();
+    }
+  });
+
+  it('names features, then prerequisites, then falls back to the id', () => {
+    expect(featureName('couple')).toBe('Two people in the plan');
+    expect(featureName('rental')).toBe('Rental property');
+    expect(featureName('no-such-thing')).toBe('no-such-thing');
+  });
+});
+
+describe('navigation model', () => {
+  it('lists each hub from catalogue features, with the row counts of every hub', () => {
+    const counts = Object.fromEntries(HUBS.map((h) => [h.id, hubFeatures(h.id).length]));
+    expect(counts).toEqual({
+      overview: 13,
+      strategy: 20,
+      'plan-data': 12,
+      people: 12,
+      'what-if': 10,
+      charts: 17,
+      settings: 6,
+      'product-info': 10,
+      'start-a-plan': 3,
+      'manage-plans': 4,
+      agency: 22,
+      tools: 12,
+    });
+    expect(HUB_MEMBERSHIP.every((m) => featureById(m.featureId)?.to)).toBe(true);
+  });
+
+  it('shows a row group only when two rows of the hub share it', () => {
+    expect(hubGroupLabel('agency', 'ltc-funding')).toBeUndefined();
+    expect(hubGroupLabel('strategy', 'contributions')).toBeUndefined();
+    expect(hubGroupLabel('strategy', 'roth')).toBe('Roth conversion');
+    expect(hubGroupLabel('strategy', 'ltc-funding')).toBe('Insurance');
+  });
+
+  it('marks the sidebar item and group an address belongs to', () => {
+    const items = practiceSidebarSections().flatMap((s) => s.items.map((i) => i.to));
+    const loc = (a: string) => ({ pathname: pathOnly(a), search: a.includes('?') ? a.slice(a.indexOf('?')) : '' });
+    const cases: Array<[string, string | undefined, string | undefined]> = [
+      ['/zazeraz?view=flow', '/zazeraz?view=flow', 'Plan'],
+      ['/zazeraz', '/zazeraz', 'Plan'],
+      ['/zazeraz?view=summary', '/zazeraz', 'Plan'],
+      ['/agency/meeting', undefined, undefined],
+      ['/guided/resources', '/guided/resources', 'Plan'],
+      ['/individuals', undefined, 'Plan'],
+      ['/roth-conversion', undefined, 'Explore'],
+      ['/chart', undefined, 'Explore'],
+      ['/manage-plans', '/manage-plans', 'Client'],
+      ['/settings-hub', '/settings-hub', 'Firm'],
+      ['/', undefined, undefined],
+    ];
+    for (const [address, item, group] of cases)
+      expect([address, bestNavMatch(items, loc(address)), practiceGroupForPath(pathOnly(address))]).toEqual([
+        address,
+        item,
+        group,
+      ]);
+  });
+
+  it('offers as shortcuts only routed features the sidebar does not show', () => {
+    const sidebar = new Set(PRACTICE_SIDEBAR_ITEMS.map((i) => pathOnly(i.to)));
+    const candidates = shortcutCandidates();
+    expect(candidates.some((c) => sidebar.has(c.path))).toBe(false);
+    expect(candidates.find((c) => c.featureId === 'projection')?.to).toBe('/projection');
+    expect(candidates.find((c) => c.featureId === 'monte-carlo')).toMatchObject({
+      path: '/what-if',
+      to: '/what-if?tab=monteCarlo',
+      label: 'Monte Carlo',
+    });
+  });
+
+  it('leads the breadcrumb back to the hub that lists the screen', () => {
+    const at = (pathname: string, search = '', hash = '') => breadcrumbFor({ pathname, search, hash });
+    expect(at('/what-if')).toEqual({ hubRoute: '/what-if-hub', hubLabel: 'What-If', featureName: 'What-If levers' });
+    expect(at('/what-if', '?tab=monteCarlo')?.featureName).toBe('Monte Carlo');
+    expect(at('/start-a-plan')?.featureName).toBe('Browse Example Plans');
+    expect(at('/chart', '?view=taxes')).toMatchObject({ hubLabel: 'Charts', featureName: 'Taxes' });
+    expect(at('/agency-setup')?.hubLabel).toBe('Agency');
+    expect(at('/no-such-screen')).toBeNull();
+    expect(breadcrumbFor({ pathname: '/estate', search: '', hash: '' }, '/people-hub')?.hubRoute).toBe('/people-hub');
+  });
+});
+
+describe('hub layout', () => {
+  const rows = (hub: string) =>
+    hubFeatures(hub).map((feature) => ({ feature, readiness: { state: 'ready' as const } }));
+
+  it('gives search and sort to hubs over eight rows and sections by kind from eight', () => {
+    expect(hubHasControls(8)).toBe(false);
+    expect(hubHasControls(9)).toBe(true);
+    const seven = rows('overview').slice(0, 7);
+    expect(hubSections('overview', 'Overview', seven).map((s) => s.title)).toEqual(['Overview']);
+    const eight = rows('overview').slice(0, 8);
+    expect(hubSections('overview', 'Overview', eight).map((s) => s.title)).toEqual(['Review', 'Understand']);
+    expect(hubSections('start-a-plan', 'Start a Plan', rows('start-a-plan'))[0].rows).toHaveLength(3);
+  });
+
+  it('sorts by value, puts ungrouped rows first and filters by search text and area', () => {
+    const sorted = filterAndSort('strategy', rows('strategy'), NO_FILTER).map((r) => r.feature.id);
+    expect(sorted[0]).toBe('contributions');
+    expect(sorted.indexOf('roth')).toBeLessThan(sorted.indexOf('claim-and-conversion'));
+    const searched = filterAndSort('strategy', rows('strategy'), { ...NO_FILTER, search: 'ROTH' }).map(
+      (r) => r.feature.id,
+    );
+    expect(searched).toEqual(expect.arrayContaining(['roth', 'claim-and-conversion']));
+    expect(searched).not.toContain('ltc-funding');
+    const estate = filterAndSort('people', rows('people'), { ...NO_FILTER, area: 'estate' });
+    expect(estate.every((r) => r.feature.domains.includes('estate'))).toBe(true);
+  });
+
+  it('keeps main-window commands on the hub they are opened from', () => {
+    expect(rowAction('/?openNotes=1', '/tools-hub')).toBe('/tools-hub?openNotes=1');
+    expect(rowAction('/what-if?tab=levers', '/what-if-hub')).toBe('/what-if?tab=levers');
+  });
+
+  it('names capabilities it cannot open here instead of linking them', () => {
+    const built = (s: string) => s === 'FeatureHubScreen';
+    const reason = (id: string) => notOfferedReason(featureById(id)!, built);
+    expect(reason('quick-track')).toBe(NOT_IN_EDITION);
+    expect(reason('payment-types')).toBe(NOT_IN_EDITION);
+    expect(reason('chart-ecf-card-spend')).toBe(NOT_IN_EDITION);
+    expect(reason('rapid-ready')).toBeNull();
+    expect(reason('notes-window')).toBeNull();
+    expect(reason('search')).toBe(COMING);
+    expect(reason('projection')).toBe(COMING);
+    expect(reason('overview-hub')).toBeNull();
+    expect(reason('browse-examples')).toBeNull();
+  });
+});
+
+describe('feature readiness', () => {
+  const practice = new Map(featureMapEntries().map((f) => [f.id, f]));
+  const ready = (id: string, plan: Plan, result: unknown = {}) =>
+    featureReadiness(practice.get(id) ?? featureById(id)!, { plan, result: result as never });
+
+  it('on a blank plan asks for the missing inputs, a second person and nothing for self-contained features', async () => {
+    const core = await loadCore({ wasmBinary });
+    const blank = createBlankPlan(core, 'Blank', NOW);
+    expect(ready('survivor-protection', blank)).toEqual({
+      state: 'needs-couple',
+      requirements: [{ label: 'Add a second person', href: '/individuals#individuals-add-person' }],
+    });
+    expect(ready('agency-setup', blank)).toEqual({ state: 'ready', label: 'Ready' });
+    const explorer = ready('data-explorer', blank);
+    expect(explorer.state).toBe('needs-inputs');
+    expect(explorer.requirements?.map((r) => r.label)).toEqual(['Income streams', 'Assets & accounts', 'Budget']);
+    expect(ready('projection', blank, null).requirements?.map((r) => r.label)).toContain('Budget');
+    expect(ready('plan-health', blank, null).state).toBe('needs-inputs');
+    // The blank plan files as Single.
+    expect(blank.taxes.filingStatus).toBe('Single');
+  });
+
+  it('on a full example is ready for nearly everything, and a missing rental is named', async () => {
+    const core = await loadCore({ wasmBinary });
+    const full = buildExamplePlan(core, 'comprehensive-couple', NOW);
+    for (const id of [
+      'data-explorer',
+      'survivor-protection',
+      'scenario-check',
+      'roth',
+      'chart-estate',
+      'lifetime-income',
+    ])
+      expect([id, ready(id, full).state]).toEqual([id, 'ready']);
+    const noRental = { ...full, rentals: [] };
+    expect(ready('scenario-check', noRental)).toEqual({
+      state: 'needs-inputs',
+      requirements: [{ label: 'Rental property', href: '/rental#rental-add-property' }],
+    });
+    // Payment types are not part of the practice edition, so no feature waits on them.
+    const noCards = { ...full, accounts: { ...full.accounts, cards: [], bankAccounts: [] } };
+    expect(ready('scenario-check', noCards).state).toBe('ready');
+  });
+
+  it('ends a dependency cycle as reachable with setup links', async () => {
+    const core = await loadCore({ wasmBinary });
+    const blank = createBlankPlan(core, 'Blank', NOW);
+    // A feature that depends on itself.
+    const a = { ...featureById('feature-map')!, dependsOn: ['feature-map'] };
+    const r = featureReadiness(a, { plan: blank, result: {} as never });
+    expect(r.state).toBe('available');
+    expect(r.label).toBe('Setup links');
+  });
+});
+
+describe('example plan browser', () => {
+  it('filters by household and stage together, and finds a tag', async () => {
+    const core = await loadCore({ wasmBinary });
+    const metas = examplePlanMetas(core);
+    const eitherHousehold = filterExamples(metas, { ...NO_EXAMPLE_FILTER, households: ['Married', 'Single'] });
+    expect(eitherHousehold.every((m) => m.household === 'Married' || m.household === 'Single')).toBe(true);
+    expect(eitherHousehold.length).toBeGreaterThan(0);
+    const retired = filterExamples(metas, {
+      ...NO_EXAMPLE_FILTER,
+      households: ['Married', 'Single'],
+      stages: ['Retired'],
+    });
+    expect(retired.length).toBeGreaterThan(0);
+    expect(retired.every((m) => m.stage === 'Retired' && ['Married', 'Single'].includes(m.household))).toBe(true);
+    const trust = filterExamples(metas, { ...NO_EXAMPLE_FILTER, query: 'trust' });
+    expect(trust.some((m) => m.tags.some((t) => t.toLowerCase().includes('trust')))).toBe(true);
+    expect(filterExamples(metas, NO_EXAMPLE_FILTER)).toHaveLength(22);
+  });
+});
+
+describe('quick plan builder', () => {
+  const answers = (over: Partial<RapidReadyAnswers>): RapidReadyAnswers => ({
+    ...rapidReadyDefaults(Y),
+    primaryName: ' Jordan ',
+    primaryDob: '1970-06-01',
+    retirementYear: 2035,
+    monthlySpending: 5000,
+    savings: [{ id: 's1', kind: 'combined', balance: 100000, owner: 'joint' }],
+    ...over,
+  });
+  const sources = {
+    now: NOW,
+    currentYear: Y,
+    rmdStartAge: () => 75,
+    standardPartBMonthly: 200,
+    spendingPolicy: { kind: 'fixed' },
+  };
+  const build = (a: RapidReadyAnswers) =>
+    rapidReadyPlanInput(rapidReadyToBuilderInput(a, 'standard', Y), sources) as {
+      investments: Array<{ id: string; balance: number; bucket: string }>;
+      income: Array<{ id: string; startYear: number; stopYear: number | null; monthlyAmountTodayDollars: number }>;
+      budget: Array<{ amount: number }>;
+      homes: Array<{ ongoingCosts: Array<{ amount: number }> }>;
+      taxes: { filingStatus: string };
+      meta: { planName: string };
+    };
+
+  it('splits a combined balance by the default ratio, and adds it after typed accounts only when above zero', () => {
+    expect(build(answers({})).investments.map((i) => [i.id, i.balance])).toEqual([
+      ['taxable1', 15000],
+      ['trad1', 44000],
+      ['k401_1', 30000],
+      ['roth1', 11000],
+    ]);
+    const typed = (combined: number) =>
+      build(
+        answers({
+          savings: [
+            { id: 'a', kind: 'roth', balance: 50000, owner: 'joint' },
+            { id: 'b', kind: 'combined', balance: combined, owner: 'joint' },
+          ],
+        }),
+      ).investments.map((i) => i.id);
+    expect(typed(0)).toEqual(['stmt1']);
+    expect(typed(10000)).toEqual(['stmt1', 'taxable1', 'trad1', 'k401_1', 'roth1']);
+  });
+
+  it('writes no stream that ends before it starts, even for someone already retired', () => {
+    const retired = build(
+      answers({
+        retirementYear: 2020,
+        incomes: [
+          { id: 'w', kind: 'wages', monthly: 4000, owner: 'primary' },
+          { id: 's', kind: 'social-security', monthly: 2100, owner: 'primary' },
+        ],
+      }),
+    );
+    expect(retired.income.map((i) => i.id)).toEqual(['ss1']);
+    for (const i of retired.income) expect(i.stopYear === null || i.stopYear >= i.startYear).toBe(true);
+    const working = build(answers({ incomes: [{ id: 'w', kind: 'wages', monthly: 4000, owner: 'primary' }] }));
+    expect(working.income[0]).toMatchObject({
+      id: 'wages1',
+      startYear: 2026,
+      stopYear: 2034,
+      monthlyAmountTodayDollars: 4000,
+    });
+  });
+
+  it('counts housing once when the spending figure includes it, and ends the FERS supplement at 62', () => {
+    const own = build(answers({ housing: 'own', housingMonthly: 1500, totalIncludesHousing: true }));
+    expect(own.budget[0].amount).toBe(3500);
+    expect(own.homes[0].ongoingCosts[0].amount).toBe(1500);
+    expect(housingCheckLine(5000, 1500, true)).toBe('Counted once: $5,000 total = $3,500 living + $1,500 housing.');
+    expect(housingCheckLine(5000, 1500, false)).toBe(
+      'Housing is on top: $5,000 living + $1,500 housing = $6,500 a month.',
+    );
+    const fers = (retirementYear: number) =>
+      build(
+        answers({
+          retirementYear,
+          sector: 'federal',
+          incomes: [{ id: 'f', kind: 'fers-supplement', monthly: 900, owner: 'primary' }],
+        }),
+      ).income.find((i) => i.id === 'fers_supp1');
+    expect(fers(2028)).toMatchObject({ startYear: 2028, stopYear: 2032 });
+    // Retiring after 62 leaves no supplement to pay.
+    expect(fers(2035)).toBeUndefined();
+  });
+
+  it('lists the gaps in order and words the readiness line', () => {
+    const empty = rapidReadyDefaults(Y);
+    expect(rapidReadyGaps({ ...empty, married: true }).map((g) => g.label)).toEqual([
+      'a first name',
+      'a date of birth',
+      "the spouse's first name",
+      "the spouse's date of birth",
+      'savings',
+      'monthly spending',
+    ]);
+    expect(readinessText(empty, 'household')).toBe(
+      '• Not enough for a plan yet — still needs a first name, a date of birth, savings and more',
+    );
+    expect(readinessText(answers({}), 'advisor')).toBe('✓ Enough to build their plan');
+  });
+
+  it('builds a plan the core accepts and projects at once, a single person filing Single', async () => {
+    const core = await loadCore({ wasmBinary });
+    const input = rapidReadyPlanInput(
+      rapidReadyToBuilderInput(
+        answers({ incomes: [{ id: 'w', kind: 'wages', monthly: 6000, owner: 'primary' }] }),
+        'standard',
+        Y,
+      ),
+      {
+        ...sources,
+        rmdStartAge: (dob) => core.call<{ value: number }>('rmdStartAgeForBirthDate', { birthDate: dob }).value,
+      },
+    );
+    const parsed = parsePlan(core, input, { now: NOW, seed: 7 });
+    expect(parsed.ok ? [] : parsed.issues).toEqual([]);
+    if (!parsed.ok) return;
+    expect(parsed.value.meta.planName).toBe("Jordan's Plan");
+    expect(parsed.value.taxes.filingStatus).toBe('Single');
+    expect(parsed.value.individuals[0].rmdStartAge).toBe(75);
+    const result = simulate(core, parsed.value, { currentYear: Y });
+    expect(result.yearResults.length).toBeGreaterThan(20);
+    expect(result.yearResults[0].income.employment).toBeGreaterThan(0);
+  });
+});
