@@ -8,6 +8,7 @@
 
 #include "bindings/args.hpp"
 #include "bindings/registry.hpp"
+#include "lib/dmath.hpp"
 #include "lib/schedule.hpp"
 #include "plan/values.hpp"
 #include "projection/budget_year.hpp"
@@ -259,8 +260,52 @@ Json vehiclesOverview(const Json& a) {
                                 {"totalAnnual", thisYear.totalAnnual}}}};
 }
 
+double jsonNumber(const Json& obj, const char* key, double fallback = 0) {
+  const auto it = obj.find(key);
+  return it != obj.end() && it->is_number() ? it->get<double>() : fallback;
+}
+
+// {home, currentYear, filingStatus} → the planned sale as the screen previews it from
+// the record alone: the price escalated by the home's appreciation to the sale year,
+// the commission, the payoff and the net proceeds; the gain over the basis raised by
+// the improvements made by the sale year, the primary-residence exclusion (IRC §121:
+// 500,000 married filing jointly, else 250,000) and the tax at the 15 % long-term rate.
+Json homeSalePreview(const Json& a) {
+  const Json& home = a.at("home");
+  const int64_t now = integer(a, "currentYear");
+  const std::string status = text(a, "filingStatus", "Single");
+  const Json* sale = find(home, "salePlan");
+  if (!sale || !sale->is_object()) return nullptr;
+  const int64_t saleYear = integer(*sale, "saleYear");
+  const double years = static_cast<double>(std::max<int64_t>(0, saleYear - now));
+  const double price = jsonNumber(*sale, "expectedSalePriceTodayDollars") *
+                       dmath::pow(1 + jsonNumber(home, "appreciationRatePerYear"), years);
+  const double commission = price * jsonNumber(*sale, "salesCommissionRate");
+  const double payoff = jsonNumber(home, "mortgagePayoffAtSale");
+  double adjustments = 0;
+  if (const Json* list = find(home, "costBasisAdjustments"); list && list->is_array())
+    for (const Json& adj : *list)
+      if (jsonNumber(adj, "year") <= static_cast<double>(saleYear)) adjustments += jsonNumber(adj, "amount");
+  const double basis = jsonNumber(home, "costBasis") + adjustments;
+  const double gain = std::max(0.0, price - basis);
+  const double exclusion = std::min(gain, status == "MarriedFilingJointly" ? 500000.0 : 250000.0);
+  const double taxable = std::max(0.0, gain - exclusion);
+  return Json{{"saleYear", saleYear},
+              {"price", price},
+              {"commission", commission},
+              {"payoff", payoff},
+              {"netProceeds", std::max(0.0, price - commission - payoff)},
+              {"adjustments", adjustments},
+              {"adjustedBasis", basis},
+              {"gain", gain},
+              {"exclusion", exclusion},
+              {"taxableGain", taxable},
+              {"estimatedTax", taxable * 0.15}};
+}
+
 }  // namespace
 
+VEL_EXPORT("homeSalePreview", homeSalePreview);
 VEL_EXPORT("vehiclesOverview", vehiclesOverview);
 VEL_EXPORT("budgetYearTotals", budgetYearTotals);
 VEL_EXPORT("budgetOverview", budgetOverview);

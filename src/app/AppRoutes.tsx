@@ -15,6 +15,7 @@ import ManagePlansScreen from '../screens/nav/ManagePlansScreen';
 const PendingScreen = lazy(() => import('./PendingScreen'));
 const SCREENS: Record<string, ComponentType<{ path: string; screen: string }>> = {
   BudgetScreen: lazy(() => import('../screens/spending/BudgetScreen')),
+  HousingScreen: lazy(() => import('../screens/spending/HousingScreen')),
   TaxesScreen: lazy(() => import('../screens/spending/TaxesScreen')),
   VehicleScreen: lazy(() => import('../screens/spending/VehicleScreen')),
   // The hubs and plan files are the ways into every area: drawn at once, never behind a load.

@@ -453,6 +453,78 @@ await check('the Budget screen lists an example plan and an added line and event
   if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
 });
 
+await check('a move to a no-income-tax state with its levy adds the levy to the budget', async (page) => {
+  await page.setViewportSize({ width: 1280, height: 800 });
+  await openExample(page, 'comprehensive-couple', '/taxes');
+  await page.getByRole('heading', { level: 1, name: /^Taxes/ }).waitFor();
+  await page.getByLabel('State', { exact: true }).selectOption('TX');
+  await page.getByText('Model an alternative state/local tax instead').click();
+  await page
+    .getByRole('button', { name: /Annual|Monthly/ })
+    .first()
+    .click();
+  await page.getByRole('spinbutton', { name: 'Amount' }).fill('3000');
+  await page.getByRole('spinbutton', { name: 'Amount' }).press('Enter');
+  writeFileSync(new URL('vel-taxes-levy.png', artefacts), await page.screenshot({ fullPage: true }));
+  // The levy is one Required budget line of 3,000 a year in the Taxes category.
+  await page.goto(`${origin}/budget`);
+  await page.getByRole('heading', { level: 1, name: /^Budget/ }).waitFor();
+  const taxes = page.locator('#budget-cat-taxes');
+  await taxes.waitFor();
+  expectEqual((await taxes.textContent()).includes('$3,000.00/yr'), true, 'Taxes category');
+});
+
+await check(
+  'a home sale with a rent replacement previews its proceeds and refuses a year past the plan',
+  async (page) => {
+    await page.setViewportSize({ width: 1280, height: 800 });
+    await openExample(page, 'comprehensive-couple', '/housing');
+    await page.getByRole('heading', { level: 1, name: /^Housing/ }).waitFor();
+    const year = page.getByRole('spinbutton', { name: 'Sale year (blank = no sale)' });
+    // The plan runs 2026–2057: a sale in 2090 is refused where it is typed.
+    await year.fill('2090');
+    await year.press('Enter');
+    await page.getByRole('alert').waitFor();
+    expectEqual((await page.getByRole('alert').textContent()).startsWith('The plan ends in 2057'), true, 'refusal');
+    // Sold this year at today's 520,000: 7 % commission (36,400) leaves 483,600.
+    const now = new Date().getFullYear();
+    await year.fill(String(now));
+    await year.press('Enter');
+    await page.getByText(`Sold in ${now} — about $483,600 lands in the plan.`).waitFor();
+    await page.getByRole('radio', { name: 'Rent' }).check();
+    const rent = page.getByRole('spinbutton', { name: "Replacement monthly rent (today's $)" });
+    await rent.fill('0');
+    await rent.press('Enter');
+    expectEqual(
+      (await page.getByRole('alert').textContent()).startsWith('Replacement rent must be above $0'),
+      true,
+      'rent',
+    );
+    await page.getByText("Annual cost in today's $: $24,000").waitFor();
+    writeFileSync(new URL('vel-housing-sale.png', artefacts), await page.screenshot({ fullPage: true }));
+  },
+);
+
+await check(
+  "a financed vehicle needs its payment, and its payment joins the vehicles' monthly payments",
+  async (page) => {
+    await page.setViewportSize({ width: 1280, height: 800 });
+    await openExample(page, 'comprehensive-couple', '/vehicle');
+    await page.getByRole('heading', { level: 1, name: /^Vehicles/ }).waitFor();
+    await page.getByRole('button', { name: '+ Add vehicle' }).click();
+    await page.getByRole('button', { name: /^Financed/ }).click();
+    await page.getByRole('button', { name: 'Add to plan' }).click();
+    await page.getByRole('alert').waitFor();
+    await page.getByRole('spinbutton', { name: 'Monthly payment' }).fill('400');
+    await page.getByRole('button', { name: 'Add to plan' }).click();
+    const strip = page.getByRole('group', { name: 'Plan / Vehicles summary' });
+    await page.waitForFunction(() => document.body.textContent.includes('Loan and lease commitments'));
+    // The example's Mazda pays 520 a month: 520 + 400.
+    expectEqual((await strip.textContent()).includes('$920'), true, 'monthly payments');
+    writeFileSync(new URL('vel-vehicle-added.png', artefacts), await page.screenshot({ fullPage: true }));
+  },
+);
+
 harness.close();
 await browser.close();
 server.close();

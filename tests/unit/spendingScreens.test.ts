@@ -1,6 +1,14 @@
 import { describe, expect, it } from 'vitest';
 import type { Plan, Vehicle } from '../../src/core/generated/plan';
 import type { RefData } from '../../src/core/generated/refdata';
+import {
+  defaultHomeCosts,
+  firstSalePlan,
+  newHome,
+  replacementFor,
+  roundTo25,
+  saleYearProblem,
+} from '../../src/screens/spending/housingModel';
 import { bracketFor, filingWarning, syncAlternativeLocalTaxLine } from '../../src/screens/spending/taxesModel';
 import {
   customLineIndexes,
@@ -119,5 +127,25 @@ describe('vehicles', () => {
     expect(customLineIndexes(plan.vehicles[0], plan.vehicleExpenseCategories)).toEqual([0]);
     plan = withoutCategory(plan, id);
     expect(plan.vehicles.map((v) => v.expenses.map((e) => e.description))).toEqual([['Fuel'], []]);
+  });
+});
+
+describe('housing records', () => {
+  it('seeds the default costs from the value, to the nearest 25', () => {
+    const costs = defaultHomeCosts(400000);
+    // 400,000 × 1.1 % ÷ 12 = 366.67 → 375; × 1 % ÷ 12 = 333.33 → 325.
+    expect(costs.map((c) => c.amount)).toEqual([375, 200, 325, 350, 0, 100, 50]);
+    expect(roundTo25(12.5)).toBe(25);
+  });
+
+  it('refuses a sale past the horizon and never seeds a zero price', () => {
+    const plan = { retirement: { startYear: 2026, horizonYears: 32 } } as unknown as Plan;
+    expect(saleYearProblem(plan, 2057)).toBeNull();
+    expect(saleYearProblem(plan, 2058)).toMatch(/^The plan ends in 2057/);
+    const home = newHome('primary', null, null);
+    expect(home.mortgage).toBeNull();
+    expect(firstSalePlan(home, 2030)).toMatchObject({ saleYear: 2030, salesCommissionRate: 0.07 });
+    expect(firstSalePlan(home, 2030).expectedSalePriceTodayDollars).toBeGreaterThan(0);
+    expect(replacementFor('rent', 2030)).toEqual({ kind: 'rent', monthlyRent: 2000, rentInflationRate: 0.03 });
   });
 });

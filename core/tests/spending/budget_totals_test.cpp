@@ -126,5 +126,35 @@ TEST(BudgetOverview, LineFiguresCategoryTotalsAndRetirementAmounts) {
   EXPECT_NEAR(h["housing"]["expensesAnnual"].get<double>(), 4800, 1e-9);
 }
 
+// Sold this year at 600,000 on a basis of 300,000, filing single: a 300,000 gain, the
+// 250,000 exclusion, 50,000 taxable and 7,500 at 15 %; the commission lowers the
+// proceeds, not the gain. An improvement dated after the sale is not in the basis.
+TEST(HomeSalePreview, ProceedsGainAndExclusion) {
+  Json home{
+      {"currentValue", 600000},
+      {"appreciationRatePerYear", 0.03},
+      {"costBasis", 300000},
+      {"mortgagePayoffAtSale", 100000},
+      {"costBasisAdjustments", Json::array({Json{{"year", 2035}, {"amount", 40000}}})},
+      {"salePlan", Json{{"saleYear", 2030}, {"expectedSalePriceTodayDollars", 600000}, {"salesCommissionRate", 0.05}}}};
+  const Json r =
+      bindings::callValue("homeSalePreview", {{"home", home}, {"currentYear", 2030}, {"filingStatus", "Single"}});
+  EXPECT_NEAR(r["price"].get<double>(), 600000, 1e-9);
+  EXPECT_NEAR(r["netProceeds"].get<double>(), 600000 - 30000 - 100000, 1e-9);
+  EXPECT_NEAR(r["gain"].get<double>(), 300000, 1e-9);
+  EXPECT_NEAR(r["taxableGain"].get<double>(), 50000, 1e-9);
+  EXPECT_NEAR(r["estimatedTax"].get<double>(), 7500, 1e-9);
+  const Json joint = bindings::callValue(
+      "homeSalePreview", {{"home", home}, {"currentYear", 2030}, {"filingStatus", "MarriedFilingJointly"}});
+  EXPECT_NEAR(joint["taxableGain"].get<double>(), 0, 1e-9);
+  // Two years on at 3 %, and a payoff larger than the price leaves nothing, not less.
+  home["salePlan"]["saleYear"] = 2032;
+  home["mortgagePayoffAtSale"] = 2000000;
+  const Json later =
+      bindings::callValue("homeSalePreview", {{"home", home}, {"currentYear", 2030}, {"filingStatus", "Single"}});
+  EXPECT_NEAR(later["price"].get<double>(), 600000 * 1.0609, 1e-6);
+  EXPECT_EQ(later["netProceeds"], 0);
+}
+
 }  // namespace
 }  // namespace vel

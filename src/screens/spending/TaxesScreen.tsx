@@ -358,13 +358,17 @@ function AlternativeLocalTax({
               value={{ frequency: t.frequency, weekInterval: t.weekInterval, schedule: t.schedule }}
               onChange={(v) => onChange({ frequency: v.frequency, weekInterval: v.weekInterval, schedule: v.schedule })}
               triggerContent={
-                <BudgetLineSummary
-                  paymentMethodId={null}
-                  accounts={plan.accounts}
-                  amount={t.amount}
-                  annualText={`$${Math.round(t.amount * times).toLocaleString('en-US')}`}
-                  frequency={{ frequency: t.frequency, weekInterval: t.weekInterval, schedule: t.schedule }}
-                />
+                <span className="flex items-center gap-2">
+                  <BudgetLineSummary
+                    paymentMethodId={null}
+                    accounts={plan.accounts}
+                    amount={t.amount}
+                    frequency={{ frequency: t.frequency, weekInterval: t.weekInterval, schedule: t.schedule }}
+                  />
+                  <span className="font-mono text-xs text-slate-500">
+                    {`$${Math.round(t.amount * times).toLocaleString('en-US')}`}/yr
+                  </span>
+                </span>
               }
               popoverTitle="Alternative state/local tax"
             >

@@ -2,7 +2,7 @@
 // totals and what the Budget screen lists (line amounts, category totals, roll-ups).
 import type { VelCore } from '../../core';
 import type { YearResult } from '../../core/engine';
-import type { BudgetLineItem, Plan } from '../../core/generated/plan';
+import type { BudgetLineItem, FilingStatus, Home, Plan } from '../../core/generated/plan';
 
 /** The care costs of one projected year that the budget counts as Required. */
 export interface YearCareFigures {
@@ -178,4 +178,31 @@ export function vehiclesOverview(core: VelCore, plan: Plan, currentYear: number)
   } catch {
     return null;
   }
+}
+
+// ---------------------------------------------------------------------------
+// Housing
+
+export interface HomeSalePreview {
+  saleYear: number;
+  price: number;
+  commission: number;
+  payoff: number;
+  netProceeds: number;
+  adjustments: number;
+  adjustedBasis: number;
+  gain: number;
+  exclusion: number;
+  taxableGain: number;
+  estimatedTax: number;
+}
+
+/** The planned sale as the screen previews it from the record alone; null without a sale. */
+export function homeSalePreview(
+  core: VelCore,
+  home: Home,
+  currentYear: number,
+  filingStatus: FilingStatus,
+): HomeSalePreview | null {
+  return core.call<HomeSalePreview | null>('homeSalePreview', { home, currentYear, filingStatus });
 }

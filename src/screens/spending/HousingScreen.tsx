@@ -1,0 +1,692 @@
+// The Housing screen: the owned homes with their mortgage, running costs and planned
+// sale, and the rented home. The screen creates no budget lines; the projection
+// derives the housing lines from these records year by year.
+import { useState, type ReactNode } from 'react';
+import { createPortal } from 'react-dom';
+import {
+  Button,
+  CommonScreenHeader,
+  DeleteButton,
+  FREQUENCY_LABELS,
+  LearnMore,
+  NumericInput,
+  PercentInput,
+  SectionPanel,
+  useModalA11y,
+  useScrollToHash,
+} from '../../components';
+import type { Frequency, Home, HomeSalePlan, HousingCost, Plan, RentedHome } from '../../core/generated/plan';
+import { currentYear, usePlanStore } from '../../state/PlanProvider';
+import { useCore } from '../../state/core';
+import { SPENDING_PRIORITY_LABELS, formatWholeDollars } from './budgetModel';
+import { TextField } from './fields';
+import {
+  firstSalePlan,
+  horizonLastYear,
+  newHome,
+  newHousingCost,
+  newRentedHome,
+  replacementFor,
+  saleYearProblem,
+} from './housingModel';
+import { budgetEntryFigures, homeSalePreview } from './spendingCore';
+
+const INPUT = 'rounded border border-slate-300 bg-white px-2 py-1 text-xs';
+const LABEL = 'block text-[0.68rem] font-semibold text-slate-600 uppercase';
+
+function Field({ label, children, note }: { label: string; children: ReactNode; note?: ReactNode }) {
+  return (
+    <label className="block">
+      <span className={LABEL}>{label}</span>
+      {children}
+      {note && <span className="block text-[0.68rem] text-slate-500">{note}</span>}
+    </label>
+  );
+}
+
+function Money({
+  label,
+  value,
+  onChange,
+  nullable = false,
+  step = 0.01,
+}: {
+  label: string;
+  value: number | null;
+  onChange: (v: number | null) => void;
+  nullable?: boolean;
+  step?: number;
+}) {
+  return (
+    <NumericInput
+      aria-label={label}
+      className={`${INPUT} w-28 text-right`}
+      value={value}
+      min={0}
+      step={step}
+      decimals={2}
+      grouping
+      nullable={nullable}
+      onChange={(v) => onChange(nullable ? v : (v ?? 0))}
+    />
+  );
+}
+
+export default function HousingScreen() {
+  const core = useCore();
+  const { plan, updatePlan } = usePlanStore();
+  useScrollToHash();
+  const [adding, setAdding] = useState(false);
+  const figures = budgetEntryFigures(core, plan);
+  const setHome = (id: string, fn: (h: Home) => Home) =>
+    updatePlan((p) => ({ ...p, homes: p.homes.map((h) => (h.id === id ? fn(h) : h)) }));
+  const setRented = (patch: Partial<RentedHome>) =>
+    updatePlan((p) => (p.rentedHome ? { ...p, rentedHome: { ...p.rentedHome, ...patch } } : p));
+
+  return (
+    <div className="space-y-4 p-4">
+      <CommonScreenHeader
+        eyebrow="Plan / Housing"
+        heading={<span data-training-id="training-housing-heading">Housing</span>}
+        summary="Homes you own or rent: their value, what is owed on them, what they cost to run and when one is sold."
+        actions={
+          <Button
+            id="housing-add-home"
+            onClick={() => setAdding(true)}
+            disabled={plan.homes.length >= 2 && !!plan.rentedHome}
+          >
+            + Add home
+          </Button>
+        }
+        metrics={[
+          {
+            label: 'Homes owned',
+            value: String(plan.homes.length),
+            detail: plan.rentedHome ? 'and one rented home' : 'No rented home',
+          },
+          {
+            label: 'Monthly payments',
+            value: formatWholeDollars(figures.housingMonthly),
+            detail: 'Mortgage and rent, each month',
+          },
+          {
+            label: 'Planned sales',
+            value: String(plan.homes.filter((h) => h.salePlan).length),
+            detail: `The plan runs to ${horizonLastYear(plan)}`,
+          },
+        ]}
+      />
+      {plan.homes.length === 0 && !plan.rentedHome && (
+        <p className="m-0 rounded-lg border border-slate-200 bg-white p-4 text-sm text-slate-500">
+          No homes yet. Use + Add home to enter the home you own or the rent you pay.
+        </p>
+      )}
+      {plan.homes.map((h) => (
+        <HomeCard
+          key={h.id}
+          home={h}
+          plan={plan}
+          onChange={(fn) => setHome(h.id, fn)}
+          onRemove={() => updatePlan((p) => ({ ...p, homes: p.homes.filter((x) => x.id !== h.id) }))}
+        />
+      ))}
+      {plan.rentedHome && (
+        <SectionPanel
+          id={`de-rented-home-${plan.rentedHome.id}`}
+          title="Rent"
+          help={
+            <LearnMore title="Rent">
+              <p>
+                Rent is entered in today&apos;s dollars and grows each year by its own rent inflation rate, which may
+                run above the plan&apos;s inflation rate.
+              </p>
+              <p>Renting adds a Required housing line to the budget every year and has no value, mortgage or gain.</p>
+            </LearnMore>
+          }
+          action={
+            <DeleteButton
+              title="Remove"
+              label="this rented home"
+              detail="This removes your rent and its expenses from the plan. If you've since bought a home, add it under Housing instead — nothing here is preserved."
+              onDelete={() => updatePlan((p) => ({ ...p, rentedHome: null }))}
+            />
+          }
+        >
+          <div className="space-y-3">
+            <div className="flex flex-wrap gap-4">
+              <Field label="Description">
+                <TextField
+                  aria-label="Description"
+                  className={`${INPUT} w-48`}
+                  value={plan.rentedHome.description}
+                  onCommit={(description) => setRented({ description })}
+                />
+              </Field>
+              <Field label="Monthly rent (today's $)">
+                <Money
+                  label="Monthly rent (today's $)"
+                  value={plan.rentedHome.monthlyRent}
+                  onChange={(v) => setRented({ monthlyRent: v ?? 0 })}
+                />
+              </Field>
+              <Field label="Rent inflation rate (%/yr)">
+                <PercentInput
+                  aria-label="Rent inflation rate (%/yr)"
+                  className={`${INPUT} w-20 text-right`}
+                  value={plan.rentedHome.rentInflationRate}
+                  min={0}
+                  max={20}
+                  step={0.1}
+                  decimals={2}
+                  nullable={false}
+                  onChange={(r) => setRented({ rentInflationRate: r ?? 0 })}
+                />
+              </Field>
+            </div>
+            <CostsEditor
+              costs={plan.rentedHome.ongoingCosts}
+              onChange={(ongoingCosts) => setRented({ ongoingCosts })}
+            />
+          </div>
+        </SectionPanel>
+      )}
+      {adding && (
+        <AddHomeDialog
+          plan={plan}
+          onClose={() => setAdding(false)}
+          onAdd={(fn) => {
+            updatePlan(fn);
+            setAdding(false);
+          }}
+        />
+      )}
+    </div>
+  );
+}
+
+function HomeCard({
+  home: h,
+  plan,
+  onChange,
+  onRemove,
+}: {
+  home: Home;
+  plan: Plan;
+  onChange: (fn: (h: Home) => Home) => void;
+  onRemove: () => void;
+}) {
+  const core = useCore();
+  const [refusal, setRefusal] = useState<string | null>(null);
+  // A refused entry redraws its field with the stored value.
+  const [shown, setShown] = useState(0);
+  const set = (patch: Partial<Home>) => onChange((x) => ({ ...x, ...patch }));
+  const mortgage = h.mortgage ?? {
+    monthlyPayment: 0,
+    payoffYear: null,
+    payoffMonth: null,
+    currentBalance: null,
+    interestRate: null,
+  };
+  const setMortgage = (patch: Partial<typeof mortgage>) => set({ mortgage: { ...mortgage, ...patch } });
+  const setSale = (patch: Partial<HomeSalePlan>) =>
+    onChange((x) => (x.salePlan ? { ...x, salePlan: { ...x.salePlan, ...patch } } : x));
+  const sale = h.salePlan;
+  const preview = sale ? homeSalePreview(core, h, currentYear, plan.taxes.filingStatus) : null;
+  const refuse = (text: string) => {
+    setRefusal(text);
+    setShown((n) => n + 1);
+  };
+
+  return (
+    <SectionPanel
+      id={`de-home-${h.id}`}
+      title={h.description || 'Home'}
+      hint="Primary residence: value, mortgage and what it costs to run; then the planned sale."
+      action={<DeleteButton title="Remove home" label={h.description || 'this home'} onDelete={onRemove} />}
+    >
+      <div className="space-y-4 text-sm">
+        <div className="flex flex-wrap gap-4">
+          <Field label="Description">
+            <TextField
+              aria-label="Description"
+              className={`${INPUT} w-48`}
+              value={h.description}
+              onCommit={(description) => set({ description })}
+            />
+          </Field>
+          <Field label="Current value">
+            <Money label="Current value" value={h.currentValue} onChange={(v) => set({ currentValue: v ?? 0 })} />
+          </Field>
+          <Field label="Appreciation (%/yr)">
+            <PercentInput
+              aria-label="Appreciation (%/yr)"
+              className={`${INPUT} w-20 text-right`}
+              value={h.appreciationRatePerYear}
+              min={-10}
+              max={20}
+              step={0.1}
+              decimals={2}
+              nullable={false}
+              onChange={(r) => set({ appreciationRatePerYear: r ?? 0 })}
+            />
+          </Field>
+          <Field label="Cost basis">
+            <Money label="Cost basis" value={h.costBasis} onChange={(v) => set({ costBasis: v ?? 0 })} />
+          </Field>
+        </div>
+        <div className="rounded-md border border-slate-200 p-3">
+          <h3 className="m-0 mb-2 text-sm font-semibold text-slate-800">Mortgage</h3>
+          <div className="flex flex-wrap gap-4">
+            <Field label="Monthly payment">
+              <Money
+                label="Monthly mortgage payment"
+                value={mortgage.monthlyPayment}
+                onChange={(v) => setMortgage({ monthlyPayment: v ?? 0 })}
+              />
+            </Field>
+            <Field label="Balance">
+              <Money
+                label="Mortgage balance"
+                value={mortgage.currentBalance}
+                nullable
+                onChange={(v) => setMortgage({ currentBalance: v })}
+              />
+            </Field>
+            <Field label="Rate">
+              <PercentInput
+                aria-label="Mortgage rate"
+                className={`${INPUT} w-20 text-right`}
+                value={mortgage.interestRate}
+                min={0}
+                max={30}
+                step={0.125}
+                decimals={3}
+                onChange={(r) => setMortgage({ interestRate: r })}
+              />
+            </Field>
+            <Field label="Payoff year" note="Last payment year — blank for no end date">
+              <NumericInput
+                aria-label="Mortgage payoff year"
+                className={`${INPUT} w-20`}
+                value={mortgage.payoffYear}
+                min={2000}
+                max={2100}
+                step={1}
+                decimals={0}
+                onChange={(y) => setMortgage({ payoffYear: y })}
+              />
+            </Field>
+          </div>
+        </div>
+        <CostsEditor costs={h.ongoingCosts} onChange={(ongoingCosts) => set({ ongoingCosts })} />
+        <div className="rounded-md border border-slate-200 p-3" data-training-id="training-home-selling-door">
+          <h3 className="m-0 text-sm font-semibold text-slate-800">Selling Home</h3>
+          <p className="m-0 mb-2 text-xs text-slate-500">
+            Sale year and price; the engine escalates, then nets out commission and payoff.
+          </p>
+          <p className="m-0 mb-2 text-sm text-slate-700">
+            {sale && preview
+              ? `Sold in ${sale.saleYear} — about ${formatWholeDollars(preview.netProceeds)} lands in the plan.`
+              : 'No sale is planned. The home is held for life, and the estate passes it with a stepped-up basis.'}
+          </p>
+          <div className="flex flex-wrap gap-4">
+            <Field label="Sale year (blank = no sale)">
+              <NumericInput
+                key={`sale-year-${shown}`}
+                aria-label="Sale year (blank = no sale)"
+                data-training-id="training-home-sale-year-field"
+                placeholder="e.g. 2037"
+                className={`${INPUT} w-20`}
+                value={sale?.saleYear ?? null}
+                min={currentYear}
+                max={2080}
+                step={1}
+                decimals={0}
+                onChange={(y) => {
+                  if (y === null) {
+                    setRefusal(null);
+                    set({ salePlan: null });
+                    return;
+                  }
+                  const problem = saleYearProblem(plan, y);
+                  if (problem) return refuse(problem);
+                  setRefusal(null);
+                  onChange((x) => ({
+                    ...x,
+                    salePlan: x.salePlan ? { ...x.salePlan, saleYear: y } : firstSalePlan(x, y),
+                  }));
+                }}
+              />
+            </Field>
+            <Field label="Expected sale price (today's $)">
+              <NumericInput
+                key={`sale-price-${shown}`}
+                aria-label="Expected sale price (today's $)"
+                className={`${INPUT} w-28 text-right`}
+                value={sale?.expectedSalePriceTodayDollars ?? null}
+                disabled={!sale}
+                min={0}
+                step={0.01}
+                decimals={2}
+                grouping
+                nullable={false}
+                onChange={(v) => {
+                  if (!v || v <= 0)
+                    return refuse('A sale price must be above $0 — enter what the home would sell for today.');
+                  setRefusal(null);
+                  setSale({ expectedSalePriceTodayDollars: v });
+                }}
+              />
+            </Field>
+            <Field label="Sales commission rate (%)">
+              <PercentInput
+                aria-label="Sales commission rate (%)"
+                className={`${INPUT} w-20 text-right`}
+                value={sale?.salesCommissionRate ?? null}
+                disabled={!sale}
+                min={0}
+                max={20}
+                step={0.1}
+                decimals={2}
+                nullable={false}
+                onChange={(r) => setSale({ salesCommissionRate: r ?? 0 })}
+              />
+            </Field>
+            <Field label="Mortgage payoff at sale">
+              <Money
+                label="Mortgage payoff at sale"
+                value={h.mortgagePayoffAtSale}
+                onChange={(v) => set({ mortgagePayoffAtSale: v ?? 0 })}
+              />
+            </Field>
+          </div>
+          {refusal && (
+            <p role="alert" className="m-0 mt-2 text-xs text-red-700">
+              {refusal}
+            </p>
+          )}
+          {sale && preview && (
+            <dl
+              className="mt-3 grid max-w-md grid-cols-2 gap-x-4 gap-y-0.5 text-xs"
+              data-training-id="training-home-net-proceeds"
+            >
+              <dt>Escalated sale price ({sale.saleYear})</dt>
+              <dd className="text-right font-mono">{formatWholeDollars(preview.price)}</dd>
+              <dt>− Sales commission ({(sale.salesCommissionRate * 100).toFixed(2)}%)</dt>
+              <dd className="text-right font-mono">−{formatWholeDollars(preview.commission)}</dd>
+              <dt>− Mortgage payoff</dt>
+              <dd className="text-right font-mono">−{formatWholeDollars(preview.payoff)}</dd>
+              <dt className="font-semibold">Net proceeds (cash to plan)</dt>
+              <dd className="text-right font-mono font-semibold">{formatWholeDollars(preview.netProceeds)}</dd>
+              <dt className="mt-2">Capital gain</dt>
+              <dd className="mt-2 text-right font-mono">{formatWholeDollars(preview.gain)}</dd>
+              <dt>
+                {plan.taxes.filingStatus === 'MarriedFilingJointly'
+                  ? '§121 exclusion used (MFJ $500K)'
+                  : '§121 exclusion used ($250K)'}
+              </dt>
+              <dd className="text-right font-mono">−{formatWholeDollars(preview.exclusion)}</dd>
+              <dt className="font-semibold">Taxable gain</dt>
+              <dd className="text-right font-mono font-semibold">{formatWholeDollars(preview.taxableGain)}</dd>
+              <dt className="text-slate-500">Estimated tax @ 15% LTCG</dt>
+              <dd className="text-right font-mono text-slate-500">{formatWholeDollars(preview.estimatedTax)}</dd>
+            </dl>
+          )}
+          {sale && (
+            <Replacement
+              key={`replacement-${shown}`}
+              sale={sale}
+              onChange={(replacement) => setSale({ replacement })}
+              onRefuse={refuse}
+              onAccept={() => setRefusal(null)}
+            />
+          )}
+        </div>
+      </div>
+    </SectionPanel>
+  );
+}
+
+function Replacement({
+  sale,
+  onChange,
+  onRefuse,
+  onAccept,
+}: {
+  sale: HomeSalePlan;
+  onChange: (r: HomeSalePlan['replacement']) => void;
+  onRefuse: (text: string) => void;
+  onAccept: () => void;
+}) {
+  const r = sale.replacement;
+  return (
+    <div className="mt-3 space-y-2" data-training-id="training-home-replacement-housing">
+      <h4 className="m-0 text-sm font-semibold text-slate-800">Living Expenses After Sale</h4>
+      <p className="m-0 text-xs text-slate-500">
+        After the home is sold, what&apos;s the replacement? Rent (single monthly cost), buy a smaller place, or move in
+        with family.
+      </p>
+      <div role="radiogroup" aria-label="Replacement housing" className="flex flex-wrap gap-4 text-sm">
+        {(
+          [
+            ['rent', 'Rent'],
+            ['buy', 'Buy smaller home'],
+            ['none', 'None / move in with family'],
+          ] as const
+        ).map(([kind, label]) => (
+          <label key={kind} className="flex items-center gap-1">
+            <input
+              type="radio"
+              name={`replacement-${sale.saleYear}`}
+              checked={r.kind === kind}
+              onChange={() => onChange(replacementFor(kind, sale.saleYear))}
+            />
+            {label}
+          </label>
+        ))}
+      </div>
+      {r.kind === 'rent' && (
+        <div className="flex flex-wrap items-end gap-4">
+          <Field label="Monthly rent (today's $)">
+            <NumericInput
+              aria-label="Replacement monthly rent (today's $)"
+              className={`${INPUT} w-28 text-right`}
+              value={r.monthlyRent}
+              min={0}
+              step={0.01}
+              decimals={2}
+              grouping
+              nullable={false}
+              onChange={(v) => {
+                if (!v || v <= 0)
+                  return onRefuse('Replacement rent must be above $0 — choose “None” when there is no rent to pay.');
+                onAccept();
+                onChange({ ...r, monthlyRent: v });
+              }}
+            />
+          </Field>
+          <Field label="Rent inflation rate (%)">
+            <PercentInput
+              aria-label="Replacement rent inflation rate (%)"
+              className={`${INPUT} w-20 text-right`}
+              value={r.rentInflationRate}
+              min={0}
+              max={15}
+              step={0.1}
+              decimals={2}
+              nullable={false}
+              onChange={(v) => onChange({ ...r, rentInflationRate: v ?? 0 })}
+            />
+          </Field>
+          <p className="m-0 text-xs text-slate-600">
+            Annual cost in today&apos;s $: {formatWholeDollars(r.monthlyRent * 12)} — escalated at{' '}
+            {(r.rentInflationRate * 100).toFixed(2)}% per year after sale.
+          </p>
+        </div>
+      )}
+      {r.kind === 'buy' && (
+        <p className="m-0 text-xs text-slate-600">
+          Replacement-home buy mode: configure purchase price and ongoing costs in the simplified UI here in a future
+          update. For now, the engine treats this as zero monthly housing cost. Use &quot;Rent&quot; mode to model a
+          single monthly housing line.
+        </p>
+      )}
+      {r.kind === 'none' && (
+        <p className="m-0 text-xs text-slate-600">
+          No replacement housing costs will be added to the budget. Use this if you&apos;ll be living in a care facility
+          or with family and tracking those costs separately under Budget.
+        </p>
+      )}
+    </div>
+  );
+}
+
+function CostsEditor({ costs, onChange }: { costs: HousingCost[]; onChange: (costs: HousingCost[]) => void }) {
+  const setCost = (id: string, patch: Partial<HousingCost>) =>
+    onChange(costs.map((c) => (c.id === id ? { ...c, ...patch } : c)));
+  return (
+    <div className="rounded-md border border-slate-200 p-3">
+      <div className="mb-2 flex items-center gap-2">
+        <h3 className="m-0 flex-1 text-sm font-semibold text-slate-800">Housing Expenses</h3>
+        <Button variant="ghost" onClick={() => onChange([...costs, newHousingCost()])}>
+          + Add expense
+        </Button>
+      </div>
+      {costs.length === 0 && <p className="m-0 text-xs text-slate-500">No housing expenses entered.</p>}
+      <div className="space-y-1">
+        {costs.map((c) => (
+          <div key={c.id} className="flex flex-wrap items-center gap-2 text-xs">
+            <TextField
+              aria-label="Expense"
+              placeholder="e.g. Property tax"
+              className={`${INPUT} w-56`}
+              value={c.description}
+              onCommit={(description) => setCost(c.id, { description })}
+            />
+            <span>$</span>
+            <Money
+              label={`${c.description || 'Expense'} amount`}
+              value={c.amount}
+              onChange={(v) => setCost(c.id, { amount: v ?? 0 })}
+            />
+            <select
+              aria-label="Frequency"
+              className={INPUT}
+              value={c.frequency}
+              onChange={(e) => setCost(c.id, { frequency: e.target.value as Frequency, timing: null })}
+            >
+              {FREQUENCY_LABELS.map((f) => (
+                <option key={f.value} value={f.value}>
+                  {f.long}
+                </option>
+              ))}
+            </select>
+            <select
+              aria-label="Inflation"
+              className={INPUT}
+              value={c.inflationApplies ? 'cpi' : 'flat'}
+              onChange={(e) => setCost(c.id, { inflationApplies: e.target.value === 'cpi' })}
+            >
+              <option value="cpi">CPI</option>
+              <option value="flat">Flat</option>
+            </select>
+            <select
+              aria-label="Priority"
+              className={INPUT}
+              value={c.priority}
+              onChange={(e) => setCost(c.id, { priority: e.target.value as HousingCost['priority'] })}
+            >
+              <option value="Required">{SPENDING_PRIORITY_LABELS.Required}</option>
+              <option value="Optional">{SPENDING_PRIORITY_LABELS.Optional}</option>
+            </select>
+            <DeleteButton
+              title="Remove expense"
+              label={c.description || undefined}
+              onDelete={() => onChange(costs.filter((x) => x.id !== c.id))}
+            />
+          </div>
+        ))}
+      </div>
+    </div>
+  );
+}
+
+function AddHomeDialog({
+  plan,
+  onClose,
+  onAdd,
+}: {
+  plan: Plan;
+  onClose: () => void;
+  onAdd: (fn: (p: Plan) => Plan) => void;
+}) {
+  const ref = useModalA11y<HTMLDivElement>(onClose);
+  const [kind, setKind] = useState<'primary' | 'second' | 'rent' | null>(null);
+  const [amount, setAmount] = useState<number | null>(null);
+  const [balance, setBalance] = useState<number | null>(null);
+  const tiles = [
+    { kind: 'primary' as const, label: 'Primary home', ok: plan.homes.length < 2 },
+    { kind: 'second' as const, label: 'Second home', ok: plan.homes.length < 2 },
+    { kind: 'rent' as const, label: 'Renting', ok: !plan.rentedHome },
+  ];
+  return createPortal(
+    <div className="fixed inset-0 z-50 flex items-center justify-center bg-black/45 p-4" onClick={onClose}>
+      <div
+        ref={ref}
+        role="dialog"
+        aria-label="Add home"
+        className="w-full max-w-[32rem] space-y-3 rounded-xl bg-white p-5 shadow-2xl"
+        onClick={(e) => e.stopPropagation()}
+      >
+        <h2 className="m-0 text-base font-semibold text-slate-900">Add home</h2>
+        {!kind ? (
+          <div className="grid grid-cols-3 gap-2">
+            {tiles.map((t) => (
+              <button
+                key={t.kind}
+                type="button"
+                disabled={!t.ok}
+                className="rounded-lg border border-slate-200 p-3 text-sm hover:border-emerald-400 hover:bg-emerald-50 disabled:opacity-40"
+                onClick={() => setKind(t.kind)}
+              >
+                {t.label}
+              </button>
+            ))}
+          </div>
+        ) : (
+          <form
+            className="space-y-3"
+            onSubmit={(e) => {
+              e.preventDefault();
+              if (kind === 'rent') onAdd((p) => ({ ...p, rentedHome: newRentedHome(amount) }));
+              else onAdd((p) => ({ ...p, homes: [...p.homes, newHome(kind, amount, balance)] }));
+            }}
+          >
+            <div className="flex gap-4">
+              <Field label={kind === 'rent' ? 'Monthly rent' : 'Current value'}>
+                <Money
+                  label={kind === 'rent' ? 'Monthly rent' : 'Current value'}
+                  value={amount}
+                  nullable
+                  onChange={setAmount}
+                />
+              </Field>
+              {kind !== 'rent' && (
+                <Field label="Mortgage balance (blank = none)">
+                  <Money label="Mortgage balance" value={balance} nullable onChange={setBalance} />
+                </Field>
+              )}
+            </div>
+            <div className="flex justify-between">
+              <Button variant="secondary" type="button" onClick={() => setKind(null)}>
+                Back
+              </Button>
+              <Button type="submit">Add to plan</Button>
+            </div>
+          </form>
+        )}
+      </div>
+    </div>,
+    document.body,
+  );
+}

@@ -1,0 +1,128 @@
+// The Housing screen's records and checks that are not figures: new homes with their
+// default cost lines, the planned sale and its replacement, and the refusals that keep
+// a plan projectable (a sale past the horizon, a zero price, a zero replacement rent).
+import type { Home, HomeSalePlan, HousingCost, Plan, RentedHome } from '../../core/generated/plan';
+
+function randomTail(): string {
+  const n = crypto.getRandomValues(new Uint32Array(2));
+  return (n[0].toString(36) + n[1].toString(36)).padStart(6, '0').slice(-6);
+}
+
+/** The nearest multiple of 25, halves upward. */
+export function roundTo25(v: number): number {
+  return Math.floor(v / 25 + 0.5) * 25;
+}
+
+function cost(
+  description: string,
+  amount: number,
+  frequency: HousingCost['frequency'],
+  priority: HousingCost['priority'],
+): HousingCost {
+  return {
+    id: crypto.randomUUID(),
+    description,
+    amount,
+    frequency,
+    weekInterval: null,
+    inflationApplies: true,
+    priority,
+    timing: null,
+    schedule: null,
+    creditCardId: null,
+    paymentMethodId: null,
+  };
+}
+
+export function defaultHomeCosts(value: number): HousingCost[] {
+  return [
+    cost('Property Tax', roundTo25((value * 0.011) / 12), 'monthly', 'Required'),
+    cost('Insurance', 200, 'monthly', 'Required'),
+    cost('Repairs / Maintenance', roundTo25((value * 0.01) / 12), 'monthly', 'Required'),
+    cost('Utilities (gas, electric, water, trash)', 350, 'monthly', 'Required'),
+    cost('HOA / condo dues', 0, 'monthly', 'Required'),
+    cost('Lawn / Landscaping', 100, 'monthly', 'Optional'),
+    cost('Pest control', 50, 'quarterly', 'Optional'),
+  ];
+}
+
+export function newHome(kind: 'primary' | 'second', value: number | null, balance: number | null): Home {
+  const v = value ?? 0;
+  return {
+    id: `home-${randomTail()}`,
+    description: kind === 'primary' ? 'Primary Residence' : 'Second Home',
+    addressLine: '',
+    cityState: '',
+    countyPropertyId: '',
+    ownedBy: 'joint',
+    currentValue: v,
+    appreciationRatePerYear: 0.03,
+    yearBuilt: null,
+    purchaseYear: null,
+    costBasis: 250000,
+    originalSquareFootage: [],
+    costBasisAdjustments: [],
+    ongoingCosts: defaultHomeCosts(v),
+    mortgage:
+      balance === null
+        ? null
+        : { monthlyPayment: 0, payoffYear: null, payoffMonth: null, currentBalance: balance, interestRate: null },
+    mortgagePayoffAtSale: 0,
+    heloc: null,
+    reverseMortgage: null,
+    salePlan: null,
+  };
+}
+
+export function newRentedHome(rent: number | null): RentedHome {
+  return {
+    id: `rent-home-${randomTail()}`,
+    description: 'Rented Home',
+    monthlyRent: rent ?? 0,
+    rentInflationRate: 0.03,
+    leaseEndDate: null,
+    securityDeposit: 0,
+    ongoingCosts: [cost("Renter's insurance", 20, 'monthly', 'Required')],
+  };
+}
+
+export function newHousingCost(): HousingCost {
+  return cost('', 0, 'monthly', 'Required');
+}
+
+/** The last year the projection runs. */
+export function horizonLastYear(plan: Plan): number {
+  return plan.retirement.startYear + plan.retirement.horizonYears - 1;
+}
+
+/** Why a sale year cannot be taken, or null. */
+export function saleYearProblem(plan: Plan, year: number): string | null {
+  const last = horizonLastYear(plan);
+  if (year > last) return `The plan ends in ${last}; a sale in ${year} would never happen. Choose ${last} or earlier.`;
+  return null;
+}
+
+/** The sale plan for a newly entered year: today's value, 7 % commission, no replacement. */
+export function firstSalePlan(home: Home, year: number): HomeSalePlan {
+  return {
+    saleYear: year,
+    // A plan's sale price must be above zero: a home entered without a value starts at $1.
+    expectedSalePriceTodayDollars: home.currentValue > 0 ? home.currentValue : 1,
+    salesCommissionRate: 0.07,
+    replacement: { kind: 'none' },
+  };
+}
+
+export function replacementFor(kind: 'rent' | 'buy' | 'none', saleYear: number): HomeSalePlan['replacement'] {
+  if (kind === 'rent') return { kind: 'rent', monthlyRent: 2000, rentInflationRate: 0.03 };
+  if (kind === 'buy')
+    return {
+      kind: 'buy',
+      purchaseYear: saleYear,
+      purchasePrice: 300000,
+      downPayment: 60000,
+      appreciationRatePerYear: 0.03,
+      ongoingCosts: [],
+    } as HomeSalePlan['replacement'];
+  return { kind: 'none' };
+}
