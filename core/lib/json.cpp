@@ -1,4 +1,5 @@
 #include "lib/json.hpp"
+#include "lib/json_append.hpp"
 
 #include <fmt/format.h>
 #include <cmath>
@@ -94,9 +95,11 @@ std::string jsNumberText(double value) {
   return out;
 }
 
+void appendJsNumberText(std::string& out, double value) { appendNumber(out, value); }
+
 namespace {
 
-void writeString(std::string& out, const std::string& s) {
+void writeString(std::string& out, std::string_view s) {
   static const char* hex = "0123456789abcdef";
   out += '"';
   // Plain characters are copied in runs; only the few that need escaping stop one.
@@ -189,6 +192,8 @@ void writeValue(std::string& out, const Json& v, int indent, int depth) {
 }
 
 }  // namespace
+
+void appendJsonString(std::string& out, std::string_view text) { writeString(out, text); }
 
 std::string toJsonText(const Json& value, int indent) {
   std::string out;

@@ -1,4 +1,5 @@
-# C++ from the YAML schema files: every core/<area>/schema/*.yaml becomes
+# C++ from the YAML schema files: every core/<area>/schema/*.yaml (and
+# core/rules/<area>/schema/*.yaml) becomes
 # core/generated/<area>/<file>.gen.hpp/.cpp in the build tree, regenerated when any
 # schema file or the generator changes (a file may use types of its neighbours and
 # of imported areas, so each folder depends on all of them).
@@ -9,7 +10,8 @@ set(VEL_SCHEMA_OUT ${CMAKE_BINARY_DIR}/core/generated)
 # Schemas under core/tests/<x>/schema/ are fixtures of the generator's own tests:
 # their code goes into the test binary, not the library.
 file(GLOB VEL_SCHEMA_ALL_YAML CONFIGURE_DEPENDS
-  ${CMAKE_SOURCE_DIR}/core/*/schema/*.yaml ${CMAKE_SOURCE_DIR}/core/tests/*/*/schema/*.yaml)
+  ${CMAKE_SOURCE_DIR}/core/*/schema/*.yaml ${CMAKE_SOURCE_DIR}/core/rules/*/schema/*.yaml
+  ${CMAKE_SOURCE_DIR}/core/tests/*/*/schema/*.yaml)
 set(VEL_SCHEMA_TEST_SOURCES "")
 set(VEL_SCHEMA_DIRS "")
 foreach(yaml ${VEL_SCHEMA_ALL_YAML})

@@ -27,6 +27,9 @@ FIELD_KEYS = {
     "minLength", "maxLength", "pattern", "message", "minItems", "maxItems", "items", "values", "value",
     "name", "doc", "inputOptional",
 }
+# Keys of the fields of output records (a file with `output: true`): what the core
+# computes and writes, never parses.
+OUTPUT_FIELD_KEYS = {"write", "writeIf", "writeItemIf", "inline", "keys", "member", "infiniteAsNull"}
 CPP_KEYWORDS = {
     "alignas", "alignof", "and", "and_eq", "asm", "auto", "bitand", "bitor", "bool", "break", "case", "catch",
     "char", "class", "compl", "const", "constexpr", "const_cast", "continue", "decltype", "default", "delete",
@@ -69,6 +72,14 @@ class Spec:
     fallback: object = None
     rules: dict = field(default_factory=dict)
     input_optional: bool = False
+    # output records only
+    write: bool = True              # false: a member of the record the JSON form leaves out
+    write_if: str | None = None     # positive | nonZero | nonEmpty | <field> | <field> ==/!= <value>
+    item_write_if: str | None = None  # the same, on a field of each list element
+    inline: bool = False            # a record whose keys are written into the enclosing object
+    keys: str | None = None         # an enumeration: a fixed array written as an object with its values as keys
+    member: str | None = None       # the C++ member, when not the JSON key
+    infinite_as_null: bool = False  # an infinite number, written (as JavaScript does) as null
 
 
 @dataclass
@@ -83,6 +94,12 @@ class Enum:
     values: list
     file: "SchemaFile"
     message: str | None = None
+    # An enumeration the computation already has: its C++ type, the function giving
+    # a value's text, and the header declaring both. No C++ is written for it.
+    cpp: str | None = None
+    text: str | None = None
+    header: str | None = None
+    text_header: str | None = None  # where the text function is declared, when not in `header`
 
 
 @dataclass
@@ -118,6 +135,8 @@ class SchemaFile:
     namespace: str
     imports: list = field(default_factory=list)
     types: list = field(default_factory=list)  # in file order
+    output: bool = False  # records the core computes and writes: no parser, a text writer
+    functions: list = field(default_factory=list)  # boundary functions: (name, args fields, result spec)
 
 
 class Registry:
@@ -179,7 +198,7 @@ def parse_spec(raw, where: str, record: str, fname: str, file: SchemaFile, inlin
         raw = {"type": raw}
     if not isinstance(raw, dict):
         raise SchemaError(f"{where}: a field is a type name or a mapping")
-    unknown = set(raw) - FIELD_KEYS
+    unknown = set(raw) - FIELD_KEYS - (OUTPUT_FIELD_KEYS if file.output else set())
     if unknown:
         raise SchemaError(f"{where}: unknown keys {sorted(unknown)}")
     if "type" not in raw:
@@ -233,6 +252,17 @@ def parse_spec(raw, where: str, record: str, fname: str, file: SchemaFile, inlin
                 "minItems", "maxItems"):
         if key in raw:
             spec.rules[key] = raw[key]
+    spec.write = bool(raw.get("write", True))
+    spec.write_if = raw.get("writeIf")
+    spec.item_write_if = raw.get("writeItemIf")
+    spec.inline = bool(raw.get("inline", False))
+    spec.keys = raw.get("keys")
+    spec.member = raw.get("member")
+    spec.infinite_as_null = bool(raw.get("infiniteAsNull", False))
+    if spec.item_write_if and t.kind != "list":
+        raise SchemaError(f"{where}: writeItemIf belongs to lists")
+    if spec.keys and t.kind != "number":
+        raise SchemaError(f"{where}: keys takes a number field")
     return spec
 
 
@@ -258,11 +288,12 @@ def load_file(path: Path, namespace: str, registry: Registry) -> SchemaFile:
         doc = yaml.safe_load(fh) or {}
     if not isinstance(doc, dict):
         raise SchemaError(f"{path}: the file is a mapping with 'types'")
-    sf = SchemaFile(path=path, stem=path.stem, namespace=namespace, imports=list(doc.get("imports", []) or []))
+    sf = SchemaFile(path=path, stem=path.stem, namespace=namespace, imports=list(doc.get("imports", []) or []),
+                    output=bool(doc.get("output", False)))
     if sf.stem == namespace:
         raise SchemaError(f"{path}: a schema file may not be named after its namespace ({namespace}.gen.hpp "
                           "is the header that includes them all)")
-    unknown = set(doc) - {"imports", "types", "doc"}
+    unknown = set(doc) - {"imports", "types", "doc", "output", "functions"}
     if unknown:
         raise SchemaError(f"{path}: unknown top-level keys {sorted(unknown)}")
     for name, raw in (doc.get("types") or {}).items():
@@ -273,7 +304,11 @@ def load_file(path: Path, namespace: str, registry: Registry) -> SchemaFile:
             raise SchemaError(f"{where}: a type is a mapping")
         inline: list[Enum] = []
         if "enum" in raw:
-            t = Enum(name=name, values=[str(v) for v in raw["enum"]], file=sf, message=raw.get("message"))
+            t = Enum(name=name, values=[str(v) for v in raw["enum"]], file=sf, message=raw.get("message"),
+                     cpp=raw.get("cpp"), text=raw.get("text"), header=raw.get("header"),
+                     text_header=raw.get("textHeader"))
+            if (t.cpp is None) != (t.text is None) or (t.cpp is None) != (t.header is None):
+                raise SchemaError(f"{where}: an existing enumeration names its cpp type, text function and header")
         elif "union" in raw:
             prefix, label = hook_spec(raw, where)
             t = Union(name=name, discriminator=str(raw["union"]), variants=list(raw.get("variants") or []),
@@ -296,12 +331,25 @@ def load_file(path: Path, namespace: str, registry: Registry) -> SchemaFile:
             sf.types.append(e)
         registry.add(t)
         sf.types.append(t)
+    # Boundary functions: their arguments and result, for the TypeScript facades.
+    for name, raw in (doc.get("functions") or {}).items():
+        where = f"{path}:functions.{name}"
+        if not isinstance(raw, dict) or "result" not in raw:
+            raise SchemaError(f"{where}: a function has 'args' (fields) and 'result' (a type)")
+        inline: list[Enum] = []
+        args = [Field(str(a), parse_spec(araw, f"{where}.args.{a}", pascal(str(name)) + "Args", str(a), sf, inline))
+                for a, araw in (raw.get("args") or {}).items()]
+        result = parse_spec(raw["result"], f"{where}.result", pascal(str(name)) + "Result", "value", sf, inline)
+        if inline:
+            raise SchemaError(f"{where}: name the enumerations a function uses as types")
+        sf.functions.append((str(name), args, result))
     return sf
 
 
 def load_all() -> Registry:
     registry = Registry()
-    dirs = sorted(CORE_DIR.glob("*/schema")) + sorted(CORE_DIR.glob("tests/*/*/schema"))
+    dirs = (sorted(CORE_DIR.glob("*/schema")) + sorted(CORE_DIR.glob("rules/*/schema")) +
+            sorted(CORE_DIR.glob("tests/*/*/schema")))
     for schema_dir in dirs:
         yamls = sorted(schema_dir.glob("*.yaml"))
         if not yamls:
@@ -422,7 +470,10 @@ class CppWriter:
                 return "double"
             return "std::string"
         if k == "named":
-            return self.qualified(self.lookup(t.name))
+            target = self.lookup(t.name)
+            if isinstance(target, Enum) and target.cpp:
+                return target.cpp
+            return self.qualified(target)
         if k == "list":
             return f"std::vector<{self.element_type(t.item)}>"
         if k == "map":
@@ -435,6 +486,8 @@ class CppWriter:
 
     def member_type(self, s: Spec) -> str:
         inner = self.value_type(s.type)
+        if s.keys:
+            return f"std::array<{inner}, {len(self.keys_of(s))}>"
         if s.optional and s.nullable:
             return f"::vel::schema::Maybe<{inner}>"
         if s.optional or s.nullable:
@@ -470,7 +523,7 @@ class CppWriter:
                 if isinstance(target, Enum):
                     if v not in target.values:
                         raise SchemaError(f"{v!r} is not a value of {t.name}")
-                    return f"{self.qualified(target)}::{enumerator(v)}"
+                    return f"{target.cpp or self.qualified(target)}::{enumerator(v)}"
                 if isinstance(target, Record):
                     if not isinstance(v, dict):
                         raise SchemaError("a record default is a mapping")
@@ -665,9 +718,19 @@ class CppWriter:
         files = []
         for t in self.sf.types:
             for d in self.deps(t):
+                if isinstance(d, Enum) and d.cpp:
+                    continue
                 if d.file is not self.sf and d.file not in files:
                     files.append(d.file)
         return files
+
+    def external_headers(self) -> list:
+        headers = []
+        for t in self.sf.types:
+            for d in self.deps(t) + [t]:
+                if isinstance(d, Enum) and d.header and d.header not in headers:
+                    headers.append(d.header)
+        return headers
 
     # -- header
     def header(self) -> str:
@@ -686,10 +749,17 @@ class CppWriter:
             '#include "lib/json.hpp"',
             '#include "schema/runtime.hpp"',
         ]
+        if self.sf.output:
+            lines.insert(lines.index("#include <cstdint>"), "#include <array>")
+            lines.append('#include "schema/text_writer.hpp"')
         for f in self.included_files():
             lines.append(f'#include "{f.namespace}/{f.stem}.gen.hpp"')
+        for h in self.external_headers():
+            lines.append(f'#include "{h}"')
         lines += ["", f"namespace vel::{ns} {{", ""]
         for t in self.ordered_types():
+            if isinstance(t, Enum) and t.cpp:
+                continue
             if isinstance(t, Enum):
                 lines += self.enum_decl(t)
             elif isinstance(t, Record):
@@ -719,13 +789,18 @@ class CppWriter:
         for f in r.fields:
             init = "{}"
             s = f.spec
+            if r.file.output and s.type.kind == "literal":
+                continue  # written as the constant it is
             if s.has_default:
                 init = " = " + self.member_value_expr(s, s.default, f"{r.name}.{f.name}")
             elif s.type.kind == "literal" and not s.optional and not s.nullable:
                 init = " = " + self.literal_expr(s.type.literal)
-            lines.append(f"  {self.member_type(s)} {member(f.name)}{init};")
+            lines.append(f"  {self.member_type(s)} {s.member or member(f.name)}{init};")
         lines.append(f"  bool operator==(const {r.name}&) const = default;")
         lines.append("};")
+        if r.file.output:
+            lines += self.writer_decls(r.name)
+            return lines
         lines += self.parse_decls(r.name)
         if r.prepare:
             lines.append(f"// Hand-written: runs on the raw input first; true when it filled `out`.")
@@ -751,6 +826,160 @@ class CppWriter:
             lines.append(f"bool {u.prepare}(const ::vel::Json& in, ::vel::Json& out, ::vel::schema::Context& ctx);")
         return lines
 
+    def writer_decls(self, name: str) -> list:
+        return [
+            f"// Writes the record as JSON text, the way JSON.stringify writes it.",
+            f"void writeJson(std::string& out, const {name}& value);",
+            f"// Writes the record's keys without braces; `more`: a key precedes. Returns whether one now does.",
+            f"bool writeJsonMembers(std::string& out, const {name}& value, bool more);",
+            f"std::string jsonText(const {name}& value);",
+            f"::vel::Json toJson(const {name}& value);",
+        ]
+
+    # -- the text writer of output records
+    def keys_of(self, s: Spec) -> list:
+        target = self.lookup(s.keys)
+        if not isinstance(target, Enum):
+            raise SchemaError(f"{self.sf.path}: keys names an enumeration, not {s.keys}")
+        return target.values
+
+    def write_call(self, t: TypeRef, expr: str, spec: Spec | None = None) -> list:
+        """Statements writing the value `expr` of type `t`."""
+        k = t.kind
+        if spec is not None and spec.keys:
+            keys = self.keys_of(spec)
+            body = []
+            for i, key in enumerate(keys):
+                body.append(f"  out += {cpp_string(('{' if i == 0 else ',') + json.dumps(key) + ':')};")
+                body += ["  " + x for x in self.write_call(t, f"({expr})[{i}]")]
+            return body + ["  out += '}';"]
+        if k == "number":
+            return [f"::vel::schema::writeNumber(out, {expr});"]
+        if k == "integer":
+            return [f"::vel::schema::writeInteger(out, {expr});"]
+        if k == "boolean":
+            return [f"out += ({expr}) ? \"true\" : \"false\";"]
+        if k in ("string", "date", "timestamp"):
+            return [f"::vel::schema::writeString(out, {expr});"]
+        if k == "json":
+            return [f"out += ::vel::toJsonText({expr});"]
+        if k == "literal":
+            return [f"out += {cpp_string(json.dumps(t.literal))};"]
+        if k == "named":
+            target = self.lookup(t.name)
+            if isinstance(target, Enum):
+                fn = target.text or "toString"
+                return [f"::vel::schema::writeString(out, std::string_view({fn}({expr})));"]
+            if isinstance(target, Record):
+                ns = "" if target.file.namespace == self.sf.namespace else f"::vel::{target.file.namespace}::"
+                return [f"{ns}writeJson(out, {expr});"]
+            raise SchemaError(f"{self.sf.path}: output records cannot hold the union {t.name}")
+        if k == "list":
+            self.counter += 1
+            n = self.counter
+            item = t.item
+            lines = ["{", "  out += '[';", f"  bool first{n} = true;", f"  for (const auto& e{n} : {expr}) {{"]
+            if spec is not None and spec.item_write_if:
+                rec = self.lookup(item.type.name) if item.type.kind == "named" else None
+                if not isinstance(rec, Record):
+                    raise SchemaError(f"{self.sf.path}: writeItemIf needs a list of records")
+                lines.append(f"    if (!({self.condition(rec, spec.item_write_if, f'e{n}', None)})) continue;")
+            lines += [f"    if (!first{n}) out += ',';", f"    first{n} = false;"]
+            lines += ["    " + x for x in self.element_write(item, f"e{n}")]
+            lines += ["  }", "  out += ']';", "}"]
+            return lines
+        if k == "map":
+            self.counter += 1
+            n = self.counter
+            lines = ["{", "  out += '{';", f"  bool first{n} = true;", f"  for (const auto& [k{n}, e{n}] : {expr}) {{",
+                     f"    if (!first{n}) out += ',';", f"    first{n} = false;",
+                     f"    ::vel::schema::writeString(out, k{n});", "    out += ':';"]
+            lines += ["    " + x for x in self.element_write(t.item, f"e{n}")]
+            lines += ["  }", "  out += '}';", "}"]
+            return lines
+        raise SchemaError(f"type {k}")
+
+    def element_write(self, s: Spec, expr: str) -> list:
+        if s.nullable:
+            return [f"if (!{expr}) out += \"null\";", "else {"] + ["  " + x for x in self.write_call(s.type, f"*{expr}")] + ["}"]
+        return self.write_call(s.type, expr)
+
+    def condition(self, r: Record, cond: str, value: str, f: Field | None) -> str:
+        """The C++ test of a writeIf/writeItemIf condition on record `r` held in `value`."""
+        cond = str(cond).strip()
+        if f is not None and cond in ("positive", "nonZero", "nonEmpty"):
+            m = f"{value}.{f.spec.member or member(f.name)}"
+            return {"positive": f"{m} > 0", "nonZero": f"{m} != 0", "nonEmpty": f"!{m}.empty()"}[cond]
+        mt = re.fullmatch(r"([A-Za-z_][A-Za-z0-9_]*)\s*(?:(==|!=)\s*(.+))?", cond)
+        if not mt:
+            raise SchemaError(f"{r.file.path}:{r.name}: cannot read the condition '{cond}'")
+        other = next((x for x in r.fields if x.name == mt.group(1)), None)
+        if other is None:
+            raise SchemaError(f"{r.file.path}:{r.name}: the condition '{cond}' names no field")
+        m = f"{value}.{other.spec.member or member(other.name)}"
+        if mt.group(2) is None:
+            return m
+        rhs = mt.group(3).strip()
+        t = other.spec.type
+        if t.kind == "named":
+            target = self.lookup(t.name)
+            if not isinstance(target, Enum) or rhs not in target.values:
+                raise SchemaError(f"{r.file.path}:{r.name}: '{rhs}' is not a value of {t.name}")
+            rhs = f"{target.cpp or self.qualified(target)}::{enumerator(rhs)}"
+        return f"{m} {mt.group(2)} {rhs}"
+
+    def record_writer(self, r: Record) -> list:
+        lines = [f"bool writeJsonMembers(std::string& out, const {r.name}& value, bool more) {{"]
+        for f in r.fields:
+            s = f.spec
+            if not s.write:
+                continue
+            m = f"value.{s.member or member(f.name)}"
+            key = cpp_string(json.dumps(f.name) + ":")
+            body = []
+            if s.type.kind == "literal":
+                body = [f"::vel::schema::writeKey(out, more, {key});"] + self.write_call(s.type, "")
+            elif s.inline:
+                target = self.lookup(s.type.name) if s.type.kind == "named" else None
+                if not isinstance(target, Record) and not s.keys:
+                    raise SchemaError(f"{r.file.path}:{r.name}.{f.name}: inline takes a record or keyed field")
+                if s.keys:
+                    for i, k in enumerate(self.keys_of(s)):
+                        body += [f"::vel::schema::writeKey(out, more, {cpp_string(json.dumps(k) + ':')});"]
+                        body += self.write_call(s.type, f"{m}[{i}]")
+                else:
+                    ns = "" if target.file.namespace == self.sf.namespace else f"::vel::{target.file.namespace}::"
+                    if s.optional or s.nullable:
+                        body = [f"if ({m}) more = {ns}writeJsonMembers(out, *{m}, more);"]
+                    else:
+                        body = [f"more = {ns}writeJsonMembers(out, {m}, more);"]
+            elif s.optional and s.nullable:
+                body = [f"if (!{m}.isAbsent()) {{", f"  ::vel::schema::writeKey(out, more, {key});",
+                        f"  if (const auto* p = {m}.value()) {{"]
+                body += ["    " + x for x in self.write_call(s.type, "*p", s)]
+                body += ["  } else {", "    out += \"null\";", "  }", "}"]
+            elif s.optional:
+                body = [f"if ({m}) {{", f"  ::vel::schema::writeKey(out, more, {key});"]
+                body += ["  " + x for x in self.write_call(s.type, f"*{m}", s)]
+                body += ["}"]
+            elif s.nullable:
+                body = [f"::vel::schema::writeKey(out, more, {key});", f"if (!{m}) {{", "  out += \"null\";",
+                        "} else {"]
+                body += ["  " + x for x in self.write_call(s.type, f"*{m}", s)]
+                body += ["}"]
+            else:
+                body = [f"::vel::schema::writeKey(out, more, {key});"] + self.write_call(s.type, m, s)
+            if s.write_if:
+                body = [f"if ({self.condition(r, s.write_if, 'value', f)}) {{"] + ["  " + x for x in body] + ["}"]
+            lines += ["  " + x for x in body]
+        lines += ["  return more;", "}", "",
+                  f"void writeJson(std::string& out, const {r.name}& value) {{",
+                  "  out += '{';", "  writeJsonMembers(out, value, false);", "  out += '}';", "}", "",
+                  f"std::string jsonText(const {r.name}& value) {{",
+                  "  std::string out;", "  writeJson(out, value);", "  return out;", "}", "",
+                  f"::vel::Json toJson(const {r.name}& value) {{ return ::vel::parseJsonText(jsonText(value)); }}"]
+        return lines
+
     def parse_decls(self, name: str) -> list:
         return [
             f"bool parse{name}(const ::vel::Json& in, {name}& out, ::vel::schema::Context& ctx);",
@@ -765,8 +994,12 @@ class CppWriter:
         ns = self.sf.namespace
         body = []
         for t in self.ordered_types():
+            if isinstance(t, Enum) and t.cpp:
+                continue
             if isinstance(t, Enum):
                 body += self.enum_def(t)
+            elif isinstance(t, Record) and t.file.output:
+                body += self.record_writer(t)
             elif isinstance(t, Record):
                 body += self.record_def(t)
             else:
@@ -776,10 +1009,14 @@ class CppWriter:
         lines = [
             f"// Generated by core/schema/generate.py from {src}. Do not edit.",
             f'#include "{ns}/{self.sf.stem}.gen.hpp"',
-            "",
-            "#include <regex>",
-            "",
-            '#include "bindings/registry.hpp"',
+        ]
+        for t in self.sf.types:
+            for d in self.deps(t) + [t]:
+                if isinstance(d, Enum) and d.text_header and f'#include "{d.text_header}"' not in lines:
+                    lines.append(f'#include "{d.text_header}"')
+        if not self.sf.output:
+            lines += ["", "#include <regex>", "", '#include "bindings/registry.hpp"']
+        lines += [
             "",
             f"namespace vel::{ns} {{",
             "namespace {",
@@ -1050,7 +1287,8 @@ class TsWriter:
             target = self.reg.lookup(t.name, sf)
             if isinstance(target, Enum):
                 return self.name_of(target)
-            return self.name_of(target, "Input" if input_form else "")
+            output = isinstance(target, Record) and target.file.output
+            return self.name_of(target, "Input" if input_form and not output else "")
         if k == "list":
             return f"Array<{self.elem(t.item, sf, input_form)}>"
         if k == "map":
@@ -1061,9 +1299,40 @@ class TsWriter:
         inner = self.ts_type(s.type, sf, input_form)
         return f"{inner} | null" if s.nullable else inner
 
+    def output_members(self, r: Record, all_optional: bool = False) -> list:
+        """(key, optional, TypeScript type) of each key an output record writes, inlined records expanded."""
+        out = []
+        for f in r.fields:
+            s = f.spec
+            if not s.write:
+                continue
+            opt = all_optional or s.optional or bool(s.write_if)
+            if s.inline and s.keys:
+                target = self.reg.lookup(s.keys, r.file)
+                out += [(k, opt, "number") for k in target.values]
+                continue
+            if s.inline:
+                target = self.reg.lookup(s.type.name, r.file)
+                out += self.output_members(target, opt or s.nullable)
+                continue
+            if s.keys:
+                target = self.reg.lookup(s.keys, r.file)
+                t = f"Record<{self.name_of(target)}, number>"
+            else:
+                t = self.ts_type(s.type, r.file, False)
+            if s.nullable or s.infinite_as_null:
+                t += " | null"
+            out.append((f.name, opt, t))
+        return out
+
     def record(self, r: Record, input_form: bool) -> list:
         suffix = "Input" if input_form else ""
         lines = [f"export interface {r.name}{suffix} {{"]
+        if r.file.output:
+            for key, opt, t in self.output_members(r):
+                lines.append(f"  {key}{'?' if opt else ''}: {t};")
+            lines.append("}")
+            return lines
         for f in r.fields:
             s = f.spec
             opt = s.optional or (input_form and (s.has_default or s.input_optional or
@@ -1083,6 +1352,8 @@ class TsWriter:
                     values = " | ".join(json.dumps(v) for v in t.values)
                     body.append(f"export type {t.name} = {values};")
                     body.append(f"export const {t.name}Values = [{', '.join(json.dumps(v) for v in t.values)}] as const;")
+                elif isinstance(t, Record) and t.file.output:
+                    body += self.record(t, False)
                 elif isinstance(t, Record):
                     body += self.record(t, False)
                     body += self.record(t, True)
@@ -1092,12 +1363,88 @@ class TsWriter:
                     body.append(
                         f"export type {t.name}Input = {' | '.join(self.name_of(v, 'Input') for v in variants)};")
                 body.append("")
+            for name, args, result in sf.functions:
+                base = pascal(name)
+                body.append(f"/** The arguments of the core function '{name}'. */")
+                body.append(f"export interface {base}Args {{")
+                for f in args:
+                    t = self.ts_type(f.spec.type, sf, True)
+                    if f.spec.nullable:
+                        t += " | null"
+                    body.append(f"  {f.name}{'?' if f.spec.optional else ''}: {t};")
+                body.append("}")
+                rt = self.ts_type(result.type, sf, False)
+                if result.nullable:
+                    rt += " | null"
+                body.append(f"export type {base}Result = {rt};")
+                body.append("")
         head = [f"// Generated by core/schema/generate.py from core/{self.ns}/schema/*.yaml. Do not edit.", ""]
         for ns in sorted(self.imports):
             head.append(f"import type {{ {', '.join(sorted(self.imports[ns]))} }} from './{ns}';")
         if self.imports:
             head.append("")
         return "\n".join(head + body).rstrip() + "\n"
+
+
+def shape_of(registry: Registry, t: TypeRef, sf: SchemaFile):
+    """A JSON description of a value's type, for checking written JSON against the declarations."""
+    k = t.kind
+    if k in ("number", "integer"):
+        return "number"
+    if k in ("boolean", "string"):
+        return k
+    if k in ("date", "timestamp"):
+        return "string"
+    if k == "json":
+        return "any"
+    if k == "literal":
+        return {"literal": t.literal}
+    if k == "named":
+        target = registry.lookup(t.name, sf)
+        if isinstance(target, Enum):
+            return {"enum": target.values}
+        return {"ref": f"{target.file.namespace}.{target.name}"}
+    inner = shape_of(registry, t.item.type, sf)
+    if t.item.nullable:
+        inner = {"nullable": inner}
+    return {k: inner}
+
+
+def output_shape(registry: Registry, r: Record, all_optional: bool = False) -> dict:
+    """{key: {"optional": bool, "type": shape}} of the keys an output record writes."""
+    out = {}
+    for f in r.fields:
+        s = f.spec
+        if not s.write:
+            continue
+        opt = all_optional or s.optional or bool(s.write_if)
+        if s.inline and s.keys:
+            for key in registry.lookup(s.keys, r.file).values:
+                out[key] = {"optional": opt, "type": "number"}
+            continue
+        if s.inline:
+            out.update(output_shape(registry, registry.lookup(s.type.name, r.file), opt or s.nullable))
+            continue
+        shape = ({"keys": registry.lookup(s.keys, r.file).values} if s.keys
+                 else shape_of(registry, s.type, r.file))
+        if s.nullable or s.infinite_as_null:
+            shape = {"nullable": shape}
+        out[f.name] = {"optional": opt, "type": shape}
+    return out
+
+
+def output_shapes(registry: Registry) -> dict:
+    shapes = {}
+    for ns, files in registry.files.items():
+        if ns in registry.test_namespaces:
+            continue
+        for sf in files:
+            if not sf.output:
+                continue
+            for t in sf.types:
+                if isinstance(t, Record):
+                    shapes[f"{ns}.{t.name}"] = output_shape(registry, t)
+    return dict(sorted(shapes.items()))
 
 
 def main(argv=None) -> int:
@@ -1121,6 +1468,24 @@ def main(argv=None) -> int:
                 if ns in registry.test_namespaces:
                     continue
                 write_if_changed(out / f"{ns}.ts", TsWriter(registry, ns).write())
+            # Every boundary function a schema declares, by name, for typed calls.
+            fn_lines = ["// Generated by core/schema/generate.py: the core functions the schemas declare. Do not edit.", ""]
+            entries = []
+            for ns in sorted(registry.files):
+                if ns in registry.test_namespaces:
+                    continue
+                names = []
+                for sf in registry.files[ns]:
+                    for name, _, _ in sf.functions:
+                        names.append(name)
+                        entries.append(f"  {name}: {{ args: {ns}.{pascal(name)}Args; result: {ns}.{pascal(name)}Result }};")
+                if names:
+                    fn_lines.append(f"import type * as {ns} from './{ns}';")
+            fn_lines += ["", "export interface CoreFunctions {"] + entries + ["}"]
+            write_if_changed(out / "functions.ts", "\n".join(fn_lines) + "\n")
+            # The keys every output record writes, for the tests that hold the core's
+            # JSON to its declared types.
+            write_if_changed(out / "shapes.json", json.dumps(output_shapes(registry), indent=1) + "\n")
     except SchemaError as e:
         print(f"generate.py: {e}", file=sys.stderr)
         return 1
