@@ -7,9 +7,10 @@ Each folder of the core may include from itself and from the folders listed for 
 MAY_USE (the table in README.md); bindings/ may include everything. Includes are
 written from the core's root ("rules/tax/brackets.hpp"), so the first folder of an
 included path names the area it comes from; an include without a folder is beside
-the including file. Tests, the command-line driver and the fuzz targets sit above
-everything and are not checked. On success the stamp file is touched; otherwise every
-offending include is listed and the build stops.
+the including file. The records generated from core/rules/<area>/schema are included
+as "<area>/<file>.gen.hpp" and belong to rules/. Tests, the command-line driver and
+the fuzz targets sit above everything and are not checked. On success the stamp file
+is touched; otherwise every offending include is listed and the build stops.
 """
 from __future__ import annotations
 
@@ -65,6 +66,7 @@ def main() -> int:
     stamp = Path(sys.argv[2])
     problems = []
     used = set()
+    rule_areas = {schema.parent.name for schema in core.glob("rules/*/schema")}
     for path in sorted(core.rglob("*")):
         if path.suffix not in (".cpp", ".hpp", ".h") or not path.is_file():
             continue
@@ -77,7 +79,10 @@ def main() -> int:
             included = m.group(1)
             if "/" not in included:
                 continue  # beside the including file
-            why = refusal(area, included.split("/", 1)[0])
+            included_area = included.split("/", 1)[0]
+            if included_area in rule_areas:
+                included_area = "rules"
+            why = refusal(area, included_area)
             if why is None:
                 continue
             if (rel, included) in PENDING:

@@ -25,7 +25,7 @@ std::optional<int64_t> optYear(const Json& v) {
   return v.is_number() ? std::optional<int64_t>(static_cast<int64_t>(v.get<double>())) : std::nullopt;
 }
 
-Json simulateJson(const Json& args) {
+std::string simulateText(const Json& args) {
   const Json& planJson = arg(args, "plan");
   const Json& opts = arg(args, "options");
   const bool validate = !(arg(opts, "validateInput").is_boolean() && !arg(opts, "validateInput").get<bool>());
@@ -48,7 +48,7 @@ Json simulateJson(const Json& args) {
   // passes riskSurface: null (none).
   const bool noSurface = opts.is_object() && opts.contains("riskSurface") && opts.at("riskSurface").is_null();
   if (!noSurface) risk::attachProjectionRisk(options, plan, risk::builtInProjectionRisk());
-  return simulationResultJson(simulate(plan, options));
+  return simulationResultText(simulate(plan, options));
 }
 
 Json firstSimulatedYearJson(const Json& args) {
@@ -103,7 +103,7 @@ Json vpwRateForAgeJson(const Json& args) { return vpwRateForAge(arg(args, "age")
 
 }  // namespace
 
-VEL_EXPORT("simulate", simulateJson);
+VEL_EXPORT_TEXT("simulate", simulateText);
 VEL_EXPORT("firstSimulatedYear", firstSimulatedYearJson);
 VEL_EXPORT("describeWithdrawalStrategy", describeWithdrawalStrategyJson);
 VEL_EXPORT("accountProfile", accountProfileJsonFn);

@@ -14,6 +14,11 @@ std::map<std::string, Function, std::less<>>& table() {
   return functions;
 }
 
+std::map<std::string, TextFunction, std::less<>>& textTable() {
+  static std::map<std::string, TextFunction, std::less<>> functions;
+  return functions;
+}
+
 }  // namespace
 
 bool registerFunction(std::string_view name, Function fn) {
@@ -21,13 +26,21 @@ bool registerFunction(std::string_view name, Function fn) {
   return true;
 }
 
+bool registerTextFunction(std::string_view name, TextFunction fn) {
+  textTable().emplace(std::string(name), fn);
+  return true;
+}
+
 std::vector<std::string> functionNames() {
   std::vector<std::string> names;
   for (const auto& [name, fn] : table()) names.push_back(name);
+  for (const auto& [name, fn] : textTable()) names.push_back(name);
+  std::sort(names.begin(), names.end());
   return names;
 }
 
 Json callValue(std::string_view name, const Json& args) {
+  if (auto text = textTable().find(name); text != textTable().end()) return parseJsonText(text->second(args));
   auto it = table().find(name);
   if (it == table().end()) throw Error("There is no core function named \"" + std::string(name) + "\".");
   return it->second(args);
@@ -37,6 +50,12 @@ std::string call(std::string_view name, std::string_view argsText) {
   Json envelope = Json::object();
   try {
     Json args = argsText.empty() ? Json::object() : parseJsonText(argsText);
+    if (auto text = textTable().find(name); text != textTable().end()) {
+      std::string out = "{\"ok\":true,\"value\":";
+      out += text->second(args);
+      out += '}';
+      return out;
+    }
     Json value = callValue(name, args);
     envelope["ok"] = true;
     envelope["value"] = std::move(value);

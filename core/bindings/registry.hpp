@@ -14,6 +14,12 @@ using Function = Json (*)(const Json& args);
 
 bool registerFunction(std::string_view name, Function fn);
 
+// A function whose result is written as JSON text straight from typed records, with
+// no JSON value in between (the projection's result is large and asked for often).
+using TextFunction = std::string (*)(const Json& args);
+
+bool registerTextFunction(std::string_view name, TextFunction fn);
+
 // Names of every registered function, sorted.
 std::vector<std::string> functionNames();
 
@@ -31,3 +37,6 @@ Json callValue(std::string_view name, const Json& args);
 #define VEL_EXPORT(name, fn)                                                   \
   [[maybe_unused]] static const bool VEL_EXPORT_CONCAT(velExport_, __LINE__) = \
       ::vel::bindings::registerFunction(name, fn)
+#define VEL_EXPORT_TEXT(name, fn)                                              \
+  [[maybe_unused]] static const bool VEL_EXPORT_CONCAT(velExport_, __LINE__) = \
+      ::vel::bindings::registerTextFunction(name, fn)

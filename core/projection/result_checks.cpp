@@ -20,7 +20,7 @@ std::vector<ResultRowFacts> resultRowFacts(const SimulationResult& result) {
   std::vector<ResultRowFacts> rows;
   rows.reserve(result.yearResults.size());
   for (const YearResult& y : result.yearResults)
-    rows.push_back({y.year, y.budget, y.trace.lineItemTotal, y.withdrawalShortfall,
+    rows.push_back({y.year, y.budget, y.trace.budgetDetail.lineItemTotal, y.withdrawalShortfall,
                     y.spendingPolicy ? y.spendingPolicy->scheduledLayer : std::nullopt});
   return rows;
 }

@@ -30,7 +30,7 @@ namespace vel::engine {
 
 namespace {
 
-using Sev = Diagnostic::Severity;
+using Sev = projection::Severity;
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
@@ -524,8 +524,10 @@ private:
                   .amount;
         }
         const double rollover = heir >= 0 ? std::max(0.0, balance - yearOfDeathRmd) : 0.0;
-        trace.yearOfDeathRmd = yearOfDeathRmd;
-        trace.rolloverAmount = rollover;
+        if (trace.survivor) {
+          trace.survivor->yearOfDeathRmd = yearOfDeathRmd;
+          trace.survivor->rolloverAmount = rollover;
+        }
         if (heir >= 0) rmdBase_[heir] += rollover;
         rmdOfPerson_[dead] = yearOfDeathRmd;
         if (heir >= 0 && dead < static_cast<int>(led_.taxDeferredByPerson.size())) {
@@ -580,7 +582,7 @@ private:
     incomeProjector_.projectIncomeForYear(year, currentYear_, survivorYear ? &survivorContext_ : nullptr, f);
     row.incomeByStream.reserve(f.byStream.size());
     for (const IncomeStreamRow& r : f.byStream)
-      row.incomeByStream.push_back({r.streamId, r.description, r.attributedTo, r.amount});
+      row.incomeByStream.push_back({r.streamId, r.description, r.amount, r.attributedTo});
     if (opt_.trace)
       for (const IncomeStreamRow& r : f.byStream)
         if (r.detail) row.trace.incomeDetail.push_back(r);
@@ -669,7 +671,7 @@ private:
     BucketMap taken{};
     double rothConversionAmount = 0, approxMagiForBracket = 0;
     RothConversionDetail rothDetail;
-    Json taxTrace;  // the tax step's detail records, when the run is traced
+    tax::TaxTrace taxTrace;  // the tax step's detail records, when the run is traced
     double actualWithdrawal = 0, shortfall = 0;
     YearTax tax;
     double magi = 0, taxableIncome = 0, minimumTaxCredit = 0;
@@ -732,7 +734,7 @@ private:
     const double baseOrdinary = f.totalOrdinaryTaxable + taxIn_.taxableRentalIncome + rmdOrdinary;
     double amount = 0;
     if (rc.strategy == RothConversionSettings::Strategy::fillBracket) {
-      d.kind = RothConversionDetail::Kind::fillBracket;
+      d.kind = RothConversionKind::fillBracket;
       const double deduction =
           tax::standardDeductionFor(taxesYear_.filingStatus, federalYear_, taxIn_.numAge65Plus, approxMagi);
       const double ssAtZero = taxableSocialSecurity(baseOrdinary, ty.taxExemptInterest);
@@ -767,7 +769,7 @@ private:
           std::isfinite(room) ? taxableSocialSecurity(baseOrdinary + room, ty.taxExemptInterest) - ssAtZero : 0;
       if (room > 1) amount = std::min({room, available, cap});
     } else {
-      d.kind = RothConversionDetail::Kind::fillIrmaaThreshold;
+      d.kind = RothConversionKind::fillIrmaaThreshold;
       d.targetIrmaaTier = rc.targetIrmaaTier;
       d.irmaaSafetyBuffer = rc.irmaaSafetyBuffer;
       const refdata::IrmaaData& table = ref_->typed.irmaa;
@@ -943,19 +945,7 @@ private:
     pass.magi = taxes.magi;
     pass.taxableIncome = taxes.taxableIncome;
     pass.minimumTaxCredit = taxes.minimumTaxCreditCarryforward;
-    if (opt_.trace) {
-      pass.taxTrace = Json::object();
-      const std::pair<const char*, const std::optional<Json>*> records[] = {
-          {"taxableBucketDetail", &taxes.taxableBucketDetail},
-          {"annuityBucketDetail", &taxes.annuityBucketDetail},
-          {"iraBasisDetail", &taxes.iraBasisDetail},
-          {"ssTaxability", &taxes.ssTaxability},
-          {"ltcgAdjustmentsDetail", &taxes.ltcgAdjustmentsDetail}};
-      for (const auto& [key, record] : records)
-        if (*record) pass.taxTrace[key] = **record;
-      if (!taxes.federalProjection.is_null()) pass.taxTrace["federalProjection"] = taxes.federalProjection;
-      if (!taxes.taxDetail.is_null()) pass.taxTrace["taxDetail"] = taxes.taxDetail;
-    }
+    if (opt_.trace) pass.taxTrace = taxes.trace;
 
     // The 10 % additional tax on early distributions, with the exceptions the plan
     // records.
@@ -1114,7 +1104,7 @@ private:
       f.totalTaxFree += draw;
       f.category(IncomeCategory::other) += draw;
       row.incomeByStream.push_back({"__reverse_mortgage_draw_" + home.id + "__",
-                                    "Reverse mortgage draw (" + home.description + ")", "joint", draw});
+                                    "Reverse mortgage draw (" + home.description + ")", draw, "joint"});
     }
   }
 
@@ -1200,13 +1190,15 @@ private:
     }
     if (!vesting.detail.empty()) trace.equityVesting = std::move(vesting);
 
-    ShareSalesResult iso = isoSalesForYear(p_.equity, year);
-    ShareSalesResult espp = esppSalesForYear(p_.equity, year);
-    for (const ShareSalesResult* sales : {&iso, &espp}) {
-      ordinary(sales->ordinaryIncome);
-      if (sales->netCashProceeds != 0) cash(sales->netCashProceeds);
-      taxIn_.isoLtcgThisYear += sales->capitalGain;
-    }
+    IsoSalesResult iso = isoSalesForYear(p_.equity, year);
+    EsppSalesResult espp = esppSalesForYear(p_.equity, year);
+    auto bookSales = [&](const auto& sales) {
+      ordinary(sales.ordinaryIncome);
+      if (sales.netCashProceeds != 0) cash(sales.netCashProceeds);
+      taxIn_.isoLtcgThisYear += sales.capitalGain;
+    };
+    bookSales(iso);
+    bookSales(espp);
     if (!iso.detail.empty()) trace.isoSales = std::move(iso);
     if (!espp.detail.empty()) trace.esppSales = std::move(espp);
     const IsoAmtFigures amt = isoAmtAdjustmentForYear(p_.equity, year);
@@ -1459,8 +1451,8 @@ private:
     YearResult row;
     row.year = year;
     row.yearIndex = year - p_.startYear;
-    if (!p_.persons.empty()) row.agePrimary = year - p_.persons[0].birthYear;
-    if (p_.persons.size() > 1) row.ageSpouse = year - p_.persons[1].birthYear;
+    if (!p_.persons.empty()) row.ages.primary = year - p_.persons[0].birthYear;
+    if (p_.persons.size() > 1) row.ages.spouse = year - p_.persons[1].birthYear;
 
     // Set-up of the year: the federal tables carried to the year with the next year's
     // inflation rate, and the year's tax settings.
@@ -1488,10 +1480,10 @@ private:
       }
     }
     if (sc) {
-      row.trace.survivor = true;
-      row.trace.isYearOfDeath = year == sc->year;
-      row.trace.isAfterDeath = year >= sc->year;
-      row.trace.effectiveFilingStatus = tax::toString(taxesYear_.filingStatus);
+      SurvivorTrace& st = row.trace.survivor.emplace();
+      st.isYearOfDeath = year == sc->year;
+      st.isAfterDeath = year >= sc->year;
+      st.effectiveFilingStatus = taxesYear_.filingStatus;
       if (year == sc->year) deathYear(*sc, year, row.trace);
     }
 
@@ -1535,10 +1527,10 @@ private:
     for (std::size_t k = 0; k < p_.property.rentals.size(); ++k)
       if (rentalMortgage_[k] > 0) rentalDebt_[p_.property.rentals[k].id] = rentalMortgage_[k];
       else rentalDebt_.erase(p_.property.rentals[k].id);
-    row.sales = propertySalesForYear(p_.property, year, saleSetup_, tax::toString(taxesYear_.filingStatus), homeDebt_,
-                                     rentalDebt_);
-    double saleProceeds = row.sales.netProceeds();
-    double unpaidSaleDebt = row.sales.unpaidDebt();
+    SaleEvents sales = propertySalesForYear(p_.property, year, saleSetup_, tax::toString(taxesYear_.filingStatus),
+                                            homeDebt_, rentalDebt_);
+    double saleProceeds = sales.netProceeds();
+    double unpaidSaleDebt = sales.unpaidDebt();
     for (std::size_t v = 0; v < p_.costs.vehicles.size() && v < vehicleValues_.size(); ++v)
       if (auto sale = vehicleSaleForYear(p_.costs.vehicles[v], year, vehicleValues_[v], vehicleLoans_[v])) {
         saleProceeds += sale->netProceeds;
@@ -1547,10 +1539,12 @@ private:
       }
     f.category(IncomeCategory::lumpSum) += saleProceeds;
     taxIn_.homeSaleTaxableGain.reset();
-    if (!row.sales.homeSales.empty()) taxIn_.homeSaleTaxableGain = row.sales.homeTaxableGain();
+    if (!sales.homeSales.empty()) taxIn_.homeSaleTaxableGain = sales.homeTaxableGain();
     taxIn_.rentalSales.clear();
-    for (const RentalSaleRecord& sale : row.sales.rentalSales)
+    for (const RentalSaleRecord& sale : sales.rentalSales)
       taxIn_.rentalSales.push_back({sale.remainingLtcg, sale.depreciationRecaptured});
+    if (!sales.homeSales.empty()) row.homeSale = std::move(sales.homeSales.front());
+    row.rentalSale = std::move(sales.rentalSales);
 
     // 5 Budget for the year, with the spending policy.
     const Budget b = budgetForYear(year);
@@ -1574,7 +1568,7 @@ private:
     in.pinnedInitialRate = pinnedRate_;
     in.priorYearReturn = priorReturn_;
     in.inflationRate = rateForYearOffset(p_.inflation, year - p_.startYear);
-    in.primaryAge = p_.persons.empty() ? 65 : static_cast<double>(row.agePrimary);
+    in.primaryAge = p_.persons.empty() ? 65 : static_cast<double>(row.ages.primary);
     in.priorStandardMultiplier = priorMultiplier_;
     in.riskSurface = opt_.riskSurface;
     in.planRisk = opt_.planRisk;
@@ -1599,12 +1593,9 @@ private:
       if (f.totalGross + sumBalances(led_.buckets) < budget) budget *= essentialShare;
     }
     const double scale = lineItem == 0 ? 1 : budget / lineItem;
-    row.trace.budgetBase = b.base * scale;
-    row.trace.budgetIrmaa = irmaaCost * scale;
-    row.trace.budgetMortgage = b.mortgage * scale;
-    row.trace.budgetDebt = b.debt * scale;
-    row.trace.budgetTotal = budget;
-    row.trace.lineItemTotal = lineItem;
+    row.trace.budgetDetail =
+        BudgetDetail{b.base * scale, irmaaCost * scale, b.mortgage * scale, b.debt * scale, budget, lineItem};
+    row.trace.withdrawalSizing.budget = budget;
     row.budget = budget;
     if (outcome.note || outcome.guardrails) row.spendingPolicy = std::move(outcome);
 
@@ -1701,15 +1692,16 @@ private:
     }
     const double grossNeed = std::max(0.0, budget + healthcare - netCashIncome);
     double need = 0;
-    row.trace.iterations.clear();
+    projection::WithdrawalSizing& sizing = row.trace.withdrawalSizing;
+    sizing.iterations.clear();
     if (grossNeed > 0) {
-      row.trace.iterations.reserve(8);  // a handful of passes converge
+      sizing.iterations.reserve(8);  // a handful of passes converge
       double w = grossNeed;
       bool converged = false;
       for (int pass = 1; pass <= 24; ++pass) {
         const double estimate = sizingTaxEstimate(w, rmdTotal, withdrawable, year, ty);
         const double next = grossNeed + std::max(0.0, estimate - withheld);
-        row.trace.iterations.push_back({pass, roundHalfUp(estimate), roundHalfUp(next)});
+        sizing.iterations.push_back({pass, roundHalfUp(estimate), roundHalfUp(next)});
         if (std::fabs(next - w) < 1) {
           converged = true;
           need = w;
@@ -1718,16 +1710,16 @@ private:
         w = next;
         need = next;
       }
-      row.trace.converged = converged;
+      sizing.converged = converged;
     }
     const double target = std::max(need, rmdTotal);
-    row.trace.grossNeed = grossNeed;
-    row.trace.finalNeed = need;
-    row.trace.target = target;
-    row.trace.healthcareOutOfPocket = healthcare;
-    row.trace.netCashIncome = netCashIncome;
-    row.trace.taxWithheld = withheld;
-    row.trace.rmdFloor = rmdTotal;
+    sizing.grossNeed = grossNeed;
+    sizing.finalNeed = need;
+    sizing.target = target;
+    sizing.healthcareOutOfPocket = healthcare;
+    sizing.netCashIncome = netCashIncome;
+    sizing.taxWithheld = withheld;
+    sizing.rmdFloor = rmdTotal;
 
     // 11-14 The withdrawal pass, re-run from one restore point while the year's cash
     // does not cover its outflow.
@@ -1776,8 +1768,8 @@ private:
     row.tax = pass.tax;
     row.taxableIncome = pass.taxableIncome;
     const tax::BracketReading reading = tax::bracketAt(pass.taxableIncome, federalYear_, taxesYear_.filingStatus);
-    row.marginalRate = reading.rate;
-    row.bracketTop = reading.top;
+    row.bracketReading = {reading.rate, reading.top,
+                          reading.top ? std::optional<double>(*reading.top - row.taxableIncome) : std::nullopt};
     row.magi = pass.magi;
     row.rothConversionAmount = pass.rothConversionAmount;
     row.trace.rothConvDetail = pass.rothDetail;
@@ -1911,57 +1903,6 @@ private:
 Budget Run::budgetForYear(int64_t year) const { return budgetForYearImpl(year); }
 std::optional<double> Run::equityShareOf(const EnginePlan& p, int64_t year) { return equityShareImpl(p, year); }
 
-template <class T>
-Json orNull(const std::optional<T>& v) {
-  return v ? Json(*v) : Json(nullptr);
-}
-
-Json irmaaJson(const benefits::YearIrmaa& i) {
-  return {{"applies", i.applies},
-          {"tier", orNull(i.tier)},
-          {"partBPremiumMonthly", i.partBPremiumMonthly},
-          {"partDSurchargeMonthly", i.partDSurchargeMonthly},
-          {"triggeredByMagiYear", orNull(i.triggeredByMagiYear)},
-          {"surchargeAnnual", i.surchargeAnnual}};
-}
-
-Json irmaaDetailJson(const benefits::IrmaaDetail& d) {
-  return {{"lookbackYear", d.lookbackYear},
-          {"lookbackMagi", d.lookbackMagi},
-          {"tier", d.tier},
-          {"enrollees", d.enrollees},
-          {"partBPremiumMonthlyPerPerson", d.partBPremiumMonthlyPerPerson},
-          {"partDSurchargeMonthlyPerPerson", d.partDSurchargeMonthlyPerPerson},
-          {"filingStatus", std::string(benefits::toString(d.filingStatus))},
-          {"tierMagiMin", d.tierMagiMin},
-          {"tierMagiMax", orNull(d.tierMagiMax)},
-          {"basePartBPremiumMonthly", d.basePartBPremiumMonthly},
-          {"enrolleesPartB", d.enrolleesPartB},
-          {"enrolleesPartD", d.enrolleesPartD},
-          {"annualSurcharge", d.annualSurcharge}};
-}
-
-Json finiteOrNull(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
-
-Json rothDetailJson(const RothConversionDetail& d) {
-  using K = RothConversionDetail::Kind;
-  Json j = {{"strategy", std::string(rothStrategyId(d.strategy))}, {"targetRate", d.targetRate}};
-  if (d.kind == K::fillIrmaaThreshold) {
-    j["targetIrmaaTier"] = d.targetIrmaaTier;
-    j["irmaaSafetyBuffer"] = d.irmaaSafetyBuffer;
-  }
-  j["alreadyTaxableIncome"] = d.alreadyTaxableIncome;
-  if (d.kind == K::fillBracket) j["unusedDeduction"] = d.unusedDeduction;
-  if (d.kind == K::fillBracket) j["ssMadeTaxable"] = d.ssMadeTaxable;
-  j["bracketTop"] = finiteOrNull(d.bracketTop);
-  j["bracketRoom"] = finiteOrNull(d.bracketRoom);
-  j["availableTaxDeferred"] = d.availableTaxDeferred;
-  j["conversionAmount"] = d.conversionAmount;
-  return j;
-}
-
-const char* severityId(Sev s) { return s == Sev::info ? "info" : s == Sev::warning ? "warning" : "critical"; }
-
 }  // namespace
 
 std::string_view incomeCategoryId(IncomeCategory c) {
@@ -2086,210 +2027,11 @@ SimulationResult simulate(const EnginePlan& original, const SimulateOptions& opt
   return Run(*plan, corrected, currentYear, first).run();
 }
 
-Json yearResultJson(const YearResult& y) {
-  Json j = Json::object();
-  j["year"] = y.year;
-  j["yearIndex"] = y.yearIndex;
-  j["ages"] = {{"primary", y.agePrimary}, {"spouse", y.ageSpouse ? Json(*y.ageSpouse) : Json(nullptr)}};
-  j["budget"] = y.budget;
-  Json streams = Json::array();
-  for (const IncomeRow& r : y.incomeByStream)
-    if (r.amount != 0)
-      streams.push_back({{"streamId", r.streamId},
-                         {"description", r.description},
-                         {"amount", r.amount},
-                         {"attributedTo", r.attributedTo}});
-  j["incomeByStream"] = std::move(streams);
-  if (y.survivorIncomeRatio) {
-    auto ratio = [](const std::optional<double>& v) { return v ? Json(*v) : Json(nullptr); };
-    j["survivorIncomeRatio"] = {{"ifPrimaryDies", ratio(y.survivorIncomeRatio->ifPrimaryDies)},
-                                {"ifSpouseDies", ratio(y.survivorIncomeRatio->ifSpouseDies)}};
-  }
-  Json income = Json::object();
-  for (int c = 0; c < kIncomeCategoryCount; ++c)
-    income[std::string(incomeCategoryId(static_cast<IncomeCategory>(c)))] = y.income.byCategory[c];
-  income["total"] = y.income.total;
-  j["income"] = std::move(income);
-  j["baseWithdrawalNeed"] = y.baseWithdrawalNeed;
-  j["rmdFloor"] = y.rmdFloor;
-  if (!y.incomeRiders.empty()) {
-    Json riders = Json::array();
-    for (const IncomeRiderRow& r : y.incomeRiders) riders.push_back(incomeRiderRowJson(r));
-    j["incomeRiders"] = std::move(riders);
-  }
-  j["actualWithdrawal"] = y.actualWithdrawal;
-  j["withdrawalShortfall"] = y.withdrawalShortfall;
-  j["withdrawalsByBucket"] = bucketMapJson(y.withdrawalsByBucket);
-  j["reinvestedSurplus"] = y.reinvestedSurplus;
-  j["taxableIncome"] = y.taxableIncome;
-  j["bracketReading"] = {{"marginalRate", y.marginalRate},
-                         {"top", orNull(y.bracketTop)},
-                         {"room", y.bracketTop ? Json(*y.bracketTop - y.taxableIncome) : Json(nullptr)}};
-  j["magi"] = y.magi;
-  j["tax"] = tax::toJson(y.tax);
-  j["irmaa"] = irmaaJson(y.irmaa);
-  j["acaSubsidyAnnual"] = y.acaSubsidyAnnual;
-  j["acaPremiumPaidAnnual"] = y.acaPremiumPaidAnnual;
-  j["cobraPremiumAnnual"] = y.cobraPremiumAnnual;
-  j["preMedicareOopAnnual"] = y.preMedicareOopAnnual;
-  j["vaCopayAnnual"] = y.vaCopayAnnual;
-  j["rothConversionAmount"] = y.rothConversionAmount;
-  j["homeSale"] = y.sales.homeSale() ? homeSaleJson(*y.sales.homeSale()) : Json(nullptr);
-  Json rentalSales = Json::array();
-  for (const RentalSaleRecord& sale : y.sales.rentalSales) rentalSales.push_back(rentalSaleJson(sale));
-  j["rentalSale"] = std::move(rentalSales);
-  Json vehicleSales = Json::array();
-  for (const VehicleSale& sale : y.vehicleSales)
-    vehicleSales.push_back({{"vehicleId", sale.vehicleId},
-                            {"description", sale.description},
-                            {"grossProceeds", sale.grossProceeds},
-                            {"loanPayoff", sale.loanPayoff},
-                            {"netProceeds", sale.netProceeds}});
-  j["vehicleSale"] = std::move(vehicleSales);
-  j["endingBalances"] = bucketMapJson(y.endingBalances);
-  j["endingLockedInTrusts"] = y.endingLockedInTrusts;
-  j["endingTotalInvestments"] = y.endingTotalInvestments;
-  j["endingHomeValues"] = y.endingHomeValues;
-  j["endingRentalValues"] = y.endingRentalValues;
-  j["endingVehicleValues"] = y.endingVehicleValues;
-  j["endingCash"] = y.endingCash;
-  j["endingPolicyValue"] = y.endingPolicyValue;
-  j["endingMortgagePrincipal"] = y.endingMortgagePrincipal;
-  j["endingNetWorth"] = y.endingNetWorth;
-  const YearTrace& t = y.trace;
-  Json iterations = Json::array();
-  for (const SizingIteration& it : t.iterations)
-    iterations.push_back({{"pass", it.pass}, {"taxEstimate", it.taxEstimate}, {"withdrawal", it.withdrawal}});
-  Json trace = Json::object();
-  if (t.survivor)
-    trace["survivor"] = {{"isYearOfDeath", t.isYearOfDeath},
-                         {"isAfterDeath", t.isAfterDeath},
-                         {"effectiveFilingStatus", t.effectiveFilingStatus},
-                         {"yearOfDeathRmd", t.yearOfDeathRmd},
-                         {"rolloverAmount", t.rolloverAmount}};
-  if (!t.stepUpBasisDetail.empty()) {
-    Json rows = Json::array();
-    for (const StepUpDetailRow& r : t.stepUpBasisDetail)
-      rows.push_back({{"accountId", r.accountId},
-                      {"description", r.description},
-                      {"ownedBy", r.ownedBy},
-                      {"fraction", r.fraction},
-                      {"fmv", r.fmv},
-                      {"basisBefore", r.basisBefore},
-                      {"basisAfter", r.basisAfter},
-                      {"delta", r.delta}});
-    trace["stepUpBasisDetail"] = std::move(rows);
-  }
-  if (!t.incomeDetail.empty()) {
-    Json rows = Json::array();
-    for (const IncomeStreamRow& r : t.incomeDetail) {
-      Json row = {
-          {"streamId", r.streamId}, {"description", r.description}, {"taxTreatment", taxTreatmentId(r.taxTreatment)}};
-      row.update(streamDetailJson(*r.detail));
-      rows.push_back(std::move(row));
-    }
-    trace["incomeDetail"] = std::move(rows);
-  }
-  if (t.irmaaDetail) trace["irmaaDetail"] = irmaaDetailJson(*t.irmaaDetail);
-  if (t.cobraDetail)
-    trace["cobraDetail"] = {{"monthsThisYear", t.cobraDetail->monthsThisYear},
-                            {"monthlyPremiumNominal", t.cobraDetail->monthlyPremiumNominal},
-                            {"annual", t.cobraDetail->annual}};
-  if (const auto& a = t.acaDetail)
-    trace["acaDetail"] = {{"eligible", true},
-                          {"magi", a->magi},
-                          {"householdSize", a->householdSize},
-                          {"benchmarkAnnual", a->benchmarkAnnual},
-                          {"subsidyAnnual", a->subsidyAnnual},
-                          {"premiumPaidAnnual", a->premiumPaidAnnual},
-                          {"marketplaceMemberCount", a->marketplaceMemberCount},
-                          {"fplPct", a->fplPct}};
-  trace["budgetDetail"] = {{"base", t.budgetBase}, {"irmaa", t.budgetIrmaa}, {"mortgage", t.budgetMortgage},
-                           {"debt", t.budgetDebt}, {"total", t.budgetTotal}, {"lineItemTotal", t.lineItemTotal}};
-  trace["withdrawalSizing"] = {{"grossNeed", t.grossNeed},
-                               {"iterations", std::move(iterations)},
-                               {"converged", t.converged},
-                               {"finalNeed", t.finalNeed},
-                               {"target", t.target},
-                               {"budget", t.budgetTotal},
-                               {"healthcareOutOfPocket", t.healthcareOutOfPocket},
-                               {"netCashIncome", t.netCashIncome},
-                               {"taxWithheld", t.taxWithheld},
-                               {"rmdFloor", t.rmdFloor}};
-  if (!t.inheritedDetail.empty()) {
-    Json rows = Json::array();
-    for (const InheritedDetailRow& r : t.inheritedDetail)
-      rows.push_back({{"description", r.description},
-                      {"balanceStart", r.balanceStart},
-                      {"yearsLeft", r.yearsLeft},
-                      {"forced", r.forced},
-                      {"balanceEnd", r.balanceEnd}});
-    trace["inheritedDetail"] = std::move(rows);
-  }
-  trace["rothConvDetail"] = rothDetailJson(t.rothConvDetail);
-  if (t.taxRecords.is_object())
-    for (const auto& [key, value] : t.taxRecords.items()) trace[key] = value;
-  if (t.educationFunding) trace["educationFundingDetail"] = toJson(*t.educationFunding);
-  if (t.rollover529) trace["rollover529Detail"] = toJson(*t.rollover529);
-  if (t.equityVesting) trace["equityVestingDetail"] = toJson(*t.equityVesting);
-  if (t.isoSales) trace["isoSaleDetail"] = isoSalesJson(*t.isoSales);
-  if (t.esppSales) trace["esppSaleDetail"] = esppSalesJson(*t.esppSales);
-  if (!t.nuaDetail.empty()) {
-    Json rows = Json::array();
-    for (const NuaDetail& d : t.nuaDetail)
-      rows.push_back({{"accountId", d.accountId},
-                      {"destinationAccountId", d.destinationAccountId},
-                      {"totalDistributed", d.totalDistributed},
-                      {"ordinaryIncome", d.ordinaryIncome},
-                      {"nuaAmount", d.nuaAmount}});
-    trace["nuaDistributionDetail"] = std::move(rows);
-  }
-  trace["reinvestDetail"] = reinvestDetailJson(t.reinvest);
-  if (t.selfEmploymentTax > 0) trace["selfEmploymentTax"] = t.selfEmploymentTax;
-  if (!t.contributionDetail.empty()) {
-    Json rows = Json::array();
-    for (const ContributionRow& c : t.contributionDetail)
-      rows.push_back({{"accountId", c.accountId},
-                      {"isIncomeLinked", c.isIncomeLinked},
-                      {"employeeAmount", c.employeeAmount},
-                      {"employerMatchAmount", c.employerMatchAmount},
-                      {"isPreTaxEmployee", c.isPreTaxEmployee},
-                      {"overflowAccountId", c.overflowAccountId ? Json(*c.overflowAccountId) : Json(nullptr)},
-                      {"overflowAmount", c.overflowAmount}});
-    trace["contributionDetail"] = std::move(rows);
-  }
-  j["trace"] = std::move(trace);
-  if (y.spendingPolicy) {
-    Json sp = Json::object();
-    sp["note"] = y.spendingPolicy->note ? Json(*y.spendingPolicy->note) : Json(nullptr);
-    sp["guardrails"] = y.spendingPolicy->guardrails ? guardrailStateJson(*y.spendingPolicy->guardrails) : Json(nullptr);
-    if (y.spendingPolicy->standardMultiplier) sp["standardMultiplier"] = *y.spendingPolicy->standardMultiplier;
-    if (y.spendingPolicy->scheduledLayer) sp["scheduledLayer"] = *y.spendingPolicy->scheduledLayer;
-    j["spendingPolicy"] = std::move(sp);
-  }
-  return j;
-}
-
-Json simulationResultJson(const SimulationResult& r) {
-  Json out = Json::object();
-  Json rows = Json::array();
-  for (const YearResult& y : r.yearResults) rows.push_back(yearResultJson(y));
-  out["yearResults"] = std::move(rows);
-  const SimulationSummary& s = r.summary;
-  out["summary"] = {{"moneyLastedFullHorizon", s.moneyLastedFullHorizon},
-                    {"yearsLasted", s.yearsLasted},
-                    {"terminalYear", s.terminalYear},
-                    {"terminalBalance", s.terminalBalance},
-                    {"peakNetWorth", s.peakNetWorth},
-                    {"peakNetWorthYear", s.peakNetWorthYear},
-                    {"totalTaxesPaid", s.totalTaxesPaid},
-                    {"startingTotalInvestments", s.startingTotalInvestments},
-                    {"total529RolledToOwnRoth", s.total529RolledToOwnRoth},
-                    {"total529TransferredOut", s.total529TransferredOut}};
-  Json diags = Json::array();
-  for (const Diagnostic& d : r.diagnostics)
-    diags.push_back({{"year", d.year}, {"severity", severityId(d.severity)}, {"code", d.code}, {"message", d.message}});
-  out["diagnostics"] = std::move(diags);
+std::string simulationResultText(const SimulationResult& r) {
+  std::string out;
+  // Some 3 KB a year without the trace, nearer 10 KB with it.
+  out.reserve(1024 + r.yearResults.size() * 8192);
+  projection::writeJson(out, r);
   return out;
 }
 

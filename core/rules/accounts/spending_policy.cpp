@@ -9,7 +9,7 @@ namespace vel::engine {
 
 namespace {
 
-using Fired = GuardrailState::Fired;
+using Fired = GuardrailFired;
 
 // Percent text of a fraction: {x%2} → "4.25".
 std::string pct(double fraction, int digits) { return percent(fraction, digits); }
@@ -225,7 +225,7 @@ SpendingPolicyOutcome adaptiveStandard(const SpendingPolicySettings& p, const Po
   if (out.guardrails)
     out.guardrails->fired = zone == Zone::prosperity     ? Fired::prosperity
                             : zone == Zone::preservation ? Fired::preservation
-                                                         : Fired::none;
+                                                         : std::optional<Fired>();
   return out;
 }
 
@@ -324,7 +324,7 @@ SpendingPolicyOutcome riskBased(const SpendingPolicySettings& p, const PolicyPla
 
   const std::string scope = whole ? "total spending" : "discretionary spending";
   const std::string riskText = pct(current, 1);
-  Fired fired = Fired::none;
+  std::optional<Fired> fired;
   int signal = 0;
   if (!anchor) {
     if (current >= p.cutTriggerRisk) signal = -1;
@@ -382,7 +382,7 @@ SpendingPolicyOutcome riskBased(const SpendingPolicySettings& p, const PolicyPla
     r.cutTrigger = p.cutTriggerRisk;
     r.raiseTrigger = p.raiseTriggerRisk;
     r.postureRisk = p.postureRisk;
-    r.wholeBudgetScope = whole;
+    r.cutScope = whole ? CutScope::wholeBudget : CutScope::discretionary;
     r.essentialsFloor = whole ? 0 : essentials;
     if (!whole) {
       const auto atLower = spendAt(p.postureRisk, *lower);
@@ -398,8 +398,6 @@ SpendingPolicyOutcome riskBased(const SpendingPolicySettings& p, const PolicyPla
   }
   return out;
 }
-
-Json optionalNumber(const std::optional<double>& v) { return v ? Json(*v) : Json(nullptr); }
 
 }  // namespace
 
@@ -433,47 +431,7 @@ SpendingPolicySettings SpendingPolicySettings::fromJson(const Json& j) {
 
 double totalPlannedSpend(const GuardrailState& s) { return s.plannedSpend + opt(s.scheduledSpend, 0); }
 
-Json guardrailStateJson(const GuardrailState& s) {
-  Json j = Json::object();
-  j["initialRate"] = s.initialRate;
-  j["initialRatePinned"] = s.initialRatePinned;
-  j["currentRate"] = s.currentRate;
-  j["prosperityRate"] = s.prosperityRate;
-  j["preservationRate"] = s.preservationRate;
-  j["plannedSpend"] = s.plannedSpend;
-  j["upperRailPortfolio"] = s.upperRailPortfolio;
-  j["lowerRailPortfolio"] = s.lowerRailPortfolio;
-  j["portfolio"] = s.portfolio;
-  j["fired"] = s.fired == Fired::prosperity     ? Json("prosperity")
-               : s.fired == Fired::preservation ? Json("preservation")
-                                                : Json(nullptr);
-  j["adjustmentPct"] = s.adjustmentPct;
-  j["inflationRate"] = s.inflationRate;
-  j["inflationFrozen"] = s.inflationFrozen;
-  j["priorYearReturn"] = optionalNumber(s.priorYearReturn);
-  j["preservationSuspended"] = s.preservationSuspended;
-  if (s.scheduledSpend) j["scheduledSpend"] = *s.scheduledSpend;
-  if (s.raiseTo) j["raiseTo"] = *s.raiseTo;
-  if (s.cutTo) j["cutTo"] = *s.cutTo;
-  if (s.risk) {
-    const RiskRailDetail& r = *s.risk;
-    Json k = Json::object();
-    k["current"] = r.current;
-    k["cutTrigger"] = r.cutTrigger;
-    k["raiseTrigger"] = r.raiseTrigger;
-    k["postureRisk"] = r.postureRisk;
-    k["cutScope"] = r.wholeBudgetScope ? "wholeBudget" : "discretionary";
-    k["essentialsFloor"] = r.essentialsFloor;
-    k["essentialsShortfallAtCut"] = r.essentialsShortfallAtCut;
-    k["posturePortfolio"] = optionalNumber(r.posturePortfolio);
-    k["targetSpend"] = optionalNumber(r.targetSpend);
-    k["spendAtCutTrigger"] = optionalNumber(r.spendAtCutTrigger);
-    k["spendAtRaiseTrigger"] = optionalNumber(r.spendAtRaiseTrigger);
-    k["surfaceFingerprint"] = r.surfaceFingerprint;
-    j["risk"] = std::move(k);
-  }
-  return j;
-}
+Json guardrailStateJson(const GuardrailState& s) { return accounts::toJson(s); }
 
 Json spendingPolicyOutcomeJson(const SpendingPolicyOutcome& o) {
   Json j = Json::object();

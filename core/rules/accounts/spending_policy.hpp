@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "accounts/policy_results.gen.hpp"
 #include "lib/json.hpp"
 #include "lib/schedule.hpp"
 
@@ -70,48 +71,17 @@ public:
   virtual std::string fingerprint() const = 0;
 };
 
-struct RiskRailDetail {
-  double current = 0;
-  double cutTrigger = 0, raiseTrigger = 0, postureRisk = 0;
-  bool wholeBudgetScope = false;
-  double essentialsFloor = 0;
-  double essentialsShortfallAtCut = 0;
-  std::optional<double> posturePortfolio, targetSpend, spendAtCutTrigger, spendAtRaiseTrigger;
-  std::string surfaceFingerprint;
-};
-
-struct GuardrailState {
-  enum class Fired : uint8_t { none, prosperity, preservation };
-  double initialRate = 0;
-  bool initialRatePinned = false;
-  double currentRate = 0;
-  double prosperityRate = 0;
-  double preservationRate = 0;
-  double plannedSpend = 0;
-  double upperRailPortfolio = 0;
-  double lowerRailPortfolio = 0;
-  double portfolio = 0;
-  Fired fired = Fired::none;
-  double adjustmentPct = 0;
-  double inflationRate = 0;
-  bool inflationFrozen = false;
-  std::optional<double> priorYearReturn;
-  bool preservationSuspended = false;
-  std::optional<double> scheduledSpend;
-  std::optional<double> raiseTo, cutTo;
-  std::optional<RiskRailDetail> risk;
-};
+// RiskRailDetail, GuardrailState and SpendingPolicyOutcome (the policy's state in a
+// year) are generated from core/rules/accounts/schema/policy_results.yaml.
+using ::vel::accounts::CutScope;
+using ::vel::accounts::GuardrailFired;
+using ::vel::accounts::GuardrailState;
+using ::vel::accounts::RiskRailDetail;
+using ::vel::accounts::SpendingPolicyOutcome;
 
 double totalPlannedSpend(const GuardrailState& s);
 Json guardrailStateJson(const GuardrailState& s);
 
-struct SpendingPolicyOutcome {
-  double effectiveBudget = 0;
-  std::optional<std::string> note;
-  std::optional<GuardrailState> guardrails;
-  std::optional<double> standardMultiplier;
-  std::optional<double> scheduledLayer;
-};
 Json spendingPolicyOutcomeJson(const SpendingPolicyOutcome& o);
 
 // The facts of the plan a policy reads.

@@ -9,14 +9,12 @@
 #include <string_view>
 #include <vector>
 
+#include "benefits/irmaa_results.gen.hpp"
 #include "lib/year_values.hpp"
 #include "refdata/benefits.gen.hpp"
+#include "rules/benefits/irmaa_status.hpp"
 
 namespace vel::benefits {
-
-enum class FilingStatus { Single, MarriedFilingJointly, HeadOfHousehold, MarriedFilingSeparately };
-std::optional<FilingStatus> filingStatusFromText(std::string_view text);
-std::string_view toString(FilingStatus status);
 
 std::vector<refdata::IrmaaTier> projectIrmaaTiers(const refdata::IrmaaData& table, int64_t year);
 // The same into caller-owned tiers, reusing their storage.
@@ -92,31 +90,9 @@ int medicareEnrolleeCount(const MedicarePlanInput& plan, int64_t year);
 int partBPayerCount(const MedicarePlanInput& plan, int64_t year);
 int partDPayerCount(const MedicarePlanInput& plan, int64_t year);
 
-struct YearIrmaa {
-  bool applies = false;
-  std::optional<int64_t> tier;
-  double partBPremiumMonthly = 0;
-  double partDSurchargeMonthly = 0;
-  std::optional<int64_t> triggeredByMagiYear;
-  double surchargeAnnual = 0;
-};
+// YearIrmaa (the year's surcharge) and IrmaaDetail (how it was found) are generated
+// from core/rules/benefits/schema/irmaa_results.yaml.
 inline const YearIrmaa kNoIrmaa{};
-
-struct IrmaaDetail {
-  int64_t lookbackYear = 0;
-  double lookbackMagi = 0;
-  int64_t tier = 0;
-  int enrollees = 0;
-  double partBPremiumMonthlyPerPerson = 0;
-  double partDSurchargeMonthlyPerPerson = 0;
-  FilingStatus filingStatus = FilingStatus::Single;
-  double tierMagiMin = 0;
-  std::optional<double> tierMagiMax;
-  double basePartBPremiumMonthly = 0;
-  int enrolleesPartB = 0;
-  int enrolleesPartD = 0;
-  double annualSurcharge = 0;
-};
 
 struct IrmaaDiagnostic {
   int64_t year = 0;

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "household/contribution_results.gen.hpp"
 #include "lib/json.hpp"
 #include "lib/schedule.hpp"
 #include "refdata/federal.gen.hpp"
@@ -21,6 +22,8 @@
 #include "rules/tax/amt_credits.hpp"
 
 namespace vel::engine {
+
+using ::vel::household::ContributionRow;
 
 inline constexpr double kUnlimited = std::numeric_limits<double>::infinity();
 
@@ -105,18 +108,6 @@ int64_t contributionStopYearFor(bool joint, std::optional<int64_t> ownerRetireme
 
 // ---------------------------------------------------------------------------
 // A year's contribution to one account
-
-struct ContributionRow {
-  std::string accountId;
-  std::string bucket;
-  bool isIncomeLinked = false;
-  double employeeAmount = 0;
-  double employerMatchAmount = 0;
-  bool isPreTaxEmployee = false;
-  std::optional<std::string> overflowBucket;
-  std::optional<std::string> overflowAccountId;
-  double overflowAmount = 0;
-};
 
 // An income-linked contribution (a percentage of one income stream's pay).
 struct IncomeLinkedInput {

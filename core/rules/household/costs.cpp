@@ -414,40 +414,6 @@ std::string rollover529BlockedMessage(const Rollover529Blocked& blocked) {
          ".";
 }
 
-Json toJson(const EducationFundingResult& r) {
-  Json rows = Json::array(), skipped = Json::array();
-  for (const auto& c : r.byChild)
-    rows.push_back({{"childId", c.childId},
-                    {"name", c.name},
-                    {"accountDescription", c.accountDescription},
-                    {"bucket", c.bucket},
-                    {"requested", c.requested},
-                    {"funded", c.funded},
-                    {"shortfall", c.shortfall}});
-  for (const auto& s : r.skipped)
-    skipped.push_back(
-        {{"childId", s.childId}, {"name", s.name}, {"accountDescription", s.accountDescription}, {"reason", s.reason}});
-  return {
-      {"totalFunded", r.totalFunded}, {"ordinaryTaxable", r.ordinaryTaxable}, {"byChild", rows}, {"skipped", skipped}};
-}
-
-Json toJson(const Rollover529Result& r) {
-  Json rows = Json::array(), blocked = Json::array();
-  for (const auto& x : r.rows)
-    rows.push_back({{"accountId", x.accountId},
-                    {"accountDescription", x.accountDescription},
-                    {"beneficiaryName", x.beneficiaryName ? Json(*x.beneficiaryName) : Json(nullptr)},
-                    {"amount", x.amount},
-                    {"transferredOut", x.transferredOut},
-                    {"lifetimeToDate", x.lifetimeToDate}});
-  for (const auto& b : r.blocked)
-    blocked.push_back({{"accountId", b.accountId}, {"accountDescription", b.accountDescription}, {"reason", b.reason}});
-  return {{"totalToOwnRoth", r.totalToOwnRoth},
-          {"totalTransferredOut", r.totalTransferredOut},
-          {"rows", rows},
-          {"blocked", blocked}};
-}
-
 // ---------------------------------------------------------------------------
 // JSON
 

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "household/costs_results.gen.hpp"
 #include "lib/json.hpp"
 #include "lib/reused_list.hpp"
 #include "lib/schedule.hpp"
@@ -18,6 +19,13 @@
 #include "rules/household/costs_household.hpp"
 
 namespace vel::engine {
+
+using ::vel::household::EducationFundingResult;
+using ::vel::household::EducationFundingRow;
+using ::vel::household::EducationFundingSkip;
+using ::vel::household::Rollover529Blocked;
+using ::vel::household::Rollover529Result;
+using ::vel::household::Rollover529Row;
 
 struct CostsPerson {
   std::string id;
@@ -239,19 +247,6 @@ DependentResult dependentSupportForYear(const CostsPlan& plan, int64_t year, int
 
 // --- Funding college from a linked account, and 529 roll-overs (over the ledger)
 
-struct EducationFundingRow {
-  std::string childId, name, accountDescription, bucket;
-  double requested = 0, funded = 0, shortfall = 0;
-};
-struct EducationFundingSkip {
-  std::string childId, name, accountDescription, reason;
-};
-struct EducationFundingResult {
-  double totalFunded = 0;
-  double ordinaryTaxable = 0;
-  std::vector<EducationFundingRow> byChild;
-  std::vector<EducationFundingSkip> skipped;
-};
 // Takes each linked child's cost from its account where the account's tax can be
 // settled now (not taxable or annuity accounts, whose tax runs later in the year).
 // The cost stays in the budget; what is funded here is cash of the year.
@@ -270,21 +265,6 @@ struct Rollover529Plan {
   std::map<std::string, double> ownIraContributions;  // ownedBy → traditional + Roth IRA annualContribution
 };
 
-struct Rollover529Row {
-  std::string accountId, accountDescription;
-  std::optional<std::string> beneficiaryName;
-  double amount = 0;
-  bool transferredOut = false;
-  double lifetimeToDate = 0;
-};
-struct Rollover529Blocked {
-  std::string accountId, accountDescription, reason;
-};
-struct Rollover529Result {
-  double totalToOwnRoth = 0, totalTransferredOut = 0;
-  std::vector<Rollover529Row> rows;
-  std::vector<Rollover529Blocked> blocked;
-};
 // SECURE 2.0 section 126: leftover 529 money to a Roth IRA, at most the year's IRA
 // limit (`iraLimit`, absent when the reference data lacks it) and 35,000 a lifetime.
 Rollover529Result rollover529ToRoth(const Rollover529Plan& rollover, const CostsPlan& plan,
@@ -295,9 +275,6 @@ Rollover529Result rollover529ToRoth(const Rollover529Plan& rollover, const Costs
 // Diagnostic sentences of the two funding problems.
 std::string educationFundingNotDirectMessage(const EducationFundingSkip& skip);
 std::string rollover529BlockedMessage(const Rollover529Blocked& blocked);
-
-Json toJson(const EducationFundingResult& r);
-Json toJson(const Rollover529Result& r);
 
 Json toJson(const PremiumsResult& r);
 Json toJson(const MedicalResult& r);

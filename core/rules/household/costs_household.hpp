@@ -5,7 +5,11 @@
 #include <optional>
 #include <string>
 
+#include "household/costs_results.gen.hpp"
+
 namespace vel::engine {
+
+using ::vel::household::VehicleSale;
 
 // ---------------------------------------------------------------------------
 // Vehicles
@@ -24,16 +28,6 @@ bool vehicleInUse(const VehicleTiming& v, int64_t year);
 
 // Months of loan or lease payments in the year (0 to 12).
 int64_t carPaymentMonthsInYear(const VehicleTiming& v, int64_t year);
-
-struct VehicleSale {
-  std::string vehicleId;
-  std::string description;
-  int64_t saleYear = 0;
-  double grossProceeds = 0;
-  double loanPayoff = 0;
-  double netProceeds = 0;
-  double unpaidDebt = 0;  // loan the value did not cover; still owed by the household
-};
 
 // An owned vehicle is sold the year after its dispose year at its tracked value,
 // paying off its tracked loan.

@@ -103,8 +103,8 @@ VestingResult equityVestingForYear(const EquityPlan& plan, int64_t year, const s
   return out;
 }
 
-ShareSalesResult isoSalesForYear(const EquityPlan& plan, int64_t year) {
-  ShareSalesResult out;
+IsoSalesResult isoSalesForYear(const EquityPlan& plan, int64_t year) {
+  IsoSalesResult out;
   for (const auto& g : plan.grants) {
     if (g.kind != "iso" || g.plannedSaleYear != year) continue;
     const double saleValue = grantFmvPerShare(g, year, plan);
@@ -122,8 +122,8 @@ ShareSalesResult isoSalesForYear(const EquityPlan& plan, int64_t year) {
   return out;
 }
 
-ShareSalesResult esppSalesForYear(const EquityPlan& plan, int64_t year) {
-  ShareSalesResult out;
+EsppSalesResult esppSalesForYear(const EquityPlan& plan, int64_t year) {
+  EsppSalesResult out;
   for (const auto& g : plan.grants) {
     if (g.kind != "espp" || g.plannedSaleYear != year) continue;
     const double saleValue = esppFmvPerShare(g, year, plan);
@@ -133,8 +133,8 @@ ShareSalesResult esppSalesForYear(const EquityPlan& plan, int64_t year) {
     out.ordinaryIncome += s.ordinaryIncome;
     out.capitalGain += s.capitalGain;
     out.netCashProceeds += s.netCash;
-    out.detail.push_back({g.id, g.description, g.purchaseYear, g.shares, g.purchasePricePerShare, saleValue, qualifying,
-                          s.ordinaryIncome, s.capitalGain, g.fmvPerShareAtPurchase});
+    out.detail.push_back({g.id, g.description, g.purchaseYear, g.shares, g.purchasePricePerShare,
+                          g.fmvPerShareAtPurchase, saleValue, qualifying, s.ordinaryIncome, s.capitalGain});
   }
   return out;
 }
@@ -182,59 +182,6 @@ NuaResult nuaDistributionsForYear(const std::vector<NuaElectionPlan>& elections,
     out.detail.push_back({e.accountId, e.destinationAccountId, distributed, split.ordinaryIncome, split.nua});
   }
   return out;
-}
-
-Json toJson(const VestingResult& r) {
-  Json rows = Json::array();
-  for (const auto& d : r.detail)
-    rows.push_back({{"grantId", d.grantId},
-                    {"description", d.description},
-                    {"kind", d.kind},
-                    {"sharesVesting", d.sharesVesting},
-                    {"fmvPerShare", d.fmvPerShare},
-                    {"ordinaryIncome", d.ordinaryIncome},
-                    {"soldImmediately", d.soldImmediately}});
-  return {{"ordinaryIncome", r.ordinaryIncome},
-          {"cashProceeds", r.cashProceeds},
-          {"heldAssetIncrease", r.heldAssetIncrease},
-          {"detail", rows}};
-}
-
-Json isoSalesJson(const ShareSalesResult& r) {
-  Json rows = Json::array();
-  for (const auto& d : r.detail)
-    rows.push_back({{"grantId", d.grantId},
-                    {"description", d.description},
-                    {"exerciseYear", d.exerciseOrPurchaseYear},
-                    {"sharesVesting", d.shares},
-                    {"exerciseFmvPerShare", d.priceAtExerciseOrPurchase},
-                    {"saleFmvPerShare", d.saleFmvPerShare},
-                    {"qualifying", d.qualifying},
-                    {"ordinaryIncome", d.ordinaryIncome},
-                    {"capitalGain", d.capitalGain}});
-  return {{"ordinaryIncome", r.ordinaryIncome},
-          {"capitalGain", r.capitalGain},
-          {"netCashProceeds", r.netCashProceeds},
-          {"detail", rows}};
-}
-
-Json esppSalesJson(const ShareSalesResult& r) {
-  Json rows = Json::array();
-  for (const auto& d : r.detail)
-    rows.push_back({{"grantId", d.grantId},
-                    {"description", d.description},
-                    {"purchaseYear", d.exerciseOrPurchaseYear},
-                    {"shares", d.shares},
-                    {"purchasePricePerShare", d.priceAtExerciseOrPurchase},
-                    {"fmvPerShareAtPurchase", d.fmvPerShareAtPurchase},
-                    {"saleFmvPerShare", d.saleFmvPerShare},
-                    {"qualifying", d.qualifying},
-                    {"ordinaryIncome", d.ordinaryIncome},
-                    {"capitalGain", d.capitalGain}});
-  return {{"ordinaryIncome", r.ordinaryIncome},
-          {"capitalGain", r.capitalGain},
-          {"netCashProceeds", r.netCashProceeds},
-          {"detail", rows}};
 }
 
 }  // namespace vel::engine

@@ -9,11 +9,20 @@
 
 #include <map>
 
+#include "household/equity_results.gen.hpp"
 #include "lib/json.hpp"
 #include "lib/schedule.hpp"
 #include "rules/accounts/accounts.hpp"
 
 namespace vel::engine {
+
+using ::vel::household::EsppSaleDetail;
+using ::vel::household::EsppSalesResult;
+using ::vel::household::IsoSaleDetail;
+using ::vel::household::IsoSalesResult;
+using ::vel::household::NuaDetail;
+using ::vel::household::VestingDetail;
+using ::vel::household::VestingResult;
 
 // Projected value per share: the value at `fromYear` grown at `rate` for the whole
 // years since (none before it).
@@ -98,37 +107,14 @@ struct EquityPlan {
 double grantFmvPerShare(const EquityGrantPlan& grant, int64_t year, const EquityPlan& plan);
 double esppFmvPerShare(const EquityGrantPlan& grant, int64_t year, const EquityPlan& plan);
 
-struct VestingDetail {
-  std::string grantId, description, kind;
-  double sharesVesting = 0, fmvPerShare = 0, ordinaryIncome = 0;
-  bool soldImmediately = false;
-  std::optional<std::string> holdingAccountId;
-  std::string attributedTo;
-};
-struct VestingResult {
-  double ordinaryIncome = 0, cashProceeds = 0, heldAssetIncrease = 0;
-  std::vector<VestingDetail> detail;
-};
 struct DeceasedFacts {
   std::string deceasedId;
   int64_t deceasedYear = 0;
 };
 VestingResult equityVestingForYear(const EquityPlan& plan, int64_t year, const std::optional<DeceasedFacts>& deceased);
 
-struct ShareSaleDetail {
-  std::string grantId, description;
-  int64_t exerciseOrPurchaseYear = 0;
-  double shares = 0, priceAtExerciseOrPurchase = 0, saleFmvPerShare = 0;
-  bool qualifying = false;
-  double ordinaryIncome = 0, capitalGain = 0;
-  double fmvPerShareAtPurchase = 0;  // ESPP only
-};
-struct ShareSalesResult {
-  double ordinaryIncome = 0, capitalGain = 0, netCashProceeds = 0;
-  std::vector<ShareSaleDetail> detail;
-};
-ShareSalesResult isoSalesForYear(const EquityPlan& plan, int64_t year);
-ShareSalesResult esppSalesForYear(const EquityPlan& plan, int64_t year);
+IsoSalesResult isoSalesForYear(const EquityPlan& plan, int64_t year);
+EsppSalesResult esppSalesForYear(const EquityPlan& plan, int64_t year);
 
 struct IsoAmtFigures {
   double exerciseSpread = 0, saleOrdinary = 0, saleGain = 0;
@@ -144,10 +130,6 @@ struct NuaElectionPlan {
   std::string destinationAccountId;
 };
 
-struct NuaDetail {
-  std::string accountId, destinationAccountId;
-  double totalDistributed = 0, ordinaryIncome = 0, nuaAmount = 0;
-};
 struct NuaResult {
   double ordinaryIncome = 0;
   std::map<std::string, double> ordinaryIncomeByAccount;
@@ -160,9 +142,5 @@ struct NuaResult {
 // so the appreciation keeps its long-term character until sold.
 NuaResult nuaDistributionsForYear(const std::vector<NuaElectionPlan>& elections, int64_t year, const AccountBook& book,
                                   BucketMap& buckets, AccountVector& balances, AccountVector& taxableBasis);
-
-Json toJson(const VestingResult& r);
-Json isoSalesJson(const ShareSalesResult& r);
-Json esppSalesJson(const ShareSalesResult& r);
 
 }  // namespace vel::engine

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "household/income_rows.gen.hpp"
 #include "lib/reused_list.hpp"
 #include "lib/schedule.hpp"
 #include "projection/model.hpp"
@@ -17,34 +18,17 @@
 
 namespace vel::engine {
 
+using ::vel::household::IncomeStreamRow;
+using ::vel::household::StreamDetail;
+
 // Railroad tier 2 benefits rise by 32.5 % of the Social Security cost-of-living rate
 // (45 U.S.C. 231b).
 inline constexpr double kRrbTier2ColaShare = 0.325;
 
 // How a recurring stream's amount for the year came about (the trace's incomeDetail).
-struct StreamDetail {
-  double annualTodayDollars = 0;
-  EscalationRule::Kind escalationKind = EscalationRule::Kind::none;
-  std::optional<double> ratePerYear;  // none for the career-stage and FERS walks
-  int64_t yearsFromToday = 0;
-  double factor = 1;
-  double monthFraction = 1;
-  double escalated = 0;
-  double survivorMultiplier = 1;
-  double amount = 0;
-};
 
 Json streamDetailJson(const StreamDetail& detail);
 std::string_view taxTreatmentId(TaxTreatment t);
-
-struct IncomeStreamRow {
-  std::string streamId, description;
-  bool recurring = true;
-  TaxTreatment taxTreatment = TaxTreatment::ordinary;
-  double amount = 0;  // cash received
-  std::string attributedTo;
-  std::optional<StreamDetail> detail;  // recurring plan streams only
-};
 
 struct ProjectedIncome {
   // Kept from year to year by the projection, its rows' texts reusing their storage.

@@ -75,14 +75,6 @@ void IncomeRidersTotals::add(const IncomeRiderRow& row) {
   totalTaxable += row.taxableIncome;
 }
 
-Json incomeRiderRowJson(const IncomeRiderRow& row) {
-  return Json{{"accountId", row.accountId},        {"bucket", row.bucket},
-              {"benefitBase", row.benefitBase},    {"fee", row.fee},
-              {"activated", row.activated},        {"payment", row.payment},
-              {"fromAccount", row.fromAccount},    {"fromInsurer", row.fromInsurer},
-              {"taxableIncome", row.taxableIncome}};
-}
-
 IncomeRidersResult applyIncomeRiders(const std::vector<RiderAccountPlan>& riders, int64_t year, int64_t planStartYear,
                                      AccountVector& balances, BucketMap& buckets,
                                      std::vector<std::optional<IncomeRiderState>>& state,
@@ -219,13 +211,6 @@ void reinvestSurplusForYear(const ReinvestInput& in, ReinvestLedger led, Reinves
     auto& td = *led.taxDeferredByPerson;
     for (size_t i = 0; i < td.size() && i < change.size(); ++i) td[i] = std::max(0.0, td[i] + change[i]);
   }
-}
-
-Json reinvestDetailJson(const ReinvestDetail& d) {
-  return Json{{"preTaxIncome", d.preTaxIncome}, {"actualWithdrawal", d.actualWithdrawal},
-              {"cashInflow", d.cashInflow},     {"effectiveBudget", d.effectiveBudget},
-              {"totalTax", d.totalTax},         {"cashOutflow", d.cashOutflow},
-              {"surplus", d.surplus},           {"ficaWithheld", d.ficaWithheld}};
 }
 
 }  // namespace vel::engine

@@ -9,11 +9,15 @@
 #include <string_view>
 #include <vector>
 
+#include "household/rider_results.gen.hpp"
 #include "lib/json.hpp"
 #include "rules/accounts/accounts.hpp"
 #include "rules/household/contributions.hpp"
 
 namespace vel::engine {
+
+using ::vel::household::IncomeRiderRow;
+using ::vel::household::ReinvestDetail;
 
 // Riders are honoured only on these buckets.
 bool supportsIncomeRider(std::string_view bucket);
@@ -38,21 +42,6 @@ struct IncomeRiderState {
   double openingBase = 0;
   bool activated = false;
   double payment = 0;
-};
-
-struct IncomeRiderRow {
-  std::string accountId;
-  std::string bucket;
-  double benefitBase = 0;
-  double fee = 0;
-  bool activated = false;
-  double payment = 0;
-  double fromAccount = 0;
-  double fromInsurer = 0;
-  // Ordinary income of the payment: a rider inside a traditional IRA pays IRA
-  // distributions, and an annuity pays its earnings first (IRC 72(e)), then, once
-  // the contract value is gone, fully taxable income from the insurer.
-  double taxableIncome = 0;
 };
 
 struct IncomeRiderAccount {
@@ -80,8 +69,6 @@ struct IncomeRidersTotals {
   double totalTaxable = 0;
   void add(const IncomeRiderRow& row);
 };
-
-Json incomeRiderRowJson(const IncomeRiderRow& row);
 
 // ---------------------------------------------------------------------------
 // Over the year loop's ledger (accounts in plan order)
@@ -129,11 +116,6 @@ struct ReinvestInput {
   const AccountVector* tdBalancesYearStart = nullptr;
 };
 
-struct ReinvestDetail {
-  double preTaxIncome = 0, actualWithdrawal = 0, cashInflow = 0, effectiveBudget = 0, totalTax = 0, cashOutflow = 0,
-         surplus = 0, ficaWithheld = 0;
-};
-
 struct ReinvestResult {
   double reinvestedSurplus = 0;
   AccountVector tdBalancesPreContrib;
@@ -160,7 +142,5 @@ struct ReinvestLedger {
 ReinvestResult reinvestSurplusForYear(const ReinvestInput& in, ReinvestLedger ledger);
 // The same, written into `out` (every field set; its list's storage reused).
 void reinvestSurplusForYear(const ReinvestInput& in, ReinvestLedger ledger, ReinvestResult& out);
-
-Json reinvestDetailJson(const ReinvestDetail& d);
 
 }  // namespace vel::engine

@@ -308,37 +308,6 @@ SaleEvents propertySalesForYear(const PropertyPlan& plan, int64_t year, const Pr
   return events;
 }
 
-Json homeSaleJson(const HomeSaleRecord& s) {
-  return Json{{"homeId", s.homeId},
-              {"description", s.description},
-              {"saleYear", s.saleYear},
-              {"grossProceeds", s.grossProceeds},
-              {"salesCommission", s.salesCommission},
-              {"mortgagePayoff", s.mortgagePayoff},
-              {"netProceeds", s.netProceeds},
-              {"costBasis", s.costBasis},
-              {"capitalGain", s.capitalGain},
-              {"excludedUnderSec121", s.excludedUnderSec121},
-              {"taxableGain", s.taxableGain},
-              {"unpaidDebt", s.unpaidDebt}};
-}
-
-Json rentalSaleJson(const RentalSaleRecord& s) {
-  return Json{{"rentalId", s.rentalId},
-              {"description", s.description},
-              {"saleYear", s.saleYear},
-              {"grossProceeds", s.grossProceeds},
-              {"salesCommission", s.salesCommission},
-              {"mortgagePayoff", s.mortgagePayoff},
-              {"netProceeds", s.netProceeds},
-              {"costBasis", s.costBasis},
-              {"accumulatedDepreciation", s.accumulatedDepreciation},
-              {"capitalGain", s.capitalGain},
-              {"depreciationRecaptured", s.depreciationRecaptured},
-              {"remainingLtcg", s.remainingLtcg},
-              {"unpaidDebt", s.unpaidDebt}};
-}
-
 Json rentalCashflowJson(const RentalCashflow& c) {
   return Json{{"rentalId", c.rentalId},
               {"description", c.description},

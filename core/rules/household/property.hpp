@@ -10,11 +10,15 @@
 #include <string_view>
 #include <vector>
 
+#include "household/property_results.gen.hpp"
 #include "lib/json.hpp"
 #include "lib/reused_list.hpp"
 #include "lib/schedule.hpp"
 
 namespace vel::engine {
+
+using ::vel::household::HomeSaleRecord;
+using ::vel::household::RentalSaleRecord;
 
 struct BasisAdjustment {
   int64_t year = 0;
@@ -57,22 +61,6 @@ struct HomeSaleInput {
   double exclusionLimit = kSection121SingleLimit;
 };
 
-struct HomeSaleRecord {
-  std::string homeId;
-  std::string description;
-  int64_t saleYear = 0;
-  double grossProceeds = 0;
-  double salesCommission = 0;
-  double mortgagePayoff = 0;
-  double netProceeds = 0;
-  double costBasis = 0;
-  double capitalGain = 0;
-  double excludedUnderSec121 = 0;
-  double taxableGain = 0;
-  // Debt the price did not cover. It does not vanish with the sale: the household
-  // still owes it and pays it from its other money.
-  double unpaidDebt = 0;
-};
 std::optional<HomeSaleRecord> homeSaleForYear(const HomeSaleInput& in, int64_t year);
 
 // ---------------------------------------------------------------------------
@@ -91,21 +79,6 @@ struct RentalSaleInput {
   double mortgagePayoff = 0;
 };
 
-struct RentalSaleRecord {
-  std::string rentalId;
-  std::string description;
-  int64_t saleYear = 0;
-  double grossProceeds = 0;
-  double salesCommission = 0;
-  double mortgagePayoff = 0;
-  double netProceeds = 0;
-  double costBasis = 0;
-  double accumulatedDepreciation = 0;
-  double capitalGain = 0;
-  double depreciationRecaptured = 0;
-  double remainingLtcg = 0;
-  double unpaidDebt = 0;  // as for homes
-};
 std::optional<RentalSaleRecord> rentalSaleForYear(const RentalSaleInput& in, int64_t year);
 
 // The sales of one year. Every home whose sale year it is sells, each with its own
@@ -260,8 +233,6 @@ SaleEvents propertySalesForYear(const PropertyPlan& plan, int64_t year, const Pr
                                 const std::map<std::string, double>& homeDebtById,
                                 const std::map<std::string, double>& rentalMortgageById);
 
-Json homeSaleJson(const HomeSaleRecord& sale);
-Json rentalSaleJson(const RentalSaleRecord& sale);
 Json rentalCashflowJson(const RentalCashflow& cashflow);
 
 }  // namespace vel::engine

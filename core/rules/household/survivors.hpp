@@ -9,11 +9,15 @@
 #include <string_view>
 #include <vector>
 
+#include "household/survivor_results.gen.hpp"
 #include "lib/json.hpp"
 #include "rules/accounts/accounts.hpp"
 #include "rules/household/costs.hpp"
 
 namespace vel::engine {
+
+using ::vel::household::StepUpDetailRow;
+using ::vel::household::SurvivorIncomeRatio;
 
 // ---------------------------------------------------------------------------
 // Survivor years
@@ -49,16 +53,6 @@ struct TaxableAccountAtDeath {
   bool heldInIrrevocableTrust = false;
   double balance = 0;
   std::optional<double> basis;  // the running basis; the balance when there is none
-};
-struct StepUpDetailRow {
-  std::string accountId;
-  std::string description;
-  std::string ownedBy;
-  double fraction = 0;
-  double fmv = 0;
-  double basisBefore = 0;
-  double basisAfter = 0;
-  double delta = 0;
 };
 struct TaxableStepUp {
   std::vector<StepUpDetailRow> perAccountDetail;  // also the new basis of each listed account
@@ -153,9 +147,6 @@ struct SurvivorIncomeRow {
   double survivorBenefitPercent = 0;
   std::optional<double> ssaPia{};
   std::optional<double> ssaClaimAge{};
-};
-struct SurvivorIncomeRatio {
-  std::optional<double> ifPrimaryDies, ifSpouseDies;
 };
 struct SurvivorRatioFacts {
   bool hasSpouse = false;

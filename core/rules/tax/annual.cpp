@@ -102,14 +102,12 @@ void computeTaxesForYear(AnnualTaxInput& in, AnnualTaxResult& out) {
     taxableBasis = std::max(0.0, taxableBasis - sale.basisRecovered);
   }
   if (in.wantTrace && (taxableDraw > 0 || in.taxableBalancePreDraw > 0)) {
-    Json d = Json::object();
-    d["balancePreDraw"] = in.taxableBalancePreDraw;
-    d["basisPreDraw"] = in.taxableBasisPreDraw;
-    d["withdrawn"] = taxableDraw;
-    d["gainFraction"] = taxableDraw > 0 ? drawGain / taxableDraw : 0.0;
-    d["ltcgRealized"] = drawGain;
-    d["basisPostDraw"] = taxableBasis;
-    out.taxableBucketDetail = std::move(d);
+    out.trace.taxableBucketDetail = TaxableBucketDetail{in.taxableBalancePreDraw,
+                                                        in.taxableBasisPreDraw,
+                                                        taxableDraw,
+                                                        taxableDraw > 0 ? drawGain / taxableDraw : 0.0,
+                                                        drawGain,
+                                                        taxableBasis};
   }
 
   // 3. Annuity draw, earnings first.
@@ -122,13 +120,8 @@ void computeTaxesForYear(AnnualTaxInput& in, AnnualTaxResult& out) {
     annuityBasis = std::max(0.0, annuityBasis - (annuityDraw - annuityOrdinary));
   }
   if (in.wantTrace && (annuityDraw > 0 || in.annuityBalancePreDraw > 0)) {
-    Json d = Json::object();
-    d["balancePreDraw"] = in.annuityBalancePreDraw;
-    d["basisPreDraw"] = in.annuityBasisPreDraw;
-    d["withdrawn"] = annuityDraw;
-    d["ordinaryRealized"] = annuityOrdinary;
-    d["basisPostDraw"] = annuityBasis;
-    out.annuityBucketDetail = std::move(d);
+    out.trace.annuityBucketDetail = AnnuityBucketDetail{in.annuityBalancePreDraw, in.annuityBasisPreDraw, annuityDraw,
+                                                        annuityOrdinary, annuityBasis};
   }
 
   // 4. After-tax IRA contributions come back tax-free pro rata.
@@ -141,13 +134,8 @@ void computeTaxesForYear(AnnualTaxInput& in, AnnualTaxResult& out) {
     iraBasis -= iraReturned;
   }
   if (in.wantTrace && (iraDraw > 0 || iraBalance > 0)) {
-    Json d = Json::object();
-    d["balancePreDraw"] = iraBalance;
-    d["basisPreDraw"] = iraBalance > 0 ? std::min(iraBasisBefore, iraBalance) : 0.0;
-    d["withdrawn"] = iraDraw;
-    d["basisRecovered"] = iraReturned;
-    d["basisPostDraw"] = iraBasis;
-    out.iraBasisDetail = std::move(d);
+    out.trace.iraBasisDetail = IraBasisDetail{iraBalance, iraBalance > 0 ? std::min(iraBasisBefore, iraBalance) : 0.0,
+                                              iraDraw, iraReturned, iraBasis};
   }
 
   // 5-6. Qualified charitable distribution and the ordinary withdrawals left.
@@ -216,15 +204,8 @@ void computeTaxesForYear(AnnualTaxInput& in, AnnualTaxResult& out) {
   const double offsetRate = tlh ? in.settings.assumedOffsetRate : 0;
   const double netGains = tlh ? std::max(0.0, grossGains * (1 - offsetRate)) : grossGains;
   if (in.wantTrace && (giftedGains > 0 || harvested > 0 || tlh)) {
-    Json d = Json::object();
-    d["giftedLtcg"] = giftedGains;
-    d["harvestedGain"] = harvested;
-    d["grossLtcg"] = grossGains;
-    d["tlhEnabled"] = tlh;
-    d["tlhOrdinaryOffset"] = lossOffset;
-    d["tlhAssumedOffsetRate"] = offsetRate;
-    d["netLtcgAfterTlh"] = netGains;
-    out.ltcgAdjustmentsDetail = std::move(d);
+    out.trace.ltcgAdjustmentsDetail =
+        LtcgAdjustmentsDetail{giftedGains, harvested, grossGains, tlh, lossOffset, offsetRate, netGains};
   }
 
   // 10. Final taxable Social Security, on net gains and recapture.
@@ -236,17 +217,19 @@ void computeTaxesForYear(AnnualTaxInput& in, AnnualTaxResult& out) {
   const double provisional = provisionalIncome(ss);
   const double ssExcessOverBase = std::max(0.0, provisional - thresholds.base);
   if (in.wantTrace && ss.totalSsBenefits > 0) {
-    Json d = Json::object();
-    d["totalGrossSs"] = ss.totalSsBenefits;
-    d["agiExcludingSs"] = ss.agiExcludingSs;
-    d["taxExemptInterest"] = ss.taxExemptInterest;
-    d["provisionalIncome"] = provisional;
-    d["baseThreshold"] = thresholds.base;
-    d["upperThreshold"] = thresholds.upper;
-    if (noThresholds) d["tier"] = provisional >= ss.totalSsBenefits ? "max" : "partial";
-    else d["tier"] = provisional <= thresholds.base ? "none" : provisional <= thresholds.upper ? "partial" : "max";
-    d["taxableAmount"] = taxableSs;
-    out.ssTaxability = std::move(d);
+    using Tier = SsTaxabilityTier;
+    const Tier tier = noThresholds                     ? (provisional >= ss.totalSsBenefits ? Tier::max : Tier::partial)
+                      : provisional <= thresholds.base ? Tier::none
+                      : provisional <= thresholds.upper ? Tier::partial
+                                                        : Tier::max;
+    out.trace.ssTaxability = SsTaxability{ss.totalSsBenefits,
+                                          ss.agiExcludingSs,
+                                          ss.taxExemptInterest,
+                                          provisional,
+                                          thresholds.base,
+                                          thresholds.upper,
+                                          tier,
+                                          taxableSs};
   }
 
   // 11. The state's view of the year's income.
@@ -317,18 +300,16 @@ void computeTaxesForYear(AnnualTaxInput& in, AnnualTaxResult& out) {
   const double seniorFull = seniorBonusPerPerson(status, schedule);
   const double add65 = valueOr(schedule.additionalStandardDeductionAge65, 0.0);
   if (in.wantTrace) {
-    Json d = Json::object();
-    d["sourceYear"] = in.federalSourceYear;
-    d["targetYear"] = in.year;
-    d["inflationRate"] = in.planInflRate;
-    d["baseStandardDeduction"] = schedule.standardDeduction;
-    d["additionalStandardDeductionAge65PerPerson"] = add65;
-    d["seniorBonusDeductionPerPerson"] = seniorFull;
-    d["seniorBonusPhaseOutReductionPerPerson"] = seniorFull - ord.effectiveSeniorBonusPerPerson;
-    d["numAge65Plus"] = in.numAge65Plus;
-    d["totalStandardDeduction"] =
-        schedule.standardDeduction + in.numAge65Plus * (add65 + ord.effectiveSeniorBonusPerPerson);
-    out.federalProjection = std::move(d);
+    out.trace.federalProjection =
+        FederalProjection{in.federalSourceYear,
+                          in.year,
+                          in.planInflRate,
+                          schedule.standardDeduction,
+                          add65,
+                          seniorFull,
+                          seniorFull - ord.effectiveSeniorBonusPerPerson,
+                          in.numAge65Plus,
+                          schedule.standardDeduction + in.numAge65Plus * (add65 + ord.effectiveSeniorBonusPerPerson)};
   }
 
   // 14-16. Gains on top of ordinary income; the unused deduction shelters gains first.
@@ -438,98 +419,54 @@ void computeTaxesForYear(AnnualTaxInput& in, AnnualTaxResult& out) {
   out.iraBasis = iraBasis;
 
   if (in.wantTrace) {
-    Json d = Json::object();
-    d["filingStatus"] = std::string(toString(status));
-    Json fed = Json::object();
-    fed["ordinaryAgi"] = ordinaryAgi;
-    fed["deductionUsed"] = ord.federalDeductionUsed;
-    fed["deductionKind"] = ord.federalDeductionKind;
-    fed["taxableIncome"] = ord.federalTaxableIncome;
-    fed["rows"] = bracketRowsToJson(bracketBreakdown(ord.federalTaxableIncome, schedule.brackets));
-    fed["bracketTax"] = ord.federalTax;
-    fed["alternativeMinimumTax"] = amt.amt;
-    fed["nonrefundableCredits"] = toOrdinary;
-    fed["refundableCredits"] = refundable;
-    fed["ordinaryTax"] = t.ordinaryIncomeTaxFederal;
-    d["federal"] = std::move(fed);
-    Json lt = Json::object();
-    lt["ordinaryTaxableIncome"] = ord.federalTaxableIncome;
-    lt["grossAmount"] = netGains;
-    lt["unusedDeductionApplied"] = std::min(std::max(0.0, netGains), ord.federalUnusedDeduction);
-    lt["amount"] = taxedGains;
-    lt["rows"] = bracketRowsToJson(
-        stackedBracketBreakdown(ord.federalTaxableIncome, taxedGains, ltcgBracketsFor(federal, status)));
-    lt["federalTax"] = ltcgTax;
-    lt["creditsApplied"] = toGains;
-    d["ltcg"] = std::move(lt);
-    Json rc = Json::object();
-    rc["base"] = std::max(0.0, recapture);
-    rc["marginalOrdinaryRate"] = rr.marginalOrdinaryRate;
-    rc["rate"] = rr.rate;
-    rc["tax"] = recaptureTaxAmount;
-    rc["creditsApplied"] = toRecapture;
-    d["recapture"] = std::move(rc);
-    Json ni = Json::object();
-    ni["magi"] = agi;
-    ni["threshold"] = niit.threshold;
-    ni["excessMagi"] = niit.excessMagi;
-    ni["netInvestmentIncome"] = std::max(0.0, netGains + in.taxableRentalIncome);
-    ni["taxableBase"] = niit.taxableBase;
-    ni["rate"] = kNiitRate;
-    ni["tax"] = niit.tax;
-    d["niit"] = std::move(ni);
-    Json s = Json::object();
-    s["code"] = settings.state;
-    s["name"] = st.name.empty() ? settings.state : st.name;
-    s["hasIncomeTax"] = st.hasIncomeTax;
-    s["adjustedGross"] = ord.stateAdjustedGross;
-    s["deductionTotal"] = ord.stateDeductionTotal;
-    s["federalTaxDeduction"] = state.federalTaxDeduction;
-    s["taxableIncome"] = state.taxableIncome;
-    s["rows"] = st.hasIncomeTax
-                    ? bracketRowsToJson(bracketBreakdown(state.taxableIncome, stateScheduleFor(st, status).brackets))
-                    : Json::array();
-    s["bracketTax"] = state.bracketTax;
-    s["otherAdjustments"] = state.benefitRecapture + state.addOn;
-    s["credits"] = state.creditsAppliedToOrdinary + state.refundableCredits;
-    s["ordinaryTax"] = state.ordinaryIncomeTaxState;
-    s["taxableGains"] = state.taxableGains;
-    s["ltcgTax"] = state.gainsTaxAfterCredits;
-    d["state"] = std::move(s);
-    Json local = Json::object();
-    local["taxableIncome"] = ord.federalTaxableIncome;
-    auto localJson = [](const std::optional<LocalTax>& l, double tax) -> Json {
-      if (!l) return nullptr;
-      Json o = Json::object();
-      o["name"] = l->name;
-      o["flatRate"] = l->brackets.empty() ? Json(l->flatRate) : Json(nullptr);
-      o["tax"] = tax;
-      return o;
+    TaxDetail& d = out.trace.taxDetail.emplace();
+    d.filingStatus = status;
+    d.federal = FederalTaxDetail{ordinaryAgi,
+                                 ord.federalDeductionUsed,
+                                 ord.federalDeductionKind,
+                                 ord.federalTaxableIncome,
+                                 bracketBreakdown(ord.federalTaxableIncome, schedule.brackets),
+                                 ord.federalTax,
+                                 amt.amt,
+                                 toOrdinary,
+                                 refundable,
+                                 t.ordinaryIncomeTaxFederal};
+    d.ltcg =
+        LtcgTaxDetail{ord.federalTaxableIncome,
+                      netGains,
+                      std::min(std::max(0.0, netGains), ord.federalUnusedDeduction),
+                      taxedGains,
+                      stackedBracketBreakdown(ord.federalTaxableIncome, taxedGains, ltcgBracketsFor(federal, status)),
+                      ltcgTax,
+                      toGains};
+    d.recapture =
+        RecaptureTaxDetail{std::max(0.0, recapture), rr.marginalOrdinaryRate, rr.rate, recaptureTaxAmount, toRecapture};
+    d.niit = NiitDetail{
+        agi,       niit.threshold, niit.excessMagi, std::max(0.0, netGains + in.taxableRentalIncome), niit.taxableBase,
+        kNiitRate, niit.tax};
+    StateTaxDetail& s = d.state;
+    s.code = settings.state;
+    s.name = st.name.empty() ? settings.state : st.name;
+    s.hasIncomeTax = st.hasIncomeTax;
+    s.adjustedGross = ord.stateAdjustedGross;
+    s.deductionTotal = ord.stateDeductionTotal;
+    s.federalTaxDeduction = state.federalTaxDeduction;
+    s.taxableIncome = state.taxableIncome;
+    if (st.hasIncomeTax) s.rows = bracketBreakdown(state.taxableIncome, stateScheduleFor(st, status).brackets);
+    s.bracketTax = state.bracketTax;
+    s.otherAdjustments = state.benefitRecapture + state.addOn;
+    s.credits = state.creditsAppliedToOrdinary + state.refundableCredits;
+    s.ordinaryTax = state.ordinaryIncomeTaxState;
+    s.taxableGains = state.taxableGains;
+    s.ltcgTax = state.gainsTaxAfterCredits;
+    d.local.taxableIncome = ord.federalTaxableIncome;
+    auto localLine = [](const std::optional<LocalTax>& l, double tax) -> std::optional<LocalTaxLine> {
+      if (!l) return std::nullopt;
+      return LocalTaxLine{l->name, l->brackets.empty() ? std::optional<double>(l->flatRate) : std::nullopt, tax};
     };
-    local["county"] = localJson(settings.county, ord.countyTax);
-    local["city"] = localJson(settings.city, ord.cityTax);
-    d["local"] = std::move(local);
-    out.taxDetail = std::move(d);
+    d.local.county = localLine(settings.county, ord.countyTax);
+    d.local.city = localLine(settings.city, ord.cityTax);
   }
-}
-
-Json toJson(const YearTax& t) {
-  Json o = Json::object();
-  o["ordinaryIncomeTaxFederal"] = t.ordinaryIncomeTaxFederal;
-  o["ordinaryIncomeTaxState"] = t.ordinaryIncomeTaxState;
-  o["countyTax"] = t.countyTax;
-  o["cityTax"] = t.cityTax;
-  o["longTermCapitalGainsTax"] = t.longTermCapitalGainsTax;
-  o["homeSaleCapitalGainsTax"] = t.homeSaleCapitalGainsTax;
-  o["depreciationRecaptureTax"] = t.depreciationRecaptureTax;
-  if (t.federalCredits > 0) o["federalCredits"] = t.federalCredits;
-  if (t.alternativeMinimumTax > 0) o["alternativeMinimumTax"] = t.alternativeMinimumTax;
-  if (t.minimumTaxCreditUsed > 0) o["minimumTaxCreditUsed"] = t.minimumTaxCreditUsed;
-  o["netInvestmentIncomeTax"] = t.netInvestmentIncomeTax;
-  o["earlyWithdrawalPenalty"] = t.earlyWithdrawalPenalty;
-  o["ssTaxableAmount"] = t.ssTaxableAmount;
-  o["total"] = t.total;
-  return o;
 }
 
 Json toJson(const AnnualTaxResult& r) {
@@ -542,13 +479,14 @@ Json toJson(const AnnualTaxResult& r) {
   o["annuityBasis"] = r.annuityBasis;
   o["iraBasis"] = r.iraBasis;
   o["minimumTaxCreditCarryforward"] = r.minimumTaxCreditCarryforward;
-  o["federalProjection"] = r.federalProjection;
-  o["taxDetail"] = r.taxDetail;
-  if (r.taxableBucketDetail) o["taxableBucketDetail"] = *r.taxableBucketDetail;
-  if (r.annuityBucketDetail) o["annuityBucketDetail"] = *r.annuityBucketDetail;
-  if (r.iraBasisDetail) o["iraBasisDetail"] = *r.iraBasisDetail;
-  if (r.ssTaxability) o["ssTaxability"] = *r.ssTaxability;
-  if (r.ltcgAdjustmentsDetail) o["ltcgAdjustmentsDetail"] = *r.ltcgAdjustmentsDetail;
+  const TaxTrace& trace = r.trace;
+  o["federalProjection"] = trace.federalProjection ? toJson(*trace.federalProjection) : Json(nullptr);
+  o["taxDetail"] = trace.taxDetail ? toJson(*trace.taxDetail) : Json(nullptr);
+  if (trace.taxableBucketDetail) o["taxableBucketDetail"] = toJson(*trace.taxableBucketDetail);
+  if (trace.annuityBucketDetail) o["annuityBucketDetail"] = toJson(*trace.annuityBucketDetail);
+  if (trace.iraBasisDetail) o["iraBasisDetail"] = toJson(*trace.iraBasisDetail);
+  if (trace.ssTaxability) o["ssTaxability"] = toJson(*trace.ssTaxability);
+  if (trace.ltcgAdjustmentsDetail) o["ltcgAdjustmentsDetail"] = toJson(*trace.ltcgAdjustmentsDetail);
   return o;
 }
 

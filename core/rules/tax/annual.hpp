@@ -13,6 +13,7 @@
 #include "rules/tax/amt_credits.hpp"
 #include "rules/tax/federal.hpp"
 #include "rules/tax/tax_inputs.hpp"
+#include "tax/results.gen.hpp"
 
 namespace vel::tax {
 
@@ -128,23 +129,8 @@ struct AnnualTaxInput {
   } scratch;
 };
 
-struct YearTax {
-  double ordinaryIncomeTaxFederal = 0;
-  double ordinaryIncomeTaxState = 0;
-  double countyTax = 0;
-  double cityTax = 0;
-  double longTermCapitalGainsTax = 0;
-  double homeSaleCapitalGainsTax = 0;
-  double depreciationRecaptureTax = 0;
-  double federalCredits = 0;         // shown only when positive
-  double alternativeMinimumTax = 0;  // shown only when positive
-  double minimumTaxCreditUsed = 0;   // shown only when positive
-  double netInvestmentIncomeTax = 0;
-  double earlyWithdrawalPenalty = 0;
-  double ssTaxableAmount = 0;
-  double total = 0;
-};
-Json toJson(const YearTax& t);
+// YearTax (the year's taxes) and TaxTrace (the records that show the working) are
+// generated from core/rules/tax/schema/results.yaml.
 
 struct AnnualTaxResult {
   YearTax tax;
@@ -155,13 +141,8 @@ struct AnnualTaxResult {
   double annuityBasis = 0;
   double iraBasis = 0;
   double minimumTaxCreditCarryforward = 0;
-  Json federalProjection;
-  Json taxDetail;
-  std::optional<Json> taxableBucketDetail;
-  std::optional<Json> annuityBucketDetail;
-  std::optional<Json> iraBasisDetail;
-  std::optional<Json> ssTaxability;
-  std::optional<Json> ltcgAdjustmentsDetail;
+  // Only when the input asks for them (wantTrace).
+  TaxTrace trace;
 };
 Json toJson(const AnnualTaxResult& r);
 

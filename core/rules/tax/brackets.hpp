@@ -6,6 +6,7 @@
 
 #include "lib/text.hpp"
 #include "rules/tax/tax_inputs.hpp"
+#include "tax/results.gen.hpp"
 
 namespace vel::tax {
 
@@ -16,14 +17,8 @@ inline double bracketTop(const TaxBracket& b) { return b.max ? *b.max : kInfinit
 // Tax on a non-negative taxable income; a negative income is an error.
 double taxFromBrackets(double taxableIncome, const Brackets& brackets);
 
-struct BracketRow {
-  double rate = 0;
-  double from = 0;
-  std::optional<double> to;  // null for an open top bracket
-  double amount = 0;
-  double tax = 0;
-};
-
+// BracketRow (one bracket's share of an amount) is generated from
+// core/rules/tax/schema/results.yaml.
 std::vector<BracketRow> bracketBreakdown(double income, const Brackets& brackets);
 std::vector<BracketRow> stackedBracketBreakdown(double base, double amount, const Brackets& brackets);
 Json bracketRowsToJson(const std::vector<BracketRow>& rows);

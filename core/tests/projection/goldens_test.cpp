@@ -255,7 +255,8 @@ TEST(GoldenProjection, RiskBasedRailsWithAnExplicitSurface) {
   engine::SimulateOptions options;
   options.currentYear = 2026;
   options.riskSurface = &surface;
-  const Json r = engine::simulationResultJson(engine::simulate(engine::compilePlan(fixture["plan"]), options));
+  const Json r =
+      parseJsonText(engine::simulationResultText(engine::simulate(engine::compilePlan(fixture["plan"]), options)));
   const Json& rows = r["yearResults"];
   ASSERT_EQ(rows.size(), 20u);
   auto note = [&](std::size_t k) { return rows[k]["spendingPolicy"]["note"].get<std::string>(); };

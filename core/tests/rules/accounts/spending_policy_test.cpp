@@ -6,7 +6,7 @@ namespace vel::engine {
 namespace {
 
 using Kind = SpendingPolicySettings::Kind;
-using Fired = GuardrailState::Fired;
+using Fired = GuardrailFired;
 
 PolicyPlanFacts facts(int64_t start = 2030, int64_t horizon = 30, int persons = 1, double inflation = 0.0) {
   PolicyPlanFacts f;

@@ -115,8 +115,8 @@ TEST(AnnualTax, SingleRetireeInATaxFreeState) {
   EXPECT_NEAR(r.tax.total, 5302, 1e-9);
   EXPECT_NEAR(r.magi, 70400, 1e-9);
   EXPECT_NEAR(h.magiByYear.at(2026), 70400, 1e-9);
-  EXPECT_EQ(r.taxDetail["state"]["hasIncomeTax"], false);
-  EXPECT_EQ(r.taxDetail["federal"]["deductionUsed"].get<double>(), 24150);
+  EXPECT_EQ(r.trace.taxDetail->state.hasIncomeTax, false);
+  EXPECT_EQ(r.trace.taxDetail->federal.deductionUsed, 24150);
 }
 
 TEST(AnnualTax, JointRetireesInPennsylvania) {
@@ -146,7 +146,7 @@ TEST(AnnualTax, JointRetireesInPennsylvania) {
   EXPECT_NEAR(r.tax.ordinaryIncomeTaxState, 0, 1e-9);
   EXPECT_EQ(r.tax.netInvestmentIncomeTax, 0);
   EXPECT_NEAR(r.tax.total, 10940 + 960 + 307, 1e-9);
-  EXPECT_NEAR(r.taxDetail["state"]["taxableGains"].get<double>(), 10000, 1e-9);
+  EXPECT_NEAR(r.trace.taxDetail->state.taxableGains, 10000, 1e-9);
 }
 
 TEST(AnnualTax, SeparateFilerInIllinoisWithTheLossOffset) {
@@ -165,8 +165,8 @@ TEST(AnnualTax, SeparateFilerInIllinoisWithTheLossOffset) {
   EXPECT_NEAR(r.taxableIncome, 62400, 1e-9);
   EXPECT_NEAR(r.tax.ordinaryIncomeTaxFederal, 8440, 1e-9);
   EXPECT_NEAR(r.tax.ordinaryIncomeTaxState, 3740.9625, 1e-9);
-  ASSERT_TRUE(r.ltcgAdjustmentsDetail.has_value());
-  EXPECT_EQ((*r.ltcgAdjustmentsDetail)["tlhOrdinaryOffset"].get<double>(), 1500);
+  ASSERT_TRUE(r.trace.ltcgAdjustmentsDetail.has_value());
+  EXPECT_EQ(r.trace.ltcgAdjustmentsDetail->tlhOrdinaryOffset, 1500);
   EXPECT_EQ(capitalLossOrdinaryOffset(FilingStatus::Single), 3000);
   EXPECT_EQ(capitalLossOrdinaryOffset(FilingStatus::MarriedFilingJointly), 3000);
 }
@@ -223,7 +223,7 @@ TEST(AnnualTax, QualifiedCharitableDistributionNeedsAgeSeventyOne) {
     in.income.totalOrdinaryTaxable = 40000;
     const AnnualTaxResult r = computeTaxesForYear(in);
     const double ordinary = age >= 71 ? 40000 : 50000;
-    EXPECT_NEAR(r.taxDetail["federal"]["ordinaryAgi"].get<double>(), ordinary, 1e-9) << age;
+    EXPECT_NEAR(r.trace.taxDetail->federal.ordinaryAgi, ordinary, 1e-9) << age;
   }
 }
 
@@ -235,8 +235,8 @@ TEST(AnnualTax, TaxableDrawRealizesGainsAndLowersBasis) {
   in.taxableBalancePreDraw = 200000;
   in.taxableBasisPreDraw = 100000;
   const AnnualTaxResult r = computeTaxesForYear(in);
-  ASSERT_TRUE(r.taxableBucketDetail.has_value());
-  EXPECT_NEAR((*r.taxableBucketDetail)["ltcgRealized"].get<double>(), 10000, 1e-9);
+  ASSERT_TRUE(r.trace.taxableBucketDetail.has_value());
+  EXPECT_NEAR(r.trace.taxableBucketDetail->ltcgRealized, 10000, 1e-9);
   EXPECT_NEAR(r.taxableCostBasis, 90000, 1e-9);
   EXPECT_NEAR(h.balances[0], 180000, 1e-9);
   EXPECT_TRUE(std::isfinite(r.tax.total));
