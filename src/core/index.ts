@@ -3,6 +3,7 @@
 //
 // The module is built by the wasm configuration and copied into src/core/wasm/ by
 // the build (see the Makefile); it is not kept in the repository.
+import type { CoreFunctions } from './generated/functions';
 import createVelCore from './wasm/velcore.mjs';
 import wasmUrl from './wasm/velcore.wasm?url';
 
@@ -38,6 +39,11 @@ export class VelCore {
     const reply = JSON.parse(text) as { ok: boolean; value?: T; error?: string };
     if (!reply.ok) throw new CoreError(reply.error ?? 'The core failed.');
     return reply.value as T;
+  }
+
+  /** Calls a core function whose arguments and result the core's schemas declare. */
+  fn<K extends keyof CoreFunctions>(name: K, args: CoreFunctions[K]['args']): CoreFunctions[K]['result'] {
+    return this.call<CoreFunctions[K]['result']>(name, args);
   }
 
   /** The raw envelope text, as the core wrote it. */
