@@ -57,6 +57,25 @@ void ProjectCouple40Years(benchmark::State& state) {
 }
 BENCHMARK(ProjectCouple40Years)->Unit(benchmark::kMicrosecond);
 
+// The same with every step's records kept, as the boundary's callers get them by
+// default: the projection part of SimulateCallCouple40Years.
+void ProjectTracedCouple40Years(benchmark::State& state) {
+  const vel::engine::EnginePlan plan = vel::engine::compilePlan(couplePlan());
+  auto opt = options();
+  opt.trace = true;
+  measure(state, [&] { benchmark::DoNotOptimize(vel::engine::simulate(plan, opt)); });
+}
+BENCHMARK(ProjectTracedCouple40Years)->Unit(benchmark::kMicrosecond);
+
+// Writing that traced result as the boundary's JSON text.
+void WriteResultCouple40Years(benchmark::State& state) {
+  auto opt = options();
+  opt.trace = true;
+  const vel::engine::SimulationResult result = vel::engine::simulate(vel::engine::compilePlan(couplePlan()), opt);
+  measure(state, [&] { benchmark::DoNotOptimize(vel::engine::simulationResultText(result)); });
+}
+BENCHMARK(WriteResultCouple40Years)->Unit(benchmark::kMicrosecond);
+
 void CompileAndProjectCouple40Years(benchmark::State& state) {
   const vel::Json json = couplePlan();
   const auto opt = options();
