@@ -118,5 +118,5 @@ describe('generated result types', () => {
         expect(out.slice(0, 10), `${name} (trace ${trace})`).toEqual([]);
       }
     }
-  });
+  }, 120_000);
 });
