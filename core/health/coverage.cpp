@@ -44,7 +44,7 @@ std::optional<GuaranteedCoverage> guaranteedIncomeCoverage(const plan::Plan& pla
   for (const engine::YearResult& y : result.yearResults) {
     CoverageRow row;
     row.year = y.year;
-    row.age = y.agePrimary;
+    row.age = y.ages.primary;
     const double va = in(y.income, IncomeCategory::vaBenefit);
     row.guaranteed = in(y.income, IncomeCategory::socialSecurity) + in(y.income, IncomeCategory::pension) +
                      in(y.income, IncomeCategory::annuity) + va;

@@ -20,9 +20,9 @@ void income(engine::YearResult& y, IncomeCategory c, double amount) {
 engine::YearResult year(int64_t y, int64_t age) {
   engine::YearResult r;
   r.year = y;
-  r.agePrimary = age;
+  r.ages.primary = age;
   r.budget = 30000;
-  r.trace.lineItemTotal = 30000;
+  r.trace.budgetDetail.lineItemTotal = 30000;
   income(r, IncomeCategory::socialSecurity, 12000);
   income(r, IncomeCategory::pension, 6000);
   income(r, IncomeCategory::vaBenefit, 3000);
@@ -64,7 +64,7 @@ TEST(GuaranteedCoverage, EdgeCases) {
   engine::YearResult va;
   va.year = 2026;
   va.budget = 10000;
-  va.trace.lineItemTotal = 10000;
+  va.trace.budgetDetail.lineItemTotal = 10000;
   income(va, IncomeCategory::vaBenefit, 5000);
   va.tax.total = 4000;
   engine::YearResult tied = va;
