@@ -46,7 +46,8 @@ function mismatches(value: unknown, shape: Shape, path: string, out: string[]): 
     return;
   }
   if ('literal' in shape) {
-    if (value !== shape.literal) out.push(`${path}: ${JSON.stringify(value)}, declared ${JSON.stringify(shape.literal)}`);
+    if (value !== shape.literal)
+      out.push(`${path}: ${JSON.stringify(value)}, declared ${JSON.stringify(shape.literal)}`);
     return;
   }
   if ('enum' in shape) {
@@ -106,7 +107,9 @@ describe('generated result types', () => {
       name: `example ${meta.id}`,
       plan: buildExamplePlan(core, meta.id, NOW),
     }));
-    for (const f of readdirSync(fixtureDir).filter((f) => f.endsWith('.json')).sort())
+    for (const f of readdirSync(fixtureDir)
+      .filter((f) => f.endsWith('.json'))
+      .sort())
       plans.push({ name: `fixture ${f}`, plan: JSON.parse(readFileSync(new URL(f, fixtureDir), 'utf8')) });
     expect(plans.length).toBeGreaterThan(10);
     for (const { name, plan } of plans) {
