@@ -87,6 +87,14 @@ std::string simulateArgsText(const vel::Json& plan) {
   return vel::toJsonText(vel::Json{{"plan", plan}, {"options", {{"currentYear", kCurrentYear}}}}, 0);
 }
 
+// Reading the arguments as the boundary does: the text parsed, the plan record filled
+// and compiled; the part of SimulateCallCouple40Years before the projection.
+void ReadArgumentsCouple40Years(benchmark::State& state) {
+  const std::string args = simulateArgsText(couplePlan());
+  measure(state, [&] { benchmark::DoNotOptimize(vel::engine::compilePlan(vel::parseJsonText(args).at("plan"))); });
+}
+BENCHMARK(ReadArgumentsCouple40Years)->Unit(benchmark::kMicrosecond);
+
 // The whole call as the page makes it: parse, compile, project, write the result.
 void SimulateCallCouple40Years(benchmark::State& state) {
   const std::string args = simulateArgsText(couplePlan());

@@ -35,6 +35,37 @@ double microsecondsPerProjection(const vel::engine::EnginePlan& plan) {
   return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / runs;
 }
 
+// Microseconds per run of `body`, timed as above.
+template <class Body>
+double microsecondsPer(Body&& body) {
+  for (int i = 0; i < 30; ++i) body();
+  const auto start = std::chrono::steady_clock::now();
+  int runs = 0;
+  do {
+    body();
+    ++runs;
+  } while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(700));
+  return std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count() / runs;
+}
+
+// The parts of a boundary call in wasm, as bench_engine_simulate times them natively
+// (ReadArgumentsCouple40Years, ProjectTracedCouple40Years, WriteResultCouple40Years).
+void boundaryParts(const std::string& planText) {
+  const std::string args = "{\"plan\":" + planText + ",\"options\":{\"currentYear\":2026}}";
+  std::printf("wasm reading the arguments, 40-year couple: %.1f µs\n",
+              microsecondsPer([&] { vel::engine::compilePlan(vel::parseJsonText(args).at("plan")); }));
+  const auto plan = vel::engine::compilePlan(vel::parseJsonText(planText));
+  vel::engine::SimulateOptions options;
+  options.currentYear = 2026;
+  options.validateInput = false;
+  options.trace = true;
+  std::printf("wasm traced projection, 40-year couple: %.1f µs\n",
+              microsecondsPer([&] { vel::engine::simulate(plan, options); }));
+  const auto result = vel::engine::simulate(plan, options);
+  std::printf("wasm writing the result, 40-year couple: %.1f µs\n",
+              microsecondsPer([&] { vel::engine::simulationResultText(result); }));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -44,6 +75,7 @@ int main(int argc, char** argv) {
     text << in.rdbuf();
     const auto plan = vel::engine::compilePlan(vel::parseJsonText(text.str()));
     std::printf("wasm projection, 40-year couple: %.1f µs\n", microsecondsPerProjection(plan));
+    boundaryParts(text.str());
   }
   for (const auto& meta : vel::plan::examplePlanMetas()) {
     const std::string id = meta["id"];

@@ -25,7 +25,7 @@ std::optional<int64_t> optYear(const Json& v) {
   return v.is_number() ? std::optional<int64_t>(static_cast<int64_t>(v.get<double>())) : std::nullopt;
 }
 
-std::string simulateText(const Json& args) {
+void simulateText(const Json& args, std::string& out) {
   const Json& planJson = arg(args, "plan");
   const Json& opts = arg(args, "options");
   const bool validate = !(arg(opts, "validateInput").is_boolean() && !arg(opts, "validateInput").get<bool>());
@@ -48,7 +48,7 @@ std::string simulateText(const Json& args) {
   // passes riskSurface: null (none).
   const bool noSurface = opts.is_object() && opts.contains("riskSurface") && opts.at("riskSurface").is_null();
   if (!noSurface) risk::attachProjectionRisk(options, plan, risk::builtInProjectionRisk());
-  return simulationResultText(simulate(plan, options));
+  appendSimulationResultText(out, simulate(plan, options));
 }
 
 Json firstSimulatedYearJson(const Json& args) {

@@ -40,7 +40,11 @@ std::vector<std::string> functionNames() {
 }
 
 Json callValue(std::string_view name, const Json& args) {
-  if (auto text = textTable().find(name); text != textTable().end()) return parseJsonText(text->second(args));
+  if (auto text = textTable().find(name); text != textTable().end()) {
+    std::string out;
+    text->second(args, out);
+    return parseJsonText(out);
+  }
   auto it = table().find(name);
   if (it == table().end()) throw Error("There is no core function named \"" + std::string(name) + "\".");
   return it->second(args);
@@ -52,7 +56,7 @@ std::string call(std::string_view name, std::string_view argsText) {
     Json args = argsText.empty() ? Json::object() : parseJsonText(argsText);
     if (auto text = textTable().find(name); text != textTable().end()) {
       std::string out = "{\"ok\":true,\"value\":";
-      out += text->second(args);
+      text->second(args, out);
       out += '}';
       return out;
     }

@@ -16,7 +16,9 @@ bool registerFunction(std::string_view name, Function fn);
 
 // A function whose result is written as JSON text straight from typed records, with
 // no JSON value in between (the projection's result is large and asked for often).
-using TextFunction = std::string (*)(const Json& args);
+// It appends its text to `out`, so that the boundary writes its envelope around the
+// text in the same string instead of copying it.
+using TextFunction = void (*)(const Json& args, std::string& out);
 
 bool registerTextFunction(std::string_view name, TextFunction fn);
 

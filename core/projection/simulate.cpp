@@ -2029,10 +2029,16 @@ SimulationResult simulate(const EnginePlan& original, const SimulateOptions& opt
 
 std::string simulationResultText(const SimulationResult& r) {
   std::string out;
-  // Some 3 KB a year without the trace, nearer 10 KB with it.
-  out.reserve(1024 + r.yearResults.size() * 8192);
-  projection::writeJson(out, r);
+  appendSimulationResultText(out, r);
   return out;
+}
+
+void appendSimulationResultText(std::string& out, const SimulationResult& r) {
+  // Some 3 KB a year without the trace, 10 to 15 KB with it. Room for the most is
+  // taken at once: growing the text as it is written would copy it each time, and
+  // room never written costs no memory.
+  out.reserve(out.size() + 1024 + r.yearResults.size() * 16384);
+  projection::writeJson(out, r);
 }
 
 }  // namespace vel::engine

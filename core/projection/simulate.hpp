@@ -84,5 +84,7 @@ double projectTrailingDraw(double amount, double growth, int window);
 
 // The result as JSON text, written straight from the records.
 std::string simulationResultText(const SimulationResult& r);
+// The same text appended to `out`.
+void appendSimulationResultText(std::string& out, const SimulationResult& r);
 
 }  // namespace vel::engine
