@@ -36,7 +36,7 @@ std::vector<CohortPolicyYear> policyYears(const engine::SimulationResult& result
       if (const auto& g = y.spendingPolicy->guardrails) {
         p.plannedSpend = engine::totalPlannedSpend(*g);
         p.scheduledSpend = g->scheduledSpend.value_or(0);
-        using Fired = engine::GuardrailState::Fired;
+        using Fired = accounts::GuardrailFired;
         if (g->fired == Fired::preservation) p.fired = "preservation";
         if (g->fired == Fired::prosperity) p.fired = "prosperity";
         p.inflationRate = g->inflationRate;

@@ -97,7 +97,7 @@ std::vector<MonteCarloPathOutcome> runMonteCarloPathRange(const plan::Plan& plan
         o.frozenByYear.push_back(0);
         continue;
       }
-      using Fired = engine::GuardrailState::Fired;
+      using Fired = accounts::GuardrailFired;
       o.railByYear.push_back(rails->fired == Fired::preservation ? kPreservation
                              : rails->fired == Fired::prosperity ? kProsperity
                                                                  : kNotFired);
