@@ -5,6 +5,8 @@ import {
   buildBudgetCatalog,
   categoryChoices,
   compactDollars,
+  creditCardGroups,
+  creditCardOrder,
   filterCatalog,
   fullCategoryOrder,
   isCategoryCollapsed,
@@ -163,4 +165,18 @@ describe('amount forms', () => {
     [48000, '$48K'],
     [1_250_000, '$1.25M'],
   ])('%d → %s', (v, text) => expect(compactDollars(v)).toBe(text));
+});
+
+describe('credit card groups', () => {
+  it('orders cards as stored, then the rest, and keeps lines of a removed card apart', () => {
+    expect(creditCardOrder(['c2', 'gone'], ['c1', 'c2', 'c3'])).toEqual(['c2', 'c1', 'c3']);
+    const lines = [
+      line('a', 'Credit Cards', { paymentMethodId: 'card:c1' }),
+      line('b', 'Credit Cards', { paymentMethodId: 'card:gone' }),
+      line('c', 'Food', { paymentMethodId: 'card:c1' }),
+    ];
+    const { groups, unassigned } = creditCardGroups(lines, ['c1', 'c2']);
+    expect(groups.map((g) => g.lines.map((l) => l.id))).toEqual([['a'], []]);
+    expect(unassigned.map((l) => l.id)).toEqual(['b']);
+  });
 });

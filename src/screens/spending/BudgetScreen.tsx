@@ -20,6 +20,7 @@ import { AddExpenseCatalog, type CatalogSubmit } from './AddExpenseCatalog';
 import { BudgetLineRow } from './BudgetLineRow';
 import { BudgetSettingsPanel } from './BudgetSettingsPanel';
 import { BudgetEntryPanel } from './BudgetEntryPanel';
+import { CreditCardsSection } from './CreditCardsSection';
 import { OneTimeEventsSection } from './OneTimeEventsSection';
 import {
   BUDGET_DEPTHS,
@@ -236,6 +237,20 @@ export default function BudgetScreen() {
   const move = (name: string, dir: -1 | 1) => setSettings({ budgetCategoryOrder: movedCategory(order, name, dir) });
   const toggle = (name: string) => setSettings({ budgetCollapsedCategories: toggledCategory(collapsedList, name) });
 
+  const renderLine = (l: BudgetLineItem) => (
+    <BudgetLineRow
+      key={l.id}
+      line={l}
+      figures={overview?.lines[l.id]}
+      locked={locked.has(l.id)}
+      categoryChoices={choices}
+      accounts={plan.accounts}
+      retirementYear={retireYear}
+      justAdded={l.id === justAdded}
+      onChange={(line) => storeLine(line)}
+      onRemove={() => editLines((p) => ({ ...p, budget: p.budget.filter((x) => x.id !== l.id) }))}
+    />
+  );
   const categoryBlocks: ReactNode[] = [];
   order.forEach((name, i) => {
     const moveProps = {
@@ -276,6 +291,33 @@ export default function BudgetScreen() {
       return;
     }
     if (lines.length === 0) return;
+    if (name === 'Credit Cards') {
+      categoryBlocks.push(
+        <CreditCardsSection
+          key={name}
+          plan={plan}
+          overview={overview}
+          collapsed={isCategoryCollapsed(collapsedList, name)}
+          header={
+            <CategoryHeader
+              name={name}
+              iconName="card"
+              hint="Budget allocations and tagged expenses per card"
+              total={overview?.categories[name]?.annualThisYear ?? 0}
+              collapsed={isCategoryCollapsed(collapsedList, name)}
+              onToggle={() => toggle(name)}
+              move={moveProps}
+            />
+          }
+          renderLine={renderLine}
+          onAddLine={(line) => {
+            if (storeLine(line)) setJustAdded(line.id);
+          }}
+          onOrder={(budgetCreditCardOrder) => setSettings({ budgetCreditCardOrder })}
+        />,
+      );
+      return;
+    }
     categoryBlocks.push(
       <CategorySection
         key={name}
@@ -290,20 +332,7 @@ export default function BudgetScreen() {
         }}
         {...moveProps}
       >
-        {lines.map((l) => (
-          <BudgetLineRow
-            key={l.id}
-            line={l}
-            figures={overview?.lines[l.id]}
-            locked={locked.has(l.id)}
-            categoryChoices={choices}
-            accounts={plan.accounts}
-            retirementYear={retireYear}
-            justAdded={l.id === justAdded}
-            onChange={(line) => storeLine(line)}
-            onRemove={() => editLines((p) => ({ ...p, budget: p.budget.filter((x) => x.id !== l.id) }))}
-          />
-        ))}
+        {lines.map(renderLine)}
       </CategorySection>,
     );
   });

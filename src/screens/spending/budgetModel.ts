@@ -564,3 +564,27 @@ export function sectionShown(prefs: Readonly<Record<string, boolean>>, id: strin
   if (id in prefs) return prefs[id];
   return !(BUDGET_SECTIONS.find((s) => s.id === id)?.hiddenUntilChosen ?? false);
 }
+
+// ---------------------------------------------------------------------------
+// Credit cards
+
+/** Card ids in the user's order: stored ids that still exist, then the rest in plan order. */
+export function creditCardOrder(stored: readonly string[], cardIds: readonly string[]): string[] {
+  const known = new Set(cardIds);
+  const kept = stored.filter((id) => known.has(id));
+  return [...kept, ...cardIds.filter((id) => !kept.includes(id))];
+}
+
+/** The "Credit Cards" lines grouped by the card that pays them; the rest are unassigned. */
+export function creditCardGroups(
+  lines: readonly BudgetLineItem[],
+  order: readonly string[],
+): { groups: Array<{ cardId: string; lines: BudgetLineItem[] }>; unassigned: BudgetLineItem[] } {
+  const cardLines = lines.filter((l) => l.category === 'Credit Cards');
+  const groups = order.map((cardId) => ({
+    cardId,
+    lines: cardLines.filter((l) => l.paymentMethodId === `card:${cardId}`),
+  }));
+  const assigned = new Set(groups.flatMap((g) => g.lines.map((l) => l.id)));
+  return { groups, unassigned: cardLines.filter((l) => !assigned.has(l.id)) };
+}
