@@ -71,6 +71,24 @@ Json optionalDollarsForYearJson(const Json& args) {
   return optionalDollarsForYear(plan, plan.costs, yearArg(args, "year"), currentYearArg(args, plan));
 }
 
+// {plan, year, currentYear?} → the year's budget and the amounts it is made of.
+Json budgetForYearJson(const Json& args) {
+  const EnginePlan plan = compilePlan(arg(args, "plan"));
+  double total = 0, required = 0, optional = 0;
+  Json byLine = Json::array();
+  for (const BudgetLineAmount& l : budgetLinesForYear(plan, yearArg(args, "year"), currentYearArg(args, plan))) {
+    total += l.annual;
+    (l.required ? required : optional) += l.annual;
+    byLine.push_back({{"id", l.id},
+                      {"category", l.category},
+                      {"description", l.description},
+                      {"annual", l.annual},
+                      {"priority", l.required ? "Required" : "Optional"},
+                      {"isDebtPayment", l.isDebtPayment}});
+  }
+  return {{"totalAnnual", total}, {"requiredAnnual", required}, {"optionalAnnual", optional}, {"byLine", byLine}};
+}
+
 Json checkEssentialsFloorJson(const Json& args) {
   const Json& planJson = arg(args, "plan");
   const EnginePlan plan = compilePlan(planJson);
@@ -105,6 +123,7 @@ Json realSpendingSeriesJson(const Json& args) {
 VEL_EXPORT("applyPlanRefDataOverrides", applyPlanRefDataOverridesJson);
 VEL_EXPORT("portfolioEquityShare", portfolioEquityShareJson);
 VEL_EXPORT("optionalDollarsForYear", optionalDollarsForYearJson);
+VEL_EXPORT("budgetForYear", budgetForYearJson);
 VEL_EXPORT("checkEssentialsFloor", checkEssentialsFloorJson);
 VEL_EXPORT("realSpendingSeries", realSpendingSeriesJson);
 

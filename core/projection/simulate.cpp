@@ -105,7 +105,7 @@ public:
     return std::move(result_);
   }
 
-  Budget budgetForYear(int64_t year) const;
+  Budget budgetForYear(int64_t year, std::vector<BudgetLineAmount>* lines = nullptr) const;
   static std::optional<double> equityShareOf(const EnginePlan& p, int64_t year);
 
 private:
@@ -593,7 +593,10 @@ private:
     return carryForward(amount, p_.inflation, p_.startYear, currentYear_, year);
   }
 
-  Budget budgetForYearImpl(int64_t year) const {
+  static std::string homeName(const Home& h) { return h.description.empty() ? std::string("Home") : h.description; }
+
+  // `lines`, when given, receives each amount the total is made of, in the order added.
+  Budget budgetForYearImpl(int64_t year, std::vector<BudgetLineAmount>* lines) const {
     Budget b;
     for (const BudgetLine& l : p_.budget) {
       if ((l.startYear && year < *l.startYear) || (l.stopYear && year > *l.stopYear)) continue;
@@ -601,17 +604,21 @@ private:
       if (!(base > 0)) continue;
       double annual = base * l.timesPerYear;
       if (p_.uniformInflation || l.inflationApplies) annual = inflated(annual, l.category == "Health", year);
+      if (lines) lines->push_back({l.id, l.category, l.description, annual, l.required, l.isDebtPayment});
       b.total += annual;
       (l.required ? b.required : b.optional) += annual;
       if (!l.required) b.optionalPlanLines += annual;
       if (l.isDebtPayment) b.debt += annual;
       else b.base += annual;
     }
-    auto addCosts = [&](const std::vector<OngoingCost>& costs) {
+    auto addCosts = [&](const std::string& owner, const std::string& where, const std::vector<OngoingCost>& costs) {
       for (const OngoingCost& c : costs) {
         double annual = c.amount * c.timesPerYear;
         if (!(annual > 0)) continue;
         if (p_.uniformInflation || c.inflationApplies) annual = inflated(annual, false, year);
+        if (lines)
+          lines->push_back({owner + "::cost::" + c.description, "Housing", c.description + " (" + where + ")", annual,
+                            c.required, false});
         b.total += annual;
         (c.required ? b.required : b.optional) += annual;
         b.base += annual;
@@ -623,23 +630,32 @@ private:
         if (!l->present || !(l->monthlyPayment > 0 || l->refinanceYear)) continue;
         const double pay = loanPayment(*l, year) * loanMonths(*l, year);
         if (pay > 0) {
+          if (lines) {
+            const bool mortgage = l == &h.mortgage;
+            lines->push_back({h.id + (mortgage ? "::mortgage" : "::heloc"), "Housing",
+                              std::string(mortgage ? "Mortgage (" : "HELOC (") + homeName(h) + ")", pay, true,
+                              !mortgage});
+          }
           b.total += pay;
           b.required += pay;
           if (l == &h.mortgage) b.mortgage += pay;
           else b.debt += pay;
         }
       }
-      addCosts(h.ongoingCosts);
+      addCosts(h.id, homeName(h), h.ongoingCosts);
     }
     if (p_.rentedHome) {
       const double rent = compound(p_.rentedHome->monthlyRent * 12, p_.rentedHome->rentInflationRate,
                                    std::max<int64_t>(0, year - currentYear_));
       if (rent > 0) {
+        if (lines)
+          lines->push_back({p_.rentedHome->id + "::rent", "Housing", "Rent (" + p_.rentedHome->description + ")", rent,
+                            true, false});
         b.total += rent;
         b.required += rent;
         b.base += rent;
       }
-      addCosts(p_.rentedHome->ongoingCosts);
+      addCosts(p_.rentedHome->id, p_.rentedHome->description, p_.rentedHome->ongoingCosts);
     }
     return b;
   }
@@ -1900,7 +1916,9 @@ private:
   }
 };
 
-Budget Run::budgetForYear(int64_t year) const { return budgetForYearImpl(year); }
+Budget Run::budgetForYear(int64_t year, std::vector<BudgetLineAmount>* lines) const {
+  return budgetForYearImpl(year, lines);
+}
 std::optional<double> Run::equityShareOf(const EnginePlan& p, int64_t year) { return equityShareImpl(p, year); }
 
 }  // namespace
@@ -1918,6 +1936,13 @@ std::optional<double> allocationEquityShare(const EnginePlan& plan, int64_t year
 double portfolioEquityShare(const EnginePlan& plan, int64_t year) {
   // A portfolio of unknown mix is read as 60/40.
   return allocationEquityShare(plan, year).value_or(0.6);
+}
+
+std::vector<BudgetLineAmount> budgetLinesForYear(const EnginePlan& plan, int64_t year, int64_t currentYear) {
+  const SimulateOptions none;
+  std::vector<BudgetLineAmount> lines;
+  Run(plan, none, currentYear, currentYear).budgetForYear(year, &lines);
+  return lines;
 }
 
 double optionalBudgetLinesForYear(const EnginePlan& plan, int64_t year, int64_t currentYear) {

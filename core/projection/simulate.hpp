@@ -74,6 +74,14 @@ int64_t firstSimulatedYear(const EnginePlan& plan, int64_t currentYear);
 std::optional<double> allocationEquityShare(const EnginePlan& plan, int64_t year);
 // The same, 0.6 when unknown.
 double portfolioEquityShare(const EnginePlan& plan, int64_t year);
+// One amount of a year's budget: a budget line, a home's loan payment or ongoing cost, or rent.
+struct BudgetLineAmount {
+  std::string id, category, description;
+  double annual = 0;
+  bool required = true, isDebtPayment = false;
+};
+// The amounts the year's budget total is made of, in that year's dollars.
+std::vector<BudgetLineAmount> budgetLinesForYear(const EnginePlan& plan, int64_t year, int64_t currentYear);
 // The year's budget lines and housing costs whose priority is not "Required".
 double optionalBudgetLinesForYear(const EnginePlan& plan, int64_t year, int64_t currentYear);
 
