@@ -15,8 +15,13 @@ import ManagePlansScreen from '../screens/nav/ManagePlansScreen';
 const PendingScreen = lazy(() => import('./PendingScreen'));
 const SCREENS: Record<string, ComponentType<{ path: string; screen: string }>> = {
   BudgetScreen: lazy(() => import('../screens/spending/BudgetScreen')),
+  ChartScreen: lazy(() => import('../screens/results/ChartScreen')),
+  ChecklistReferenceScreen: lazy(() => import('../screens/results/ChecklistReferenceScreen')),
   HousingScreen: lazy(() => import('../screens/spending/HousingScreen')),
+  PlanHealthScreen: lazy(() => import('../screens/results/PlanHealthScreen')),
+  ProjectionTable: lazy(() => import('../screens/results/ProjectionTable')),
   TaxesScreen: lazy(() => import('../screens/spending/TaxesScreen')),
+  ThisYearScreen: lazy(() => import('../screens/results/ThisYearScreen')),
   VehicleScreen: lazy(() => import('../screens/spending/VehicleScreen')),
   // The hubs and plan files are the ways into every area: drawn at once, never behind a load.
   FeatureHubScreen,

@@ -452,6 +452,134 @@ await check('the Budget screen lists an example plan and an added line and event
   writeFileSync(new URL('vel-budget-edited.png', artefacts), await page.screenshot({ fullPage: true }));
   if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
 });
+// The result screens over three example plans: the projection table and every chart
+// view render without console errors, and the figures read from the page are the
+// core's own for that year. Screenshots are kept in the temporary folder.
+const RESULT_PLANS = ['comprehensive-couple', 'single-retiree', 'age-gap-couple'];
+const CHART_VIEWS = [
+  'overview',
+  'majorEvents',
+  'financials',
+  'cashflow',
+  'investments',
+  'income',
+  'budget',
+  'timeline',
+  'houseRental',
+  'taxes',
+  'vehicles',
+  'medical',
+  'ages',
+  'estate',
+];
+const wholeDollars = (v) =>
+  `$${new Intl.NumberFormat('en-US', { maximumFractionDigits: 0 }).format(Math.round(v) || 0)}`;
+
+async function projectedExample(id) {
+  const page = await browser.newPage();
+  await page.goto(`${harnessOrigin}/index.html`);
+  await page.waitForFunction(() => document.body.dataset.ready === 'true');
+  const out = await page.evaluate(async (planId) => {
+    const { loadCore, buildExamplePlan } = window.velHarness;
+    const core = await loadCore();
+    const plan = buildExamplePlan(core, planId, '2026-05-01T09:30:00.000Z');
+    const result = core.call('simulate', { plan, options: { currentYear: new Date().getFullYear() } });
+    return { plan, result };
+  }, id);
+  await page.close();
+  return out;
+}
+
+async function openWithPlan(page, plan, path) {
+  const consoleErrors = [];
+  page.on('console', (m) => m.type() === 'error' && consoleErrors.push(m.text()));
+  await page.addInitScript(
+    (doc) => localStorage.setItem('velmoor:document:v1', doc),
+    JSON.stringify({ openDoc: { path: null }, plan }),
+  );
+  await bootToFrame(page, path);
+  await page.getByTestId('splash').waitFor({ state: 'detached', timeout: 10000 });
+  const notNow = page.getByRole('button', { name: 'Not now' });
+  if (await notNow.count()) await notNow.click();
+  return consoleErrors;
+}
+
+for (const id of RESULT_PLANS) {
+  const { plan, result } = await projectedExample(id);
+  const start = plan.retirement.startYear;
+  const firstRetired = result.yearResults.find((y) => y.year >= start);
+
+  await check(`${id}: the projection table shows the core's figures`, async (page) => {
+    await page.setViewportSize({ width: 1280, height: 800 });
+    const errors = await openWithPlan(page, plan, '/projection?tab=retirement');
+    const table = page.getByTestId('projection-table');
+    await table.waitFor();
+    const row = table.locator(`tr[data-year="${firstRetired.year}"]`);
+    const cell = (col) => row.locator(`td[data-col="${col}"]`).innerText();
+    expectEqual(await cell('Budget'), wholeDollars(firstRetired.budget), 'budget');
+    expectEqual(await cell('Income'), wholeDollars(firstRetired.income.total), 'income');
+    expectEqual(await cell('Tax'), wholeDollars(firstRetired.tax.total), 'tax');
+    expectEqual(await cell('Net Worth'), wholeDollars(firstRetired.endingNetWorth), 'net worth');
+    expectEqual(
+      await table.locator('tbody tr').count(),
+      result.yearResults.filter((y) => y.year >= start).length,
+      'rows',
+    );
+    // A click on the tax figure opens its breakdown with the same total.
+    await row.locator('td[data-col="Tax"] button').click();
+    const dialog = page.getByRole('dialog', { name: `Tax breakdown — ${firstRetired.year}` });
+    await dialog.waitFor();
+    expectEqual(
+      (await dialog.getByText('Total tax', { exact: true }).locator('..').innerText()).split('\n').at(-1),
+      wholeDollars(firstRetired.tax.total),
+      'breakdown total',
+    );
+    await page.keyboard.press('Escape');
+    await dialog.waitFor({ state: 'detached' });
+    // Scrolling the table: frame times while the region scrolls both ways.
+    const frames = await page.evaluate(async () => {
+      const region = document.querySelector('[aria-label="Horizontally scrollable content"]');
+      const times = [];
+      let last = performance.now();
+      for (let i = 0; i < 60; i++) {
+        region.scrollTop += 40;
+        region.scrollLeft += i < 30 ? 20 : -20;
+        await new Promise((r) => requestAnimationFrame(r));
+        const now = performance.now();
+        times.push(now - last);
+        last = now;
+      }
+      times.sort((a, b) => a - b);
+      return { median: times[30], worst: times.at(-1) };
+    });
+    console.log(
+      `     ${id}: table scroll frames median ${frames.median.toFixed(1)} ms, worst ${frames.worst.toFixed(1)} ms`,
+    );
+    if (frames.median > 50) throw new Error(`scrolling is slow: median frame ${frames.median} ms`);
+    writeFileSync(join(tmpdir(), `vel-results-${id}-projection.png`), await page.screenshot());
+    if (errors.length) throw new Error(`console errors: ${errors.join('; ')}`);
+  });
+
+  await check(`${id}: every chart view renders`, async (page) => {
+    await page.setViewportSize({ width: 1280, height: 800 });
+    const errors = await openWithPlan(page, plan, '/chart?view=overview');
+    const switchTimes = [];
+    for (const view of CHART_VIEWS) {
+      const started = await page.evaluate(() => performance.now());
+      await page.evaluate((v) => {
+        history.pushState(null, '', `/chart?view=${v}`);
+        dispatchEvent(new PopStateEvent('popstate'));
+      }, view);
+      await page.getByTestId('chart-card').waitFor();
+      switchTimes.push(
+        (await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => r(performance.now()))))) - started,
+      );
+      writeFileSync(join(tmpdir(), `vel-results-${id}-chart-${view}.png`), await page.screenshot());
+    }
+    console.log(`     ${id}: chart view switches, slowest ${Math.max(...switchTimes).toFixed(0)} ms`);
+    if (errors.length) throw new Error(`console errors: ${errors.join('; ')}`);
+  });
+}
 
 await check('a move to a no-income-tax state with its levy adds the levy to the budget', async (page) => {
   await page.setViewportSize({ width: 1280, height: 800 });
