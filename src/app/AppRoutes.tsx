@@ -17,6 +17,7 @@ const SCREENS: Record<string, ComponentType<{ path: string; screen: string }>> =
   BudgetScreen: lazy(() => import('../screens/spending/BudgetScreen')),
   ChartScreen: lazy(() => import('../screens/results/ChartScreen')),
   ChecklistReferenceScreen: lazy(() => import('../screens/results/ChecklistReferenceScreen')),
+  DashboardWidgetsScreen: lazy(() => import('../screens/results/DashboardWidgetsScreen')),
   HousingScreen: lazy(() => import('../screens/spending/HousingScreen')),
   PlanHealthScreen: lazy(() => import('../screens/results/PlanHealthScreen')),
   ProjectionTable: lazy(() => import('../screens/results/ProjectionTable')),

@@ -9,6 +9,7 @@ import { checklistRules, type Finding } from '../../src/core/health';
 import { buildExamplePlan } from '../../src/core/plan';
 import { getRefData } from '../../src/core/refdata';
 import { accumulationRows } from '../../src/screens/results/accumulation';
+import { enabledPanels, panelDisabled, readingDisabled } from '../../src/screens/results/dashboardSettings';
 import {
   compactSummaryDollars,
   formatCurrencyCompact,
@@ -339,5 +340,20 @@ describe('rules reference', () => {
     const code = rules[7].code;
     expect(listedRules(rules, 'all', 'all', `  ${code.toLowerCase()} `).map((r) => r.code)).toContain(code);
     expect(listedRules(rules, 'all', 'all', 'no rule says this, surely')).toEqual([]);
+  });
+});
+
+describe('dashboard settings', () => {
+  it('allows a hidden reading back only while fewer than four are shown', () => {
+    expect(readingDisabled('fundedRatio', [])).toBe(false); // shown readings are never disabled
+    expect(readingDisabled('fundedRatio', ['fundedRatio', 'totalTaxes'])).toBe(true); // four shown
+    expect(readingDisabled('fundedRatio', ['fundedRatio', 'totalTaxes', 'peakNetWorth'])).toBe(false);
+  });
+
+  it('allows one panel, and reads a list naming an unknown panel as empty', () => {
+    expect(panelDisabled('readiness', [])).toBe(false);
+    expect([panelDisabled('readiness', ['thisYear']), panelDisabled('thisYear', ['thisYear'])]).toEqual([true, false]);
+    expect(enabledPanels(['thisYear', 'nextRmd']).map((p) => p.id)).toEqual(['thisYear', 'nextRmd']);
+    expect(enabledPanels(['thisYear', 'weather'])).toEqual([]);
   });
 });
