@@ -89,6 +89,24 @@ Json budgetForYearJson(const Json& args) {
   return {{"totalAnnual", total}, {"requiredAnnual", required}, {"optionalAnnual", optional}, {"byLine", byLine}};
 }
 
+// {plan, years: [year], currentYear?} → [{year, totalAnnual}]: the budgets of many years
+// from one compiled plan.
+Json budgetTotalsForYearsJson(const Json& args) {
+  const EnginePlan plan = compilePlan(arg(args, "plan"));
+  const int64_t currentYear = currentYearArg(args, plan);
+  const Json& years = arg(args, "years");
+  if (!years.is_array()) throw Error("The years must be a list of years.");
+  Json out = Json::array();
+  for (const Json& y : years) {
+    if (!y.is_number() || !std::isfinite(y.get<double>())) throw Error("The years must be a list of years.");
+    const auto year = static_cast<int64_t>(y.get<double>());
+    double total = 0;
+    for (const BudgetLineAmount& l : budgetLinesForYear(plan, year, currentYear)) total += l.annual;
+    out.push_back({{"year", year}, {"totalAnnual", total}});
+  }
+  return out;
+}
+
 Json checkEssentialsFloorJson(const Json& args) {
   const Json& planJson = arg(args, "plan");
   const EnginePlan plan = compilePlan(planJson);
@@ -124,6 +142,7 @@ VEL_EXPORT("applyPlanRefDataOverrides", applyPlanRefDataOverridesJson);
 VEL_EXPORT("portfolioEquityShare", portfolioEquityShareJson);
 VEL_EXPORT("optionalDollarsForYear", optionalDollarsForYearJson);
 VEL_EXPORT("budgetForYear", budgetForYearJson);
+VEL_EXPORT("budgetTotalsForYears", budgetTotalsForYearsJson);
 VEL_EXPORT("checkEssentialsFloor", checkEssentialsFloorJson);
 VEL_EXPORT("realSpendingSeries", realSpendingSeriesJson);
 

@@ -138,10 +138,13 @@ await check(`every route of the table resolves with no console error (${routes.l
         last = here;
       }
       const main = document.querySelector('[data-testid=app-main]');
-      // A screen's module loads the first time it is drawn: give it a moment to arrive.
-      for (let i = 0; i < 60 && !main.textContent.trim(); i++) await new Promise((ok) => setTimeout(ok, 50));
-      const route = main.querySelector('[data-route]')?.getAttribute('data-route') ?? null;
-      return { landed: last, drawn: main.textContent.trim() ? (route ?? location.pathname) : null };
+      const drawnRoute = () => {
+        const route = main.querySelector('[data-route]')?.getAttribute('data-route') ?? null;
+        return main.textContent.trim() ? (route ?? location.pathname) : null;
+      };
+      // A screen loaded for the first time may take a moment to replace the last one.
+      for (let i = 0; i < 100 && drawnRoute() !== location.pathname; i++) await new Promise((ok) => setTimeout(ok, 50));
+      return { landed: last, drawn: drawnRoute() };
     }, path);
     const hidden = ['/accounts', '/easy-cash-flow', '/settings-app', '/plan-assumptions'];
     const want = hidden.includes(path) ? '/zazeraz' : path === '/' ? '/agency/book' : (redirect ?? path);
@@ -560,6 +563,23 @@ for (const id of RESULT_PLANS) {
     if (errors.length) throw new Error(`console errors: ${errors.join('; ')}`);
   });
 
+  await check(`${id}: the projection prints as column sheets`, async (page) => {
+    const errors = await openWithPlan(page, plan, '/projection?tab=retirement');
+    await page.getByTestId('projection-table').waitFor();
+    await page.emulateMedia({ media: 'print' });
+    expectEqual(await page.locator('.vel-projection-screen').isVisible(), false, 'screen table on paper');
+    const sheets = page.locator('.vel-projection-print-sheet');
+    const headers = await page.locator('[data-testid=projection-table] thead th').count();
+    expectEqual(await sheets.count(), Math.ceil((headers - 2) / 5), 'sheets');
+    expectEqual(await sheets.first().isVisible(), true, 'first sheet on paper');
+    const firstRow = await sheets.first().locator('tbody tr').first().innerText();
+    expectEqual(firstRow.split('\t')[0], String(firstRetired.year), 'first printed year');
+    const pdf = await page.pdf({ format: 'Letter' });
+    writeFileSync(join(tmpdir(), `vel-results-${id}-projection.pdf`), pdf);
+    if (pdf.length < 5000) throw new Error(`the printed projection is nearly empty (${pdf.length} bytes)`);
+    if (errors.length) throw new Error(`console errors: ${errors.join('; ')}`);
+  });
+
   await check(`${id}: every chart view renders`, async (page) => {
     await page.setViewportSize({ width: 1280, height: 800 });
     const errors = await openWithPlan(page, plan, '/chart?view=overview');
@@ -576,7 +596,10 @@ for (const id of RESULT_PLANS) {
       );
       writeFileSync(join(tmpdir(), `vel-results-${id}-chart-${view}.png`), await page.screenshot());
     }
-    console.log(`     ${id}: chart view switches, slowest ${Math.max(...switchTimes).toFixed(0)} ms`);
+    const slowest = switchTimes.indexOf(Math.max(...switchTimes));
+    console.log(
+      `     ${id}: chart view switches, median ${[...switchTimes].sort((a, b) => a - b)[7].toFixed(0)} ms, slowest ${CHART_VIEWS[slowest]} ${switchTimes[slowest].toFixed(0)} ms`,
+    );
     if (errors.length) throw new Error(`console errors: ${errors.join('; ')}`);
   });
 }

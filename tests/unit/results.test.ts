@@ -34,7 +34,12 @@ import {
   projectionCsv,
   projectionCsvFileName,
 } from '../../src/screens/results/projectionCsv';
-import { budgetForYear, irmaaTierFor, projectIrmaaTiers } from '../../src/screens/results/resultsCore';
+import {
+  budgetForYear,
+  budgetTotalsForYears,
+  irmaaTierFor,
+  projectIrmaaTiers,
+} from '../../src/screens/results/resultsCore';
 import { BEYOND_LINES_LABEL, breakdownBlocks, POLICY_ADJUSTMENT_LABEL } from '../../src/screens/results/yearBreakdown';
 
 const wasmBinary = readFileSync(new URL('../../src/core/wasm/velcore.wasm', import.meta.url));
@@ -262,8 +267,14 @@ describe('year breakdowns', () => {
   });
 
   it('keeps rent and home costs out of the adjustments', () => {
-    const { plan } = example('comprehensive-couple');
+    const { plan: base } = example('comprehensive-couple');
+    const line = { ...base.budget[0], id: 'tuition', description: 'Tuition', startYear: 2030, stopYear: 2032 };
+    const plan = { ...base, budget: [...base.budget, line] };
     const bounded = dateBoundedPlan(plan);
+    const totals = budgetTotalsForYears(core, bounded, [2029, 2031, 2033], CURRENT_YEAR);
+    expect(totals.map((t) => t.totalAnnual > 0)).toEqual([false, true, false]);
+    expect(totals[1].totalAnnual).toBeCloseTo(budgetForYear(core, bounded, 2031, CURRENT_YEAR).totalAnnual, 9);
+    expect(budgetForYear(core, bounded, 2031, CURRENT_YEAR).byLine.map((l) => l.id)).toEqual(['tuition']);
     expect(bounded.homes).toEqual([]);
     expect(bounded.rentedHome).toBeNull();
     expect(bounded.budget.every((l) => l.startYear != null || l.stopYear != null)).toBe(true);

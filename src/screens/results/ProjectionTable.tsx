@@ -28,7 +28,7 @@ import {
 } from './projection';
 import { exportProjectionCsv } from './projectionCsv';
 import { ProjectionPrintSheets } from './ProjectionPrintSheets';
-import { budgetForYear } from './resultsCore';
+import { budgetTotalsForYears } from './resultsCore';
 import { ResultDialog } from './ResultDialog';
 import { YearFigureDialog } from './YearFigureDialog';
 
@@ -91,8 +91,13 @@ export default function ProjectionTable() {
   const adjustments = useMemo(() => {
     const map = new Map<number, number>();
     if (!plan.budget.some(isDateBounded)) return map;
-    const bounded = dateBoundedPlan(plan);
-    for (const y of rows) map.set(y.year, budgetForYear(core, bounded, y.year, currentYear).totalAnnual);
+    const totals = budgetTotalsForYears(
+      core,
+      dateBoundedPlan(plan),
+      rows.map((y) => y.year),
+      currentYear,
+    );
+    for (const t of totals) map.set(t.year, t.totalAnnual);
     return map;
   }, [core, plan, rows]);
   const metrics = useMemo(() => (result ? projectionMetrics(result) : null), [result]);

@@ -24,6 +24,16 @@ export function budgetForYear(core: VelCore, plan: Plan, year: number, currentYe
   return core.call<YearBudget>('budgetForYear', { plan, year, currentYear });
 }
 
+/** The budget totals of many years, from one reading of the plan. */
+export function budgetTotalsForYears(
+  core: VelCore,
+  plan: Plan,
+  years: number[],
+  currentYear: number,
+): Array<{ year: number; totalAnnual: number }> {
+  return core.call('budgetTotalsForYears', { plan, years, currentYear });
+}
+
 export interface IrmaaTierRow {
   tier: number;
   individualMagiMin: number;
