@@ -539,6 +539,23 @@ for (const id of RESULT_PLANS) {
     );
     await page.keyboard.press('Escape');
     await dialog.waitFor({ state: 'detached' });
+    // Drawing the table again once its module is loaded: from the address change to the
+    // table's rows in the page.
+    const drawMs = await page.evaluate(async () => {
+      const go = (p) => {
+        history.pushState(null, '', p);
+        dispatchEvent(new PopStateEvent('popstate'));
+      };
+      go('/this-year');
+      while (document.querySelector('[data-testid=projection-table]')) await new Promise((r) => setTimeout(r, 10));
+      const started = performance.now();
+      go('/projection?tab=retirement');
+      while (!document.querySelector('[data-testid=projection-table] tbody tr'))
+        await new Promise((r) => requestAnimationFrame(r));
+      return performance.now() - started;
+    });
+    console.log(`     ${id}: projection table drawn in ${drawMs.toFixed(0)} ms`);
+    if (drawMs > 1000) throw new Error(`the projection table took ${drawMs} ms to draw`);
     // Scrolling the table: frame times while the region scrolls both ways.
     const frames = await page.evaluate(async () => {
       const region = document.querySelector('[aria-label="Horizontally scrollable content"]');

@@ -465,7 +465,7 @@ function irmaaBlocks(y: YearResult, inp: BreakdownInputs): BreakdownBlock[] {
     out.push({ rows });
     const combined = tier.partBPremiumMonthly + tier.partDSurchargeMonthly;
     out.push({
-      heading: `Per-person monthly premium (${info.tableYear} table — engine inflates forward)`,
+      heading: `Per-person monthly premium (${yr}, projected from the ${info.tableYear} table)`,
       rows: [
         { label: 'Part B premium', value: formatCurrency(tier.partBPremiumMonthly, { cents: true }) },
         { label: 'Part D surcharge', value: formatCurrency(tier.partDSurchargeMonthly, { cents: true }) },
