@@ -38,15 +38,18 @@ export default function PlanHealthScreen() {
   const { result } = usePlanStore();
   const findings = useFindings();
   const [params, setParams] = useSearchParams();
+  // A finding named in the address is selected, under its own severity.
+  const [focusCode] = useState(() => params.get('finding'));
+  const focused = focusCode ? findings.find((f) => f.code === focusCode) : undefined;
   const [severity, setSeverityState] = useState<Severity | 'all'>(() => {
     const t = params.get('tab');
+    if (focused && SEVERITIES.includes(focused.severity as Severity)) return focused.severity as Severity;
     return SEVERITIES.includes(t as Severity) ? (t as Severity) : 'critical';
   });
   const [source, setSource] = useState<'all' | 'plan' | 'engine'>('all');
   const [order, setOrder] = useState<'severity' | 'year'>('severity');
   const [hidden, setHidden] = useState(() => hiddenFindingCodes());
-  const [picked, setPicked] = useState<string | null>(null);
-  const [focusCode] = useState(() => params.get('finding'));
+  const [picked, setPicked] = useState<string | null>(() => (focused ? `plan-${focused.code}` : null));
 
   const rows = useMemo(() => healthRows(findings, result?.diagnostics ?? [], hidden), [findings, result, hidden]);
   const counts = useMemo(() => countBySeverity(rows), [rows]);
