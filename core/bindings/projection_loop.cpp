@@ -76,7 +76,7 @@ Json budgetForYearJson(const Json& args) {
   const EnginePlan plan = compilePlan(arg(args, "plan"));
   double total = 0, required = 0, optional = 0;
   Json byLine = Json::array();
-  for (const BudgetLineAmount& l : budgetLinesForYear(plan, yearArg(args, "year"), currentYearArg(args, plan))) {
+  for (const BudgetLineAmount& l : budgetAmountsForYear(plan, yearArg(args, "year"), currentYearArg(args, plan))) {
     total += l.annual;
     (l.required ? required : optional) += l.annual;
     byLine.push_back({{"id", l.id},
@@ -101,7 +101,7 @@ Json budgetTotalsForYearsJson(const Json& args) {
     if (!y.is_number() || !std::isfinite(y.get<double>())) throw Error("The years must be a list of years.");
     const auto year = static_cast<int64_t>(y.get<double>());
     double total = 0;
-    for (const BudgetLineAmount& l : budgetLinesForYear(plan, year, currentYear)) total += l.annual;
+    for (const BudgetLineAmount& l : budgetAmountsForYear(plan, year, currentYear)) total += l.annual;
     out.push_back({{"year", year}, {"totalAnnual", total}});
   }
   return out;

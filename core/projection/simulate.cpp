@@ -1938,7 +1938,7 @@ double portfolioEquityShare(const EnginePlan& plan, int64_t year) {
   return allocationEquityShare(plan, year).value_or(0.6);
 }
 
-std::vector<BudgetLineAmount> budgetLinesForYear(const EnginePlan& plan, int64_t year, int64_t currentYear) {
+std::vector<BudgetLineAmount> budgetAmountsForYear(const EnginePlan& plan, int64_t year, int64_t currentYear) {
   const SimulateOptions none;
   std::vector<BudgetLineAmount> lines;
   Run(plan, none, currentYear, currentYear).budgetForYear(year, &lines);

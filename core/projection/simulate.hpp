@@ -81,7 +81,7 @@ struct BudgetLineAmount {
   bool required = true, isDebtPayment = false;
 };
 // The amounts the year's budget total is made of, in that year's dollars.
-std::vector<BudgetLineAmount> budgetLinesForYear(const EnginePlan& plan, int64_t year, int64_t currentYear);
+std::vector<BudgetLineAmount> budgetAmountsForYear(const EnginePlan& plan, int64_t year, int64_t currentYear);
 // The year's budget lines and housing costs whose priority is not "Required".
 double optionalBudgetLinesForYear(const EnginePlan& plan, int64_t year, int64_t currentYear);
 
