@@ -134,7 +134,11 @@ await check(`every route of the table resolves with no console error (${routes.l
       for (let i = 0; i < 100 && stable < 3; i++) {
         await new Promise((ok) => setTimeout(ok, 50));
         const here = location.pathname + location.search;
-        stable = here === last ? stable + 1 : 0;
+        // A screen loaded on first use has drawn once its own route is on screen.
+        const main = document.querySelector('[data-testid=app-main]');
+        const shown = main?.querySelector('[data-route]')?.getAttribute('data-route');
+        const drawn = !!main?.textContent.trim() && (!shown || shown === location.pathname);
+        stable = here === last && drawn ? stable + 1 : 0;
         last = here;
       }
       const main = document.querySelector('[data-testid=app-main]');
@@ -315,6 +319,112 @@ await check('"+ New" keeps the open plan, which can be put back', async (page) =
   await page.getByRole('button', { name: 'Restore this copy' }).click();
   await page.getByRole('button', { name: 'Restore it' }).click();
   expectEqual(await page.getByTestId('plan-name').textContent(), 'Untitled', 'restored');
+});
+
+// The household entry screens, on an example plan built by the core and stored as the
+// open document before the page starts.
+const householdCore = await (
+  await import('../../src/core/wasm/velcore.mjs')
+).default({
+  wasmBinary: readFileSync(new URL('../../src/core/wasm/velcore.wasm', import.meta.url)),
+});
+function exampleDocument(id) {
+  const m = householdCore;
+  const put = (t) => {
+    const n = m.lengthBytesUTF8(t) + 1;
+    const p = m._malloc(n);
+    m.stringToUTF8(t, p, n);
+    return p;
+  };
+  const reply = JSON.parse(
+    m.UTF8ToString(m._vel_call(put('buildExamplePlan'), put(JSON.stringify({ id, now: new Date().toISOString() })))),
+  );
+  // Card credentials of the examples would stop the page at the vault prompt.
+  const plan = { ...reply.value.plan, accounts: { ...reply.value.plan.accounts, cards: [], bankAccounts: [] } };
+  return JSON.stringify({ openDoc: { path: null }, plan });
+}
+async function openWithExample(page, id, path) {
+  await page.addInitScript((doc) => {
+    if (sessionStorage.getItem('vel-seeded')) return;
+    localStorage.setItem('velmoor:document:v1', doc);
+    sessionStorage.setItem('vel-seeded', '1');
+  }, exampleDocument(id));
+  await bootToFrame(page, path);
+}
+
+await check('the people screen opens on an example plan and adds a child from the keyboard', async (page) => {
+  const consoleErrors = [];
+  page.on('console', (m) => m.type() === 'error' && consoleErrors.push(m.text()));
+  await page.setViewportSize({ width: 1280, height: 800 });
+  await openWithExample(page, 'comprehensive-couple', '/individuals');
+  await page.getByRole('heading', { name: 'Individuals' }).waitFor();
+  expectEqual(await page.getByLabel('Name', { exact: true }).inputValue(), 'Bram', 'owner name');
+  writeFileSync(new URL('vel-household-people.png', artefacts), await page.screenshot());
+  await page.getByRole('button', { name: 'Add person' }).focus();
+  await page.keyboard.press('Enter');
+  await page.getByRole('dialog', { name: 'Add person' }).waitFor();
+  // The spouse tile is disabled: this plan has one.
+  expectEqual(await page.locator('[data-tile-id=spouse]').getAttribute('aria-disabled'), 'true', 'spouse tile');
+  await page.locator('[data-tile-id=child]').focus();
+  await page.keyboard.press('Enter');
+  await page.keyboard.press('Enter'); // an empty name adds nothing
+  await page.getByPlaceholder("Child's name").waitFor();
+  await page.keyboard.type('Ada');
+  await page.keyboard.press('Enter');
+  await page.locator('[id^=de-child-]').waitFor();
+  expectEqual(new URL(page.url()).searchParams.get('tab'), 'children', 'children area');
+  const header = await page.locator('[id^=de-child-]').textContent();
+  if (!header.includes('Ada') || !header.includes('college window')) throw new Error(`child card: ${header}`);
+  writeFileSync(new URL('vel-household-children.png', artefacts), await page.screenshot());
+  if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+});
+
+await check('an income entered by source lowers what the plan draws from investments', async (page) => {
+  await page.setViewportSize({ width: 1280, height: 800 });
+  await openWithExample(page, 'comprehensive-couple', '/income');
+  await page.getByRole('heading', { name: 'Income', exact: true }).waitFor();
+  await page.getByRole('button', { name: 'View controls', exact: true }).click();
+  await page.getByRole('button', { name: 'By source' }).click();
+  await page.getByRole('button', { name: 'Close view controls' }).click();
+  const drawn = page.locator('[data-training-id=training-income-drawn] strong');
+  await drawn.waitFor();
+  const before = await drawn.textContent();
+  const box = page.getByLabel("Bram — Other income, monthly, today's dollars");
+  await box.focus();
+  await page.keyboard.type('3000');
+  await page.keyboard.press('Tab');
+  await page.getByText('You have income the boxes above cannot hold').waitFor();
+  await page.waitForFunction(
+    (b) => document.querySelector('[data-training-id=training-income-drawn] strong')?.textContent !== b,
+    before,
+  );
+  const money = (t) => Number(t.replace(/[$,]/g, ''));
+  const after = await drawn.textContent();
+  if (!(money(after) < money(before))) throw new Error(`drawn ${before} → ${after}`);
+  writeFileSync(new URL('vel-household-income-sources.png', artefacts), await page.screenshot());
+  // Stream by stream, the new entry is listed with the others and the charts draw.
+  await page.getByRole('button', { name: 'View controls', exact: true }).click();
+  await page.getByRole('button', { name: 'Stream by stream' }).click();
+  await page.getByRole('button', { name: 'Close view controls' }).click();
+  await page.locator('#de-income-inc-primary-other').waitFor();
+  writeFileSync(new URL('vel-household-income-streams.png', artefacts), await page.screenshot());
+  await page.getByRole('button', { name: 'Chart' }).click();
+  await page.getByRole('dialog', { name: 'Income Charts' }).locator('.recharts-bar-rectangle').first().waitFor();
+  writeFileSync(new URL('vel-household-income-charts.png', artefacts), await page.screenshot());
+});
+
+await check('a stream added through the income catalogue opens ready to edit', async (page) => {
+  await page.setViewportSize({ width: 1280, height: 800 });
+  await openWithExample(page, 'pension-couple', '/income');
+  await page.getByRole('button', { name: /Add income/ }).click();
+  await page.getByLabel('Search the catalog').fill('rail');
+  expectEqual(await page.locator('[data-tile-id]').count(), 2, 'railroad tiles');
+  await page.locator('[data-tile-id=railroad-tier2]').click();
+  await page.getByLabel('Monthly amount').fill('1200');
+  await page.getByRole('button', { name: 'Add to plan' }).click();
+  const row = page.locator('article', { hasText: 'Railroad Retirement — Tier II' });
+  await row.getByLabel('Escalation', { exact: true }).waitFor();
+  expectEqual(await row.getByLabel('Escalation', { exact: true }).inputValue(), 'rrb-tier2-cola', 'Tier II COLA');
 });
 
 // The background-worker protocol, driven through the page's own Monte Carlo client on

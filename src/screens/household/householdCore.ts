@@ -1,0 +1,88 @@
+// The core calls the household entry screens make, typed.
+import type { VelCore } from '../../core';
+import type { Individual, Plan } from '../../core/generated/plan';
+import type { RefData } from '../../core/generated/refdata';
+import type { AccountProfile, Bucket } from '../../core/engine';
+import { accountProfile } from '../../core/engine';
+
+export function rmdStartAgeOf(core: VelCore, person: Pick<Individual, 'id' | 'dateOfBirth'>): number {
+  return core.call<{ value: number }>('rmdStartAgeOf', {
+    individual: { id: person.id, dateOfBirth: person.dateOfBirth },
+  }).value;
+}
+
+export function rmdStartAgeForBirthDate(core: VelCore, birthDate: string): number {
+  return core.call<{ value: number }>('rmdStartAgeForBirthDate', { birthDate }).value;
+}
+
+export interface LifeExpectancy {
+  remainingYears: number;
+  deathAge: number;
+  deathYear: number;
+  averagedSex: boolean;
+}
+
+/** The reference data in force for this plan: the bundle after the plan's own overrides. */
+export function planRefData(core: VelCore, plan: Plan, refData: RefData): RefData {
+  return core.call<RefData>('applyPlanRefDataOverrides', { plan, refData });
+}
+
+export function lookupLifeExpectancy(
+  core: VelCore,
+  table: unknown,
+  person: Pick<Individual, 'sex' | 'ethnicity'>,
+  age: number,
+  currentYear: number,
+): LifeExpectancy | null {
+  return core.call<LifeExpectancy | null>('lookupLifeExpectancy', {
+    table,
+    age,
+    currentYear,
+    ...(person.sex ? { sex: person.sex } : {}),
+    ...(person.ethnicity ? { ethnicity: person.ethnicity } : {}),
+  });
+}
+
+const profiles = new WeakMap<VelCore, Map<Bucket, AccountProfile>>();
+
+/** The tax class of a bucket, from the core's account profiles (cached per core). */
+export function taxClassOf(core: VelCore, bucket: Bucket): AccountProfile['taxClass'] {
+  let m = profiles.get(core);
+  if (!m) profiles.set(core, (m = new Map()));
+  let p = m.get(bucket);
+  if (!p) m.set(bucket, (p = accountProfile(core, bucket)));
+  return p.taxClass;
+}
+
+/** Payments a year of a frequency (null when it has no fixed count). */
+export function timesPerYear(core: VelCore, frequency: string, weekInterval?: number | null): number | null {
+  return core.call<{ timesPerYear: number | null }>('timesPerYear', {
+    frequency,
+    ...(weekInterval ? { weekInterval } : {}),
+  }).timesPerYear;
+}
+
+/** The monthly Medicare premiums a person has taken from their Social Security check. */
+export function medicareFromSocialSecurity(core: VelCore, plan: Plan, owner: string): number {
+  const second = plan.individuals[1]?.id === owner;
+  const lines = second ? plan.medical.individual2 : plan.medical.individual1;
+  let annual = 0;
+  for (const l of lines)
+    if (l.ssDeduction) annual += l.amount * (timesPerYear(core, l.frequency, l.weekInterval) ?? 12);
+  return annual / 12;
+}
+
+export function streamClaimAge(
+  core: VelCore,
+  stream: { ssaClaimAge?: number | null; ssaClaimAgeMonths?: number | null },
+) {
+  return core.call<{ value: number | null }>('streamClaimAge', { stream }).value;
+}
+
+export function formatClaimAge(core: VelCore, age: number): string {
+  return core.call<{ text: string }>('formatClaimAge', { age }).text;
+}
+
+export function retirementYearOf(core: VelCore, plan: Plan, personId: string): number {
+  return core.call<number>('retirementYearOf', { plan, personId });
+}
