@@ -14,6 +14,7 @@ import ManagePlansScreen from '../screens/nav/ManagePlansScreen';
 // with a module of its own.
 const PendingScreen = lazy(() => import('./PendingScreen'));
 const SCREENS: Record<string, ComponentType<{ path: string; screen: string }>> = {
+  AssetsScreen: lazy(() => import('../screens/household/AssetsScreen')),
   BudgetScreen: lazy(() => import('../screens/spending/BudgetScreen')),
   ChartScreen: lazy(() => import('../screens/results/ChartScreen')),
   ChecklistReferenceScreen: lazy(() => import('../screens/results/ChecklistReferenceScreen')),

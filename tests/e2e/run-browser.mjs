@@ -427,6 +427,39 @@ await check('a stream added through the income catalogue opens ready to edit', a
   expectEqual(await row.getByLabel('Escalation', { exact: true }).inputValue(), 'rrb-tier2-cola', 'Tier II COLA');
 });
 
+await check('an account and an equity grant added on the assets screen keep the plan projecting', async (page) => {
+  const consoleErrors = [];
+  page.on('console', (m) => m.type() === 'error' && consoleErrors.push(m.text()));
+  await page.setViewportSize({ width: 1280, height: 800 });
+  await openWithExample(page, 'comprehensive-couple', '/assets');
+  const total = page.locator('[data-training-id=training-assets-total] .take2-metric-strip__value');
+  await total.waitFor();
+  const before = await total.textContent();
+  writeFileSync(new URL('vel-household-assets.png', artefacts), await page.screenshot());
+  await page.getByRole('button', { name: /Add account/ }).click();
+  await page.locator('[data-tile-id="investment:roth-ira"]').click();
+  // A Roth IRA has one owner: no "Joint" choice, the first person chosen.
+  const owners = page.locator('[role=group][aria-label=Owner] button');
+  await owners.first().waitFor();
+  expectEqual((await owners.allTextContents()).join(' '), 'Bram Calla', 'owner choices');
+  expectEqual(await owners.first().getAttribute('aria-pressed'), 'true', 'first person chosen');
+  await page.getByLabel('Current balance').fill('500000');
+  await page.keyboard.press('Enter');
+  await page.locator('[id^=de-investment-inv-]').waitFor();
+  await page.waitForFunction(
+    (b) =>
+      document.querySelector('[data-training-id=training-assets-total] .take2-metric-strip__value')?.textContent !== b,
+    before,
+  );
+  await page.getByRole('button', { name: '+ RSU grant', exact: true }).click();
+  await page.locator('[id^=de-equity-rsu-]').waitFor();
+  // The new grant leaves a plan the core still projects: the chart draws.
+  await page.getByRole('button', { name: 'Chart' }).click();
+  await page.getByRole('dialog', { name: 'Investments & Assets' }).locator('.recharts-line').first().waitFor();
+  writeFileSync(new URL('vel-household-assets-chart.png', artefacts), await page.screenshot());
+  if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+});
+
 // The background-worker protocol, driven through the page's own Monte Carlo client on
 // a harness page (tests/e2e/workers) built beside the interface.
 execFileSync('npx', ['vite', 'build', '--config', 'tests/e2e/workers/vite.config.ts'], { stdio: 'inherit' });

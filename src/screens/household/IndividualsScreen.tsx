@@ -259,10 +259,7 @@ function AreaTabs({ areas, area, onChoose }: { areas: WorkArea[]; area: WorkArea
 function LongevityPanel({ plan, refData }: { plan: Plan; refData: ReturnType<typeof usePlanStore>['refData'] }) {
   const core = useCore();
   const { isCollapsed, toggleSection } = useCollapsedSections();
-  const table = useMemo(
-    () => (planRefData(core, plan, refData) as unknown as { lifeExpectancy: unknown }).lifeExpectancy,
-    [core, plan, refData],
-  );
+  const table = useMemo(() => planRefData(core, plan, refData).lifeExpectancy, [core, plan, refData]);
   const last = plan.retirement.startYear + plan.retirement.horizonYears - 1;
   const survivor = plan.retirement.survivorScenario;
   return (

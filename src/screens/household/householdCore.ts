@@ -55,10 +55,16 @@ export function taxClassOf(core: VelCore, bucket: Bucket): AccountProfile['taxCl
 }
 
 /** Payments a year of a frequency (null when it has no fixed count). */
-export function timesPerYear(core: VelCore, frequency: string, weekInterval?: number | null): number | null {
+export function timesPerYear(
+  core: VelCore,
+  frequency: string,
+  weekInterval?: number | null,
+  multiplier?: number | null,
+): number | null {
   return core.call<{ timesPerYear: number | null }>('timesPerYear', {
     frequency,
     ...(weekInterval ? { weekInterval } : {}),
+    ...(multiplier ? { multiplier } : {}),
   }).timesPerYear;
 }
 

@@ -1,0 +1,199 @@
+import { readFileSync } from 'node:fs';
+import { describe, expect, it } from 'vitest';
+import { loadCore } from '../../core';
+import { accountProfile, type Bucket } from '../../core/engine';
+import { buildExamplePlan, parsePlan, parseRecord, type Investment, type Plan } from '../../core/plan';
+import { withBalance } from './AccountCard';
+import {
+  allocationPreset,
+  defaultOwner,
+  effectiveRate,
+  equityGrantsTotal,
+  essentialMonthly,
+  moveAccountWithinBucket,
+  newEquityGrant,
+  putBack,
+  readPot,
+  setAllocationShare,
+  setPotAside,
+  writePot,
+  type ClassOf,
+} from './assets';
+import { formatCompactMoney } from './format';
+
+const wasmBinary = readFileSync(new URL('../../core/wasm/velcore.wasm', import.meta.url));
+const NOW = '2026-05-01T09:30:00.000Z';
+
+async function setup(id = 'comprehensive-couple') {
+  const core = await loadCore({ wasmBinary });
+  const plan = buildExamplePlan(core, id, NOW);
+  const classOf: ClassOf = (b) => accountProfile(core, b).taxClass;
+  const newInvestment = (r: Record<string, unknown>) => {
+    const parsed = parseRecord<Investment>(core, 'investmentSchema', r, { now: NOW, seed: 1 });
+    if (!parsed.ok) throw new Error(JSON.stringify(parsed.issues));
+    return parsed.value;
+  };
+  const valid = (p: Plan) => {
+    const r = parsePlan(core, p, { now: NOW, seed: 1 });
+    if (!r.ok) throw new Error(JSON.stringify(r.issues));
+    return true;
+  };
+  return { core, plan, classOf, newInvestment, valid };
+}
+
+const acct = (id: string, bucket: Bucket, extra: Partial<Investment> = {}) =>
+  ({ id, description: id, bucket, balance: 1000, ownedBy: 'primary', ...extra }) as Investment;
+
+describe('pots', () => {
+  it('typing into an empty per-person pot adds the pot account; clearing it removes it again', async () => {
+    const { plan, classOf, newInvestment, valid } = await setup();
+    const empty = {
+      ...plan,
+      investments: plan.investments.filter((a) => !(a.ownedBy === 'spouse' && classOf(a.bucket) === 'roth')),
+    };
+    const added = writePot(empty, 'roth', 'spouse', 50000, classOf, newInvestment);
+    const pot = added.investments.find((a) => a.id === 'pot-spouse-roth')!;
+    expect(pot).toMatchObject({ bucket: 'roth-ira', ownedBy: 'spouse', balance: 50000, description: 'Roth' });
+    expect(valid(added)).toBe(true);
+    expect(writePot(added, 'roth', 'spouse', null, classOf, newInvestment).investments).toEqual(empty.investments);
+  });
+
+  it('keeps what was set on a pot account when its figure changes', async () => {
+    const { plan, classOf, newInvestment } = await setup();
+    const empty = { ...plan, investments: [] };
+    const added = writePot(empty, 'taxable', undefined, 10000, classOf, newInvestment);
+    expect(added.investments[0].ownedBy).toBe('joint');
+    const tuned = {
+      ...added,
+      investments: added.investments.map((a) => ({
+        ...a,
+        annualContribution: 6000,
+        costBasis: 8000,
+        allocation: { stocks: 0.6, bonds: 0.4, cash: 0 },
+      })),
+    };
+    const retyped = writePot(tuned, 'taxable', undefined, 12000, classOf, newInvestment);
+    expect(retyped.investments).toEqual([{ ...tuned.investments[0], balance: 12000 }]);
+    // Cleared, it keeps its settings at a zero balance rather than losing them.
+    expect(writePot(tuned, 'taxable', undefined, null, classOf, newInvestment).investments[0]).toMatchObject({
+      balance: 0,
+      annualContribution: 6000,
+    });
+    const single = { ...empty, individuals: empty.individuals.slice(0, 1) };
+    expect(writePot(single, 'taxable', undefined, 5, classOf, newInvestment).investments[0].ownedBy).toBe('primary');
+  });
+
+  it('replaces Quick Start placeholders by the typed figure and leaves a pot of two real accounts alone', async () => {
+    const { plan, classOf, newInvestment } = await setup();
+    const seeded = {
+      ...plan,
+      investments: [
+        acct('taxable1', 'taxable'),
+        acct('trad1', 'traditional-ira'),
+        acct('k401_1', '401k'),
+        acct('roth1', 'roth-ira'),
+      ],
+    };
+    const typed = writePot(seeded, 'preTax', 'primary', 300000, classOf, newInvestment);
+    expect(typed.investments.map((a) => a.id)).toEqual(['taxable1', 'roth1', 'pot-primary-preTax']);
+    expect(typed.investments[2].balance).toBe(300000);
+    const two = { ...plan, investments: [acct('a', 'taxable'), acct('b', 'taxable')] };
+    expect(writePot(two, 'taxable', undefined, 1, classOf, newInvestment)).toBe(two);
+    // Setting the pot aside still parks both.
+    const parked = setPotAside(two, 'taxable', undefined, true, classOf);
+    expect(parked.investments).toEqual([]);
+    expect(readPot(parked, 'taxable', undefined, classOf)).toMatchObject({ setAside: true, figure: 2000 });
+  });
+
+  it('parks a pot and puts it back unchanged at the end of the active list', async () => {
+    const { plan, classOf, valid } = await setup();
+    const before = plan.investments.filter((a) => a.ownedBy === 'primary' && classOf(a.bucket) === 'ordinary-deferred');
+    const parked = setPotAside(plan, 'preTax', 'primary', true, classOf);
+    expect(parked.parkedInvestments).toEqual(before);
+    const back = setPotAside(parked, 'preTax', 'primary', false, classOf);
+    expect(back.investments.slice(-before.length)).toEqual(before);
+    expect(back.parkedInvestments).toEqual([]);
+    const one = putBack(parked, before[0].id);
+    expect(one.investments.at(-1)).toEqual(before[0]);
+    expect(valid(parked) && valid(back)).toBe(true);
+  });
+});
+
+describe('accounts', () => {
+  it('moves a taxable account past the others of its bucket only', () => {
+    const list = [acct('t1', 'taxable'), acct('ira', 'traditional-ira'), acct('t2', 'taxable'), acct('t3', 'taxable')];
+    expect(moveAccountWithinBucket(list, 't1', 'down').map((a) => a.id)).toEqual(['t2', 'ira', 't1', 't3']);
+    expect(moveAccountWithinBucket(list, 't1', 'up')).toBe(list);
+    expect(moveAccountWithinBucket(list, 't3', 'down')).toBe(list);
+  });
+
+  it('gives retirement accounts a single owner and others a joint one', async () => {
+    const { plan } = await setup();
+    expect((['traditional-ira', '401k', 'roth-457b', 'tsp', 'hsa'] as const).map((b) => defaultOwner(plan, b))).toEqual(
+      Array(5).fill('primary'),
+    );
+    expect(defaultOwner(plan, 'taxable')).toBe('joint');
+  });
+
+  it('reads allocation presets and keeps custom shares summing to one', async () => {
+    const { plan } = await setup();
+    expect(allocationPreset(undefined)).toBe('none');
+    expect(allocationPreset({ stocks: 0.6005, bonds: 0.3995, cash: 0 })).toBe('60-40');
+    expect(allocationPreset({ stocks: 0.55, bonds: 0.45, cash: 0 })).toBe('custom');
+    const shares = setAllocationShare({ stocks: 0.6, bonds: 0.3, cash: 0.1 }, 'stocks', 0.7);
+    expect(shares.bonds).toBeCloseTo(0.225);
+    expect(shares.stocks + shares.bonds + shares.cash).toBeCloseTo(1);
+    expect(setAllocationShare({ stocks: 1, bonds: 0, cash: 0 }, 'stocks', 0.4)).toEqual({
+      stocks: 0.4,
+      bonds: 0.3,
+      cash: 0.3,
+    });
+    // The estimate blends this plan's own asset-class rates.
+    const own = {
+      ...plan,
+      retirement: { ...plan.retirement, assetClassRates: { stocks: 0.06, bonds: 0.03, cash: 0.01 } },
+    };
+    expect(effectiveRate({ stocks: 0.5, bonds: 0.5, cash: 0 }, own)).toBeCloseTo(0.045);
+  });
+
+  it('records a changed balance in the history, once per day', () => {
+    const a = acct('x', 'taxable', {
+      balanceHistory: [{ date: '2026-01-01', balance: 1000, contributionSincePrior: 0, withdrawalSincePrior: 0 }],
+    });
+    expect(withBalance(a, 1000, '2026-05-01').balanceHistory).toHaveLength(1);
+    const once = withBalance(a, 1500, '2026-05-01');
+    const twice = withBalance(once, 1600, '2026-05-01');
+    expect(twice.balanceHistory.map((s) => [s.date, s.balance])).toEqual([
+      ['2026-01-01', 1000],
+      ['2026-05-01', 1600],
+    ]);
+  });
+});
+
+describe('readings', () => {
+  it('works out monthly essential spending from the required lines', async () => {
+    const { plan } = await setup();
+    const weekly = { ...plan.budget[0], priority: 'Required' as const, amount: 100, frequency: 'weekly' as const };
+    const optional = { ...weekly, priority: 'Optional' as const };
+    const p = { ...plan, budget: [weekly, optional] };
+    expect(essentialMonthly(p, (l) => (l.frequency === 'weekly' ? 52 : 12))).toBeCloseTo(433.33, 2);
+  });
+
+  it('words compact money', () => {
+    expect([formatCompactMoney(2_204_000), formatCompactMoney(310_400), formatCompactMoney(950)]).toEqual([
+      '$2.20M',
+      '$310K',
+      '$950',
+    ]);
+  });
+
+  it('adds new equity grants of every kind that the plan accepts, worth nothing until priced', async () => {
+    const { plan, valid } = await setup();
+    const grants = (['rsu', 'nso', 'iso', 'espp'] as const).map((k) => newEquityGrant(k, `${k}-1`, 2026));
+    expect(grants[0]).toMatchObject({ description: 'RSU grant', vestingSchedule: [{ vestYear: 2027 }] });
+    expect(grants[2]).toMatchObject({ plannedSaleYear: 2029 });
+    expect(grants[3]).toMatchObject({ purchaseYear: 2026, plannedSaleYear: 2028 });
+    expect(equityGrantsTotal(grants)).toBe(0);
+    expect(valid({ ...plan, equityGrants: [...plan.equityGrants, ...grants] })).toBe(true);
+  });
+});
