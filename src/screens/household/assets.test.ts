@@ -1,5 +1,5 @@
 import { readFileSync } from 'node:fs';
-import { describe, expect, it } from 'vitest';
+import { beforeAll, describe, expect, it } from 'vitest';
 import { loadCore } from '../../core';
 import { accountProfile, type Bucket } from '../../core/engine';
 import { buildExamplePlan, parsePlan, parseRecord, type Investment, type Plan } from '../../core/plan';
@@ -23,6 +23,9 @@ import { formatCompactMoney } from './format';
 
 const wasmBinary = readFileSync(new URL('../../core/wasm/velcore.wasm', import.meta.url));
 const NOW = '2026-05-01T09:30:00.000Z';
+
+// The core loads once per file; on a busy machine that alone can take seconds.
+beforeAll(() => loadCore({ wasmBinary }), 60_000);
 
 async function setup(id = 'comprehensive-couple') {
   const core = await loadCore({ wasmBinary });

@@ -1,5 +1,5 @@
 import { readFileSync } from 'node:fs';
-import { describe, expect, it } from 'vitest';
+import { beforeAll, describe, expect, it } from 'vitest';
 import { loadCore } from '../../core';
 import { buildExamplePlan, parsePlan, type Plan, type RecurringIncome } from '../../core/plan';
 import { formatMonthly, formatMonthlyAsAnnualShort } from './format';
@@ -22,6 +22,9 @@ import { timelineItems } from './incomeCharts';
 
 const wasmBinary = readFileSync(new URL('../../core/wasm/velcore.wasm', import.meta.url));
 const NOW = '2026-05-01T09:30:00.000Z';
+
+// The core loads once per file; on a busy machine that alone can take seconds.
+beforeAll(() => loadCore({ wasmBinary }), 60_000);
 
 async function example(id = 'comprehensive-couple') {
   const core = await loadCore({ wasmBinary });

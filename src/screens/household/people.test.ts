@@ -1,5 +1,5 @@
 import { readFileSync } from 'node:fs';
-import { describe, expect, it } from 'vitest';
+import { beforeAll, describe, expect, it } from 'vitest';
 import { loadCore } from '../../core';
 import { buildExamplePlan, parsePlan, type Plan } from '../../core/plan';
 import { newChild, newDependent, removeChild, writeOwner, writeSpouse, workAreas } from './people';
@@ -7,6 +7,9 @@ import { yearWindow, shortAmount } from './format';
 
 const wasmBinary = readFileSync(new URL('../../core/wasm/velcore.wasm', import.meta.url));
 const NOW = '2026-05-01T09:30:00.000Z';
+
+// The core loads once per file; on a busy machine that alone can take seconds.
+beforeAll(() => loadCore({ wasmBinary }), 60_000);
 
 async function couple(): Promise<{ plan: Plan; valid: (p: Plan) => boolean }> {
   const core = await loadCore({ wasmBinary });
