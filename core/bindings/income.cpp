@@ -162,7 +162,6 @@ Json jsChildBenefitsForWorker(const Json& a) {
   ssa::WorkerRecord worker;
   worker.workerId = workerId;
   worker.eligibilityYearPia = number(a, "eligibilityYearPia");
-  worker.workerOwnBenefit = number(a, "workerOwnBenefit");
   const Json* deceased = find(a, "workerIsDeceased");
   worker.workerIsDeceased = deceased && deceased->is_boolean() && deceased->get<bool>();
   worker.colaFactor = numberOr(a, "colaFactor", 1);

@@ -104,11 +104,20 @@ Json jsProjectWageBase(const Json& a) {
   return value(projectWageBase(integer(a, "year"), number(a, "baseWageBase"), integer(a, "baseYear"), awi));
 }
 
-Json jsFraFromBirthYear(const Json& a) { return value(fraFromBirthYear(integer(a, "birthYear"))); }
-Json jsSurvivorFraFromBirthYear(const Json& a) { return value(survivorFraFromBirthYear(integer(a, "birthYear"))); }
-Json jsSsaBenefitFactor(const Json& a) { return value(ssaBenefitFactor(number(a, "claimAge"), number(a, "fra"))); }
+// `birthDate` is optional: a 1 January birth takes the previous year's schedule.
+Json jsFraFromBirthYear(const Json& a) {
+  return value(fraFromBirthYear(integer(a, "birthYear"), text(a, "birthDate")));
+}
+Json jsSurvivorFraFromBirthYear(const Json& a) {
+  return value(survivorFraFromBirthYear(integer(a, "birthYear"), text(a, "birthDate")));
+}
+// `birthYear` is optional: the delayed credit of that birth year.
+Json jsSsaBenefitFactor(const Json& a) {
+  return value(ssaBenefitFactor(number(a, "claimAge"), number(a, "fra"), optInteger(a, "birthYear").value_or(0)));
+}
 Json jsMonthlyBenefitAtAge(const Json& a) {
-  return value(monthlyBenefitAtAge(number(a, "pia"), number(a, "claimAge"), number(a, "fra")));
+  return value(monthlyBenefitAtAge(number(a, "pia"), number(a, "claimAge"), number(a, "fra"),
+                                   optInteger(a, "birthYear").value_or(0)));
 }
 Json jsSpousalReductionFactor(const Json& a) {
   return value(spousalReductionFactor(number(a, "claimAge"), number(a, "fra")));
@@ -121,9 +130,9 @@ Json jsSurvivorReductionFactor(const Json& a) {
   return value(survivorReductionFactor(number(a, "entitlementAge"), number(a, "survivorFra")));
 }
 Json jsSurvivorBenefitMonthly(const Json& a) {
-  return value(
-      survivorBenefitMonthly({number(a, "deceasedPia"), number(a, "deceasedClaimAge"), number(a, "deceasedFra"),
-                              number(a, "survivorEntitlementAge"), number(a, "survivorFra")}));
+  return value(survivorBenefitMonthly({number(a, "deceasedPia"), number(a, "deceasedClaimAge"),
+                                       number(a, "deceasedFra"), number(a, "survivorEntitlementAge"),
+                                       number(a, "survivorFra"), optInteger(a, "deceasedBirthYear").value_or(0)}));
 }
 Json jsClaimYearDelayedCreditShare(const Json& a) {
   return value(claimYearDelayedCreditShare(text(a, "birthDate"), number(a, "claimAge"), integer(a, "year")));
@@ -338,9 +347,9 @@ Json jsApplyFamilyMaximum(const Json& a) {
   std::vector<AuxiliaryBenefit> aux;
   for (const auto& x : list(a, "auxiliaries"))
     aux.push_back({text(x, "id"), number(x, "raw"), flag(x, "exemptFromCap", false)});
-  return familyJson(applyFamilyMaximum(number(a, "eligibilityYearPia"), number(a, "workerOwnBenefit"), aux,
-                                       bendOf(object(a, "bend")), numberOr(a, "colaFactor", 1)),
-                    false);
+  return familyJson(
+      applyFamilyMaximum(number(a, "eligibilityYearPia"), aux, bendOf(object(a, "bend")), numberOr(a, "colaFactor", 1)),
+      false);
 }
 
 ChildInput childOf(const Json& c) {

@@ -101,6 +101,8 @@ Json computeTaxesForYearJson(const Json& a) {
   in.income.totalOrdinaryTaxable = num(inc, "totalOrdinaryTaxable");
   in.income.totalLtcg = num(inc, "totalLtcg");
   in.income.totalQualifiedDividend = num(inc, "totalQualifiedDividend");
+  in.income.taxableInterest = num(inc, "taxableInterest");
+  in.income.ordinaryDividends = num(inc, "ordinaryDividends");
   in.income.totalSocialSecurityGross = num(inc, "totalSocialSecurityGross");
   in.income.totalSelfEmploymentProfit = num(inc, "totalSelfEmploymentProfit");
   in.income.pension = num(object(inc, "byCategory"), "pension");

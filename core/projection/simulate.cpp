@@ -1487,7 +1487,8 @@ private:
       const bool deceased = sc && sc->deceased == static_cast<int>(k);
       // A person without a birth date has no age to test.
       const double age = person.birthYear > 0 ? static_cast<double>(year - person.birthYear) : 0.0;
-      if (person.birthYear > 0 && countsAsAge65Plus(person.birthYear, year, deceased, p_.deceasedYear))
+      if (person.birthYear > 0 &&
+          countsAsAge65Plus(person.birthYear, year, deceased, p_.deceasedYear, person.dateOfBirth))
         taxIn_.numAge65Plus += 1;
       taxIn_.oldestIndividualAge = std::max(taxIn_.oldestIndividualAge, age);
       if (isLivingTaxpayer(deceased, p_.deceasedYear, year)) {

@@ -242,7 +242,6 @@ void IncomeProjector::projectIncomeForYear(int64_t year, int64_t currentYear, co
     ssa::WorkerRecord worker;
     worker.workerId = s.attributedTo;
     worker.eligibilityYearPia = *s.ssaPia;
-    worker.workerOwnBenefit = own;
     worker.workerIsDeceased = survivorBenefit && s.attributedTo == survivor->deceasedId;
     worker.colaFactor = s.monthlyToday == 0 ? 1 : own / s.monthlyToday;
     ssa::childBenefitSharesForWorker(p, year, worker, familyMaximumBend_, f.childBenefits);

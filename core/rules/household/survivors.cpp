@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 
 #include "lib/dmath.hpp"
 #include "lib/text.hpp"
@@ -19,8 +20,12 @@ SurvivorYear survivorYearOf(int64_t deceasedYear, int64_t year) {
   return s;
 }
 
-bool countsAsAge65Plus(int64_t birthYear, int64_t year, bool isDeceased, std::optional<int64_t> deceasedYear) {
-  const int64_t age = year - birthYear;
+bool countsAsAge65Plus(int64_t birthYear, int64_t year, bool isDeceased, std::optional<int64_t> deceasedYear,
+                       std::string_view dateOfBirth) {
+  // The age reached by 31 December: a 1 January birthday falls on the next day.
+  const bool bornOnFirstOfJanuary = dateOfBirth.size() >= 10 && dateOfBirth.substr(0, 4) == std::to_string(birthYear) &&
+                                    dateOfBirth.substr(4, 6) == "-01-01";
+  const int64_t age = year - birthYear + (bornOnFirstOfJanuary ? 1 : 0);
   if (!isDeceased || !deceasedYear || year < *deceasedYear) return age >= 65;
   if (year == *deceasedYear) return age - 1 >= 65;
   return false;

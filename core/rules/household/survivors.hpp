@@ -31,7 +31,10 @@ SurvivorYear survivorYearOf(int64_t deceasedYear, int64_t year);
 
 // Whether a person counts among those aged 65 or more in `year`. The deceased
 // drops out from the death year, except when already 65 in the year before.
-bool countsAsAge65Plus(int64_t birthYear, int64_t year, bool isDeceased, std::optional<int64_t> deceasedYear);
+// A person is 65 on the day before the 65th birthday (IRS Pub 501), so one born on
+// 1 January (`dateOfBirth` "YYYY-MM-DD", when known) counts a year earlier.
+bool countsAsAge65Plus(int64_t birthYear, int64_t year, bool isDeceased, std::optional<int64_t> deceasedYear,
+                       std::string_view dateOfBirth = {});
 
 // Whether a person still files (is a living taxpayer): the deceased files in the
 // death year and not after it.

@@ -95,8 +95,29 @@ double projectWageBase(int64_t year, double baseWageBase, int64_t baseYear, cons
 
 // --- Ages and factors -------------------------------------------------------
 
+namespace {
+// Digits only; anything else is unreadable.
+std::optional<int64_t> digitsAt(std::string_view text, size_t pos, size_t len) {
+  if (text.size() < pos + len) return std::nullopt;
+  int64_t value = 0;
+  for (size_t i = pos; i < pos + len; ++i) {
+    const char c = text[i];
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  return value;
+}
+}  // namespace
+
+int64_t ssaScheduleYear(int64_t birthYear, std::string_view birthDate) {
+  const auto y = digitsAt(birthDate, 0, 4), m = digitsAt(birthDate, 5, 2), d = digitsAt(birthDate, 8, 2);
+  const bool firstOfJanuary = y && *y == birthYear && m && *m == 1 && d && *d == 1;
+  return firstOfJanuary ? birthYear - 1 : birthYear;
+}
+
 // Social Security Act §216(l): two months a birth year from 1938 and from 1955.
-double fraFromBirthYear(int64_t birthYear) {
+double fraFromBirthYear(int64_t birthYear, std::string_view birthDate) {
+  birthYear = ssaScheduleYear(birthYear, birthDate);
   if (birthYear <= 1937) return 65;
   if (birthYear <= 1942) return 65 + static_cast<double>(2 * (birthYear - 1937)) / 12;
   if (birthYear <= 1954) return 66;
@@ -105,7 +126,8 @@ double fraFromBirthYear(int64_t birthYear) {
 }
 
 // The widow(er)'s schedule runs two birth years behind (20 CFR 404.409).
-double survivorFraFromBirthYear(int64_t birthYear) {
+double survivorFraFromBirthYear(int64_t birthYear, std::string_view birthDate) {
+  birthYear = ssaScheduleYear(birthYear, birthDate);
   if (birthYear <= 1939) return 65;
   if (birthYear <= 1944) return 65 + static_cast<double>(2 * (birthYear - 1939)) / 12;
   if (birthYear <= 1956) return 66;
@@ -113,16 +135,36 @@ double survivorFraFromBirthYear(int64_t birthYear) {
   return 67;
 }
 
-double ssaBenefitFactor(double claimAge, double fra) {
+double delayedCreditPercentPerYear(int64_t birthYear) {
+  if (birthYear >= 1943) return 8;
+  if (birthYear <= 1916) return 1;
+  if (birthYear <= 1924) return 3;
+  // Half a point for each pair of birth years after 1923-24: 1925-26 3.5 … 1941-42 7.5.
+  return 3 + 0.5 * static_cast<double>((birthYear - 1923) / 2);
+}
+
+namespace {
+// The birth year an FRA stands for: from 1938 to 1942 two months apart (§216(l)).
+double delayedCreditPercentForFra(double fra) {
+  if (fra >= 66) return 8;
+  const int64_t months = static_cast<int64_t>(roundHalfUp((fra - 65) * 12));
+  return delayedCreditPercentPerYear(months <= 0 ? 1937 : 1937 + months / 2);
+}
+}  // namespace
+
+double ssaBenefitFactor(double claimAge, double fra, int64_t birthYear) {
   const double n = roundHalfUp((claimAge - fra) * 12);
   if (n == 0) return 1;
-  if (n > 0) return 1 + std::min(n, roundHalfUp((70 - fra) * 12)) * 8 / 1200;
+  if (n > 0) {
+    const double percent = birthYear > 0 ? delayedCreditPercentPerYear(birthYear) : delayedCreditPercentForFra(fra);
+    return 1 + std::min(n, roundHalfUp((70 - fra) * 12)) * percent / 1200;
+  }
   const double m = -n;
   return 1 - (5.0 / 900 * std::min(36.0, m) + 5.0 / 1200 * std::max(0.0, m - 36));
 }
 
-double monthlyBenefitAtAge(double pia, double claimAge, double fra) {
-  return floorToDollar(pia * ssaBenefitFactor(claimAge, fra));
+double monthlyBenefitAtAge(double pia, double claimAge, double fra, int64_t birthYear) {
+  return floorToDollar(pia * ssaBenefitFactor(claimAge, fra, birthYear));
 }
 
 double spousalReductionFactor(double claimAge, double fra) {
@@ -146,7 +188,7 @@ double survivorReductionFactor(double entitlementAge, double survivorFra) {
 }
 
 double survivorBenefitMonthly(const SurvivorBenefitInput& in) {
-  const double own = in.deceasedPia * ssaBenefitFactor(in.deceasedClaimAge, in.deceasedFra);
+  const double own = in.deceasedPia * ssaBenefitFactor(in.deceasedClaimAge, in.deceasedFra, in.deceasedBirthYear);
   const double base =
       std::max(in.deceasedPia, own) * survivorReductionFactor(in.survivorEntitlementAge, in.survivorFra);
   if (roundHalfUp((in.deceasedClaimAge - in.deceasedFra) * 12) >= 0) return floorToDollar(base);
@@ -154,37 +196,27 @@ double survivorBenefitMonthly(const SurvivorBenefitInput& in) {
   return floorToDollar(std::min(base, limit));
 }
 
-namespace {
-// Digits only; anything else is unreadable.
-std::optional<int64_t> digitsAt(std::string_view text, size_t pos, size_t len) {
-  if (text.size() < pos + len) return std::nullopt;
-  int64_t value = 0;
-  for (size_t i = pos; i < pos + len; ++i) {
-    const char c = text[i];
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + (c - '0');
-  }
-  return value;
-}
-}  // namespace
-
 double claimYearDelayedCreditShare(std::string_view birthDate, double claimAge, int64_t year) {
   const auto birthYear = digitsAt(birthDate, 0, 4);
   const auto birthMonth = digitsAt(birthDate, 5, 2);
   if (!birthYear || !birthMonth || *birthMonth < 1 || *birthMonth > 12) return 1;
   if (!std::isfinite(claimAge)) return 1;
-  const double fra = fraFromBirthYear(*birthYear);
+  const int64_t scheduleYear = ssaScheduleYear(*birthYear, birthDate);
+  const double fra = fraFromBirthYear(scheduleYear);
   const double claimMonths = roundHalfUp(claimAge * 12);
   const double fraMonths = roundHalfUp(fra * 12);
   if (claimMonths <= fraMonths || claimMonths >= 840) return 1;
-  const double birthCount = static_cast<double>(*birthYear * 12 + (*birthMonth - 1));
+  // Ages are attained the day before the birthday (20 CFR 404.2(c)(4)): one born on
+  // the 1st reaches each age in the month before the birth month.
+  const bool bornOnTheFirst = digitsAt(birthDate, 8, 2) == std::optional<int64_t>(1);
+  const double birthCount = static_cast<double>(*birthYear * 12 + (*birthMonth - 1) - (bornOnTheFirst ? 1 : 0));
   const double claimMonth = birthCount + claimMonths;
   if (std::floor(claimMonth / 12) != static_cast<double>(year)) return 1;
   const double fraMonth = birthCount + fraMonths;
   const double u = claimMonth - std::max(static_cast<double>(year) * 12, fraMonth);
   if (u <= 0) return 1;
-  const double f = ssaBenefitFactor(claimAge, fra);
-  return (f - u * 8 / 1200) / f;
+  const double f = ssaBenefitFactor(claimAge, fra, scheduleYear);
+  return (f - u * delayedCreditPercentPerYear(scheduleYear) / 1200) / f;
 }
 
 // --- Primary insurance amount ----------------------------------------------

@@ -94,11 +94,24 @@ double projectWageBase(int64_t year, double baseWageBase, int64_t baseYear, cons
 
 // --- Ages and factors -------------------------------------------------------
 
-double fraFromBirthYear(int64_t birthYear);
-double survivorFraFromBirthYear(int64_t birthYear);
+// A person attains an age on the day before the birthday (20 CFR 404.2(c)(4)), so
+// one born on 1 January reaches every age in the previous year and takes that
+// year's schedules. The year whose schedules apply: `birthYear`, or the year before
+// when `birthDate` ("YYYY-MM-DD") is 1 January of it.
+int64_t ssaScheduleYear(int64_t birthYear, std::string_view birthDate);
+double fraFromBirthYear(int64_t birthYear, std::string_view birthDate = {});
+double survivorFraFromBirthYear(int64_t birthYear, std::string_view birthDate = {});
 
-double ssaBenefitFactor(double claimAge, double fra);
-double monthlyBenefitAtAge(double pia, double claimAge, double fra);
+// Delayed retirement credit in percent a year for a birth year (42 U.S.C. §402(w),
+// SSA's table): 1 before 1917, 3 for 1917-24, then half a point every two birth
+// years to 8 from 1943.
+double delayedCreditPercentPerYear(int64_t birthYear);
+
+// The benefit factor for claiming at `claimAge` (years) with full retirement age
+// `fra`. The delayed credit follows `birthYear` when given; without it, the FRA
+// tells the birth year from 1938 on, and an FRA of 65 takes 1937's credit.
+double ssaBenefitFactor(double claimAge, double fra, int64_t birthYear = 0);
+double monthlyBenefitAtAge(double pia, double claimAge, double fra, int64_t birthYear = 0);
 double spousalReductionFactor(double claimAge, double fra);
 double spousalExcessMonthly(double ownPia, double partnerPia, double claimAge, double ownFra);
 double survivorReductionFactor(double entitlementAge, double survivorFra);
@@ -109,6 +122,7 @@ struct SurvivorBenefitInput {
   double deceasedFra = 0;
   double survivorEntitlementAge = 0;
   double survivorFra = 0;
+  int64_t deceasedBirthYear = 0;  // for the deceased's delayed credits; 0 when unknown
 };
 double survivorBenefitMonthly(const SurvivorBenefitInput& in);
 

@@ -81,7 +81,7 @@ EarningsTestResult earningsTestForYear(const EarningsTestInput& in, int64_t year
   if (!in.claimAge || !std::isfinite(*in.claimAge)) return none;
   const auto birthYear = in.birthDate.size() >= 4 ? digits(std::string_view(in.birthDate).substr(0, 4)) : std::nullopt;
   if (!birthYear || *birthYear == 0) return none;
-  const double fra = fraFromBirthYear(*birthYear);
+  const double fra = fraFromBirthYear(*birthYear, in.birthDate);
   const double claim = *in.claimAge;
   if (claim >= fra) return none;
 
@@ -113,9 +113,9 @@ EarningsTestResult earningsTestForYear(const EarningsTestInput& in, int64_t year
   }
   if (months == 0) return none;
   const double adjusted = std::min(fra, claim + months / 12);
-  const double denominator = ssaBenefitFactor(claim, fra);
+  const double denominator = ssaBenefitFactor(claim, fra, *birthYear);
   EarningsTestResult out;
-  out.arfBoostRatio = denominator > 0 ? ssaBenefitFactor(adjusted, fra) / denominator : 1;
+  out.arfBoostRatio = denominator > 0 ? ssaBenefitFactor(adjusted, fra, *birthYear) / denominator : 1;
   out.withheldThisYear = year == fraYear ? fraYearWithholding() : 0;
   return out;
 }
@@ -130,22 +130,22 @@ double familyMaximum(double pia, const FamilyMaximumBend& bend) {
 }
 
 namespace {
-// The year's family maximum and the room it leaves beside the worker's own benefit.
+// The year's family maximum and the room it leaves for the other benefits on the
+// record: the maximum less the worker's primary insurance amount, whatever the
+// worker's own benefit after reduction or delayed credits (SSA Handbook §732.2).
 struct FamilyRoom {
   double familyMaximum = 0, room = 0;
 };
-FamilyRoom familyRoom(double eligibilityYearPia, double workerOwnBenefit, const FamilyMaximumBend& bend,
-                      double colaFactor) {
+FamilyRoom familyRoom(double eligibilityYearPia, const FamilyMaximumBend& bend, double colaFactor) {
   const double maximum = floorToDime(familyMaximum(eligibilityYearPia, bend) * colaFactor);
-  return {maximum, std::max(0.0, maximum - workerOwnBenefit)};
+  return {maximum, std::max(0.0, maximum - floorToDime(eligibilityYearPia * colaFactor))};
 }
 }  // namespace
 
-FamilyMaximumResult applyFamilyMaximum(double eligibilityYearPia, double workerOwnBenefit,
-                                       const std::vector<AuxiliaryBenefit>& auxiliaries, const FamilyMaximumBend& bend,
-                                       double colaFactor) {
+FamilyMaximumResult applyFamilyMaximum(double eligibilityYearPia, const std::vector<AuxiliaryBenefit>& auxiliaries,
+                                       const FamilyMaximumBend& bend, double colaFactor) {
   FamilyMaximumResult out;
-  const FamilyRoom family = familyRoom(eligibilityYearPia, workerOwnBenefit, bend, colaFactor);
+  const FamilyRoom family = familyRoom(eligibilityYearPia, bend, colaFactor);
   out.familyMaximum = family.familyMaximum;
   double total = 0;
   for (const auto& a : auxiliaries) total += a.exemptFromCap ? 0 : a.raw;
@@ -217,7 +217,7 @@ void childBenefitSharesForWorker(const ChildBenefitsInput& in, ChildBenefitShare
   if (out.shares.empty() || !in.bend) return;
 
   // None of these is exempt from the cap, so all shrink in proportion.
-  const FamilyRoom family = familyRoom(in.eligibilityYearPia, in.workerOwnBenefit, *in.bend, in.colaFactor);
+  const FamilyRoom family = familyRoom(in.eligibilityYearPia, *in.bend, in.colaFactor);
   out.familyMaximum = family.familyMaximum;
   double total = 0;
   for (const ChildBenefitShare& b : out.shares) total += b.monthlyAmount;
@@ -257,15 +257,16 @@ bool lacksRecordedPia(std::optional<double> ssaPia, double monthlyAmountTodayDol
 }
 
 double survivorBenefitScale(const SurvivorScaleInput& in) {
-  const double deceasedFra = fraFromBirthYear(in.deceasedBirthYear);
+  const int64_t deceasedScheduleYear = ssaScheduleYear(in.deceasedBirthYear, in.deceasedBirthDate);
+  const double deceasedFra = fraFromBirthYear(deceasedScheduleYear);
   const double entitlementAge = static_cast<double>(in.deceasedYear - in.survivorBirthYear);
-  const double survivorFra = survivorFraFromBirthYear(in.survivorBirthYear);
+  const double survivorFra = survivorFraFromBirthYear(in.survivorBirthYear, in.survivorBirthDate);
   if (!in.deceasedPia || !(*in.deceasedPia > 0) || !in.deceasedClaimAge) {
     return in.deceasedAnnual * survivorReductionFactor(entitlementAge, survivorFra);
   }
-  const double s =
-      survivorBenefitMonthly({*in.deceasedPia, *in.deceasedClaimAge, deceasedFra, entitlementAge, survivorFra});
-  const double own = *in.deceasedPia * ssaBenefitFactor(*in.deceasedClaimAge, deceasedFra);
+  const double s = survivorBenefitMonthly(
+      {*in.deceasedPia, *in.deceasedClaimAge, deceasedFra, entitlementAge, survivorFra, deceasedScheduleYear});
+  const double own = *in.deceasedPia * ssaBenefitFactor(*in.deceasedClaimAge, deceasedFra, deceasedScheduleYear);
   if (own <= 0) return in.deceasedAnnual;
   return in.deceasedAnnual * s / own;
 }

@@ -84,9 +84,9 @@ struct FamilyMaximumResult {
   double familyMaximum = 0;
 };
 
-FamilyMaximumResult applyFamilyMaximum(double eligibilityYearPia, double workerOwnBenefit,
-                                       const std::vector<AuxiliaryBenefit>& auxiliaries, const FamilyMaximumBend& bend,
-                                       double colaFactor = 1);
+// The auxiliaries share the family maximum less the worker's PIA (SSA Handbook §732.2).
+FamilyMaximumResult applyFamilyMaximum(double eligibilityYearPia, const std::vector<AuxiliaryBenefit>& auxiliaries,
+                                       const FamilyMaximumBend& bend, double colaFactor = 1);
 
 // Replace with the generated type (plan `Child`): the fields read here.
 struct ChildInput {
@@ -106,7 +106,6 @@ struct ChildBenefitsInput {
   std::string workerId;  // "primary" or "spouse"
   bool otherPersonInPlan = false;
   double eligibilityYearPia = 0;
-  double workerOwnBenefit = 0;
   bool workerIsDeceased = false;
   std::optional<FamilyMaximumBend> bend;
   double colaFactor = 1;
@@ -147,6 +146,9 @@ struct SurvivorScaleInput {
   int64_t deceasedYear = 0;
   std::optional<double> deceasedPia;
   std::optional<double> deceasedClaimAge;
+  // "YYYY-MM-DD" when known: a 1 January birth takes the previous year's schedules.
+  std::string_view deceasedBirthDate;
+  std::string_view survivorBirthDate;
 };
 double survivorBenefitScale(const SurvivorScaleInput& in);
 

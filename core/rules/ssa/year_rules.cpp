@@ -105,7 +105,6 @@ ChildBenefitsInput childBenefitsInput(const EnginePlan& plan, int64_t year, cons
   in.workerId = std::string(worker.workerId);  // "primary" or "spouse": held in place, no allocation
   in.otherPersonInPlan = streamPerson(plan, worker.workerId == "primary" ? "spouse" : "primary") != nullptr;
   in.eligibilityYearPia = worker.eligibilityYearPia;
-  in.workerOwnBenefit = worker.workerOwnBenefit;
   in.workerIsDeceased = worker.workerIsDeceased;
   in.bend = bend;
   in.colaFactor = worker.colaFactor;
@@ -172,7 +171,8 @@ double survivorBenefitScale(const EnginePlan& plan, const engine::SurvivorContex
   const Person* living = personById(plan, survivorId);
   if (!deceased || !living || deceased->birthYear <= 0 || living->birthYear <= 0) return deceasedAnnual;
   return survivorBenefitScale(SurvivorScaleInput{deceasedAnnual, deceased->birthYear, living->birthYear,
-                                                 survivor.deceasedYear, stream->ssaPia, stream->ssaClaimAge});
+                                                 survivor.deceasedYear, stream->ssaPia, stream->ssaClaimAge,
+                                                 deceased->dateOfBirth, living->dateOfBirth});
 }
 
 }  // namespace vel::ssa

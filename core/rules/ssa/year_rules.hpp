@@ -30,7 +30,6 @@ EarningsTestResult earningsTestForYear(const engine::IncomeProjector& income, co
 struct WorkerRecord {
   std::string_view workerId;  // "primary" or "spouse"
   double eligibilityYearPia = 0;
-  double workerOwnBenefit = 0;  // monthly, this year
   bool workerIsDeceased = false;
   double colaFactor = 1;
 };

@@ -279,7 +279,12 @@ void computeTaxesForYear(AnnualTaxInput& in, AnnualTaxResult& out) {
 
   // 12. Ordinary income tax, federal, state and local.
   const double agi = ordinaryAgi + netGains + recapture;
+  // The Medicare surcharge's MAGI adds tax-exempt interest (42 U.S.C. §1395r(i)(4)).
   const double magi = agi + ss.taxExemptInterest;
+  // The senior deduction phases out on AGI plus the foreign earned-income and
+  // possessions exclusions (26 U.S.C. §151(d)(5)(C), §§911, 931, 933); the household
+  // has none, so its measure is AGI and tax-exempt interest does not enter it.
+  const double seniorDeductionMagi = agi;
   OrdinaryIncomeTaxArgs oa;
   oa.grossIncome = ordinaryAgi;
   oa.settings = &settings;
@@ -287,7 +292,7 @@ void computeTaxesForYear(AnnualTaxInput& in, AnnualTaxResult& out) {
   oa.states = in.states;
   oa.count65 = in.numAge65Plus;
   oa.breakdown = &breakdown;
-  oa.magi = magi;
+  oa.magi = seniorDeductionMagi;
   oa.itemizing = ItemizingInputs{magi, static_cast<double>(in.year),
                                  magi + std::max(0.0, ss.totalSsBenefits - taxableSs), isJoint(status) ? 2.0 : 1.0};
   oa.taxpayerAges = &in.taxpayerAges;
@@ -322,7 +327,13 @@ void computeTaxesForYear(AnnualTaxInput& in, AnnualTaxResult& out) {
 
   // 17-18. MAGI of the year; the net investment income tax.
   if (in.magiByYear) in.magiByYear->set(in.year, magi);
-  const NiitResult niit = computeNiit({agi, std::max(0.0, netGains + in.taxableRentalIncome), status});
+  // Net investment income (26 U.S.C. §1411(c)(1)): interest, dividends (the qualified
+  // ones ride in the net gains), annuity gains outside a qualified plan, rents, and
+  // net gains including the recaptured part of a rental's sale.
+  const double netInvestmentIncome =
+      std::max(0.0, netGains + recapture + in.taxableRentalIncome + income.taxableInterest + income.ordinaryDividends +
+                        annuityOrdinary);
+  const NiitResult niit = computeNiit({agi, netInvestmentIncome, status});
 
   // 19-21. Minimum tax, credits, and the minimum-tax credit carried between years.
   const double regularTax = ord.federalTax + ltcgTax + recaptureTaxAmount;
@@ -441,9 +452,8 @@ void computeTaxesForYear(AnnualTaxInput& in, AnnualTaxResult& out) {
                       toGains};
     d.recapture =
         RecaptureTaxDetail{std::max(0.0, recapture), rr.marginalOrdinaryRate, rr.rate, recaptureTaxAmount, toRecapture};
-    d.niit = NiitDetail{
-        agi,       niit.threshold, niit.excessMagi, std::max(0.0, netGains + in.taxableRentalIncome), niit.taxableBase,
-        kNiitRate, niit.tax};
+    d.niit =
+        NiitDetail{agi, niit.threshold, niit.excessMagi, netInvestmentIncome, niit.taxableBase, kNiitRate, niit.tax};
     StateTaxDetail& s = d.state;
     s.code = settings.state;
     s.name = st.name.empty() ? settings.state : st.name;

@@ -35,6 +35,11 @@ struct YearIncomeForTax {
   double totalOrdinaryTaxable = 0;
   double totalLtcg = 0;
   double totalQualifiedDividend = 0;
+  // Taxable interest and ordinary (non-qualified) dividends, already part of
+  // totalOrdinaryTaxable; carried apart because both are net investment income
+  // (26 U.S.C. §1411(c)(1)(A)(i)).
+  double taxableInterest = 0;
+  double ordinaryDividends = 0;
   double totalSocialSecurityGross = 0;
   double totalSelfEmploymentProfit = 0;
   double pension = 0;     // byCategory.pension

@@ -55,9 +55,11 @@ EarlyWithdrawalPenaltyResult computeEarlyWithdrawalPenalty(const EarlyWithdrawal
   const engine::AccountBook& book = *in.book;
   const double year = static_cast<double>(in.year);
   const auto& people = in.dateOfBirthByPerson;
-  auto under = [&](int person) { return isUnder59HalfInYear(people[static_cast<size_t>(person)], year); };
-  const bool anyoneUnder =
-      std::any_of(people.begin(), people.end(), [&](const std::string& d) { return isUnder59HalfInYear(d, year); });
+  // The share of the year's draws made before the owner reached 59½; a joint
+  // account takes the youngest owner's.
+  auto shareBefore = [&](int person) { return shareOfYearBefore59Half(people[static_cast<size_t>(person)], year); };
+  double anyoneShare = 0;
+  for (const std::string& d : people) anyoneShare = std::max(anyoneShare, shareOfYearBefore59Half(d, year));
 
   double penalized = 0;
   double noBasisTotal = 0;
@@ -83,10 +85,11 @@ EarlyWithdrawalPenaltyResult computeEarlyWithdrawalPenalty(const EarlyWithdrawal
       }
       if (!(amount > 0)) continue;
 
-      bool ownerUnder = false;
-      if (info.owner == -1) ownerUnder = anyoneUnder;
-      else if (info.owner >= 0 && static_cast<size_t>(info.owner) < people.size()) ownerUnder = under(info.owner);
-      if (!ownerUnder) continue;
+      double ownerShare = 0;
+      if (info.owner == -1) ownerShare = anyoneShare;
+      else if (info.owner >= 0 && static_cast<size_t>(info.owner) < people.size()) ownerShare = shareBefore(info.owner);
+      if (!(ownerShare > 0)) continue;
+      amount *= ownerShare;
 
       const PenaltyAccountInput& acc = in.accounts[static_cast<size_t>(i)];
       const std::string name = info.description.empty() ? info.id : info.description;

@@ -81,7 +81,7 @@ struct OrdinaryIncomeTaxArgs {
   const StateTaxData* states = nullptr;
   double count65 = 0;
   const StateIncomeBreakdown* breakdown = nullptr;
-  std::optional<double> magi;
+  std::optional<double> magi;  // the senior deduction's own measure (26 U.S.C. §151(d)(5)(C))
   std::optional<ItemizingInputs> itemizing;
   const std::vector<double>* taxpayerAges = nullptr;
   std::optional<double> stateAgiMeasure;

@@ -97,6 +97,15 @@ std::optional<CivilDate> dateAtAge59Half(const std::string& dob) {
   return out;
 }
 
+double shareOfYearBefore59Half(const std::string& dob, double year) {
+  if (!std::isfinite(year)) return 0;
+  if (const auto d = dateAtAge59Half(dob)) {
+    if (d->year != static_cast<int>(year)) return d->year > year ? 1.0 : 0.0;
+    return static_cast<double>(d->month - 1 + (d->day > 1 ? 1 : 0)) / 12;
+  }
+  return isUnder59HalfInYear(dob, year) ? 1.0 : 0.0;
+}
+
 bool isUnder59HalfInYear(const std::string& dob, double year) {
   if (!std::isfinite(year)) return false;
   if (const auto d = dateAtAge59Half(dob)) {

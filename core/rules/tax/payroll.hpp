@@ -46,5 +46,11 @@ std::string formatDate(const CivilDate& d);
 // none for a text that does not start with "YYYY-MM-DD".
 std::optional<CivilDate> dateAtAge59Half(const std::string& dateOfBirth);
 bool isUnder59HalfInYear(const std::string& dateOfBirth, double year);
+// The share of `year`'s distributions made before the date of reaching 59½, which
+// alone bear the additional tax (26 U.S.C. §72(t)(2)(A)(i)). Without dates of the
+// draws the year is split by month, each month's draw taken on its first day: the
+// months that begin before the date, in twelfths. 1 for a whole year under 59½, 0
+// from the year after; with only a birth year, 1 while under 59½ at the year's end.
+double shareOfYearBefore59Half(const std::string& dateOfBirth, double year);
 
 }  // namespace vel::tax

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "rules/household/survivors.hpp"
 
 namespace vel::engine {
@@ -174,6 +177,30 @@ TEST(SurvivorYears, FilingTaxpayersAndAge65Count) {
   EXPECT_FALSE(countsAsAge65Plus(1950, 2031, true, 2030));
   EXPECT_TRUE(countsAsAge65Plus(1965, 2030, false, 2030));
   EXPECT_FALSE(countsAsAge65Plus(1966, 2030, false, std::nullopt));
+}
+
+// IRS Pub 501, "Age": you are considered 65 on the day before your 65th birthday, so
+// one born on 1 January 1963 is 65 at the end of 2027 and counts for that year.
+TEST(SurvivorYear, SixtyFiveOnTheDayBeforeTheBirthday) {
+  struct Case {
+    const char* dateOfBirth;
+    int64_t year;
+    bool isDeceased;
+    std::optional<int64_t> deceasedYear;
+    bool counts;
+  } cases[] = {
+      {"1963-01-01", 2027, false, std::nullopt, true},  // formerly false (2027 − 1963 = 64)
+      {"1963-01-02", 2027, false, std::nullopt, false}, {"1963-12-31", 2028, false, std::nullopt, true},
+      {"1962-01-01", 2027, true, 2027, true},      // 65 on 31 Dec 2026, the year before the death; formerly false
+      {"1963-01-01", 2027, true, 2027, false},     // reaches 65 in the death year
+      {"1963", 2027, false, std::nullopt, false},  // no day to read: the birth year alone
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(countsAsAge65Plus(std::stoll(std::string(c.dateOfBirth).substr(0, 4)), c.year, c.isDeceased,
+                                c.deceasedYear, c.dateOfBirth),
+              c.counts)
+        << c.dateOfBirth << " in " << c.year;
+  }
 }
 
 TEST(SurvivorEventMessage, ReadsAsTheUserSeesIt) {

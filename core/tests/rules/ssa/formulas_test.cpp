@@ -98,6 +98,56 @@ TEST(BenefitFactor, EarlyAndDelayedClaims) {
   }
 }
 
+// Delayed retirement credits by birth year (42 U.S.C. §402(w)(6); SSA, "Delayed
+// Retirement Credits", https://www.ssa.gov/benefits/retirement/planner/delayret.html):
+// 8% a year only from 1943; formerly 8% for everyone.
+TEST(BenefitFactor, DelayedCreditsFollowTheBirthYear) {
+  struct Case {
+    int64_t birthYear;
+    double fra;
+    double percent;  // SSA's yearly rate
+    double factor;   // at 70; formerly 1 + months × 8/1200
+  } cases[] = {
+      {1924, 65, 3, 1 + 60 * 3 / 1200.0},
+      {1930, 65, 4.5, 1 + 60 * 4.5 / 1200.0},  // formerly 1.40, now 1.225
+      {1937, 65, 6.5, 1 + 60 * 6.5 / 1200.0},
+      {1938, 65 + 2 / 12.0, 6.5, 1 + 58 * 6.5 / 1200.0},
+      {1940, 65 + 6 / 12.0, 7, 1 + 54 * 7 / 1200.0},
+      {1941, 65 + 8 / 12.0, 7.5, 1 + 52 * 7.5 / 1200.0},  // formerly 1.3467, now 1.325
+      {1942, 65 + 10 / 12.0, 7.5, 1 + 50 * 7.5 / 1200.0},
+      {1943, 66, 8, 1.32},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(delayedCreditPercentPerYear(c.birthYear), c.percent) << c.birthYear;
+    EXPECT_NEAR(ssaBenefitFactor(70, c.fra, c.birthYear), c.factor, 1e-12) << c.birthYear;
+    // From 1938 the FRA alone tells the birth year.
+    if (c.birthYear >= 1937) EXPECT_NEAR(ssaBenefitFactor(70, c.fra), c.factor, 1e-12) << c.birthYear;
+  }
+  // A survivor of a worker born in 1941 who claimed at 70: 1,000 × 1.325, where it
+  // was 1,346 (20 CFR 404.391 gives the widow(er) at least the worker's own benefit).
+  EXPECT_EQ(survivorBenefitMonthly({1000, 70, 65 + 8 / 12.0, 66, 66, 1941}), 1325);
+}
+
+// A person attains an age on the day before the birthday (20 CFR 404.2(c)(4)); SSA's
+// FRA chart: "If you were born on January 1st, you should refer to the previous year."
+TEST(FullRetirementAge, ABirthOnTheFirstOfJanuaryTakesThePreviousYear) {
+  // Born 1 January 1958: the FRA of 1957, 66 and 6 months (formerly 66 and 8 months).
+  EXPECT_NEAR(fraFromBirthYear(1958, "1958-01-01"), 66 + 6 / 12.0, 1e-12);
+  EXPECT_NEAR(fraFromBirthYear(1958, "1958-01-02"), 66 + 8 / 12.0, 1e-12);
+  EXPECT_NEAR(fraFromBirthYear(1958), 66 + 8 / 12.0, 1e-12);
+  EXPECT_NEAR(fraFromBirthYear(1960, "1960-01-01"), 66 + 10 / 12.0, 1e-12);          // formerly 67
+  EXPECT_NEAR(survivorFraFromBirthYear(1962, "1962-01-01"), 66 + 10 / 12.0, 1e-12);  // formerly 67
+  EXPECT_EQ(ssaScheduleYear(1958, "1958-12-01"), 1958);
+  EXPECT_EQ(ssaScheduleYear(1958, "not a date"), 1958);
+  // Born 1 April 1960 (taken as March: FRA 67 reached 31 March 2027), claim at 68y6m:
+  // September 2028, so eight credits of 2028 wait until January; formerly October, nine.
+  EXPECT_NEAR(claimYearDelayedCreditShare("1960-04-01", 68.5, 2028), (1.12 - 8 * 8 / 1200.0) / 1.12, 1e-12);
+  // Born 1 January 1960, taken as December 1959 (FRA 66y10m, October 2026), claim at
+  // 69y6m: June 2029 with 32 credits, 5 of them of 2029. Formerly July with 30 and 6.
+  EXPECT_NEAR(claimYearDelayedCreditShare("1960-01-01", 69.5, 2029),
+              (1 + 32 * 8 / 1200.0 - 5 * 8 / 1200.0) / (1 + 32 * 8 / 1200.0), 1e-12);
+}
+
 TEST(BenefitFactor, MonthlyBenefitForgivesLastBitErrors) {
   // 1000 × 1.32 is 1319.9999999999998 in binary; the benefit is 1,320.
   EXPECT_EQ(monthlyBenefitAtAge(1000, 70, 66), 1320);

@@ -94,21 +94,45 @@ TEST(FamilyMaximum, FormulaAndProration) {
   EXPECT_DOUBLE_EQ(familyMaximum(4000, bend), 6999.3);
   EXPECT_EQ(familyMaximum(0, bend), 0);
 
-  const auto capped = applyFamilyMaximum(2000, 2000, {{"c1", 1000}, {"c2", 1000}}, bend);
+  const auto capped = applyFamilyMaximum(2000, {{"c1", 1000}, {"c2", 1000}}, bend);
   EXPECT_TRUE(capped.capApplied);
   EXPECT_DOUBLE_EQ(capped.familyMaximum, 3435.5);
   ASSERT_EQ(capped.benefits.size(), 2u);
   EXPECT_DOUBLE_EQ(capped.benefits[0].monthlyAmount, 717.7);  // 1000 × 1435.5 / 2000 = 717.75
   EXPECT_DOUBLE_EQ(capped.benefits[1].monthlyAmount, 717.7);
 
-  const auto exempt = applyFamilyMaximum(2000, 2000, {{"x", 500, true}, {"c1", 1000}, {"c2", 1000}}, bend);
+  const auto exempt = applyFamilyMaximum(2000, {{"x", 500, true}, {"c1", 1000}, {"c2", 1000}}, bend);
   ASSERT_EQ(exempt.benefits.size(), 3u);
   EXPECT_EQ(exempt.benefits[2].id, "x");  // exempt benefits follow the capped ones, unreduced
   EXPECT_EQ(exempt.benefits[2].monthlyAmount, 500);
 
-  const auto room = applyFamilyMaximum(2000, 2000, {{"c1", 700}}, bend);
+  const auto room = applyFamilyMaximum(2000, {{"c1", 700}}, bend);
   EXPECT_FALSE(room.capApplied);
   EXPECT_EQ(room.benefits[0].monthlyAmount, 700);
+}
+
+// The room for benefits on the worker's record is the family maximum less the
+// worker's PIA, not the worker's reduced benefit (SSA Handbook §732.2). PIA 2,000
+// (family maximum 3,435.50) claimed at 62 for 1,400 a month, two children at 1,000.
+TEST(FamilyMaximum, RoomIsTheMaximumLessThePia) {
+  const FamilyMaximumBend bend{1643, 2371, 3093};
+  struct Case {
+    double colaFactor;
+    double each;  // per child
+  } cases[] = {
+      // Room 1,435.50: 1,000 × 1,435.5 / 2,000 = 717.75 → 717.70. Formerly the room
+      // was 3,435.50 − 1,400 = 2,035.50 and both children were paid in full.
+      {1.0, 717.7},
+      // A year later with a 10% COLA: maximum 3,779.00, PIA 2,200.00, room 1,579.00;
+      // each child's 1,100 × 1,579 / 2,200 = 789.50.
+      {1.1, 789.5},
+  };
+  for (const auto& c : cases) {
+    const auto r =
+        applyFamilyMaximum(2000, {{"c1", 1000 * c.colaFactor}, {"c2", 1000 * c.colaFactor}}, bend, c.colaFactor);
+    EXPECT_TRUE(r.capApplied) << c.colaFactor;
+    EXPECT_NEAR(r.benefits[0].monthlyAmount, c.each, 1e-9) << c.colaFactor;
+  }
 }
 
 TEST(ChildBenefits, EntitlementAndTheCap) {
@@ -131,7 +155,6 @@ TEST(ChildBenefits, EntitlementAndTheCap) {
   in.workerId = "primary";
   in.otherPersonInPlan = true;
   in.eligibilityYearPia = 2000;
-  in.workerOwnBenefit = 2000;
   const auto uncapped = childBenefitsForWorker(in);
   // k2 and k3 at 50%, and the spouse caring for k2 (under 16).
   ASSERT_EQ(uncapped.benefits.size(), 3u);

@@ -397,11 +397,13 @@ TEST(SimulateSocialSecurity, TopUpEarningsTestAndChildBenefitInTheYearRows) {
   EXPECT_NEAR(rows["ss-a"], 16800 - 10002, 1e-9);
   // Bo, 62 in 2025 with FRA 67: (1,000 - 600) x 0.65 = 260 a month.
   EXPECT_NEAR(rows["__ss_spousal_topup_spouse__"], 3120, 1e-9);
-  // PIA 2,000 x 50 % for Kit and for Bo caring for Kit (under 16); 2,000 of benefits
-  // fit the family maximum's room of 3,435.50 - 1,400.
-  EXPECT_NEAR(rows["__dependent__kid"], 12000, 1e-9);
-  EXPECT_NEAR(rows["__dependent__child-in-care-spouse"], 12000, 1e-9);
-  EXPECT_NEAR(y["income"]["socialSecurity"].get<double>(), 6798 + 5040 + 3120 + 24000, 1e-9);
+  // PIA 2,000 x 50 % for Kit and for Bo caring for Kit (under 16): 2,000 of benefits
+  // share the family maximum's room of 3,435.50 less the PIA 2,000 (SSA Handbook
+  // §732.2), 1,000 x 1,435.5 / 2,000 = 717.75, 717.70 each a month. (Formerly the room
+  // was 3,435.50 less the reduced benefit 1,400, and both were paid 12,000 a year.)
+  EXPECT_NEAR(rows["__dependent__kid"], 717.7 * 12, 1e-9);
+  EXPECT_NEAR(rows["__dependent__child-in-care-spouse"], 717.7 * 12, 1e-9);
+  EXPECT_NEAR(y["income"]["socialSecurity"].get<double>(), 6798 + 5040 + 3120 + 2 * 717.7 * 12, 1e-9);
   // The trace shows the stream before and after the test.
   const Json& detail = y["trace"]["incomeDetail"];
   ASSERT_EQ(detail.size(), 3u);  // the three plan streams; added benefits carry none

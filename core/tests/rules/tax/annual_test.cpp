@@ -242,6 +242,56 @@ TEST(AnnualTax, TaxableDrawRealizesGainsAndLowersBasis) {
   EXPECT_TRUE(std::isfinite(r.tax.total));
 }
 
+// The senior deduction phases out on its own measure, AGI plus the foreign-income
+// exclusions (26 U.S.C. §151(d)(5)(C)), not the Medicare surcharge's AGI plus
+// tax-exempt interest. The retiree of SingleRetireeInATaxFreeState with 10,000 of
+// municipal-bond interest: benefits already taxed at their 85% ceiling, AGI 70,400.
+TEST(AnnualTax, SeniorDeductionIgnoresTaxExemptInterest) {
+  Household h(FilingStatus::Single, "TX", testing::noIncomeTaxState("Texas"));
+  AnnualTaxInput in = h.input({67});
+  in.taken[engine::index(Bucket::traditionalIra)] = 20000;
+  in.iraBalancePreDraw = 500000;
+  in.income.totalOrdinaryTaxable = 30000;
+  in.income.pension = 30000;
+  in.income.totalSocialSecurityGross = 24000;
+  in.income.byStream = {row(30000, "primary", false, true, false), row(24000, "primary", true, false, false)};
+  in.taxExemptInterestThisYear = 10000;
+  const AnnualTaxResult r = computeTaxesForYear(in);
+  // Formerly on 80,400: 6,000 − 6% × 5,400 = 5,676, taxable 46,574, tax 5,340.88.
+  // Now the full 6,000: deduction 24,150, taxable 46,250, tax 5,302 as without the interest.
+  EXPECT_NEAR(r.trace.federalProjection->seniorBonusPhaseOutReductionPerPerson, 0, 1e-9);
+  EXPECT_NEAR(r.taxableIncome, 46250, 1e-9);
+  EXPECT_NEAR(r.tax.ordinaryIncomeTaxFederal, 5302, 1e-9);
+  // The surcharge's MAGI keeps the interest (42 U.S.C. §1395r(i)(4)).
+  EXPECT_NEAR(r.magi, 80400, 1e-9);
+  EXPECT_NEAR(h.magiByYear.at(2026), 80400, 1e-9);
+}
+
+// Net investment income (26 U.S.C. §1411(c)(1); IRS Form 8960 lines 1-2) counts
+// taxable interest and ordinary dividends, not only gains and rents. A single filer
+// in Texas, 250,000 of ordinary income of which 20,000 interest and 10,000 ordinary
+// dividends: MAGI over the 200,000 threshold by 50,000, so 3.8% of the 30,000.
+TEST(AnnualTax, NetInvestmentIncomeCountsInterestAndDividends) {
+  struct Case {
+    const char* name;
+    double interest, dividends, niit;  // formerly 0 in every row
+  } cases[] = {
+      {"interest and dividends", 20000, 10000, 1140},
+      {"interest beyond the excess MAGI", 60000, 0, 1900},  // the base stops at the 50,000 excess
+      {"neither", 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    Household h(FilingStatus::Single, "TX", testing::noIncomeTaxState("Texas"));
+    AnnualTaxInput in = h.input({50});
+    in.income.totalOrdinaryTaxable = 250000;
+    in.income.taxableInterest = c.interest;
+    in.income.ordinaryDividends = c.dividends;
+    const AnnualTaxResult r = computeTaxesForYear(in);
+    EXPECT_NEAR(r.tax.netInvestmentIncomeTax, c.niit, 1e-9) << c.name;
+    EXPECT_NEAR(r.trace.taxDetail->niit.netInvestmentIncome, c.interest + c.dividends, 1e-9) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace vel::tax
 

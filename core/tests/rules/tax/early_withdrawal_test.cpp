@@ -46,7 +46,8 @@ struct Accounts {
 };
 
 TEST(EarlyWithdrawalPenalty, AgeAndAccountKinds) {
-  // Born 15 July 1967: 59½ on 15 January 2027, so all of 2027 is still early.
+  // Born 15 July 1967: 59½ on 15 January 2027. Only January's draw of 2027 comes
+  // before that date (§72(t)(2)(A)(i)): 1/12 of the 10,000 is penalized.
   struct Case {
     const char* name;
     Bucket bucket;
@@ -54,7 +55,7 @@ TEST(EarlyWithdrawalPenalty, AgeAndAccountKinds) {
     int64_t year;
     double expected;
   } cases[] = {
-      {"IRA draw in the year of reaching 59½", Bucket::traditionalIra, false, 2027, 1000},
+      {"IRA draw in the year of reaching 59½", Bucket::traditionalIra, false, 2027, 1000.0 / 12},
       {"IRA draw the next year", Bucket::traditionalIra, false, 2028, 0},
       {"457(b) at any age", Bucket::b457, false, 2027, 0},
       {"inherited IRA", Bucket::traditionalIra, true, 2027, 0},
@@ -64,6 +65,27 @@ TEST(EarlyWithdrawalPenalty, AgeAndAccountKinds) {
     Accounts a;
     a.add("x", c.bucket, 50000, 40000, 0, c.inherited);
     EXPECT_NEAR(a.penalty(c.year), c.expected, 1e-9) << c.name;
+  }
+}
+
+// The 10% tax reaches only distributions made before the date of reaching 59½
+// (26 U.S.C. §72(t)(2)(A)(i); IRS Pub 590-B, "Age 59½ Rule"). The year of 59½ is split
+// by month, each month's draw taken on its first day. A 12,000 IRA draw in 2026:
+TEST(EarlyWithdrawalPenalty, TheYearOfFiftyNineAndAHalfIsSplitByMonth) {
+  struct Case {
+    const char* birthDate;
+    double penalty;  // formerly 1,200 whenever 59½ fell in 2026: the whole year penalized
+  } cases[] = {
+      {"1967-03-15", 900},   // 59½ on 15 Sep 2026: January to September begin before it
+      {"1967-03-01", 800},   // 59½ on 1 Sep 2026: January to August
+      {"1966-07-31", 100},   // 59½ on 31 Jan 2026: January alone
+      {"1966-06-30", 0},     // 59½ on 30 Dec 2025: none of 2026 (formerly 0 too)
+      {"1967-07-02", 1200},  // 59½ on 2 Jan 2027: all of 2026 comes before it
+  };
+  for (const auto& c : cases) {
+    Accounts a;
+    a.add("ira", Bucket::traditionalIra, 100000, 88000);
+    EXPECT_NEAR(a.penalty(2026, {c.birthDate}), c.penalty, 1e-9) << c.birthDate;
   }
 }
 
@@ -86,7 +108,9 @@ TEST(EarlyWithdrawalPenalty, RothContributionsComeOutFirstOnce) {
   a.start = {25000};
   a.now = {20000};
   a.diagnostics.clear();
-  EXPECT_NEAR(a.penalty(2027), 500, 1e-9);  // basis used up last year
+  // Basis used up last year; 59½ on 15 January 2027, so January's twelfth alone is
+  // penalized (formerly the whole 5,000: 500).
+  EXPECT_NEAR(a.penalty(2027), 500.0 / 12, 1e-9);
 
   Accounts none;
   none.add("roth", Bucket::rothIra, 40000, 25000);
