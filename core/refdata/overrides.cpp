@@ -67,13 +67,13 @@ void applyFederal(Json& federal, const Json& fed) {
     const Json& old = member(federal, "aca");
     Json aca = Json::object();
     aca["coverageYear"] = given(old, "coverageYear") ? old["coverageYear"] : member(federal, "year");
-    // HHS poverty guidelines for the 48 contiguous states, 2025.
-    aca["fplBase1Person"] = given(fed, "acaFplBase1Person") ? fed["acaFplBase1Person"]
-                            : given(old, "fplBase1Person")  ? old["fplBase1Person"]
-                                                            : Json(15650);
-    aca["fplPerAdditionalPerson"] = given(fed, "acaFplPerAdditionalPerson") ? fed["acaFplPerAdditionalPerson"]
-                                    : given(old, "fplPerAdditionalPerson")  ? old["fplPerAdditionalPerson"]
-                                                                            : Json(5540);
+    // A figure neither corrected nor in the tables is the built-in bundle's (the HHS
+    // poverty guidelines it carries); the code keeps no second copy of them.
+    const Json& builtIn = member(member(refdata::bundledRefData()->value, "federal"), "aca");
+    static const char* const kLine[][2] = {{"acaFplBase1Person", "fplBase1Person"},
+                                           {"acaFplPerAdditionalPerson", "fplPerAdditionalPerson"}};
+    for (const auto& k : kLine)
+      aca[k[1]] = given(fed, k[0]) ? fed[k[0]] : given(old, k[1]) ? old[k[1]] : member(builtIn, k[1]);
     if (member(old, "notes").is_string()) aca["notes"] = old["notes"];
     federal["aca"] = std::move(aca);
   }

@@ -7,6 +7,7 @@
 #include "lib/error.hpp"
 #include "projection/model.hpp"
 #include "projection/simulate.hpp"
+#include "refdata/overrides.hpp"
 
 namespace vel {
 namespace {
@@ -61,6 +62,19 @@ TEST(PlanRefDataOverrides, WithoutOverridesTheTablesComeBackUnchanged) {
            {{"plan", withOverrides({{"federal", nullptr}, {"irmaa", nullptr}, {"states", Json::object()}})}});
   EXPECT_EQ(bundled, empty);
   EXPECT_EQ(bundled["irmaa"]["tiers"][0]["jointMagiMax"], 218000);
+}
+
+// Tables without a poverty line, corrected in one figure only: the other is the
+// built-in bundle's (HHS 2025 guidelines, 5,500 a person), not a figure of the code's
+// own (it was 5,540).
+TEST(PlanRefDataOverrides, APovertyLineFigureTheTablesLackIsTheBundles) {
+  Json tables = refdata::bundledRefData()->value;
+  tables["federal"].erase("aca");
+  const Json after = engine::applyPlanRefDataOverrides(tables, Json{{"federal", {{"acaFplBase1Person", 16000}}}});
+  EXPECT_EQ(after["federal"]["aca"]["fplBase1Person"], 16000);
+  EXPECT_EQ(after["federal"]["aca"]["fplPerAdditionalPerson"], 5500);
+  EXPECT_EQ(after["federal"]["aca"]["fplPerAdditionalPerson"],
+            refdata::bundledRefData()->value["federal"]["aca"]["fplPerAdditionalPerson"]);
 }
 
 TEST(PlanRefDataOverrides, EachPartReplacesOnlyWhatItNames) {
