@@ -1,6 +1,12 @@
 // A pop-out window whose own screen has not been built yet: it names itself and
 // offers its own text size.
-import { useState } from 'react';
+import { lazy, useState } from 'react';
+
+// Windows that have their own screen; the others show the placeholder below.
+const WINDOWS: Record<string, ReturnType<typeof lazy>> = {
+  notes: lazy(() => import('../screens/nav/NotesWindow')),
+  calculators: lazy(() => import('../screens/nav/CalculatorsWindow')),
+};
 import { FONT_SIZE_LABELS, nextFontSize, readPopoutFontSize, writePopoutFontSize } from './windowAppearance';
 
 const TITLES: Record<string, string> = {
@@ -35,6 +41,8 @@ export function PopoutFontSizeButton({ windowId, className = '' }: { windowId: s
 }
 
 export default function PopoutRoot({ label }: { label: string }) {
+  const Own = WINDOWS[label];
+  if (Own) return <Own />;
   return (
     <div className="flex h-full flex-col bg-slate-50" data-testid="popout-root">
       <header className="flex items-center justify-between border-b border-slate-200 bg-white px-4 py-3">

@@ -19,6 +19,8 @@ import { storagePlanStorage } from './storageAdapter';
 import { hasClearCredentials, protectCredentials, withoutClearCredentials } from './credentialVault';
 import { VaultPrompt } from './VaultPrompt';
 import { ClientSwitchPrompt, ResumeClientPrompt } from './ClientPrompts';
+import { applyNotesCommand } from '../screens/nav/notes';
+import { serveNotesInBrowser } from '../screens/nav/notesChannel';
 
 /** The calendar year when the interface loaded; it stays fixed while the window is open. */
 export const currentYear = new Date().getFullYear();
@@ -94,11 +96,14 @@ function project(core: VelCore, plan: Plan): SimulationResult | null {
 
 const COSMETIC_SETTINGS = ['collapsedSections', 'zazErazDepth'] as const;
 
-/** The plan's JSON text without the two view settings: equal texts differ only cosmetically. */
+/**
+ * The plan's JSON text without the two view settings and the notes (which the projection
+ * never reads): equal texts differ only cosmetically.
+ */
 export function strippedPlanText(plan: Plan): string {
   const settings: Record<string, unknown> = { ...plan.settings };
   for (const k of COSMETIC_SETTINGS) delete settings[k];
-  return JSON.stringify({ ...plan, settings });
+  return JSON.stringify({ ...plan, settings, notes: [] });
 }
 
 /**
@@ -392,13 +397,9 @@ export function PlanProvider({ children, storage: given }: { children: ReactNode
       );
     listen<{ kind?: string; note?: { id?: string }; id?: string }>('notes-command', (cmd, source) => {
       if (!NOTES_SENDERS.has(source) || !cmd || typeof cmd !== 'object') return;
-      const note = cmd.note as Plan['notes'][number] | undefined;
       if (cmd.kind === 'request-sync') push();
-      else if (cmd.kind === 'add-note' && note) updatePlan((p) => ({ ...p, notes: [note, ...p.notes] }));
-      else if (cmd.kind === 'update-note' && note)
-        updatePlan((p) => ({ ...p, notes: p.notes.map((n) => (n.id === note.id ? note : n)) }));
-      else if (cmd.kind === 'delete-note' && typeof cmd.id === 'string')
-        updatePlan((p) => ({ ...p, notes: p.notes.filter((n) => n.id !== cmd.id) }));
+      // Notes change nothing the engine reads: no projection per keystroke.
+      else updatePlanCosmetic((p) => applyNotesCommand(p, cmd));
     }).then(
       (unlisten) => {
         stop = unlisten;
@@ -410,10 +411,21 @@ export function PlanProvider({ children, storage: given }: { children: ReactNode
       torn = true;
       void stop?.();
     };
-  }, [updatePlan]);
+  }, [updatePlanCosmetic]);
 
   const notes = state.plan.notes;
+  // Outside the desktop host the pop-outs are pages of the same origin: a broadcast channel.
+  const browserNotes = useRef<{ push: () => void; stop: () => void } | null>(null);
   useEffect(() => {
+    const bridge = serveNotesInBrowser(
+      (cmd) => updatePlanCosmetic((p) => applyNotesCommand(p, cmd)),
+      () => latest.current.plan.notes,
+    );
+    browserNotes.current = bridge;
+    return () => bridge.stop();
+  }, [updatePlanCosmetic]);
+  useEffect(() => {
+    browserNotes.current?.push();
     if (!isInHost()) return;
     emitTo('notes', 'notes-sync', { notes }).catch((e: unknown) => logRecovered('PlanProvider.notesSync.push', e));
   }, [notes]);

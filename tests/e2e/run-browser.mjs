@@ -69,11 +69,11 @@ await check('splash paints on the teal background and loads the core in page and
 });
 
 await check('a pop-out label from ?window= is recognised', async (page) => {
-  await page.goto(`${origin}/index.html?window=notes`);
+  await page.goto(`${origin}/index.html?window=handrail`);
   // Pop-outs have no splash: their own root shows at once.
   await page.getByTestId('popout-root').waitFor();
-  expectEqual(await page.getByTestId('window-label').textContent(), 'notes', 'label');
-  expectEqual(await page.locator('h1').textContent(), 'Vel · notes', 'heading');
+  expectEqual(await page.getByTestId('window-label').textContent(), 'handrail', 'label');
+  expectEqual(await page.locator('h1').textContent(), 'Vel · handrail', 'heading');
 });
 
 await check('an unknown ?window= value renders the full root under its own label', async (page) => {
@@ -319,6 +319,45 @@ await check('"+ New" keeps the open plan, which can be put back', async (page) =
   await page.getByRole('button', { name: 'Restore this copy' }).click();
   await page.getByRole('button', { name: 'Restore it' }).click();
   expectEqual(await page.getByTestId('plan-name').textContent(), 'Untitled', 'restored');
+});
+
+await check('the Notes and Calculators windows open, and "Save to Notes" reaches the plan', async (page) => {
+  await bootToFrame(page);
+  await goTo(page, '/tools-hub');
+  await page.locator('a[data-feature-id=calculators]').waitFor();
+  // The hub's row runs the main-window command, which opens the window as a pop-out page.
+  const [calc] = await Promise.all([
+    page.waitForEvent('popup'),
+    page.locator('a[data-feature-id=calculators]').click(),
+  ]);
+  await calc.getByTestId('calculators-window').waitFor();
+  expectEqual(await calc.getByRole('button', { name: '📝 Save to Notes' }).isDisabled(), true, 'nothing to save yet');
+  for (const k of ['6', '0', '0', '×', '2', '=']) await calc.getByRole('button', { name: k, exact: true }).click();
+  expectEqual(await calc.getByTestId('calc-display').textContent(), '1,200', 'display');
+  await calc.getByRole('button', { name: '📝 Save to Notes' }).click();
+  await calc.getByLabel('Description').fill('Gift sizing');
+  await calc.getByRole('button', { name: 'Save', exact: true }).click();
+  await calc.getByRole('button', { name: '✓ Saved' }).waitFor();
+  await calc.getByRole('tab', { name: 'Mortgage' }).click();
+  expectEqual(await calc.getByTestId('result-Monthly payment').textContent(), '$2,023', 'mortgage payment');
+  const [notes] = await Promise.all([
+    page.waitForEvent('popup'),
+    page.locator('a[data-feature-id=notes-window]').click(),
+  ]);
+  await notes.getByTestId('notes-window').waitFor();
+  const title = notes.getByLabel('Note title').first();
+  await title.waitFor();
+  expectEqual(await title.inputValue(), 'Gift sizing', 'note from the calculator');
+  expectEqual(await notes.getByLabel('Note body').first().inputValue(), '600 × 2 = 1,200', 'body');
+  await notes.getByRole('button', { name: '+ Add note' }).click();
+  await notes.getByLabel('Note title').first().fill('Call the custodian');
+  // The main window's plan holds both, newest first.
+  await page.waitForFunction(() => {
+    const doc = Object.values(localStorage).find((v) => v.includes('Call the custodian'));
+    return doc && doc.indexOf('Call the custodian') < doc.indexOf('Gift sizing');
+  });
+  await calc.close();
+  await notes.close();
 });
 
 // The household entry screens, on an example plan built by the core and stored as the
