@@ -60,7 +60,7 @@ export function accumulationBlocks(kind: OwnKind, row: AccumulationRow, plan: Pl
     ];
   }
   if (kind === 'surplus') {
-    const d = (y.trace as { reinvestDetail?: Record<string, number> }).reinvestDetail;
+    const d = (y.trace as unknown as { reinvestDetail?: Record<string, number> }).reinvestDetail;
     if (!d)
       return [
         {

@@ -64,7 +64,7 @@ export function bucketLabel(b: string): string {
 }
 
 function trace<T>(y: YearResult, key: string): T | undefined {
-  return (y.trace as Record<string, unknown> | undefined)?.[key] as T | undefined;
+  return (y.trace as unknown as Record<string, unknown> | undefined)?.[key] as T | undefined;
 }
 
 function personName(plan: Plan, index: number, fallback: string): string {
