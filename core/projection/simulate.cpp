@@ -593,7 +593,9 @@ private:
     return carryForward(amount, p_.inflation, p_.startYear, currentYear_, year);
   }
 
-  static std::string homeName(const Home& h) { return h.description.empty() ? std::string("Home") : h.description; }
+  static std::string_view homeName(const Home& h) {
+    return h.description.empty() ? std::string_view("Home") : std::string_view(h.description);
+  }
 
   // `lines`, when given, receives each amount the total is made of, in the order added.
   Budget budgetForYearImpl(int64_t year, std::vector<BudgetLineAmount>* lines) const {
@@ -611,14 +613,14 @@ private:
       if (l.isDebtPayment) b.debt += annual;
       else b.base += annual;
     }
-    auto addCosts = [&](const std::string& owner, const std::string& where, const std::vector<OngoingCost>& costs) {
+    auto addCosts = [&](const std::string& owner, std::string_view where, const std::vector<OngoingCost>& costs) {
       for (const OngoingCost& c : costs) {
         double annual = c.amount * c.timesPerYear;
         if (!(annual > 0)) continue;
         if (p_.uniformInflation || c.inflationApplies) annual = inflated(annual, false, year);
         if (lines)
-          lines->push_back({owner + "::cost::" + c.description, "Housing", c.description + " (" + where + ")", annual,
-                            c.required, false});
+          lines->push_back({owner + "::cost::" + c.description, "Housing",
+                            c.description + " (" + std::string(where) + ")", annual, c.required, false});
         b.total += annual;
         (c.required ? b.required : b.optional) += annual;
         b.base += annual;
@@ -633,8 +635,8 @@ private:
           if (lines) {
             const bool mortgage = l == &h.mortgage;
             lines->push_back({h.id + (mortgage ? "::mortgage" : "::heloc"), "Housing",
-                              std::string(mortgage ? "Mortgage (" : "HELOC (") + homeName(h) + ")", pay, true,
-                              !mortgage});
+                              std::string(mortgage ? "Mortgage (" : "HELOC (") + std::string(homeName(h)) + ")", pay,
+                              true, !mortgage});
           }
           b.total += pay;
           b.required += pay;
