@@ -80,7 +80,9 @@ await check('an unknown ?window= value renders the full root under its own label
   await page.goto(`${origin}/projection?window=bogus`);
   await page.getByTestId('splash').waitFor();
   expectEqual(await page.getByTestId('window-label').textContent(), 'bogus', 'label');
-  expectEqual(await page.locator('.vel-splash h1').textContent(), 'Vel', 'heading');
+  // The splash may already have given way to the frame (the core loads quickly): the
+  // full root is told apart from a pop-out's by having no pop-out root.
+  expectEqual(await page.getByTestId('popout-root').count(), 0, 'full root');
 });
 
 // The main window's routes, read from the route table the page is built from.

@@ -121,7 +121,7 @@ TEST(BenefitFactor, DelayedCreditsFollowTheBirthYear) {
     EXPECT_EQ(delayedCreditPercentPerYear(c.birthYear), c.percent) << c.birthYear;
     EXPECT_NEAR(ssaBenefitFactor(70, c.fra, c.birthYear), c.factor, 1e-12) << c.birthYear;
     // From 1938 the FRA alone tells the birth year.
-    if (c.birthYear >= 1937) EXPECT_NEAR(ssaBenefitFactor(70, c.fra), c.factor, 1e-12) << c.birthYear;
+    if (c.birthYear >= 1937) { EXPECT_NEAR(ssaBenefitFactor(70, c.fra), c.factor, 1e-12) << c.birthYear; }
   }
   // A survivor of a worker born in 1941 who claimed at 70: 1,000 × 1.325, where it
   // was 1,346 (20 CFR 404.391 gives the widow(er) at least the worker's own benefit).

@@ -181,10 +181,10 @@ TEST(ChildBenefits, EntitlementAndTheCap) {
 TEST(SurvivorScale, ScalesTheDeceasedAmount) {
   // Deceased born 1960 claimed at 62 (own 700 per 1,000 of PIA); survivor born
   // 1962 is 67 (survivor FRA) at the death in 2029: 825 / 700 of the amount.
-  SurvivorScaleInput in{8400, 1960, 1962, 2029, 1000, 62};
+  SurvivorScaleInput in{8400, 1960, 1962, 2029, 1000, 62, {}, {}};
   EXPECT_NEAR(survivorBenefitScale(in), 8400 * 825.0 / 700, 1e-9);
   // No PIA: the survivor reduction alone, at 60 the full 28.5%.
-  SurvivorScaleInput noPia{10000, 1960, 1969, 2029, std::nullopt, 62};
+  SurvivorScaleInput noPia{10000, 1960, 1969, 2029, std::nullopt, 62, {}, {}};
   EXPECT_NEAR(survivorBenefitScale(noPia), 7150, 1e-9);
   EXPECT_EQ(ssReductionFactor({true, 2034, 0.23}, 2034), 0.77);
   EXPECT_EQ(ssReductionFactor({true, 2034, 0.23}, 2033), 1);
