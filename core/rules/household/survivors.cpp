@@ -7,6 +7,7 @@
 
 #include "lib/dmath.hpp"
 #include "lib/text.hpp"
+#include "rules/ssa/formulas.hpp"
 #include "rules/ssa/projection.hpp"
 
 namespace vel::engine {
@@ -22,10 +23,9 @@ SurvivorYear survivorYearOf(int64_t deceasedYear, int64_t year) {
 
 bool countsAsAge65Plus(int64_t birthYear, int64_t year, bool isDeceased, std::optional<int64_t> deceasedYear,
                        std::string_view dateOfBirth) {
-  // The age reached by 31 December: a 1 January birthday falls on the next day.
-  const bool bornOnFirstOfJanuary = dateOfBirth.size() >= 10 && dateOfBirth.substr(0, 4) == std::to_string(birthYear) &&
-                                    dateOfBirth.substr(4, 6) == "-01-01";
-  const int64_t age = year - birthYear + (bornOnFirstOfJanuary ? 1 : 0);
+  // The age reached by 31 December (IRS Pub 501: an age is reached the day before the
+  // birthday, so one born on 1 January counts a year older).
+  const int64_t age = year - ssa::ssaScheduleYear(birthYear, dateOfBirth);
   if (!isDeceased || !deceasedYear || year < *deceasedYear) return age >= 65;
   if (year == *deceasedYear) return age - 1 >= 65;
   return false;
