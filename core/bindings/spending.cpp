@@ -11,7 +11,6 @@
 #include "lib/dmath.hpp"
 #include "lib/schedule.hpp"
 #include "plan/values.hpp"
-#include "projection/budget_year.hpp"
 #include "projection/compile.hpp"
 #include "projection/compile_household.hpp"
 #include "projection/simulate.hpp"

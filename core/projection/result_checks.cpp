@@ -7,7 +7,7 @@
 namespace vel::engine {
 
 double optionalDollarsForYear(const EnginePlan& plan, const CostsPlan& costs, int64_t year, int64_t currentYear) {
-  double optional = optionalBudgetLinesForYear(plan, year, currentYear);
+  double optional = budgetLinesForYear(plan, year, currentYear).optional;
   optional += oneTimeEventsForYear(costs, year, currentYear).optionalAnnual;
   for (const MedicalRow& m : medicalCostsForYear(costs, year, currentYear).byLine)
     if (m.priority != "Required") optional += m.annual;

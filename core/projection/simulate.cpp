@@ -8,7 +8,6 @@
 #include "lib/error.hpp"
 #include "lib/reused_list.hpp"
 #include "lib/text.hpp"
-#include "projection/budget_year.hpp"
 #include "projection/run_tables.hpp"
 #include "refdata/overrides.hpp"
 #include "rules/benefits/aca.hpp"
@@ -1946,11 +1945,6 @@ std::vector<BudgetLineAmount> budgetAmountsForYear(const EnginePlan& plan, int64
   std::vector<BudgetLineAmount> lines;
   Run(plan, none, currentYear, currentYear).budgetForYear(year, &lines);
   return lines;
-}
-
-double optionalBudgetLinesForYear(const EnginePlan& plan, int64_t year, int64_t currentYear) {
-  const SimulateOptions none;
-  return Run(plan, none, currentYear, currentYear).budgetForYear(year).optional;
 }
 
 BudgetLinesSplit budgetLinesForYear(const EnginePlan& plan, int64_t year, int64_t currentYear) {

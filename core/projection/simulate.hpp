@@ -82,8 +82,12 @@ struct BudgetLineAmount {
 };
 // The amounts the year's budget total is made of, in that year's dollars.
 std::vector<BudgetLineAmount> budgetAmountsForYear(const EnginePlan& plan, int64_t year, int64_t currentYear);
-// The year's budget lines and housing costs whose priority is not "Required".
-double optionalBudgetLinesForYear(const EnginePlan& plan, int64_t year, int64_t currentYear);
+// The year's budget lines and housing costs split by priority, as the projection
+// counts them (lines in their years, retirement amounts, inflation, mortgages and rent).
+struct BudgetLinesSplit {
+  double required = 0, optional = 0;
+};
+BudgetLinesSplit budgetLinesForYear(const EnginePlan& plan, int64_t year, int64_t currentYear);
 
 SimulationResult simulate(const EnginePlan& plan, const SimulateOptions& options);
 
