@@ -1,0 +1,83 @@
+#include "projection/steps/growth.hpp"
+
+#include "lib/schedule.hpp"
+
+namespace vel::engine {
+
+double glideShare(const Investment::Glidepath& g, double age) {
+  if (age <= g.startAge || g.endAge == g.startAge) return g.startEquityPct;
+  if (age >= g.endAge) return g.endEquityPct;
+  return g.startEquityPct + (g.endEquityPct - g.startEquityPct) * (age - g.startAge) / (g.endAge - g.startAge);
+}
+
+double netReturn(const EnginePlan& p, std::size_t account, double planRate, std::optional<int64_t> year) {
+  const Investment& inv = p.investments[account];
+  const double fees = inv.expenseRatio + p.advisoryFeeRate;
+  if (year)
+    for (const auto& [y, drop] : p.marketShocks)
+      if (y == *year) return -drop - fees;
+  const auto& r = p.assetClassRates;
+  if (inv.glidepath && year) {
+    const AccountInfo& a = p.book.accounts[account];
+    const int owner = a.owner >= 0 && a.owner < static_cast<int>(p.persons.size()) ? a.owner : 0;
+    if (!p.persons.empty()) {
+      const double share = glideShare(*inv.glidepath, static_cast<double>(*year - p.persons[owner].birthYear));
+      return share * r[0] + (1 - share) * r[1] - fees;
+    }
+  }
+  if (inv.allocation)
+    return (*inv.allocation)[0] * r[0] + (*inv.allocation)[1] * r[1] + (*inv.allocation)[2] * r[2] - fees;
+  return (inv.ratePerYear ? *inv.ratePerYear : planRate) - fees;
+}
+
+std::optional<double> planEquityShare(const EnginePlan& p, int64_t year) {
+  double weight = 0, stocks = 0;
+  for (std::size_t i = 0; i < p.investments.size(); ++i) {
+    const Investment& inv = p.investments[i];
+    std::optional<double> share;
+    if (inv.glidepath && !p.persons.empty()) {
+      const int o = p.book.accounts[i].owner;
+      const int owner = o >= 0 && o < static_cast<int>(p.persons.size()) ? o : 0;
+      share = glideShare(*inv.glidepath, static_cast<double>(year - p.persons[owner].birthYear));
+    } else if (inv.allocation) {
+      share = (*inv.allocation)[0];
+    }
+    if (!share) continue;
+    const double w = std::max(0.0, inv.balance);
+    weight += w;
+    stocks += w * *share;
+  }
+  if (!(weight > 0)) return std::nullopt;
+  return stocks / weight;
+}
+
+void growInvestments(const EnginePlan& p, int64_t year, const AccountVector& startBalances, Ledger& led,
+                     std::vector<InheritedAccount>& inherited, std::vector<PolicyState>& policies,
+                     GrowthScratch& scratch) {
+  const int64_t offset = year - p.startYear;
+  const double planRate = rateForYearOffset(p.targetReturn, offset);
+  // Bucket returns weighted by the starting balances, for buckets without accounts.
+  double weight[kBucketCount] = {}, weighted[kBucketCount] = {};
+  for (std::size_t i = 0; i < p.investments.size(); ++i) {
+    if (!(startBalances[i] > 0)) continue;
+    const int bucket = index(p.book.accounts[i].bucket);
+    weight[bucket] += startBalances[i];
+    weighted[bucket] += startBalances[i] * netReturn(p, i, planRate, year);
+  }
+  scratch.opening = led.balances;
+  for (std::size_t i = 0; i < p.investments.size(); ++i)
+    if (!p.book.accounts[i].inherited) led.balances[i] *= 1 + netReturn(p, i, planRate, year);
+  for (int bkt = 0; bkt < kBucketCount; ++bkt) {
+    const Bucket bb = static_cast<Bucket>(bkt);
+    if (!p.book.byBucket[bkt].empty()) led.buckets[bkt] = bucketAccountsTotal(led.balances, p.book, bb);
+    else led.buckets[bkt] *= 1 + (weight[bkt] > 0 ? weighted[bkt] / weight[bkt] : planRate);
+  }
+  deferredChangeByOwner(scratch.opening, led.balances, p.book, bucketTracksDeferredBasis, scratch.change);
+  for (std::size_t k = 0; k < scratch.change.size(); ++k) led.taxDeferredByPerson[k] += scratch.change[k];
+  for (InheritedAccount& record : inherited)
+    if (record.balance > 0) record.balance *= 1 + planRate;
+  for (PolicyState& policy : policies)
+    if (policy.value > 0) policy.value *= 1 + policy.growth;
+}
+
+}  // namespace vel::engine

@@ -1,0 +1,43 @@
+#pragma once
+// Step 15: the year's investment growth, net of fees, on every account, bucket,
+// inherited account and policy cash value.
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "projection/ledger.hpp"
+#include "projection/model.hpp"
+#include "rules/household/survivors.hpp"
+
+namespace vel::engine {
+
+// A permanent life policy's cash value and the rate it grows by.
+struct PolicyState {
+  double value = 0, growth = 0;
+};
+
+// The account's return for the year net of its fees: a market shock of the year, its
+// glide path at the owner's age, its allocation over the asset classes, or its own or
+// the plan's rate. Without a year (escalating today's balances) only the rates count.
+double netReturn(const EnginePlan& p, std::size_t account, double planRate, std::optional<int64_t> year);
+
+// The stock share of a glide path at an age.
+double glideShare(const Investment::Glidepath& g, double age);
+
+// The stock share of the plan's accounts with an allocation or glide path, weighted by
+// their entered balances; none when none has a positive balance.
+std::optional<double> planEquityShare(const EnginePlan& p, int64_t year);
+
+// Scratch of the growth step, kept by the run so a year allocates nothing.
+struct GrowthScratch {
+  AccountVector opening;
+  std::vector<double> change;
+};
+
+// Grows the accounts (and the buckets without accounts, at the start-balance weighted
+// return of their kind), the inherited accounts and the policies' cash values.
+void growInvestments(const EnginePlan& p, int64_t year, const AccountVector& startBalances, Ledger& led,
+                     std::vector<InheritedAccount>& inherited, std::vector<PolicyState>& policies,
+                     GrowthScratch& scratch);
+
+}  // namespace vel::engine
