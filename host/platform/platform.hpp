@@ -55,7 +55,10 @@ public:
   virtual bool show() = 0;
   virtual bool hide() = 0;
   virtual bool focus() = 0;
+  // Asks the window to close, as the user's close button does: a close hold may keep it open.
   virtual bool close() = 0;
+  // Removes the window at once, past any close hold.
+  virtual bool destroy() = 0;
   virtual bool setPositionLogical(double x, double y) = 0;
   virtual bool setSizeLogical(double width, double height) = 0;
 
@@ -84,6 +87,9 @@ public:
 
   // Receives every event of this window (on the main thread).
   virtual void onEvent(std::function<void(WindowEvent)> handler) = 0;
+  // Asked on every close request, after the CloseRequested event: answering true keeps
+  // the window open (whoever holds it then destroys it when done).
+  virtual void holdCloseWhen(std::function<bool()> hold) = 0;
 };
 
 // The answer channel of one page call. Safe to use from any thread exactly once;

@@ -26,6 +26,9 @@ bool isLocal(const platform::Window& w) {
   return w.pageUri().rfind(prefix, 0) == 0;
 }
 
+// Events whose names start so come from the host itself; no page may send one.
+constexpr std::string_view kHostEventPrefix = "vel://";
+
 void validateEventName(const std::string& name) {
   bool ok = !name.empty();
   for (char c : name)
@@ -309,6 +312,7 @@ Json PluginHost::eventCommand(const std::string& command, const Json& args, plat
     listeners_[caller.label()].erase(event);
     return nullptr;
   }
+  if (event.rfind(kHostEventPrefix, 0) == 0) throw CommandError("Only the host sends " + event + ".");
   Json payload = a.optionalJson("payload").value_or(Json(nullptr));
   std::vector<platform::Window*> targets;
   if (command == "emit") {
@@ -350,7 +354,7 @@ Json PluginHost::windowCommand(const std::string& command, const Json& args, pla
     return *v;
   };
   if (command == "close") return target->close() ? Json(nullptr) : throw CommandError("The window is gone.");
-  if (command == "destroy") return target->close() ? Json(nullptr) : throw CommandError("The window is gone.");
+  if (command == "destroy") return target->destroy() ? Json(nullptr) : throw CommandError("The window is gone.");
   if (command == "set_focus") return target->focus() ? Json(nullptr) : throw CommandError("The window is gone.");
   if (command == "is_visible") return need(target->isVisible());
   if (command == "is_focused") return need(target->isFocused());
@@ -473,6 +477,21 @@ Json PluginHost::windowStateCommand(const std::string& command, const Json& args
 void PluginHost::attachWindow(platform::Window& window) {
   std::string label = window.label();
   if (label != "main") windowStateCommand("restore_state", Json{{"label", label}});
+  // The main window's page decides when it closes (it may have a plan to save): while
+  // it listens for the close request, the request goes to the page and the window
+  // stays until the page destroys it. A page that never listened closes as usual.
+  if (label == "main")
+    window.holdCloseWhen([this, label] {
+      platform::Window* w = platform_.findWindow(label);
+      bool listening;
+      {
+        std::lock_guard lock(mutex_);
+        listening = listeners_[label].count(std::string(kCloseRequestedEvent)) > 0;
+      }
+      if (!w || !listening) return false;
+      deliver(*w, std::string(kCloseRequestedEvent), nullptr, std::string());
+      return true;
+    });
   window.onEvent([this, label](platform::WindowEvent e) {
     if (e == platform::WindowEvent::CloseRequested) saveWindowStates();
     if (e == platform::WindowEvent::Destroyed) {

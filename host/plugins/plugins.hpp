@@ -7,6 +7,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "access/access.hpp"
@@ -17,6 +18,10 @@
 #include "platform/platform.hpp"
 
 namespace vel::host {
+
+// Sent by the host to the main window's page when the user asks to close it; its
+// sender is empty (no page may send events named "vel://…").
+inline constexpr std::string_view kCloseRequestedEvent = "vel://close-requested";
 
 struct PluginFolders {
   ScopeVariables vars;  // $APPDATA and friends

@@ -1,6 +1,7 @@
 #pragma once
 // Stand-ins for a window and a reply channel, so commands run without a display.
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -18,7 +19,12 @@ public:
   bool show() override { return ++shown, true; }
   bool hide() override { return true; }
   bool focus() override { return ++focused, true; }
-  bool close() override { return ++closed, true; }
+  bool close() override {
+    ++closed;
+    if (!(closeHold && closeHold())) ++destroyed;
+    return true;
+  }
+  bool destroy() override { return ++destroyed, true; }
   bool setPositionLogical(double, double) override { return true; }
   bool setSizeLogical(double, double) override { return true; }
   std::optional<bool> isMaximized() const override { return maximized; }
@@ -42,8 +48,10 @@ public:
   }
   bool print() override { return ++printed, true; }
   void onEvent(std::function<void(platform::WindowEvent)>) override {}
+  void holdCloseWhen(std::function<bool()> hold) override { closeHold = std::move(hold); }
 
-  int shown = 0, focused = 0, closed = 0, printed = 0;
+  int shown = 0, focused = 0, closed = 0, destroyed = 0, printed = 0;
+  std::function<bool()> closeHold;
   std::optional<bool> maximized = false, fullscreen = false;
   std::optional<double> scale = 1.0;
   std::optional<platform::PhysicalPosition> position = platform::PhysicalPosition{10, 20};

@@ -179,8 +179,10 @@ export const windows = {
     invoke<null>('plugin:webview|create_webview_window', {
       options: { label, url: `index.html?window=${label}`, ...options },
     }),
-  /** Closes the calling window, or (from main) the window with this label. */
+  /** Asks the calling window, or (from main) the window with this label, to close. */
   close: (label?: string) => invoke<null>('plugin:window|close', label ? { label } : {}),
+  /** Removes the window at once: the main window's page uses it once it has finished closing. */
+  destroy: (label?: string) => invoke<null>('plugin:window|destroy', label ? { label } : {}),
   setFocus: (label?: string) => invoke<null>('plugin:window|set_focus', label ? { label } : {}),
   isVisible: (label?: string) => invoke<boolean>('plugin:window|is_visible', label ? { label } : {}),
   all: () => invoke<string[]>('plugin:window|get_all_windows'),
@@ -226,6 +228,14 @@ export async function listen<T>(event: string, handler: EventHandler<T>): Promis
     await invoke('plugin:event|unlisten', { event }).catch((e: unknown) => console.warn('event.unlisten', e));
   };
 }
+
+/**
+ * The host's own event to the main window: the user asked to close it. The window
+ * stays open while the page listens; the page destroys it when it is done. Only the
+ * host sends it (with an empty sender); no page may send an event named "vel://…".
+ */
+export const CLOSE_REQUESTED_EVENT = 'vel://close-requested';
+export const HOST_SENDER = '';
 
 export const emit = (event: string, payload: unknown = null) => invoke<null>('plugin:event|emit', { event, payload });
 export const emitTo = (target: string, event: string, payload: unknown = null) =>

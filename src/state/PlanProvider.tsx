@@ -1,7 +1,18 @@
 // The single owner of the open plan in the main window: the plan, its projection,
 // the reference data in force and the record of the open file. Every replacement
 // of the plan projects it at once, so `plan` and `result` never disagree.
-import { createContext, use, useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import {
+  createContext,
+  lazy,
+  Suspense,
+  use,
+  useCallback,
+  useEffect,
+  useMemo,
+  useRef,
+  useState,
+  type ReactNode,
+} from 'react';
 import type { VelCore } from '../core';
 import { simulate, type SimulationResult, type SimulateOptions } from '../core/engine';
 import type { Plan } from '../core/generated/plan';
@@ -9,16 +20,29 @@ import type { RefData } from '../core/generated/refdata';
 import { createBlankPlan } from '../core/plan';
 import { currentRefDataFingerprint, getRefData } from '../core/refdata';
 import { initRefDataSlots } from '../refdata/slots';
-import { emitTo, isInHost, listen } from '../host/host';
+import { CLOSE_REQUESTED_EVENT, emitTo, HOST_SENDER, isInHost, listen, windows } from '../host/host';
 import { logError, logRecovered, setBugReportPlan } from '../app/diagnostics';
 import { recoveryNotice, STORAGE_KEYS } from '../storage';
 import { useCore } from './core';
-import { exitSaveNotice, takeExitSaveIncomplete } from './exitSave';
-import { planStorage, type OpenDoc, type PlanStorage } from './planStorage';
+import {
+  clearExitSaveIncomplete,
+  exitSave,
+  exitSaveNotice,
+  markExitSaveIncomplete,
+  takeExitSaveIncomplete,
+  type ExitSaveResult,
+} from './exitSave';
+import { planStorage, type ForeignLock, type OpenDoc, type PlanStorage } from './planStorage';
 import { storagePlanStorage } from './storageAdapter';
 import { hasClearCredentials, protectCredentials, withoutClearCredentials } from './credentialVault';
 import { VaultPrompt } from './VaultPrompt';
 import { ClientSwitchPrompt, ResumeClientPrompt } from './ClientPrompts';
+import { SaveBeforeClosingPrompt, SaveBeforeQuittingPrompt } from './ExitPrompts';
+import { closePopoutWindow } from '../app/popouts';
+import { PlanLockWarning, type LockAnswer } from '../screens/nav/PlanDialogs';
+import { monteCarloOptions } from './monteCarloOptions';
+import { MonteCarloClient } from '../workers/monteCarlo';
+import type { MonteCarloResult as CoreMonteCarloResult } from '../core/generated/risk';
 import { applyNotesCommand } from '../screens/nav/notes';
 import { serveNotesInBrowser } from '../screens/nav/notesChannel';
 
@@ -36,11 +60,11 @@ export interface Finding {
   action?: string;
 }
 
-export type MonteCarloResult = Record<string, unknown>;
+export type MonteCarloResult = CoreMonteCarloResult;
 export type MonteCarloRunner = (plan: Plan, refData: RefData, currentYear: number) => Promise<MonteCarloResult | null>;
 
 let monteCarloRunner: MonteCarloRunner | null = null;
-/** Risk analysis installs the Monte Carlo run the context uses. */
+/** Replaces the context's own Monte Carlo run (the background workers), e.g. in tests. */
 export function setMonteCarloRunner(runner: MonteCarloRunner | null): void {
   monteCarloRunner = runner;
 }
@@ -117,8 +141,55 @@ export function openingChoice(
   inFolder: boolean | null,
 ): 'open' | 'open-and-confirm' | 'defer' {
   const unchanged = openDoc.savedPlanHash !== undefined && openDoc.savedPlanHash === currentHash;
-  if (inFolder === false || (openDoc.path !== null && unchanged)) return 'defer';
+  // Without a practice folder there is no client catalogue to land on: the saved plan
+  // is the user's own and opens again, as the save-before-closing question promises.
+  if (inFolder === false || (openDoc.path !== null && unchanged && inFolder === true)) return 'defer';
   return inFolder === true ? 'open-and-confirm' : 'open';
+}
+
+/** How many workers share a Monte Carlo run: the cores left beside the page, at most four. */
+export function monteCarloWorkerCount(cores: number | undefined): number {
+  return Math.max(1, Math.min(4, (cores || 2) - 1));
+}
+
+// Pop-outs that live off the open plan and close with the main window.
+const PLAN_POPOUTS = ['notes', 'calculators', 'search', 'help-guide'];
+const COURSE_EDITOR_WAIT_MS = 8000;
+
+/** The sentence a failed or timed-out exit save shows in the save-before-quitting dialog. */
+export function exitSaveErrorText(result: ExitSaveResult): string {
+  if (result.kind === 'timed-out') return 'The file was still being written when the save window expired.';
+  if (result.kind === 'failed' && result.error instanceof Error && result.error.message) return result.error.message;
+  return 'The file could not be written.';
+}
+
+/**
+ * An open course editor is asked to close first: it answers whether it closed, and
+ * one that does not answer within 8 seconds does not block closing.
+ */
+async function courseEditorLetsClose(): Promise<boolean> {
+  try {
+    if (!(await windows.all()).includes('training-editor')) return true;
+    await windows
+      .setFocus('training-editor')
+      .catch((e: unknown) => logRecovered('PlanProvider.focusTrainingEditor', e));
+    let resolve: (closed: boolean) => void = () => {};
+    const answer = new Promise<boolean>((r) => (resolve = r));
+    const timer = setTimeout(() => resolve(true), COURSE_EDITOR_WAIT_MS);
+    const stop = await listen<{ closed?: unknown }>('training-editor-close-result', (payload, source) => {
+      if (source === 'training-editor') resolve(payload?.closed !== false);
+    });
+    try {
+      await emitTo('training-editor', 'training-editor-command', { kind: 'request-close' });
+      return await answer;
+    } finally {
+      clearTimeout(timer);
+      void stop().catch((e: unknown) => logRecovered('PlanProvider.coordinateClose', e));
+    }
+  } catch (e) {
+    logRecovered('PlanProvider.coordinateClose', e);
+    return true;
+  }
 }
 
 /** Whether switching to `nextPath` must first ask about the open plan's unsaved changes. */
@@ -195,6 +266,11 @@ interface PendingSwitch {
 // Pop-outs that may send notes commands (the host stamps the sender's label).
 const NOTES_SENDERS = new Set(['notes', 'calculators']);
 
+// The plan files panel, loaded when closing needs it (it reads this context itself).
+const PlanFilesPanel = lazy(() => import('../screens/nav/PlanFilesPanel').then((m) => ({ default: m.PlanFilesPanel })));
+
+type ExitAsk = 'no-file' | 'save-before-quit' | 'plan-files' | null;
+
 export function PlanProvider({ children, storage: given }: { children: ReactNode; storage?: PlanStorage }) {
   const core = useCore();
   const storage = useMemo(() => given ?? planStorage(() => storagePlanStorage(core)), [given, core]);
@@ -218,6 +294,16 @@ export function PlanProvider({ children, storage: given }: { children: ReactNode
   const [pendingSwitch, setPendingSwitch] = useState<PendingSwitch | null>(null);
   // The plan whose clear credentials the user chose to keep on screen for now.
   const [vaultDeferredFor, setVaultDeferredFor] = useState<Plan | null>(null);
+  const [lockWarning, setLockWarning] = useState<{ lock: ForeignLock; path: string } | null>(null);
+  const [exitAsk, setExitAsk] = useState<ExitAsk>(null);
+  const [exitBusy, setExitBusy] = useState(false);
+  const [exitError, setExitError] = useState<string | null>(null);
+  // The content hash of the untitled plan the window started with, so that closing it
+  // unchanged asks for no file.
+  const [untitledAtBoot] = useState(() =>
+    boot.openDoc.path === null && boot.openDoc.savedPlanHash === undefined ? storage.planContentHash(boot.plan) : null,
+  );
+  const mcClient = useRef<MonteCarloClient | null>(null);
 
   const commit = useCallback((next: Core) => {
     latest.current = next;
@@ -283,7 +369,19 @@ export function PlanProvider({ children, storage: given }: { children: ReactNode
     const request = ++mcRequest.current;
     setMc((m) => ({ ...m, recomputing: true }));
     try {
-      const out = monteCarloRunner ? await monteCarloRunner(plan, refData, currentYear) : null;
+      let out: MonteCarloResult | null;
+      if (monteCarloRunner) out = await monteCarloRunner(plan, refData, currentYear);
+      else {
+        // Kept for the provider's life; a worker that cannot start sends this run to the
+        // page thread, and the next run tries a worker again.
+        mcClient.current ??= new MonteCarloClient({
+          workers: monteCarloWorkerCount(typeof navigator === 'undefined' ? undefined : navigator.hardwareConcurrency),
+          onWorkerCreateFailed: (e) => logRecovered('PlanProvider.monteCarlo.worker', e),
+        });
+        const run = await mcClient.current.run(plan, refData, monteCarloOptions(core, plan, { currentYear }));
+        if (run.error !== undefined && run.ranOn === 'page') logError('PlanProvider.monteCarlo.mainThread', run.error);
+        out = run.result;
+      }
       if (request === mcRequest.current) setMc((m) => ({ result: out ?? m.result, recomputing: false }));
       return out;
     } catch (e) {
@@ -291,7 +389,8 @@ export function PlanProvider({ children, storage: given }: { children: ReactNode
       if (request === mcRequest.current) setMc((m) => ({ ...m, recomputing: false }));
       return null;
     }
-  }, []);
+  }, [core]);
+  useEffect(() => () => mcClient.current?.terminate(), []);
 
   const confirmClientSwitch = useCallback(
     (nextPath: string, intent: SwitchIntent = 'open'): Promise<SwitchAnswer> => {
@@ -374,7 +473,8 @@ export function PlanProvider({ children, storage: given }: { children: ReactNode
       .then((foreign) => {
         if (!current) return;
         if (foreign) {
-          logRecovered('plan-lock', `${path} is open elsewhere`);
+          // A file outside the practice folder is left alone: no warning and no lock.
+          if (storage.planPathWithinWorkspace(path) !== false) setLockWarning({ lock: foreign, path });
           return;
         }
         return storage.acquireLock(path);
@@ -429,6 +529,134 @@ export function PlanProvider({ children, storage: given }: { children: ReactNode
     if (!isInHost()) return;
     emitTo('notes', 'notes-sync', { notes }).catch((e: unknown) => logRecovered('PlanProvider.notesSync.push', e));
   }, [notes]);
+
+  // Closing the main window. The host holds every close request while this page
+  // listens, and this page alone destroys the window.
+  const destroyMainWindow = useCallback((source: string) => {
+    windows.destroy().catch((e: unknown) => logError(source, e));
+  }, []);
+
+  const onCloseRequested = useCallback(async () => {
+    for (const label of PLAN_POPOUTS) await closePopoutWindow(label);
+    if (!(await courseEditorLetsClose())) return;
+    const { plan, openDoc } = latest.current;
+    const hash = storage.planContentHash(plan);
+    if (openDoc.path === null) {
+      // An untitled plan nobody changed has nothing to save.
+      const baseline = openDoc.savedPlanHash ?? untitledAtBoot;
+      if (baseline !== hash) return setExitAsk('no-file');
+    } else if (openDoc.savedPlanHash === undefined || openDoc.savedPlanHash !== hash) {
+      setExitError(null);
+      return setExitAsk('save-before-quit');
+    }
+    clearExitSaveIncomplete();
+    if (openDoc.path !== null)
+      await storage.releaseLock(openDoc.path).catch((e: unknown) => logRecovered('plan-lock', e));
+    destroyMainWindow('PlanProvider.closeRequested.destroy');
+  }, [destroyMainWindow, storage, untitledAtBoot]);
+
+  const closing = useRef(onCloseRequested);
+  useEffect(() => {
+    closing.current = onCloseRequested;
+  }, [onCloseRequested]);
+  useEffect(() => {
+    if (!isInHost()) return;
+    let stop: (() => Promise<void>) | null = null;
+    let torn = false;
+    listen(CLOSE_REQUESTED_EVENT, (_payload, source) => {
+      if (source !== HOST_SENDER) return;
+      closing.current().catch((e: unknown) => logError('PlanProvider.closeRequested', e));
+    }).then(
+      (unlisten) => {
+        stop = unlisten;
+        if (torn) void unlisten();
+      },
+      (e: unknown) => logRecovered('PlanProvider.closeRequested.listen', e),
+    );
+    return () => {
+      torn = true;
+      void stop?.();
+    };
+  }, []);
+
+  /** The bounded exit save of the open file; on success the window goes. */
+  const saveAndQuit = useCallback(
+    async (source: string) => {
+      const { plan, openDoc } = latest.current;
+      const path = openDoc.path;
+      if (path === null) return;
+      setExitBusy(true);
+      setExitError(null);
+      const result = await exitSave(path, {
+        saveWorkingCopy: () => storage.saveWorkingCopy(plan, openDoc.encrypted === true),
+        savePlanInPlace: () => storage.savePlanInPlace(path, plan),
+        releaseLock: () => storage.releaseLock(path),
+      });
+      if (result.kind !== 'saved') {
+        logRecovered(source, result.kind === 'failed' ? result.error : new Error(`save to ${path} timed out on exit`));
+        markExitSaveIncomplete(result);
+        setExitError(exitSaveErrorText(result));
+        setExitBusy(false);
+        setExitAsk('save-before-quit');
+        return;
+      }
+      clearExitSaveIncomplete();
+      // Written before the window goes, so that the next start sees the saved state.
+      try {
+        storage.saveDocument({ openDoc: { ...openDoc, savedPlanHash: storage.planContentHash(plan) }, plan });
+      } catch (e) {
+        logRecovered('PlanProvider.saveDocument', e);
+      }
+      setExitBusy(false);
+      setExitAsk(null);
+      destroyMainWindow(`${source.split('.').slice(0, 2).join('.')}.destroy`);
+    },
+    [destroyMainWindow, storage],
+  );
+
+  const quitWithoutSaving = useCallback(async () => {
+    const { openDoc } = latest.current;
+    setExitAsk(null);
+    clearExitSaveIncomplete();
+    if (openDoc.path !== null)
+      await storage.releaseLock(openDoc.path).catch((e: unknown) => logRecovered('plan-lock', e));
+    destroyMainWindow('PlanProvider.quitWithoutSaving.destroy');
+  }, [destroyMainWindow, storage]);
+
+  // The lock warning's answers for the file the context holds.
+  const openChosen = useCallback(
+    async (path: string, plan: Plan) => {
+      openDocument(plan, { path });
+      noteDiskHash(await storage.statContentHash(path));
+      storage.addRecentPlan(path, plan.meta.planName);
+    },
+    [noteDiskHash, openDocument, storage],
+  );
+  const answerLockWarning = useCallback(
+    async (answer: LockAnswer) => {
+      const warning = lockWarning;
+      setLockWarning(null);
+      if (!warning) return;
+      try {
+        if (answer === 'quit') await windows.close('main');
+        else if (answer === 'proceed') await storage.acquireLock(warning.path);
+        else if (answer === 'open-copy') {
+          const copy = await storage.createPlanFileCopy(warning.path);
+          await openChosen(copy, await storage.openPlanFromPath(copy));
+        } else {
+          setOpenDocPath(null);
+          const picked = await storage.openPlanWithDialog();
+          if (!picked) return setLockWarning(warning);
+          const foreign = await storage.getForeignLock(picked.path);
+          if (foreign) return setLockWarning({ lock: foreign, path: picked.path });
+          await openChosen(picked.path, picked.plan);
+        }
+      } catch (e) {
+        logError('plan-lock', e);
+      }
+    },
+    [lockWarning, openChosen, setOpenDocPath, storage],
+  );
 
   const value = useMemo<PlanStoreValue>(
     () => ({
@@ -532,6 +760,42 @@ export function PlanProvider({ children, storage: given }: { children: ReactNode
           onRemove={() => setPlan(withoutClearCredentials(latest.current.plan))}
           onLater={() => setVaultDeferredFor(latest.current.plan)}
         />
+      )}
+      {lockWarning && (
+        <PlanLockWarning lock={lockWarning.lock} path={lockWarning.path} onAnswer={(a) => void answerLockWarning(a)} />
+      )}
+      {exitAsk === 'no-file' && (
+        <SaveBeforeClosingPrompt
+          planName={state.plan.meta.planName}
+          onSaveAs={() => {
+            setExitError(null);
+            setExitAsk('plan-files');
+          }}
+          onCloseWithoutFile={() => void quitWithoutSaving()}
+          onCancel={() => setExitAsk(null)}
+        />
+      )}
+      {exitAsk === 'save-before-quit' && state.openDoc.path !== null && (
+        <SaveBeforeQuittingPrompt
+          path={state.openDoc.path}
+          planName={state.plan.meta.planName}
+          busy={exitBusy}
+          error={exitError}
+          onKeepWorking={() => setExitAsk(null)}
+          onSaveAndQuit={() => void saveAndQuit('PlanProvider.saveBeforeQuit')}
+          onQuitWithoutSaving={() => void quitWithoutSaving()}
+        />
+      )}
+      {exitAsk === 'plan-files' && (
+        <Suspense fallback={null}>
+          <PlanFilesPanel
+            onClose={() => {
+              // Closed by any means: with a file now, the exit save runs; without, the question returns.
+              if (latest.current.openDoc.path === null) setExitAsk('no-file');
+              else void saveAndQuit('PlanProvider.exitAfterSave.saveAndRelease');
+            }}
+          />
+        </Suspense>
       )}
       {resumePath !== null && !pendingSwitch && (
         <ResumeClientPrompt

@@ -2,6 +2,7 @@
 // plan files and their locks. storageAdapter.ts fills it from the storage module;
 // tests and other hosts may install their own (`setPlanStorage`).
 import type { Plan } from '../core/generated/plan';
+import type { PlanLock } from '../core/storage';
 
 export interface OpenDoc {
   path: string | null;
@@ -13,12 +14,8 @@ export interface OpenDoc {
 export type LoadedDocument =
   { kind: 'none' } | { kind: 'locked-stub'; path: string } | { kind: 'document'; openDoc: OpenDoc; plan: Plan };
 
-export interface ForeignLock {
-  lockId: string;
-  user: string;
-  host: string;
-  acquiredAt: string;
-}
+/** The lock file of a plan another live session holds. */
+export type ForeignLock = PlanLock;
 
 export interface PlanStorage {
   /** The stored document; raises when it cannot be read. */
@@ -34,6 +31,13 @@ export interface PlanStorage {
   releaseLock(path: string): Promise<void>;
   /** Whether the path lies in the practice folder; null when no folder is set. */
   planPathWithinWorkspace(path: string): boolean | null;
+  /** The user picks a plan file; null when the dialog was cancelled. */
+  openPlanWithDialog(): Promise<{ path: string; plan: Plan } | null>;
+  openPlanFromPath(path: string): Promise<Plan>;
+  /** Copies the plan file beside itself under a dated name; answers the copy's path. */
+  createPlanFileCopy(path: string): Promise<string>;
+  statContentHash(path: string): Promise<string | null>;
+  addRecentPlan(path: string, name: string): void;
 }
 
 let installed: PlanStorage | null = null;

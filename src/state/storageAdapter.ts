@@ -26,5 +26,13 @@ export function storagePlanStorage(core: VelCore): PlanStorage {
     releaseLock: (path) => storage.planLock.releaseLock(core, path),
     // The practice folder arrives with the practice edition's client book.
     planPathWithinWorkspace: () => null,
+    openPlanWithDialog: async () => {
+      const picked = await storage.planFile.openPlanWithDialog(core);
+      return picked && { path: picked.path, plan: picked.result.plan };
+    },
+    openPlanFromPath: async (path) => (await storage.planFile.openPlanFromPath(core, path)).plan,
+    createPlanFileCopy: (path) => storage.planFile.createPlanFileCopy(core, path),
+    statContentHash: (path) => storage.planFile.statContentHash(core, path),
+    addRecentPlan: (path, name) => storage.addRecentPlan({ path, name, accessedAt: new Date().toISOString() }),
   };
 }

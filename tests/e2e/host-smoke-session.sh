@@ -4,6 +4,7 @@
 set -u
 bin=$1
 tmp=$2
+here=$(cd "$(dirname "$0")" && pwd)
 
 now() { date +%s.%N; }
 elapsed() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.2f", b - a }'; }
@@ -136,6 +137,167 @@ if [ -x "$e2e" ]; then
     echo "FAIL pop-out window \"Vel Notes\" not visible"
   fi
   import -window root "$tmp/host-e2e.png" 2>/dev/null
+
+  # The host's close request: no page may send it, and the main window's page gets
+  # the user's one from the host (empty sender) and is the one that destroys it.
+  for _ in $(seq 1 30); do grep -q 'E2E notes .* close request' "$tmp/e2e.log" && break; sleep 0.1; done
+  expect "pop-out refused to send the host's close request" \
+    "E2E notes refused a close request: Only the host sends vel://close-requested."
+  main=$(xdotool search --onlyvisible --name '^Vel$' 2>/dev/null | head -1)
+  if [ -n "$main" ] && python3 "$here/close-request.py" "$main"; then
+    for _ in $(seq 1 50); do grep -q 'E2E main got close-requested' "$tmp/e2e.log" && break; sleep 0.1; done
+    expect "close request reached the main window's page from the host" "E2E main got close-requested from []"
+    if grep -q 'E2E main got close-requested from \[[^]]' "$tmp/e2e.log"; then
+      echo "FAIL a close request from a page reached the main window"
+    fi
+    gone=
+    for _ in $(seq 1 50); do
+      xdotool search --name '^Vel$' >/dev/null 2>&1 || { gone=1; break; }
+      sleep 0.1
+    done
+    if [ -n "$gone" ]; then echo "ok the main window's page destroyed its window"; else
+      echo "FAIL the main window is still there after its page destroyed it"
+    fi
+  else
+    echo "FAIL no main window to send a close request to"
+  fi
 else
   echo "FAIL $e2e is missing (build the vel_e2e target)"
 fi
+
+# 5. Closing the main window with a plan (the real interface, as a user drives it):
+#    a changed untitled plan is not closed without a file; Save As from the question
+#    writes it and closes; after a kill the next start reopens the saved plan as it
+#    was; a changed plan is saved on "Save and quit"; an unchanged one closes at once.
+kill "$host" 2>/dev/null
+wait "$host" 2>/dev/null
+app="$tmp/app"
+mkdir -p "$app/home" "$app/config" "$app/data" "$app/cache" "$app/run" "$app/plans"
+chmod 700 "$app/run"
+export HOME="$app/home" XDG_CONFIG_HOME="$app/config" XDG_DATA_HOME="$app/data" XDG_CACHE_HOME="$app/cache"
+export XDG_RUNTIME_DIR="$app/run"
+plan="$app/plans/harbor.velplan.json"
+
+main_window() { xdotool search --onlyvisible --name '^Vel$' 2>/dev/null | head -1; }
+start_app() {
+  "$bin" >>"$tmp/host.log" 2>&1 &
+  host=$!
+  win=
+  for _ in $(seq 1 150); do
+    win=$(main_window)
+    [ -n "$win" ] && break
+    sleep 0.1
+  done
+  sleep 4 # the page's first projection and its listeners, on a busy machine
+}
+click() { xdotool mousemove --window "$win" "$1" "$2" click 1; sleep 0.6; }
+# Manage plans from the sidebar, then a new plan name typed into its field.
+rename_plan() {
+  click 34 293
+  click 430 335
+  xdotool key ctrl+a
+  xdotool type --delay 20 "$1"
+  xdotool key Tab
+  sleep 0.8
+}
+ask_close() { python3 "$here/close-request.py" "$win"; }
+# Waits up to $1 tenths of a second for the host to end; true when it did.
+ended_within() {
+  for _ in $(seq 1 "$1"); do
+    kill -0 "$host" 2>/dev/null || return 0
+    sleep 0.1
+  done
+  return 1
+}
+name_in_plan() { grep -o '"planName": *"[^"]*"' "$plan" 2>/dev/null | head -1 | sed 's/.*: *"//; s/"$//'; }
+
+start_app
+if [ -z "$win" ]; then
+  echo "FAIL the interface's main window did not appear"
+else
+  rename_plan "Harbor Test"
+  ask_close
+  sleep 2
+  import -window root "$tmp/exit-untitled.png" 2>/dev/null
+  if ! ended_within 1 && [ -n "$(main_window)" ]; then
+    echo "ok closing a changed plan with no file keeps the window and asks for one"
+  else
+    echo "FAIL closing a changed plan with no file ended the program"
+  fi
+  # "Save As…" holds the focus: the plan files open; their own "Save As…" is the
+  # sixth stop after the help button.
+  xdotool key Return
+  sleep 1
+  for _ in 1 2 3 4 5 6; do xdotool key Tab; done
+  xdotool key Return
+  # The desktop's save dialog has its name field focused; with no window manager it
+  # is given the keyboard here.
+  dialog=
+  for _ in $(seq 1 50); do
+    dialog=$(xdotool search --onlyvisible --class vel 2>/dev/null | grep -v "^$win\$" | tail -1)
+    [ -n "$dialog" ] && break
+    sleep 0.1
+  done
+  sleep 0.5
+  xdotool windowfocus "${dialog:-$win}" 2>/dev/null
+  sleep 0.3
+  xdotool key ctrl+a
+  xdotool type --delay 10 "$plan"
+  xdotool key Return
+  for _ in $(seq 1 50); do [ -s "$plan" ] && break; sleep 0.1; done
+  if [ "$(name_in_plan)" = "Harbor Test" ]; then
+    echo "ok Save As from the closing question wrote the plan file"
+  else
+    echo "FAIL Save As from the closing question wrote no plan file (save dialog ${dialog:-not found})"
+  fi
+  # Leaving the plan files now runs the exit save, and the window goes.
+  xdotool windowfocus "$win" 2>/dev/null
+  xdotool mousemove --window "$win" 400 300
+  xdotool key Escape
+  if ended_within 80; then
+    echo "ok the exit save after Save As closed the program"
+  else
+    echo "FAIL the program is still running after the exit save"
+    import -window root "$tmp/exit-after-save.png" 2>/dev/null
+  fi
+  if [ -e "$plan.lock" ]; then echo "FAIL the plan's lock is left behind after closing"; fi
+  saved=$(md5sum <"$plan" 2>/dev/null)
+fi
+if [ ! -s "$plan" ]; then
+  echo "FAIL no plan file to reopen: the restart and save checks did not run"
+else
+
+  # Killed while the saved plan is open: the next start opens it as it was, so
+  # closing needs no question, and the file is not touched.
+  start_app
+  sleep 1
+  kill -9 "$host" 2>/dev/null
+  wait "$host" 2>/dev/null
+  start_app
+  import -window root "$tmp/reopened.png" 2>/dev/null
+  ask_close
+  if ended_within 80 && [ -n "$saved" ] && [ "$(md5sum <"$plan")" = "$saved" ]; then
+    echo "ok after a kill the next start reopened the saved plan unchanged"
+  else
+    echo "FAIL after a kill the saved plan did not reopen unchanged"
+    import -window root "$tmp/reopen-close.png" 2>/dev/null
+  fi
+
+  # A changed plan with a file: "Save this plan before quitting?" with "Save and quit" focused.
+  start_app
+  rename_plan "Harbor Two"
+  ask_close
+  sleep 1.5
+  import -window root "$tmp/exit-changed.png" 2>/dev/null
+  if ended_within 1; then
+    echo "FAIL closing a changed plan ended the program without asking"
+  else
+    xdotool key Return
+    if ended_within 80 && [ "$(name_in_plan)" = "Harbor Two" ]; then
+      echo "ok \"Save and quit\" saved the changed plan into its file and closed"
+    else
+      echo "FAIL \"Save and quit\" did not save and close (plan name now: $(name_in_plan))"
+    fi
+  fi
+fi
+kill "$host" 2>/dev/null

@@ -4,7 +4,7 @@ import { openingChoice, strippedPlanText, switchNeedsPrompt } from '../../src/st
 import type { Plan } from '../../src/core/generated/plan';
 
 describe('what opens at start-up', () => {
-  it('sets aside saved or out-of-folder client plans and asks about unsaved practice plans', () => {
+  it("sets aside saved or out-of-folder client plans, asks about unsaved practice plans, reopens the user's own", () => {
     const cases: Array<[string, { path: string | null; savedPlanHash?: string }, boolean | null, string]> = [
       ['untitled plan with edits', { path: null }, null, 'open'],
       ['practice client, no unsaved changes', { path: '/c/a.velplan.json', savedPlanHash: 'h1' }, true, 'defer'],
@@ -17,6 +17,8 @@ describe('what opens at start-up', () => {
       ['practice client, never saved hash', { path: '/c/a.velplan.json' }, true, 'open-and-confirm'],
       ['file outside the practice folder, unsaved', { path: '/x/a.velplan.json', savedPlanHash: 'h0' }, false, 'defer'],
       ['file, no practice folder set, unsaved', { path: '/x/a.velplan.json', savedPlanHash: 'h0' }, null, 'open'],
+      // The individual user's saved plan is the one the app reopens.
+      ['file, no practice folder set, saved', { path: '/x/a.velplan.json', savedPlanHash: 'h1' }, null, 'open'],
     ];
     for (const [what, doc, inFolder, want] of cases)
       expect([what, openingChoice(doc, 'h1', inFolder)]).toEqual([what, want]);

@@ -81,6 +81,11 @@ public:
     gtk_window_close(GTK_WINDOW(window_));
     return true;
   }
+  bool destroy() override {
+    if (!window_) return false;
+    gtk_widget_destroy(window_);
+    return true;
+  }
   bool setPositionLogical(double x, double y) override {
     if (!window_) return false;
     gtk_window_move(GTK_WINDOW(window_), clampCoordinate(x), clampCoordinate(y));
@@ -174,6 +179,7 @@ public:
   bool print() override { return runScript("window.print()"); }
 
   void onEvent(std::function<void(WindowEvent)> handler) override { handlers_.push_back(std::move(handler)); }
+  void holdCloseWhen(std::function<bool()> hold) override { closeHold_ = std::move(hold); }
 
   WebKitWebView* view() const { return view_; }
   WebKitUserContentManager* contentManager() const { return ucm_; }
@@ -224,6 +230,7 @@ private:
   WebKitUserContentManager* ucm_ = nullptr;
   int lastX_ = INT32_MIN, lastY_ = INT32_MIN, lastW_ = -1, lastH_ = -1;
   std::vector<std::function<void(WindowEvent)>> handlers_;
+  std::function<bool()> closeHold_;
 
   friend class GtkPlatform;
 };
@@ -656,8 +663,10 @@ gboolean GtkWindowImpl::onConfigure(GtkWidget*, GdkEventConfigure* e, gpointer s
 }
 
 gboolean GtkWindowImpl::onDelete(GtkWidget*, GdkEvent*, gpointer self) {
-  static_cast<GtkWindowImpl*>(self)->emit(WindowEvent::CloseRequested);
-  return FALSE;  // the close goes ahead
+  auto* w = static_cast<GtkWindowImpl*>(self);
+  w->emit(WindowEvent::CloseRequested);
+  // Held: the window stays until its holder destroys it; otherwise the close goes ahead.
+  return w->closeHold_ && w->closeHold_() ? TRUE : FALSE;
 }
 
 void GtkWindowImpl::onDestroy(GtkWidget*, gpointer self) {

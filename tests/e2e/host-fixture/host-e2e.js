@@ -1,7 +1,9 @@
 // Pages of the host's end-to-end test: the main window opens the Notes pop-out, the
 // two exchange a notes-command / notes-sync pair through the host, and the pop-out
-// tries a file read it has no grant for. Results go to the console, which the host
-// writes to its standard output; tests/e2e/host-smoke-session.sh reads them.
+// tries a file read it has no grant for and to send the host's own close request.
+// The main window takes the host's close request and then destroys itself. Results
+// go to the console, which the host writes to its standard output;
+// tests/e2e/host-smoke-session.sh reads them.
 const channel = window.webkit.messageHandlers.vel;
 async function call(cmd, args = {}) {
   const reply = await channel.postMessage({ cmd, args });
@@ -30,6 +32,11 @@ try {
     } catch (e) {
       log(`main refused set_size: ${e.message}`);
     }
+    // The host's close request: logged with its sender, then the page lets the window go.
+    await listen('vel://close-requested', async (payload, source) => {
+      log(`main got close-requested from [${source}]`);
+      await call('plugin:window|destroy');
+    });
     await call('plugin:webview|create_webview_window', {
       options: { label: 'notes', title: 'Vel Notes', url: 'index.html?window=notes', width: 420, height: 320 },
     });
@@ -46,6 +53,12 @@ try {
     });
     await call('plugin:event|emit_to', { target: 'main', event: 'notes-command', payload: { kind: 'ping', n: 7 } });
     log('notes sent notes-command');
+    try {
+      await call('plugin:event|emit_to', { target: 'main', event: 'vel://close-requested', payload: null });
+      log('notes sent a close request');
+    } catch (e) {
+      log(`notes refused a close request: ${e.message}`);
+    }
   }
 } catch (e) {
   log(`${label} failed: ${e.message}`);
