@@ -5,7 +5,7 @@ import { lazy, Suspense, useCallback, useState } from 'react';
 import './styles/index.css';
 import { installBreadcrumbs, installErrorCapture, logRecovered } from './app/diagnostics';
 import { forwardDiagnostics } from './app/diagnosticsChannel';
-import { endPresentingAtBoot } from './app/presentation';
+import { endPresentingAtBoot, installPracticePresentation } from './app/presentation';
 import { applyPopoutFontSize, applyStoredAppearance, watchWindowAppearance } from './app/windowAppearance';
 import { windowIdentity } from './app/windowLabel';
 import { hostCommands, isInHost } from './host/host';
@@ -22,7 +22,10 @@ if (isPopoutAddress) {
   applyPopoutFontSize(identity.label);
   watchWindowAppearance(identity.label);
 } else {
-  endPresentingAtBoot().catch((e: unknown) => logRecovered('main.endPresentingAtBoot', e));
+  // Presentation mode is kept in the practice's firm settings and ends at every start.
+  installPracticePresentation()
+    .then(endPresentingAtBoot)
+    .catch((e: unknown) => logRecovered('main.endPresentingAtBoot', e));
 }
 
 // The splash comes with this module, so it paints (and the host is asked to show the

@@ -52,6 +52,24 @@ export async function endPresentingAtBoot(): Promise<void> {
   if (!(await setPresenting(false))) logRecovered('presentationMode.endAtBoot', 'could not clear presentation at boot');
 }
 
+/**
+ * Installs the practice folder's firm settings as the presentation state's store
+ * (nothing without a practice folder, so presentation stays off).
+ */
+export async function installPracticePresentation(): Promise<void> {
+  const { firmDefaults } = await import('../storage');
+  const folder = firmDefaults.readWorkspaceFolder();
+  if (folder === null) return;
+  let on = (await firmDefaults.readFirmSettings(folder))?.presentationMode === true;
+  setPresentationStore({
+    read: () => on,
+    write: async (next) => {
+      await firmDefaults.saveFirmSetting(folder, 'presentationMode', next);
+      on = next;
+    },
+  });
+}
+
 export function presentationEndsOnClientChange(previous: string | null, current: string | null): boolean {
   return previous !== null && current !== null && previous !== current;
 }

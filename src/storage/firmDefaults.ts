@@ -8,7 +8,7 @@ import type { FirmDefaults, HouseViewDifference, PlanSummary } from '../core/sto
 import { fileHost } from './fileHost';
 import { STORAGE_KEYS, localStore } from './keys';
 import { logRecovered } from './log';
-import { normPath, PLAN_FILE_EXTENSION, WORKING_COPY_NAME } from './planFile';
+import { atomicWriteText, normPath, PLAN_FILE_EXTENSION, WORKING_COPY_NAME } from './planFile';
 
 export type { FirmDefaults, HouseViewDifference, PlanSummary };
 export { PLAN_FILE_EXTENSION };
@@ -56,6 +56,40 @@ export async function readFirmSettings(practiceFolder: string | null): Promise<R
       : null;
   } catch (e) {
     logRecovered('firmDefaults.readFirmSettings', e);
+    return null;
+  }
+}
+
+/**
+ * Replaces one field of firm.json, rereading the file so its other fields stay, and
+ * writes the whole record back (2-space JSON and a line feed) in one atomic write.
+ * Raises when the file does not hold a record or cannot be written.
+ */
+export async function saveFirmSetting(practiceFolder: string, key: string, value: unknown): Promise<void> {
+  const host = fileHost();
+  if (!host.available()) throw new Error('The firm settings are kept only in the desktop app.');
+  const path = firmFilePath(practiceFolder);
+  let record: Record<string, unknown> = {};
+  if (await host.exists(path)) {
+    const stored = JSON.parse(await host.readTextFile(path)) as unknown;
+    if (typeof stored !== 'object' || stored === null || Array.isArray(stored))
+      throw new Error('firm.json does not hold a record; it is left as it is.');
+    record = stored as Record<string, unknown>;
+  } else {
+    await host.mkdir(path.slice(0, path.lastIndexOf('/')), true);
+  }
+  await atomicWriteText(path, `${JSON.stringify({ ...record, [key]: value }, null, 2)}\n`);
+}
+
+/** The practice folder this device works in; null when none is set. */
+export function readWorkspaceFolder(): string | null {
+  try {
+    const raw = localStore()?.getItem(STORAGE_KEYS.agencyWorkspace) ?? null;
+    if (raw === null) return null;
+    const text = raw.startsWith('"') ? (JSON.parse(raw) as unknown) : raw;
+    return typeof text === 'string' && text.trim() !== '' ? text.trim() : null;
+  } catch (e) {
+    logRecovered('firmDefaults.readWorkspaceFolder', e);
     return null;
   }
 }
