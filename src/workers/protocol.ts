@@ -17,11 +17,18 @@ export interface EngineWorkerRequestBase {
 export type EngineWorkerReply<R> =
   { requestId: number; progress: Progress } | { requestId: number; result: R } | { requestId: number; error: string };
 
-export type ReplyKind = 'progress' | 'error' | 'result';
+/** The claim search's replies: one per grid row, then the range it finished. */
+export type RowWorkerReply<Row> =
+  | { requestId: number; row: Row; rowIndex: number }
+  | { requestId: number; done: { fromRow: number; toRow: number } }
+  | { requestId: number; error: string };
 
-/** Which kind a reply is, by the key it carries (progress first, then error, then result). */
+export type ReplyKind = 'progress' | 'row' | 'error' | 'result';
+
+/** Which kind a reply is, by the key it carries: progress, row, error, then result (or done). */
 export function replyKind(reply: object): ReplyKind {
   if ('progress' in reply) return 'progress';
+  if ('row' in reply) return 'row';
   if ('error' in reply) return 'error';
   return 'result';
 }

@@ -571,6 +571,49 @@ await check(
   },
 );
 
+await check(
+  'the claim search splits its rows across a pool of workers, or the page, and gives the rows of one call',
+  async (page) => {
+    await page.goto(`${harnessOrigin}/index.html`);
+    await page.waitForFunction(() => document.body.dataset.ready === 'true');
+    const out = await page.evaluate(async () => {
+      const { loadCore, buildExamplePlan, runClaimSearch } = window.velHarness;
+      const core = await loadCore();
+      const plan = buildExamplePlan(core, 'claim-and-convert-couple', '2026-05-01T09:30:00.000Z');
+      const a = { streamId: 'ss1', pia: 3000, fra: 67, birthYear: 1962 };
+      const b = { streamId: 'ss2', pia: 2600, fra: 67, birthYear: 1963 };
+      const input = { plan, currentYear: 2026, a, b, rows: [48, 53] };
+      const direct = core.call('claimGridRows', { plan, currentYear: 2026, a, b, fromRow: 48, toRow: 53 }).cells;
+      const text = (run) => JSON.stringify([...run.rows.keys()].sort((x, y) => x - y).map((k) => run.rows.get(k)));
+      const arrived = [];
+      const pooled = await runClaimSearch(input, { hardwareConcurrency: 5, onRow: (i) => arrived.push(i) });
+      const onPage = await runClaimSearch(input, {
+        hardwareConcurrency: 5,
+        createWorker: () => {
+          throw new Error('workers are switched off');
+        },
+      });
+      // No first claimant: every block reports the core's sentence.
+      const failed = await runClaimSearch({ ...input, a: null }, { hardwareConcurrency: 4 });
+      return {
+        same: text(pooled) === JSON.stringify(direct),
+        arrived: arrived.sort((x, y) => x - y).join(' '),
+        pageSame: text(onPage) === JSON.stringify(direct),
+        errors: pooled.errors.length + onPage.errors.length,
+        failedRows: failed.rows.size,
+        failedErrors: failed.errors.length,
+        failedError: failed.errors[0],
+      };
+    });
+    expectEqual(out.arrived, '48 49 50 51 52', 'rows arrived');
+    expectEqual(out.same, true, 'pooled rows equal one call');
+    expectEqual(out.pageSame, true, 'page-thread rows equal one call');
+    expectEqual(out.errors, 0, 'errors');
+    expectEqual(out.failedRows === 0 && out.failedErrors > 1, true, 'each failed block reports its error');
+    expectEqual(out.failedError, 'The value of a must be an object.', 'the error');
+  },
+);
+
 // The spending screens on an example plan, stored as the open document before the page loads.
 async function openExample(page, example, path) {
   const plan = JSON.parse(readFileSync(new URL(`../../core/plan/examples/${example}.json`, import.meta.url), 'utf8'));

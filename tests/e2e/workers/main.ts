@@ -1,8 +1,9 @@
-// The browser test's harness: the page's Monte Carlo client and core, reachable from
+// The browser test's harness: the page's worker clients and core, reachable from
 // the test through window.velHarness. Built only for tests/e2e/run-browser.mjs.
 import { loadCore } from '../../../src/core';
 import { buildExamplePlan } from '../../../src/core/plan';
 import { MonteCarloClient } from '../../../src/workers/monteCarlo';
+import { runClaimSearch } from '../../../src/workers/claimSearch';
 
 declare global {
   interface Window {
@@ -10,9 +11,10 @@ declare global {
       loadCore: typeof loadCore;
       buildExamplePlan: typeof buildExamplePlan;
       MonteCarloClient: typeof MonteCarloClient;
+      runClaimSearch: typeof runClaimSearch;
     };
   }
 }
 
-window.velHarness = { loadCore, buildExamplePlan, MonteCarloClient };
+window.velHarness = { loadCore, buildExamplePlan, MonteCarloClient, runClaimSearch };
 document.body.dataset.ready = 'true';
