@@ -300,4 +300,5 @@ else
     fi
   fi
 fi
-kill "$host" 2>/dev/null
+# The host has usually ended by now.
+kill "$host" 2>/dev/null || true
