@@ -10,8 +10,11 @@
 #include "decisions/living_standard.hpp"
 #include "decisions/retirement_timing.hpp"
 #include "decisions/roth_conversions.hpp"
+#include "decisions/survivor_cover.hpp"
+#include "decisions/survivor_tax.hpp"
 #include "decisions/withdrawal_order.hpp"
 #include "lib/error.hpp"
+#include "projection/simulate.hpp"
 #include "rules/accounts/withdrawal.hpp"
 
 namespace vel::decisions {
@@ -410,6 +413,198 @@ Json spendingTotalsJson(const Json& args) {
               {"annualSpendingToday", annualSpendingToday(plan)}};
 }
 
+// --- survivor cover ------------------------------------------------------------------
+
+plan::IndividualId individualOf(const Json& v, const char* key) {
+  plan::IndividualId id{};
+  const std::string t = text(v, key);
+  if (!plan::fromString(t, id)) throw Error("The person \"" + t + "\" is not \"primary\" or \"spouse\".");
+  return id;
+}
+
+CoverOptions coverOptionsOf(const Json& args) {
+  CoverOptions o;
+  const Json* opts = find(args, "opts");
+  if (!opts) return o;
+  const std::string basis = text(*opts, "targetBasis", "smoothedStandard");
+  if (basis == "currentBudget") o.targetBasis = CoverTargetBasis::currentBudget;
+  else if (basis != "smoothedStandard") throw Error("The target basis \"" + basis + "\" is not known.");
+  const std::string granularity = text(*opts, "granularity", "coarse");
+  if (granularity == "fine") o.granularity = DeathYearGranularity::fine;
+  else if (granularity != "coarse") throw Error("The granularity \"" + granularity + "\" is not known.");
+  o.sharedLivingFactor = numberOr(*opts, "sharedLivingFactor", 1.6);
+  if (!(o.sharedLivingFactor > 0)) throw Error("The shared-living factor must be above 0.");
+  return o;
+}
+
+SearchContext coverContextOf(const Json& args) {
+  SearchContext ctx;
+  ctx.refData = refdata::refDataFromArgs(args);
+  const Json* opts = find(args, "opts");
+  const auto year = opts ? optInteger(*opts, "currentYear") : std::nullopt;
+  ctx.currentYear = year ? *year : integer(args, "currentYear");
+  return ctx;
+}
+
+Json needCurveJson(const CoverNeedCurve& c) {
+  Json points = Json::array();
+  for (const CoverNeedPoint& p : c.points)
+    points.push_back(Json{{"deathYear", p.deathYear},
+                          {"deathAge", p.deathAge},
+                          {"recommendedFaceToday", p.recommendedFaceToday},
+                          {"inForceFaceToday", p.inForceFaceToday},
+                          {"shortfallInfeasible", p.shortfallInfeasible},
+                          {"shortfallBeforeDeathYear", optionalJson(p.shortfallBeforeDeathYear)}});
+  return Json{{"insured", std::string(plan::toString(c.insured))},
+              {"points", std::move(points)},
+              {"targetBasis", c.targetBasis == CoverTargetBasis::currentBudget ? "currentBudget" : "smoothedStandard"},
+              {"peakFaceToday", c.peakFaceToday},
+              {"simCount", c.simCount}};
+}
+
+CoverNeedCurve needCurveOf(const Json& v) {
+  CoverNeedCurve c;
+  for (const Json& p : list(v, "points")) {
+    CoverNeedPoint point;
+    point.deathYear = integer(p, "deathYear");
+    point.recommendedFaceToday = numberOr(p, "recommendedFaceToday", 0);
+    point.shortfallInfeasible = flag(p, "shortfallInfeasible", false);
+    c.points.push_back(point);
+  }
+  return c;
+}
+
+Json solveContingencyNeedJson(const Json& args) {
+  const Json& opts = object(args, "opts");
+  return needCurveJson(solveContingencyNeed(planRecord(args), coverContextOf(args), individualOf(opts, "insured"),
+                                            coverOptionsOf(args)));
+}
+
+Json solveContingencyNeedsJson(const Json& args) {
+  const auto pair = solveContingencyNeeds(planRecord(args), coverContextOf(args), coverOptionsOf(args));
+  if (!pair) return Json{{"primary", nullptr}, {"spouse", nullptr}};
+  return Json{{"primary", needCurveJson(pair->primary)}, {"spouse", needCurveJson(pair->spouse)}};
+}
+
+Json lastCoverNeedYearJson(const Json& args) {
+  return optionalJson(lastCoverNeedYear(needCurveOf(object(args, "curve"))));
+}
+
+Json recommendedTermYearsJson(const Json& args) {
+  return recommendedTermYears(needCurveOf(object(args, "curve")), integer(args, "startYear"));
+}
+
+Json termEndYearJson(const Json& args) { return termEndYear(integer(args, "startYear"), integer(args, "termYears")); }
+
+Json estimateTermLifePremiumJson(const Json& args) {
+  std::optional<plan::Sex> sex;
+  if (const auto s = optText(args, "sex")) {
+    plan::Sex parsed{};
+    if (!plan::fromString(*s, parsed)) throw Error("The sex \"" + *s + "\" is not \"male\" or \"female\".");
+    sex = parsed;
+  }
+  const double age = number(args, "age");
+  if (age != std::floor(age)) return nullptr;
+  return optionalJson(
+      estimateTermLifePremium(static_cast<int64_t>(age), sex, number(args, "faceAmount"), integer(args, "termYears")));
+}
+
+// --- survivor tax -------------------------------------------------------------------
+
+Json taxByYearJson(const TaxByYear& m) {
+  Json out = Json::object();
+  for (const auto& [year, v] : m) out[std::to_string(year)] = Json{{"tax", v.tax}, {"irmaa", v.irmaa}};
+  return out;
+}
+
+Json survivorTaxDeltasJson(const Json& args) {
+  const auto r = survivorTaxDeltas(planRecord(args), contextOf(args), individualOf(args, "individualId"));
+  if (!r) return nullptr;
+  Json scenarios = Json::array();
+  for (const SurvivorDeathYear& s : r->scenarios)
+    scenarios.push_back(Json{{"deceasedYear", s.deceasedYear},
+                             {"deceasedAge", s.deceasedAge},
+                             {"maxTier", s.maxTier},
+                             {"totalIrmaaPostDeath", s.totalIrmaaPostDeath},
+                             {"yearsAtSurcharge", s.yearsAtSurcharge},
+                             {"extraTaxPostDeath", s.extraTaxPostDeath},
+                             {"extraIrmaaPostDeath", s.extraIrmaaPostDeath},
+                             {"withConvExtraTaxPostDeath", s.withConvExtraTaxPostDeath},
+                             {"withConvExtraIrmaaPostDeath", s.withConvExtraIrmaaPostDeath},
+                             {"totalTax", s.totalTax},
+                             {"terminalBalance", s.terminalBalance}});
+  Json timeline = Json::array();
+  for (const SurvivorTimelineRow& t : r->worstTimeline)
+    timeline.push_back(Json{{"year", t.year},
+                            {"agePrimary", t.agePrimary},
+                            {"ageSpouse", optionalJson(t.ageSpouse)},
+                            {"income_noconv", t.incomeNoConv},
+                            {"income_conv", t.incomeConv},
+                            {"tax_noconv", t.taxNoConv},
+                            {"tax_conv", t.taxConv},
+                            {"irmaa_noconv", t.irmaaNoConv},
+                            {"irmaa_conv", t.irmaaConv},
+                            {"trad_noconv", t.tradNoConv},
+                            {"trad_conv", t.tradConv},
+                            {"rothConv_conv", t.rothConvConv}});
+  return Json{{"individualId", std::string(plan::toString(r->individualId))},
+              {"individualName", r->individualName},
+              {"ageNow", r->ageNow},
+              {"birthYear", r->birthYear},
+              {"scenarios", std::move(scenarios)},
+              {"anyTierTwoPlus", r->anyTierTwoPlus},
+              {"worstTimeline", std::move(timeline)},
+              {"worstDeathYear", r->worstDeathYear},
+              {"totalsNoConv", {{"tax", r->totalsNoConv.tax}, {"irmaa", r->totalsNoConv.irmaa}}},
+              {"totalsConv", {{"tax", r->totalsConv.tax}, {"irmaa", r->totalsConv.irmaa}}},
+              {"tradZeroYearConv", optionalJson(r->tradZeroYearConv)}};
+}
+
+Json survivorRunJson(const Json& args) {
+  plan::Plan plan = planRecord(args);
+  if (const Json* setting = find(args, "conversion")) {
+    schema::Context ctx;
+    plan::RothConversionSettings rc;
+    if (!plan::parseRothConversionSettings(*setting, rc, ctx))
+      throw Error(recordIssuesReport("conversion", ctx.issues));
+    plan.retirement.rothConversion = rc;
+  }
+  const auto run = survivorRun(plan, contextOf(args), individualOf(args, "deceasedId"), integer(args, "deathYear"));
+  if (!run) return nullptr;
+  return Json{{"result", projection::toJson(run->result)}, {"postDeath", taxByYearJson(run->postDeath)}};
+}
+
+Json survivorReadingJson(const std::optional<SurvivorRatioReading>& r, bool withLow) {
+  if (!r) return nullptr;
+  Json out{{"year", r->year}, {"ifPrimaryDies", r->ifPrimaryDies}, {"ifSpouseDies", r->ifSpouseDies}};
+  if (withLow) out["low"] = r->low;
+  return out;
+}
+
+// The years of a projection result as far as the ratio reads need them.
+engine::SimulationResult ratioRowsOf(const Json& args) {
+  engine::SimulationResult r;
+  for (const Json& y : list(object(args, "result"), "yearResults")) {
+    engine::YearResult row;
+    row.year = integer(y, "year");
+    if (const Json* ratio = find(y, "survivorIncomeRatio"); ratio && ratio->is_object())
+      row.survivorIncomeRatio =
+          household::SurvivorIncomeRatio{optNumber(*ratio, "ifPrimaryDies"), optNumber(*ratio, "ifSpouseDies")};
+    r.yearResults.push_back(std::move(row));
+  }
+  return r;
+}
+
+Json survivorRatioAtJson(const Json& args) {
+  return survivorReadingJson(survivorRatioAt(ratioRowsOf(args), integer(args, "year")), false);
+}
+
+Json lowestSurvivorRatioJson(const Json& args) {
+  return survivorReadingJson(lowestSurvivorRatio(ratioRowsOf(args)), true);
+}
+
+Json formatShortMoneyJson(const Json& args) { return formatShortMoney(number(args, "amount")); }
+
 }  // namespace
 
 VEL_EXPORT("rankOutcomes", rankOutcomesJson);
@@ -436,5 +631,16 @@ VEL_EXPORT("solveLivingStandard", solveLivingStandardJson);
 VEL_EXPORT("solveSpendingHeadroom", solveSpendingHeadroomJson);
 VEL_EXPORT("adaptiveSolveInputs", adaptiveSolveInputsJson);
 VEL_EXPORT("spendingTotals", spendingTotalsJson);
+VEL_EXPORT("solveContingencyNeed", solveContingencyNeedJson);
+VEL_EXPORT("solveContingencyNeeds", solveContingencyNeedsJson);
+VEL_EXPORT("lastCoverNeedYear", lastCoverNeedYearJson);
+VEL_EXPORT("recommendedTermYears", recommendedTermYearsJson);
+VEL_EXPORT("termEndYear", termEndYearJson);
+VEL_EXPORT("estimateTermLifePremium", estimateTermLifePremiumJson);
+VEL_EXPORT("survivorTaxDeltas", survivorTaxDeltasJson);
+VEL_EXPORT("survivorRun", survivorRunJson);
+VEL_EXPORT("formatShortMoney", formatShortMoneyJson);
+VEL_EXPORT("survivorRatioAt", survivorRatioAtJson);
+VEL_EXPORT("lowestSurvivorRatio", lowestSurvivorRatioJson);
 
 }  // namespace vel::decisions

@@ -49,6 +49,11 @@ describe('decision searches across builds', () => {
           'claimCoordinateAscent',
           { plan, currentYear: CURRENT_YEAR, a, b, from: { ageA: 67, ageB: 67 }, maxPasses: 1 },
         ],
+        [
+          'solveContingencyNeed',
+          { plan, currentYear: CURRENT_YEAR, opts: { insured: 'primary', targetBasis: 'currentBudget' } },
+        ],
+        ['survivorTaxDeltas', { plan, currentYear: CURRENT_YEAR, individualId: 'spouse' }],
       ];
       const okPrefix = '{"ok":true,"value":';
       for (const [name, args] of calls) {
