@@ -5,6 +5,7 @@
 
 #include "bindings/args.hpp"
 #include "bindings/registry.hpp"
+#include "decisions/annuity.hpp"
 #include "decisions/claim_ages.hpp"
 #include "decisions/frame.hpp"
 #include "decisions/living_standard.hpp"
@@ -605,6 +606,169 @@ Json lowestSurvivorRatioJson(const Json& args) {
 
 Json formatShortMoneyJson(const Json& args) { return formatShortMoney(number(args, "amount")); }
 
+// --- guaranteed income purchase -------------------------------------------------------
+
+std::optional<plan::Sex> sexOf(const Json& args) {
+  const Json* v = find(args, "sex");
+  if (!v || v->is_null()) return std::nullopt;
+  plan::Sex sex{};
+  const std::string t = v->is_string() ? v->get<std::string>() : "";
+  if (!plan::fromString(t, sex)) throw Error("The sex \"" + t + "\" is not \"male\" or \"female\".");
+  return sex;
+}
+
+AnnuityForm formOf(const Json& args) {
+  const std::string id = text(args, "form", "life-only");
+  const auto f = annuityFormFromId(id);
+  if (!f) throw Error("The payout form \"" + id + "\" is not known.");
+  return *f;
+}
+
+AnnuityTaxQualification qualificationOf(const Json& v, const char* key) {
+  const std::string q = text(v, key, "qualified");
+  if (q == "qualified") return AnnuityTaxQualification::qualified;
+  if (q == "qlac") return AnnuityTaxQualification::qlac;
+  if (q == "nonqualified") return AnnuityTaxQualification::nonqualified;
+  throw Error("The tax qualification \"" + q + "\" is not known.");
+}
+
+Json payoutJson(const PayoutEstimate& e) {
+  Json out{{"monthlyPer100k", e.monthlyPer100k},
+           {"monthlyIncome", e.monthlyIncome},
+           {"estimated", true},
+           {"caveats", e.caveats},
+           {"ageClamped", e.ageClamped}};
+  if (e.colaNotPriced) out["colaNotPriced"] = true;
+  return out;
+}
+
+Json annuityFormLabelsJson(const Json&) {
+  Json out = Json::object();
+  for (AnnuityForm f :
+       {AnnuityForm::lifeOnly, AnnuityForm::life10Certain, AnnuityForm::life20Certain, AnnuityForm::joint100})
+    out[std::string(annuityFormId(f))] = std::string(annuityFormLabel(f));
+  return out;
+}
+
+Json annuityRateSourceJson(const Json&) {
+  const AnnuityRateSource& s = annuityRateSource();
+  return Json{{"name", s.name}, {"url", s.url}, {"pricedMonth", s.pricedMonth}};
+}
+
+Json estimateAnnuityPayoutJson(const Json& args) {
+  return payoutJson(estimateAnnuityPayout(number(args, "premium"), number(args, "age"), sexOf(args), formOf(args),
+                                          optNumber(args, "colaRate")));
+}
+
+Json premiumForMonthlyIncomeJson(const Json& args) {
+  const auto r = premiumForMonthlyIncome(number(args, "monthlyIncome"), number(args, "age"), sexOf(args), formOf(args),
+                                         optNumber(args, "colaRate"));
+  if (!r) return nullptr;
+  return Json{{"premium", r->premium}, {"estimate", payoutJson(r->estimate)}};
+}
+
+Json annuityRatesStaleJson(const Json& args) { return annuityRatesStale(text(args, "date")); }
+
+Json largestIncomeGapJson(const Json& args) {
+  std::vector<IncomeGapRow> rows;
+  for (const Json& r : list(args, "rows")) rows.push_back({integer(r, "year"), numberOr(r, "gapAnnualNet", 0)});
+  const auto gap = largestIncomeGap(rows, integer(args, "startYear"), optNumber(args, "colaRate"));
+  if (!gap) return nullptr;
+  return Json{{"monthly", gap->monthly}, {"bindingYear", gap->bindingYear}};
+}
+
+Json canFundPurchaseJson(const Json& args) {
+  return canFundPurchase(record(args, "account", plan::parseInvestment), qualificationOf(args, "taxQualification"));
+}
+
+Json fundingCapitalGainJson(const Json& args) {
+  return fundingCapitalGain(record(args, "account", plan::parseInvestment), number(args, "premium"));
+}
+
+AnnuityPurchase purchaseOf(const Json& args) {
+  const Json& v = object(args, "purchase");
+  AnnuityPurchase p;
+  p.premium = number(v, "premium");
+  p.fundingAccountId = text(v, "fundingAccountId");
+  p.monthlyIncome = number(v, "monthlyIncome");
+  p.startYear = integer(v, "startYear");
+  const std::string owner = text(v, "ownedBy", "primary");
+  if (!plan::fromString(owner, p.ownedBy)) throw Error("The owner \"" + owner + "\" is not known.");
+  p.survivorPercent = numberOr(v, "survivorPercent", 0);
+  p.periodCertainYears = optInteger(v, "periodCertainYears");
+  p.colaRate = optNumber(v, "colaRate");
+  p.taxQualification = qualificationOf(v, "taxQualification");
+  if (const Json* prov = find(v, "provenance"); prov && text(*prov, "kind") == "quote")
+    p.insurer = text(*prov, "insurer");
+  return p;
+}
+
+Json validatePurchaseJson(const Json& args) {
+  Json out = Json::array();
+  for (const PurchaseIssue& i : validatePurchase(planRecord(args), purchaseOf(args), integer(args, "currentYear"),
+                                                 numberOr(args, "qlacPremiumLimit", 210000)))
+    out.push_back(Json{{"field", i.field}, {"message", i.message}});
+  return out;
+}
+
+Json summaryJson(const RunSummary& s) {
+  return Json{{"totalTax", s.totalTax},
+              {"irmaaSurcharge", s.irmaaSurcharge},
+              {"acaSubsidy", s.acaSubsidy},
+              {"terminalBalance", s.terminalBalance},
+              {"peakNetWorth", s.peakNetWorth},
+              {"yearsLasted", s.yearsLasted},
+              {"moneyLastedFullHorizon", s.moneyLastedFullHorizon}};
+}
+
+Json estateRowJson(const EstateAtAge& e) {
+  return Json{{"age", e.age},
+              {"year", e.year},
+              {"isFinalYear", e.isFinalYear},
+              {"baselineAssets", e.baselineAssets},
+              {"annuityAssets", e.annuityAssets},
+              {"remainingCertainPayments", e.remainingCertainPayments},
+              {"delta", e.delta}};
+}
+
+Json compareGuaranteedIncomePurchaseJson(const Json& args) {
+  const auto r = compareGuaranteedIncomePurchase(planRecord(args), purchaseOf(args), contextOf(args));
+  if (!r) return nullptr;
+  Json streams = Json::array();
+  for (const plan::RecurringIncome& s : r->streams) streams.push_back(plan::toJson(plan::IncomeStream{s}));
+  Json exclusion = nullptr;
+  if (r->exclusion)
+    exclusion = Json{{"basis", r->exclusion->irsTable ? "irs-table" : "life-expectancy-fallback"},
+                     {"expectedReturn", r->exclusion->expectedReturn},
+                     {"taxableFraction", r->exclusion->taxableFraction},
+                     {"boundaryYear", optionalJson(r->exclusion->boundaryYear)},
+                     {"boundaryTaxableFraction", r->exclusion->boundaryTaxableFraction},
+                     {"colaNotInExpectedReturn", r->exclusion->colaNotInExpectedReturn}};
+  Json tradeoff = nullptr;
+  if (const auto& t = r->tradeoff) {
+    Json estate = Json::array();
+    for (const EstateAtAge& e : t->estateAtAges) estate.push_back(estateRowJson(e));
+    tradeoff = Json{{"breakEvenAge", optionalJson(t->breakEvenAge)},
+                    {"staysAheadAfterBreakEven", t->staysAheadAfterBreakEven},
+                    {"neverBehind", t->neverBehind},
+                    {"deepestShortfall", t->deepestShortfall ? Json{{"age", t->deepestShortfall->age},
+                                                                    {"amount", t->deepestShortfall->amount}}
+                                                             : Json(nullptr)},
+                    {"estateAtAges", std::move(estate)},
+                    {"payoutRate", t->payoutRate},
+                    {"lastProjectedAge", t->lastProjectedAge}};
+  }
+  return Json{{"baseline", summaryJson(r->baseline)},
+              {"withAnnuity", summaryJson(r->withAnnuity)},
+              {"plans", {{"baseline", plan::toJson(r->baselinePlan)}, {"withAnnuity", plan::toJson(r->annuityPlan)}}},
+              {"liquidAfterPurchase", {{"baseline", r->liquidBaseline}, {"withAnnuity", r->liquidWithAnnuity}}},
+              {"stream", streams.empty() ? Json(nullptr) : streams.front()},
+              {"streams", streams},
+              {"exclusion", std::move(exclusion)},
+              {"premiumChargedYear", r->premiumChargedYear},
+              {"tradeoff", std::move(tradeoff)}};
+}
+
 }  // namespace
 
 VEL_EXPORT("rankOutcomes", rankOutcomesJson);
@@ -642,5 +806,15 @@ VEL_EXPORT("survivorRun", survivorRunJson);
 VEL_EXPORT("formatShortMoney", formatShortMoneyJson);
 VEL_EXPORT("survivorRatioAt", survivorRatioAtJson);
 VEL_EXPORT("lowestSurvivorRatio", lowestSurvivorRatioJson);
+VEL_EXPORT("annuityFormLabels", annuityFormLabelsJson);
+VEL_EXPORT("annuityRateSource", annuityRateSourceJson);
+VEL_EXPORT("estimateAnnuityPayout", estimateAnnuityPayoutJson);
+VEL_EXPORT("premiumForMonthlyIncome", premiumForMonthlyIncomeJson);
+VEL_EXPORT("annuityRatesStale", annuityRatesStaleJson);
+VEL_EXPORT("largestIncomeGap", largestIncomeGapJson);
+VEL_EXPORT("canFundPurchase", canFundPurchaseJson);
+VEL_EXPORT("fundingCapitalGain", fundingCapitalGainJson);
+VEL_EXPORT("validatePurchase", validatePurchaseJson);
+VEL_EXPORT("compareGuaranteedIncomePurchase", compareGuaranteedIncomePurchaseJson);
 
 }  // namespace vel::decisions

@@ -68,7 +68,8 @@ def build():
 
 
 def care_tables():
-    """Care-cost, premium, episode and period-life tables: built in, but not part of the bundle."""
+    """Care-cost, premium, episode, period-life and annuity tables: built in, but not part of the bundle."""
+    multiples = load(os.path.join(PUBLISHED, "annuity-tables", "irs-pub939-expected-return-multiples.json"))
     return {
         "ssaPeriodLifeTable": published("life-tables", "ssa-period-life-table-2023.json"),
         "careCosts": published("cost-of-living", "ltc-care-costs.json"),
@@ -76,6 +77,7 @@ def care_tables():
         "historicalEpisodes": load(os.path.join(HERE, "data", "historical-episodes.json")),
         "careDefaults": load(os.path.join(HERE, "data", "care-defaults.json")),
         "taxableMaximum": published("ssa", "taxable-maximum.json"),
+        "annuityMultiples": {k: multiples[k] for k in ("tableV", "tableVI", "tableVIA")},
     }
 
 

@@ -54,6 +54,23 @@ describe('decision searches across builds', () => {
           { plan, currentYear: CURRENT_YEAR, opts: { insured: 'primary', targetBasis: 'currentBudget' } },
         ],
         ['survivorTaxDeltas', { plan, currentYear: CURRENT_YEAR, individualId: 'spouse' }],
+        [
+          'compareGuaranteedIncomePurchase',
+          {
+            plan,
+            currentYear: CURRENT_YEAR,
+            purchase: {
+              premium: 200000,
+              fundingAccountId: 'brk1',
+              monthlyIncome: 1100,
+              startYear: 2027,
+              ownedBy: 'primary',
+              survivorPercent: 0.5,
+              periodCertainYears: 10,
+              taxQualification: 'nonqualified',
+            },
+          },
+        ],
       ];
       const okPrefix = '{"ok":true,"value":';
       for (const [name, args] of calls) {
