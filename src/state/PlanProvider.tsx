@@ -42,6 +42,8 @@ import { closePopoutWindow } from '../app/popouts';
 import { PlanLockWarning, type LockAnswer } from '../screens/nav/PlanDialogs';
 import { monteCarloOptions } from './monteCarloOptions';
 import { MonteCarloClient } from '../workers/monteCarlo';
+import { KeptWorkerClient } from '../workers/keptWorker';
+import { planFindings as checkPlan, type BacktestSummary, type Finding as CoreFinding } from '../core/health';
 import type { MonteCarloResult as CoreMonteCarloResult } from '../core/generated/risk';
 import { applyNotesCommand } from '../screens/nav/notes';
 import { serveNotesInBrowser } from '../screens/nav/notesChannel';
@@ -52,13 +54,8 @@ export const currentYear = new Date().getFullYear();
 export type SwitchAnswer = 'proceed' | 'save' | 'discard' | 'cancel';
 export type SwitchIntent = 'open' | 'new-household';
 
-/** One planning-rule result (the rules arrive with plan health). */
-export interface Finding {
-  code: string;
-  severity: string;
-  title: string;
-  action?: string;
-}
+/** One planning-rule result, as the core's checklist gives it. */
+export type Finding = CoreFinding;
 
 export type MonteCarloResult = CoreMonteCarloResult;
 export type MonteCarloRunner = (plan: Plan, refData: RefData, currentYear: number) => Promise<MonteCarloResult | null>;
@@ -119,6 +116,17 @@ function project(core: VelCore, plan: Plan): SimulationResult | null {
 }
 
 const COSMETIC_SETTINGS = ['collapsedSections', 'zazErazDepth'] as const;
+
+/** Today's local date, YYYY-MM-DD (the rules that measure staleness read it). */
+function todayIsoDate(d = new Date()): string {
+  const p = (n: number) => String(n).padStart(2, '0');
+  return `${d.getFullYear()}-${p(d.getMonth() + 1)}-${p(d.getDate())}`;
+}
+
+// The findings follow a change after this pause, so typing is never held up by them.
+const FINDINGS_DELAY_MS = 250;
+
+type BacktestRequest = { plan: Plan; refData: RefData; currentYear: number };
 
 /**
  * The plan's JSON text without the two view settings and the notes (which the projection
@@ -207,6 +215,8 @@ interface BootOutcome {
   deferred: boolean;
   resumePath: string | null;
   noStoredDocument: boolean;
+  /** The protected file that was open when the app last closed. */
+  lockedStubPath: string | null;
 }
 
 function startUp(core: VelCore, storage: PlanStorage): BootOutcome {
@@ -217,9 +227,11 @@ function startUp(core: VelCore, storage: PlanStorage): BootOutcome {
   let deferred = false;
   let resumePath: string | null = null;
   let noStoredDocument = false;
+  let lockedStubPath: string | null = null;
   try {
     const loaded = storage.loadDocument();
     if (loaded.kind === 'none') noStoredDocument = true;
+    else if (loaded.kind === 'locked-stub') lockedStubPath = loaded.path;
     else if (loaded.kind === 'document') {
       const path = loaded.openDoc.path;
       const choice = openingChoice(
@@ -247,6 +259,7 @@ function startUp(core: VelCore, storage: PlanStorage): BootOutcome {
     deferred,
     resumePath,
     noStoredDocument,
+    lockedStubPath,
   };
 }
 
@@ -304,6 +317,8 @@ export function PlanProvider({ children, storage: given }: { children: ReactNode
     boot.openDoc.path === null && boot.openDoc.savedPlanHash === undefined ? storage.planContentHash(boot.plan) : null,
   );
   const mcClient = useRef<MonteCarloClient | null>(null);
+  const [findings, setFindings] = useState<Finding[]>([]);
+  const backtests = useRef<KeptWorkerClient<BacktestRequest, BacktestSummary | null> | null>(null);
 
   const commit = useCallback((next: Core) => {
     latest.current = next;
@@ -390,7 +405,57 @@ export function PlanProvider({ children, storage: given }: { children: ReactNode
       return null;
     }
   }, [core]);
-  useEffect(() => () => mcClient.current?.terminate(), []);
+  useEffect(
+    () => () => {
+      mcClient.current?.terminate();
+      backtests.current?.terminate();
+    },
+    [],
+  );
+
+  // The findings: recomputed when the plan (cosmetic settings aside), its projection or
+  // the reference data change. The checklist runs at once without the backtest, then
+  // again with it once the backtest's worker answers; an older answer is dropped.
+  const findingsKey = useMemo(() => strippedPlanText(state.plan), [state.plan]);
+  useEffect(() => {
+    let current = true;
+    const { plan, refData } = latest.current;
+    const refDataFingerprint = currentRefDataFingerprint() ?? undefined;
+    const check = (backtest: BacktestSummary | null) => {
+      try {
+        const next = checkPlan(core, {
+          plan,
+          refData: refDataFingerprint,
+          today: todayIsoDate(),
+          currentYear,
+          backtest,
+        });
+        if (current) setFindings(next);
+      } catch (e) {
+        logError('PlanProvider.findings', e);
+      }
+    };
+    const timer = setTimeout(() => {
+      check(null);
+      backtests.current ??= new KeptWorkerClient<BacktestRequest, BacktestSummary | null>({
+        createWorker: () => new Worker(new URL('../workers/backtest.worker.ts', import.meta.url), { type: 'module' }),
+        onPage: (q) => core.call<BacktestSummary | null>('quickBacktest', q),
+        onWorkerCreateFailed: (e) => logRecovered('PlanProvider.backtest.worker', e),
+      });
+      backtests.current.run({ plan, refData, currentYear }).then(
+        (run) => {
+          if (!current || !run.latest) return;
+          if (run.error !== undefined) logRecovered('PlanProvider.backtest', run.error);
+          else if (run.result) check(run.result);
+        },
+        (e: unknown) => logRecovered('PlanProvider.backtest', e),
+      );
+    }, FINDINGS_DELAY_MS);
+    return () => {
+      current = false;
+      clearTimeout(timer);
+    };
+  }, [core, findingsKey, state.result, state.refData]);
 
   const confirmClientSwitch = useCallback(
     (nextPath: string, intent: SwitchIntent = 'open'): Promise<SwitchAnswer> => {
@@ -453,6 +518,29 @@ export function PlanProvider({ children, storage: given }: { children: ReactNode
     }, 2000);
     return () => clearTimeout(timer);
   }, [state.plan, encrypted, storage]);
+
+  // The payment accounts kept outside plans are folded into the plan once.
+  useEffect(() => {
+    storage.foldLegacyAccounts(latest.current.plan).then(
+      (folded) => folded && setPlan(folded),
+      (e: unknown) => logRecovered('PlanProvider.foldLegacyAccounts', e),
+    );
+  }, [setPlan, storage]);
+
+  // The protected file open when the app last closed: refused with its sentence, or,
+  // when it is no longer protected, opened (desktop only).
+  useEffect(() => {
+    const path = boot.lockedStubPath;
+    if (!isInHost() || path === null) return;
+    (async () => {
+      if (await storage.isProtectedPlanFile(path)) {
+        setStaleFileNotice(`${path} — ${storage.protectedPlanRefusal}`);
+        return;
+      }
+      openDocument(await storage.openPlanFromPath(path), { path });
+      noteDiskHash(await storage.statContentHash(path));
+    })().catch((e: unknown) => logError('PlanProvider.startupUnlock.inspect', e));
+  }, [boot.lockedStubPath, noteDiskHash, openDocument, storage]);
 
   // With no stored document at all, the working copy (if any) is restored (desktop only).
   useEffect(() => {
@@ -670,7 +758,7 @@ export function PlanProvider({ children, storage: given }: { children: ReactNode
       updatePlan,
       updatePlanCosmetic,
       setRefData,
-      planFindings: [],
+      planFindings: findings,
       openDoc: state.openDoc,
       openDocument,
       setOpenDocPath,
@@ -694,6 +782,7 @@ export function PlanProvider({ children, storage: given }: { children: ReactNode
     }),
     [
       state,
+      findings,
       mc,
       runMonteCarlo,
       setPlan,
@@ -797,7 +886,7 @@ export function PlanProvider({ children, storage: given }: { children: ReactNode
           />
         </Suspense>
       )}
-      {resumePath !== null && !pendingSwitch && (
+      {resumePath !== null && !pendingSwitch && !lockWarning && (
         <ResumeClientPrompt
           path={resumePath}
           planName={state.plan.meta.planName}

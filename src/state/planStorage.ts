@@ -38,6 +38,12 @@ export interface PlanStorage {
   createPlanFileCopy(path: string): Promise<string>;
   statContentHash(path: string): Promise<string | null>;
   addRecentPlan(path: string, name: string): void;
+  /** Whether the plan file at the path is password-protected. */
+  isProtectedPlanFile(path: string): Promise<boolean>;
+  /** The sentence a protected plan file is refused with. */
+  protectedPlanRefusal: string;
+  /** Folds the payment accounts kept outside plans into the plan, once; undefined when nothing changed. */
+  foldLegacyAccounts(plan: Plan): Promise<Plan | undefined>;
 }
 
 let installed: PlanStorage | null = null;

@@ -34,5 +34,9 @@ export function storagePlanStorage(core: VelCore): PlanStorage {
     createPlanFileCopy: (path) => storage.planFile.createPlanFileCopy(core, path),
     statContentHash: (path) => storage.planFile.statContentHash(core, path),
     addRecentPlan: (path, name) => storage.addRecentPlan({ path, name, accessedAt: new Date().toISOString() }),
+    isProtectedPlanFile: async (path) =>
+      storage.planFile.inspectPlanFile(core, await storage.fileHost().readTextFile(path)).kind === 'encrypted',
+    protectedPlanRefusal: storage.ENCRYPTED_PLAN_REJECTED,
+    foldLegacyAccounts: (plan) => storage.foldLegacyAccounts(plan),
   };
 }

@@ -634,6 +634,16 @@ async function openExample(page, example, path) {
   if (await remove.count()) await remove.click();
 }
 
+await check("the plan's findings reach the overview, with the backtest run in its own worker", async (page) => {
+  const workers = [];
+  page.on('worker', (w) => workers.push(w.url()));
+  await openExample(page, 'comprehensive-couple', '/overview-hub');
+  const row = page.locator('[data-feature-id=plan-health]');
+  await row.getByText(/findings? needs? attention\./).waitFor({ timeout: 20000 });
+  if (!workers.some((u) => u.includes('backtest.worker')))
+    throw new Error(`no backtest worker was started (${workers.join(', ')})`);
+});
+
 const thousands = (text) => Number(/\$([\d.]+)K/.exec(text)?.[1] ?? NaN);
 
 await check('the Budget screen lists an example plan and an added line and event change its totals', async (page) => {
