@@ -1,7 +1,8 @@
 #pragma once
 // The core's one JSON boundary. The page (through wasm), Node tests and the native
 // driver all call core functions by name with a JSON argument object and get JSON
-// back. A function registers itself with VEL_EXPORT next to its definition.
+// back. Each area registers its functions with VEL_EXPORT in its own file of
+// core/bindings/ (the schema exports in the generated bindings/<area>_schemas.gen.cpp).
 #include <string>
 #include <string_view>
 #include <vector>
