@@ -25,8 +25,6 @@ UNCHECKED = {"tests", "cli", "fuzz"}
 # An entry names the including file and the included header; any other include
 # from the same file is still checked.
 PENDING = {
-    # Household rules still read the projection's plan model; the model moves below rules/.
-    ("rules/household/income.hpp", "projection/model.hpp"),
     # The plan's earnings-test defaults read the reference-data bundle.
     ("plan/hooks.cpp", "refdata/store.hpp"),
 }

@@ -18,6 +18,7 @@
 #include "rules/household/contributions.hpp"
 #include "rules/household/costs.hpp"
 #include "rules/household/equity_comp.hpp"
+#include "rules/household/income_plan.hpp"
 #include "rules/household/income_riders.hpp"
 #include "rules/household/property.hpp"
 #include "rules/household/survivors.hpp"
@@ -25,67 +26,6 @@
 #include "rules/tax/tax_inputs.hpp"
 
 namespace vel::engine {
-
-enum class TaxTreatment : uint8_t {
-  ordinary,
-  socialSecurity,
-  qualifiedDividend,
-  longTermCapitalGain,
-  depreciationRecapture,
-  taxFree
-};
-enum class IncomeCategory : uint8_t { socialSecurity, pension, annuity, vaBenefit, employment, rental, other, lumpSum };
-inline constexpr int kIncomeCategoryCount = 8;
-std::string_view incomeCategoryId(IncomeCategory c);
-
-struct Person {
-  std::string id;
-  std::string name;
-  int64_t birthYear = 0;
-  std::string dateOfBirth;
-  std::optional<double> qlacExcludedAmount;
-};
-
-struct EscalationRule {
-  enum class Kind : uint8_t { none, fixed, inflation, ssaCola, rrbTier2Cola, careerStage, fersCola };
-  Kind kind = Kind::none;
-  double ratePerYear = 0;                 // fixed
-  double earlyRate = 0, plateauRate = 0;  // career-stage
-  int64_t plateauAge = 0;
-  bool immediateCola = false;  // fers-cola
-};
-std::string_view escalationKindId(EscalationRule::Kind k);
-
-struct IncomeItem {
-  bool recurring = true;
-  std::string id, description;
-  int owner = 0;             // person index; -1 joint
-  std::string attributedTo;  // "primary" | "spouse" | "joint"
-  TaxTreatment taxTreatment = TaxTreatment::ordinary;
-  IncomeCategory category = IncomeCategory::other;
-  bool business = false;
-  // recurring
-  double monthlyToday = 0;
-  int64_t startYear = 0;
-  std::optional<int64_t> stopYear;
-  std::optional<int64_t> startMonth, stopMonth;
-  EscalationRule escalation;
-  std::optional<double> taxablePercent;
-  double taxesWithheldAnnual = 0;
-  std::optional<double> ssaPia;
-  std::optional<double> ssaClaimAge;
-  double survivorBenefitPercent = 0;
-  bool earned = false;  // category employment or business: counts in the earnings test
-  struct DivorcedSpouse {
-    double exPia = 0;
-    bool marriedTenYearsPlus = false, currentlyUnmarried = false;
-  };
-  std::optional<DivorcedSpouse> divorcedSpouse;
-  // one-time
-  int64_t year = 0;
-  double amountToday = 0;
-  std::optional<double> cashAmountToday;
-};
 
 struct BudgetLine {
   std::string id, category, description;
@@ -166,26 +106,24 @@ struct PriorMagi {
   double magi = 0;
 };
 
-struct EnginePlan {
+// The income rules read the plan through its IncomePlan part (rules/household/income_plan.hpp).
+struct EnginePlan : IncomePlan {
   std::optional<int64_t> updatedYear;
-  std::vector<Person> persons;
   std::string filingStatus = "Single";
   tax::TaxConfig taxes;
   AccountBook book;
   std::vector<Investment> investments;  // parallel to book.accounts
   std::vector<double> cashBalances;
   std::vector<double> policyValues, policyGrowth;
-  std::vector<IncomeItem> income;
   std::vector<BudgetLine> budget;
   std::vector<Home> homes;
   std::optional<RentedHome> rentedHome;
   std::vector<Vehicle> vehicles;
   std::vector<PriorMagi> priorYearMagi;
 
-  int64_t startYear = 0;
   int64_t horizonYears = 40;
   bool simulateFromCurrentYear = true;
-  RateTable targetReturn, inflation, socialSecurityCola;
+  RateTable targetReturn;
   double healthInflationRate = 0.055;
   bool uniformInflation = false;
   double advisoryFeeRate = 0;
@@ -223,11 +161,6 @@ struct EnginePlan {
     int64_t saleYear;
   };
   std::vector<SaleCheck> saleYears;
-  // Social Security rules of the plan: trust-fund reduction, earnings-test limits and
-  // the children who may draw on a parent's record.
-  ssa::SsReductionInput ssReduction;
-  double earningsTestAnnualLimit = 24480, earningsTestFraYearLimit = 65160;
-  std::vector<ssa::ChildInput> children;
   LoopTaxPlan loopTax;
 };
 

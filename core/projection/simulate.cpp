@@ -30,12 +30,6 @@
 
 namespace vel::engine {
 
-std::string_view incomeCategoryId(IncomeCategory c) {
-  static constexpr std::string_view kIds[] = {"socialSecurity", "pension", "annuity", "vaBenefit",
-                                              "employment",     "rental",  "other",   "lumpSum"};
-  return kIds[static_cast<int>(c)];
-}
-
 std::optional<double> allocationEquityShare(const EnginePlan& plan, int64_t year) {
   return planEquityShare(plan, year);
 }

@@ -8,6 +8,12 @@
 
 namespace vel::engine {
 
+std::string_view incomeCategoryId(IncomeCategory c) {
+  static constexpr std::string_view kIds[] = {"socialSecurity", "pension", "annuity", "vaBenefit",
+                                              "employment",     "rental",  "other",   "lumpSum"};
+  return kIds[static_cast<int>(c)];
+}
+
 std::string_view escalationKindId(EscalationRule::Kind k) {
   static constexpr std::string_view kIds[] = {"none",           "fixed",        "inflation", "ssa-cola",
                                               "rrb-tier2-cola", "career-stage", "fers-cola"};
@@ -24,7 +30,7 @@ double streamMonthFraction(const IncomeItem& s, int64_t year) {
   return months <= 0 ? 0 : static_cast<double>(std::min<int64_t>(months, 12)) / 12;
 }
 
-double escalationRate(const EscalationRule& r, const EnginePlan& p, int64_t offset) {
+double escalationRate(const EscalationRule& r, const IncomePlan& p, int64_t offset) {
   using K = EscalationRule::Kind;
   switch (r.kind) {
     case K::fixed: return r.ratePerYear;
@@ -38,7 +44,7 @@ double escalationRate(const EscalationRule& r, const EnginePlan& p, int64_t offs
   return 0;
 }
 
-IncomeProjector::IncomeProjector(const EnginePlan& plan, std::optional<ssa::FamilyMaximumBend> familyMaximumBend)
+IncomeProjector::IncomeProjector(const IncomePlan& plan, std::optional<ssa::FamilyMaximumBend> familyMaximumBend)
     : plan_(plan), familyMaximumBend_(familyMaximumBend), rrbTier2Cola_(plan.socialSecurityCola) {
   rrbTier2Cola_.ratePerYear *= kRrbTier2ColaShare;
   rrbTier2Cola_.defaultRate *= kRrbTier2ColaShare;
@@ -53,7 +59,7 @@ double IncomeProjector::recurringStreamAmount(const IncomeItem& s, int64_t year,
   if (year < s.startYear || (s.stopYear && year > *s.stopYear)) return 0;
   const double fraction = streamMonthFraction(s, year);
   if (fraction == 0) return 0;
-  const EnginePlan& p = plan_;
+  const IncomePlan& p = plan_;
   double amount = s.monthlyToday * 12;
   using K = EscalationRule::Kind;
   const int owner = s.owner >= 0 ? s.owner : 0;
@@ -110,7 +116,7 @@ double IncomeProjector::oneTimeAmountForYear(const IncomeItem& item, double amou
   return carryForward(amountToday, plan_.inflation, plan_.startYear, currentYear, year);
 }
 
-void addSocialSecurityRow(ProjectedIncome& f, const EnginePlan& plan,
+void addSocialSecurityRow(ProjectedIncome& f, const IncomePlan& plan,
                           std::initializer_list<std::string_view> streamIdParts,
                           std::initializer_list<std::string_view> descriptionParts, std::string_view attributedTo,
                           double amount) {
@@ -135,7 +141,7 @@ void addSocialSecurityRow(ProjectedIncome& f, const EnginePlan& plan,
 
 void IncomeProjector::projectIncomeForYear(int64_t year, int64_t currentYear, const SurvivorContext* survivor,
                                            ProjectedIncome& f) const {
-  const EnginePlan& p = plan_;
+  const IncomePlan& p = plan_;
   ReusedList<IncomeStreamRow> rows = std::move(f.byStream);
   rows.clear();
   std::vector<tax::IncomeRowForTax>* taxRows = f.taxRows;
@@ -255,7 +261,7 @@ void IncomeProjector::projectIncomeForYear(int64_t year, int64_t currentYear, co
   }
 }
 
-ProjectedIncome projectIncomeForYear(const EnginePlan& plan, int64_t year, int64_t currentYear,
+ProjectedIncome projectIncomeForYear(const IncomePlan& plan, int64_t year, int64_t currentYear,
                                      const SurvivorContext* survivor, std::optional<ssa::FamilyMaximumBend> bend) {
   ProjectedIncome out;
   IncomeProjector(plan, bend).projectIncomeForYear(year, currentYear, survivor, out);

@@ -12,7 +12,7 @@
 #include "household/income_rows.gen.hpp"
 #include "lib/reused_list.hpp"
 #include "lib/schedule.hpp"
-#include "projection/model.hpp"
+#include "rules/household/income_plan.hpp"
 #include "rules/ssa/projection.hpp"
 #include "rules/tax/annual.hpp"
 
@@ -58,7 +58,7 @@ struct SurvivorContext {
 // survivor's or a child's benefit) to the year's income. The stream id and the
 // description are the concatenations of their parts, written into the row without a
 // temporary text.
-void addSocialSecurityRow(ProjectedIncome& income, const EnginePlan& plan,
+void addSocialSecurityRow(ProjectedIncome& income, const IncomePlan& plan,
                           std::initializer_list<std::string_view> streamIdParts,
                           std::initializer_list<std::string_view> descriptionParts, std::string_view attributedTo,
                           double amount);
@@ -68,7 +68,7 @@ void addSocialSecurityRow(ProjectedIncome& income, const EnginePlan& plan,
 double streamMonthFraction(const IncomeItem& stream, int64_t year);
 
 // The rule's annual rate at an offset from the plan's start year.
-double escalationRate(const EscalationRule& rule, const EnginePlan& plan, int64_t yearOffset);
+double escalationRate(const EscalationRule& rule, const IncomePlan& plan, int64_t yearOffset);
 
 // Recurring streams and one-time amounts of one plan, valued year by year. Built once
 // per run: it holds the schedules derived from the plan's (the railroad tier 2 COLA).
@@ -76,9 +76,9 @@ class IncomeProjector {
 public:
   // `familyMaximumBend`: the reference data's bend points; without them children's
   // benefits are paid in full.
-  explicit IncomeProjector(const EnginePlan& plan, std::optional<ssa::FamilyMaximumBend> familyMaximumBend = {});
+  explicit IncomeProjector(const IncomePlan& plan, std::optional<ssa::FamilyMaximumBend> familyMaximumBend = {});
 
-  const EnginePlan& plan() const { return plan_; }
+  const IncomePlan& plan() const { return plan_; }
 
   // Nominal amount of a recurring stream in a year.
   double recurringStreamAmount(const IncomeItem& stream, int64_t year, int64_t currentYear) const;
@@ -93,12 +93,12 @@ public:
 private:
   StreamDetail detailOf(const IncomeItem& stream, int64_t year, int64_t currentYear, double escalated) const;
 
-  const EnginePlan& plan_;
+  const IncomePlan& plan_;
   std::optional<ssa::FamilyMaximumBend> familyMaximumBend_;
   RateTable rrbTier2Cola_;
 };
 
-ProjectedIncome projectIncomeForYear(const EnginePlan& plan, int64_t year, int64_t currentYear,
+ProjectedIncome projectIncomeForYear(const IncomePlan& plan, int64_t year, int64_t currentYear,
                                      const SurvivorContext* survivor = nullptr,
                                      std::optional<ssa::FamilyMaximumBend> familyMaximumBend = {});
 

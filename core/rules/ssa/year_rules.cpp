@@ -8,8 +8,8 @@
 
 namespace vel::ssa {
 
-using engine::EnginePlan;
 using engine::IncomeItem;
+using engine::IncomePlan;
 using engine::IncomeProjector;
 using engine::Person;
 using engine::ProjectedIncome;
@@ -20,7 +20,7 @@ bool isSocialSecurityStream(const IncomeItem& s) {
   return s.recurring && s.taxTreatment == engine::TaxTreatment::socialSecurity;
 }
 
-const IncomeItem* firstSocialSecurityStream(const EnginePlan& plan, std::string_view attributedTo) {
+const IncomeItem* firstSocialSecurityStream(const IncomePlan& plan, std::string_view attributedTo) {
   for (const IncomeItem& s : plan.income)
     if (isSocialSecurityStream(s) && s.attributedTo == attributedTo) return &s;
   return nullptr;
@@ -28,14 +28,14 @@ const IncomeItem* firstSocialSecurityStream(const EnginePlan& plan, std::string_
 
 // A person named by id, or by "primary" / "spouse" for the first and second person,
 // as income and accounts name their owners.
-int personIndex(const EnginePlan& plan, std::string_view id) {
+int personIndex(const IncomePlan& plan, std::string_view id) {
   for (std::size_t k = 0; k < plan.persons.size(); ++k)
     if (plan.persons[k].id == id) return static_cast<int>(k);
   const std::size_t k = id == "primary" ? 0 : id == "spouse" ? 1 : plan.persons.size();
   return k < plan.persons.size() ? static_cast<int>(k) : -1;
 }
 
-const Person* personById(const EnginePlan& plan, std::string_view id) {
+const Person* personById(const IncomePlan& plan, std::string_view id) {
   const int k = personIndex(plan, id);
   return k >= 0 ? &plan.persons[static_cast<std::size_t>(k)] : nullptr;
 }
@@ -43,19 +43,19 @@ const Person* personById(const EnginePlan& plan, std::string_view id) {
 // A stream with a stop year pays nothing after it; its top-ups stop with it.
 bool stopped(const IncomeItem& s, int64_t year) { return s.stopYear && year > *s.stopYear; }
 
-TopUpYear topUpYear(const EnginePlan& plan, int64_t year, int64_t currentYear, double monthFraction) {
+TopUpYear topUpYear(const IncomePlan& plan, int64_t year, int64_t currentYear, double monthFraction) {
   return {year, engine::rateForYearOffset(plan.socialSecurityCola, year - plan.startYear), year - currentYear,
           ssReductionFactor(plan, year), monthFraction};
 }
 
 }  // namespace
 
-const Person* streamPerson(const EnginePlan& plan, std::string_view attributedTo) {
+const Person* streamPerson(const IncomePlan& plan, std::string_view attributedTo) {
   const std::size_t k = attributedTo == "primary" ? 0 : attributedTo == "spouse" ? 1 : plan.persons.size();
   return k < plan.persons.size() ? &plan.persons[k] : nullptr;
 }
 
-double ssReductionFactor(const EnginePlan& plan, int64_t year) { return ssReductionFactor(plan.ssReduction, year); }
+double ssReductionFactor(const IncomePlan& plan, int64_t year) { return ssReductionFactor(plan.ssReduction, year); }
 
 double earnedIncomeOf(const IncomeProjector& income, std::string_view personId, int64_t year, int64_t currentYear) {
   const int person = personIndex(income.plan(), personId);
@@ -72,7 +72,7 @@ double earnedIncomeOf(const IncomeProjector& income, std::string_view personId, 
 EarningsTestResult earningsTestForYear(const IncomeProjector& income, const IncomeItem& stream, int64_t year,
                                        int64_t currentYear, double annualBenefit) {
   if (!isSocialSecurityStream(stream) || !stream.ssaClaimAge) return {};
-  const EnginePlan& plan = income.plan();
+  const IncomePlan& plan = income.plan();
   const Person* person = streamPerson(plan, stream.attributedTo);
   if (!person) return {};
   // The callbacks capture one pointer so that std::function keeps them without
@@ -97,7 +97,7 @@ EarningsTestResult earningsTestForYear(const IncomeProjector& income, const Inco
 }
 
 namespace {
-ChildBenefitsInput childBenefitsInput(const EnginePlan& plan, int64_t year, const WorkerRecord& worker,
+ChildBenefitsInput childBenefitsInput(const IncomePlan& plan, int64_t year, const WorkerRecord& worker,
                                       const std::optional<FamilyMaximumBend>& bend) {
   ChildBenefitsInput in;
   in.children = &plan.children;
@@ -112,18 +112,18 @@ ChildBenefitsInput childBenefitsInput(const EnginePlan& plan, int64_t year, cons
 }
 }  // namespace
 
-FamilyMaximumResult childBenefitsForWorker(const EnginePlan& plan, int64_t year, const WorkerRecord& worker,
+FamilyMaximumResult childBenefitsForWorker(const IncomePlan& plan, int64_t year, const WorkerRecord& worker,
                                            const std::optional<FamilyMaximumBend>& bend) {
   return childBenefitsForWorker(childBenefitsInput(plan, year, worker, bend));
 }
 
-void childBenefitSharesForWorker(const EnginePlan& plan, int64_t year, const WorkerRecord& worker,
+void childBenefitSharesForWorker(const IncomePlan& plan, int64_t year, const WorkerRecord& worker,
                                  const std::optional<FamilyMaximumBend>& bend, ChildBenefitShares& out) {
   childBenefitSharesForWorker(childBenefitsInput(plan, year, worker, bend), out);
 }
 
 void addSpousalTopUps(ProjectedIncome& out, const IncomeProjector& projector, int64_t year, int64_t currentYear) {
-  const EnginePlan& plan = projector.plan();
+  const IncomePlan& plan = projector.plan();
   const IncomeItem* streams[2] = {firstSocialSecurityStream(plan, "primary"),
                                   firstSocialSecurityStream(plan, "spouse")};
   if (!streams[0] || !streams[1] || plan.persons.size() < 2) return;
@@ -148,7 +148,7 @@ void addSpousalTopUps(ProjectedIncome& out, const IncomeProjector& projector, in
 
 void addDivorcedSpouseBenefits(ProjectedIncome& out, const IncomeProjector& projector, int64_t year,
                                int64_t currentYear) {
-  const EnginePlan& plan = projector.plan();
+  const IncomePlan& plan = projector.plan();
   for (const IncomeItem& s : plan.income) {
     if (!isSocialSecurityStream(s) || !s.divorcedSpouse || stopped(s, year)) continue;
     const Person* person = personById(plan, s.attributedTo);
@@ -163,7 +163,7 @@ void addDivorcedSpouseBenefits(ProjectedIncome& out, const IncomeProjector& proj
   }
 }
 
-double survivorBenefitScale(const EnginePlan& plan, const engine::SurvivorContext& survivor,
+double survivorBenefitScale(const IncomePlan& plan, const engine::SurvivorContext& survivor,
                             std::string_view survivorId, double deceasedAnnual) {
   const IncomeItem* stream = firstSocialSecurityStream(plan, survivor.deceasedId);
   if (!stream) return deceasedAnnual;

@@ -13,7 +13,7 @@
 
 namespace vel::ssa {
 
-double ssReductionFactor(const engine::EnginePlan& plan, int64_t year);
+double ssReductionFactor(const engine::IncomePlan& plan, int64_t year);
 
 // Wages and business income of a person in a year: the person's recurring streams
 // with category employment or business that are active in the year.
@@ -33,10 +33,10 @@ struct WorkerRecord {
   bool workerIsDeceased = false;
   double colaFactor = 1;
 };
-FamilyMaximumResult childBenefitsForWorker(const engine::EnginePlan& plan, int64_t year, const WorkerRecord& worker,
+FamilyMaximumResult childBenefitsForWorker(const engine::IncomePlan& plan, int64_t year, const WorkerRecord& worker,
                                            const std::optional<FamilyMaximumBend>& bend);
 // The same as shares into `out`, which the projection keeps from year to year.
-void childBenefitSharesForWorker(const engine::EnginePlan& plan, int64_t year, const WorkerRecord& worker,
+void childBenefitSharesForWorker(const engine::IncomePlan& plan, int64_t year, const WorkerRecord& worker,
                                  const std::optional<FamilyMaximumBend>& bend, ChildBenefitShares& out);
 
 // Both append their streams to the year's income record.
@@ -47,11 +47,11 @@ void addDivorcedSpouseBenefits(engine::ProjectedIncome& income, const engine::In
 
 // The survivor's annual Social Security on the deceased's record, from the
 // deceased's annual amount for the year.
-double survivorBenefitScale(const engine::EnginePlan& plan, const engine::SurvivorContext& survivor,
+double survivorBenefitScale(const engine::IncomePlan& plan, const engine::SurvivorContext& survivor,
                             std::string_view survivorId, double deceasedAnnual);
 
 // The person a Social Security stream belongs to for these rules: the first person
 // for "primary", the second for "spouse", none otherwise.
-const engine::Person* streamPerson(const engine::EnginePlan& plan, std::string_view attributedTo);
+const engine::Person* streamPerson(const engine::IncomePlan& plan, std::string_view attributedTo);
 
 }  // namespace vel::ssa
