@@ -7,12 +7,14 @@
 #include "bindings/registry.hpp"
 #include "decisions/annuity.hpp"
 #include "decisions/claim_ages.hpp"
+#include "decisions/estate.hpp"
 #include "decisions/frame.hpp"
 #include "decisions/living_standard.hpp"
 #include "decisions/retirement_timing.hpp"
 #include "decisions/roth_conversions.hpp"
 #include "decisions/survivor_cover.hpp"
 #include "decisions/survivor_tax.hpp"
+#include "decisions/what_if_rows.hpp"
 #include "decisions/withdrawal_order.hpp"
 #include "lib/error.hpp"
 #include "projection/simulate.hpp"
@@ -769,6 +771,131 @@ Json compareGuaranteedIncomePurchaseJson(const Json& args) {
               {"tradeoff", std::move(tradeoff)}};
 }
 
+// --- estate ---------------------------------------------------------------------------
+
+Json estateExemptionForJson(const Json& args) {
+  const EstateExemption e = estateExemptionFor(planRecord(args), refdata::refDataFromArgs(args));
+  return Json{{"perIndividualExemption", e.perIndividualExemption}, {"exemption", e.exemption}, {"topRate", e.topRate}};
+}
+
+Json estateValueJson(const Json& args) {
+  const Json& y = object(args, "year");
+  engine::YearResult row;
+  if (const Json* balances = find(y, "endingBalances"); balances && balances->is_object())
+    for (const auto& [bucket, value] : balances->items())
+      if (const auto b = engine::bucketFromId(bucket); b && value.is_number())
+        row.endingBalances[static_cast<size_t>(engine::index(*b))] = value.get<double>();
+  row.endingLockedInTrusts = numberOr(y, "endingLockedInTrusts", 0);
+  row.endingHomeValues = numberOr(y, "endingHomeValues", 0);
+  row.endingRentalValues = numberOr(y, "endingRentalValues", 0);
+  row.endingMortgagePrincipal = numberOr(y, "endingMortgagePrincipal", 0);
+  return estateValue(row);
+}
+
+Json trustValueInYearJson(const Json& args) {
+  std::vector<plan::LifetimeGift> gifts;
+  if (const Json* list = find(args, "gifts"))
+    for (size_t i = 0; i < list->size(); ++i) {
+      schema::Context ctx;
+      plan::LifetimeGift g;
+      if (!plan::parseLifetimeGift((*list)[i], g, ctx)) throw Error(recordIssuesReport("gifts", ctx.issues));
+      gifts.push_back(std::move(g));
+    }
+  return trustValueInYear(record(args, "trust", plan::parseTrust), gifts, integer(args, "year"));
+}
+
+Json surrenderDestinationsJson(const Json& args) {
+  Json out = Json::array();
+  for (const plan::Investment* inv : surrenderDestinations(planRecord(args))) out.push_back(plan::toJson(*inv));
+  return out;
+}
+
+Json defaultSurrenderDestinationJson(const Json& args) {
+  const plan::Plan plan = planRecord(args);
+  const plan::Investment* inv = defaultSurrenderDestination(plan);
+  return inv ? plan::toJson(*inv) : Json(nullptr);
+}
+
+Json proceedsJson(const SurrenderProceeds& p) {
+  if (!p.basisKnown)
+    return Json{
+        {"status", "basis-unknown"}, {"grossCashValue", p.grossCashValue}, {"surrenderCharge", p.surrenderCharge}};
+  return Json{{"status", "known"},
+              {"grossCashValue", p.grossCashValue},
+              {"surrenderCharge", p.surrenderCharge},
+              {"basisApplied", p.basisApplied},
+              {"taxableGain", p.taxableGain},
+              {"surrenderTax", p.surrenderTax},
+              {"netProceeds", p.netProceeds}};
+}
+
+Json surrenderProceedsJson(const Json& args) {
+  return proceedsJson(surrenderProceeds(record(args, "policy", plan::parsePolicy),
+                                        numberOr(args, "assumedOrdinaryTaxRate", kDefaultSurrenderTaxRate),
+                                        numberOr(args, "assumedSurrenderChargePct", 0)));
+}
+
+Json compareSurrenderJson(const Json& args) {
+  const Json& opts = object(args, "opts");
+  const SurrenderRequest request{text(opts, "policyId"), text(opts, "destinationAccountId"),
+                                 numberOr(opts, "assumedOrdinaryTaxRate", kDefaultSurrenderTaxRate),
+                                 numberOr(opts, "assumedSurrenderChargePct", 0)};
+  const auto r = compareSurrender(planRecord(args), contextOf(args), request);
+  if (!r) return nullptr;
+  if (!r->proceeds.basisKnown) return Json{{"status", "basis-unknown"}, {"grossCashValue", r->proceeds.grossCashValue}};
+  return Json{{"status", "compared"},
+              {"keepPolicy", summaryJson(r->keepPolicy)},
+              {"surrender", summaryJson(r->surrender)},
+              {"keepPolicyTerminalPolicyValue", r->keepPolicyTerminalPolicyValue},
+              {"surrenderCharge", r->proceeds.surrenderCharge},
+              {"basisApplied", r->proceeds.basisApplied},
+              {"taxableGain", r->proceeds.taxableGain},
+              {"surrenderTax", r->proceeds.surrenderTax},
+              {"netProceeds", r->proceeds.netProceeds},
+              {"referenceFederalMarginalRate", optionalJson(r->referenceFederalMarginalRate)},
+              {"plans", {{"keepPolicy", plan::toJson(r->keepPlan)}, {"surrender", plan::toJson(r->surrenderPlan)}}}};
+}
+
+// --- search rows as what-ifs ------------------------------------------------------------
+
+RowDescription rowOf(const Json& args) {
+  RowDescription row;
+  if (const Json* ages = find(args, "ages"); ages && ages->is_object()) {
+    row.primaryAge = optNumber(*ages, "primary");
+    row.spouseAge = optNumber(*ages, "spouse");
+  }
+  if (const Json* c = find(args, "conversion"); c && c->is_object())
+    row.conversion = RowConversion{number(*c, "targetRate"), integer(*c, "startYear"), integer(*c, "stopYear")};
+  return row;
+}
+
+std::vector<plan::WhatIfChange> changesOf(const Json& args) {
+  std::vector<plan::WhatIfChange> changes;
+  for (const Json& c : list(args, "changes")) {
+    schema::Context ctx;
+    plan::WhatIfChange change;
+    if (!plan::parseWhatIfChange(c, change, ctx)) throw Error(recordIssuesReport("changes", ctx.issues));
+    changes.push_back(std::move(change));
+  }
+  return changes;
+}
+
+Json strategyRowChangesJson(const Json& args) {
+  Json out = Json::array();
+  for (const plan::WhatIfChange& c : strategyRowChanges(planRecord(args), rowOf(args))) out.push_back(plan::toJson(c));
+  return out;
+}
+
+Json planWithRowChangesJson(const Json& args) {
+  return plan::toJson(planWithRowChanges(planRecord(args), changesOf(args)));
+}
+
+Json uniqueWhatIfNameJson(const Json& args) {
+  return uniqueWhatIfName(planRecord(args), text(args, "name"), text(args, "id"));
+}
+
+Json savedWhatIfIdJson(const Json& args) { return savedWhatIfId(integer(args, "nowMillis")); }
+
 }  // namespace
 
 VEL_EXPORT("rankOutcomes", rankOutcomesJson);
@@ -816,5 +943,16 @@ VEL_EXPORT("canFundPurchase", canFundPurchaseJson);
 VEL_EXPORT("fundingCapitalGain", fundingCapitalGainJson);
 VEL_EXPORT("validatePurchase", validatePurchaseJson);
 VEL_EXPORT("compareGuaranteedIncomePurchase", compareGuaranteedIncomePurchaseJson);
+VEL_EXPORT("estateExemptionFor", estateExemptionForJson);
+VEL_EXPORT("estateValue", estateValueJson);
+VEL_EXPORT("trustValueInYear", trustValueInYearJson);
+VEL_EXPORT("surrenderDestinations", surrenderDestinationsJson);
+VEL_EXPORT("defaultSurrenderDestination", defaultSurrenderDestinationJson);
+VEL_EXPORT("surrenderProceeds", surrenderProceedsJson);
+VEL_EXPORT("compareSurrender", compareSurrenderJson);
+VEL_EXPORT("strategyRowChanges", strategyRowChangesJson);
+VEL_EXPORT("planWithRowChanges", planWithRowChangesJson);
+VEL_EXPORT("uniqueWhatIfName", uniqueWhatIfNameJson);
+VEL_EXPORT("savedWhatIfId", savedWhatIfIdJson);
 
 }  // namespace vel::decisions
