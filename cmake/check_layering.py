@@ -40,7 +40,8 @@ MAY_USE = {
     "projection": {"rules", "plan", "refdata", "schema", "lib"},
     "care": BELOW_PROJECTION,
     "risk": BELOW_PROJECTION,
-    "decisions": BELOW_PROJECTION,
+    # The adaptive living standard tests its candidates on risk analysis's market paths.
+    "decisions": BELOW_PROJECTION | {"risk"},
     "health": BELOW_PROJECTION,
     "reports": BELOW_PROJECTION,
     "storage": {"plan", "schema", "lib"},

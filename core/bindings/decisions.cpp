@@ -5,8 +5,10 @@
 
 #include "bindings/args.hpp"
 #include "bindings/registry.hpp"
+#include "decisions/adaptive_standard.hpp"
 #include "decisions/annuity.hpp"
 #include "decisions/claim_ages.hpp"
+#include "decisions/claim_conversion.hpp"
 #include "decisions/estate.hpp"
 #include "decisions/frame.hpp"
 #include "decisions/living_standard.hpp"
@@ -896,6 +898,146 @@ Json uniqueWhatIfNameJson(const Json& args) {
 
 Json savedWhatIfIdJson(const Json& args) { return savedWhatIfId(integer(args, "nowMillis")); }
 
+// --- claim ages with conversions --------------------------------------------------------
+
+Json claimantJson(const Claimant& c) {
+  return Json{{"streamId", c.streamId}, {"pia", c.pia}, {"fra", c.fra}, {"birthYear", c.birthYear}, {"name", c.name}};
+}
+
+Json claimantsOfJson(const Json& args) {
+  Json out = Json::array();
+  for (const Claimant& c : claimantsOf(planRecord(args))) out.push_back(claimantJson(c));
+  return out;
+}
+
+Json claimCandidateJson(const ClaimCandidate& c) {
+  Json ages = Json::array();
+  for (const ClaimStreamAge& a : c.ages) ages.push_back(Json{{"streamId", a.streamId}, {"age", a.age}});
+  return Json{{"key", c.key}, {"label", c.label}, {"ages", std::move(ages)}, {"origin", c.origin}};
+}
+
+Json conversionCandidateJson(const ConversionCandidate& c) {
+  return Json{{"key", c.key},
+              {"label", c.label},
+              {"roth", rothCandidateJson(c.roth)},
+              {"windowPolicy", c.windowPolicy == WindowPolicy::gap ? "gap" : "configured"}};
+}
+
+Json claimCellJson(const ClaimConversionCell& c) {
+  Json window = nullptr;
+  if (c.window) window = Json{{"startYear", c.window->startYear}, {"endYear", optionalJson(c.window->endYear)}};
+  return Json{{"claimKey", c.claimKey},
+              {"claimLabel", c.claimLabel},
+              {"claimOrigin", c.claimOrigin},
+              {"conversionKey", c.conversionKey},
+              {"conversionLabel", c.conversionLabel},
+              {"withdrawalKey", optionalJson(c.withdrawalKey)},
+              {"withdrawalLabel", optionalJson(c.withdrawalLabel)},
+              {"window", std::move(window)},
+              {"terminalBalance", c.terminalBalance},
+              {"terminalRoth", c.terminalRoth},
+              {"combinedCost", c.combinedCost},
+              {"totalTax", c.totalTax},
+              {"totalIrmaa", c.totalIrmaa},
+              {"totalAcaSubsidy", c.totalAcaSubsidy},
+              {"moneyLastedFullHorizon", c.moneyLastedFullHorizon},
+              {"plan", plan::toJson(c.plan)}};
+}
+
+Json searchClaimAndConversionJson(const Json& args) {
+  ClaimConversionOptions options;
+  if (const Json* given = find(args, "rothCandidates")) {
+    options.rothCandidates.clear();
+    for (const Json& c : *given) options.rothCandidates.push_back(rothCandidateOf(c));
+  }
+  if (const auto finalists = optInteger(args, "withdrawalFinalists"))
+    options.withdrawalFinalists = static_cast<size_t>(std::max<int64_t>(0, *finalists));
+  const auto r = searchClaimAndConversion(planRecord(args), contextOf(args), options);
+  if (!r) return nullptr;
+  Json claims = Json::array(), conversions = Json::array(), cells = Json::array();
+  for (const ClaimCandidate& c : r->claimCandidates) claims.push_back(claimCandidateJson(c));
+  for (const ConversionCandidate& c : r->conversionCandidates) conversions.push_back(conversionCandidateJson(c));
+  for (const ClaimConversionCell& c : r->cells) cells.push_back(claimCellJson(c));
+  auto cellAt = [&](std::optional<size_t> i) { return i ? cells[*i] : Json(nullptr); };
+  return Json{{"claimCandidates", std::move(claims)},
+              {"conversionCandidates", std::move(conversions)},
+              {"best", cellAt(r->best)},
+              {"bestOnCost", cellAt(r->bestOnCost)},
+              {"current", cellAt(r->current)},
+              {"sequential", cellAt(r->sequential)},
+              {"jointAdvantage", r->jointAdvantage},
+              {"bestBeforeWithdrawal", cellAt(r->bestBeforeWithdrawal)},
+              {"withdrawalGain", r->withdrawalGain},
+              {"simulationCount", r->simulationCount},
+              {"cells", std::move(cells)}};
+}
+
+Json planForCellJson(const Json& args) {
+  const Json& result = object(args, "result");
+  ClaimConversionResult r;
+  for (const Json& c : list(result, "claimCandidates")) {
+    ClaimCandidate cand{text(c, "key"), text(c, "label"), text(c, "origin"), {}};
+    for (const Json& a : list(c, "ages")) cand.ages.push_back({text(a, "streamId"), number(a, "age")});
+    r.claimCandidates.push_back(std::move(cand));
+  }
+  for (const Json& c : list(result, "conversionCandidates"))
+    r.conversionCandidates.push_back(
+        {text(c, "key"), text(c, "label"), rothCandidateOf(object(c, "roth")),
+         text(c, "windowPolicy") == "configured" ? WindowPolicy::configured : WindowPolicy::gap});
+  const Json& c = object(args, "cell");
+  ClaimConversionCell cell;
+  cell.claimKey = text(c, "claimKey");
+  cell.conversionKey = text(c, "conversionKey");
+  cell.withdrawalKey = optText(c, "withdrawalKey");
+  const auto adopted = planForCell(planRecord(args), r, cell);
+  return adopted ? plan::toJson(*adopted) : Json(nullptr);
+}
+
+// --- adaptive living standard ------------------------------------------------------------
+
+Json tripleJson(const PercentileTriple& t) { return Json{{"p10", t.p10}, {"p50", t.p50}, {"p90", t.p90}}; }
+
+Json solveAdaptiveStandardJson(const Json& args) {
+  const Json& opts = object(args, "opts");
+  SearchContext ctx = contextOf(args);
+  if (const auto year = optInteger(opts, "currentYear")) ctx.currentYear = *year;
+  AdaptiveStandardOptions o;
+  o.sharedLivingFactor = number(opts, "sharedLivingFactor");
+  o.leverMaxCutPct = number(opts, "leverMaxCutPct");
+  o.nPaths = integer(opts, "nPaths");
+  if (o.nPaths < 0 || o.nPaths > 100000) throw Error("The number of paths must be from 0 to 100,000.");
+  o.stdDev = number(opts, "stdDev");
+  o.seed = numberOr(opts, "seed", 42);
+  o.prosperityThreshold = numberOr(opts, "prosperityThreshold", 0.2);
+  o.capitalPreservationThreshold = numberOr(opts, "capitalPreservationThreshold", 0.2);
+  o.adjustmentPct = numberOr(opts, "adjustmentPct", 0.1);
+  o.terminalFloorTodayDollars = numberOr(opts, "terminalFloorTodayDollars", 0);
+  const AdaptiveStandardResult r = solveAdaptiveStandard(planRecord(args), ctx, o);
+  return Json{{"standardPerAdultYearToday", r.standardPerAdultYearToday},
+              {"householdYear1Today", r.householdYear1Today},
+              {"baselinePerAdultYearToday", r.baselinePerAdultYearToday},
+              {"baselineHouseholdYear1Today", r.baselineHouseholdYear1Today},
+              {"certaintyPremiumHouseholdYear1Today", r.certaintyPremiumHouseholdYear1Today},
+              {"cutProfile",
+               {{"worstSingleYearCut", tripleJson(r.worstSingleYearCut)},
+                {"deepestDrawdown", tripleJson(r.deepestDrawdown)},
+                {"yearsBelowStart", tripleJson(r.yearsBelowStart)},
+                {"lifetimeRealSpending", tripleJson(r.lifetimeRealSpending)}}},
+              {"standardFall",
+               {{"deepest", tripleJson(r.deepestStandardFall)}, {"worstYear", tripleJson(r.worstYearStandardFall)}}},
+              {"baselineLifetimeRealSpending", tripleJson(r.baselineLifetimeRealSpending)},
+              {"anyCutPathShare", r.anyCutPathShare},
+              {"capReachedPathShare", r.capReachedPathShare},
+              {"floorInfeasible", r.floorInfeasible},
+              {"floorHeldPathShare", r.floorHeldPathShare},
+              {"floorHoldRequirement", kFloorHoldRequirement},
+              {"atCeiling", r.atCeiling},
+              {"nPaths", o.nPaths},
+              {"seed", o.seed},
+              {"leverMaxCutPct", o.leverMaxCutPct},
+              {"simCount", r.simCount}};
+}
+
 }  // namespace
 
 VEL_EXPORT("rankOutcomes", rankOutcomesJson);
@@ -954,5 +1096,9 @@ VEL_EXPORT("strategyRowChanges", strategyRowChangesJson);
 VEL_EXPORT("planWithRowChanges", planWithRowChangesJson);
 VEL_EXPORT("uniqueWhatIfName", uniqueWhatIfNameJson);
 VEL_EXPORT("savedWhatIfId", savedWhatIfIdJson);
+VEL_EXPORT("claimantsOf", claimantsOfJson);
+VEL_EXPORT("searchClaimAndConversion", searchClaimAndConversionJson);
+VEL_EXPORT("planForCell", planForCellJson);
+VEL_EXPORT("solveAdaptiveStandard", solveAdaptiveStandardJson);
 
 }  // namespace vel::decisions

@@ -40,6 +40,11 @@ describe('decision searches across builds', () => {
       const plan = buildExamplePlan(core, 'claim-and-convert-couple', NOW);
       const a = { streamId: 'ss1', pia: 3000, fra: 67, birthYear: 1962 };
       const b = { streamId: 'ss2', pia: 2600, fra: 67, birthYear: 1963 };
+      const comprehensive = buildExamplePlan(core, 'comprehensive-couple', NOW);
+      const preTaxPolicy = {
+        ...comprehensive,
+        policies: comprehensive.policies.map((p) => ({ ...p, moneyType: 'pre-tax' as const })),
+      };
       const calls: [string, Record<string, unknown>][] = [
         ['runRothOptimizer', { plan, currentYear: CURRENT_YEAR, window: { startYear: 2027, stopYear: 2034 } }],
         ['runWithdrawalOrderOptimizer', { plan, currentYear: CURRENT_YEAR }],
@@ -72,6 +77,31 @@ describe('decision searches across builds', () => {
           },
         ],
       ];
+      calls.push([
+        'searchClaimAndConversion',
+        {
+          plan,
+          currentYear: CURRENT_YEAR,
+          rothCandidates: [{ kind: 'none' }, { kind: 'fillBracket', targetRate: 0.22 }],
+          withdrawalFinalists: 1,
+        },
+      ]);
+      calls.push([
+        'solveAdaptiveStandard',
+        {
+          plan,
+          currentYear: CURRENT_YEAR,
+          opts: { sharedLivingFactor: 1.6, leverMaxCutPct: 0.2, nPaths: 5, stdDev: 0.12 },
+        },
+      ]);
+      calls.push([
+        'compareSurrender',
+        {
+          plan: preTaxPolicy,
+          currentYear: CURRENT_YEAR,
+          opts: { policyId: 'pol1', destinationAccountId: 'brk1', assumedSurrenderChargePct: 0.05 },
+        },
+      ]);
       const okPrefix = '{"ok":true,"value":';
       for (const [name, args] of calls) {
         const argsText = JSON.stringify(args);
