@@ -263,6 +263,9 @@ function startUp(core: VelCore, storage: PlanStorage): BootOutcome {
   };
 }
 
+// The start-up outcome of a provider not yet on screen, by the window's core.
+const pendingBoots = new WeakMap<VelCore, BootOutcome>();
+
 interface Core {
   plan: Plan;
   result: SimulationResult | null;
@@ -287,7 +290,18 @@ type ExitAsk = 'no-file' | 'save-before-quit' | 'plan-files' | null;
 export function PlanProvider({ children, storage: given }: { children: ReactNode; storage?: PlanStorage }) {
   const core = useCore();
   const storage = useMemo(() => given ?? planStorage(() => storagePlanStorage(core)), [given, core]);
-  const [boot] = useState(() => startUp(core, storage));
+  // Start-up runs once per mount: a first render React throws away (a long render it
+  // starts again) reuses the outcome, since start-up consumes the exit-save marker.
+  const [boot] = useState(() => {
+    const pending = pendingBoots.get(core);
+    if (pending) return pending;
+    const outcome = startUp(core, storage);
+    pendingBoots.set(core, outcome);
+    return outcome;
+  });
+  useEffect(() => {
+    pendingBoots.delete(core);
+  }, [core]);
   const [state, setState] = useState<Core>(() => ({
     plan: boot.plan,
     result: boot.result,
