@@ -188,7 +188,15 @@ start_app() {
     [ -n "$win" ] && break
     sleep 0.1
   done
-  sleep 4 # the page's first projection and its listeners, on a busy machine
+  # The frame is drawn once the splash has gone: its top bar is white where the
+  # splash is teal. Then a moment for the page's listeners.
+  for _ in $(seq 1 300); do
+    [ -n "$win" ] || break
+    px=$(import -window root -crop 1x1+400+30 txt:- 2>/dev/null | tail -1 | grep -o '#[0-9A-F]\{6\}')
+    [ "$px" = "#FFFFFF" ] && break
+    sleep 0.1
+  done
+  sleep 1
 }
 click() { xdotool mousemove --window "$win" "$1" "$2" click 1; sleep 0.6; }
 # Manage plans from the sidebar, then a new plan name typed into its field.
@@ -275,8 +283,11 @@ else
   wait "$host" 2>/dev/null
   start_app
   import -window root "$tmp/reopened.png" 2>/dev/null
+  # The reopened plan holds its file's lock (a plan set aside at start would not).
+  locked=
+  for _ in $(seq 1 30); do [ -e "$plan.lock" ] && locked=1 && break; sleep 0.1; done
   ask_close
-  if ended_within 80 && [ -n "$saved" ] && [ "$(md5sum <"$plan")" = "$saved" ]; then
+  if [ -n "$locked" ] && ended_within 80 && [ -n "$saved" ] && [ "$(md5sum <"$plan")" = "$saved" ]; then
     echo "ok after a kill the next start reopened the saved plan unchanged"
   else
     echo "FAIL after a kill the saved plan did not reopen unchanged"
