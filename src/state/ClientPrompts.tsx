@@ -2,9 +2,23 @@
 import { useState } from 'react';
 import { useModalA11y } from '../components/useModalA11y';
 import type { SwitchAnswer, SwitchIntent } from './PlanProvider';
+import { readWorkspaceFolder } from '../storage/firmDefaults';
 
 export function baseName(path: string): string {
   return path.split(/[\\/]/).pop() ?? path;
+}
+
+/**
+ * The client a plan file belongs to: the name of its client folder when it lies
+ * directly inside a client folder of the practice folder; otherwise the fallback.
+ */
+export function clientNameOf(practiceFolder: string | null, path: string, fallback: string): string {
+  if (!practiceFolder) return fallback;
+  const parts = (p: string) => p.split(/[\\/]+/).filter(Boolean);
+  const root = parts(practiceFolder);
+  const file = parts(path);
+  const inside = file.length === root.length + 2 && root.every((segment, i) => file[i] === segment);
+  return inside ? file[root.length] : fallback;
 }
 
 function PromptFrame({ label, children }: { label: string; children: React.ReactNode }) {
@@ -35,9 +49,10 @@ export function ClientSwitchPrompt({
   onAnswer: (a: SwitchAnswer) => void;
 }) {
   const [busy, setBusy] = useState(false);
-  const name = planName || baseName(openPath);
+  const folder = readWorkspaceFolder();
+  const name = clientNameOf(folder, openPath, planName || baseName(openPath));
   const starting = intent === 'new-household';
-  const target = starting ? 'a new household' : baseName(nextPath);
+  const target = starting ? 'a new household' : clientNameOf(folder, nextPath, baseName(nextPath));
   return (
     <PromptFrame label="Unsaved changes">
       <h2 className="m-0 text-lg font-semibold text-slate-900">{name} has unsaved changes</h2>
@@ -94,7 +109,7 @@ export function ResumeClientPrompt({
   onSaveAndClear: () => Promise<void>;
 }) {
   const [busy, setBusy] = useState(false);
-  const name = planName || baseName(path);
+  const name = clientNameOf(readWorkspaceFolder(), path, planName || baseName(path));
   return (
     <PromptFrame label="Continue with this client?">
       <h2 className="m-0 text-lg font-semibold text-slate-900">Continue with {name}?</h2>

@@ -2,6 +2,7 @@
 import { describe, expect, it } from 'vitest';
 import { openingChoice, strippedPlanText, switchNeedsPrompt } from '../../src/state/PlanProvider';
 import type { Plan } from '../../src/core/generated/plan';
+import { clientNameOf } from '../../src/state/ClientPrompts';
 
 describe('what opens at start-up', () => {
   it("sets aside saved or out-of-folder client plans, asks about unsaved practice plans, reopens the user's own", () => {
@@ -45,5 +46,20 @@ describe('what opens at start-up', () => {
     const resized = { ...plan, settings: { ...plan.settings, fontSize: 'lg' } };
     expect(strippedPlanText(folded as unknown as Plan)).toBe(strippedPlanText(plan as unknown as Plan));
     expect(strippedPlanText(resized as unknown as Plan)).not.toBe(strippedPlanText(plan as unknown as Plan));
+  });
+
+  it("names a plan by its client folder only when it lies directly inside one of the practice's", () => {
+    const cases: Array<[string | null, string, string]> = [
+      ['/practice', '/practice/Okafor/okafor.velplan.json', 'Okafor'],
+      ['/practice/', '/practice/Okafor/okafor.velplan.json', 'Okafor'],
+      ['C:\\Practice', 'C:\\Practice\\Lee Family\\lee.velplan.json', 'Lee Family'],
+      // At the practice folder's root, deeper down, elsewhere, or with no practice folder: the fallback.
+      ['/practice', '/practice/okafor.velplan.json', 'fallback'],
+      ['/practice', '/practice/Okafor/2025/okafor.velplan.json', 'fallback'],
+      ['/practice', '/practiced/Okafor/okafor.velplan.json', 'fallback'],
+      [null, '/practice/Okafor/okafor.velplan.json', 'fallback'],
+    ];
+    for (const [folder, path, want] of cases)
+      expect([folder, path, clientNameOf(folder, path, 'fallback')]).toEqual([folder, path, want]);
   });
 });
