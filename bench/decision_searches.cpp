@@ -1,16 +1,23 @@
 // Decision-search speed on the 40-year couple: the exhaustive monthly claim grid
 // (97 × 97 full projections; one row is timed as well, for the cost of a cell), the
-// claim ascent, the Roth conversion and withdrawal-order optimisers and the
-// retirement-timing scan, each on one thread.
+// claim ascent, the Roth conversion and withdrawal-order optimisers, the
+// retirement-timing scan, the survivor cover and tax searches, the annuity comparison,
+// the joint claim and conversion search and the adaptive standard at 200 paths, each
+// on one thread.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "decisions/adaptive_standard.hpp"
+#include "decisions/annuity.hpp"
 #include "decisions/claim_ages.hpp"
+#include "decisions/claim_conversion.hpp"
 #include "decisions/retirement_timing.hpp"
 #include "decisions/roth_conversions.hpp"
+#include "decisions/survivor_cover.hpp"
+#include "decisions/survivor_tax.hpp"
 #include "decisions/withdrawal_order.hpp"
 #include "lib/error.hpp"
 #include "plan/load.hpp"
@@ -81,5 +88,57 @@ void RetirementScanCouple40Years(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(scanRetirementYears(plan, ctx, range.fromYear, range.toYear));
 }
 BENCHMARK(RetirementScanCouple40Years)->Unit(benchmark::kMillisecond);
+
+void SurvivorCoverCouple40Years(benchmark::State& state) {
+  const auto plan = couplePlan();
+  const auto ctx = context();
+  for (auto _ : state) benchmark::DoNotOptimize(solveContingencyNeeds(plan, ctx));
+}
+BENCHMARK(SurvivorCoverCouple40Years)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void SurvivorTaxCouple40Years(benchmark::State& state) {
+  const auto plan = couplePlan();
+  const auto ctx = context();
+  for (auto _ : state) benchmark::DoNotOptimize(survivorTaxDeltas(plan, ctx, vel::plan::IndividualId::primary));
+}
+BENCHMARK(SurvivorTaxCouple40Years)->Unit(benchmark::kMillisecond);
+
+void AnnuityCompareCouple40Years(benchmark::State& state) {
+  const auto plan = couplePlan();
+  const auto ctx = context();
+  AnnuityPurchase purchase;
+  purchase.premium = 150000;
+  purchase.fundingAccountId = "brk";
+  purchase.monthlyIncome = 900;
+  purchase.startYear = 2027;
+  purchase.taxQualification = AnnuityTaxQualification::nonqualified;
+  for (auto _ : state) benchmark::DoNotOptimize(compareGuaranteedIncomePurchase(plan, purchase, ctx));
+}
+BENCHMARK(AnnuityCompareCouple40Years)->Unit(benchmark::kMillisecond);
+
+void ClaimAndConversionCouple40Years(benchmark::State& state) {
+  const auto plan = couplePlan();
+  const auto ctx = context();
+  for (auto _ : state) benchmark::DoNotOptimize(searchClaimAndConversion(plan, ctx));
+}
+BENCHMARK(ClaimAndConversionCouple40Years)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void AdaptiveStandard200PathsCouple40Years(benchmark::State& state) {
+  // The couple's essentials outlast their savings on too many paths as they stand, so
+  // the search would stop at its first test: the balances are tripled.
+  auto plan = couplePlan();
+  for (auto& inv : plan.investments) {
+    inv.balance *= 3;
+    if (inv.costBasis) *inv.costBasis *= 3;
+  }
+  const auto ctx = context();
+  AdaptiveStandardOptions o;
+  o.sharedLivingFactor = 1.6;
+  o.leverMaxCutPct = 0.2;
+  o.nPaths = 200;
+  o.stdDev = 0.12;
+  for (auto _ : state) benchmark::DoNotOptimize(solveAdaptiveStandard(plan, ctx, o));
+}
+BENCHMARK(AdaptiveStandard200PathsCouple40Years)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
