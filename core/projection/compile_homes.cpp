@@ -1,4 +1,6 @@
 // The plan's homes, rented home, sale years and vehicles as the year loop reads them.
+#include <variant>
+
 #include "lib/schedule.hpp"
 #include "projection/compile.hpp"
 
@@ -49,6 +51,17 @@ void compileProperty(const plan::Plan& plan, EnginePlan& p) {
     home.ongoingCosts = costs(h.ongoingCosts);
     if (h.salePlan) {
       home.saleYear = h.salePlan->saleYear;
+      Home::Replacement& next = home.replacement;
+      if (const auto* rent = std::get_if<plan::RentReplacement>(&h.salePlan->replacement.value)) {
+        next.kind = Home::Replacement::Kind::rent;
+        next.monthlyRent = rent->monthlyRent;
+        next.rentInflationRate = rent->rentInflationRate;
+        if (rent->rentersInsurance) next.rentersInsurance = costs({*rent->rentersInsurance}).front();
+      } else if (const auto* buy = std::get_if<plan::BuyReplacement>(&h.salePlan->replacement.value)) {
+        next.kind = Home::Replacement::Kind::buy;
+        next.purchaseYear = buy->purchaseYear;
+        next.ongoingCosts = costs(buy->ongoingCosts);
+      }
       p.saleYears.push_back({false, home.description, *home.saleYear});
     }
     p.homes.push_back(home);

@@ -121,6 +121,12 @@ void compileSettings(const plan::Plan& plan, EnginePlan& p) {
   p.socialSecurityCola = rateTableOf(ret.socialSecurityCola);
   p.healthInflationRate = ret.healthInflationRate;
   p.uniformInflation = ret.budgetInflationMode == plan::BudgetInflationMode::uniform;
+  if (const plan::SpendingPhaseCurve* curve = ret.spendingPhaseCurve.value(); curve && curve->enabled) {
+    for (const plan::SpendingPhasePoint& point : curve->points)
+      p.spendingPhaseCurve.emplace_back(point.yearsIntoRetirement, point.multiplier);
+    std::stable_sort(p.spendingPhaseCurve.begin(), p.spendingPhaseCurve.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+  }
   p.advisoryFeeRate = ret.advisoryFeeRate.value_or(0);
   if (ret.assetClassRates)
     p.assetClassRates = {ret.assetClassRates->stocks, ret.assetClassRates->bonds, ret.assetClassRates->cash};

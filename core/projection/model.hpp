@@ -63,6 +63,17 @@ struct Home {
   Loan mortgage, heloc;
   std::vector<OngoingCost> ongoingCosts;
   std::optional<int64_t> saleYear;
+  // The housing that follows the sale: rent from the year after the sale (stated in
+  // sale-year dollars), or a bought home's costs from its purchase year.
+  struct Replacement {
+    enum class Kind : uint8_t { none, rent, buy };
+    Kind kind = Kind::none;
+    double monthlyRent = 0, rentInflationRate = 0;
+    std::optional<OngoingCost> rentersInsurance;
+    int64_t purchaseYear = 0;
+    std::vector<OngoingCost> ongoingCosts;
+  };
+  Replacement replacement;
   struct ReverseMortgage {
     int64_t originationYear = 0;
     double interestRate = 0, annualDrawToday = 0, startingBalance = 0;
@@ -126,6 +137,9 @@ struct EnginePlan : IncomePlan {
   RateTable targetReturn;
   double healthInflationRate = 0.055;
   bool uniformInflation = false;
+  // The spending-phase curve's points (years into retirement, multiplier of the Optional
+  // budget lines), sorted by year; empty when the plan has no enabled curve.
+  std::vector<std::pair<int64_t, double>> spendingPhaseCurve;
   double advisoryFeeRate = 0;
   std::array<double, 3> assetClassRates = {0.075, 0.04, 0.02};
   std::vector<std::pair<int64_t, double>> marketShocks;

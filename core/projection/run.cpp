@@ -268,7 +268,8 @@ void Run::runYear(int64_t year) {
     taxIn_.rentalSales.push_back({sale.remainingLtcg, sale.depreciationRecaptured});
 
   // 5 Budget for the year, with the spending policy.
-  const Budget b = budgetForYear(p_, year, currentYear_);
+  budgetLines_.clear();
+  const Budget b = budgetForYear(p_, year, currentYear_, opt_.trace ? &budgetLines_ : nullptr);
   // 6 IRMAA premium (Medicare surcharge), priced into the line-item budget.
   const double irmaaCost = medicareSurcharge(p_, year, {ref_->typed.irmaa, taxesYear_.filingStatus, magiByYear_},
                                              medicare_, result_.diagnostics, row);
@@ -276,10 +277,10 @@ void Run::runYear(int64_t year) {
   for (const PolicyState& policy : policies_) policyCashValue += policy.value;
   const OtherCosts other = otherCosts(p_, year, currentYear_, {medicaid_, iraLimit_, cashTotal_, policyCashValue}, led_,
                                       otherCosts_, result_.summary, result_.diagnostics, row);
-  const double budget = spendingBudget(
-      p_, opt_, year, currentYear_,
-      {b, irmaaCost, other, result_.summary.startingTotalInvestments, sumBalances(led_.buckets), f.totalGross},
-      spending_, row);
+  const double budget = spendingBudget(p_, opt_, year, currentYear_,
+                                       {b, budgetLines_, irmaaCost, other, result_.summary.startingTotalInvestments,
+                                        sumBalances(led_.buckets), f.totalGross},
+                                       spending_, row);
 
   // 8 Inherited-IRA forced drawdown: cash of the year, ordinary income unless Roth.
   const InheritedYear inherited = inheritedDrawdown(year, inherited_, row.trace);

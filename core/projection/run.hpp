@@ -81,7 +81,8 @@ private:
   double payrollTax_ = 0, preTaxIncome_ = 0;
   IncomeRiderStates riders_;
   OtherCostsState otherCosts_;
-  CreditInputs credits_;  // reused every year
+  std::vector<BudgetLineAmount> budgetLines_;  // the year's budget entries, kept only in a traced run
+  CreditInputs credits_;                       // reused every year
   SpendingPolicyState spending_;
   MedicareSurchargeState medicare_;
   RmdState rmd_;

@@ -1,6 +1,7 @@
 #pragma once
 // Step 5's budget: the plan's budget lines, the housing costs of the homes still held
-// and the rented home, each carried to the year.
+// (or of the housing that replaced a sold one) and the rented home, each carried to the
+// year.
 #include <cstdint>
 
 #include <vector>
@@ -17,6 +18,11 @@ struct Budget {
 // `lines`, when given, receives each amount the total is made of, in the order added.
 Budget budgetForYear(const EnginePlan& p, int64_t year, int64_t currentYear,
                      std::vector<BudgetLineAmount>* lines = nullptr);
+
+// The multiplier of the Optional budget lines in `year`, from the plan's spending-phase
+// curve: 1 without a curve or before retirement; the first or last point's multiplier
+// outside the curve; linear between two points.
+double spendingPhaseMultiplier(const EnginePlan& p, int64_t year);
 
 // An amount in today's money carried to the year: by the health inflation rate, or by
 // the plan's inflation schedule.

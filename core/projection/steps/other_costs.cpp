@@ -79,8 +79,16 @@ OtherCosts otherCosts(const EnginePlan& p, int64_t year, int64_t currentYear, co
   if (!out.funding.byChild.empty()) row.trace.educationFunding = out.funding;
   const DependentResult dependants = dependentSupportForYear(c, year, currentYear);
   const PremiumsResult premiums = policyPremiumsForYear(c, year);
-  out.total = medical.totalAnnual + medicaidBackstop(p, in, ltc, led, state, row) + once.totalAnnual +
-              vehicles.totalAnnual + out.education.totalAnnual + dependants.totalAnnual + premiums.totalAnnual;
+  out.medical = medical.totalAnnual;
+  out.ltc = medicaidBackstop(p, in, ltc, led, state, row);
+  out.oneTime = once.totalAnnual;
+  out.vehicle = vehicles.totalAnnual;
+  out.vehiclePayments = vehicles.carPaymentsAnnual;
+  out.vehicleOperating = vehicles.expensesAnnual;
+  out.dependentSupport = dependants.totalAnnual;
+  out.policyPremiums = premiums.totalAnnual;
+  out.total = out.medical + out.ltc + out.oneTime + out.vehicle + out.education.totalAnnual + out.dependentSupport +
+              out.policyPremiums;
   for (const MedicalRow& m : medical.byLine)
     if (m.priority != "Required") out.optionalLifestyle += m.annual;
   for (const VehicleCostRow& v : vehicles.byLine)

@@ -42,6 +42,9 @@ struct OtherCostsInput {
 
 struct OtherCosts {
   double total = 0, optional = 0, optionalLifestyle = 0;
+  // The components of the total (care net of insurance and of Medicaid's backstop).
+  double medical = 0, ltc = 0, oneTime = 0, vehicle = 0, vehiclePayments = 0, vehicleOperating = 0;
+  double dependentSupport = 0, policyPremiums = 0;
   const EducationResult& education;  // the state's, rewritten every year
   EducationFundingResult funding{};
 };

@@ -53,8 +53,29 @@ double spendingBudget(const EnginePlan& p, const SimulateOptions& opt, int64_t y
     if (input.grossIncome + input.portfolio < budget) budget *= essentialShare;
   }
   const double scale = lineItem == 0 ? 1 : budget / lineItem;
-  row.trace.budgetDetail =
-      BudgetDetail{b.base * scale, input.irmaaCost * scale, b.mortgage * scale, b.debt * scale, budget, lineItem};
+  BudgetDetail& detail = row.trace.budgetDetail;
+  detail.base = b.base * scale;
+  detail.irmaa = input.irmaaCost * scale;
+  detail.medical = other.medical * scale;
+  detail.ltc = other.ltc * scale;
+  detail.oneTime = other.oneTime * scale;
+  detail.education = other.education.totalAnnual * scale;
+  detail.dependentSupport = other.dependentSupport * scale;
+  detail.vehicle = other.vehicle * scale;
+  detail.policyPremiums = other.policyPremiums * scale;
+  detail.vehiclePayments = other.vehiclePayments * scale;
+  detail.vehicleOperating = other.vehicleOperating * scale;
+  detail.mortgage = b.mortgage * scale;
+  detail.debt = b.debt * scale;
+  detail.total = budget;
+  detail.lineItemTotal = lineItem;
+  detail.byCategory.entries.clear();
+  for (const BudgetLineAmount& e : input.entries) {
+    if (e.isDebtPayment || e.id.ends_with("::mortgage")) continue;
+    if (double* sum = detail.byCategory.find(e.category)) *sum += e.annual;
+    else detail.byCategory.set(e.category, e.annual);
+  }
+  for (auto& [category, sum] : detail.byCategory) sum *= scale;
   row.trace.withdrawalSizing.budget = budget;
   row.budget = budget;
   if (outcome.note || outcome.guardrails) row.spendingPolicy = std::move(outcome);

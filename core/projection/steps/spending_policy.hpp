@@ -21,6 +21,7 @@ struct SpendingPolicyState {
 
 struct SpendingInput {
   const Budget& lines;
+  const std::vector<BudgetLineAmount>& entries;  // the budget's entries; empty unless the run is traced
   double irmaaCost = 0;
   const OtherCosts& other;
   double startingPortfolio = 0, portfolio = 0;  // investments at the start and now

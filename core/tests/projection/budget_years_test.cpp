@@ -1,0 +1,159 @@
+// The year's line-item budget: the spending-phase curve on the Optional lines, the
+// housing that replaces a sold home, and each entry's id and label.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "bindings/registry.hpp"
+#include "engine_fixtures.hpp"
+
+namespace vel {
+namespace {
+
+// The two-homes household (no inflation, retired from 2030) with one home sold in 2031
+// and a 10,000 Optional travel line beside its 40,000 Required living line.
+Json household() {
+  Json plan = fixturePlan("two_homes");
+  plan["homes"].erase(1);
+  plan["budget"].push_back({{"id", "b2"},
+                            {"category", "Travel"},
+                            {"description", "Travel"},
+                            {"amount", 10000},
+                            {"frequency", "annual"},
+                            {"inflationApplies", false},
+                            {"priority", "Optional"}});
+  plan["retirement"]["horizonYears"] = 12;
+  return plan;
+}
+
+Json budgetFor(const Json& plan, int year) {
+  return bindings::callValue("budgetForYear", {{"plan", plan}, {"year", year}, {"currentYear", 2030}});
+}
+
+const Json* entry(const Json& budget, const std::string& id) {
+  for (const Json& line : budget["byLine"])
+    if (line["id"] == id) return &line;
+  return nullptr;
+}
+
+TEST(BudgetYears, TheSpendingPhaseCurveScalesOnlyOptionalLines) {
+  Json plan = household();
+  plan["retirement"]["spendingPhaseCurve"] = {
+      {"enabled", true},
+      {"points",
+       {{{"yearsIntoRetirement", 10}, {"multiplier", 0.8}}, {{"yearsIntoRetirement", 0}, {"multiplier", 1.0}}}}};
+  // Points given out of order are read in order of their years.
+  struct Case {
+    int year;
+    double travel;
+  };
+  for (const Case c : {Case{2030, 10000}, Case{2035, 9000}, Case{2040, 8000}, Case{2041, 8000}}) {
+    const Json b = budgetFor(plan, c.year);
+    SCOPED_TRACE(c.year);
+    EXPECT_NEAR((*entry(b, "b2"))["annual"].get<double>(), c.travel, 1e-9);
+    EXPECT_EQ((*entry(b, "b1"))["annual"], 40000);  // Required: never scaled
+    EXPECT_NEAR(b["optionalAnnual"].get<double>(), c.travel, 1e-9);
+  }
+  // A curve that is not enabled changes nothing.
+  plan["retirement"]["spendingPhaseCurve"]["enabled"] = false;
+  EXPECT_EQ((*entry(budgetFor(plan, 2035), "b2"))["annual"], 10000);
+  // Before retirement the multiplier is 1, whatever the first point says.
+  plan["retirement"]["spendingPhaseCurve"] = {{"enabled", true},
+                                              {"points", {{{"yearsIntoRetirement", 0}, {"multiplier", 0.5}}}}};
+  plan["retirement"]["startYear"] = 2032;
+  EXPECT_EQ((*entry(budgetFor(plan, 2031), "b2"))["annual"], 10000);
+  EXPECT_EQ((*entry(budgetFor(plan, 2032), "b2"))["annual"], 5000);
+}
+
+TEST(BudgetYears, RentAfterTheSaleStartsTheNextYearInSaleYearDollars) {
+  Json plan = household();
+  plan["homes"][0]["mortgage"] = {{"currentBalance", 50000}, {"interestRate", 0}, {"monthlyPayment", 1000}};
+  plan["homes"][0]["ongoingCosts"] = {{{"id", "hse-1"},
+                                       {"description", "Property tax"},
+                                       {"amount", 6000},
+                                       {"frequency", "annual"},
+                                       {"inflationApplies", false}}};
+  plan["homes"][0]["salePlan"]["replacement"] = {{"kind", "rent"},
+                                                 {"monthlyRent", 3000},
+                                                 {"rentInflationRate", 0.03},
+                                                 {"rentersInsurance",
+                                                  {{"id", "hse-2"},
+                                                   {"description", "Insurance"},
+                                                   {"amount", 0},
+                                                   {"frequency", "annual"},
+                                                   {"priority", "Optional"}}}};
+  // The sale year still pays the old home: its mortgage and its costs, with their ids
+  // and labels.
+  const Json sale = budgetFor(plan, 2031);
+  ASSERT_NE(entry(sale, "h1::mortgage"), nullptr);
+  EXPECT_EQ((*entry(sale, "h1::mortgage"))["description"], "Mortgage (House)");
+  EXPECT_EQ((*entry(sale, "h1::mortgage"))["annual"], 12000);
+  EXPECT_EQ((*entry(sale, "h1::cost::Property tax"))["description"], "Property tax (House)");
+  EXPECT_EQ(entry(sale, "h1::replacement::rent"), nullptr);
+  EXPECT_EQ(sale["totalAnnual"], 40000 + 10000 + 12000 + 6000);
+  // The next year: 3,000 a month at one year of rent inflation, 37,080, Required; the
+  // renters insurance is listed even at 0; the old home costs nothing.
+  const Json after = budgetFor(plan, 2032);
+  const Json& rent = *entry(after, "h1::replacement::rent");
+  EXPECT_EQ(rent["description"], "Rent (after sale of House)");
+  EXPECT_NEAR(rent["annual"].get<double>(), 37080, 1e-6);
+  EXPECT_EQ(rent["priority"], "Required");
+  EXPECT_EQ(rent["category"], "Housing");
+  const Json* insurance = entry(after, "h1::replacement::renters-insurance");
+  ASSERT_NE(insurance, nullptr);
+  EXPECT_EQ((*insurance)["description"], "Renters insurance (after sale of House)");
+  EXPECT_EQ((*insurance)["priority"], "Optional");
+  EXPECT_EQ(entry(after, "h1::mortgage"), nullptr);
+  EXPECT_NEAR(after["totalAnnual"].get<double>(), 40000 + 10000 + 37080, 1e-6);
+  EXPECT_NEAR(after["requiredAnnual"].get<double>(), 40000 + 37080, 1e-6);
+  // And the projection spends it: the year's budget row carries the rent.
+  const Json r = bindings::callValue("simulate", {{"plan", plan}, {"options", {{"currentYear", 2030}}}});
+  EXPECT_NEAR(r["yearResults"][2]["budget"].get<double>(), 40000 + 10000 + 37080, 1e-6);
+  EXPECT_NEAR(r["yearResults"][2]["trace"]["budgetDetail"]["byCategory"]["Housing"].get<double>(), 37080, 1e-6);
+}
+
+TEST(BudgetYears, ABoughtReplacementPaysItsCostsFromItsPurchaseYear) {
+  Json plan = household();
+  plan["homes"][0]["salePlan"]["replacement"] = {{"kind", "buy"},
+                                                 {"purchaseYear", 2033},
+                                                 {"purchasePrice", 300000},
+                                                 {"downPayment", 300000},
+                                                 {"ongoingCosts",
+                                                  {{{"id", "hse-3"},
+                                                    {"description", "HOA"},
+                                                    {"amount", 200},
+                                                    {"frequency", "monthly"},
+                                                    {"inflationApplies", false}}}}};
+  EXPECT_EQ(budgetFor(plan, 2032)["totalAnnual"], 50000);
+  const Json bought = budgetFor(plan, 2033);
+  const Json* hoa = entry(bought, "h1::replacement::HOA");
+  ASSERT_NE(hoa, nullptr);
+  EXPECT_EQ((*hoa)["description"], "HOA (replacement home)");
+  EXPECT_EQ((*hoa)["annual"], 2400);
+  // "none" adds nothing after the sale.
+  plan["homes"][0]["salePlan"]["replacement"] = {{"kind", "none"}};
+  EXPECT_EQ(budgetFor(plan, 2033)["totalAnnual"], 50000);
+}
+
+TEST(BudgetYears, TheTracedBudgetDetailNamesEveryComponent) {
+  Json plan = household();
+  plan["homes"][0]["mortgage"] = {{"currentBalance", 50000}, {"interestRate", 0}, {"monthlyPayment", 1000}};
+  const Json r = bindings::callValue("simulate", {{"plan", plan}, {"options", {{"currentYear", 2030}}}});
+  const Json& detail = r["yearResults"][0]["trace"]["budgetDetail"];
+  // The fixed policy spends the line-item total, so the scale is 1.
+  EXPECT_EQ(detail["total"], 62000);
+  EXPECT_EQ(detail["lineItemTotal"], 62000);
+  EXPECT_EQ(detail["mortgage"], 12000);
+  EXPECT_EQ(detail["base"], 50000);
+  EXPECT_EQ(detail["byCategory"], Json({{"Living", 40000}, {"Travel", 10000}}));
+  for (const char* key : {"irmaa", "medical", "ltc", "oneTime", "education", "dependentSupport", "vehicle",
+                          "policyPremiums", "vehiclePayments", "vehicleOperating", "debt"})
+    EXPECT_EQ(detail[key], 0) << key;
+  // An untraced run carries no category breakdown.
+  const Json quiet =
+      bindings::callValue("simulate", {{"plan", plan}, {"options", {{"currentYear", 2030}, {"trace", false}}}});
+  EXPECT_FALSE(quiet["yearResults"][0]["trace"]["budgetDetail"].contains("byCategory"));
+}
+
+}  // namespace
+}  // namespace vel
