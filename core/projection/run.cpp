@@ -312,7 +312,7 @@ void Run::runYear(int64_t year) {
   // 7 Pre-Medicare healthcare, 9 RMD.
   const double healthcare = preMedicareHealthcare(
       p_, year, currentYear_, {f, budget, netCashIncome, taxIn_.taxableRentalIncome, premiumCredit_}, row);
-  const double rmdTotal = rmdForYear(p_, {ref_->typed.rmd, qlacLimit_}, year, led_, rmd_, row.trace);
+  const double rmdTotal = rmdForYear(p_, {ref_->typed.rmd, qlacLimit_}, year, led_, rmd_, row.trace, opt_.trace);
 
   // 10 Withdrawal sizing.
   const double setAside =

@@ -29,6 +29,7 @@ using projection::CobraDetail;
 using projection::Diagnostic;
 using projection::IncomeRow;
 using projection::InheritedDetailRow;
+using projection::RmdDetailRow;
 using projection::RothConversionDetail;
 using projection::RothConversionKind;
 using projection::SimulationResult;

@@ -1,8 +1,24 @@
 #include "projection/steps/rmd.hpp"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 namespace vel::engine {
+
+namespace {
+
+RmdDetailRow detailRow(const std::string& id, const benefits::RmdResult& rmd, double priorYearEndBalance) {
+  RmdDetailRow row;
+  row.individualId = id;
+  row.age = rmd.age;
+  row.priorYearEndBalance = priorYearEndBalance;
+  if (rmd.rmdRequired) row.divisor = rmd.factor;
+  row.amount = rmd.amount;
+  return row;
+}
+
+}  // namespace
 
 void setUpRmds(const EnginePlan& p, RmdState& out) {
   for (std::size_t k = 0; k < p.persons.size(); ++k) {
@@ -23,8 +39,9 @@ void setUpRmds(const EnginePlan& p, RmdState& out) {
 }
 
 double rmdForYear(const EnginePlan& p, const RmdRules& rules, int64_t year, Ledger& led, RmdState& state,
-                  YearTrace& trace) {
+                  YearTrace& trace, bool traced) {
   std::fill(state.ofPerson.begin(), state.ofPerson.end(), 0.0);
+  trace.rmdDetail.clear();
   if (state.living.people.empty()) return 0;
   std::vector<double>& base = state.base;
   std::fill(base.begin(), base.end(), 0.0);
@@ -35,6 +52,7 @@ double rmdForYear(const EnginePlan& p, const RmdRules& rules, int64_t year, Ledg
   }
   const int dead = p.survivor && year >= p.survivor->year ? p.survivor->deceased : -1;
   double yearOfDeathRmd = 0;
+  std::optional<RmdDetailRow> deceasedRow;
   if (dead >= 0) {
     int heir = -1;
     for (int k = 0; k < static_cast<int>(p.persons.size()); ++k)
@@ -47,10 +65,10 @@ double rmdForYear(const EnginePlan& p, const RmdRules& rules, int64_t year, Ledg
       const Person& person = p.persons[dead];
       if (person.birthYear > 0) {
         const benefits::RmdIndividualInput who{person.id, person.dateOfBirth, person.qlacExcludedAmount};
-        yearOfDeathRmd =
-            benefits::computeRmd(benefits::rmdBalanceAfterQlac(balance, person.qlacExcludedAmount, rules.qlacLimit),
-                                 who, year, rules.table)
-                .amount;
+        const benefits::RmdResult rmd = benefits::computeRmd(
+            benefits::rmdBalanceAfterQlac(balance, person.qlacExcludedAmount, rules.qlacLimit), who, year, rules.table);
+        yearOfDeathRmd = rmd.amount;
+        if (traced) deceasedRow = detailRow(person.id, rmd, balance);
       }
       const double rollover = heir >= 0 ? std::max(0.0, balance - yearOfDeathRmd) : 0.0;
       if (trace.survivor) {
@@ -72,13 +90,20 @@ double rmdForYear(const EnginePlan& p, const RmdRules& rules, int64_t year, Ledg
   }
   const bool survivors = dead >= 0 || (p.survivor && year >= p.survivor->year);
   RmdState::Household& who = survivors ? state.survivors : state.living;
-  if (who.people.empty()) return yearOfDeathRmd;
+  if (who.people.empty()) {
+    if (deceasedRow) trace.rmdDetail.push_back(std::move(*deceasedRow));
+    return yearOfDeathRmd;
+  }
   for (std::size_t k = 0; k < who.people.size(); ++k)
     who.balances[k].second =
         benefits::rmdBalanceAfterQlac(base[who.personIndex[k]], who.people[k].qlacExcludedAmount, rules.qlacLimit);
   benefits::computeHouseholdRmd(who.people, who.balances, year, rules.table, state.household);
-  for (std::size_t k = 0; k < state.household.perIndividual.size(); ++k)
-    state.ofPerson[who.personIndex[k]] = state.household.perIndividual[k].second.amount;
+  for (std::size_t k = 0; k < state.household.perIndividual.size(); ++k) {
+    const benefits::RmdResult& rmd = state.household.perIndividual[k].second;
+    state.ofPerson[who.personIndex[k]] = rmd.amount;
+    if (traced) trace.rmdDetail.push_back(detailRow(who.people[k].id, rmd, base[who.personIndex[k]]));
+  }
+  if (deceasedRow) trace.rmdDetail.push_back(std::move(*deceasedRow));
   return state.household.total + yearOfDeathRmd;
 }
 

@@ -38,8 +38,8 @@ struct RmdRules {
 // The household's RMD total for the year, each person's in `state.ofPerson`. In the
 // death year the deceased's own RMD is taken and the rest of their deferred money
 // rolls to the survivor (on `led.taxDeferredByPerson` too), whose RMD from then on
-// covers it.
+// covers it. A traced run lists each person's working in `trace.rmdDetail`.
 double rmdForYear(const EnginePlan& p, const RmdRules& rules, int64_t year, Ledger& led, RmdState& state,
-                  YearTrace& trace);
+                  YearTrace& trace, bool traced);
 
 }  // namespace vel::engine

@@ -81,6 +81,46 @@ TEST(SurvivorProjection, CoupleThroughTheDeathYearByHand) {
             "term life proceeds added to taxable investments.");
 }
 
+// The traced RMD working of the same years: the living people in plan order, then the
+// deceased's year-of-death row. Ada (73 is her first RMD age) has nothing deferred of
+// her own in 2030, so her RMD is 0 at the table's 24.6.
+TEST(SurvivorProjection, TheRmdDetailListsEachPersonsWorking) {
+  const Json r = run(couple());
+  const Json& rows = r["yearResults"];
+  const double rmd2030 = 200000 / 22.0;
+  const double left2031 = 200000 - rmd2030;
+  const double yearOfDeath = left2031 / 21.1;
+  const double rollover = left2031 - yearOfDeath;
+
+  const Json& y2030 = rows[0]["trace"]["rmdDetail"];
+  ASSERT_EQ(y2030.size(), 2u);
+  EXPECT_EQ(y2030[0]["individualId"], "primary");
+  EXPECT_EQ(y2030[0]["age"], 75);
+  EXPECT_EQ(y2030[0]["priorYearEndBalance"], 0);
+  EXPECT_DOUBLE_EQ(y2030[0]["divisor"].get<double>(), 24.6);
+  EXPECT_EQ(y2030[0]["amount"], 0);
+  EXPECT_EQ(y2030[1]["individualId"], "spouse");
+  EXPECT_EQ(y2030[1]["age"], 78);
+  EXPECT_EQ(y2030[1]["priorYearEndBalance"], 200000);
+  EXPECT_DOUBLE_EQ(y2030[1]["divisor"].get<double>(), 22.0);
+  EXPECT_NEAR(y2030[1]["amount"].get<double>(), rmd2030, 1e-6);
+
+  // 2031: Ada on the rolled-over balance, then Bob's own.
+  const Json& y2031 = rows[1]["trace"]["rmdDetail"];
+  ASSERT_EQ(y2031.size(), 2u);
+  EXPECT_EQ(y2031[0]["individualId"], "primary");
+  EXPECT_NEAR(y2031[0]["priorYearEndBalance"].get<double>(), rollover, 1e-6);
+  EXPECT_DOUBLE_EQ(y2031[0]["divisor"].get<double>(), 23.7);
+  EXPECT_EQ(y2031[1]["individualId"], "spouse");
+  EXPECT_NEAR(y2031[1]["priorYearEndBalance"].get<double>(), left2031, 1e-6);
+  EXPECT_DOUBLE_EQ(y2031[1]["divisor"].get<double>(), 21.1);
+  EXPECT_NEAR(y2031[1]["amount"].get<double>(), yearOfDeath, 1e-6);
+
+  // 2032: Ada alone.
+  ASSERT_EQ(rows[2]["trace"]["rmdDetail"].size(), 1u);
+  EXPECT_EQ(rows[2]["trace"]["rmdDetail"][0]["individualId"], "primary");
+}
+
 TEST(SurvivorProjection, HalfStepUpOutsideCommunityPropertyAndTheDeceasedLeavesTheReturn) {
   Json plan = couple();
   plan["taxes"]["state"] = "OH";
