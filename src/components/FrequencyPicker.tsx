@@ -10,17 +10,13 @@ import {
   type WorkingSchedule,
 } from './frequency';
 import { NumericInput } from './NumericInput';
+import { todayIsoDate } from '../app/dates';
 
 const CLOSE_ALL = 'freq-picker:close-all';
 const CUSTOM = '__custom__';
 
-function localToday(): string {
-  const d = new Date();
-  const pad = (n: number) => String(n).padStart(2, '0');
-  return `${d.getFullYear()}-${pad(d.getMonth() + 1)}-${pad(d.getDate())}`;
-}
 // "Today" is the local date when the interface loaded.
-const TODAY = localToday();
+const TODAY = todayIsoDate();
 const THIS_YEAR = Number(TODAY.slice(0, 4));
 
 export interface FrequencyPickerProps {

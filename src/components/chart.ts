@@ -3,9 +3,10 @@
 import type { FilingStatus, Plan } from '../core/generated/plan';
 import type { Bucket } from '../core/engine';
 import { usePlanStore } from '../state/PlanProvider';
+import { currentCalendarYear } from '../app/dates';
 
 /** The calendar year when the interface loaded. */
-export const CURRENT_YEAR = new Date().getFullYear();
+export const CURRENT_YEAR = currentCalendarYear();
 
 const FONT_SCALE: Record<string, number> = { sm: 0.9, md: 1, lg: 1.15, xl: 1.3, xxl: 1.45 };
 

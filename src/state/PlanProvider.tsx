@@ -47,9 +47,10 @@ import { planFindings as checkPlan, type BacktestSummary, type Finding as CoreFi
 import type { MonteCarloResult as CoreMonteCarloResult } from '../core/generated/risk';
 import { applyNotesCommand } from '../screens/nav/notes';
 import { serveNotesInBrowser } from '../screens/nav/notesChannel';
+import { currentCalendarYear, todayIsoDate } from '../app/dates';
 
 /** The calendar year when the interface loaded; it stays fixed while the window is open. */
-export const currentYear = new Date().getFullYear();
+export const currentYear = currentCalendarYear();
 
 export type SwitchAnswer = 'proceed' | 'save' | 'discard' | 'cancel';
 export type SwitchIntent = 'open' | 'new-household';
@@ -116,12 +117,6 @@ function project(core: VelCore, plan: Plan): SimulationResult | null {
 }
 
 const COSMETIC_SETTINGS = ['collapsedSections', 'zazErazDepth'] as const;
-
-/** Today's local date, YYYY-MM-DD (the rules that measure staleness read it). */
-function todayIsoDate(d = new Date()): string {
-  const p = (n: number) => String(n).padStart(2, '0');
-  return `${d.getFullYear()}-${p(d.getMonth() + 1)}-${p(d.getDate())}`;
-}
 
 // The findings follow a change after this pause, so typing is never held up by them.
 const FINDINGS_DELAY_MS = 250;

@@ -16,6 +16,7 @@ import {
 import { INPUT_CLASS } from './CatalogPicker';
 import { Field, NumberField, PercentField, Select, TextField } from './fields';
 import { formatCompactMoney } from './format';
+import { todayIsoDate } from '../../app/dates';
 
 const pct1 = (f: number) => `${(f * 100).toFixed(1)}%`;
 
@@ -44,11 +45,6 @@ export function withBalance(a: Investment, balance: number, today: string): Inve
       withdrawalSincePrior: 0,
     }),
   };
-}
-
-function localToday(): string {
-  const d = new Date();
-  return `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, '0')}-${String(d.getDate()).padStart(2, '0')}`;
 }
 
 const CATCH_UP: Partial<Record<Bucket, string>> = {
@@ -198,7 +194,7 @@ export function AccountCard({
               decimals={2}
               blank={0}
               value={a.balance}
-              onCommit={(v) => onChange(withBalance(a, v ?? 0, localToday()))}
+              onCommit={(v) => onChange(withBalance(a, v ?? 0, todayIsoDate()))}
             />
           </Field>
           {a.bucket === 'taxable' && (

@@ -4,8 +4,9 @@ import { useEffect, useRef, useState } from 'react';
 import { ConfirmModal } from '../../components';
 import type { PlanNote } from '../../core/plan';
 import { PopoutFontSizeButton } from '../../app/PopoutRoot';
-import { acceptSync, isNoteAlerting, localToday, newNote } from './notes';
+import { acceptSync, isNoteAlerting, newNote } from './notes';
 import { onNotesSync, sendNotesCommand } from './notesChannel';
+import { formatDisplayDate, todayIsoDate } from '../../app/dates';
 
 const STATUS_CLASS: Record<string, string> = {
   Active: 'bg-amber-100 text-amber-900 border-amber-300',
@@ -27,7 +28,7 @@ export default function NotesWindow() {
   const [loaded, setLoaded] = useState(false);
   const lastEdit = useRef(0);
   const [removing, setRemoving] = useState<PlanNote | null>(null);
-  const today = localToday();
+  const today = todayIsoDate();
 
   useEffect(() => {
     const stop = onNotesSync((list) => {
@@ -186,9 +187,7 @@ export default function NotesWindow() {
                         onChange={(e) => update({ ...n, alertStop: e.target.value || null })}
                       />
                     </label>
-                    <span className="ml-auto text-slate-500">
-                      Created {new Date(n.createdAt).toLocaleDateString('en-US')}
-                    </span>
+                    <span className="ml-auto text-slate-500">Created {formatDisplayDate(n.createdAt)}</span>
                   </div>
                 </article>
               );

@@ -41,11 +41,6 @@ export function acceptSync(lastLocalEdit: number, now: number): boolean {
   return now - lastLocalEdit >= ECHO_GUARD_MS;
 }
 
-export function localToday(d = new Date()): string {
-  const p = (n: number) => String(n).padStart(2, '0');
-  return `${d.getFullYear()}-${p(d.getMonth() + 1)}-${p(d.getDate())}`;
-}
-
 export type NotesCommand =
   | { kind: 'request-sync' }
   | { kind: 'add-note'; note: PlanNote }

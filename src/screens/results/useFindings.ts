@@ -4,12 +4,7 @@ import { planFindings, type Finding } from '../../core/health';
 import { useCore } from '../../state/core';
 import { currentYear, usePlanStore } from '../../state/PlanProvider';
 import { logError } from '../../app/diagnostics';
-
-/** Today's local date, YYYY-MM-DD (the staleness rules read it). */
-export function todayIsoDate(d = new Date()): string {
-  const p = (n: number) => String(n).padStart(2, '0');
-  return `${d.getFullYear()}-${p(d.getMonth() + 1)}-${p(d.getDate())}`;
-}
+import { todayIsoDate } from '../../app/dates';
 
 export function useFindings(): Finding[] {
   const core = useCore();
