@@ -100,9 +100,8 @@ Json budgetTotalsForYearsJson(const Json& args) {
   for (const Json& y : years) {
     if (!y.is_number() || !std::isfinite(y.get<double>())) throw Error("The years must be a list of years.");
     const auto year = static_cast<int64_t>(y.get<double>());
-    double total = 0;
-    for (const BudgetLineAmount& l : budgetAmountsForYear(plan, year, currentYear)) total += l.annual;
-    out.push_back({{"year", year}, {"totalAnnual", total}});
+    // The same sum as the lines' (added in the same order), without naming each line.
+    out.push_back({{"year", year}, {"totalAnnual", budgetLinesForYear(plan, year, currentYear).total}});
   }
   return out;
 }

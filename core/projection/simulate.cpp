@@ -47,7 +47,7 @@ std::vector<BudgetLineAmount> budgetAmountsForYear(const EnginePlan& plan, int64
 
 BudgetLinesSplit budgetLinesForYear(const EnginePlan& plan, int64_t year, int64_t currentYear) {
   const Budget b = budgetForYear(plan, year, currentYear);
-  return {b.required, b.optional};
+  return {b.total, b.required, b.optional};
 }
 
 int64_t firstSimulatedYear(const EnginePlan& plan, int64_t currentYear) {

@@ -86,7 +86,7 @@ std::vector<BudgetLineAmount> budgetAmountsForYear(const EnginePlan& plan, int64
 // The year's budget lines and housing costs split by priority, as the projection
 // counts them (lines in their years, retirement amounts, inflation, mortgages and rent).
 struct BudgetLinesSplit {
-  double required = 0, optional = 0;
+  double total = 0, required = 0, optional = 0;
 };
 BudgetLinesSplit budgetLinesForYear(const EnginePlan& plan, int64_t year, int64_t currentYear);
 

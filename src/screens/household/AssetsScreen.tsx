@@ -10,6 +10,7 @@ import {
   HoverTip,
   NumericInput,
   SectionPanel,
+  SegmentedToggle,
   useCollapsedSections,
   useScrollToHash,
 } from '../../components';
@@ -204,19 +205,15 @@ export default function AssetsScreen() {
             <EntryViewControls
               detailLabel={depth === 'pots' ? 'By tax treatment' : 'Account by account'}
               detailControl={
-                <div role="group" aria-label="Asset detail level" className="inline-flex gap-1">
-                  {(['pots', 'accounts'] as const).map((d) => (
-                    <button
-                      key={d}
-                      type="button"
-                      aria-pressed={depth === d}
-                      className={`rounded border px-2 py-0.5 text-xs ${depth === d ? 'border-emerald-700 bg-emerald-700 text-white' : 'border-slate-300 bg-white text-slate-700'}`}
-                      onClick={() => setDepth(d)}
-                    >
-                      {d === 'pots' ? 'By tax treatment' : 'Account by account'}
-                    </button>
-                  ))}
-                </div>
+                <SegmentedToggle
+                  aria-label="Asset detail level"
+                  value={depth}
+                  options={[
+                    { value: 'pots', label: 'By tax treatment' },
+                    { value: 'accounts', label: 'Account by account' },
+                  ]}
+                  onChange={setDepth}
+                />
               }
             />
             <ChartButton data-training-id="training-assets-chart-button" onClick={() => setChartOpen(true)} />

@@ -9,6 +9,7 @@ import {
   NumericInput,
   ReportButton,
   SectionPanel,
+  SegmentedToggle,
   useCollapsedSections,
   useScrollToHash,
 } from '../../components';
@@ -184,19 +185,15 @@ export default function IncomeScreen() {
             <EntryViewControls
               detailLabel={depth === 'sources' ? 'By source' : 'Stream by stream'}
               detailControl={
-                <div role="group" aria-label="Income detail level" className="inline-flex gap-1">
-                  {(['sources', 'streams'] as const).map((d) => (
-                    <button
-                      key={d}
-                      type="button"
-                      aria-pressed={depth === d}
-                      className={`rounded border px-2 py-0.5 text-xs ${depth === d ? 'border-emerald-700 bg-emerald-700 text-white' : 'border-slate-300 bg-white text-slate-700'}`}
-                      onClick={() => setDepth(d)}
-                    >
-                      {d === 'sources' ? 'By source' : 'Stream by stream'}
-                    </button>
-                  ))}
-                </div>
+                <SegmentedToggle
+                  aria-label="Income detail level"
+                  value={depth}
+                  options={[
+                    { value: 'sources', label: 'By source' },
+                    { value: 'streams', label: 'Stream by stream' },
+                  ]}
+                  onChange={setDepth}
+                />
               }
             />
             <ChartButton data-training-id="training-income-chart-button" onClick={() => setChartsOpen(true)} />
