@@ -102,6 +102,21 @@ void SimulateCallCouple40Years(benchmark::State& state) {
 }
 BENCHMARK(SimulateCallCouple40Years)->Unit(benchmark::kMicrosecond);
 
+// The call the plan context makes on every edit: the same without the step records.
+void SimulateUntracedCallCouple40Years(benchmark::State& state) {
+  const std::string args = vel::toJsonText(
+      vel::Json{{"plan", couplePlan()}, {"options", {{"currentYear", kCurrentYear}, {"trace", false}}}}, 0);
+  measure(state, [&] { benchmark::DoNotOptimize(vel::bindings::call("simulate", args)); });
+}
+BENCHMARK(SimulateUntracedCallCouple40Years)->Unit(benchmark::kMicrosecond);
+
+// Writing the untraced result: the boundary's share of that call after the projection.
+void WriteUntracedResultCouple40Years(benchmark::State& state) {
+  const vel::engine::SimulationResult result = vel::engine::simulate(vel::engine::compilePlan(couplePlan()), options());
+  measure(state, [&] { benchmark::DoNotOptimize(vel::engine::simulationResultText(result)); });
+}
+BENCHMARK(WriteUntracedResultCouple40Years)->Unit(benchmark::kMicrosecond);
+
 vel::Json examplePlan(const std::string& id) { return vel::plan::toJson(vel::plan::buildExamplePlan(id, kNow)); }
 
 // One projection and one boundary call per example plan, registered by name so the

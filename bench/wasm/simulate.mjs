@@ -26,6 +26,9 @@ export async function run(core) {
   const couple = JSON.parse(readFileSync(new URL('../plans/couple-40-years.json', import.meta.url), 'utf8'));
   const coupleArgs = JSON.stringify({ plan: couple, options: { currentYear: CURRENT_YEAR } });
   console.log(`wasm simulate call, 40-year couple: ${timeCall(core, coupleArgs).toFixed(1)} µs per projection`);
+  // The call the plan context makes on every edit, without the step records.
+  const untracedArgs = JSON.stringify({ plan: couple, options: { currentYear: CURRENT_YEAR, trace: false } });
+  console.log(`wasm simulate call untraced, 40-year couple: ${timeCall(core, untracedArgs).toFixed(1)} µs per projection`);
   for (const meta of core.call('examplePlanMetas').metas) {
     const plan = core.call('buildExamplePlan', { id: meta.id, now: NOW }).plan;
     const args = JSON.stringify({ plan, options: { currentYear: CURRENT_YEAR } });

@@ -107,9 +107,12 @@ export function simulateNow(core: VelCore, plan: Plan, options: SimulateOptions 
   return simulate(core, plan, { ...options, currentYear });
 }
 
+// Screens read every figure and the year rows' working from an untraced run; the step
+// records only a traced run keeps (tax worksheets, RMD rows, stream-by-stream income,
+// budget by category) would more than half again the text decoded on every edit.
 function project(core: VelCore, plan: Plan): SimulationResult | null {
   try {
-    return simulateNow(core, plan);
+    return simulateNow(core, plan, { trace: false });
   } catch (e) {
     logError('PlanProvider.simulate', e);
     return null;

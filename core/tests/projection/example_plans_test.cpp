@@ -175,5 +175,28 @@ TEST(ExamplePlanProjections, NoticesMatchTheKeptPassAndRepeatExactly) {
   }
 }
 
+// The interface projects without the step records and reads its figures from that run,
+// so leaving the records out must change nothing else: every figure, notice and the
+// rest of each year's working are the same as in the traced run.
+TEST(ExamplePlanProjections, AnUntracedRunDiffersOnlyByTheTracedRecords) {
+  for (const auto& meta : plan::examplePlanMetas()) {
+    const std::string id = meta["id"];
+    const Json planJson = plan::toJson(plan::buildExamplePlan(id, kNow));
+    Json traced = bindings::callValue("simulate", {{"plan", planJson}, {"options", {{"currentYear", 2026}}}});
+    const Json untraced =
+        bindings::callValue("simulate", {{"plan", planJson}, {"options", {{"currentYear", 2026}, {"trace", false}}}});
+    for (auto& y : traced["yearResults"]) {
+      Json& t = y["trace"];
+      for (const char* key :
+           {"incomeDetail", "rmdDetail", "taxableBucketDetail", "annuityBucketDetail", "iraBasisDetail", "ssTaxability",
+            "ltcgAdjustmentsDetail", "federalProjection", "taxDetail"})
+        t.erase(key);
+      t["budgetDetail"].erase("byCategory");
+    }
+    const Json patch = Json::diff(traced, untraced);
+    EXPECT_TRUE(patch.empty()) << id << ": " << toJsonText(patch.empty() ? Json() : patch[0], 0);
+  }
+}
+
 }  // namespace
 }  // namespace vel
