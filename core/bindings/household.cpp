@@ -8,6 +8,8 @@
 
 #include "bindings/args.hpp"
 #include "bindings/registry.hpp"
+#include "decisions/frame.hpp"
+#include "projection/compile_helpers.hpp"
 #include "projection/compile_household.hpp"
 #include "rules/household/income_riders.hpp"
 #include "rules/household/survivors.hpp"
@@ -117,6 +119,36 @@ Json exportIsEsppQualifyingDisposition(const Json& a) {
                                      integer(a, "saleYear"));
 }
 
+// ---------------------------------------------------------------------------
+// Price level
+
+// {plan, year, fromYear}: what one dollar of `fromYear` has become by `year` at the
+// plan's inflation (1 when `year` is not later), for showing a year's amounts in
+// today's dollars.
+Json exportInflationFactorToYear(const Json& a) {
+  const plan::Plan p = planRecord(a);
+  return inflationFactorToYear(rateTableOf(p.retirement.inflation), p.retirement.startYear, integer(a, "year"),
+                               integer(a, "fromYear"));
+}
+
+// ---------------------------------------------------------------------------
+// Giving
+
+// {plan, currentYear, refData?}: the plan projected as a search projects a candidate
+// (input checks off) and reduced to its lifetime tax cost — income tax plus Medicare
+// income-related surcharges less premium credits — for comparing ways to fund a gift.
+Json exportProjectedTaxCost(const Json& a) {
+  const decisions::SearchContext ctx{refdata::refDataFromArgs(a), integer(a, "currentYear"), {}};
+  const decisions::RunSummary s = decisions::summarize(decisions::projectCandidate(planRecord(a), ctx));
+  return Json{{"netTaxCost", decisions::netTaxCost(s)},
+              {"totalTax", s.totalTax},
+              {"irmaaSurcharge", s.irmaaSurcharge},
+              {"acaSubsidy", s.acaSubsidy},
+              {"terminalBalance", s.terminalBalance},
+              {"yearsLasted", s.yearsLasted},
+              {"moneyLastedFullHorizon", s.moneyLastedFullHorizon}};
+}
+
 // {bucket}
 Json exportSupportsIncomeRider(const Json& a) { return supportsIncomeRider(text(a, "bucket")); }
 
@@ -138,5 +170,7 @@ VEL_EXPORT("retirementYearOf", exportRetirementYearOf);
 VEL_EXPORT("contributionsForYear", exportContributionsForYear);
 VEL_EXPORT("isEsppQualifyingDisposition", exportIsEsppQualifyingDisposition);
 VEL_EXPORT("supportsIncomeRider", exportSupportsIncomeRider);
+VEL_EXPORT("inflationFactorToYear", exportInflationFactorToYear);
+VEL_EXPORT("projectedTaxCost", exportProjectedTaxCost);
 
 }  // namespace vel::engine

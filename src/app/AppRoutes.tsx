@@ -19,6 +19,7 @@ const SCREENS: Record<string, ComponentType<{ path: string; screen: string }>> =
   ChartScreen: lazy(() => import('../screens/results/ChartScreen')),
   ChecklistReferenceScreen: lazy(() => import('../screens/results/ChecklistReferenceScreen')),
   DashboardWidgetsScreen: lazy(() => import('../screens/results/DashboardWidgetsScreen')),
+  EstateScreen: lazy(() => import('../screens/household/EstateScreen')),
   HousingScreen: lazy(() => import('../screens/spending/HousingScreen')),
   IncomeScreen: lazy(() => import('../screens/household/IncomeScreen')),
   IndividualsScreen: lazy(() => import('../screens/household/IndividualsScreen')),

@@ -501,6 +501,44 @@ await check('an account and an equity grant added on the assets screen keep the 
   if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
 });
 
+await check(
+  'the estate screen reads the projected estate, and a directed asset reaches the heir-share chart',
+  async (page) => {
+    const consoleErrors = [];
+    page.on('console', (m) => m.type() === 'error' && consoleErrors.push(m.text()));
+    await page.setViewportSize({ width: 1280, height: 800 });
+    await openWithExample(page, 'high-net-worth-trusts', '/estate');
+    await page.getByRole('heading', { name: 'Estate planning' }).waitFor();
+    const story = page.locator('[data-training-id=training-estate-story] .take2-metric-strip__value');
+    if (!/^\$[\d,]+$/.test(await story.textContent())) throw new Error(`estate figure: ${await story.textContent()}`);
+    await page.getByText("Estate may also exceed NY's state estate-tax exemption").waitFor();
+    writeFileSync(new URL('vel-household-estate.png', artefacts), await page.screenshot());
+    // A new heir, named, becomes one line of the reading.
+    await page.locator('[data-training-id=training-add-heir-button]').click();
+    await page.getByLabel('Name', { exact: true }).last().fill('Juniper');
+    await page.keyboard.press('Enter');
+    await page.locator('[data-training-id=training-estate-heirs-door]').click();
+    await page.getByText('Juniper', { exact: true }).waitFor();
+    const directions = page.getByRole('group', { name: 'Plan / Estate summary' });
+    if (!(await directions.textContent()).includes('3 heirs')) throw new Error('named heirs not counted');
+    // Directing the brokerage account to her puts her in the heir-share chart.
+    await page.getByRole('button', { name: 'View controls', exact: true }).click();
+    await page.getByRole('button', { name: 'Trusts and allocation' }).click();
+    await page.getByRole('button', { name: 'Close view controls' }).click();
+    await page.locator('[data-training-id=training-estate-assignment-door]').click();
+    await page.getByRole('button', { name: 'Allocate Joint Brokerage to heirs' }).click();
+    await page.getByLabel('Joint Brokerage: add a beneficiary').selectOption({ label: 'Juniper' });
+    const share = page.getByLabel('Joint Brokerage: Juniper share');
+    await share.fill('100');
+    await share.press('Enter');
+    await page.locator('#estate-sankey [role=button]').click();
+    await page.locator('[data-testid=estate-sankey] text', { hasText: 'Juniper' }).waitFor();
+    await page.locator('#estate-sankey').scrollIntoViewIfNeeded();
+    writeFileSync(new URL('vel-household-estate-sankey.png', artefacts), await page.screenshot());
+    if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+  },
+);
+
 // The background-worker protocol, driven through the page's own Monte Carlo client on
 // a harness page (tests/e2e/workers) built beside the interface.
 execFileSync('npx', ['vite', 'build', '--config', 'tests/e2e/workers/vite.config.ts'], { stdio: 'inherit' });

@@ -1,8 +1,8 @@
 // The core calls the household entry screens make, typed.
 import type { VelCore } from '../../core';
-import type { Individual, Plan } from '../../core/generated/plan';
+import type { Individual, LifetimeGift, Plan, Trust } from '../../core/generated/plan';
 import type { RefData } from '../../core/generated/refdata';
-import type { AccountProfile, Bucket } from '../../core/engine';
+import type { AccountProfile, Bucket, YearResult } from '../../core/engine';
 import { accountProfile } from '../../core/engine';
 
 export function rmdStartAgeOf(core: VelCore, person: Pick<Individual, 'id' | 'dateOfBirth'>): number {
@@ -91,4 +91,31 @@ export function formatClaimAge(core: VelCore, age: number): string {
 
 export function retirementYearOf(core: VelCore, plan: Plan, personId: string): number {
   return core.call<number>('retirementYearOf', { plan, personId });
+}
+
+/** The federal exemption in force for the plan (doubled for a joint return) and the top rate. */
+export function estateExemptionFor(
+  core: VelCore,
+  plan: Plan,
+  refData?: string | null,
+): { perIndividualExemption: number; exemption: number; topRate: number } {
+  return core.call('estateExemptionFor', { plan, ...(refData ? { refData } : {}) });
+}
+
+/** A projected year's estate: balances less trust-locked money, plus property, less mortgages. */
+export function estateValue(core: VelCore, y: YearResult): number {
+  const { endingBalances, endingLockedInTrusts, endingHomeValues, endingRentalValues, endingMortgagePrincipal } = y;
+  return core.call<number>('estateValue', {
+    year: { endingBalances, endingLockedInTrusts, endingHomeValues, endingRentalValues, endingMortgagePrincipal },
+  });
+}
+
+/** An irrevocable trust's value in a year, from the lifetime gifts that fund it. */
+export function trustValueInYear(core: VelCore, trust: Trust, gifts: LifetimeGift[], year: number): number {
+  return core.call<number>('trustValueInYear', { trust, gifts, year });
+}
+
+/** What one dollar of `fromYear` has become by `year` at the plan's inflation. */
+export function inflationFactorToYear(core: VelCore, plan: Plan, year: number, fromYear: number): number {
+  return core.call<number>('inflationFactorToYear', { plan, year, fromYear });
 }

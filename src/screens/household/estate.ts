@@ -1,0 +1,305 @@
+// Readings of the estate directions a plan records: who inherits each asset, the
+// status of each asset's directions, the heir-share graph, the held-in-trust values
+// and the texts the estate screen builds from them. Today's values come straight from
+// the plan's records; projected figures come from the core.
+import type { Bucket } from '../../core/engine';
+import type { BequestAllocation, Heir, Plan, Trust } from '../../core/generated/plan';
+import { equityGrantValue } from './assets';
+
+export type AssetKind = 'home' | 'rental' | 'investment' | 'policy' | 'vehicle' | 'equityGrant' | 'cash';
+
+export interface EstateAsset {
+  kind: AssetKind;
+  id: string;
+  label: string;
+  value: number;
+  trustId: string | null;
+  allocations: BequestAllocation[];
+}
+
+const KIND_LABEL: Record<AssetKind, string> = {
+  home: 'Home',
+  rental: 'Rental property',
+  investment: 'Investment account',
+  policy: 'Insurance policy',
+  vehicle: 'Vehicle',
+  equityGrant: 'Equity grant',
+  cash: 'Cash account',
+};
+
+/** The kind's own name, shown for a record without a description. */
+export function kindLabel(kind: AssetKind): string {
+  return KIND_LABEL[kind];
+}
+
+interface EstateFields {
+  id: string;
+  description?: string;
+  trustId?: string | null;
+  bequestAllocations?: BequestAllocation[];
+}
+
+function asset(kind: AssetKind, r: EstateFields, value: number): EstateAsset {
+  const d = (r.description ?? '').trim();
+  return {
+    kind,
+    id: r.id,
+    label: d || `(${KIND_LABEL[kind]})`,
+    value,
+    trustId: r.trustId || null,
+    allocations: r.bequestAllocations ?? [],
+  };
+}
+
+/** Every asset that can be directed, in the screen's order, at today's values. */
+export function estateAssets(plan: Plan): EstateAsset[] {
+  return [
+    ...plan.homes.map((h) => asset('home', h, h.currentValue)),
+    ...plan.rentals.map((r) => asset('rental', r, r.currentValue)),
+    ...plan.investments.map((i) => asset('investment', i, i.balance)),
+    ...plan.policies.map((p) => asset('policy', p, p.cashValue)),
+    ...plan.vehicles.map((v) => asset('vehicle', v, v.currentValue)),
+    ...plan.equityGrants.map((g) => asset('equityGrant', g, equityGrantValue(g))),
+    ...plan.cashAccounts.map((c) => asset('cash', c, c.balance)),
+  ];
+}
+
+export type BequestStatus = 'trust' | 'complete' | 'partial' | 'unassigned';
+
+export function allocationSum(allocations: BequestAllocation[]): number {
+  return allocations.reduce((s, a) => s + a.percent, 0);
+}
+
+export function bequestStatus(trustId: string | null | undefined, allocations: BequestAllocation[]): BequestStatus {
+  if (trustId) return 'trust';
+  if (allocations.length === 0) return 'unassigned';
+  return allocationSum(allocations) >= 0.99 ? 'complete' : 'partial';
+}
+
+export function statusLabel(status: BequestStatus, allocations: BequestAllocation[]): string {
+  switch (status) {
+    case 'trust':
+      return 'In trust';
+    case 'complete':
+      return 'Assigned';
+    case 'partial':
+      return `Partial (${Math.round(allocationSum(allocations) * 100)}%)`;
+    case 'unassigned':
+      return 'Not assigned';
+  }
+}
+
+/** The warning under an allocation list, or null when it sums to 100 %. */
+export function allocationWarning(allocations: BequestAllocation[]): string | null {
+  if (allocations.length === 0) return 'No beneficiaries assigned yet.';
+  const sum = allocationSum(allocations);
+  if (Math.abs(sum - 1) < 0.001) return null;
+  return `${Math.round(sum * 100)}% allocated — doesn't sum to 100%`;
+}
+
+/**
+ * A fresh record id: the prefix, the time in milliseconds and a counter that grows with
+ * every id made while the page is open, so two made in the same millisecond differ.
+ */
+let idCounter = 0;
+export function newEstateId(prefix: string, now: number = Date.now()): string {
+  idCounter += 1;
+  return `${prefix}-${now}-${idCounter}`;
+}
+
+/**
+ * An heir's share of an asset: the holding trust's allocation to the heir when the
+ * asset is in a trust (0 when that trust is gone), else the asset's own allocation.
+ */
+export function heirShareOf(a: Pick<EstateAsset, 'trustId' | 'allocations'>, heirId: string, trusts: Trust[]) {
+  const list = a.trustId ? (trusts.find((t) => t.id === a.trustId)?.beneficiaryAllocations ?? []) : a.allocations;
+  return list.filter((x) => x.heirId === heirId).reduce((s, x) => s + x.percent, 0);
+}
+
+export interface HeirPreviewRow {
+  label: string;
+  amount: number;
+}
+
+const PREVIEW_LABEL: Partial<Record<AssetKind, string>> = {
+  home: 'Home',
+  rental: 'Rental property',
+  investment: 'Investment account',
+  policy: 'Insurance policy (cash value)',
+  vehicle: 'Vehicle',
+};
+
+/**
+ * What an heir would receive at today's values: each home, rental, investment, policy
+ * and vehicle with a positive share, then each irrevocable trust with a positive share
+ * at its value this year (from the core, through `trustValue`).
+ */
+export function heirPreview(
+  plan: Plan,
+  heirId: string,
+  trustValue: (trust: Trust) => number,
+): { rows: HeirPreviewRow[]; total: number } {
+  const rows: HeirPreviewRow[] = [];
+  for (const a of estateAssets(plan)) {
+    const fallback = PREVIEW_LABEL[a.kind];
+    if (!fallback) continue;
+    const share = heirShareOf(a, heirId, plan.trusts);
+    if (share <= 0) continue;
+    const desc = a.label.startsWith('(') ? '' : a.label;
+    rows.push({ label: desc || fallback, amount: share * a.value });
+  }
+  for (const t of plan.trusts) {
+    if (t.type !== 'irrevocable') continue;
+    const share = t.beneficiaryAllocations.filter((x) => x.heirId === heirId).reduce((s, x) => s + x.percent, 0);
+    if (share <= 0) continue;
+    rows.push({ label: `${t.name.trim() || 'Irrevocable trust'} (funded, est.)`, amount: share * trustValue(t) });
+  }
+  return { rows, total: rows.reduce((s, r) => s + r.amount, 0) };
+}
+
+export interface HeirGraph {
+  sources: Array<{ label: string; total: number; byHeir: Array<{ heirId: string; amount: number }> }>;
+  heirs: Array<{ id: string; name: string; total: number }>;
+}
+
+/**
+ * Where each heir's share comes from, at today's values: every asset outside a trust
+ * split by its own allocation, and every trust (valued at the assets tagged to it)
+ * split by its beneficiary allocation. Only existing heirs and positive amounts count.
+ */
+export function heirDistribution(plan: Plan): HeirGraph {
+  const known = new Set(plan.heirs.map((h) => h.id));
+  const split = (value: number, list: BequestAllocation[]) =>
+    list
+      .filter((x) => known.has(x.heirId) && x.percent > 0)
+      .map((x) => ({ heirId: x.heirId, amount: value * x.percent }));
+  const assets = estateAssets(plan);
+  const sources: HeirGraph['sources'] = [];
+  for (const a of assets) {
+    if (a.trustId) continue;
+    const byHeir = split(a.value, a.allocations);
+    sources.push({ label: a.label, total: byHeir.reduce((s, x) => s + x.amount, 0), byHeir });
+  }
+  for (const t of plan.trusts) {
+    const value = assets.filter((a) => a.trustId === t.id).reduce((s, a) => s + a.value, 0);
+    const byHeir = split(value, t.beneficiaryAllocations);
+    const label = t.name.trim() || (t.type === 'irrevocable' ? 'Irrevocable trust' : 'Revocable trust');
+    sources.push({ label, total: byHeir.reduce((s, x) => s + x.amount, 0), byHeir });
+  }
+  const kept = sources.filter((s) => s.byHeir.some((x) => x.amount > 0));
+  const heirs = plan.heirs
+    .map((h) => ({
+      id: h.id,
+      name: h.name.trim() || 'Unnamed heir',
+      total: kept.reduce(
+        (s, src) => s + src.byHeir.filter((x) => x.heirId === h.id).reduce((a, x) => a + x.amount, 0),
+        0,
+      ),
+    }))
+    .filter((h) => h.total > 0);
+  return { sources: kept, heirs };
+}
+
+/** Today's value of the homes, rentals, investments, policies and vehicles a trust holds. */
+export function trustTaggedValue(plan: Plan, trustId: string): number {
+  return estateAssets(plan)
+    .filter((a) => a.trustId === trustId && a.kind !== 'equityGrant' && a.kind !== 'cash')
+    .reduce((s, a) => s + a.value, 0);
+}
+
+export interface AssignmentReading {
+  total: number;
+  allUnassigned: boolean;
+  inTrust: number;
+  direct: number;
+  unassigned: number;
+  unassignedLabels: string[];
+}
+
+export function assignmentReading(plan: Plan): AssignmentReading {
+  const rows = estateAssets(plan).map((a) => ({ a, status: bequestStatus(a.trustId, a.allocations) }));
+  const sum = (f: (s: BequestStatus) => boolean) => rows.filter((r) => f(r.status)).reduce((s, r) => s + r.a.value, 0);
+  const unassignedRows = rows.filter((r) => r.status === 'unassigned');
+  return {
+    total: sum(() => true),
+    allUnassigned: rows.length > 0 && unassignedRows.length === rows.length,
+    inTrust: sum((s) => s === 'trust'),
+    direct: sum((s) => s === 'complete' || s === 'partial'),
+    unassigned: sum((s) => s === 'unassigned'),
+    unassignedLabels: unassignedRows.map((r) => r.a.label),
+  };
+}
+
+/** "A, B, C" of the first three labels, with ", and others" when there are more. */
+export function firstThree(labels: string[]): string {
+  const head = labels.slice(0, 3).join(', ');
+  return labels.length > 3 ? `${head}, and others` : head;
+}
+
+/**
+ * An equity grant whose shares the model sells at the event (every ISO and ESPP, an
+ * NSO sold at exercise, an RSU sold at vest): its proceeds become that year's cash flow.
+ */
+export function grantSellsInModel(g: Plan['equityGrants'][number]): boolean {
+  if (g.kind === 'iso' || g.kind === 'espp') return true;
+  if (g.kind === 'nso') return g.sellAtExercise;
+  return g.sellAtVest;
+}
+
+/** The heir's line in the Heirs reading. */
+export function heirReadingLine(h: Heir, hasHandOver: boolean): string {
+  let s = h.name.trim() || '(unnamed)';
+  if (h.isCharity) s += ' — charity';
+  else if (h.relationship.trim()) s += ` — ${h.relationship.trim()}`;
+  if (hasHandOver) s += ' · has a FlowThru plan';
+  return s;
+}
+
+/** Buckets taxed as ordinary income when an heir draws them, by the core's tax class. */
+export function preTaxBalance(endingBalances: Partial<Record<Bucket, number>>, classOf: (b: Bucket) => string): number {
+  let m = 0;
+  for (const [b, v] of Object.entries(endingBalances) as Array<[Bucket, number]>)
+    if (v > 0 && classOf(b) === 'ordinary-deferred') m += v;
+  return m;
+}
+
+export interface DrawdownRow {
+  year: number;
+  withdrawal: number;
+  tax: number;
+  net: number;
+}
+
+/** An even ten-year drawdown of an inherited pre-tax balance at one flat rate. */
+export function tenYearDrawdown(start: number, rate: number, fromYear: number): DrawdownRow[] {
+  const w = start / 10;
+  return Array.from({ length: 10 }, (_, i) => ({
+    year: fromYear + 1 + i,
+    withdrawal: w,
+    tax: w * rate,
+    net: w - w * rate,
+  }));
+}
+
+/**
+ * Fits a chart label into `width` pixels at `fontPx`: a label that does not fit keeps a
+ * trailing bracketed amount and cuts the text before it, ending that stem with "…".
+ */
+export function fitSankeyLabel(label: string, width: number, fontPx: number): string {
+  const limit = Math.floor(width / (fontPx * 0.55));
+  if (label.length <= limit || limit <= 1) return label;
+  const m = / \([^()]*\)$/.exec(label);
+  if (m) {
+    const tail = m[0];
+    const stemChars = limit - tail.length - 1;
+    if (stemChars >= 3) return `${label.slice(0, m.index).slice(0, stemChars)}…${tail}`;
+  }
+  return `${label.slice(0, Math.max(1, limit - 1))}…`;
+}
+
+export const HEIR_TAX_CHOICES = [10, 12, 22, 24, 32, 35, 37] as const;
+
+/** The "People who inherit" area unless the link asks for the goal or the gifts. */
+export function firstEstateArea(hash: string): 'people' | 'legacy' | 'allocation' {
+  return hash === '#bequest-goal' || hash === '#lifetime-gifts' ? 'legacy' : 'people';
+}
