@@ -15,7 +15,9 @@ import ManagePlansScreen from '../screens/nav/ManagePlansScreen';
 const PendingScreen = lazy(() => import('./PendingScreen'));
 const SCREENS: Record<string, ComponentType<{ path: string; screen: string }>> = {
   AssetsScreen: lazy(() => import('../screens/household/AssetsScreen')),
+  AtDeathScreen: lazy(() => import('../screens/household/AtDeathScreen')),
   BudgetScreen: lazy(() => import('../screens/spending/BudgetScreen')),
+  CharitableScreen: lazy(() => import('../screens/household/CharitableScreen')),
   ChartScreen: lazy(() => import('../screens/results/ChartScreen')),
   ChecklistReferenceScreen: lazy(() => import('../screens/results/ChecklistReferenceScreen')),
   DashboardWidgetsScreen: lazy(() => import('../screens/results/DashboardWidgetsScreen')),

@@ -539,6 +539,32 @@ await check(
   },
 );
 
+await check('the charitable comparison projects every way of funding the same gift', async (page) => {
+  await page.setViewportSize({ width: 1280, height: 800 });
+  await openWithExample(page, 'comprehensive-couple', '/charitable');
+  await page.getByRole('heading', { name: 'Charitable giving' }).waitFor();
+  await page.getByLabel('Annual giving').fill('12000');
+  await page.getByLabel('Annual giving').press('Enter');
+  await page.locator('[data-training-id=training-charitable-run]').click();
+  const rows = page.locator('[data-testid=charitable-rows] tbody tr');
+  await rows.first().waitFor();
+  expectEqual(await rows.count(), 3, 'funding rows');
+  // 12,000 a year over the 32-year horizon, the same in every row.
+  const delivered = await rows.locator('td:last-child').allTextContents();
+  expectEqual(delivered.join(' '), '$384,000 $384,000 $384,000', 'delivered to charity');
+  writeFileSync(new URL('vel-household-charitable.png', artefacts), await page.screenshot());
+});
+
+await check('an at-death action tracked as a note shows as tracked', async (page) => {
+  await page.setViewportSize({ width: 1280, height: 800 });
+  await openWithExample(page, 'comprehensive-couple', '/at-death');
+  await page.getByRole('heading', { name: 'At-death checklist' }).waitFor();
+  const first = page.locator('[data-testid=at-death-action]').first();
+  await first.getByRole('button', { name: '+ Track' }).click();
+  await first.getByText('✓ Tracked').waitFor();
+  writeFileSync(new URL('vel-household-at-death.png', artefacts), await page.screenshot());
+});
+
 // The background-worker protocol, driven through the page's own Monte Carlo client on
 // a harness page (tests/e2e/workers) built beside the interface.
 execFileSync('npx', ['vite', 'build', '--config', 'tests/e2e/workers/vite.config.ts'], { stdio: 'inherit' });
