@@ -9,6 +9,8 @@
 #include "bindings/args.hpp"
 #include "bindings/registry.hpp"
 #include "decisions/frame.hpp"
+#include "lib/calendar.hpp"
+#include "lib/dmath.hpp"
 #include "projection/compile_helpers.hpp"
 #include "projection/compile_household.hpp"
 #include "rules/household/income_riders.hpp"
@@ -149,6 +151,33 @@ Json exportProjectedTaxCost(const Json& a) {
               {"moneyLastedFullHorizon", s.moneyLastedFullHorizon}};
 }
 
+// ---------------------------------------------------------------------------
+// Balance history
+
+// {history: [{date, balance, contributionSincePrior?, withdrawalSincePrior?}]} in date
+// order: the time-weighted annual return between the first and the last snapshot — the
+// product over each pair of (balance + withdrawals − contributions) ÷ the previous
+// balance, annualised over the whole days between them (365.25 a year). Null with fewer
+// than two snapshots, under 30 days, an unreadable date, or a previous balance or a
+// period factor that is not positive.
+Json exportTimeWeightedReturn(const Json& a) {
+  const Json& h = list(a, "history");
+  if (h.size() < 2) return nullptr;
+  const auto days = daysBetweenDates(text(h.front(), "date"), text(h.back(), "date"));
+  if (!days || *days < 30) return nullptr;
+  double growth = 1;
+  for (size_t i = 1; i < h.size(); ++i) {
+    const double previous = number(h[i - 1], "balance");
+    if (previous <= 0) return nullptr;
+    const double factor = (number(h[i], "balance") + numberOr(h[i], "withdrawalSincePrior", 0) -
+                           numberOr(h[i], "contributionSincePrior", 0)) /
+                          previous;
+    if (factor <= 0) return nullptr;
+    growth *= factor;
+  }
+  return dmath::pow(growth, 365.25 / static_cast<double>(*days)) - 1;
+}
+
 // {bucket}
 Json exportSupportsIncomeRider(const Json& a) { return supportsIncomeRider(text(a, "bucket")); }
 
@@ -172,5 +201,6 @@ VEL_EXPORT("isEsppQualifyingDisposition", exportIsEsppQualifyingDisposition);
 VEL_EXPORT("supportsIncomeRider", exportSupportsIncomeRider);
 VEL_EXPORT("inflationFactorToYear", exportInflationFactorToYear);
 VEL_EXPORT("projectedTaxCost", exportProjectedTaxCost);
+VEL_EXPORT("timeWeightedReturn", exportTimeWeightedReturn);
 
 }  // namespace vel::engine

@@ -17,6 +17,16 @@ import { INPUT_CLASS } from './CatalogPicker';
 import { Field, NumberField, PercentField, Select, TextField } from './fields';
 import { formatCompactMoney } from './format';
 import { todayIsoDate } from '../../app/dates';
+import { useCore } from '../../state/core';
+import {
+  BalanceHistory,
+  EarlyAccessSections,
+  GlidepathSection,
+  IncomeRiderPanel,
+  InheritedPanel,
+  Panel529,
+} from './AccountSections';
+import { ageInYear, newIncomeRider, supportsIncomeRider, taxClassOf, timeWeightedReturn } from './householdCore';
 
 const pct1 = (f: number) => `${(f * 100).toFixed(1)}%`;
 
@@ -66,6 +76,7 @@ export function AccountCard({
   onRemove,
   onMoveUp,
   onMoveDown,
+  first = false,
 }: {
   account: Investment;
   plan: Plan;
@@ -77,7 +88,11 @@ export function AccountCard({
   onRemove: () => void;
   onMoveUp?: () => void;
   onMoveDown?: () => void;
+  /** The first account of the list, which carries the lesson targets. */
+  first?: boolean;
 }) {
+  const core = useCore();
+  const taxClass = taxClassOf(core, a.bucket);
   const set = (change: Partial<Investment>) => onChange({ ...a, ...change });
   const rate = a.ratePerYear ?? null;
   const fee = a.expenseRatio ?? 0;
@@ -230,6 +245,7 @@ export function AccountCard({
               />
             </Field>
           )}
+          <EarlyAccessSections a={a} plan={plan} set={set} />
           <Field label="Rate of Return (%)" hint="blank = use plan rate">
             <span title={a.allocation ? 'Disabled — rate is derived from asset allocation below' : undefined}>
               <PercentField
@@ -327,6 +343,7 @@ export function AccountCard({
                   asset-class rates)
                 </p>
               )}
+              <GlidepathSection a={a} set={set} first={first} />
             </div>
           </details>
           <div className="rounded-md border border-slate-200 p-3 md:col-span-3">
@@ -383,6 +400,21 @@ export function AccountCard({
               )}
             </div>
           </div>
+          {a.bucket === '529' && <Panel529 a={a} plan={plan} set={set} />}
+          {(taxClass === 'ordinary-deferred' || taxClass === 'roth') && (
+            <InheritedPanel a={a} set={set} roth={taxClass === 'roth'} />
+          )}
+          <BalanceHistory
+            a={a}
+            plan={plan}
+            assumedRate={rate ?? defaultRate}
+            realized={timeWeightedReturn(core, a.balanceHistory)}
+            ageIn={(dateOfBirth, year) => ageInYear(core, dateOfBirth, year)}
+            onChange={onChange}
+          />
+          {supportsIncomeRider(core, a.bucket) && (
+            <IncomeRiderPanel a={a} set={set} newRider={() => newIncomeRider(core)} />
+          )}
         </div>
       )}
     </article>

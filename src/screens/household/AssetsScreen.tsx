@@ -305,6 +305,7 @@ export default function AssetsScreen() {
                         <AccountCard
                           account={a}
                           plan={plan}
+                          first={a === plan.investments[0]}
                           defaultRate={defaultRate}
                           open={open.has(a.id)}
                           highlighted={justAdded === a.id}

@@ -1,6 +1,7 @@
 // The core calls the household entry screens make, typed.
 import type { VelCore } from '../../core';
-import type { Individual, LifetimeGift, Plan, Trust } from '../../core/generated/plan';
+import type { BalanceSnapshot, IncomeRider, Individual, LifetimeGift, Plan, Trust } from '../../core/generated/plan';
+import { parseRecord } from '../../core/plan';
 import type { RefData } from '../../core/generated/refdata';
 import type { AccountProfile, Bucket, YearResult } from '../../core/engine';
 import { accountProfile } from '../../core/engine';
@@ -118,4 +119,27 @@ export function trustValueInYear(core: VelCore, trust: Trust, gifts: LifetimeGif
 /** What one dollar of `fromYear` has become by `year` at the plan's inflation. */
 export function inflationFactorToYear(core: VelCore, plan: Plan, year: number, fromYear: number): number {
   return core.call<number>('inflationFactorToYear', { plan, year, fromYear });
+}
+
+/** A person's age in a year: the year less the birth year. */
+export function ageInYear(core: VelCore, dateOfBirth: string, year: number): number {
+  return core.call<number>('ageInYear', { dateOfBirth, year });
+}
+
+/** Whether a bucket can carry a guaranteed-income rider. */
+export function supportsIncomeRider(core: VelCore, bucket: Bucket): boolean {
+  return core.call<boolean>('supportsIncomeRider', { bucket });
+}
+
+/** A new rider: every field at its default, the payout factor 0 until it is entered. */
+export function newIncomeRider(core: VelCore): IncomeRider {
+  const parsed = parseRecord<IncomeRider>(core, 'incomeRiderSchema', { payoutFactor: 0 });
+  if (!parsed.ok) throw new Error(parsed.issues.map((i) => i.message).join('; '));
+  return parsed.value;
+}
+
+/** The realized annual return of a dated balance history, or null when it is too short. */
+export function timeWeightedReturn(core: VelCore, history: BalanceSnapshot[]): number | null {
+  if (history.length < 2) return null;
+  return core.call<number | null>('timeWeightedReturn', { history });
 }
