@@ -520,7 +520,8 @@ await check(
     await page.locator('[data-training-id=training-estate-heirs-door]').click();
     await page.getByText('Juniper', { exact: true }).waitFor();
     const directions = page.getByRole('group', { name: 'Plan / Estate summary' });
-    if (!(await directions.textContent()).includes('3 heirs')) throw new Error('named heirs not counted');
+    // Two children and a charity in the example, and now Juniper.
+    if (!(await directions.textContent()).includes('4 heirs')) throw new Error('named heirs not counted');
     // Directing the brokerage account to her puts her in the heir-share chart.
     await page.getByRole('button', { name: 'View controls', exact: true }).click();
     await page.getByRole('button', { name: 'Trusts and allocation' }).click();
@@ -563,6 +564,42 @@ await check('an at-death action tracked as a note shows as tracked', async (page
   await first.getByRole('button', { name: '+ Track' }).click();
   await first.getByText('✓ Tracked').waitFor();
   writeFileSync(new URL('vel-household-at-death.png', artefacts), await page.screenshot());
+});
+
+await check('a pasted statement line updates the one account it names, and an ambiguous one nothing', async (page) => {
+  await page.setViewportSize({ width: 1280, height: 800 });
+  await openWithExample(page, 'comprehensive-couple', '/quick-entry');
+  await page.getByRole('heading', { name: 'Quick entry' }).waitFor();
+  await page.getByLabel('Paste account names and balances').fill('Joint Brokerage\t333,000\nIRA 1,000');
+  const preview = page.locator('[data-testid=paste-preview]');
+  await preview.getByText('Fits more than one account').waitFor();
+  await page.getByRole('button', { name: 'Apply 1 balance' }).click();
+  await page.getByText('Saved 1 balance.').waitFor();
+  expectEqual(await page.getByLabel('New balance for Joint Brokerage').inputValue(), '333,000.00', 'brokerage balance');
+  expectEqual(await page.getByLabel('New balance for Roth IRA').inputValue(), '95,000.00', 'Roth IRA untouched');
+  writeFileSync(new URL('vel-household-quick-entry.png', artefacts), await page.screenshot());
+});
+
+await check('a ticked foreign-currency box keeps the plan valid until a currency is chosen', async (page) => {
+  const consoleErrors = [];
+  page.on('console', (m) => m.type() === 'error' && consoleErrors.push(m.text()));
+  await page.setViewportSize({ width: 1280, height: 800 });
+  await openWithExample(page, 'pension-couple', '/income');
+  await page.getByRole('heading', { name: 'Income', exact: true }).waitFor();
+  const row = page.locator('article', { hasText: 'County pension' });
+  await row.locator('button[aria-expanded]').first().click();
+  const field = row.locator('[data-testid=foreign-currency]');
+  await field.getByLabel('This amount originated in another currency').check();
+  await field.getByLabel('Currency', { exact: true }).waitFor();
+  // Nothing is written until a code is chosen: the stored plan still reads back.
+  await page.waitForTimeout(600);
+  const stored = await page.evaluate(() => JSON.parse(localStorage.getItem('velmoor:document:v1') ?? '{}'));
+  const flagged = (stored.plan?.income ?? []).filter((s) => s.foreignCurrency);
+  expectEqual(flagged.length, 0, 'records without a code');
+  await field.getByLabel('Currency', { exact: true }).selectOption('GBP');
+  await field.getByLabel('Amount in GBP').waitFor();
+  writeFileSync(new URL('vel-household-currency-field.png', artefacts), await page.screenshot());
+  if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
 });
 
 // The background-worker protocol, driven through the page's own Monte Carlo client on

@@ -9,6 +9,7 @@ import type { EscalationRule, LumpSumIncome, Plan, RecurringIncome, TaxTreatment
 import { useCore } from '../../state/core';
 import { currentYear } from '../../state/PlanProvider';
 import { MonthSelect } from './CatalogPicker';
+import { ForeignCurrencyField } from './ForeignCurrencyField';
 import { Field, NumberField, PercentField, Select, TextField } from './fields';
 import { centsText, formatMonthly, formatMonthlyAsAnnualShort, wholeDollars } from './format';
 import { formatClaimAge, medicareFromSocialSecurity, streamClaimAge } from './householdCore';
@@ -304,6 +305,17 @@ function StreamEditor({
           />
         )}
       </Field>
+      {!ss && (
+        <div className="md:col-span-3">
+          <ForeignCurrencyField
+            value={entry.foreignCurrency}
+            onChange={(foreignCurrency) => onChange({ foreignCurrency })}
+            usdAmount={perPayment(entry.monthlyAmountTodayDollars, perYear)}
+            onApplyUsdAmount={(v) => onChange({ monthlyAmountTodayDollars: monthlyFromPayment(v, perYear) })}
+            currencyDefaults={plan.settings.currencyDefaults}
+          />
+        </div>
+      )}
       {!ss && (
         <Field label="Frequency">
           <Select
@@ -631,6 +643,15 @@ export function OneTimeRow({
                   onCommit={(v) => onChange({ amountTodayDollars: v ?? 0 })}
                 />
               </Field>
+              <div className="md:col-span-3">
+                <ForeignCurrencyField
+                  value={entry.foreignCurrency}
+                  onChange={(foreignCurrency) => onChange({ foreignCurrency })}
+                  usdAmount={entry.amountTodayDollars}
+                  onApplyUsdAmount={(amountTodayDollars) => onChange({ amountTodayDollars })}
+                  currencyDefaults={plan.settings.currencyDefaults}
+                />
+              </div>
               <Field label="Attributed To">
                 <Select
                   aria-label="Attributed To"
