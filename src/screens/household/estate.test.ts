@@ -7,6 +7,7 @@ import {
   allocationWarning,
   assignmentReading,
   bequestStatus,
+  familyLegacyFigures,
   fitSankeyLabel,
   heirDistribution,
   heirPreview,
@@ -245,5 +246,41 @@ describe('estate edits keep the plan valid', () => {
     };
     const r = parsePlan(core, p, { now: NOW, seed: 1 });
     expect(r.ok ? [] : r.issues).toEqual([]);
+  });
+});
+
+describe('family and legacy figures', () => {
+  it('counts commitments, their years and the assets still needing direction', async () => {
+    const core = await loadCore({ wasmBinary });
+    const plan = await trustsPlan();
+    const birthYear = (d: string) => core.call<number | null>('yearOfDate', { date: d });
+    const formBucket = (b: string) => b !== 'taxable';
+    const kid = buildExamplePlan(core, 'college-bound-kids', NOW).children[0];
+    const p: Plan = {
+      ...plan,
+      trusts: [],
+      children: [
+        {
+          ...kid,
+          dateOfBirth: '2015-03-01',
+          collegeStartAge: 18,
+          collegeYears: 4,
+          annualCostTodayDollars: 30_000,
+          fundingAccountId: null,
+        },
+      ],
+      dependents: [],
+      homes: plan.homes.map((h) => ({ ...h, trustId: null })),
+      investments: plan.investments.map((a) => ({ ...a, trustId: null })),
+      policies: plan.policies.map((x) => ({ ...x, trustId: null })),
+    };
+    const f = familyLegacyFigures(p, birthYear, formBucket);
+    expect(f.planningStarted).toBe(true);
+    // Heirs but no trust: every asset without a split needs direction.
+    expect(f.unassignedAssets).toBe(2 + 4 + 1 + 1);
+    expect([f.firstYear, f.lastYear]).toEqual([2033, 2036]);
+    expect([f.commitments, f.linkedCommitments]).toEqual([1, 0]);
+    const none = familyLegacyFigures({ ...p, heirs: [] }, birthYear, formBucket);
+    expect(none.unassignedAssets).toBe(0);
   });
 });

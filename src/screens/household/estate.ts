@@ -303,3 +303,75 @@ export const HEIR_TAX_CHOICES = [10, 12, 22, 24, 32, 35, 37] as const;
 export function firstEstateArea(hash: string): 'people' | 'legacy' | 'allocation' {
   return hash === '#bequest-goal' || hash === '#lifetime-gifts' ? 'legacy' : 'people';
 }
+
+export interface FamilyLegacyFigures {
+  children: number;
+  dependents: number;
+  commitments: number;
+  linkedCommitments: number;
+  firstYear: number | null;
+  lastYear: number | null;
+  heirs: number;
+  trusts: number;
+  goal: Plan['retirement']['bequestGoal'];
+  planningStarted: boolean;
+  unassignedAssets: number;
+  formAccounts: number;
+  formsConfirmed: number;
+  linkedHeirPlans: number;
+}
+
+/**
+ * The family and legacy figures of a plan: education and support commitments with the
+ * years they touch, and how far the estate directions have got. `birthYear` reads a
+ * date of birth (null when unreadable); `formBucket` says whether an account passes by
+ * its beneficiary form.
+ */
+export function familyLegacyFigures(
+  plan: Plan,
+  birthYear: (date: string) => number | null,
+  formBucket: (b: Bucket) => boolean,
+): FamilyLegacyFigures {
+  const years: number[] = [];
+  let commitments = 0;
+  let linked = 0;
+  for (const c of plan.children) {
+    if (!(c.collegeYears > 0 && c.annualCostTodayDollars > 0)) continue;
+    commitments++;
+    if (c.fundingAccountId) linked++;
+    const born = birthYear(c.dateOfBirth);
+    if (born !== null) years.push(born + c.collegeStartAge, born + c.collegeStartAge + c.collegeYears - 1);
+  }
+  for (const d of plan.dependents) {
+    if (!(d.years > 0 && d.annualCostTodayDollars > 0)) continue;
+    commitments++;
+    if (d.fundingAccountId) linked++;
+    years.push(d.startYear, d.startYear + d.years - 1);
+  }
+  const planningStarted = plan.heirs.length > 0 || plan.trusts.length > 0;
+  const unassigned = planningStarted
+    ? estateAssets(plan).filter(
+        (a) => (a.kind !== 'equityGrant' || a.value > 0) && bequestStatus(a.trustId, a.allocations) === 'unassigned',
+      ).length
+    : 0;
+  const forms = [
+    ...plan.investments.filter((a) => formBucket(a.bucket)).map((a) => a.beneficiaryDesignation),
+    ...plan.policies.map((p) => p.beneficiaryDesignation),
+  ];
+  return {
+    children: plan.children.length,
+    dependents: plan.dependents.length,
+    commitments,
+    linkedCommitments: linked,
+    firstYear: years.length ? Math.min(...years) : null,
+    lastYear: years.length ? Math.max(...years) : null,
+    heirs: plan.heirs.length,
+    trusts: plan.trusts.length,
+    goal: plan.retirement.bequestGoal,
+    planningStarted,
+    unassignedAssets: unassigned,
+    formAccounts: forms.length,
+    formsConfirmed: forms.filter((d) => d?.confirmedOn).length,
+    linkedHeirPlans: (plan.meta.flowThru ?? []).length,
+  };
+}
