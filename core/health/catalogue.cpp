@@ -232,17 +232,20 @@ constexpr Row kRows[] = {
      "Heir missing date of birth", "An heir who is not a charity has no date of birth.",
      "Open the Estate screen and enter each heir's date of birth.", "estate", kNoPhase},
     {"G05_SS_CLAIMED_EARLY", RuleSeries::G, RuleSource::plan, FindingSeverity::info,
-     "Social Security claimed before Full Retirement Age", "A Social Security stream is claimed before age 67.",
+     "Social Security claimed before Full Retirement Age",
+     "A Social Security stream is claimed before its person's Full Retirement Age (66 and 2 to 10 months for "
+     "1955–1959 births, 67 from 1960).",
      "Compare lifetime benefit at FRA vs current claim age before locking this in.", "income", RulePhase::pre65},
     {"G10_ALL_TAX_DEFERRED", RuleSeries::G, RuleSource::plan, FindingSeverity::warning,
      "Almost all assets are in tax-deferred accounts",
-     "The plan has investments, their total balance is not 0, and the balances in the buckets traditional-ira and 401k "
-     "make up more than 0.95 of it.",
+     "The plan has investments, their total balance is not 0, and the balances in tax-deferred accounts (traditional "
+     "IRA, 401(k), 403(b), governmental 457(b), TSP, SEP and SIMPLE IRAs) make up more than 0.95 of it.",
      "Consider Roth conversions before RMD age (under Settings → Roth Conversion).", "investments", RulePhase::accum},
     {"G11_EARLY_WITHDRAWAL_PENALTY", RuleSeries::G, RuleSource::plan, FindingSeverity::warning,
      "Possible 10% early-withdrawal penalty",
-     "The youngest individual's age in retirement.startYear is below 60 and the plan has an investment in the bucket "
-     "traditional-ira or 401k. (A plan without individuals never fires.).",
+     "The youngest individual's age in retirement.startYear is below 60 and the plan has an account whose "
+     "withdrawals before 59½ carry the 10% additional tax (IRAs, 401(k), 403(b), TSP, SEP, SIMPLE, Roth kinds other "
+     "than the 457(b), annuities). The projection charges that penalty.",
      "Plan to withdraw from taxable/Roth before 59½, or use Rule 72(t) / SEPP.", "investments", kNoPhase},
     {"G12_ROR_TOO_HIGH",
      RuleSeries::G,
@@ -846,7 +849,7 @@ constexpr Row kRows[] = {
      "income", RulePhase::pre65},
     {"G09_LOW_ROTH_SHARE", RuleSeries::G, RuleSource::sim, FindingSeverity::info,
      "Roth balance is a small share of terminal investments",
-     "Roth balances are less than 10% of investments at the end of the projection.",
+     "Roth balances (every Roth kind) are less than 10% of investments at the end of the projection.",
      "Roth conversions during low-bracket years can lift this share.", "retirement.rothConversion", kNoPhase},
     {"G10_BEQUEST_SHORTFALL",
      RuleSeries::G,

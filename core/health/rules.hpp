@@ -49,6 +49,75 @@ std::optional<Finding> spendingUnclassified(const PlanRuleContext& c);
 std::optional<Finding> workingButNotSaving(const PlanRuleContext& c);
 std::optional<Finding> noSocialSecurity(const PlanRuleContext& c);
 
+// guardrails_outlook.cpp: drawdown, horizon and entries that cannot be right
+std::optional<Finding> rateOfReturnRange(const PlanRuleContext& c);
+std::optional<Finding> negativeRealReturn(const PlanRuleContext& c);
+std::optional<Finding> shortHorizon(const PlanRuleContext& c);
+std::optional<Finding> horizonShortVsLife(const PlanRuleContext& c);
+std::optional<Finding> horizonPastAnyLifespan(const PlanRuleContext& c);
+std::optional<Finding> implausibleDateOfBirth(const PlanRuleContext& c);
+std::optional<Finding> implausibleRetirementYear(const PlanRuleContext& c);
+std::optional<Finding> socialSecurityBeforeEarliestClaim(const PlanRuleContext& c);
+std::optional<Finding> incomeStreamNeverPays(const PlanRuleContext& c);
+std::optional<Finding> childWindowImpossible(const PlanRuleContext& c);
+std::optional<Finding> saleBeforePlanStarts(const PlanRuleContext& c);
+std::optional<Finding> highWithdrawalRate(const SimRuleContext& c);
+std::optional<Finding> sequenceRisk(const SimRuleContext& c);
+std::optional<Finding> portfolioDepleted(const SimRuleContext& c);
+std::optional<Finding> thinTerminalCushion(const SimRuleContext& c);
+std::optional<Finding> historicalSurvival(const SimRuleContext& c);
+
+// guardrails_tax.cpp: taxes, Medicare and accounts
+std::optional<Finding> socialSecurityClaimedEarly(const PlanRuleContext& c);
+std::optional<Finding> earlyWithdrawalPenalty(const PlanRuleContext& c);
+std::optional<Finding> rothLadderClockNotModeled(const PlanRuleContext& c);
+std::optional<Finding> allTaxDeferred(const PlanRuleContext& c);
+std::optional<Finding> taxableMissingCostBasis(const PlanRuleContext& c);
+std::optional<Finding> expenseRatio(const PlanRuleContext& c);
+std::optional<Finding> isoAmtExposure(const PlanRuleContext& c);
+std::optional<Finding> hsaContributionPastMedicareAge(const PlanRuleContext& c);
+std::optional<Finding> hsaNotMaxed(const PlanRuleContext& c);
+std::optional<Finding> stepUpBasisDisclosure(const PlanRuleContext& c);
+std::optional<Finding> equityCompConcentration(const PlanRuleContext& c);
+std::optional<Finding> nonGovernmental457b(const PlanRuleContext& c);
+std::optional<Finding> lowRothShare(const SimRuleContext& c);
+std::optional<Finding> futureRmdForecast(const SimRuleContext& c);
+std::optional<Finding> rothConversionTriggersIrmaa(const SimRuleContext& c);
+std::optional<Finding> irmaaCliffProximity(const SimRuleContext& c);
+std::optional<Finding> irmaaCliffTrimOpportunity(const SimRuleContext& c);
+std::optional<Finding> rothConversionHeadroom(const SimRuleContext& c);
+std::optional<Finding> capitalGainsZeroBracketHeadroom(const SimRuleContext& c);
+std::optional<Finding> widowsPenalty(const SimRuleContext& c);
+std::optional<Finding> hsaSpentInsteadOfInvested(const SimRuleContext& c);
+
+// guardrails_household.cpp: household, property, estate and income streams
+std::optional<Finding> noSurvivorScenario(const PlanRuleContext& c);
+std::optional<Finding> ltcRiskNotModeled(const PlanRuleContext& c);
+std::optional<Finding> medicaidFloorNotModeled(const PlanRuleContext& c);
+std::optional<Finding> bigBudgetNotInflated(const PlanRuleContext& c);
+std::optional<Finding> cashReserveThin(const PlanRuleContext& c);
+std::optional<Finding> highInterestCard(const PlanRuleContext& c);
+std::optional<Finding> homeMaintenance(const PlanRuleContext& c);
+std::optional<Finding> mortgageNoPayoff(const PlanRuleContext& c);
+std::optional<Finding> rentalMortgageNoPayoff(const PlanRuleContext& c);
+std::optional<Finding> sameYearHomeSales(const PlanRuleContext& c);
+std::optional<Finding> reverseMortgageApproachingCap(const PlanRuleContext& c);
+std::optional<Finding> homePlaceholderCostBasis(const PlanRuleContext& c);
+std::optional<Finding> rentalPlaceholderCostBasis(const PlanRuleContext& c);
+std::optional<Finding> rentalNoExpenses(const PlanRuleContext& c);
+std::optional<Finding> vehicleLoanNoPayoff(const PlanRuleContext& c);
+std::optional<Finding> noVehicleExpenses(const PlanRuleContext& c);
+std::optional<Finding> giftExceedsAnnualExclusion(const PlanRuleContext& c);
+std::optional<Finding> unbalancedBequestAllocation(const PlanRuleContext& c);
+std::optional<Finding> unfundedIrrevocableTrust(const PlanRuleContext& c);
+std::optional<Finding> assetNotAssignedToHeir(const PlanRuleContext& c);
+std::optional<Finding> beneficiaryDesignationReminder(const PlanRuleContext& c);
+std::optional<Finding> pensionNoSurvivorBenefit(const PlanRuleContext& c);
+std::optional<Finding> fersSupplementNoStop(const PlanRuleContext& c);
+std::optional<Finding> nonCoveredPensionCheck(const PlanRuleContext& c);
+std::optional<Finding> foreignCurrencyLines(const PlanRuleContext& c);
+std::optional<Finding> bequestShortfall(const SimRuleContext& c);
+
 // consistency_projection.cpp: the consistency rules on the projection
 std::optional<Finding> rmdSurplusReinvested(const SimRuleContext& c);
 std::optional<Finding> irmaaFuture(const SimRuleContext& c);

@@ -30,13 +30,44 @@ constexpr PlanRule kPlanRules[] = {
     noHousingCostModeled, medicareEnrollmentWindow, orphanedHeirOrTrustReference, heirMissingDateOfBirth,
     headOfHouseholdTwoPeople, separateFilingOnePerson, separateFilingLivedTogether, itemizedAllZero,
     accountBalancesStale, annualMaintenanceDue,
+    // guardrails
+    socialSecurityClaimedEarly, allTaxDeferred, earlyWithdrawalPenalty, rateOfReturnRange, negativeRealReturn,
+    noSurvivorScenario, shortHorizon, bigBudgetNotInflated, homeMaintenance, horizonShortVsLife,
+    taxableMissingCostBasis, vehicleLoanNoPayoff, mortgageNoPayoff, rentalMortgageNoPayoff, expenseRatio,
+    sameYearHomeSales, isoAmtExposure, noVehicleExpenses, ltcRiskNotModeled, medicaidFloorNotModeled, cashReserveThin,
+    rentalNoExpenses, highInterestCard, rothLadderClockNotModeled, giftExceedsAnnualExclusion,
+    reverseMortgageApproachingCap, foreignCurrencyLines, unbalancedBequestAllocation, unfundedIrrevocableTrust,
+    homePlaceholderCostBasis, rentalPlaceholderCostBasis, assetNotAssignedToHeir, pensionNoSurvivorBenefit,
+    beneficiaryDesignationReminder, implausibleDateOfBirth, incomeStreamNeverPays, implausibleRetirementYear,
+    horizonPastAnyLifespan, socialSecurityBeforeEarliestClaim, childWindowImpossible, saleBeforePlanStarts,
+    hsaContributionPastMedicareAge, hsaNotMaxed, stepUpBasisDisclosure, equityCompConcentration, fersSupplementNoStop,
+    nonGovernmental457b, nonCoveredPensionCheck,
     // late consistency
     emptyBudget, housingOnlyBudget, spendingUnclassified, workingButNotSaving, noSocialSecurity};
 
 // The rules on the projection, after every plan rule.
-constexpr SimRule kSimRules[] = {rmdSurplusReinvested,     irmaaFuture,     irmaaCurrent,
-                                 irmaaSurchargeAppealable, workDrivenIrmaa, zeroIncomeYearOne,
-                                 yearTwoWithdrawalDiffers};
+constexpr SimRule kSimRules[] = {rmdSurplusReinvested,
+                                 irmaaFuture,
+                                 irmaaCurrent,
+                                 irmaaSurchargeAppealable,
+                                 workDrivenIrmaa,
+                                 zeroIncomeYearOne,
+                                 yearTwoWithdrawalDiffers,
+                                 highWithdrawalRate,
+                                 sequenceRisk,
+                                 portfolioDepleted,
+                                 thinTerminalCushion,
+                                 rothConversionTriggersIrmaa,
+                                 widowsPenalty,
+                                 irmaaCliffProximity,
+                                 irmaaCliffTrimOpportunity,
+                                 rothConversionHeadroom,
+                                 capitalGainsZeroBracketHeadroom,
+                                 hsaSpentInsteadOfInvested,
+                                 lowRothShare,
+                                 bequestShortfall,
+                                 historicalSurvival,
+                                 futureRmdForecast};
 
 void runPlanRules(const PlanRuleContext& context, std::vector<Finding>& out) {
   for (PlanRule rule : kPlanRules)

@@ -43,6 +43,9 @@ std::vector<RiderAccountPlan> compileIncomeRiders(const plan::Plan& plan);
 // --- compile_income.cpp: income streams and the budget ----------------------------
 
 void compileIncome(const plan::Plan& plan, EnginePlan& out);
+// The YearIncome category of a recurring stream: its treatment and category first,
+// then words of its description.
+IncomeCategory incomeCategoryOf(const plan::RecurringIncome& stream);
 void compileBudget(const plan::Plan& plan, EnginePlan& out);
 
 // --- compile_homes.cpp: homes, sale years, the rented home and vehicles -----------

@@ -22,9 +22,9 @@ TaxTreatment treatment(plan::TaxTreatment t) {
   }
 }
 
-// The YearIncome category of a recurring stream: its treatment and category first,
-// then words of its description.
-IncomeCategory categoryOf(const plan::RecurringIncome& s) {
+}  // namespace
+
+IncomeCategory incomeCategoryOf(const plan::RecurringIncome& s) {
   const std::string cat = s.category ? std::string(plan::toString(*s.category)) : std::string();
   if (s.taxTreatment == plan::TaxTreatment::social_security || cat == "railroad-tier1")
     return IncomeCategory::socialSecurity;
@@ -44,6 +44,8 @@ IncomeCategory categoryOf(const plan::RecurringIncome& s) {
   if (has("employ") || has("salar") || has("wage")) return IncomeCategory::employment;
   return IncomeCategory::other;
 }
+
+namespace {
 
 EscalationRule escalation(const plan::EscalationRule& rule) {
   using K = EscalationRule::Kind;
@@ -82,7 +84,7 @@ IncomeItem recurringItem(const plan::RecurringIncome& s, const std::vector<Perso
   it.attributedTo = std::string(plan::toString(s.attributedTo));
   it.owner = ownerIndex(it.attributedTo, persons);
   it.taxTreatment = treatment(s.taxTreatment);
-  it.category = categoryOf(s);
+  it.category = incomeCategoryOf(s);
   const bool business = s.category == plan::IncomeCategory::business;
   it.business = business;
   it.monthlyToday = s.monthlyAmountTodayDollars;

@@ -38,10 +38,23 @@ SimulationResult years(int64_t from, int count) {
   return r;
 }
 
+// An empty projection adds no projection finding. The clean bill needs a plan no rule
+// fires on, and none exists any more: a horizon that reaches everyone's 95th year
+// also holds their 65th, which the Medicare enrolment reminder always answers. So the
+// bill itself is checked as the runner builds it.
 TEST(ConsistencyProjectionRules, AnEmptyProjectionGetsTheCleanBill) {
-  const auto findings = run(editedPlan(nullptr), SimulationResult{});
-  ASSERT_EQ(findings.size(), 1u);
-  EXPECT_EQ(findings[0].code, "R06_CLEAN_BILL");
+  const plan::Plan plan = editedPlan(nullptr);
+  const auto findings = run(plan, SimulationResult{});
+  const auto refData = refdata::bundledRefData();
+  EXPECT_EQ(testing::codes(findings),
+            testing::codes(runPlanChecks({plan, refData->typed, refData->fingerprint, testing::kToday})));
+  EXPECT_EQ(findCode(findings, "R06_CLEAN_BILL"), nullptr);
+  const Finding clean = cleanBill();
+  EXPECT_EQ(clean.code, "R06_CLEAN_BILL");
+  EXPECT_EQ(clean.severity, FindingSeverity::info);
+  EXPECT_EQ(clean.title, "No issues found");
+  EXPECT_EQ(clean.message, "All plan-level and simulation-level checks passed.");
+  EXPECT_FALSE(clean.question || clean.suggestedAction || clean.location || clean.year);
 }
 
 TEST(ConsistencyProjectionRules, SurplusFirstYearIncomeAndWithdrawalJump) {

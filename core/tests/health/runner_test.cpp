@@ -83,12 +83,20 @@ TEST(HealthRunner, RunsPlanRulesThenProjectionRulesAndSorts) {
   const auto refData = refdata::bundledRefData();
   const auto findings =
       runChecklist({plan, result, refData->typed, std::nullopt, 2026, refData->fingerprint, testing::kToday});
+  // The guardrails the quiet plan always draws take their places by severity and run
+  // order: the critical one first, the plan rules before the projection's within a rank.
   EXPECT_EQ(codes(findings),
-            (std::vector<std::string>{"R21_ZERO_INCOME_YEAR_1", "R14_IRMAA_FUTURE", "R12_MFJ_BUT_ONE_INDIVIDUAL",
-                                      "R40_EMPTY_BUDGET", "R19_INCOME_NO_COLA", "R05_RMD_SURPLUS_REINVESTED"}));
+            (std::vector<std::string>{
+                "R21_ZERO_INCOME_YEAR_1", "G62_SS_BEFORE_EARLIEST_CLAIM", "R14_IRMAA_FUTURE",
+                "R12_MFJ_BUT_ONE_INDIVIDUAL", "G10_ALL_TAX_DEFERRED", "G11_EARLY_WITHDRAWAL_PENALTY",
+                "R40_EMPTY_BUDGET", "R19_INCOME_NO_COLA", "G15_SHORT_HORIZON", "G45_BENEFICIARY_DESIGNATION_REMINDER",
+                "G57_NON_COVERED_PENSION_CHECK", "R05_RMD_SURPLUS_REINVESTED", "G49_CAPGAINS_ZERO_BRACKET_HEADROOM"}));
   // The plan rules alone, without a projection and without the clean bill.
   EXPECT_EQ(codes(runPlanChecks({plan, refData->typed, refData->fingerprint, testing::kToday})),
-            (std::vector<std::string>{"R12_MFJ_BUT_ONE_INDIVIDUAL", "R40_EMPTY_BUDGET", "R19_INCOME_NO_COLA"}));
+            (std::vector<std::string>{"G62_SS_BEFORE_EARLIEST_CLAIM", "R12_MFJ_BUT_ONE_INDIVIDUAL",
+                                      "G10_ALL_TAX_DEFERRED", "G11_EARLY_WITHDRAWAL_PENALTY", "R40_EMPTY_BUDGET",
+                                      "R19_INCOME_NO_COLA", "G15_SHORT_HORIZON", "G45_BENEFICIARY_DESIGNATION_REMINDER",
+                                      "G57_NON_COVERED_PENSION_CHECK"}));
 }
 
 TEST(HealthRunner, IdentityKeyIgnoresLayoutOnly) {
@@ -113,16 +121,24 @@ TEST(HealthRunner, AHiddenCareToolSuppressesTheCareFinding) {
 // and never the clean bill.
 TEST(HealthBoundary, PlanFindingsWithAndWithoutAProjection) {
   Json args = {{"plan", testing::quietPlan()}, {"today", testing::kToday}, {"currentYear", 2026}};
+  // The quiet plan through its real projection: no consistency finding, and the
+  // projection's guardrails after the plan's.
   const Json clean = bindings::callValue("planFindings", args);
-  ASSERT_EQ(clean.size(), 1u);
-  EXPECT_EQ(clean[0]["code"], "R06_CLEAN_BILL");
-  EXPECT_EQ(bindings::callValue("runPlanChecks", args), Json::array());
+  std::vector<std::string> found;
+  for (const Json& f : clean) found.push_back(f["code"].get<std::string>());
+  EXPECT_EQ(found, (std::vector<std::string>{
+                       "G62_SS_BEFORE_EARLIEST_CLAIM", "G01_HIGH_WITHDRAWAL_RATE", "G10_ALL_TAX_DEFERRED",
+                       "G11_EARLY_WITHDRAWAL_PENALTY", "G29_CASH_RESERVE_THIN", "G15_SHORT_HORIZON",
+                       "G45_BENEFICIARY_DESIGNATION_REMINDER", "G57_NON_COVERED_PENSION_CHECK", "G09_LOW_ROTH_SHARE",
+                       "G48_ROTH_CONVERSION_HEADROOM", "G49_CAPGAINS_ZERO_BRACKET_HEADROOM"}));
+  EXPECT_EQ(bindings::callValue("runPlanChecks", args).size(), 7u);
 
   args["plan"]["taxes"]["state"] = "ZZ";
   EXPECT_THROW(bindings::callValue("simulate", args), Error);
   const Json refused = bindings::callValue("planFindings", args);
-  ASSERT_EQ(refused.size(), 1u);
-  EXPECT_EQ(refused[0]["code"], "R24_TAX_STATE_MISSING");
+  ASSERT_EQ(refused.size(), 7u);  // ZZ is not among the states the pension check names
+  EXPECT_EQ(refused[1]["code"], "R24_TAX_STATE_MISSING");
+  for (const Json& f : refused) EXPECT_NE(f["code"], "R06_CLEAN_BILL");
   EXPECT_EQ(bindings::callValue("checklistRules", Json::object()).size(), 145u);
 }
 
