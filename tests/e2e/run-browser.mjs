@@ -602,6 +602,29 @@ await check('a ticked foreign-currency box keeps the plan valid until a currency
   if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
 });
 
+await check('an account funded as a share of pay stores the share and its tiered match', async (page) => {
+  await page.setViewportSize({ width: 1280, height: 800 });
+  await openWithExample(page, 'college-bound-kids', '/assets');
+  await page.getByText('Investment Accounts').click();
+  await page.locator('button[aria-label^=Open]').first().click();
+  await page.getByRole('button', { name: '% of income' }).click();
+  const share = page.getByLabel('% of pay');
+  await share.fill('10');
+  await share.press('Enter');
+  await page.getByRole('button', { name: 'Tiered % of pay' }).click();
+  await page.getByLabel('Tier 1 match').waitFor();
+  await page.waitForTimeout(600);
+  const stored = await page.evaluate(() => JSON.parse(localStorage.getItem('velmoor:document:v1') ?? '{}'));
+  const linked = (stored.plan?.investments ?? []).find((a) => a.contributionSource);
+  expectEqual(linked?.contributionSource?.percentOfPay, 0.1, 'share of pay');
+  expectEqual(
+    JSON.stringify(linked?.employerMatchTiers),
+    '[{"matchPercent":1,"uptoPercentOfPay":0.03}]',
+    'match tiers',
+  );
+  writeFileSync(new URL('vel-household-account-contribution.png', artefacts), await page.screenshot());
+});
+
 // The background-worker protocol, driven through the page's own Monte Carlo client on
 // a harness page (tests/e2e/workers) built beside the interface.
 execFileSync('npx', ['vite', 'build', '--config', 'tests/e2e/workers/vite.config.ts'], { stdio: 'inherit' });

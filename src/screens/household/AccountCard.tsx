@@ -20,6 +20,7 @@ import { todayIsoDate } from '../../app/dates';
 import { useCore } from '../../state/core';
 import {
   BalanceHistory,
+  ContributionEditor,
   EarlyAccessSections,
   GlidepathSection,
   IncomeRiderPanel,
@@ -104,7 +105,6 @@ export function AccountCard({
     ...plan.individuals.map((p) => ({ value: p.id as string, label: `${p.name || p.id} (${p.id})` })),
     ...(!isSingleOwnerBucket(a.bucket) || a.ownedBy === 'joint' ? [{ value: 'joint', label: 'Joint' }] : []),
   ];
-  const matchable = a.bucket === '401k' || a.bucket === 'roth-401k' || a.bucket === 'hsa';
   const classRates = planAssetClassRates(plan);
   return (
     <article
@@ -349,35 +349,7 @@ export function AccountCard({
           <div className="rounded-md border border-slate-200 p-3 md:col-span-3">
             <div className="mb-2 text-xs font-bold text-slate-500 uppercase">Pre-retirement contribution</div>
             <div className="grid grid-cols-1 gap-3 md:grid-cols-3">
-              <Field
-                label="Annual contribution ($, today's dollars)"
-                hint="escalates by inflation; stops at retirement"
-              >
-                <NumberField
-                  aria-label="Annual contribution"
-                  min={0}
-                  max={1_000_000}
-                  step={500}
-                  decimals={2}
-                  blank={0}
-                  value={a.annualContribution}
-                  onCommit={(v) => set({ annualContribution: v ?? 0 })}
-                />
-              </Field>
-              {matchable && (
-                <Field label={a.bucket === 'hsa' ? 'Employer HSA seed' : 'Employer match'} note="($ a year, today's)">
-                  <NumberField
-                    aria-label={a.bucket === 'hsa' ? 'Employer HSA seed' : 'Employer match'}
-                    min={0}
-                    max={50_000}
-                    step={500}
-                    decimals={2}
-                    blank={0}
-                    value={a.employerMatchTodayDollars}
-                    onCommit={(v) => set({ employerMatchTodayDollars: v ?? 0 })}
-                  />
-                </Field>
-              )}
+              <ContributionEditor a={a} plan={plan} set={set} first={first} />
               {CATCH_UP[a.bucket] && (
                 <label className="flex items-center gap-2 text-sm text-slate-700">
                   <input

@@ -894,3 +894,231 @@ export function IncomeRiderPanel({
     </Box>
   );
 }
+
+// ---------------------------------------------------------------------------
+// Contribution: a fixed amount, or a share of an earned income stream
+
+/** Income streams a contribution can be a share of: recurring, ordinary, employment or uncategorised. */
+export function earnedStreams(plan: Plan) {
+  return plan.income.filter(
+    (s): s is Extract<Plan['income'][number], { kind: 'recurring' }> =>
+      s.kind === 'recurring' && s.taxTreatment === 'ordinary' && (s.category === 'employment' || s.category === null),
+  );
+}
+
+const ROTH_OVERFLOW: readonly Bucket[] = ['roth-401k', 'roth-tsp', 'roth-ira'];
+
+export function ContributionEditor({ a, plan, set, first }: { a: Investment; plan: Plan; set: Set; first: boolean }) {
+  const earned = earnedStreams(plan);
+  const src = a.contributionSource ?? null;
+  const matchable = a.bucket === '401k' || a.bucket === 'roth-401k' || a.bucket === 'hsa';
+  const tiers = a.employerMatchTiers ?? null;
+  const others = plan.investments.filter((x) => x.id !== a.id);
+  const overflow = src?.overflowAccountId ? others.find((x) => x.id === src.overflowAccountId) : undefined;
+  const modeButton = (active: boolean) =>
+    `rounded border px-2 py-0.5 text-xs ${active ? 'border-emerald-700 bg-emerald-700 text-white' : 'border-slate-300 bg-white'} disabled:opacity-50`;
+  const linkedButton = (
+    <button
+      type="button"
+      aria-pressed={!!src}
+      data-training-id={first ? 'training-first-account-contribution-linked-toggle' : undefined}
+      disabled={earned.length === 0}
+      className={modeButton(!!src)}
+      onClick={() =>
+        !src && set({ contributionSource: { incomeId: earned[0].id, percentOfPay: 0, overflowAccountId: null } })
+      }
+    >
+      % of income
+    </button>
+  );
+  return (
+    <div className="flex flex-col gap-3 md:col-span-3">
+      <div className="flex items-center gap-2">
+        <button
+          type="button"
+          aria-pressed={!src}
+          className={modeButton(!src)}
+          onClick={() => set({ contributionSource: null, employerMatchTiers: null })}
+        >
+          Fixed $
+        </button>
+        {earned.length === 0 ? (
+          <HoverTip text="Add an employment income stream first">{linkedButton}</HoverTip>
+        ) : (
+          linkedButton
+        )}
+      </div>
+      {a.ownedBy === 'joint' && plan.individuals.length > 1 && (
+        <Field
+          label="This joint account's contributions stop when…"
+          hint="Only matters when the two retirement years differ."
+        >
+          <Select
+            aria-label="Joint contributions stop when"
+            value={a.jointContributionStopRule ?? 'either'}
+            options={[
+              { value: 'either', label: 'Either spouse retires (the earlier of the two)' },
+              { value: 'both', label: 'Both spouses have retired (the later of the two)' },
+            ]}
+            onChange={(jointContributionStopRule) => set({ jointContributionStopRule })}
+          />
+        </Field>
+      )}
+      {src ? (
+        <div className="grid grid-cols-1 gap-3 md:grid-cols-3">
+          <Field label="Funded by">
+            <Select
+              aria-label="Funded by"
+              value={src.incomeId}
+              options={earned.map((s) => ({ value: s.id, label: s.description || 'Employment income' }))}
+              onChange={(incomeId) => set({ contributionSource: { ...src, incomeId } })}
+            />
+          </Field>
+          <Field label="% of pay">
+            <PercentField
+              aria-label="% of pay"
+              data-training-id={first ? 'training-first-account-contribution-percent' : undefined}
+              min={0}
+              max={100}
+              step={0.5}
+              decimals={2}
+              nullable={false}
+              value={src.percentOfPay}
+              onCommit={(v) => set({ contributionSource: { ...src, percentOfPay: v ?? 0 } })}
+            />
+          </Field>
+          <Field label="Overflow account" hint="where the amount above the IRS limit goes">
+            <Select
+              aria-label="Overflow account"
+              data-training-id={first ? 'training-first-account-contribution-overflow' : undefined}
+              value={src.overflowAccountId ?? ''}
+              options={[
+                { value: '', label: 'None — excess stays as cash' },
+                ...others.map((x) => ({ value: x.id, label: x.description || 'Unnamed account' })),
+              ]}
+              onChange={(v) => set({ contributionSource: { ...src, overflowAccountId: v || null } })}
+            />
+          </Field>
+          {overflow && ROTH_OVERFLOW.includes(overflow.bucket) && (
+            <p className="m-0 text-xs text-slate-500 md:col-span-3">
+              This models after-tax money routed to Roth; the projection caps it at the overall annual-additions limit.
+            </p>
+          )}
+        </div>
+      ) : (
+        <Field label="Annual contribution ($, today's dollars)" hint="escalates by inflation; stops at retirement">
+          <NumberField
+            aria-label="Annual contribution"
+            min={0}
+            max={1_000_000}
+            step={500}
+            decimals={2}
+            blank={0}
+            value={a.annualContribution}
+            onCommit={(v) => set({ annualContribution: v ?? 0 })}
+          />
+        </Field>
+      )}
+      {matchable && (
+        <div>
+          <div className="mb-1 flex items-center gap-2 text-xs font-semibold text-slate-600">
+            {a.bucket === 'hsa' ? 'Employer HSA seed' : 'Employer match'}
+            {src && (
+              <>
+                <button
+                  type="button"
+                  aria-pressed={!tiers}
+                  className={modeButton(!tiers)}
+                  onClick={() => set({ employerMatchTiers: null })}
+                >
+                  Fixed $
+                </button>
+                <button
+                  type="button"
+                  aria-pressed={!!tiers}
+                  data-training-id={first ? 'training-first-account-match-tiered-toggle' : undefined}
+                  className={modeButton(!!tiers)}
+                  onClick={() => !tiers && set({ employerMatchTiers: [{ matchPercent: 1, uptoPercentOfPay: 0.03 }] })}
+                >
+                  Tiered % of pay
+                </button>
+              </>
+            )}
+          </div>
+          {src && tiers ? (
+            <div className="flex flex-col gap-2 text-sm">
+              {tiers.map((t, i) => (
+                <div key={i} className="flex items-center gap-2">
+                  <PercentField
+                    className="w-20 rounded-md border border-slate-300 px-2 py-0.5 text-sm"
+                    aria-label={`Tier ${i + 1} match`}
+                    min={0}
+                    max={100}
+                    step={5}
+                    decimals={1}
+                    nullable={false}
+                    value={t.matchPercent}
+                    onCommit={(v) =>
+                      set({ employerMatchTiers: tiers.map((x, j) => (j === i ? { ...x, matchPercent: v ?? 0 } : x)) })
+                    }
+                  />
+                  match up to
+                  <PercentField
+                    className="w-20 rounded-md border border-slate-300 px-2 py-0.5 text-sm"
+                    aria-label={`Tier ${i + 1} up to`}
+                    min={0}
+                    max={100}
+                    step={0.5}
+                    decimals={2}
+                    nullable={false}
+                    value={t.uptoPercentOfPay}
+                    onCommit={(v) =>
+                      set({
+                        employerMatchTiers: tiers.map((x, j) => (j === i ? { ...x, uptoPercentOfPay: v ?? 0 } : x)),
+                      })
+                    }
+                  />
+                  of pay
+                  <button
+                    type="button"
+                    aria-label={`Remove tier ${i + 1}`}
+                    className="text-slate-400 hover:text-red-600"
+                    onClick={() => {
+                      const rest = tiers.filter((_, j) => j !== i);
+                      set({ employerMatchTiers: rest.length ? rest : null });
+                    }}
+                  >
+                    ×
+                  </button>
+                </div>
+              ))}
+              {tiers.length < 2 && (
+                <button
+                  type="button"
+                  className="self-start text-xs font-semibold text-emerald-800"
+                  onClick={() => set({ employerMatchTiers: [...tiers, { matchPercent: 0.5, uptoPercentOfPay: 0.05 }] })}
+                >
+                  + Add tier
+                </button>
+              )}
+              <p className="m-0 text-xs text-slate-500">
+                e.g. 100% match up to 3%, then 50% up to 5% = 4% of pay at a 6% deferral.
+              </p>
+            </div>
+          ) : (
+            <NumberField
+              aria-label={a.bucket === 'hsa' ? 'Employer HSA seed' : 'Employer match'}
+              min={0}
+              max={50_000}
+              step={500}
+              decimals={2}
+              blank={0}
+              value={a.employerMatchTodayDollars}
+              onCommit={(v) => set({ employerMatchTodayDollars: v ?? 0 })}
+            />
+          )}
+        </div>
+      )}
+    </div>
+  );
+}

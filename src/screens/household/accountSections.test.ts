@@ -2,7 +2,7 @@ import { readFileSync } from 'node:fs';
 import { beforeAll, describe, expect, it } from 'vitest';
 import { loadCore } from '../../core';
 import { buildExamplePlan, parsePlan, type Investment, type Plan } from '../../core/plan';
-import { NEW_INHERITED } from './AccountSections';
+import { earnedStreams, NEW_INHERITED } from './AccountSections';
 import { earlyWithdrawalException, glidepathWith, historyFlows, returnGrade, sparklinePoints } from './accountSections';
 import { newIncomeRider, timeWeightedReturn } from './householdCore';
 
@@ -147,6 +147,37 @@ describe('new sections keep the plan valid', () => {
                 ),
               }
             : a,
+      ),
+    };
+    const r = parsePlan(core, edited, { now: NOW, seed: 1 });
+    expect(r.ok ? [] : r.issues).toEqual([]);
+  });
+});
+
+describe('contributions as a share of pay', () => {
+  it('offers only ordinary employment or uncategorised streams, and a linked account with tiers stays valid', async () => {
+    const core = await loadCore({ wasmBinary });
+    const plan = buildExamplePlan(core, 'college-bound-kids', NOW);
+    const earned = earnedStreams(plan);
+    expect(earned.length).toBeGreaterThan(0);
+    for (const s of earned) {
+      expect(s.taxTreatment).toBe('ordinary');
+      expect([null, 'employment']).toContain(s.category);
+    }
+    const k = plan.investments.find((a) => a.bucket === '401k') as Investment;
+    const edited: Plan = {
+      ...plan,
+      investments: plan.investments.map((a) =>
+        a.id === k.id
+          ? {
+              ...a,
+              contributionSource: { incomeId: earned[0].id, percentOfPay: 0.06, overflowAccountId: null },
+              employerMatchTiers: [
+                { matchPercent: 1, uptoPercentOfPay: 0.03 },
+                { matchPercent: 0.5, uptoPercentOfPay: 0.05 },
+              ],
+            }
+          : a,
       ),
     };
     const r = parsePlan(core, edited, { now: NOW, seed: 1 });
