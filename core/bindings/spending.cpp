@@ -4,6 +4,7 @@
 // projection's own per-year arithmetic, so the screens and the projection agree.
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "bindings/args.hpp"
@@ -302,8 +303,96 @@ Json homeSalePreview(const Json& a) {
               {"estimatedTax", taxable * 0.15}};
 }
 
+// {rental, currentYear, fromYear, toYear} → the Rental screen's figures from the record
+// alone, in today's dollars: the rent, the operating costs (a percentage management fee
+// replaces the flat one), the mortgage payments, the net and the share passed to the
+// plan; the value and repair cost of each year from fromYear to toYear; and the planned
+// sale previewed at the screen's fixed rates: depreciation taken is recaptured at the
+// 25 % federal cap, the rest of the gain is taxed at the 15 % long-term rate.
+Json rentalFigures(const Json& a) {
+  const Json& rental = a.at("rental");
+  const int64_t now = integer(a, "currentYear");
+  const double rent = jsonNumber(rental, "monthlyRentalIncome") * 12;
+  const double feePercent = jsonNumber(rental, "mgmtFeePercent");
+  const double mgmtFee = feePercent > 0 ? rent * feePercent : jsonNumber(rental, "annualMgmtFees");
+  const double operating = jsonNumber(rental, "annualTaxes") + jsonNumber(rental, "annualInsurance") +
+                           jsonNumber(rental, "annualRepairs") + jsonNumber(rental, "annualHoaFees") + mgmtFee +
+                           jsonNumber(rental, "monthlyRentalExpenses") * 12;
+  const Json* mortgage = find(rental, "mortgage");
+  const bool hasMortgage = mortgage && mortgage->is_object();
+  const double mortgageAnnual = hasMortgage ? jsonNumber(*mortgage, "monthlyPayment") * 12 : 0;
+  const double net = rent - operating - mortgageAnnual;
+  const double passThrough = jsonNumber(rental, "incomePassThroughPercent", 1);
+
+  const double growth = jsonNumber(rental, "appreciationRatePerYear");
+  const double costGrowth = jsonNumber(rental, "expensesIncreasePercent");
+  const Json* sale = find(rental, "salePlan");
+  const bool selling = sale && sale->is_object();
+  const std::optional<int64_t> saleYear = selling ? std::optional<int64_t>(integer(*sale, "saleYear")) : std::nullopt;
+  const double salePrice = selling ? jsonNumber(*sale, "expectedSalePriceTodayDollars") : 0;
+  Json years = Json::array();
+  for (int64_t y = integer(a, "fromYear"); y <= integer(a, "toYear"); ++y) {
+    const double n = static_cast<double>(y - now);
+    const bool after = saleYear && y > *saleYear;
+    const bool sold = saleYear && y == *saleYear;
+    const double market = jsonNumber(rental, "currentValue") * dmath::pow(1 + growth, n);
+    years.push_back(Json{
+        {"year", y},
+        {"value", after  ? 0.0
+                  : sold ? salePrice * dmath::pow(1 + growth, n)
+                         : market},
+        {"marketValue", after ? Json(nullptr) : Json(market)},
+        {"repairs", after ? Json(nullptr) : Json(jsonNumber(rental, "annualRepairs") * dmath::pow(1 + costGrowth, n))},
+        {"sold", sold},
+        {"afterSale", after}});
+  }
+
+  Json preview = nullptr;
+  if (selling) {
+    const double n = static_cast<double>(std::max<int64_t>(0, *saleYear - now));
+    const double price = salePrice * dmath::pow(1 + growth, n);
+    double adjustments = 0;
+    if (const Json* list = find(rental, "costBasisAdjustments"); list && list->is_array())
+      for (const Json& adj : *list)
+        if (jsonNumber(adj, "year") <= static_cast<double>(*saleYear)) adjustments += jsonNumber(adj, "amount");
+    const double basis = jsonNumber(rental, "costBasis") + adjustments;
+    const double depreciation =
+        jsonNumber(rental, "accumulatedDepreciation") + jsonNumber(rental, "annualDepreciationDeduction") * n;
+    const double commission = price * jsonNumber(*sale, "salesCommissionRate");
+    const double adjustedBasis = std::max(0.0, basis - depreciation);
+    const double gain = std::max(0.0, price - commission - adjustedBasis);
+    const double recaptured = std::min(depreciation, gain);
+    const double remaining = std::max(0.0, gain - recaptured);
+    const double recaptureTax = recaptured * 0.25, gainTax = remaining * 0.15;
+    preview = Json{{"saleYear", *saleYear},
+                   {"price", price},
+                   {"adjustments", adjustments},
+                   {"totalBasis", basis},
+                   {"depreciation", depreciation},
+                   {"commission", commission},
+                   {"adjustedBasis", adjustedBasis},
+                   {"gain", gain},
+                   {"recaptured", recaptured},
+                   {"remainingGain", remaining},
+                   {"recaptureTax", recaptureTax},
+                   {"gainTax", gainTax},
+                   {"totalTax", recaptureTax + gainTax},
+                   {"netCash", price - commission - recaptureTax - gainTax}};
+  }
+  return Json{{"rentAnnual", rent},
+              {"mgmtFeeAnnual", mgmtFee},
+              {"operatingCostsAnnual", operating},
+              {"mortgageAnnual", mortgageAnnual},
+              {"expensesAnnual", operating + mortgageAnnual},
+              {"netAnnual", net},
+              {"toPlanAnnual", std::max(0.0, net) * passThrough},
+              {"years", years},
+              {"sale", preview}};
+}
+
 }  // namespace
 
+VEL_EXPORT("rentalFigures", rentalFigures);
 VEL_EXPORT("homeSalePreview", homeSalePreview);
 VEL_EXPORT("vehiclesOverview", vehiclesOverview);
 VEL_EXPORT("budgetYearTotals", budgetYearTotals);

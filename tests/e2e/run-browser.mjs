@@ -1054,6 +1054,89 @@ await check(
   },
 );
 
+await check(
+  'the Medical screen reads Medicare for a person put on it, and an added line joins their costs',
+  async (page) => {
+    const consoleErrors = [];
+    page.on('console', (m) => m.type() === 'error' && consoleErrors.push(m.text()));
+    await page.setViewportSize({ width: 1280, height: 800 });
+    await openExample(page, 'comprehensive-couple', '/medical');
+    await page.getByRole('heading', { level: 1, name: /^Medical & insurance/ }).waitFor();
+    const strip = page.getByRole('group', { name: 'Plan / Medical summary' });
+    const metric = (n) => strip.locator('.take2-metric-strip__cell').nth(n).locator('.take2-metric-strip__value');
+    // The plan's default out of pocket, 2,500 a year, is all it charges this year.
+    expectEqual(await metric(0).textContent(), '$208.33/mo', 'costs this year');
+    await page.getByRole('combobox', { name: 'How is Bram covered?' }).selectOption('onMedicare');
+    const reading = page.locator('[data-training-id=training-medical-medicare-reading]');
+    await reading.waitFor();
+    expectEqual((await reading.textContent()).includes('yours to set'), true, 'the Medicare reading');
+    // Bram is 65 this year: the published Part B and Part D premiums are charged from now.
+    await page.waitForFunction(
+      () => !document.querySelectorAll('.take2-metric-strip__value')[2]?.textContent.startsWith('$0.00'),
+    );
+    // Every detail: a 40 a month drug plan joins Bram's lines at 480 a year.
+    await page.getByRole('button', { name: 'View controls' }).click();
+    await page.getByRole('button', { name: 'Every detail' }).click();
+    await page.getByRole('button', { name: 'Close view controls' }).click();
+    await page.getByRole('button', { name: /Health coverage — Bram/ }).click();
+    const bram = page.locator('#medical-add-premium').first();
+    await bram.getByRole('textbox', { name: 'What is it?' }).fill('Drug plan');
+    await bram.getByRole('spinbutton', { name: 'Per month' }).fill('40');
+    await bram.getByRole('spinbutton', { name: 'Per month' }).press('Tab');
+    await bram.getByRole('button', { name: 'Add' }).click();
+    await page.getByText('Drug plan', { exact: true }).waitFor();
+    await page.getByText('$480.00/yr').first().waitFor();
+    for (const name of ['Medicare B', 'Medicare D']) await page.getByText(name, { exact: true }).waitFor();
+    writeFileSync(new URL('vel-medical-edited.png', artefacts), await page.screenshot({ fullPage: true }));
+    if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+  },
+);
+
+await check(
+  'the Rental screen nets the rent less costs, and a raised rent and a sale change its figures',
+  async (page) => {
+    const consoleErrors = [];
+    page.on('console', (m) => m.type() === 'error' && consoleErrors.push(m.text()));
+    await page.setViewportSize({ width: 1280, height: 800 });
+    await openExample(page, 'rental-landlord-couple', '/rental');
+    await page.getByRole('heading', { level: 1, name: /^Rental property/ }).waitFor();
+    const strip = page.getByRole('group', { name: 'Plan / Rental property summary' });
+    const nets = strip.locator('.take2-metric-strip__cell').nth(0).locator('.take2-metric-strip__value');
+    // Both rentals: 6,200 rent less 3,319 of costs and mortgage payments a month.
+    expectEqual(await nets.textContent(), '$2,881', 'nets each month');
+    expectEqual(await page.locator('#rental-add-property').isDisabled(), true, 'a third rental');
+    // The duplex's rent up by 1,000 a month: its 8 % management fee takes 80 of it.
+    const income = page.locator('section').filter({ has: page.getByRole('heading', { name: 'Income & Expenses' }) });
+    await page.locator('[data-training-id=training-rental-income-door]').click();
+    const rent = income.getByRole('spinbutton', { name: 'Monthly Rent' });
+    const before = Number((await rent.inputValue()).replace(/,/g, ''));
+    await rent.fill(String(before + 1000));
+    await rent.press('Enter');
+    await page.waitForFunction(() => document.body.textContent.includes('$3,801'));
+    writeFileSync(new URL('vel-rental-edited.png', artefacts), await page.screenshot({ fullPage: true }));
+    // A sale past the plan's last year is refused where it is typed.
+    await page.getByRole('button', { name: 'View controls' }).click();
+    await page.getByRole('combobox', { name: 'Rental work area' }).selectOption('Sale plan');
+    await page.getByRole('button', { name: 'Close view controls' }).click();
+    const sale = page.locator('section').filter({ has: page.getByRole('heading', { name: 'Sale Plan' }) });
+    await page.locator('[data-training-id=training-rental-sale-plan-door]').click();
+    const year = sale.getByRole('spinbutton', { name: 'Sale Year (blank = no sale)' });
+    await year.fill('2099');
+    await year.press('Enter');
+    expectEqual((await page.getByRole('alert').textContent()).startsWith('The plan ends in 2053'), true, 'refusal');
+    await year.fill('2030');
+    await year.press('Enter');
+    await page.getByText('Net cash after federal tax').waitFor();
+    expectEqual(
+      await strip.locator('.take2-metric-strip__cell').nth(2).locator('.take2-metric-strip__value').textContent(),
+      '2030',
+      'first sale',
+    );
+    writeFileSync(new URL('vel-rental-sale.png', artefacts), await page.screenshot({ fullPage: true }));
+    if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+  },
+);
+
 harness.close();
 await browser.close();
 server.close();

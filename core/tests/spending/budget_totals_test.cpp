@@ -156,5 +156,78 @@ TEST(HomeSalePreview, ProceedsGainAndExclusion) {
   EXPECT_EQ(later["netProceeds"], 0);
 }
 
+// The rental's figures in today's dollars and its sale preview, checked by hand: a new
+// rental at 2,000 a month with the default costs, a percentage management fee, and a
+// sale this year at 400,000 on a 200,000 basis with 50,000 depreciation taken.
+TEST(RentalFigures, CashFlowValuesAndSalePreview) {
+  Json rental{{"monthlyRentalIncome", 2000},
+              {"annualTaxes", 4000},
+              {"annualInsurance", 1500},
+              {"annualRepairs", 1200},
+              {"annualHoaFees", 0},
+              {"annualMgmtFees", 600},
+              {"mgmtFeePercent", 0},
+              {"currentValue", 300000},
+              {"appreciationRatePerYear", 0.03},
+              {"expensesIncreasePercent", 0.01},
+              {"costBasis", 200000},
+              {"accumulatedDepreciation", 50000},
+              {"annualDepreciationDeduction", 0},
+              {"incomePassThroughPercent", 0.5},
+              {"mortgage", nullptr},
+              {"salePlan", nullptr}};
+  auto figures = [&](int64_t to) {
+    return bindings::callValue("rentalFigures",
+                               {{"rental", rental}, {"currentYear", 2030}, {"fromYear", 2030}, {"toYear", to}});
+  };
+  Json r = figures(2032);
+  EXPECT_NEAR(r["rentAnnual"].get<double>(), 24000, 1e-9);
+  EXPECT_NEAR(r["operatingCostsAnnual"].get<double>(), 7300, 1e-9);  // the flat fee counts
+  EXPECT_NEAR(r["netAnnual"].get<double>(), 16700, 1e-9);
+  EXPECT_NEAR(r["toPlanAnnual"].get<double>(), 8350, 1e-9);
+  EXPECT_TRUE(r["sale"].is_null());
+  EXPECT_NEAR(r["years"][2]["value"].get<double>(), 300000 * 1.0609, 1e-6);
+  EXPECT_NEAR(r["years"][2]["repairs"].get<double>(), 1200 * 1.0201, 1e-9);
+
+  // 8 % of the rent replaces the flat fee; a mortgage payment makes the net negative
+  // and nothing passes to the plan.
+  rental["mgmtFeePercent"] = 0.08;
+  rental["mortgage"] = Json{{"monthlyPayment", 2500}};
+  r = figures(2030);
+  EXPECT_NEAR(r["mgmtFeeAnnual"].get<double>(), 1920, 1e-9);
+  EXPECT_NEAR(r["operatingCostsAnnual"].get<double>(), 8620, 1e-9);
+  EXPECT_NEAR(r["expensesAnnual"].get<double>(), 38620, 1e-9);
+  EXPECT_NEAR(r["netAnnual"].get<double>(), -14620, 1e-9);
+  EXPECT_EQ(r["toPlanAnnual"], 0);
+
+  rental["salePlan"] =
+      Json{{"saleYear", 2030}, {"expectedSalePriceTodayDollars", 400000}, {"salesCommissionRate", 0.07}};
+  r = figures(2031);
+  const Json& s = r["sale"];
+  EXPECT_NEAR(s["commission"].get<double>(), 28000, 1e-9);
+  EXPECT_NEAR(s["adjustedBasis"].get<double>(), 150000, 1e-9);
+  EXPECT_NEAR(s["gain"].get<double>(), 222000, 1e-9);
+  EXPECT_NEAR(s["recaptureTax"].get<double>(), 12500, 1e-9);
+  EXPECT_NEAR(s["gainTax"].get<double>(), 25800, 1e-9);
+  EXPECT_NEAR(s["totalTax"].get<double>(), 38300, 1e-9);
+  EXPECT_NEAR(s["netCash"].get<double>(), 333700, 1e-9);
+  // The sale year shows the sale price; the years after it hold nothing.
+  EXPECT_NEAR(r["years"][0]["value"].get<double>(), 400000, 1e-9);
+  EXPECT_TRUE(r["years"][0]["sold"].get<bool>());
+  EXPECT_EQ(r["years"][1]["value"], 0);
+  EXPECT_TRUE(r["years"][1]["marketValue"].is_null());
+
+  // Depreciation above the gain: the whole gain is recaptured, and a basis below the
+  // depreciation leaves an adjusted basis of 0, never less.
+  rental["accumulatedDepreciation"] = 250000;
+  rental["salePlan"]["expectedSalePriceTodayDollars"] = 100000;
+  rental["salePlan"]["salesCommissionRate"] = 0;
+  r = figures(2030);
+  EXPECT_EQ(r["sale"]["adjustedBasis"], 0);
+  EXPECT_NEAR(r["sale"]["recaptured"].get<double>(), 100000, 1e-9);
+  EXPECT_EQ(r["sale"]["remainingGain"], 0);
+  EXPECT_NEAR(r["sale"]["totalTax"].get<double>(), 25000, 1e-9);
+}
+
 }  // namespace
 }  // namespace vel

@@ -2,7 +2,7 @@
 // totals and what the Budget screen lists (line amounts, category totals, roll-ups).
 import type { VelCore } from '../../core';
 import type { YearResult } from '../../core/engine';
-import type { BudgetLineItem, FilingStatus, Home, Plan } from '../../core/generated/plan';
+import type { BudgetLineItem, FilingStatus, Home, Plan, RentalProperty } from '../../core/generated/plan';
 
 /** The care costs of one projected year that the budget counts as Required. */
 export interface YearCareFigures {
@@ -205,4 +205,81 @@ export function homeSalePreview(
   filingStatus: FilingStatus,
 ): HomeSalePreview | null {
   return core.call<HomeSalePreview | null>('homeSalePreview', { home, currentYear, filingStatus });
+}
+
+// ---------------------------------------------------------------------------
+// Frequencies, medical lines and rentals
+
+/** Payments a year of a frequency; null when it has no fixed count. */
+export function timesPerYear(core: VelCore, frequency: string, weekInterval?: number | null): number | null {
+  return core.call<{ timesPerYear: number | null }>('timesPerYear', {
+    frequency,
+    ...(weekInterval ? { weekInterval } : {}),
+  }).timesPerYear;
+}
+
+export interface MedicalLineCost {
+  bucket: 'combined' | 'individual1' | 'individual2';
+  description: string;
+  priority: string;
+  annual: number;
+}
+
+/** The medical lines the projection charges in `year`, inflated to it. */
+export function medicalCostsForYear(
+  core: VelCore,
+  plan: Plan,
+  year: number,
+  currentYear: number,
+): { totalAnnual: number; byLine: MedicalLineCost[] } {
+  return core.call('medicalCostsForYear', { plan, year, currentYear });
+}
+
+export interface RentalYearFigures {
+  year: number;
+  value: number;
+  marketValue: number | null;
+  repairs: number | null;
+  sold: boolean;
+  afterSale: boolean;
+}
+
+export interface RentalSalePreview {
+  saleYear: number;
+  price: number;
+  adjustments: number;
+  totalBasis: number;
+  depreciation: number;
+  commission: number;
+  adjustedBasis: number;
+  gain: number;
+  recaptured: number;
+  remainingGain: number;
+  recaptureTax: number;
+  gainTax: number;
+  totalTax: number;
+  netCash: number;
+}
+
+export interface RentalFigures {
+  rentAnnual: number;
+  mgmtFeeAnnual: number;
+  operatingCostsAnnual: number;
+  mortgageAnnual: number;
+  expensesAnnual: number;
+  netAnnual: number;
+  toPlanAnnual: number;
+  years: RentalYearFigures[];
+  sale: RentalSalePreview | null;
+}
+
+/** A rental's cash flow, values and sale preview from the record alone, in today's dollars. */
+export function rentalFigures(
+  core: VelCore,
+  rental: RentalProperty,
+  currentYear: number,
+  fromYear: number,
+  toYear: number,
+): RentalFigures {
+  return core.call<RentalFigures>('rentalFigures', { rental, currentYear, fromYear, toYear });
 }
