@@ -3,8 +3,8 @@
 // read-only roll-ups of the housing, vehicle and medical costs. Every figure is the
 // projection's own per-year arithmetic, so the screens and the projection agree.
 #include <algorithm>
+#include <cmath>
 #include <map>
-#include <optional>
 #include <string>
 
 #include "bindings/args.hpp"
@@ -328,13 +328,13 @@ Json rentalFigures(const Json& a) {
   const double costGrowth = jsonNumber(rental, "expensesIncreasePercent");
   const Json* sale = find(rental, "salePlan");
   const bool selling = sale && sale->is_object();
-  const std::optional<int64_t> saleYear = selling ? std::optional<int64_t>(integer(*sale, "saleYear")) : std::nullopt;
+  const int64_t saleYear = selling ? integer(*sale, "saleYear") : 0;
   const double salePrice = selling ? jsonNumber(*sale, "expectedSalePriceTodayDollars") : 0;
   Json years = Json::array();
   for (int64_t y = integer(a, "fromYear"); y <= integer(a, "toYear"); ++y) {
     const double n = static_cast<double>(y - now);
-    const bool after = saleYear && y > *saleYear;
-    const bool sold = saleYear && y == *saleYear;
+    const bool after = selling && y > saleYear;
+    const bool sold = selling && y == saleYear;
     const double market = jsonNumber(rental, "currentValue") * dmath::pow(1 + growth, n);
     years.push_back(Json{
         {"year", y},
@@ -349,12 +349,12 @@ Json rentalFigures(const Json& a) {
 
   Json preview = nullptr;
   if (selling) {
-    const double n = static_cast<double>(std::max<int64_t>(0, *saleYear - now));
+    const double n = static_cast<double>(std::max<int64_t>(0, saleYear - now));
     const double price = salePrice * dmath::pow(1 + growth, n);
     double adjustments = 0;
     if (const Json* list = find(rental, "costBasisAdjustments"); list && list->is_array())
       for (const Json& adj : *list)
-        if (jsonNumber(adj, "year") <= static_cast<double>(*saleYear)) adjustments += jsonNumber(adj, "amount");
+        if (jsonNumber(adj, "year") <= static_cast<double>(saleYear)) adjustments += jsonNumber(adj, "amount");
     const double basis = jsonNumber(rental, "costBasis") + adjustments;
     const double depreciation =
         jsonNumber(rental, "accumulatedDepreciation") + jsonNumber(rental, "annualDepreciationDeduction") * n;
@@ -364,7 +364,7 @@ Json rentalFigures(const Json& a) {
     const double recaptured = std::min(depreciation, gain);
     const double remaining = std::max(0.0, gain - recaptured);
     const double recaptureTax = recaptured * 0.25, gainTax = remaining * 0.15;
-    preview = Json{{"saleYear", *saleYear},
+    preview = Json{{"saleYear", saleYear},
                    {"price", price},
                    {"adjustments", adjustments},
                    {"totalBasis", basis},
@@ -390,8 +390,64 @@ Json rentalFigures(const Json& a) {
               {"sale", preview}};
 }
 
+// {plan, currentYear, years: [year]} → for each year, what one of its dollars is worth
+// in today's: 1 over the plan's inflation carried from the current year to that year.
+Json todayDollarFactors(const Json& a) {
+  const EnginePlan plan = compilePlan(planRecord(a));
+  const int64_t now = integer(a, "currentYear");
+  Json out = Json::array();
+  for (const Json& y : list(a, "years")) {
+    const double grown = carryForward(1, plan.inflation, plan.startYear, now, toInteger(y, "years"));
+    out.push_back(grown > 0 ? 1 / grown : 1.0);
+  }
+  return out;
+}
+
+// {plan, currentYear, toYear} → the vehicle chart's rows from the current year to
+// toYear: each owned vehicle's value depreciated from today (none after the year it is
+// disposed of; a lease has no value), and all vehicles' loan or lease payments and
+// running costs as the projection charges them. Vehicles of the same name share a series.
+Json vehicleChartRows(const Json& a) {
+  const plan::Plan record = planRecord(a);
+  const EnginePlan plan = compilePlan(record);
+  const int64_t now = integer(a, "currentYear");
+  const auto nameOf = [](const plan::Vehicle& v) {
+    std::string name = v.make;
+    if (!v.description.empty()) name += (name.empty() ? "" : " ") + v.description;
+    return name.empty() ? std::string("Vehicle") : name;
+  };
+  std::vector<std::string> names;
+  std::vector<VehiclePlan> compiled;
+  for (const plan::Vehicle& v : record.vehicles) {
+    compiled.push_back(compileVehicle(v));
+    if (!v.isLease && std::find(names.begin(), names.end(), nameOf(v)) == names.end()) names.push_back(nameOf(v));
+  }
+  Json rows = Json::array();
+  for (int64_t y = now; y <= integer(a, "toYear"); ++y) {
+    Json values = Json::object();
+    for (const std::string& n : names) values[n] = nullptr;
+    double payments = 0;
+    for (std::size_t i = 0; i < record.vehicles.size(); ++i) {
+      const plan::Vehicle& v = record.vehicles[i];
+      payments += v.monthlyPayment * static_cast<double>(carPaymentMonthsInYear(compiled[i].timing, y));
+      if (v.isLease || (v.disposeYear && y > *v.disposeYear)) continue;
+      const std::string name = nameOf(v);
+      const double value =
+          std::round(v.currentValue * dmath::pow(1 - v.annualDepreciationRate, static_cast<double>(y - now)));
+      values[name] = (values[name].is_number() ? values[name].get<double>() : 0.0) + value;
+    }
+    rows.push_back(Json{{"year", y},
+                        {"values", values},
+                        {"payments", std::round(payments)},
+                        {"expenses", std::round(vehicleCostsForYear(plan.costs, y, now).expensesAnnual)}});
+  }
+  return Json{{"names", names}, {"rows", rows}};
+}
+
 }  // namespace
 
+VEL_EXPORT("todayDollarFactors", todayDollarFactors);
+VEL_EXPORT("vehicleChartRows", vehicleChartRows);
 VEL_EXPORT("rentalFigures", rentalFigures);
 VEL_EXPORT("homeSalePreview", homeSalePreview);
 VEL_EXPORT("vehiclesOverview", vehiclesOverview);

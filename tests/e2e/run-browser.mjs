@@ -1137,6 +1137,37 @@ await check(
   },
 );
 
+await check('the Medical, Vehicles and Taxes charts open from their screens and draw the plan', async (page) => {
+  const consoleErrors = [];
+  page.on('console', (m) => m.type() === 'error' && consoleErrors.push(m.text()));
+  await page.setViewportSize({ width: 1280, height: 800 });
+  await openExample(page, 'comprehensive-couple', '/medical');
+  await page.getByRole('heading', { level: 1, name: /^Medical & insurance/ }).waitFor();
+  const open = async (dialog, heading, shot) => {
+    await page.getByRole('button', { name: 'Chart', exact: true }).click();
+    const box = page.getByRole('dialog', { name: dialog });
+    await box.getByText(heading, { exact: true }).waitFor();
+    await box.locator('.recharts-bar-rectangle, .recharts-area-area').first().waitFor();
+    writeFileSync(new URL(shot, artefacts), await page.screenshot());
+    await box.getByRole('button', { name: 'Close' }).click();
+  };
+  await open('Medical Costs', 'Medical Costs Over Time', 'vel-medical-chart.png');
+  for (const [path, dialog, heading, shot] of [
+    ['/vehicle', 'Vehicles', 'Vehicle Values, Payments & Expenses', 'vel-vehicle-chart.png'],
+    ['/taxes', 'Tax by type — projected', 'Tax Breakdown by Year', 'vel-taxes-chart.png'],
+  ]) {
+    await page.goto(`${origin}${path}`);
+    await page.locator('.take2-main-shell').waitFor();
+    await open(dialog, heading, shot);
+  }
+  // The budget view of the charts: the year's mix comes from the core's budget for that year.
+  await page.goto(`${origin}/chart?view=budget`);
+  await page.getByText('Budget vs Income', { exact: true }).waitFor();
+  await page.getByText('Essentials vs Discretionary', { exact: true }).waitFor();
+  writeFileSync(new URL('vel-budget-charts.png', artefacts), await page.screenshot({ fullPage: true }));
+  if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+});
+
 harness.close();
 await browser.close();
 server.close();

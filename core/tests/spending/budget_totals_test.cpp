@@ -229,5 +229,52 @@ TEST(RentalFigures, CashFlowValuesAndSalePreview) {
   EXPECT_NEAR(r["sale"]["totalTax"].get<double>(), 25000, 1e-9);
 }
 
+// The vehicle chart by hand: 20,000 at 15 % a year is 17,000 and then 14,450; a vehicle
+// sold in 2031 has no value after it and its payments stop with its loan; a lease has
+// no value line, only its payments from its start year.
+TEST(VehicleChartRows, ValuesPaymentsAndLeases) {
+  Json plan = linesPlan();
+  plan["vehicles"] = Json::array({Json{{"id", "a"},
+                                       {"make", "Mazda"},
+                                       {"description", "Crossover"},
+                                       {"currentValue", 20000},
+                                       {"annualDepreciationRate", 0.15},
+                                       {"monthlyPayment", 500},
+                                       {"loanPayoffYear", 2031},
+                                       {"disposeYear", 2031},
+                                       {"expenses", Json::array()}},
+                                  Json{{"id", "b"},
+                                       {"make", "Volvo"},
+                                       {"description", ""},
+                                       {"currentValue", 0},
+                                       {"isLease", true},
+                                       {"leaseStartYear", 2031},
+                                       {"loanPayoffYear", 2033},
+                                       {"monthlyPayment", 300},
+                                       {"expenses", Json::array()}}});
+  const Json r = bindings::callValue("vehicleChartRows", {{"plan", plan}, {"currentYear", 2030}, {"toYear", 2034}});
+  EXPECT_EQ(r["names"], Json::array({"Mazda Crossover"}));
+  const Json& rows = r["rows"];
+  EXPECT_EQ(rows[0]["values"]["Mazda Crossover"], 20000);
+  EXPECT_EQ(rows[1]["values"]["Mazda Crossover"], 17000);
+  EXPECT_TRUE(rows[2]["values"]["Mazda Crossover"].is_null());
+  EXPECT_EQ(rows[0]["payments"], 6000);
+  EXPECT_EQ(rows[1]["payments"], 6000 + 3600);
+  EXPECT_EQ(rows[2]["payments"], 3600);
+  EXPECT_EQ(rows[4]["payments"], 0);
+
+  plan["vehicles"][0]["disposeYear"] = nullptr;
+  const Json kept = bindings::callValue("vehicleChartRows", {{"plan", plan}, {"currentYear", 2030}, {"toYear", 2032}});
+  EXPECT_EQ(kept["rows"][2]["values"]["Mazda Crossover"], 14450);
+}
+
+TEST(TodayDollarFactors, UndoTheInflationFromTheCurrentYear) {
+  const Json r = bindings::callValue("todayDollarFactors",
+                                     {{"plan", linesPlan()}, {"currentYear", 2030}, {"years", {2030, 2031, 2032}}});
+  EXPECT_NEAR(r[0].get<double>(), 1, 1e-12);
+  EXPECT_NEAR(r[1].get<double>(), 1 / 1.03, 1e-12);
+  EXPECT_NEAR(r[2].get<double>(), 1 / (1.03 * 1.03), 1e-12);
+}
+
 }  // namespace
 }  // namespace vel

@@ -6,6 +6,7 @@ import type { YearResult } from '../../core/engine';
 import type { Plan } from '../../core/generated/plan';
 import type { Finding } from '../../core/health';
 import { usePlanStore } from '../../state/PlanProvider';
+import { BudgetCharts, MedicalCostChart, TaxesChart, VehicleValueChart } from '../spending/SpendingCharts';
 import { AgesChart } from './AgesChart';
 import { CashFlowChart, type CashFlowView } from './CashFlowChart';
 import { CHART_TABS, chartTabFromQuery, yearsWithinLifespan, type ChartTabId } from './charts';
@@ -50,6 +51,14 @@ export function ChartBody({
       return <PropertyValuesChart years={years} />;
     case 'ages':
       return <AgesChart plan={plan} />;
+    case 'budget':
+      return <BudgetCharts plan={plan} years={years} />;
+    case 'taxes':
+      return <TaxesChart years={years} />;
+    case 'vehicles':
+      return <VehicleValueChart plan={plan} />;
+    case 'medical':
+      return <MedicalCostChart plan={plan} years={years} />;
     default: {
       const t = CHART_TABS.find((c) => c.id === tab);
       return (

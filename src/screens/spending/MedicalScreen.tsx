@@ -6,6 +6,7 @@ import { useEffect, useRef, useState, type ReactNode } from 'react';
 import {
   BreadcrumbLink,
   Button,
+  ChartButton,
   CommonScreenHeader,
   DeleteButton,
   EntryViewControls,
@@ -53,6 +54,7 @@ import {
   withheldMonthly,
   type PerYear,
 } from './medicalModel';
+import { ChartDialog, MedicalCostChart } from './SpendingCharts';
 import { budgetOverview, medicalCostsForYear, timesPerYear, yearCareFigures } from './spendingCore';
 
 type Depth = 'simple' | 'full';
@@ -68,6 +70,7 @@ export default function MedicalScreen() {
   const { plan, result, updatePlan } = usePlanStore();
   useScrollToHash();
   const [depth, setDepth] = useState<Depth>('simple');
+  const [charting, setCharting] = useState(false);
   const partB = standardPartBMonthly(core, currentRefDataFingerprint() ?? undefined);
   const perYear: PerYear = (l) => timesPerYear(core, l.frequency, l.weekInterval);
   const sharedOnly = hasOnlyCombinedLines(plan);
@@ -113,20 +116,23 @@ export default function MedicalScreen() {
         heading={<span data-training-id="training-medical-heading">Medical &amp; insurance</span>}
         summary="Record coverage and costs by person. Medicare surcharges come from income; care events are added deliberately."
         actions={
-          <EntryViewControls
-            detailLabel={depth === 'simple' ? 'Essentials' : 'Every detail'}
-            detailControl={
-              <SegmentedToggle
-                aria-label="Medical detail level"
-                value={depth}
-                options={[
-                  { value: 'simple', label: 'The essentials' },
-                  { value: 'full', label: 'Every detail' },
-                ]}
-                onChange={setDepth}
-              />
-            }
-          />
+          <>
+            <EntryViewControls
+              detailLabel={depth === 'simple' ? 'Essentials' : 'Every detail'}
+              detailControl={
+                <SegmentedToggle
+                  aria-label="Medical detail level"
+                  value={depth}
+                  options={[
+                    { value: 'simple', label: 'The essentials' },
+                    { value: 'full', label: 'Every detail' },
+                  ]}
+                  onChange={setDepth}
+                />
+              }
+            />
+            <ChartButton onClick={() => setCharting(true)} />
+          </>
         }
         metrics={[
           {
@@ -194,6 +200,11 @@ export default function MedicalScreen() {
         </p>
       )}
       <HealthInflation depth={depth} />
+      {charting && (
+        <ChartDialog title="Medical Costs" onClose={() => setCharting(false)}>
+          <MedicalCostChart plan={plan} years={result?.yearResults ?? null} />
+        </ChartDialog>
+      )}
     </div>
   );
 }

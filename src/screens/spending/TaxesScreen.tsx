@@ -5,6 +5,7 @@
 import { useEffect, useMemo, useState } from 'react';
 import {
   BudgetLineSummary,
+  ChartButton,
   CommonScreenHeader,
   FILING_STATUS_LABELS,
   FrequencyPicker,
@@ -20,6 +21,7 @@ import { usePlanStore } from '../../state/PlanProvider';
 import { useCore } from '../../state/core';
 import { formatWholeDollars } from './budgetModel';
 import { TextField } from './fields';
+import { TaxByTypeDialog } from './SpendingCharts';
 import {
   ALL_STATES,
   ALT_TAX_TYPE_LABELS,
@@ -41,6 +43,7 @@ export default function TaxesScreen() {
   const { isCollapsed, toggleSection } = useCollapsedSections();
   useScrollToHash();
   const [savedAt, setSavedAt] = useState<number | null>(null);
+  const [charting, setCharting] = useState(false);
   useEffect(() => {
     if (savedAt === null) return;
     const t = setTimeout(() => setSavedAt(null), SAVED_MS);
@@ -98,6 +101,7 @@ export default function TaxesScreen() {
           </span>
         }
         summary={`Filing status and state drive tax math, Medicare thresholds, and Social Security taxability. Reference year: ${merged.taxYear}.`}
+        actions={<ChartButton onClick={() => setCharting(true)} />}
         metrics={[
           {
             label: "First modeled year's tax",
@@ -286,6 +290,7 @@ export default function TaxesScreen() {
           </div>
         </SectionPanel>
       </div>
+      {charting && <TaxByTypeDialog years={result?.yearResults ?? null} onClose={() => setCharting(false)} />}
     </div>
   );
 }

@@ -5,6 +5,7 @@ import { useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { createPortal } from 'react-dom';
 import {
   Button,
+  ChartButton,
   CommonScreenHeader,
   DeleteButton,
   FREQUENCY_LABELS,
@@ -23,6 +24,7 @@ import { useCore } from '../../state/core';
 import { BudgetTiming } from './BudgetTiming';
 import { MONTH_NAMES, SPENDING_PRIORITY_LABELS, formatWholeDollars } from './budgetModel';
 import { TextField } from './fields';
+import { ChartDialog, VehicleValueChart } from './SpendingCharts';
 import { vehiclesOverview } from './spendingCore';
 import {
   VEHICLE_KIND_LABELS,
@@ -58,6 +60,7 @@ export default function VehicleScreen() {
   });
   const [adding, setAdding] = useState(false);
   const [justAdded, setJustAdded] = useState<string | null>(null);
+  const [charting, setCharting] = useState(false);
   const overview = useMemo(() => vehiclesOverview(core, plan, currentYear), [core, plan]);
   const vehicles = plan.vehicles;
   const current = vehicles.find((v) => v.id === selected) ?? vehicles[vehicles.length - 1] ?? null;
@@ -84,13 +87,16 @@ export default function VehicleScreen() {
         question="What do the vehicles cost now, and when do their payments leave the plan?"
         summary="Keep vehicle values, financing, and operating costs together so the asset picture and household budget stay aligned."
         actions={
-          <Button
-            id="vehicle-add-vehicle"
-            data-training-id="training-vehicle-add-button"
-            onClick={() => setAdding(true)}
-          >
-            + Add vehicle
-          </Button>
+          <>
+            <ChartButton disabled={vehicles.length === 0} onClick={() => setCharting(true)} />
+            <Button
+              id="vehicle-add-vehicle"
+              data-training-id="training-vehicle-add-button"
+              onClick={() => setAdding(true)}
+            >
+              + Add vehicle
+            </Button>
+          </>
         }
         metrics={[
           { label: 'Vehicles', value: String(vehicles.length), detail: 'Owned and leased vehicles' },
@@ -211,6 +217,11 @@ export default function VehicleScreen() {
             setAdding(false);
           }}
         />
+      )}
+      {charting && (
+        <ChartDialog title="Vehicles" onClose={() => setCharting(false)}>
+          <VehicleValueChart plan={plan} />
+        </ChartDialog>
       )}
     </div>
   );

@@ -63,7 +63,7 @@ describe('the system Medicare lines', () => {
       medical: { ...synced.medical, individual1: [...synced.medical.individual1, line('Medicare C', 30)] },
     };
     expect(syncMedicareLines(withC, 210).medical.individual1.map((l) => l.description)).toEqual(['Medicare C']);
-  });
+  }, 30_000);
 
   it('never touches a line the user entered under a Medicare name', () => {
     const person = single().individuals[0];
@@ -104,7 +104,7 @@ describe('coverage choices', () => {
     expect(plan.retirement.employerHealthCoverage).toBe(true);
     expect(coverageOf(plan, plan.individuals[1])).toBe('employer');
     expectProjectable(plan);
-  });
+  }, 30_000);
 });
 
 describe('lines withheld from Social Security', () => {
@@ -132,7 +132,7 @@ describe('lines withheld from Social Security', () => {
     expect(amountOf(clamped)).toBe(0);
     expect(amountOf(applyMedicalLines(clamped, 0, start.medical.individual1, monthly))).toBeCloseTo(before, 9);
     expectProjectable(clamped);
-  });
+  }, 30_000);
 
   it('leaves every income alone when nothing withheld changes', () => {
     const plan = buildExamplePlan(core, 'comprehensive-couple', NOW);

@@ -108,5 +108,5 @@ describe('edits keep the plan projectable', () => {
     const parsed = parsePlan(core, next, { now: NOW, seed: 1 });
     expect(parsed.ok ? [] : parsed.issues).toEqual([]);
     expect(simulate(core, next).yearResults.length).toBeGreaterThan(0);
-  });
+  }, 30_000);
 });

@@ -283,3 +283,37 @@ export function rentalFigures(
 ): RentalFigures {
   return core.call<RentalFigures>('rentalFigures', { rental, currentYear, fromYear, toYear });
 }
+
+// ---------------------------------------------------------------------------
+// Charts
+
+export interface YearBudget {
+  totalAnnual: number;
+  requiredAnnual: number;
+  optionalAnnual: number;
+  byLine: Array<{ id: string; category: string; description: string; annual: number; priority: string }>;
+}
+
+/** The year's budget in that year's dollars: the lines and the homes' costs; null when a step fails. */
+export function budgetForYear(core: VelCore, plan: Plan, year: number, currentYear: number): YearBudget | null {
+  try {
+    return core.call<YearBudget>('budgetForYear', { plan, year, currentYear });
+  } catch {
+    return null;
+  }
+}
+
+/** For each year, what one of its dollars is worth today under the plan's inflation. */
+export function todayDollarFactors(core: VelCore, plan: Plan, currentYear: number, years: number[]): number[] {
+  return core.call<number[]>('todayDollarFactors', { plan, currentYear, years });
+}
+
+export interface VehicleChart {
+  names: string[];
+  rows: Array<{ year: number; values: Record<string, number | null>; payments: number; expenses: number }>;
+}
+
+/** Each owned vehicle's depreciated value and all vehicles' payments and running costs, year by year. */
+export function vehicleChartRows(core: VelCore, plan: Plan, currentYear: number, toYear: number): VehicleChart {
+  return core.call<VehicleChart>('vehicleChartRows', { plan, currentYear, toYear });
+}
