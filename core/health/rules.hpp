@@ -49,6 +49,41 @@ std::optional<Finding> spendingUnclassified(const PlanRuleContext& c);
 std::optional<Finding> workingButNotSaving(const PlanRuleContext& c);
 std::optional<Finding> noSocialSecurity(const PlanRuleContext& c);
 
+// strategy.cpp: what a person said set against what the plan does
+std::optional<Finding> commitmentGap(const PlanRuleContext& c);
+std::optional<Finding> spendingShapeGap(const PlanRuleContext& c);
+std::optional<Finding> liquidityGap(const PlanRuleContext& c);
+std::optional<Finding> complexityGap(const PlanRuleContext& c);
+std::optional<Finding> incomeCertaintyGap(const SimRuleContext& c);
+std::optional<Finding> legacyGap(const SimRuleContext& c);
+
+// interactions.cpp: settings that override, double or void each other
+std::optional<Finding> allocationOverridesTargetReturn(const PlanRuleContext& c);
+std::optional<Finding> accountHasBothAllocationAndRate(const PlanRuleContext& c);
+std::optional<Finding> rothConversionDuringMedicare(const PlanRuleContext& c);
+std::optional<Finding> dynamicSpendingOverridesBudget(const PlanRuleContext& c);
+std::optional<Finding> survivorWithEarlySocialSecurity(const PlanRuleContext& c);
+std::optional<Finding> highHealthInflationLongHorizon(const PlanRuleContext& c);
+std::optional<Finding> vpwDepletesByDesign(const PlanRuleContext& c);
+std::optional<Finding> vaNoIrmaaPressure(const PlanRuleContext& c);
+std::optional<Finding> vaPartBLepRisk(const PlanRuleContext& c);
+std::optional<Finding> preMedicareGapUncovered(const PlanRuleContext& c);
+std::optional<Finding> cobraEndsBeforeMedicare(const PlanRuleContext& c);
+std::optional<Finding> oopZeroForGap(const PlanRuleContext& c);
+std::optional<Finding> insurancePremiumNoBudgetExpense(const PlanRuleContext& c);
+std::optional<Finding> insurancePremiumBudgetMatchVerify(const PlanRuleContext& c);
+std::optional<Finding> livingStandardStale(const PlanRuleContext& c);
+std::optional<Finding> deferralExceeds402gNoOverflow(const PlanRuleContext& c);
+std::optional<Finding> overflowExceedsDestLimit(const PlanRuleContext& c);
+std::optional<Finding> employerMatchLeftOnTable(const PlanRuleContext& c);
+std::optional<Finding> qcdExceedsCap(const PlanRuleContext& c);
+std::optional<Finding> qcdNoOneEligible(const PlanRuleContext& c);
+std::optional<Finding> qcdOpportunity(const PlanRuleContext& c);
+std::optional<Finding> esiOverlapsAcaOrCobra(const PlanRuleContext& c);
+std::optional<Finding> ssaEarningsTestClawback(const PlanRuleContext& c);
+std::optional<Finding> refDataMoved(const PlanRuleContext& c);
+std::optional<Finding> acaCliffRisk(const SimRuleContext& c);
+
 // guardrails_outlook.cpp: drawdown, horizon and entries that cannot be right
 std::optional<Finding> rateOfReturnRange(const PlanRuleContext& c);
 std::optional<Finding> negativeRealReturn(const PlanRuleContext& c);

@@ -17,11 +17,12 @@ std::optional<int64_t> yearOfToday(const std::optional<std::string>& today) {
 
 namespace {
 
-// The plan rules in the order both runners call them. Families still to be built
-// (strategy profile, guardrails, interactions) take their places in this order:
-// strategy-profile plan rules first, then the consistency rules, the guardrail and
-// interaction rules, and the late consistency rules last.
+// The plan rules in the order both runners call them: the strategy-profile rules,
+// the consistency rules, the guardrail and interaction rules, and the late
+// consistency rules last.
 constexpr PlanRule kPlanRules[] = {
+    // strategy profile
+    commitmentGap, spendingShapeGap, liquidityGap, complexityGap,
     // consistency
     inflationHigh, inflationLow, housingAfterSaleZero, allAfterTax, countyTaxInUse, cityTaxInUse, taxDataStale,
     spouseIncomeNoSpouse, spouseBudgetNoSpouse, jointFilingOnePerson, spouseInvestmentsNoSpouse, colaOnZeroIncome,
@@ -42,11 +43,20 @@ constexpr PlanRule kPlanRules[] = {
     horizonPastAnyLifespan, socialSecurityBeforeEarliestClaim, childWindowImpossible, saleBeforePlanStarts,
     hsaContributionPastMedicareAge, hsaNotMaxed, stepUpBasisDisclosure, equityCompConcentration, fersSupplementNoStop,
     nonGovernmental457b, nonCoveredPensionCheck,
+    // interactions
+    allocationOverridesTargetReturn, accountHasBothAllocationAndRate, rothConversionDuringMedicare,
+    dynamicSpendingOverridesBudget, survivorWithEarlySocialSecurity, highHealthInflationLongHorizon,
+    vpwDepletesByDesign, vaNoIrmaaPressure, vaPartBLepRisk, preMedicareGapUncovered, cobraEndsBeforeMedicare,
+    oopZeroForGap, insurancePremiumNoBudgetExpense, insurancePremiumBudgetMatchVerify, livingStandardStale,
+    deferralExceeds402gNoOverflow, overflowExceedsDestLimit, employerMatchLeftOnTable, qcdExceedsCap, qcdNoOneEligible,
+    qcdOpportunity, esiOverlapsAcaOrCobra, ssaEarningsTestClawback, refDataMoved,
     // late consistency
     emptyBudget, housingOnlyBudget, spendingUnclassified, workingButNotSaving, noSocialSecurity};
 
 // The rules on the projection, after every plan rule.
-constexpr SimRule kSimRules[] = {rmdSurplusReinvested,
+constexpr SimRule kSimRules[] = {incomeCertaintyGap,
+                                 legacyGap,
+                                 rmdSurplusReinvested,
                                  irmaaFuture,
                                  irmaaCurrent,
                                  irmaaSurchargeAppealable,
@@ -67,7 +77,8 @@ constexpr SimRule kSimRules[] = {rmdSurplusReinvested,
                                  lowRothShare,
                                  bequestShortfall,
                                  historicalSurvival,
-                                 futureRmdForecast};
+                                 futureRmdForecast,
+                                 acaCliffRisk};
 
 void runPlanRules(const PlanRuleContext& context, std::vector<Finding>& out) {
   for (PlanRule rule : kPlanRules)

@@ -359,17 +359,19 @@ TEST(ConsistencyPlanRules, FireWithTheirTextsAndStaySilentOnNearMisses) {
 }
 
 // No consistency rule fires on the quiet plan; what it does fire are the guardrails
-// its shape cannot avoid (a horizon short of 95, a single 401(k) and no cash, Social
-// Security dated at 40 in a state where pensions are often outside it).
+// and interactions its shape cannot avoid (a horizon short of 95, a single 401(k) and
+// no cash, Social Security dated at 40 in a state where pensions are often outside
+// it, retirement at 36 with no health cover or allowance before Medicare).
 TEST(ConsistencyPlanRules, TheQuietPlanFiresNone) {
   const auto refData = refdata::bundledRefData();
   const plan::Plan plan = editedPlan(nullptr);
   const auto found = testing::codes(runPlanChecks({plan, refData->typed, refData->fingerprint, testing::kToday}));
   EXPECT_EQ(std::count_if(found.begin(), found.end(), [](const std::string& c) { return c[0] == 'R'; }), 0);
   EXPECT_EQ(found,
-            (std::vector<std::string>{"G62_SS_BEFORE_EARLIEST_CLAIM", "G10_ALL_TAX_DEFERRED",
-                                      "G11_EARLY_WITHDRAWAL_PENALTY", "G29_CASH_RESERVE_THIN", "G15_SHORT_HORIZON",
-                                      "G45_BENEFICIARY_DESIGNATION_REMINDER", "G57_NON_COVERED_PENSION_CHECK"}));
+            (std::vector<std::string>{
+                "G62_SS_BEFORE_EARLIEST_CLAIM", "G10_ALL_TAX_DEFERRED", "G11_EARLY_WITHDRAWAL_PENALTY",
+                "G29_CASH_RESERVE_THIN", "I11_PRE_MEDICARE_GAP_UNCOVERED", "G15_SHORT_HORIZON",
+                "G45_BENEFICIARY_DESIGNATION_REMINDER", "G57_NON_COVERED_PENSION_CHECK", "I13_OOP_ZERO_FOR_GAP"}));
 }
 
 // Staleness is graded and counted in whole months of 30 days; the maintenance

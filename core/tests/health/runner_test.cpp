@@ -89,14 +89,16 @@ TEST(HealthRunner, RunsPlanRulesThenProjectionRulesAndSorts) {
             (std::vector<std::string>{
                 "R21_ZERO_INCOME_YEAR_1", "G62_SS_BEFORE_EARLIEST_CLAIM", "R14_IRMAA_FUTURE",
                 "R12_MFJ_BUT_ONE_INDIVIDUAL", "G10_ALL_TAX_DEFERRED", "G11_EARLY_WITHDRAWAL_PENALTY",
-                "R40_EMPTY_BUDGET", "R19_INCOME_NO_COLA", "G15_SHORT_HORIZON", "G45_BENEFICIARY_DESIGNATION_REMINDER",
-                "G57_NON_COVERED_PENSION_CHECK", "R05_RMD_SURPLUS_REINVESTED", "G49_CAPGAINS_ZERO_BRACKET_HEADROOM"}));
+                "I11_PRE_MEDICARE_GAP_UNCOVERED", "R40_EMPTY_BUDGET", "R19_INCOME_NO_COLA", "G15_SHORT_HORIZON",
+                "G45_BENEFICIARY_DESIGNATION_REMINDER", "G57_NON_COVERED_PENSION_CHECK", "I13_OOP_ZERO_FOR_GAP",
+                "R05_RMD_SURPLUS_REINVESTED", "G49_CAPGAINS_ZERO_BRACKET_HEADROOM"}));
   // The plan rules alone, without a projection and without the clean bill.
-  EXPECT_EQ(codes(runPlanChecks({plan, refData->typed, refData->fingerprint, testing::kToday})),
-            (std::vector<std::string>{"G62_SS_BEFORE_EARLIEST_CLAIM", "R12_MFJ_BUT_ONE_INDIVIDUAL",
-                                      "G10_ALL_TAX_DEFERRED", "G11_EARLY_WITHDRAWAL_PENALTY", "R40_EMPTY_BUDGET",
-                                      "R19_INCOME_NO_COLA", "G15_SHORT_HORIZON", "G45_BENEFICIARY_DESIGNATION_REMINDER",
-                                      "G57_NON_COVERED_PENSION_CHECK"}));
+  EXPECT_EQ(
+      codes(runPlanChecks({plan, refData->typed, refData->fingerprint, testing::kToday})),
+      (std::vector<std::string>{"G62_SS_BEFORE_EARLIEST_CLAIM", "R12_MFJ_BUT_ONE_INDIVIDUAL", "G10_ALL_TAX_DEFERRED",
+                                "G11_EARLY_WITHDRAWAL_PENALTY", "I11_PRE_MEDICARE_GAP_UNCOVERED", "R40_EMPTY_BUDGET",
+                                "R19_INCOME_NO_COLA", "G15_SHORT_HORIZON", "G45_BENEFICIARY_DESIGNATION_REMINDER",
+                                "G57_NON_COVERED_PENSION_CHECK", "I13_OOP_ZERO_FOR_GAP"}));
 }
 
 TEST(HealthRunner, IdentityKeyIgnoresLayoutOnly) {
@@ -128,15 +130,16 @@ TEST(HealthBoundary, PlanFindingsWithAndWithoutAProjection) {
   for (const Json& f : clean) found.push_back(f["code"].get<std::string>());
   EXPECT_EQ(found, (std::vector<std::string>{
                        "G62_SS_BEFORE_EARLIEST_CLAIM", "G01_HIGH_WITHDRAWAL_RATE", "G10_ALL_TAX_DEFERRED",
-                       "G11_EARLY_WITHDRAWAL_PENALTY", "G29_CASH_RESERVE_THIN", "G15_SHORT_HORIZON",
-                       "G45_BENEFICIARY_DESIGNATION_REMINDER", "G57_NON_COVERED_PENSION_CHECK", "G09_LOW_ROTH_SHARE",
-                       "G48_ROTH_CONVERSION_HEADROOM", "G49_CAPGAINS_ZERO_BRACKET_HEADROOM"}));
-  EXPECT_EQ(bindings::callValue("runPlanChecks", args).size(), 7u);
+                       "G11_EARLY_WITHDRAWAL_PENALTY", "G29_CASH_RESERVE_THIN", "I11_PRE_MEDICARE_GAP_UNCOVERED",
+                       "G15_SHORT_HORIZON", "G45_BENEFICIARY_DESIGNATION_REMINDER", "G57_NON_COVERED_PENSION_CHECK",
+                       "I13_OOP_ZERO_FOR_GAP", "G09_LOW_ROTH_SHARE", "G48_ROTH_CONVERSION_HEADROOM",
+                       "G49_CAPGAINS_ZERO_BRACKET_HEADROOM"}));
+  EXPECT_EQ(bindings::callValue("runPlanChecks", args).size(), 9u);
 
   args["plan"]["taxes"]["state"] = "ZZ";
   EXPECT_THROW(bindings::callValue("simulate", args), Error);
   const Json refused = bindings::callValue("planFindings", args);
-  ASSERT_EQ(refused.size(), 7u);  // ZZ is not among the states the pension check names
+  ASSERT_EQ(refused.size(), 9u);  // ZZ is not among the states the pension check names
   EXPECT_EQ(refused[1]["code"], "R24_TAX_STATE_MISSING");
   for (const Json& f : refused) EXPECT_NE(f["code"], "R06_CLEAN_BILL");
   EXPECT_EQ(bindings::callValue("checklistRules", Json::object()).size(), 145u);
