@@ -7,6 +7,7 @@
 #include "lib/text.hpp"
 #include "projection/model.hpp"
 #include "projection/simulate.hpp"
+#include "projection/steps/growth.hpp"
 #include "risk/providers.hpp"
 #include "rules/accounts/spending_policy.hpp"
 #include "rules/accounts/withdrawal.hpp"
@@ -58,6 +59,12 @@ Json firstSimulatedYearJson(const Json& args) {
   return firstSimulatedYear(plan, year);
 }
 
+Json portfolioVolatilityJson(const Json& args) {
+  const Json& fallback = arg(args, "fallback");
+  if (!fallback.is_number()) throw Error("portfolioVolatility: fallback must be a number.");
+  return portfolioVolatility(compilePlan(arg(args, "plan")), fallback.get<double>(), optYear(arg(args, "year")));
+}
+
 Json describeWithdrawalStrategyJson(const Json& args) {
   return describeWithdrawalStrategy(WithdrawalStrategy::fromJson(arg(args, "strategy")));
 }
@@ -105,6 +112,7 @@ Json vpwRateForAgeJson(const Json& args) { return vpwRateForAge(arg(args, "age")
 
 VEL_EXPORT_TEXT("simulate", simulateText);
 VEL_EXPORT("firstSimulatedYear", firstSimulatedYearJson);
+VEL_EXPORT("portfolioVolatility", portfolioVolatilityJson);
 VEL_EXPORT("describeWithdrawalStrategy", describeWithdrawalStrategyJson);
 VEL_EXPORT("accountProfile", accountProfileJsonFn);
 VEL_EXPORT("parseNumberInput", parseNumberInputJson);

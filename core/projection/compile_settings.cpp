@@ -130,6 +130,9 @@ void compileSettings(const plan::Plan& plan, EnginePlan& p) {
   p.advisoryFeeRate = ret.advisoryFeeRate.value_or(0);
   if (ret.assetClassRates)
     p.assetClassRates = {ret.assetClassRates->stocks, ret.assetClassRates->bonds, ret.assetClassRates->cash};
+  if (ret.assetClassVolatility)
+    p.assetClassVolatility = {ret.assetClassVolatility->stocks, ret.assetClassVolatility->bonds,
+                              ret.assetClassVolatility->cash};
   for (const auto& s : ret.marketShocks) p.marketShocks.push_back({s.year, s.dropPct});
   p.strategy = withdrawalStrategy(ret.withdrawalStrategy);
   p.policy = spendingPolicy(ret.spendingPolicy);

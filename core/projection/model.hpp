@@ -142,6 +142,7 @@ struct EnginePlan : IncomePlan {
   std::vector<std::pair<int64_t, double>> spendingPhaseCurve;
   double advisoryFeeRate = 0;
   std::array<double, 3> assetClassRates = {0.075, 0.04, 0.02};
+  std::array<double, 3> assetClassVolatility = {0.18, 0.06, 0.01};  // stocks, bonds, cash
   std::vector<std::pair<int64_t, double>> marketShocks;
   WithdrawalStrategy strategy;
   SpendingPolicySettings policy;

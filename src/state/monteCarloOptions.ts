@@ -12,12 +12,14 @@ export interface MonteCarloOverrides {
 }
 
 /**
- * The plan's volatility for Monte Carlo. The volatility derived from the accounts'
- * own allocations needs the core's portfolio volatility, which it does not answer
- * yet; until it does, the entered figure (its documented fallback) is used.
+ * The plan's volatility for Monte Carlo: the entered figure, or when the plan derives it,
+ * the core's balance-weighted volatility of its accounts with the entered figure as the
+ * fallback for a plan where no account's volatility is known.
  */
-export function monteCarloStdDev(plan: Plan): number {
-  return plan.settings.monteCarlo.stdDev;
+export function monteCarloStdDev(core: VelCore, plan: Plan): number {
+  const { stdDev, stdDevSource } = plan.settings.monteCarlo;
+  if (stdDevSource !== 'derived') return stdDev;
+  return core.call<number>('portfolioVolatility', { plan, fallback: stdDev });
 }
 
 export function monteCarloOptions(core: VelCore, plan: Plan, overrides: MonteCarloOverrides = {}): MonteCarloOptions {
@@ -25,7 +27,7 @@ export function monteCarloOptions(core: VelCore, plan: Plan, overrides: MonteCar
   const model = settings.returnModel ?? 'bootstrap';
   const opts: MonteCarloOptions = {
     nPaths: overrides.nPaths ?? settings.nPaths,
-    stdDev: monteCarloStdDev(plan),
+    stdDev: monteCarloStdDev(core, plan),
     model,
     allocation: settings.allocation ?? core.call<AssetMix>('defaultBacktestAllocation', {}),
     blockYears: 5,

@@ -3,6 +3,7 @@ import { existsSync, readFileSync } from 'node:fs';
 import { describe, expect, it } from 'vitest';
 import { loadCore } from '../../src/core';
 import { buildExamplePlan } from '../../src/core/plan';
+import { monteCarloOptions, monteCarloStdDev } from '../../src/state/monteCarloOptions';
 
 const wasmBinary = readFileSync(new URL('../../src/core/wasm/velcore.wasm', import.meta.url));
 const nativeDriver =
@@ -56,4 +57,42 @@ describe('seeded draws and Monte Carlo across builds', () => {
     },
     120_000,
   );
+});
+
+describe('the Monte Carlo volatility of the open plan', () => {
+  it('is the entered figure, or the accounts’ blended figure when the plan derives it', async () => {
+    const core = await loadCore({ wasmBinary });
+    const plan = buildExamplePlan(core, 'comprehensive-couple', NOW);
+    const allocated = {
+      ...plan,
+      investments: plan.investments.map((inv, i) => ({
+        ...inv,
+        glidepath: null,
+        allocation: i === 0 ? { stocks: 1, bonds: 0, cash: 0 } : { stocks: 0, bonds: 1, cash: 0 },
+      })),
+    };
+    const weight = (p: typeof plan, pick: (i: number) => boolean) =>
+      p.investments.reduce((s, inv, i) => s + (pick(i) && inv.balance > 0 ? inv.balance : 0), 0);
+    // Stocks at 18 % and bonds at 6 %, the default class figures.
+    const expected =
+      (weight(allocated, (i) => i === 0) * 0.18 + weight(allocated, (i) => i > 0) * 0.06) /
+      weight(allocated, () => true);
+    const manual = {
+      ...allocated,
+      settings: { ...allocated.settings, monteCarlo: { ...allocated.settings.monteCarlo, stdDev: 0.1 } },
+    };
+    const derived = {
+      ...manual,
+      settings: { ...manual.settings, monteCarlo: { ...manual.settings.monteCarlo, stdDevSource: 'derived' as const } },
+    };
+    expect(monteCarloStdDev(core, manual)).toBe(0.1);
+    expect(monteCarloStdDev(core, derived)).toBeCloseTo(expected, 12);
+    expect(monteCarloOptions(core, derived).stdDev).toBeCloseTo(expected, 12);
+    // No account with a known volatility: the entered figure stands in.
+    const unknown = {
+      ...derived,
+      investments: derived.investments.map((inv) => ({ ...inv, allocation: undefined, assumedVolatility: null })),
+    };
+    expect(monteCarloStdDev(core, unknown)).toBe(0.1);
+  });
 });

@@ -10,6 +10,21 @@ double glideShare(const Investment::Glidepath& g, double age) {
   return g.startEquityPct + (g.endEquityPct - g.startEquityPct) * (age - g.startAge) / (g.endAge - g.startAge);
 }
 
+namespace {
+
+// The glide path's stock share in the year, at its owner's age (a joint account, or one
+// whose owner is not a person of the plan, follows the first person); none without a
+// glide path or a person.
+std::optional<double> glidepathShareInYear(const EnginePlan& p, std::size_t account, int64_t year) {
+  const Investment& inv = p.investments[account];
+  if (!inv.glidepath || p.persons.empty()) return std::nullopt;
+  const int o = p.book.accounts[account].owner;
+  const int owner = o >= 0 && o < static_cast<int>(p.persons.size()) ? o : 0;
+  return glideShare(*inv.glidepath, static_cast<double>(year - p.persons[owner].birthYear));
+}
+
+}  // namespace
+
 double netReturn(const EnginePlan& p, std::size_t account, double planRate, std::optional<int64_t> year) {
   const Investment& inv = p.investments[account];
   const double fees = inv.expenseRatio + p.advisoryFeeRate;
@@ -17,14 +32,8 @@ double netReturn(const EnginePlan& p, std::size_t account, double planRate, std:
     for (const auto& [y, drop] : p.marketShocks)
       if (y == *year) return -drop - fees;
   const auto& r = p.assetClassRates;
-  if (inv.glidepath && year) {
-    const AccountInfo& a = p.book.accounts[account];
-    const int owner = a.owner >= 0 && a.owner < static_cast<int>(p.persons.size()) ? a.owner : 0;
-    if (!p.persons.empty()) {
-      const double share = glideShare(*inv.glidepath, static_cast<double>(*year - p.persons[owner].birthYear));
-      return share * r[0] + (1 - share) * r[1] - fees;
-    }
-  }
+  if (year)
+    if (const auto share = glidepathShareInYear(p, account, *year)) return *share * r[0] + (1 - *share) * r[1] - fees;
   if (inv.allocation)
     return (*inv.allocation)[0] * r[0] + (*inv.allocation)[1] * r[1] + (*inv.allocation)[2] * r[2] - fees;
   return (inv.ratePerYear ? *inv.ratePerYear : planRate) - fees;
@@ -34,14 +43,8 @@ std::optional<double> planEquityShare(const EnginePlan& p, int64_t year) {
   double weight = 0, stocks = 0;
   for (std::size_t i = 0; i < p.investments.size(); ++i) {
     const Investment& inv = p.investments[i];
-    std::optional<double> share;
-    if (inv.glidepath && !p.persons.empty()) {
-      const int o = p.book.accounts[i].owner;
-      const int owner = o >= 0 && o < static_cast<int>(p.persons.size()) ? o : 0;
-      share = glideShare(*inv.glidepath, static_cast<double>(year - p.persons[owner].birthYear));
-    } else if (inv.allocation) {
-      share = (*inv.allocation)[0];
-    }
+    std::optional<double> share = glidepathShareInYear(p, i, year);
+    if (!share && inv.allocation) share = (*inv.allocation)[0];
     if (!share) continue;
     const double w = std::max(0.0, inv.balance);
     weight += w;
@@ -49,6 +52,28 @@ std::optional<double> planEquityShare(const EnginePlan& p, int64_t year) {
   }
   if (!(weight > 0)) return std::nullopt;
   return stocks / weight;
+}
+
+std::optional<double> accountVolatility(const EnginePlan& p, std::size_t account, std::optional<int64_t> year) {
+  const Investment& inv = p.investments[account];
+  const auto& v = p.assetClassVolatility;
+  if (year)
+    if (const auto share = glidepathShareInYear(p, account, *year)) return *share * v[0] + (1 - *share) * v[1];
+  if (inv.allocation) return (*inv.allocation)[0] * v[0] + (*inv.allocation)[1] * v[1] + (*inv.allocation)[2] * v[2];
+  return inv.assumedVolatility;
+}
+
+double portfolioVolatility(const EnginePlan& p, double fallback, std::optional<int64_t> year) {
+  double weight = 0, weighted = 0;
+  for (std::size_t i = 0; i < p.investments.size(); ++i) {
+    const double balance = p.investments[i].balance;
+    if (!(balance > 0)) continue;
+    const auto volatility = accountVolatility(p, i, year);
+    if (!volatility) continue;
+    weight += balance;
+    weighted += balance * *volatility;
+  }
+  return weight > 0 ? weighted / weight : fallback;
 }
 
 void growInvestments(const EnginePlan& p, int64_t year, const AccountVector& startBalances, Ledger& led,

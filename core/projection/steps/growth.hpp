@@ -28,6 +28,15 @@ double glideShare(const Investment::Glidepath& g, double age);
 // their entered balances; none when none has a positive balance.
 std::optional<double> planEquityShare(const EnginePlan& p, int64_t year);
 
+// The account's volatility: its glide path's stock share in the year (with a year), else
+// its allocation, each class at the plan's asset-class volatility; else its own assumed
+// volatility; none when none of these is known.
+std::optional<double> accountVolatility(const EnginePlan& p, std::size_t account, std::optional<int64_t> year);
+
+// The volatility of the plan's investments, each account with a positive entered balance
+// and a known volatility weighted by that balance; the fallback when none qualifies.
+double portfolioVolatility(const EnginePlan& p, double fallback, std::optional<int64_t> year);
+
 // Scratch of the growth step, kept by the run so a year allocates nothing.
 struct GrowthScratch {
   AccountVector opening;

@@ -1,5 +1,6 @@
 // Step 15's returns by number: a glide path moving an account's stock share with its
-// owner's age, and a market shock replacing the year's return.
+// owner's age, and a market shock replacing the year's return; and the volatility the
+// same allocations give.
 #include <gtest/gtest.h>
 
 #include "bindings/registry.hpp"
@@ -49,6 +50,57 @@ TEST(GrowthYears, AMarketShockReplacesTheYearsReturn) {
   EXPECT_NEAR(rothAt(r, 1), y2030 * 0.7, 1e-6);  // the glide path's 7.48 % does not apply
   // The year after, the glide path's return again (age 72: 56 % stocks, 7.36 %).
   EXPECT_NEAR(rothAt(r, 2), y2030 * 0.7 * (1 + 0.56 * 0.10 + 0.44 * 0.04), 1e-6);
+}
+
+// Portfolio volatility, the Monte Carlo figure derived from the accounts: each account
+// with a positive balance and a known volatility, weighted by its balance.
+TEST(GrowthYears, PortfolioVolatilityWeighsTheAccountsThatHaveOne) {
+  const Json glide = rothOnly()["investments"][0];
+  Json allocated = glide;
+  allocated["id"] = "taxable";
+  allocated["bucket"] = "taxable";
+  allocated["balance"] = 300000;
+  allocated["glidepath"] = nullptr;
+  allocated["allocation"] = {{"stocks", 0.5}, {"bonds", 0.3}, {"cash", 0.2}};
+  Json own = allocated;
+  own["id"] = "own";
+  own.erase("allocation");
+  own["assumedVolatility"] = 0.25;
+  Json unknown = own;
+  unknown["id"] = "unknown";
+  unknown.erase("assumedVolatility");
+  Json empty = own;
+  empty["id"] = "empty";
+  empty["balance"] = 0;
+  empty["assumedVolatility"] = 0.5;
+
+  // Class volatilities 20 %, 5 %, 1 %. The glide path at 70 (2030) is 60 % stocks:
+  // 0.6 × 20 % + 0.4 × 5 % = 14 %; the allocation 0.5 × 20 % + 0.3 × 5 % + 0.2 × 1 % = 11.7 %.
+  struct Case {
+    const char* what;
+    Json investments;
+    Json year;
+    double expected;
+  };
+  const Case cases[] = {
+      {"a glide path at the owner's age", {glide}, 2030, 0.14},
+      {"a glide path without a year falls to the own figure, here none", {glide}, nullptr, 0.12},
+      {"an allocation", {allocated}, nullptr, 0.117},
+      {"balance-weighted: 100,000 at 14 % and 300,000 at 11.7 %",
+       {glide, allocated},
+       2030,
+       (100000 * 0.14 + 300000 * 0.117) / 400000},
+      {"an own figure; unknown and empty accounts are left out", {own, unknown, empty}, nullptr, 0.25},
+      {"no account with a known volatility: the fallback", {unknown, empty}, 2030, 0.12},
+  };
+  for (const Case& c : cases) {
+    Json plan = rothOnly();
+    plan["investments"] = c.investments;
+    plan["retirement"]["assetClassVolatility"] = {{"stocks", 0.20}, {"bonds", 0.05}, {"cash", 0.01}};
+    Json args = {{"plan", plan}, {"fallback", 0.12}};
+    if (!c.year.is_null()) args["year"] = c.year;
+    EXPECT_NEAR(bindings::callValue("portfolioVolatility", args).get<double>(), c.expected, 1e-12) << c.what;
+  }
 }
 
 }  // namespace
