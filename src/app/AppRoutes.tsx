@@ -23,6 +23,7 @@ const SCREENS: Record<string, ComponentType<{ path: string; screen: string }>> =
   CurrencyExchangeScreen: lazy(() => import('../screens/household/CurrencyExchangeScreen')),
   DashboardWidgetsScreen: lazy(() => import('../screens/results/DashboardWidgetsScreen')),
   EstateScreen: lazy(() => import('../screens/household/EstateScreen')),
+  FeatureMapScreen: lazy(() => import('../screens/nav/FeatureMapScreen')),
   HousingScreen: lazy(() => import('../screens/spending/HousingScreen')),
   IncomeScreen: lazy(() => import('../screens/household/IncomeScreen')),
   IndividualsScreen: lazy(() => import('../screens/household/IndividualsScreen')),

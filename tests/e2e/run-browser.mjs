@@ -258,6 +258,25 @@ await check(
   },
 );
 
+await check('the feature map opens from the Tools hub and its filters narrow the matrix', async (page) => {
+  await bootToFrame(page);
+  await goTo(page, '/tools-hub');
+  await page.locator('a[data-feature-id=feature-map]').click();
+  await page.locator('[data-testid=feature-map]').waitFor();
+  const count = page.locator('[data-testid=feature-map-count]');
+  const [shown, total] = (await count.textContent()).split(' of ').map(Number);
+  expectEqual(shown, total, 'every entry shown at first');
+  expectEqual(await page.locator('[data-testid=feature-map] tr[data-feature-id]').count(), total, 'matrix rows');
+  await page.getByLabel('Couple-only features').check();
+  const couples = Number((await count.textContent()).split(' of ')[0]);
+  if (!(couples > 0 && couples < total)) throw new Error(`couple-only kept ${couples} of ${total}`);
+  expectEqual(
+    await page.locator('[data-testid=feature-map] tr[data-feature-id]').count(),
+    couples,
+    'rows after the filter',
+  );
+});
+
 await check('the quick builder turns a few answers into a projected plan', async (page) => {
   await bootToFrame(page);
   await goTo(page, '/start-a-plan');

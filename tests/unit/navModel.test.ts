@@ -18,6 +18,7 @@ import { pathOnly, PRACTICE_SIDEBAR_ITEMS, routeFor } from '../../src/app/routeT
 import { featureReadiness, featureMapEntries } from '../../src/screens/nav/featureReadiness';
 import { filterAndSort, hubSections, hubHasControls, NO_FILTER, rowAction } from '../../src/screens/nav/hubView';
 import { COMING, NOT_IN_EDITION, notOfferedReason } from '../../src/screens/nav/offered';
+import { DEFAULT_MAP_FILTER, enablers, LAYER_HEADINGS, layerHeadings, mapRows } from '../../src/screens/nav/featureMap';
 import { filterExamples, NO_EXAMPLE_FILTER } from '../../src/screens/nav/examples';
 import {
   housingCheckLine,
@@ -403,5 +404,55 @@ describe('quick plan builder', () => {
     const result = simulate(core, parsed.value, { currentYear: Y });
     expect(result.yearResults.length).toBeGreaterThan(20);
     expect(result.yearResults[0].income.employment).toBeGreaterThan(0);
+  });
+});
+
+describe('feature map', () => {
+  const entries = featureMapEntries();
+
+  it('orders by layer then value, or by value then layer, and heads each layer once', () => {
+    const foundational = mapRows(entries, DEFAULT_MAP_FILTER);
+    expect(foundational).toHaveLength(entries.length);
+    for (let i = 1; i < foundational.length; i++) {
+      const [a, b] = [foundational[i - 1], foundational[i]];
+      expect(a.foundational < b.foundational || (a.foundational === b.foundational && a.value >= b.value)).toBe(true);
+    }
+    const headings = layerHeadings(foundational, 'foundational');
+    expect([...headings.values()]).toEqual(
+      [...new Set(foundational.map((f) => f.foundational))].map((layer) => LAYER_HEADINGS[layer]),
+    );
+    expect(headings.get(foundational[0].id)).toBe('1 · Data you enter');
+
+    const byValue = mapRows(entries, { ...DEFAULT_MAP_FILTER, sort: 'value' });
+    for (let i = 1; i < byValue.length; i++) {
+      const [a, b] = [byValue[i - 1], byValue[i]];
+      expect(a.value > b.value || (a.value === b.value && a.foundational >= b.foundational)).toBe(true);
+    }
+    expect(layerHeadings(byValue, 'value').size).toBe(0);
+  });
+
+  it('filters by area, kind, technical flag and couple, each narrowing what the others keep', () => {
+    const cases: Array<[Partial<typeof DEFAULT_MAP_FILTER>, (f: (typeof entries)[number]) => boolean]> = [
+      [{ area: 'estate' }, (f) => f.domains.includes('estate')],
+      [{ type: 'stress' }, (f) => f.type === 'stress'],
+      [{ technical: 'stochastic' }, (f) => f.stochastic],
+      [{ technical: 'read-only' }, (f) => !f.writes],
+      [{ coupleOnly: true }, (f) => f.needsCouple],
+      [{ type: 'strategy', technical: 'writes' }, (f) => f.type === 'strategy' && f.writes],
+    ];
+    for (const [change, keep] of cases) {
+      const shown = mapRows(entries, { ...DEFAULT_MAP_FILTER, ...change });
+      expect(shown.length, JSON.stringify(change)).toBe(entries.filter(keep).length);
+      expect(shown.length, JSON.stringify(change)).toBeGreaterThan(0);
+    }
+  });
+
+  it('lists what each enabler unlocks, without the payment types this edition hides', () => {
+    const list = enablers(entries);
+    expect(list.map((p) => p.id)).not.toContain('payment');
+    const couple = list.find((p) => p.id === 'couple')!;
+    expect(couple.unlocks).toEqual(entries.filter((f) => f.dependsOn.includes('couple')).map((f) => f.name));
+    expect(couple.unlocks.length).toBeGreaterThan(0);
+    expect(entries.some((f) => f.dependsOn.includes('payment'))).toBe(false);
   });
 });
