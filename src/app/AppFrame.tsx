@@ -1,7 +1,7 @@
 // The main window's frame: the practice sidebar, the notices, the top bar and the
 // routed screen in its own error boundary.
 import { Suspense, useEffect, useMemo, useRef, useState } from 'react';
-import { Link, Outlet, useLocation, useNavigate } from 'react-router';
+import { Link, Outlet, useLocation, useNavigate, useNavigationType } from 'react-router';
 import { usePlanStore } from '../state/PlanProvider';
 import { measureStorage } from '../state/storageMeter';
 import { buildBugReport, logRecovered } from './diagnostics';
@@ -15,8 +15,11 @@ import {
   launchSearchWindow,
   onHelpGuideNavigate,
 } from './popouts';
-import { usePresenting } from './presentation';
+import { setPresenting, usePresenting } from './presentation';
 import { useQueryCommands } from './queryCommands';
+import { backLink, householdInitials, readRail, writeRail } from './topBar';
+import { baseName, clientNameOf } from '../state/ClientPrompts';
+import { readWorkspaceFolder } from '../storage/firmDefaults';
 import { QuickStartHost } from '../screens/nav/QuickStartModal';
 import { readStoredFontSize, writeWindowAppearance, type FontSize } from './windowAppearance';
 
@@ -54,15 +57,34 @@ function BugReportButton() {
   );
 }
 
+/**
+ * The sidebar's icon-rail flag: the stored choice, forced on while presenting without
+ * being stored, so ending the presentation brings the user's own choice back.
+ */
+function useRail(presenting: boolean): [boolean, () => void] {
+  const [rail, setRail] = useState(readRail);
+  const toggle = () => {
+    const next = !rail;
+    writeRail(next);
+    setRail(next);
+  };
+  return [presenting || rail, toggle];
+}
+
 function Sidebar({ presenting }: { presenting: boolean }) {
   const location = useLocation();
+  const [rail, toggleRail] = useRail(presenting);
   const sections = useMemo(() => practiceSidebarSections(presenting), [presenting]);
   const active = bestNavMatch(
     sections.flatMap((s) => s.items.map((i) => i.to)),
     location,
   );
   return (
-    <nav aria-label="Agency workspaces" className="app-sidebar--agency-take2 print-hide">
+    <nav
+      aria-label="Agency workspaces"
+      className={`app-sidebar--agency-take2 print-hide${rail ? ' app-sidebar--collapsed' : ''}`}
+      data-rail={rail ? '1' : '0'}
+    >
       <Link to="/" className="take2-brand">
         <img src="/vel-logo.svg" alt="" />
         <span className="take2-brand__text">
@@ -80,6 +102,7 @@ function Sidebar({ presenting }: { presenting: boolean }) {
                 to={item.to}
                 className={`take2-nav-item${item.to === active ? ' is-active' : ''}`}
                 aria-current={item.to === active ? 'page' : undefined}
+                title={rail ? item.label : undefined}
               >
                 <span className="app-nav-emoji-icon" aria-hidden>
                   {item.icon}
@@ -91,6 +114,20 @@ function Sidebar({ presenting }: { presenting: boolean }) {
         ))}
       </div>
       <div className="take2-sidebar-spacer" />
+      {!presenting && (
+        <button
+          type="button"
+          className="take2-nav-item w-full border-0 bg-transparent text-left"
+          aria-pressed={rail}
+          title={rail ? 'Show the sidebar labels' : 'Show icons only'}
+          onClick={toggleRail}
+        >
+          <span className="app-nav-emoji-icon" aria-hidden>
+            {rail ? '»' : '«'}
+          </span>
+          <span className="app-sidebar-collapsible-text">{rail ? 'Expand sidebar' : 'Collapse to icons'}</span>
+        </button>
+      )}
       {!presenting && <BugReportButton />}
     </nav>
   );
@@ -182,32 +219,56 @@ function BootRecoveryBanner() {
   );
 }
 
-function TopBar() {
+function BackLink() {
+  const location = useLocation();
+  const navigate = useNavigate();
+  const link = backLink(location.pathname, location.state, useNavigationType() === 'PUSH');
+  if (!link) return null;
+  if (link.kind === 'history')
+    return (
+      <button type="button" className="take2-back-pill" onClick={() => void navigate(-1)}>
+        ← Back
+      </button>
+    );
+  return (
+    <Link to={link.to} className="take2-back-pill">
+      ← {link.text}
+    </Link>
+  );
+}
+
+function TopBar({ presenting }: { presenting: boolean }) {
   const { plan, openDoc } = usePlanStore();
-  const name = plan.meta.planName || 'Untitled';
-  const initials =
-    name
-      .split(/\s+/)
-      .filter(Boolean)
-      .slice(0, 2)
-      .map((w) => w[0]?.toUpperCase())
-      .join('') || 'U';
+  // The open client is the client folder the plan's file lies in; without one the
+  // switcher names the plan itself.
+  const client = openDoc.path ? clientNameOf(readWorkspaceFolder(), openDoc.path, '') : '';
+  const name = client || plan.meta.planName || 'Untitled';
+  const caption = client ? 'Household plan' : openDoc.path ? baseName(openDoc.path) : 'Not saved to a file yet';
   return (
     <header className="take2-topbar app-top-toolbar print-hide">
-      <div className="take2-household-switcher">
+      <Link to="/manage-plans" className="take2-household-switcher" title="Switch household or plan">
         <span className="take2-household-mark" aria-hidden>
-          {initials}
+          {householdInitials(name)}
         </span>
         <span className="min-w-0">
           <span className="take2-household-switcher__name block" data-testid="plan-name">
             {name}
           </span>
-          <span className="take2-household-switcher__caption block">
-            {openDoc.path ? openDoc.path.split(/[\\/]/).pop() : 'Not saved to a file yet'}
-          </span>
+          <span className="take2-household-switcher__caption block">{caption}</span>
         </span>
-      </div>
+      </Link>
       <div className="take2-topbar-actions">
+        <Link to="/agency-catalog" className="take2-topbar-pill" title="Find a household">
+          🔍 Find household
+        </Link>
+        <Link to="/agency-practice" className="take2-topbar-icon" aria-label="Open worklist" title="Open worklist">
+          📋
+        </Link>
+        {presenting && (
+          <button type="button" className="take2-topbar-pill" onClick={() => void setPresenting(false)}>
+            Exit presentation
+          </button>
+        )}
         <button
           type="button"
           className="take2-topbar-icon"
@@ -235,6 +296,7 @@ function TopBar() {
         >
           🧗
         </button>
+        <BackLink />
       </div>
     </header>
   );
@@ -301,7 +363,7 @@ export function AppFrame() {
       <main className="take2-main-shell">
         <BootRecoveryBanner />
         <Notices />
-        <TopBar />
+        <TopBar presenting={presenting} />
         <div ref={scroller} className="app-main-scroll min-h-0 flex-1 overflow-auto" data-testid="app-main">
           <ErrorBoundary resetKey={location.pathname}>
             <Suspense fallback={null}>

@@ -258,9 +258,9 @@ await check(
   },
 );
 
-await check('the feature map opens from the Tools hub and its filters narrow the matrix', async (page) => {
+await check('the feature map opens from the About hub and its filters narrow the matrix', async (page) => {
   await bootToFrame(page);
-  await goTo(page, '/tools-hub');
+  await goTo(page, '/product-info-hub');
   await page.locator('a[data-feature-id=feature-map]').click();
   await page.locator('[data-testid=feature-map]').waitFor();
   const count = page.locator('[data-testid=feature-map-count]');
@@ -275,6 +275,12 @@ await check('the feature map opens from the Tools hub and its filters narrow the
     couples,
     'rows after the filter',
   );
+  // The sidebar folds to its icon rail and stays so; the top bar leads back to the hub.
+  await page.getByRole('button', { name: 'Collapse to icons' }).click();
+  expectEqual(await page.locator('nav[data-rail]').getAttribute('data-rail'), '1', 'rail');
+  expectEqual(await page.evaluate(() => localStorage.getItem('velmoor:sidebar-rail:v1')), '1', 'stored rail');
+  await page.locator('.take2-back-pill').click();
+  await page.locator('[data-testid=feature-hub][data-route="/product-info-hub"]').waitFor();
 });
 
 await check('the quick builder turns a few answers into a projected plan', async (page) => {

@@ -19,6 +19,7 @@ import { featureReadiness, featureMapEntries } from '../../src/screens/nav/featu
 import { filterAndSort, hubSections, hubHasControls, NO_FILTER, rowAction } from '../../src/screens/nav/hubView';
 import { COMING, NOT_IN_EDITION, notOfferedReason } from '../../src/screens/nav/offered';
 import { DEFAULT_MAP_FILTER, enablers, LAYER_HEADINGS, layerHeadings, mapRows } from '../../src/screens/nav/featureMap';
+import { backLink, householdInitials } from '../../src/app/topBar';
 import { filterExamples, NO_EXAMPLE_FILTER } from '../../src/screens/nav/examples';
 import {
   housingCheckLine,
@@ -454,5 +455,60 @@ describe('feature map', () => {
     expect(couple.unlocks).toEqual(entries.filter((f) => f.dependsOn.includes('couple')).map((f) => f.name));
     expect(couple.unlocks.length).toBeGreaterThan(0);
     expect(entries.some((f) => f.dependsOn.includes('payment'))).toBe(false);
+  });
+});
+
+describe('top bar', () => {
+  it('makes the household mark from the first two words, or the first two letters of one', () => {
+    const cases: Array<[string, string]> = [
+      ['ann', 'AN'],
+      ['Mary-Jo Smith', 'MJ'],
+      ['  Lee, Pat & Sam ', 'LP'],
+      ['Øyvind', 'ØY'],
+      ['--', '?'],
+      ['', '?'],
+    ];
+    for (const [name, mark] of cases) expect(householdInitials(name), name).toBe(mark);
+  });
+
+  it('leads back to where a screen was reached from, else one step back after a forward move', () => {
+    const cases: Array<[string, unknown, boolean, ReturnType<typeof backLink>]> = [
+      ['/', { fromPath: '/budget' }, true, null],
+      [
+        '/taxes',
+        { fromWhatIf: true },
+        false,
+        { kind: 'link', to: '/what-if', text: 'Back to What-If Explorer · Rate Model' },
+      ],
+      [
+        '/taxes',
+        { fromGuide: 'rules' },
+        false,
+        { kind: 'link', to: '/welcome#rules', text: 'Back to Help & Guide · Plan Checks' },
+      ],
+      [
+        '/taxes',
+        { fromGuide: 'nowhere' },
+        false,
+        { kind: 'link', to: '/welcome#nowhere', text: 'Back to Help & Guide · Help & Guide' },
+      ],
+      [
+        '/taxes',
+        { fromPath: '/budget/?tab=1#x' },
+        false,
+        { kind: 'link', to: '/budget/?tab=1#x', text: 'Back to Budget' },
+      ],
+      [
+        '/taxes',
+        { fromPath: '/agency/meeting-notes' },
+        false,
+        { kind: 'link', to: '/agency/meeting-notes', text: 'Back to Meeting Notes' },
+      ],
+      ['/taxes', { fromPath: '/' }, false, { kind: 'link', to: '/', text: 'Back to Dashboard' }],
+      ['/taxes', null, true, { kind: 'history' }],
+      ['/taxes', { unrelated: 1 }, false, null],
+    ];
+    for (const [path, state, push, expected] of cases)
+      expect(backLink(path, state, push), JSON.stringify(state)).toEqual(expected);
   });
 });
