@@ -296,6 +296,11 @@ else
 
   # A changed plan with a file: "Save this plan before quitting?" with "Save and quit" focused.
   start_app
+  # The saved plan is reopened after the frame is drawn: an edit made before it
+  # arrives would be replaced by it, leaving nothing to ask about. Its lock shows
+  # it has been opened; then a moment for it to reach the screens.
+  for _ in $(seq 1 100); do [ -e "$plan.lock" ] && break; sleep 0.1; done
+  sleep 1
   rename_plan "Harbor Two"
   ask_close
   sleep 1.5
