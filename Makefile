@@ -61,10 +61,13 @@ test-host:
 	@if [ -x tests/e2e/host-smoke.sh ]; then tests/e2e/host-smoke.sh $(NATIVE)/host/vel; fi
 
 bench: build
-	@for b in $(NATIVE)/bench/bench_*; do $$b --benchmark_min_time=0.2; done
+	@# From the build tree: the benches find their plans beside their sources through
+	@# __FILE__, which a cached compile may give relative to the build tree.
+	@cd $(NATIVE) && for b in bench/bench_*; do ./$$b --benchmark_min_time=0.2; done
 	ninja -C $(WASM) bench_wasm_projection
 	node --no-experimental-fetch $(WASM)/bench/wasm/bench_wasm_projection.cjs bench/plans/couple-40-years.json
 	node bench/wasm/run.mjs
+	node bench/browser/simulate.mjs
 
 clean:
 	rm -rf build dist src/core/wasm

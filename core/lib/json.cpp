@@ -2,8 +2,10 @@
 #include "lib/json_append.hpp"
 
 #include <fmt/format.h>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "lib/error.hpp"
 
@@ -13,72 +15,59 @@ namespace {
 
 // Appends Number.prototype.toString of a finite, non-zero double.
 void appendFiniteNumber(std::string& out, double value) {
+  // The text is laid out in a buffer and appended once: at most a sign, 21 digits
+  // and a point, or 17 digits with "0." and five zeros, or 17 digits and "e-324".
+  char buf[40];
+  char* p = buf;
+  if (value < 0) *p++ = '-';
+  const double magnitude = std::fabs(value);
   // Whole numbers below 2^53 are printed by both languages as their integer digits.
-  if (std::fabs(value) < 9007199254740992.0 && value == std::floor(value)) {
-    char buf[24];
-    const char* end = fmt::format_to(buf, "{}", static_cast<int64_t>(value));
-    out.append(buf, static_cast<size_t>(end - buf));
+  if (magnitude < 9007199254740992.0 && magnitude == std::floor(magnitude)) {
+    p = std::to_chars(p, buf + sizeof buf, static_cast<uint64_t>(magnitude)).ptr;
+    out.append(buf, static_cast<size_t>(p - buf));
     return;
   }
 
-  // Shortest round-trip digits (fmt's default), taken apart and laid out again by
-  // JavaScript's rules: value = 0.digits x 10^n.
-  char text[40];
-  const char* const textEnd = fmt::format_to(text, "{}", value);
-  const char* p = text;
-  const bool negative = *p == '-';
-  if (negative) ++p;
-  char digits[32];
-  int k = 0, intLength = 0;
-  bool afterDot = false;
-  for (; p < textEnd && *p != 'e' && *p != 'E'; ++p) {
-    if (*p == '.') {
-      afterDot = true;
-      continue;
-    }
-    digits[k++] = *p;
-    if (!afterDot) ++intLength;
-  }
-  int exponent = 0;
-  if (p < textEnd) {
-    ++p;
-    const bool negativeExponent = *p == '-';
-    if (*p == '-' || *p == '+') ++p;
-    for (; p < textEnd; ++p) exponent = exponent * 10 + (*p - '0');
-    if (negativeExponent) exponent = -exponent;
-  }
-  int lead = 0;
-  while (lead < k && digits[lead] == '0') ++lead;
-  int n = intLength + exponent - lead;
-  const char* d = digits + lead;
-  k -= lead;
-  while (k > 0 && d[k - 1] == '0') --k;
+  // The shortest digits that read back as the same double (Dragonbox, as fmt's "{}"
+  // finds them), laid out by JavaScript's rules: value = 0.digits x 10^n.
+  const auto decimal = fmt::detail::dragonbox::to_decimal(magnitude);
+  char digits[24];
+  int k = static_cast<int>(std::to_chars(digits, digits + sizeof digits, decimal.significand).ptr - digits);
+  const int n = k + decimal.exponent;
+  while (k > 0 && digits[k - 1] == '0') --k;
 
-  if (negative) out += '-';
+  auto copy = [&p](const char* from, int count) {
+    std::memcpy(p, from, static_cast<size_t>(count));
+    p += count;
+  };
+  auto zeros = [&p](int count) {
+    std::memset(p, '0', static_cast<size_t>(count));
+    p += count;
+  };
   if (k <= n && n <= 21) {
-    out.append(d, static_cast<size_t>(k));
-    out.append(static_cast<size_t>(n - k), '0');
+    copy(digits, k);
+    zeros(n - k);
   } else if (0 < n && n <= 21) {
-    out.append(d, static_cast<size_t>(n));
-    out += '.';
-    out.append(d + n, static_cast<size_t>(k - n));
+    copy(digits, n);
+    *p++ = '.';
+    copy(digits + n, k - n);
   } else if (-6 < n && n <= 0) {
-    out += "0.";
-    out.append(static_cast<size_t>(-n), '0');
-    out.append(d, static_cast<size_t>(k));
+    *p++ = '0';
+    *p++ = '.';
+    zeros(-n);
+    copy(digits, k);
   } else {
     const int e = n - 1;
-    out += d[0];
+    *p++ = digits[0];
     if (k > 1) {
-      out += '.';
-      out.append(d + 1, static_cast<size_t>(k - 1));
+      *p++ = '.';
+      copy(digits + 1, k - 1);
     }
-    out += 'e';
-    out += e < 0 ? '-' : '+';
-    char buf[8];
-    const char* end = fmt::format_to(buf, "{}", e < 0 ? -e : e);
-    out.append(buf, static_cast<size_t>(end - buf));
+    *p++ = 'e';
+    *p++ = e < 0 ? '-' : '+';
+    p = std::to_chars(p, buf + sizeof buf, e < 0 ? -e : e).ptr;
   }
+  out.append(buf, static_cast<size_t>(p - buf));
 }
 
 void appendNumber(std::string& out, double value) {
