@@ -24,18 +24,17 @@ UNCHECKED = {"tests", "cli", "fuzz"}
 # Includes that go against the layering today, each waiting for its file to move.
 # An entry names the including file and the included header; any other include
 # from the same file is still checked.
-PENDING = {
-    # The plan's earnings-test defaults read the reference-data bundle.
-    ("plan/hooks.cpp", "refdata/store.hpp"),
-}
+PENDING: set[tuple[str, str]] = set()
 
 
 BELOW_PROJECTION = {"projection", "rules", "plan", "refdata", "schema", "lib"}
 MAY_USE = {
     "lib": set(),
     "schema": {"lib"},
-    "plan": {"lib", "schema"},
     "refdata": {"lib", "schema"},
+    # A plan's missing figures that SSA publishes (the earnings-test exempt amounts)
+    # are filled from the reference data when the plan is read.
+    "plan": {"lib", "schema", "refdata"},
     "rules": {"lib", "refdata"},
     "projection": {"rules", "plan", "refdata", "schema", "lib"},
     "care": BELOW_PROJECTION,
