@@ -1,6 +1,7 @@
 // The plan-health checklist, callable by name across the JSON boundary: the rule
 // catalogue, the two runners, the plan's findings as the plan context keeps them,
-// and the identity key that decides when they are computed again.
+// the identity key that decides when they are computed again, and the guidance lists
+// (a year's dated actions, the major events, the at-death checklist).
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,6 +10,8 @@
 #include "bindings/registry.hpp"
 #include "health/catalogue.hpp"
 #include "health/coverage.hpp"
+#include "health/dated_actions.hpp"
+#include "health/major_events.hpp"
 #include "health/readiness.hpp"
 #include "health/runner.hpp"
 #include "projection/compile.hpp"
@@ -114,6 +117,41 @@ Json guaranteedIncomeCoverageJson(const Json& a) {
   return coverage ? toJson(*coverage) : Json(nullptr);
 }
 
+template <typename T>
+Json listJson(const std::vector<T>& items) {
+  Json out = Json::array();
+  for (const T& item : items) out.push_back(toJson(item));
+  return out;
+}
+
+// {plan, year, currentYear?, refData?} → the dated actions of `year`, read off that
+// year's row of the plan's projection; empty when the projection has no such year.
+Json yearDeadlinesJson(const Json& a) {
+  const plan::Plan plan = args::planRecord(a);
+  const int64_t year = args::integer(a, "year");
+  const engine::SimulationResult result =
+      projection(plan, refdata::refDataFromArgs(a), args::optInteger(a, "currentYear"));
+  for (const engine::YearResult& row : result.yearResults)
+    if (row.year == year) return listJson(yearDeadlines(plan, row, year));
+  return Json::array();
+}
+
+Json listMajorEventsJson(const Json& a) { return listJson(listMajorEvents(args::planRecord(a))); }
+
+Json majorEventCategoriesJson(const Json&) { return listJson(majorEventCategories()); }
+
+std::string personIdArg(const Json& a) {
+  const auto id = args::optText(a, "personId");
+  if (!id) throw Error("The value of personId is missing.");
+  return *id;
+}
+
+Json deriveAtDeathActionsJson(const Json& a) {
+  return listJson(deriveAtDeathActions(args::planRecord(a), personIdArg(a)));
+}
+
+Json standardAtDeathActionsJson(const Json& a) { return listJson(standardAtDeathActions(args::planRecord(a))); }
+
 }  // namespace
 
 VEL_EXPORT("checklistRules", checklistRulesJson);
@@ -123,5 +161,10 @@ VEL_EXPORT("planFindings", planFindingsJson);
 VEL_EXPORT("planFindingsKey", planFindingsKeyJson);
 VEL_EXPORT("readinessScore", readinessScoreJson);
 VEL_EXPORT("guaranteedIncomeCoverage", guaranteedIncomeCoverageJson);
+VEL_EXPORT("yearDeadlines", yearDeadlinesJson);
+VEL_EXPORT("listMajorEvents", listMajorEventsJson);
+VEL_EXPORT("majorEventCategories", majorEventCategoriesJson);
+VEL_EXPORT("deriveAtDeathActions", deriveAtDeathActionsJson);
+VEL_EXPORT("standardAtDeathActions", standardAtDeathActionsJson);
 
 }  // namespace vel::health

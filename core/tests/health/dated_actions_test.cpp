@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "bindings/registry.hpp"
 #include "health/dated_actions.hpp"
 #include "health_fixtures.hpp"
 
@@ -99,6 +100,30 @@ TEST(DatedActions, AtDeathChecklist) {
   EXPECT_EQ(ann[0].label, "Notify SSA and claim the survivor benefit — \"Social Security\"");
   EXPECT_EQ(ann[1].detail, "$1,000/mo. Survivor benefit continues at 50% of the current amount.");
   EXPECT_EQ(standardAtDeathActions(couple).size(), 20u);
+}
+
+// The boundary reads the year's row off the plan's own projection; a year the
+// projection does not reach has no actions.
+TEST(DatedActions, AtTheBoundary) {
+  const Json plan = testing::quietPlan();
+  const Json claimYear = bindings::callValue("yearDeadlines", {{"plan", plan}, {"year", 2030}, {"currentYear", 2026}});
+  ASSERT_EQ(claimYear.size(), 1u);
+  EXPECT_EQ(claimYear[0]["key"], "ss");
+  EXPECT_EQ(claimYear[0]["urgency"], "deadline");
+  EXPECT_TRUE(claimYear[0]["byDate"].is_null());
+  EXPECT_EQ(claimYear[0]["toLabel"], "Claim-age optimizer");
+  EXPECT_EQ(bindings::callValue("yearDeadlines", {{"plan", plan}, {"year", 2090}, {"currentYear", 2026}}),
+            Json::array());
+
+  const Json own = bindings::callValue("deriveAtDeathActions", {{"plan", plan}, {"personId", "primary"}});
+  ASSERT_EQ(own.size(), 3u);
+  EXPECT_FALSE(own[0].contains("timing"));
+  EXPECT_EQ(bindings::callValue("deriveAtDeathActions", {{"plan", plan}, {"personId", "spouse"}}), Json::array());
+  EXPECT_THROW(bindings::callValue("deriveAtDeathActions", {{"plan", plan}}), Error);
+  const Json standard = bindings::callValue("standardAtDeathActions", {{"plan", plan}});
+  ASSERT_EQ(standard.size(), 16u);
+  EXPECT_EQ(standard[0]["timing"], "first-days");
+  EXPECT_FALSE(standard[1].contains("caution"));
 }
 
 }  // namespace
