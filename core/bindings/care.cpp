@@ -6,6 +6,7 @@
 #include <map>
 #include <tuple>
 
+#include "bindings/args.hpp"
 #include "bindings/registry.hpp"
 #include "care/costs.hpp"
 #include "care/funding.hpp"
@@ -193,9 +194,11 @@ Json careScenariosExport(const Json& args) {
 // {"first", "last", "yearsNeeded"} → the episodes offered for that series.
 Json episodesInRangeExport(const Json& args) {
   Json out = Json::array();
-  for (const auto& e :
-       episodesInRange(static_cast<int64_t>(numberArg(args, "first")), static_cast<int64_t>(numberArg(args, "last")),
-                       static_cast<int64_t>(numberArg(args, "yearsNeeded")))) {
+  const double first = numberArg(args, "first"), last = numberArg(args, "last");
+  ssa::args::checkYear("first", first);
+  ssa::args::checkYear("last", last);
+  for (const auto& e : episodesInRange(static_cast<int64_t>(first), static_cast<int64_t>(last),
+                                       static_cast<int64_t>(numberArg(args, "yearsNeeded")))) {
     Json item = toJson(*e.episode);
     item["source"] = toJson(*e.source);
     item["coveredYears"] = e.coveredYears;

@@ -1,10 +1,12 @@
 // The engine's functions as the interface, the workers and the tests call them by
 // name. Each wrapper turns JSON into the engine's types and back; the projection
 // itself never touches JSON.
+#include "bindings/args.hpp"
 #include "bindings/registry.hpp"
 #include "lib/calendar.hpp"
 #include "lib/error.hpp"
 #include "lib/text.hpp"
+#include "projection/compile.hpp"
 #include "projection/model.hpp"
 #include "projection/simulate.hpp"
 #include "projection/steps/growth.hpp"
@@ -22,8 +24,10 @@ const Json& arg(const Json& args, const char* key) {
   return it == args.end() ? null : *it;
 }
 
-std::optional<int64_t> optYear(const Json& v) {
-  return v.is_number() ? std::optional<int64_t>(static_cast<int64_t>(v.get<double>())) : std::nullopt;
+std::optional<int64_t> optYear(const Json& v, const char* key) {
+  if (!v.is_number()) return std::nullopt;
+  ssa::args::checkRange(key, v.get<double>());
+  return static_cast<int64_t>(v.get<double>());
 }
 
 void simulateText(const Json& args, std::string& out) {
@@ -34,9 +38,9 @@ void simulateText(const Json& args, std::string& out) {
     if (auto path = findNonFiniteNumber(planJson))
       throw Error("simulate: plan contains a non-finite number at " + *path +
                   " (NaN or Infinity). Check the corresponding form input.");
-  EnginePlan plan = compilePlan(planJson);
+  EnginePlan plan = compilePlan(ssa::args::projectablePlan(planJson));
   SimulateOptions options;
-  options.currentYear = optYear(arg(opts, "currentYear"));
+  options.currentYear = optYear(arg(opts, "currentYear"), "currentYear");
   if (validate) {
     const int64_t currentYear = options.currentYear ? *options.currentYear : plan.updatedYear.value_or(plan.startYear);
     checkSaleYears(movedToCurrentYear(plan, currentYear));
@@ -54,7 +58,7 @@ void simulateText(const Json& args, std::string& out) {
 
 Json firstSimulatedYearJson(const Json& args) {
   const EnginePlan plan = compilePlan(arg(args, "plan"));
-  const auto current = optYear(arg(args, "currentYear"));
+  const auto current = optYear(arg(args, "currentYear"), "currentYear");
   const int64_t year = current ? *current : plan.updatedYear.value_or(plan.startYear);
   return firstSimulatedYear(plan, year);
 }
@@ -62,7 +66,8 @@ Json firstSimulatedYearJson(const Json& args) {
 Json portfolioVolatilityJson(const Json& args) {
   const Json& fallback = arg(args, "fallback");
   if (!fallback.is_number()) throw Error("portfolioVolatility: fallback must be a number.");
-  return portfolioVolatility(compilePlan(arg(args, "plan")), fallback.get<double>(), optYear(arg(args, "year")));
+  return portfolioVolatility(compilePlan(arg(args, "plan")), fallback.get<double>(),
+                             optYear(arg(args, "year"), "year"));
 }
 
 Json describeWithdrawalStrategyJson(const Json& args) {
@@ -89,7 +94,7 @@ Json findNonFiniteNumberJson(const Json& args) {
 
 Json ageInYearJson(const Json& args) {
   const Json& dob = arg(args, "dateOfBirth");
-  return ageInYear(dob.is_string() ? dob.get<std::string>() : "", optYear(arg(args, "year")).value_or(0));
+  return ageInYear(dob.is_string() ? dob.get<std::string>() : "", optYear(arg(args, "year"), "year").value_or(0));
 }
 
 Json yearOfDateJson(const Json& args) {

@@ -1,6 +1,7 @@
 // The run set-up and result-check helpers as screens and searches call them by name.
 #include <cmath>
 
+#include "bindings/args.hpp"
 #include "bindings/registry.hpp"
 #include "lib/error.hpp"
 #include "projection/model.hpp"
@@ -24,6 +25,7 @@ const Json& arg(const Json& j, const char* key) {
 int64_t yearArg(const Json& args, const char* key) {
   const Json& v = arg(args, key);
   if (!v.is_number() || !std::isfinite(v.get<double>())) throw Error(std::string("The ") + key + " must be a year.");
+  ssa::args::checkRange(key, v.get<double>());
   return static_cast<int64_t>(v.get<double>());
 }
 
@@ -41,7 +43,7 @@ std::vector<ResultRowFacts> rowsOf(const Json& result) {
   if (!list.is_array()) throw Error("The projection result has no yearResults.");
   for (const Json& y : list) {
     ResultRowFacts r;
-    r.year = static_cast<int64_t>(arg(y, "year").is_number() ? arg(y, "year").get<double>() : 0);
+    r.year = arg(y, "year").is_number() ? yearArg(y, "year") : 0;
     r.budget = arg(y, "budget").is_number() ? arg(y, "budget").get<double>() : 0;
     const Json& line = arg(arg(arg(y, "trace"), "budgetDetail"), "lineItemTotal");
     if (line.is_number()) r.lineItemTotal = line.get<double>();

@@ -1,9 +1,13 @@
 #include "bindings/registry.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <new>
+#include <utility>
+#include <vector>
 
+#include "bindings/args.hpp"
 #include "lib/error.hpp"
 
 namespace vel::bindings {
@@ -39,7 +43,66 @@ std::vector<std::string> functionNames() {
   return names;
 }
 
+namespace {
+
+// A whole answer that is one number must be a finite one: an overflow written as
+// JSON would read as null, a failure passed off as an answer.
+void checkFiniteAnswer(std::string_view name, const Json& value) {
+  const Json* number = &value;
+  if (value.is_object() && value.size() == 1 && value.contains("value")) number = &value["value"];
+  if (number->is_number_float() && !std::isfinite(number->get<double>()))
+    throw Error("The result of " + std::string(name) +
+                " is not a finite number: an argument lies outside the range the calculation can handle.");
+}
+
+// Our own sentence for an argument a function read directly that is missing or of the
+// wrong type. The library's text is not passed on (it carries its own codes, and may
+// quote the value); only the missing key's name, which is ours, and the expected type
+// are taken from it.
+std::string wrongShapeText(std::string_view name, const Json::exception& e) {
+  const std::string_view what = e.what();
+  const std::string prefix = "The arguments of \"" + std::string(name) + "\"";
+  if (const auto at = what.find("key '"); at != std::string_view::npos) {
+    const auto end = what.find("' not found", at + 5);
+    const std::string_view key = end == std::string_view::npos ? "" : what.substr(at + 5, end - at - 5);
+    const bool plainName = !key.empty() && key.size() <= 40 && std::all_of(key.begin(), key.end(), [](char c) {
+      return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    });
+    if (plainName) return prefix + " lack " + std::string(key) + ".";
+  }
+  static constexpr std::pair<std::string_view, std::string_view> kTypes[] = {{"must be number", "a number"},
+                                                                             {"must be string", "text"},
+                                                                             {"must be boolean", "true or false"},
+                                                                             {"must be array", "a list"},
+                                                                             {"must be object", "an object"}};
+  for (const auto& [library, ours] : kTypes)
+    if (what.find(library) != std::string_view::npos)
+      return prefix + " have the wrong shape: a value that must be " + std::string(ours) + " is not.";
+  return prefix + " have the wrong shape: a value is missing or of the wrong type.";
+}
+
+// Whether `value` nests deeper than `limit` levels (a scalar is one level), found
+// without recursion.
+bool nestedDeeperThan(const Json& value, int limit) {
+  std::vector<std::pair<const Json*, int>> open{{&value, 1}};
+  while (!open.empty()) {
+    const auto [v, depth] = open.back();
+    open.pop_back();
+    if (depth > limit) return true;
+    if (v->is_structured())
+      for (const Json& item : *v) open.emplace_back(&item, depth + 1);
+  }
+  return false;
+}
+
+// The reply wraps the result one level deeper, and must read back under the nesting
+// limit every reader of the boundary applies.
+constexpr int kResultDepth = 511;
+
+}  // namespace
+
 Json callValue(std::string_view name, const Json& args) {
+  ssa::args::checkArgumentRanges(args);
   if (auto text = textTable().find(name); text != textTable().end()) {
     std::string out;
     text->second(args, out);
@@ -47,7 +110,9 @@ Json callValue(std::string_view name, const Json& args) {
   }
   auto it = table().find(name);
   if (it == table().end()) throw Error("There is no core function named \"" + std::string(name) + "\".");
-  return it->second(args);
+  Json value = it->second(args);
+  checkFiniteAnswer(name, value);
+  return value;
 }
 
 std::string call(std::string_view name, std::string_view argsText) {
@@ -55,12 +120,16 @@ std::string call(std::string_view name, std::string_view argsText) {
   try {
     Json args = argsText.empty() ? Json::object() : parseJsonText(argsText);
     if (auto text = textTable().find(name); text != textTable().end()) {
+      ssa::args::checkArgumentRanges(args);
       std::string out = "{\"ok\":true,\"value\":";
       text->second(args, out);
       out += '}';
       return out;
     }
     Json value = callValue(name, args);
+    if (nestedDeeperThan(value, kResultDepth))
+      throw Error("The result of " + std::string(name) + " is nested more than " + std::to_string(kResultDepth) +
+                  " levels deep.");
     envelope["ok"] = true;
     envelope["value"] = std::move(value);
   } catch (const Error& e) {
@@ -70,7 +139,7 @@ std::string call(std::string_view name, std::string_view argsText) {
   } catch (const Json::exception& e) {
     envelope = Json::object();
     envelope["ok"] = false;
-    envelope["error"] = "The arguments of \"" + std::string(name) + "\" have the wrong shape (" + e.what() + ").";
+    envelope["error"] = wrongShapeText(name, e);
   } catch (const std::bad_alloc&) {
     envelope = Json::object();
     envelope["ok"] = false;

@@ -2,11 +2,13 @@
 // input and prints the result as JSON (2-space indent). For tests, benchmarks and
 // diagnosis; the interface uses the same functions through wasm.
 //   velcore --list   prints the names of every function.
+// A failure prints the core's sentence on standard error and exits with status 1.
 #include <iostream>
 #include <iterator>
 #include <string>
 
 #include "bindings/registry.hpp"
+#include "lib/error.hpp"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -19,11 +21,13 @@ int main(int argc, char** argv) {
     return 0;
   }
   std::string input((std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
-  const vel::Json reply = vel::parseJsonText(vel::bindings::call(name, input));
-  if (reply.at("ok").get<bool>()) {
-    std::cout << vel::toJsonText(reply.at("value"), 2) << '\n';
-    return 0;
-  }
-  std::cerr << reply.at("error").get<std::string>() << '\n';
+  try {
+    const vel::Json reply = vel::parseJsonText(vel::bindings::call(name, input));
+    if (reply.at("ok").get<bool>()) {
+      std::cout << vel::toJsonText(reply.at("value"), 2) << '\n';
+      return 0;
+    }
+    std::cerr << reply.at("error").get<std::string>() << '\n';
+  } catch (const std::exception& e) { std::cerr << e.what() << '\n'; }
   return 1;
 }

@@ -6,6 +6,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 #include "lib/error.hpp"
 
@@ -191,28 +195,135 @@ std::string toJsonText(const Json& value, int indent) {
   return out;
 }
 
-Json parseJsonText(std::string_view text, int maxDepth) {
-  int depth = 0;
-  bool tooDeep = false;
-  Json::parser_callback_t guard = [&](int d, Json::parse_event_t event, Json&) {
-    if (event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) {
-      depth = d;
-      if (d >= maxDepth) tooDeep = true;
-    }
-    return !tooDeep;
-  };
-  Json result;
-  try {
-    result = Json::parse(text.begin(), text.end(), guard, /*allow_exceptions=*/true);
-  } catch (const Json::parse_error& e) {
-    throw Error(fmt::format("The text is not valid JSON ({}).", e.what()));
-  } catch (const Json::out_of_range&) {
-    // A number beyond the range of a double (1e400): JavaScript would read it as
-    // Infinity, which no plan or table can hold.
-    throw Error("The text holds a number too large to read.");
+namespace {
+
+// Builds the value while nlohmann's parser reads the text. nlohmann's own builder finds
+// each key with a search through the object's keys so far (an ordered object is a
+// list), which makes one wide object cost time in the square of its keys; here a key
+// is appended as it comes and repeats are settled once the object is complete.
+class JsonBuilder final : public nlohmann::json_sax<Json> {
+public:
+  JsonBuilder(Json& root, int maxDepth) : root_(root), maxDepth_(maxDepth) {}
+
+  bool null() override { return place(Json(nullptr)); }
+  bool boolean(bool value) override { return place(Json(value)); }
+  bool number_integer(number_integer_t value) override { return place(Json(value)); }
+  bool number_unsigned(number_unsigned_t value) override { return place(Json(value)); }
+  bool number_float(number_float_t value, const string_t&) override { return place(Json(value)); }
+  bool string(string_t& value) override { return place(Json(std::move(value))); }
+  bool binary(binary_t& value) override { return place(Json(std::move(value))); }
+
+  bool start_object(std::size_t) override { return open(Json::object()); }
+  bool start_array(std::size_t) override { return open(Json::array()); }
+
+  bool key(string_t& name) override {
+    auto& members = open_.back()->get_ref<Json::object_t&>();
+    members.Container::emplace_back(std::move(name), Json());
+    member_ = &members.back().second;
+    return true;
   }
-  if (tooDeep) throw Error(fmt::format("The JSON is nested more than {} levels deep.", maxDepth));
-  return result;
+
+  bool end_object() override {
+    settleRepeatedKeys(open_.back()->get_ref<Json::object_t&>());
+    open_.pop_back();
+    return true;
+  }
+
+  bool end_array() override {
+    open_.pop_back();
+    return true;
+  }
+
+  bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& e) override {
+    errorAt = position;
+    errorId = e.id;
+    return false;
+  }
+
+  bool tooDeep = false;
+  std::size_t errorAt = 0;
+  int errorId = 0;
+
+private:
+  bool place(Json&& value) {
+    if (open_.empty()) root_ = std::move(value);
+    else if (open_.back()->is_array()) open_.back()->get_ref<Json::array_t&>().push_back(std::move(value));
+    else *member_ = std::move(value);
+    return true;
+  }
+
+  bool open(Json&& container) {
+    if (static_cast<int>(open_.size()) >= maxDepth_) {
+      tooDeep = true;
+      return false;
+    }
+    Json* placed = nullptr;
+    if (open_.empty()) {
+      root_ = std::move(container);
+      placed = &root_;
+    } else if (open_.back()->is_array()) {
+      auto& items = open_.back()->get_ref<Json::array_t&>();
+      items.push_back(std::move(container));
+      placed = &items.back();
+    } else {
+      *member_ = std::move(container);
+      placed = member_;
+    }
+    open_.push_back(placed);
+    return true;
+  }
+
+  // Small objects (most of them) are compared key by key without allocating; larger
+  // ones through a hash set, so the check stays linear.
+  static bool hasRepeatedKey(const Json::object_t& members) {
+    constexpr std::size_t kSmall = 16;
+    if (members.size() < 2) return false;
+    if (members.size() <= kSmall) {
+      for (auto a = members.begin(); a != members.end(); ++a)
+        for (auto b = std::next(a); b != members.end(); ++b)
+          if (a->first == b->first) return true;
+      return false;
+    }
+    std::unordered_set<std::string_view> seen;
+    seen.reserve(members.size());
+    for (const auto& member : members)
+      if (!seen.insert(member.first).second) return true;
+    return false;
+  }
+
+  // A key given twice keeps its first place and its last value, as JSON.parse does.
+  static void settleRepeatedKeys(Json::object_t& members) {
+    if (!hasRepeatedKey(members)) return;
+    Json::object_t settled;
+    std::unordered_map<std::string_view, std::size_t> placedAt;
+    for (auto& [name, value] : members) {
+      const auto [it, fresh] = placedAt.emplace(name, settled.size());
+      if (fresh) settled.Container::emplace_back(name, std::move(value));
+      else (settled.begin() + static_cast<std::ptrdiff_t>(it->second))->second = std::move(value);
+    }
+    members.swap(settled);
+  }
+
+  Json& root_;
+  int maxDepth_;
+  std::vector<Json*> open_;
+  Json* member_ = nullptr;
+};
+
+}  // namespace
+
+Json parseJsonText(std::string_view text, int maxDepth) {
+  Json result;
+  JsonBuilder builder(result, maxDepth);
+  if (Json::sax_parse(text.begin(), text.end(), &builder)) return result;
+  if (builder.tooDeep) throw Error(fmt::format("The JSON is nested more than {} levels deep.", maxDepth));
+  // A number beyond the range of a double (1e400): JavaScript would read it as
+  // Infinity, which no plan or table can hold.
+  if (builder.errorId == 406) throw Error("The text holds a number too large to read.");
+  // The sentence gives the place, never the text around it: the text may hold a
+  // secret, and bytes that are not UTF-8 cannot travel in the reply.
+  if (builder.errorAt >= text.size()) throw Error("The text is not valid JSON (it ends too early).");
+  throw Error(fmt::format("The text is not valid JSON (at byte {}).", builder.errorAt));
 }
 
 }  // namespace vel

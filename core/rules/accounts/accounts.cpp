@@ -182,8 +182,25 @@ BucketMap bucketMapFromJson(const Json& j) {
 
 void AccountBook::index() {
   for (auto& list : byBucket) list.clear();
-  for (int i = 0; i < static_cast<int>(accounts.size()); ++i)
-    if (!accounts[i].inherited) byBucket[engine::index(accounts[i].bucket)].push_back(i);
+  byId.clear();
+  for (int i = 0; i < static_cast<int>(accounts.size()); ++i) {
+    if (accounts[i].inherited) continue;
+    byBucket[engine::index(accounts[i].bucket)].push_back(i);
+    byId.push_back(i);
+  }
+  std::stable_sort(byId.begin(), byId.end(), [&](int a, int b) { return accounts[a].id < accounts[b].id; });
+}
+
+int AccountBook::indexOf(std::string_view id) const {
+  if (byId.empty()) {
+    // A book assembled by hand and never indexed.
+    for (size_t i = 0; i < accounts.size(); ++i)
+      if (accounts[i].id == id && !accounts[i].inherited) return static_cast<int>(i);
+    return -1;
+  }
+  const auto at = std::lower_bound(byId.begin(), byId.end(), id,
+                                   [&](int i, std::string_view probe) { return accounts[i].id < probe; });
+  return at != byId.end() && accounts[*at].id == id ? *at : -1;
 }
 
 void addToAccount(AccountVector& balances, int account, double amount) {

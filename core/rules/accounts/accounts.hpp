@@ -109,9 +109,13 @@ struct AccountInfo {
 struct AccountBook {
   std::vector<AccountInfo> accounts;
   std::array<std::vector<int>, kBucketCount> byBucket;  // non-inherited, list order
+  std::vector<int> byId;                                // non-inherited, by id (list order among equal ids)
   int personCount = 0;
 
-  void index();  // fills byBucket from accounts
+  void index();  // fills byBucket and byId from accounts
+  // The first non-inherited account with `id` in list order, or -1; found by halving
+  // once the book is indexed, so a year's lookups stay linear in the accounts.
+  int indexOf(std::string_view id) const;
 };
 
 // Per-account running figures (slot per account; inherited slots stay untouched).

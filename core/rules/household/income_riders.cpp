@@ -114,11 +114,7 @@ IncomeRidersResult applyIncomeRiders(const std::vector<RiderAccountPlan>& riders
 
 namespace {
 
-int accountIndexOf(const AccountBook& book, const std::string& id) {
-  for (size_t i = 0; i < book.accounts.size(); ++i)
-    if (book.accounts[i].id == id && !book.accounts[i].inherited) return static_cast<int>(i);
-  return -1;
-}
+int accountIndexOf(const AccountBook& book, const std::string& id) { return book.indexOf(id); }
 
 // Spreads new taxable basis over the taxable accounts in proportion to their basis
 // (equally when none has any).
