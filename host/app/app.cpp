@@ -36,7 +36,7 @@ void debugLog(const std::string& line) {
 class Host {
 public:
   Host(platform::Platform& platform, AppContext context)
-      : platform_(platform), context_(std::move(context)), tasks_(4) {
+      : platform_(platform), context_(std::move(context)), tasks_(4), fetchTasks_(4) {
     platform::Folders base = platform_.folders();
     folders_.config = joinPath(base.config, kIdentifier);
     folders_.localData = joinPath(base.data, kIdentifier);
@@ -48,7 +48,7 @@ public:
     pf.vars = ScopeVariables{folders_.config, folders_.localData, folders_.cache, folders_.log, folders_.home};
     pf.cookieFile = joinPath(folders_.localData, ".cookies");
     pf.windowStateFile = joinPath(folders_.config, ".window-state.json");
-    plugins_ = std::make_unique<PluginHost>(platform_, pf, tasks_, context_.package);
+    plugins_ = std::make_unique<PluginHost>(platform_, pf, fetchTasks_, context_.package);
   }
 
   void build() {
@@ -107,7 +107,10 @@ private:
   platform::Platform& platform_;
   AppContext context_;
   AppFolders folders_;
-  TaskRunner tasks_;
+  TaskRunner tasks_;  // the host's slow commands (the CRM relay)
+  // The plug-in's web fetches have workers of their own: stalled fetches never hold
+  // up the relay.
+  TaskRunner fetchTasks_;
   DispatchEnv env_;
   std::unique_ptr<PluginHost> plugins_;
 };

@@ -3,6 +3,8 @@
 #include <curl/curl.h>
 
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "commands/args.hpp"
 #include "serve/assets.hpp"
@@ -62,8 +64,23 @@ void checkPath(std::string_view path) {
   if (hasControlOrBackslash(path)) throw CommandError("Refusing a path containing a control character or a backslash.");
 }
 
+// This computer: the name localhost, ::1 and the literal addresses 127.0.0.0/8 only. A
+// name that merely starts with "127." (127.attacker.example) is someone else's.
 bool isLoopback(const std::string& host) {
-  return host == "localhost" || host == "[::1]" || host == "::1" || host.rfind("127.", 0) == 0;
+  if (host == "localhost" || host == "[::1]" || host == "::1") return true;
+  int octets = 0;
+  size_t i = 0;
+  while (i <= host.size()) {
+    size_t end = host.find('.', i);
+    if (end == std::string::npos) end = host.size();
+    const std::string_view part(host.data() + i, end - i);
+    if (part.empty() || part.size() > 3 || part.find_first_not_of("0123456789") != std::string_view::npos) return false;
+    const int value = std::stoi(std::string(part));
+    if (value > 255 || (octets == 0 && value != 127)) return false;
+    ++octets;
+    i = end + 1;
+  }
+  return octets == 4;
 }
 
 struct BodySink {

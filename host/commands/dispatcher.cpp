@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/manifest.hpp"
 #include "commands/tasks.hpp"
 #include "commands/tokenizer.hpp"
 #include "util/utf8.hpp"
@@ -173,7 +174,14 @@ bool dispatch_command(const std::string& name, const Json& args, platform::Windo
                       std::shared_ptr<platform::Reply> reply, const DispatchEnv& env) {
   const auto& names = command_names();
   if (std::find(names.begin(), names.end(), name) == names.end()) return false;
-  std::string callerLabel = caller ? caller->label() : std::string();
+  // Only the application's own pages, served from its scheme, call the host's
+  // commands: a page from anywhere else that a window comes to show is refused.
+  const std::string ownPages = std::string(kOrigin) + "/";
+  if (!caller || caller->pageUri().rfind(ownPages, 0) != 0) {
+    reply->reject("Command " + name + " is only for the application's own pages.");
+    return true;
+  }
+  std::string callerLabel = caller->label();
   if (isAsync(name) && env.tasks) {
     // The window is not touched from the task, only its label.
     env.tasks->spawn([name, args, callerLabel, reply, env] { answer(name, args, nullptr, callerLabel, *reply, env); });

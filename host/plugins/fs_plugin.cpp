@@ -1,6 +1,10 @@
 #include "plugins/fs_plugin.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <cstring>
 #include <filesystem>
@@ -26,6 +30,48 @@ std::string admitted(const Args& args, const char* key, const std::vector<const 
   return path;
 }
 
+// A path to write to: its folder resolved (a link among the folders is followed and the
+// result checked), its last component taken as it is. The write then replaces that
+// name itself and refuses a link there, so no link, not even one whose target does
+// not exist yet (which the scope check cannot resolve), carries a write outside the
+// scope. The checked path is the one written.
+std::string admittedForWriting(const Args& args, const char* key, const std::vector<const CommandScope*>& scopes,
+                               const ScopeVariables& vars) {
+  const std::string path = admitted(args, key, scopes, vars);
+  const fs::path given(path);
+  if (!given.has_filename() || given.filename() == "." || given.filename() == "..")
+    throw CommandError("forbidden path: " + path);
+  std::error_code ec;
+  const fs::path folder = fs::canonical(given.parent_path(), ec);
+  if (ec) throw CommandError("failed to write file at path: " + path + " with error: " + ec.message());
+  const std::string checked = (folder / given.filename()).string();
+  if (!path_admitted(checked, scopes, vars)) throw CommandError("forbidden path: " + path);
+  return checked;
+}
+
+// The current contents of a file about to be appended to, read without following a
+// link (the write that follows refuses one too); none when there is no file.
+std::string readForAppend(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) return {};
+    throw CommandError("failed to open file at path: " + path + " with error: " + std::strerror(errno));
+  }
+  std::string contents;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int err = n < 0 ? errno : 0;
+      ::close(fd);
+      if (err) throw CommandError("failed to read file at path: " + path + " with error: " + std::strerror(err));
+      return contents;
+    }
+    contents.append(buffer, static_cast<size_t>(n));
+  }
+}
+
 std::string readAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw CommandError("failed to open file at path: " + path + " with error: " + std::strerror(errno));
@@ -38,10 +84,9 @@ std::string readAll(const std::string& path) {
 // failed write never leaves it half written.
 void writeAll(const std::string& path, const std::string& bytes, bool append) {
   std::string contents;
-  std::error_code ec;
-  if (append && fs::exists(path, ec)) contents = readAll(path);
+  if (append) contents = readForAppend(path);
   contents += bytes;
-  if (std::error_code failed = write_file_atomically(path, contents))
+  if (std::error_code failed = write_file_atomically(path, contents, /*followLinks=*/false))
     throw CommandError("failed to write file at path: " + path + " with error: " + failed.message());
 }
 
@@ -79,13 +124,13 @@ Json run_fs_command(const std::string& command, const Json& json, const std::vec
     return out;
   }
   if (command == "write_text_file") {
-    std::string path = admitted(args, "path", scopes, vars);
+    std::string path = admittedForWriting(args, "path", scopes, vars);
     std::string contents = args.string("contents");
     writeAll(path, contents, args.optionalBool("append").value_or(false));
     return nullptr;
   }
   if (command == "write_file") {
-    std::string path = admitted(args, "path", scopes, vars);
+    std::string path = admittedForWriting(args, "path", scopes, vars);
     std::vector<uint8_t> data = args.bytes("data");
     writeAll(path, std::string(data.begin(), data.end()), args.optionalBool("append").value_or(false));
     return nullptr;

@@ -11,9 +11,22 @@ namespace {
 
 std::mutex gCookieMutex;  // one cookie store file, one writer at a time
 
+struct BodySink {
+  std::string* data;
+  size_t cap;
+  bool overflow = false;
+};
+
+// Taking fewer bytes than offered ends the transfer once the reply passes the cap.
 size_t onBody(char* ptr, size_t size, size_t n, void* user) {
-  static_cast<std::string*>(user)->append(ptr, size * n);
-  return size * n;
+  auto* sink = static_cast<BodySink*>(user);
+  const size_t len = size * n;
+  if (sink->data->size() + len > sink->cap) {
+    sink->overflow = true;
+    return 0;
+  }
+  sink->data->append(ptr, len);
+  return len;
 }
 
 size_t onHeader(char* ptr, size_t size, size_t n, void* user) {
@@ -34,7 +47,7 @@ bool headerSafe(const std::string& s) { return s.find_first_of(std::string("\r\n
 
 }  // namespace
 
-HttpResponse http_exchange(const HttpRequest& request, const std::string& cookieFile) {
+HttpResponse http_exchange(const HttpRequest& request, const std::string& cookieFile, const HttpLimits& limits) {
   static const bool ready = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
   (void)ready;
   CURL* h = curl_easy_init();
@@ -57,7 +70,8 @@ HttpResponse http_exchange(const HttpRequest& request, const std::string& cookie
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errbuf);
   curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
   curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &onBody);
-  curl_easy_setopt(h, CURLOPT_WRITEDATA, &res.body);
+  BodySink sink{&res.body, limits.maxBodyBytes};
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
   curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &onHeader);
   curl_easy_setopt(h, CURLOPT_HEADERDATA, &res.headers);
   curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, request.method.c_str());
@@ -66,7 +80,7 @@ HttpResponse http_exchange(const HttpRequest& request, const std::string& cookie
     curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.body.data());
     curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
   }
-  if (request.timeoutMs > 0) curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, request.timeoutMs);
+  curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, request.timeoutMs > 0 ? request.timeoutMs : limits.defaultTimeoutMs);
   curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers);
   CURLcode rc;
   {
@@ -87,6 +101,9 @@ HttpResponse http_exchange(const HttpRequest& request, const std::string& cookie
     curl_easy_cleanup(h);
   }
   curl_slist_free_all(headers);
+  if (sink.overflow)
+    throw CommandError("error sending request: the response is larger than " + std::to_string(limits.maxBodyBytes) +
+                       " bytes");
   if (rc != CURLE_OK)
     throw CommandError(std::string("error sending request: ") + (*errbuf ? errbuf : curl_easy_strerror(rc)));
   return res;

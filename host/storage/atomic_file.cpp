@@ -85,10 +85,11 @@ std::error_code fillTemporary(int rawFd, std::string_view bytes, std::optional<m
 
 }  // namespace
 
-std::error_code write_file_atomically(const std::string& path, std::string_view bytes) {
+std::error_code write_file_atomically(const std::string& path, std::string_view bytes, bool followLinks) {
   std::error_code ec;
   std::string target = path;
   if (fs::is_symlink(fs::symlink_status(path, ec))) {
+    if (!followLinks) return std::make_error_code(std::errc::too_many_symbolic_link_levels);
     target = fs::canonical(path, ec).string();
     if (ec) return ec;
   }

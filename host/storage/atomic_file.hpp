@@ -17,6 +17,11 @@ namespace vel::host {
 // is gone), or an empty code. A failure of the last step, flushing the folder,
 // comes after the rename: the new contents are in place but may not survive a
 // crash.
-[[nodiscard]] std::error_code write_file_atomically(const std::string& path, std::string_view bytes);
+//
+// With `followLinks` false (paths a page names), a symbolic link at `path` is refused
+// with ELOOP instead, as open() with O_NOFOLLOW refuses it: the write never leaves the
+// folder the caller checked, even through a link whose target does not exist yet.
+[[nodiscard]] std::error_code write_file_atomically(const std::string& path, std::string_view bytes,
+                                                    bool followLinks = true);
 
 }  // namespace vel::host

@@ -282,6 +282,30 @@ TEST_F(FileScopes, WritesReplaceTheFileAndAppendsKeepWhatWasThere) {
   EXPECT_FALSE(fs::exists(p("config/local.velmoor.desktop/no-such-folder")));
 }
 
+// A link inside an allowed folder to a file outside every scope, whether that file
+// exists or not yet (a dangling link the scope check cannot resolve), and a path
+// through a linked folder: every write is refused and nothing outside is created or
+// changed.
+TEST_F(FileScopes, WritesNeverFollowALinkOutOfTheScope) {
+  const std::string app = p("config/local.velmoor.desktop/");
+  fs::create_symlink(p("outside/created.txt"), app + "dangling.json");
+  fs::create_symlink(p("outside/secret.txt"), app + "pointing.json");
+  for (const std::string& path :
+       {app + "dangling.json", app + "pointing.json", app + "training-courses/escape/created.txt"}) {
+    for (const bool append : {false, true}) {
+      const Json text{{"path", path}, {"contents", "x"}, {"append", append}};
+      const Json bytes{{"path", path}, {"data", {120}}, {"append", append}};
+      EXPECT_TRUE(run("main", "write_text_file", text).contains("refused")) << path << " " << append;
+      EXPECT_TRUE(run("main", "write_file", bytes).contains("refused")) << path << " " << append;
+    }
+  }
+  EXPECT_FALSE(fs::exists(fs::symlink_status(p("outside/created.txt"))));
+  std::ifstream secret(p("outside/secret.txt"));
+  std::string kept((std::istreambuf_iterator<char>(secret)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(kept, "secret");
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(app + "dangling.json")));
+}
+
 TEST_F(FileScopes, PickedFilesAndFoldersBecomeReachableAndPersist) {
   const std::string stateFile = p("config/local.velmoor.desktop/.file-access.json");
   {

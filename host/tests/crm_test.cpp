@@ -194,6 +194,18 @@ TEST(CrmRelay, ChecksInOrderWithTheirSentences) {
        "The sync token contains characters that cannot be sent."},
   };
   for (const Case& c : cases) EXPECT_EQ(failure(c.request), c.sentence) << c.request.baseUrl << " " << c.request.path;
+  // Plain http is for this computer only: its literal loopback addresses and the name
+  // localhost, not names that look like them. (Port 1 is closed: a request that passes
+  // the check fails to connect instead.)
+  const std::string clear =
+      "The CRM address has to start with https:// so the sync token is not sent in the clear (plain http:// is "
+      "only for a CRM on this computer).";
+  for (const char* refused :
+       {"http://127.attacker.invalid:1", "http://localhost.example:1", "http://127.0.0.1.nip.io:1",
+        "http://127.0.0.256:1", "http://128.0.0.1:1", "http://[::2]:1"})
+    EXPECT_EQ(failure(get(refused, "/v1/vel/ok")), clear) << refused;
+  for (const char* allowed : {"http://127.0.0.1:1", "http://127.9.8.7:1", "http://localhost:1", "http://[::1]:1"})
+    EXPECT_EQ(failure(get(allowed, "/v1/vel/ok")).rfind("Could not reach the CRM at ", 0), 0u) << allowed;
   // The first failing check wins: a bad scheme before a bad path.
   EXPECT_EQ(failure(get("ftp://x", "/nope/..")), "The CRM address has to start with http:// or https://, not ftp://");
 }

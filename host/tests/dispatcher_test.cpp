@@ -45,6 +45,22 @@ TEST(HostCommands, RecognisesExactlyTheTwentyTwoNames) {
     EXPECT_FALSE(call(other, Json::object(), &main).handled) << other;
 }
 
+// A window that shows a page from anywhere but the application's own scheme reaches
+// none of the commands, whatever its label.
+TEST(HostCommands, OnlyTheApplicationsOwnPagesCallThem) {
+  TaskRunner tasks(1);
+  for (const char* uri : {"https://evil.example/index.html", "vel://localhost.evil.example/index.html",
+                          "http://localhost/index.html", "about:blank"}) {
+    FakeWindow foreign("main", uri);
+    for (std::string_view name : command_names()) {
+      auto out = call(std::string(name), Json::object(), &foreign, &tasks);
+      EXPECT_TRUE(out.handled) << name;
+      EXPECT_EQ(out.reply->error, "Command " + std::string(name) + " is only for the application's own pages.")
+          << name << " from " << uri;
+    }
+  }
+}
+
 TEST(HostCommands, DevelopmentCommandsReadTheirArgumentsThenRefuse) {
   const std::string narration = "AI narration is only available in a local dev build.";
   const std::string lessons = "Editing built-in lessons is only available in a local dev build.";
