@@ -1,12 +1,16 @@
 // Guardrail rules on how the plan draws down and how long it runs: the withdrawal
 // rate, early-sequence risk, depletion, the final cushion, the historical backtest,
 // the assumed return and inflation, the horizon against the household's lifetimes,
-// and entries that cannot be right (birth dates, retirement years, start and sale
-// years outside the plan).
+// affordability and the cost of living where the household lives, and entries that
+// cannot be right (birth dates, retirement years, start and sale years outside the
+// plan, hidden families that still hold entries).
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "health/affordability.hpp"
+#include "health/feature_families.hpp"
 #include "health/finding_text.hpp"
 #include "health/plan_quantities.hpp"
 #include "health/rules.hpp"
@@ -418,6 +422,96 @@ std::optional<Finding> saleBeforePlanStarts(const PlanRuleContext& c) {
       "Open Rental Property and check the sale year. If the sale really did happen already, remove the property "
       "instead — the plan should describe what you own now.";
   f.location = "rental";
+  return f;
+}
+
+std::optional<Finding> hiddenFamilyStillCounts(const PlanRuleContext& c) {
+  const auto& hidden = c.plan.settings.hiddenFamilies;
+  if (hidden.empty()) return std::nullopt;
+  std::vector<std::string> labels;
+  for (const FeatureFamily& family : featureFamilies())
+    if (std::find(hidden.begin(), hidden.end(), family.id) != hidden.end() && !family.inert(c.plan))
+      labels.emplace_back(family.label);
+  if (labels.empty()) return std::nullopt;
+  const bool one = labels.size() == 1;
+  Finding f = makeFinding(
+      "G63_HIDDEN_FAMILY_STILL_COUNTS", FindingSeverity::warning,
+      one ? labels.front() + " is hidden, and still part of your numbers"
+          : "Parts of this plan are hidden, and still part of your numbers",
+      joinTexts(labels, ", ") + (one ? " is" : " are") +
+          " hidden from the screens, and the projection still includes " + (one ? "it" : "them") +
+          " in full. Hiding changes what you see, never what is computed — so every figure in this plan already "
+          "reflects " +
+          (one ? "that" : "those") + ", and nothing on screen says where the money is coming from or going to.");
+  f.question = "Did you mean to hide something that is still being counted?";
+  f.suggestedAction =
+      "If you hid it because it does not apply to you, delete its entries instead — that changes the projection, "
+      "which is what you probably meant. If you hid it to reduce clutter, this note is here so the numbers still "
+      "make sense later.";
+  f.location = "planData";
+  return f;
+}
+
+// ---- affordability and the cost of living ------------------------------------------
+
+std::optional<Finding> belowModestAffordability(const SimRuleContext& c) {
+  const auto& years = c.result.yearResults;
+  if (years.empty()) return std::nullopt;
+  const auto modest = modestBudgetFor(c.plan, c.refData);
+  if (!modest) return std::nullopt;
+  const double income = years.front().income.total;
+  if (!(modest->totalAnnual > income)) return std::nullopt;
+  const std::string& state = modest->state;
+  const std::string gap = dollars(modest->totalAnnual - income);
+  Finding f = makeFinding(
+      "G41_BELOW_MODEST_AFFORDABILITY", FindingSeverity::warning, "Income falls short of a modest budget for " + state,
+      "A modest but adequate budget for a " + std::string(modest->householdSize == 2 ? "two-person" : "one-person") +
+          " household in " + state + " runs about " + dollars(modest->totalAnnual) +
+          "/yr (housing, food, transportation, healthcare, and other necessities — real HUD/USDA/BLS figures, not an "
+          "estimate). This plan's first-year income is " +
+          dollars(income) + "/yr, " + gap + " short.");
+  f.question = "Your income is about " + gap + " a year less than what it typically costs to live in " + state +
+               ". Have you seen where that gap comes from?";
+  f.suggestedAction = "See What If Explorer → Affordability for the full component breakdown.";
+  f.location = "whatIf.affordability";
+  f.year = years.front().year;
+  return f;
+}
+
+std::optional<Finding> highCostLocationStress(const SimRuleContext& c) {
+  const std::string& state = c.plan.taxes.state;
+  const auto rpp = rppFor(state, c.refData);
+  if (!rpp || *rpp < 110) return std::nullopt;
+  const auto& years = c.result.yearResults;
+  if (years.empty()) return std::nullopt;
+  const YearResult& first = years.front();
+  const double start = c.result.summary.startingTotalInvestments;
+  std::string_view why;
+  if (!c.result.summary.moneyLastedFullHorizon) {
+    why = "the plan doesn't last the full horizon";
+  } else if (start > 0 && netWithdrawal(first) > 0.05 * start) {
+    why = "the initial withdrawal rate is already aggressive";
+  } else if (const auto a = affordabilityComparison(c.plan, c.refData, &c.result);
+             a && a->incomeVsModestDelta && *a->incomeVsModestDelta < 0) {
+    why = "first-year income falls short of even a modest budget";
+  } else {
+    return std::nullopt;
+  }
+  const double extra = first.budget - first.budget * 100 / *rpp;
+  if (!(extra > 0)) return std::nullopt;
+  Finding f = makeFinding(
+      "G44_HIGH_COST_LOCATION_STRESS", FindingSeverity::warning,
+      state + "'s cost of living is a real factor in this plan's stress",
+      state + " runs about " + toFixed(roundHalfUp((*rpp / 100 - 1) * 100), 0) +
+          "% above the national average cost of living (BEA Regional Price Parity " + toFixed(*rpp, 1) +
+          " vs. 100) — an estimated " + dollars(extra) +
+          "/yr more than a median-cost area, scaled against this plan's actual budget. That's worth a look because " +
+          std::string(why) + ".");
+  f.suggestedAction =
+      "Open What If Explorer → Relocate to see this plan's real, re-simulated outcome under a lower-cost state — cost "
+      "of living and tax both change together there, not just this rough estimate.";
+  f.location = "whatIf.relocate";
+  f.year = first.year;
   return f;
 }
 

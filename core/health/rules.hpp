@@ -96,11 +96,14 @@ std::optional<Finding> socialSecurityBeforeEarliestClaim(const PlanRuleContext& 
 std::optional<Finding> incomeStreamNeverPays(const PlanRuleContext& c);
 std::optional<Finding> childWindowImpossible(const PlanRuleContext& c);
 std::optional<Finding> saleBeforePlanStarts(const PlanRuleContext& c);
+std::optional<Finding> hiddenFamilyStillCounts(const PlanRuleContext& c);
 std::optional<Finding> highWithdrawalRate(const SimRuleContext& c);
 std::optional<Finding> sequenceRisk(const SimRuleContext& c);
 std::optional<Finding> portfolioDepleted(const SimRuleContext& c);
 std::optional<Finding> thinTerminalCushion(const SimRuleContext& c);
 std::optional<Finding> historicalSurvival(const SimRuleContext& c);
+std::optional<Finding> belowModestAffordability(const SimRuleContext& c);
+std::optional<Finding> highCostLocationStress(const SimRuleContext& c);
 
 // guardrails_tax.cpp: taxes, Medicare and accounts
 std::optional<Finding> socialSecurityClaimedEarly(const PlanRuleContext& c);

@@ -40,9 +40,9 @@ constexpr PlanRule kPlanRules[] = {
     reverseMortgageApproachingCap, foreignCurrencyLines, unbalancedBequestAllocation, unfundedIrrevocableTrust,
     homePlaceholderCostBasis, rentalPlaceholderCostBasis, assetNotAssignedToHeir, pensionNoSurvivorBenefit,
     beneficiaryDesignationReminder, implausibleDateOfBirth, incomeStreamNeverPays, implausibleRetirementYear,
-    horizonPastAnyLifespan, socialSecurityBeforeEarliestClaim, childWindowImpossible, saleBeforePlanStarts,
-    hsaContributionPastMedicareAge, hsaNotMaxed, stepUpBasisDisclosure, equityCompConcentration, fersSupplementNoStop,
-    nonGovernmental457b, nonCoveredPensionCheck,
+    horizonPastAnyLifespan, socialSecurityBeforeEarliestClaim, hiddenFamilyStillCounts, childWindowImpossible,
+    saleBeforePlanStarts, hsaContributionPastMedicareAge, hsaNotMaxed, stepUpBasisDisclosure, equityCompConcentration,
+    fersSupplementNoStop, nonGovernmental457b, nonCoveredPensionCheck,
     // interactions
     allocationOverridesTargetReturn, accountHasBothAllocationAndRate, rothConversionDuringMedicare,
     dynamicSpendingOverridesBudget, survivorWithEarlySocialSecurity, highHealthInflationLongHorizon,
@@ -69,6 +69,7 @@ constexpr SimRule kSimRules[] = {incomeCertaintyGap,
                                  thinTerminalCushion,
                                  rothConversionTriggersIrmaa,
                                  widowsPenalty,
+                                 highCostLocationStress,
                                  irmaaCliffProximity,
                                  irmaaCliffTrimOpportunity,
                                  rothConversionHeadroom,
@@ -78,6 +79,7 @@ constexpr SimRule kSimRules[] = {incomeCertaintyGap,
                                  bequestShortfall,
                                  historicalSurvival,
                                  futureRmdForecast,
+                                 belowModestAffordability,
                                  acaCliffRisk};
 
 void runPlanRules(const PlanRuleContext& context, std::vector<Finding>& out) {

@@ -185,6 +185,31 @@ TEST(GuardrailRules, ReturnsHorizonAndImplausibleEntries) {
        },
        "G65_SALE_BEFORE_PLAN_STARTS", "A sale is dated before the plan begins",
        "A rental is set to sell in 2025, before the plan starts in 2026. A sale outside the projection…"},
+      {"a hidden family that still holds a car (hidden empty families are no concern)",
+       [](Json& p) {
+         p["settings"]["hiddenFamilies"] = {"vehicles", "rental"};
+         p["vehicles"] = {{{"id", "v1"}, {"description", "Car"}, {"currentValue", 20000}}};
+       },
+       [](Json& p) {
+         p["settings"]["hiddenFamilies"] = {"vehicles", "rental"};
+       },
+       "G63_HIDDEN_FAMILY_STILL_COUNTS", "Vehicles is hidden, and still part of your numbers",
+       "Vehicles is hidden from the screens, and the projection still includes it in full. Hiding changes what you "
+       "see, never what is computed — so every figure in this plan already reflects that, and nothing on screen says "
+       "where the money is coming from or going to."},
+      {"two hidden families with entries, named in registry order",
+       [](Json& p) {
+         p["settings"]["hiddenFamilies"] = {"vehicles", "rental"};
+         p["vehicles"] = {{{"id", "v1"}, {"description", "Car"}, {"currentValue", 20000}}};
+         p["rentals"] = {rental(Json::object())};
+       },
+       [](Json& p) {
+         p["vehicles"] = {{{"id", "v1"}, {"description", "Car"}, {"currentValue", 20000}}};
+         p["rentals"] = {rental(Json::object())};
+       },
+       "G63_HIDDEN_FAMILY_STILL_COUNTS", "Parts of this plan are hidden, and still part of your numbers",
+       "Rental property, Vehicles are hidden from the screens, and the projection still includes them in full. Hiding "
+       "changes what you see, never what is computed — so every figure in this plan already reflects those, and…"},
   });
 }
 
@@ -950,6 +975,81 @@ TEST(GuardrailRules, OnTheProjection) {
        "What If Explorer → Historical for the worst cohorts.",
        std::nullopt, BacktestSummary{0.75, 0.9, 50}},
   });
+}
+
+// The modest budget of the reference data: in Texas, one person of no stated sex pays
+// a one-bedroom rent of $1,274 × 12 = $15,288, food at the average adult's $295.40 a
+// month × 12 × 1.2 (the one-person adjustment) = $4,253.76, and $6,953 + $4,026 +
+// $1,732 for the rest: $32,252.76. A couple (a man and a woman) pays a two-bedroom
+// $1,520 × 12 = $18,240, food ($316 + $274.80) × 12 × 1.1 = $7,798.56 and $16,056 +
+// $7,131 + $3,514: $52,739.56. In Hawaii (price parity exactly 110) one person's
+// modest budget is $1,945 × 12 + $4,253.76 + $12,711 = $40,304.76.
+TEST(GuardrailRules, AffordabilityAndCostOfLiving) {
+  const PlanEdit couple = [](Json& p) {
+    addSpouse(p);
+    p["individuals"][0]["sex"] = "female";
+    p["individuals"][1]["sex"] = "male";
+  };
+  const PlanEdit hawaii = [](Json& p) { p["taxes"]["state"] = "HI"; };
+  const std::string hawaiiText =
+      "HI runs about 10% above the national average cost of living (BEA Regional Price Parity 110.0 vs. 100) — an "
+      "estimated $4,545/yr more than a median-cost area, scaled against this plan's actual budget. That's worth a look "
+      "because ";
+  checkSimCases({
+      {"one person's income under the modest budget", nullptr,
+       [](SimulationResult& r) { r.yearResults[0].income.total = 30000; },
+       [](SimulationResult& r) { r.yearResults[0].income.total = 32253; }, "G41_BELOW_MODEST_AFFORDABILITY",
+       "Income falls short of a modest budget for TX",
+       "A modest but adequate budget for a one-person household in TX runs about $32,253/yr (housing, food, "
+       "transportation, healthcare, and other necessities — real HUD/USDA/BLS figures, not an estimate). This plan's "
+       "first-year income is $30,000/yr, $2,253 short.",
+       2026},
+      {"a couple's income under their modest budget", couple, [](SimulationResult&) {},
+       [](SimulationResult& r) { r.yearResults[0].income.total = 52740; }, "G41_BELOW_MODEST_AFFORDABILITY",
+       "Income falls short of a modest budget for TX",
+       "A modest but adequate budget for a two-person household in TX runs about $52,740/yr (housing, food, "
+       "transportation, healthcare, and other necessities — real HUD/USDA/BLS figures, not an estimate). This plan's "
+       "first-year income is $50,000/yr, $2,740 short.",
+       2026},
+      {"a costly state where the money runs out", hawaii,
+       [](SimulationResult& r) {
+         r.yearResults[0].budget = 50000;
+         r.summary.moneyLastedFullHorizon = false;
+       },
+       [](SimulationResult& r) { r.yearResults[0].budget = 50000; }, "G44_HIGH_COST_LOCATION_STRESS",
+       "HI's cost of living is a real factor in this plan's stress",
+       hawaiiText + "the plan doesn't last the full horizon.", 2026},
+      {"a costly state and a withdrawal above 5%", hawaii,
+       [](SimulationResult& r) {
+         r.yearResults[0].budget = 50000;
+         r.yearResults[0].actualWithdrawal = 5010;
+       },
+       [](SimulationResult& r) {
+         r.yearResults[0].budget = 50000;
+         r.yearResults[0].actualWithdrawal = 5000;
+       },
+       "G44_HIGH_COST_LOCATION_STRESS", "HI's cost of living is a real factor in this plan's stress",
+       hawaiiText + "the initial withdrawal rate is already aggressive.", 2026},
+      {"a costly state and income under its modest budget", hawaii,
+       [](SimulationResult& r) {
+         r.yearResults[0].budget = 50000;
+         r.yearResults[0].income.total = 40304;
+       },
+       [](SimulationResult& r) {
+         r.yearResults[0].budget = 50000;
+         r.yearResults[0].income.total = 40305;
+       },
+       "G44_HIGH_COST_LOCATION_STRESS", "HI's cost of living is a real factor in this plan's stress",
+       hawaiiText + "first-year income falls short of even a modest budget.", 2026},
+  });
+  // Below a parity of 110 (DC's 109.9), or without a budget to scale, no stress is blamed on the place.
+  SimulationResult r = years(2026, 6);
+  r.yearResults[0].budget = 50000;
+  r.summary.moneyLastedFullHorizon = false;
+  const auto inDc = editedPlan([](Json& p) { p["taxes"]["state"] = "DC"; });
+  EXPECT_EQ(findCode(simFindings(inDc, r, std::nullopt), "G44_HIGH_COST_LOCATION_STRESS"), nullptr);
+  r.yearResults[0].budget = 0;
+  EXPECT_EQ(findCode(simFindings(editedPlan(hawaii), r, std::nullopt), "G44_HIGH_COST_LOCATION_STRESS"), nullptr);
 }
 
 TEST(GuardrailRules, ProjectionEdges) {

@@ -84,14 +84,16 @@ TEST(HealthRunner, RunsPlanRulesThenProjectionRulesAndSorts) {
   const auto findings =
       runChecklist({plan, result, refData->typed, std::nullopt, 2026, refData->fingerprint, testing::kToday});
   // The guardrails the quiet plan always draws take their places by severity and run
-  // order: the critical one first, the plan rules before the projection's within a rank.
-  EXPECT_EQ(codes(findings),
-            (std::vector<std::string>{
-                "R21_ZERO_INCOME_YEAR_1", "G62_SS_BEFORE_EARLIEST_CLAIM", "R14_IRMAA_FUTURE",
-                "R12_MFJ_BUT_ONE_INDIVIDUAL", "G10_ALL_TAX_DEFERRED", "G11_EARLY_WITHDRAWAL_PENALTY",
-                "I11_PRE_MEDICARE_GAP_UNCOVERED", "R40_EMPTY_BUDGET", "R19_INCOME_NO_COLA", "G15_SHORT_HORIZON",
-                "G45_BENEFICIARY_DESIGNATION_REMINDER", "G57_NON_COVERED_PENSION_CHECK", "I13_OOP_ZERO_FOR_GAP",
-                "R05_RMD_SURPLUS_REINVESTED", "G49_CAPGAINS_ZERO_BRACKET_HEADROOM"}));
+  // order: the critical one first, the plan rules before the projection's within a rank
+  // (a first year without income falls short of Texas' modest budget: G41, 2026).
+  EXPECT_EQ(
+      codes(findings),
+      (std::vector<std::string>{
+          "R21_ZERO_INCOME_YEAR_1", "G62_SS_BEFORE_EARLIEST_CLAIM", "G41_BELOW_MODEST_AFFORDABILITY",
+          "R14_IRMAA_FUTURE", "R12_MFJ_BUT_ONE_INDIVIDUAL", "G10_ALL_TAX_DEFERRED", "G11_EARLY_WITHDRAWAL_PENALTY",
+          "I11_PRE_MEDICARE_GAP_UNCOVERED", "R40_EMPTY_BUDGET", "R19_INCOME_NO_COLA", "G15_SHORT_HORIZON",
+          "G45_BENEFICIARY_DESIGNATION_REMINDER", "G57_NON_COVERED_PENSION_CHECK", "I13_OOP_ZERO_FOR_GAP",
+          "R05_RMD_SURPLUS_REINVESTED", "G49_CAPGAINS_ZERO_BRACKET_HEADROOM"}));
   // The plan rules alone, without a projection and without the clean bill.
   EXPECT_EQ(
       codes(runPlanChecks({plan, refData->typed, refData->fingerprint, testing::kToday})),
@@ -124,16 +126,17 @@ TEST(HealthRunner, AHiddenCareToolSuppressesTheCareFinding) {
 TEST(HealthBoundary, PlanFindingsWithAndWithoutAProjection) {
   Json args = {{"plan", testing::quietPlan()}, {"today", testing::kToday}, {"currentYear", 2026}};
   // The quiet plan through its real projection: no consistency finding, and the
-  // projection's guardrails after the plan's.
+  // projection's guardrails after the plan's (its $12,000 pension falls short of a
+  // modest budget in Texas).
   const Json clean = bindings::callValue("planFindings", args);
   std::vector<std::string> found;
   for (const Json& f : clean) found.push_back(f["code"].get<std::string>());
   EXPECT_EQ(found, (std::vector<std::string>{
-                       "G62_SS_BEFORE_EARLIEST_CLAIM", "G01_HIGH_WITHDRAWAL_RATE", "G10_ALL_TAX_DEFERRED",
-                       "G11_EARLY_WITHDRAWAL_PENALTY", "G29_CASH_RESERVE_THIN", "I11_PRE_MEDICARE_GAP_UNCOVERED",
-                       "G15_SHORT_HORIZON", "G45_BENEFICIARY_DESIGNATION_REMINDER", "G57_NON_COVERED_PENSION_CHECK",
-                       "I13_OOP_ZERO_FOR_GAP", "G09_LOW_ROTH_SHARE", "G48_ROTH_CONVERSION_HEADROOM",
-                       "G49_CAPGAINS_ZERO_BRACKET_HEADROOM"}));
+                       "G62_SS_BEFORE_EARLIEST_CLAIM", "G01_HIGH_WITHDRAWAL_RATE", "G41_BELOW_MODEST_AFFORDABILITY",
+                       "G10_ALL_TAX_DEFERRED", "G11_EARLY_WITHDRAWAL_PENALTY", "G29_CASH_RESERVE_THIN",
+                       "I11_PRE_MEDICARE_GAP_UNCOVERED", "G15_SHORT_HORIZON", "G45_BENEFICIARY_DESIGNATION_REMINDER",
+                       "G57_NON_COVERED_PENSION_CHECK", "I13_OOP_ZERO_FOR_GAP", "G09_LOW_ROTH_SHARE",
+                       "G48_ROTH_CONVERSION_HEADROOM", "G49_CAPGAINS_ZERO_BRACKET_HEADROOM"}));
   EXPECT_EQ(bindings::callValue("runPlanChecks", args).size(), 9u);
 
   args["plan"]["taxes"]["state"] = "ZZ";
