@@ -1,19 +1,28 @@
 // The plan-health checklist, callable by name across the JSON boundary: the rule
 // catalogue, the two runners, the plan's findings as the plan context keeps them,
 // the identity key that decides when they are computed again, and the guidance lists
-// (a year's dated actions, the major events, the at-death checklist).
+// (a year's dated actions, the major events, the at-death checklist), the affordability
+// figures, the plan-health counts and prompts, the plan's summaries and estate figures,
+// the budget's entry depth and balance history, and the strategy profile's readings.
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "bindings/args.hpp"
 #include "bindings/registry.hpp"
+#include "health/affordability.hpp"
+#include "health/balance_history.hpp"
 #include "health/catalogue.hpp"
 #include "health/coverage.hpp"
 #include "health/dated_actions.hpp"
+#include "health/entry_depth.hpp"
 #include "health/major_events.hpp"
+#include "health/prompts.hpp"
 #include "health/readiness.hpp"
 #include "health/runner.hpp"
+#include "health/strategy.gen.hpp"
+#include "health/strategy.hpp"
+#include "health/summaries.hpp"
 #include "projection/compile.hpp"
 #include "projection/simulate.hpp"
 #include "refdata/store.hpp"
@@ -152,6 +161,302 @@ Json deriveAtDeathActionsJson(const Json& a) {
 
 Json standardAtDeathActionsJson(const Json& a) { return listJson(standardAtDeathActions(args::planRecord(a))); }
 
+// ---- affordability --------------------------------------------------------------
+
+Json modestBudgetForJson(const Json& a) {
+  const auto budget = modestBudgetFor(args::planRecord(a), refdata::refDataFromArgs(a)->typed);
+  return budget ? toJson(*budget) : Json(nullptr);
+}
+
+Json affordabilityComparisonJson(const Json& a) {
+  const plan::Plan plan = args::planRecord(a);
+  const refdata::RefDataHandle refData = refdata::refDataFromArgs(a);
+  const engine::SimulationResult result = projection(plan, refData, args::optInteger(a, "currentYear"));
+  const auto comparison = affordabilityComparison(plan, refData->typed, &result);
+  return comparison ? toJson(*comparison) : Json(nullptr);
+}
+
+// ---- counts and prompts ---------------------------------------------------------
+
+std::vector<Finding> findingsArg(const Json& a) {
+  std::vector<Finding> findings;
+  for (const Json& f : args::list(a, "findings")) {
+    Finding parsed;
+    schema::Context ctx;
+    if (!parseFinding(f, parsed, ctx)) throw Error(args::recordIssuesReport("findings", ctx.issues));
+    findings.push_back(std::move(parsed));
+  }
+  return findings;
+}
+
+std::vector<std::string> textsArg(const Json& a, const char* key) {
+  std::vector<std::string> out;
+  if (const Json* list = args::find(a, key)) {
+    if (!list->is_array()) throw Error(std::string("The value of ") + key + " must be a list.");
+    for (const Json& item : *list) {
+      if (!item.is_string()) throw Error(std::string("The items of ") + key + " must be text.");
+      out.push_back(item.get<std::string>());
+    }
+  }
+  return out;
+}
+
+Json countActionableFindingsJson(const Json& a) {
+  std::vector<projection::Severity> diagnostics;
+  if (const Json* list = args::find(a, "diagnostics"))
+    for (const Json& d : *list)
+      if (const Json* s = d.is_object() ? args::find(d, "severity") : nullptr; s && s->is_string())
+        if (projection::Severity parsed{}; projection::fromString(s->get<std::string>(), parsed))
+          diagnostics.push_back(parsed);
+  return toJson(countActionableFindings(findingsArg(a), diagnostics, textsArg(a, "hiddenCodes")));
+}
+
+Json planHealthBadgeTextJson(const Json& a) {
+  const Json& counts = args::object(a, "counts");
+  PlanHealthCounts c;
+  c.critical = args::integer(counts, "critical");
+  c.warnings = args::integer(counts, "warnings");
+  c.total = args::integer(counts, "total");
+  return planHealthBadgeText(c);
+}
+
+Json promptCandidatesJson(const Json& a) {
+  return findingsJson(
+      promptCandidates(args::planRecord(a), findingsArg(a), args::integer(a, "year"), args::text(a, "today")));
+}
+
+Json nextPromptJson(const Json& a) {
+  const auto next = nextPrompt(args::planRecord(a), findingsArg(a), args::integer(a, "year"), args::text(a, "today"));
+  return next ? toJson(*next) : Json(nullptr);
+}
+
+Json recordPromptAnswerJson(const Json& a) {
+  std::vector<plan::DismissedPrompt> list;
+  for (const Json& d : args::list(a, "dismissedPrompts")) {
+    plan::DismissedPrompt parsed;
+    schema::Context ctx;
+    if (!plan::parseDismissedPrompt(d, parsed, ctx))
+      throw Error(args::recordIssuesReport("dismissedPrompts", ctx.issues));
+    list.push_back(std::move(parsed));
+  }
+  plan::DismissedPromptKind kind{};
+  if (!plan::fromString(args::text(a, "kind"), kind)) throw Error("The value of kind must be snoozed or never.");
+  Json out = Json::array();
+  for (const plan::DismissedPrompt& d :
+       recordPromptAnswer(std::move(list), args::text(a, "code"), kind, args::text(a, "today")))
+    out.push_back(plan::toJson(d));
+  return out;
+}
+
+Json lifePhaseForYearJson(const Json& a) {
+  return std::string(toString(lifePhaseForYear(args::planRecord(a), args::integer(a, "year"))));
+}
+
+Json earliestRmdYearJson(const Json& a) {
+  const auto year = earliestRmdYear(args::planRecord(a));
+  return year ? Json(*year) : Json(nullptr);
+}
+
+// ---- summaries and estate figures -----------------------------------------------
+
+Json fundedRatioJson(const Json& a) {
+  const plan::Plan plan = args::planRecord(a);
+  return toJson(fundedRatio(plan, projection(plan, refdata::refDataFromArgs(a), args::optInteger(a, "currentYear"))));
+}
+
+Json intakeRecordArg(const Json& a) {
+  const Json* record = args::find(a, "record");
+  return record ? *record : Json(nullptr);
+}
+
+Json unansweredIntakeFactsJson(const Json& a) { return listJson(unansweredIntakeFacts(intakeRecordArg(a))); }
+
+Json intakeGapSentenceJson(const Json& a) { return intakeGapSentence(unansweredIntakeFacts(intakeRecordArg(a))); }
+
+Json ltcIntakeBandsJson(const Json& a) { return toJson(ltcIntakeBands(args::planRecord(a))); }
+
+Json estateAssetsJson(const Json& a) { return listJson(estateAssets(args::planRecord(a))); }
+
+Json totalsJson(const schema::OrderedMap<double>& totals) {
+  Json out = Json::object();
+  for (const auto& [key, value] : totals.entries) out[key] = value;
+  return out;
+}
+
+Json trustTotalsJson(const Json& a) { return totalsJson(trustTotals(args::planRecord(a))); }
+
+Json heirTotalsJson(const Json& a) { return totalsJson(heirTotals(args::planRecord(a))); }
+
+Json heirDistributionJson(const Json& a) { return toJson(heirDistribution(args::planRecord(a))); }
+
+Json terminalEstateTodayJson(const Json& a) {
+  return terminalEstateToday(args::planRecord(a), refdata::refDataFromArgs(a));
+}
+
+Json bequestGoalAnswerJson(const Json& a) {
+  const plan::Plan plan = args::planRecord(a);
+  return toJson(bequestGoalAnswer(plan, terminalEstateToday(plan, refdata::refDataFromArgs(a))));
+}
+
+Json givingAnswerJson(const Json& a) {
+  const plan::Plan plan = args::planRecord(a);
+  return toJson(givingAnswer(plan, terminalEstateToday(plan, refdata::refDataFromArgs(a))));
+}
+
+Json heirsAnswerJson(const Json& a) { return toJson(heirsAnswer(args::planRecord(a))); }
+
+// ---- budget depth and balance history -------------------------------------------
+
+std::optional<plan::Frequency> frequencyArg(const Json& a, const char* key) {
+  const auto text = args::optText(a, key);
+  if (!text) return std::nullopt;
+  plan::Frequency f{};
+  if (!plan::fromString(*text, f)) throw Error(std::string("The value of ") + key + " is not a frequency.");
+  return f;
+}
+
+Json planJson(const plan::Plan& plan) { return plan::toJson(plan); }
+
+Json isItemizedJson(const Json& a) { return isItemized(args::planRecord(a)); }
+Json catchAllAnnualJson(const Json& a) { return catchAllAnnual(args::planRecord(a)); }
+
+Json writeTotalJson(const Json& a) {
+  return planJson(writeTotal(args::planRecord(a), args::number(a, "annual"), frequencyArg(a, "frequency")));
+}
+
+Json writeSplitJson(const Json& a) {
+  return planJson(writeSplit(args::planRecord(a), args::number(a, "share"), frequencyArg(a, "frequency")));
+}
+
+Json addDebtLineJson(const Json& a) {
+  DebtLineInput debt;
+  debt.description = args::text(a, "description");
+  debt.amount = args::number(a, "amount");
+  debt.frequency = frequencyArg(a, "frequency").value_or(plan::Frequency::monthly);
+  debt.stopYear = args::optInteger(a, "stopYear");
+  return planJson(addDebtLine(args::planRecord(a), debt));
+}
+
+Json updateDebtLineJson(const Json& a) {
+  DebtLinePatch patch;
+  patch.description = args::optText(a, "description");
+  patch.amount = args::optNumber(a, "amount");
+  patch.frequency = frequencyArg(a, "frequency");
+  if (a.is_object() && a.contains("stopYear")) patch.stopYear = args::optInteger(a, "stopYear");
+  return planJson(updateDebtLine(args::planRecord(a), args::text(a, "id"), patch));
+}
+
+Json removeBudgetLineJson(const Json& a) {
+  return planJson(removeBudgetLine(args::planRecord(a), args::text(a, "id")));
+}
+
+plan::BudgetLineItem lineArg(const Json& a) {
+  return args::record<plan::BudgetLineItem>(a, "line", plan::parseBudgetLineItem);
+}
+
+Json exceedsCatchAllJson(const Json& a) { return exceedsCatchAll(args::planRecord(a), lineArg(a)); }
+Json writeLineAbsorbingJson(const Json& a) { return planJson(writeLineAbsorbing(args::planRecord(a), lineArg(a))); }
+
+Json collapseToSplitJson(const Json& a) { return planJson(collapseToSplit(args::planRecord(a), args::text(a, "now"))); }
+
+Json collapseUndoInfoJson(const Json& a) {
+  const auto info = collapseUndoInfo(args::planRecord(a));
+  return info ? toJson(*info) : Json(nullptr);
+}
+
+Json undoCollapseJson(const Json& a) { return planJson(undoCollapse(args::planRecord(a))); }
+Json requiredBudgetTotalJson(const Json& a) { return requiredBudgetTotal(args::planRecord(a)); }
+Json optionalBudgetTotalJson(const Json& a) { return optionalBudgetTotal(args::planRecord(a)); }
+
+std::vector<plan::BalanceSnapshot> historyArg(const Json& a) {
+  std::vector<plan::BalanceSnapshot> out;
+  for (const Json& s : args::list(a, "history")) {
+    plan::BalanceSnapshot parsed;
+    schema::Context ctx;
+    if (!plan::parseBalanceSnapshot(s, parsed, ctx)) throw Error(args::recordIssuesReport("history", ctx.issues));
+    out.push_back(std::move(parsed));
+  }
+  return out;
+}
+
+Json recordBalanceSnapshotJson(const Json& a) {
+  const auto snapshot = args::record<plan::BalanceSnapshot>(a, "snapshot", plan::parseBalanceSnapshot);
+  Json out = Json::array();
+  for (const plan::BalanceSnapshot& s : recordBalanceSnapshot(historyArg(a), snapshot)) out.push_back(plan::toJson(s));
+  return out;
+}
+
+Json realizedAnnualReturnJson(const Json& a) {
+  const auto r = realizedAnnualReturn(historyArg(a));
+  return r ? Json(*r) : Json(nullptr);
+}
+
+Json compareWithAssumedReturnJson(const Json& a) {
+  return std::string(toString(compareWithAssumedReturn(args::optNumber(a, "realized"), args::number(a, "assumed"))));
+}
+
+Json balanceFlowTotalsJson(const Json& a) { return toJson(balanceFlowTotals(historyArg(a))); }
+
+Json feeDragJson(const Json& a) { return feeDrag(args::planRecord(a), refdata::refDataFromArgs(a)); }
+
+// ---- strategy profile -----------------------------------------------------------
+
+StrategyPlanReading readingRecord(const StrategyReading& r) {
+  return {r.mark ? std::optional<int64_t>(*r.mark) : std::nullopt, r.says};
+}
+
+// The plan's projection for the readings; none when the projection refuses the plan.
+std::optional<engine::SimulationResult> readingProjection(const plan::Plan& plan, const Json& a, int64_t currentYear) {
+  try {
+    return projection(plan, refdata::refDataFromArgs(a), currentYear);
+  } catch (const Error&) { return std::nullopt; }
+}
+
+Json strategyDimensionsJson(const Json&) {
+  Json out = Json::array();
+  for (const StrategyDimension& d : strategyDimensions())
+    out.push_back(toJson(StrategyDimensionInfo{
+        std::string(d.id), std::string(d.title), std::string(d.question), std::string(d.left), std::string(d.right),
+        std::string(d.toolRoute), std::string(d.toolLabel), std::string(d.code), std::string(d.location)}));
+  return out;
+}
+
+Json planStrategyReadingsJson(const Json& a) {
+  const plan::Plan plan = args::planRecord(a);
+  const int64_t currentYear = args::integer(a, "currentYear");
+  const auto result = readingProjection(plan, a, currentYear);
+  Json out = Json::object();
+  for (const StrategyDimension& d : strategyDimensions())
+    out[std::string(d.id)] =
+        toJson(readingRecord(planStrategyReading(d, plan, result ? &*result : nullptr, currentYear)));
+  return out;
+}
+
+Json compareStrategyProfileJson(const Json& a) {
+  const plan::Plan plan = args::planRecord(a);
+  const int64_t currentYear = args::integer(a, "currentYear");
+  const std::string personId = personIdArg(a);
+  const plan::Individual* person = nullptr;
+  for (const plan::Individual& i : plan.individuals)
+    if (plan::toString(i.id) == personId) person = &i;
+  if (!person) throw Error("The plan has no person " + personId + ".");
+  const auto result = readingProjection(plan, a, currentYear);
+  Json out = Json::array();
+  for (const StrategyComparisonRow& row :
+       compareStrategyProfile(*person, plan, result ? &*result : nullptr, currentYear)) {
+    StrategyComparison c;
+    c.dimension = std::string(row.dimension->id);
+    c.stated = row.stated;
+    c.plan = readingRecord(row.plan);
+    c.verdict = row.verdict == StrategyVerdict::aligned ? StrategyVerdictKind::aligned
+                : row.verdict == StrategyVerdict::gap   ? StrategyVerdictKind::gap
+                                                        : StrategyVerdictKind::cannot_say;
+    c.distance = row.distance;
+    out.push_back(toJson(c));
+  }
+  return out;
+}
+
 }  // namespace
 
 VEL_EXPORT("checklistRules", checklistRulesJson);
@@ -166,5 +471,48 @@ VEL_EXPORT("listMajorEvents", listMajorEventsJson);
 VEL_EXPORT("majorEventCategories", majorEventCategoriesJson);
 VEL_EXPORT("deriveAtDeathActions", deriveAtDeathActionsJson);
 VEL_EXPORT("standardAtDeathActions", standardAtDeathActionsJson);
+VEL_EXPORT("modestBudgetFor", modestBudgetForJson);
+VEL_EXPORT("affordabilityComparison", affordabilityComparisonJson);
+VEL_EXPORT("countActionableFindings", countActionableFindingsJson);
+VEL_EXPORT("planHealthBadgeText", planHealthBadgeTextJson);
+VEL_EXPORT("promptCandidates", promptCandidatesJson);
+VEL_EXPORT("nextPrompt", nextPromptJson);
+VEL_EXPORT("recordPromptAnswer", recordPromptAnswerJson);
+VEL_EXPORT("lifePhaseForYear", lifePhaseForYearJson);
+VEL_EXPORT("earliestRmdYear", earliestRmdYearJson);
+VEL_EXPORT("fundedRatio", fundedRatioJson);
+VEL_EXPORT("unansweredIntakeFacts", unansweredIntakeFactsJson);
+VEL_EXPORT("intakeGapSentence", intakeGapSentenceJson);
+VEL_EXPORT("ltcIntakeBands", ltcIntakeBandsJson);
+VEL_EXPORT("estateAssets", estateAssetsJson);
+VEL_EXPORT("trustTotals", trustTotalsJson);
+VEL_EXPORT("heirTotals", heirTotalsJson);
+VEL_EXPORT("heirDistribution", heirDistributionJson);
+VEL_EXPORT("terminalEstateToday", terminalEstateTodayJson);
+VEL_EXPORT("bequestGoalAnswer", bequestGoalAnswerJson);
+VEL_EXPORT("givingAnswer", givingAnswerJson);
+VEL_EXPORT("heirsAnswer", heirsAnswerJson);
+VEL_EXPORT("isItemized", isItemizedJson);
+VEL_EXPORT("catchAllAnnual", catchAllAnnualJson);
+VEL_EXPORT("writeTotal", writeTotalJson);
+VEL_EXPORT("writeSplit", writeSplitJson);
+VEL_EXPORT("addDebtLine", addDebtLineJson);
+VEL_EXPORT("updateDebtLine", updateDebtLineJson);
+VEL_EXPORT("removeBudgetLine", removeBudgetLineJson);
+VEL_EXPORT("exceedsCatchAll", exceedsCatchAllJson);
+VEL_EXPORT("writeLineAbsorbing", writeLineAbsorbingJson);
+VEL_EXPORT("collapseToSplit", collapseToSplitJson);
+VEL_EXPORT("collapseUndoInfo", collapseUndoInfoJson);
+VEL_EXPORT("undoCollapse", undoCollapseJson);
+VEL_EXPORT("requiredBudgetTotal", requiredBudgetTotalJson);
+VEL_EXPORT("optionalBudgetTotal", optionalBudgetTotalJson);
+VEL_EXPORT("recordBalanceSnapshot", recordBalanceSnapshotJson);
+VEL_EXPORT("realizedAnnualReturn", realizedAnnualReturnJson);
+VEL_EXPORT("compareWithAssumedReturn", compareWithAssumedReturnJson);
+VEL_EXPORT("balanceFlowTotals", balanceFlowTotalsJson);
+VEL_EXPORT("feeDrag", feeDragJson);
+VEL_EXPORT("strategyDimensions", strategyDimensionsJson);
+VEL_EXPORT("planStrategyReadings", planStrategyReadingsJson);
+VEL_EXPORT("compareStrategyProfile", compareStrategyProfileJson);
 
 }  // namespace vel::health
