@@ -187,8 +187,9 @@ StateFinishInput finishInput(const StateTaxRules& st, double taxable, double sta
   in.stateTaxableIncome = taxable;
   in.stateAdjustedGross = taxable;
   in.stateTax = stateTax;
-  const std::vector<double> ages{70};
-  in.ages = ages;
+  // The input views its ages: they must outlive the input, not this function.
+  static const std::vector<double> kAges{70};
+  in.ages = kAges;
   in.agi = taxable;
   return in;
 }
