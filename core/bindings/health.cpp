@@ -20,6 +20,7 @@
 #include "health/prompts.hpp"
 #include "health/readiness.hpp"
 #include "health/runner.hpp"
+#include "health/simple_entry.hpp"
 #include "health/strategy.gen.hpp"
 #include "health/strategy.hpp"
 #include "health/summaries.hpp"
@@ -399,6 +400,29 @@ Json balanceFlowTotalsJson(const Json& a) { return toJson(balanceFlowTotals(hist
 
 Json feeDragJson(const Json& a) { return feeDrag(args::planRecord(a), refdata::refDataFromArgs(a)); }
 
+// ---- simple housing, vehicle and Medicare entry ---------------------------------
+
+SimplePayment paymentArg(const Json& a) {
+  return {args::number(a, "monthly"), args::optNumber(a, "balance"), args::optNumber(a, "rate")};
+}
+
+Json housingKindJson(const Json& a) {
+  const auto kind = housingKind(args::planRecord(a));
+  return kind ? Json(std::string(toString(*kind))) : Json(nullptr);
+}
+
+Json setHomePaymentJson(const Json& a) {
+  HousingKind kind{};
+  if (!fromString(args::text(a, "kind"), kind)) throw Error("The value of kind must be own or rent.");
+  return planJson(setHomePayment(args::planRecord(a), kind, paymentArg(a)));
+}
+
+Json setVehiclePaymentJson(const Json& a) { return planJson(setVehiclePayment(args::planRecord(a), paymentArg(a))); }
+
+Json syncMedicareLinesJson(const Json& a) {
+  return planJson(syncMedicareLines(args::planRecord(a), refdata::refDataFromArgs(a)->typed));
+}
+
 // ---- strategy profile -----------------------------------------------------------
 
 StrategyPlanReading readingRecord(const StrategyReading& r) {
@@ -511,6 +535,10 @@ VEL_EXPORT("realizedAnnualReturn", realizedAnnualReturnJson);
 VEL_EXPORT("compareWithAssumedReturn", compareWithAssumedReturnJson);
 VEL_EXPORT("balanceFlowTotals", balanceFlowTotalsJson);
 VEL_EXPORT("feeDrag", feeDragJson);
+VEL_EXPORT("housingKind", housingKindJson);
+VEL_EXPORT("setHomePayment", setHomePaymentJson);
+VEL_EXPORT("setVehiclePayment", setVehiclePaymentJson);
+VEL_EXPORT("syncMedicareLines", syncMedicareLinesJson);
 VEL_EXPORT("strategyDimensions", strategyDimensionsJson);
 VEL_EXPORT("planStrategyReadings", planStrategyReadingsJson);
 VEL_EXPORT("compareStrategyProfile", compareStrategyProfileJson);

@@ -69,6 +69,10 @@ TEST(GuidanceBoundary, BudgetDepthAndStrategy) {
   EXPECT_EQ(withDebt["budget"][2]["id"], "owed-debt-1");
   EXPECT_EQ(callValue("catchAllAnnual", withPlan(Json::object(), withDebt)), 12000);
   EXPECT_EQ(callValue("compareWithAssumedReturn", {{"realized", nullptr}, {"assumed", 0.05}}), "unknown");
+  EXPECT_EQ(callValue("housingKind", withPlan(Json::object())), "rent");
+  EXPECT_EQ(callValue("setHomePayment", withPlan({{"kind", "rent"}, {"monthly", 1700}}))["rentedHome"]["monthlyRent"],
+            1700);
+  EXPECT_THROW(callValue("setHomePayment", withPlan({{"kind", "lease"}, {"monthly", 1}})), Error);
 
   EXPECT_EQ(callValue("strategyDimensions", Json::object()).size(), 6u);
   const Json readings = callValue("planStrategyReadings", withPlan({{"currentYear", 2026}}));
