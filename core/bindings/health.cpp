@@ -16,6 +16,8 @@
 #include "health/coverage.hpp"
 #include "health/dated_actions.hpp"
 #include "health/entry_depth.hpp"
+#include "health/families.gen.hpp"
+#include "health/feature_families.hpp"
 #include "health/major_events.hpp"
 #include "health/prompts.hpp"
 #include "health/readiness.hpp"
@@ -400,6 +402,25 @@ Json balanceFlowTotalsJson(const Json& a) { return toJson(balanceFlowTotals(hist
 
 Json feeDragJson(const Json& a) { return feeDrag(args::planRecord(a), refdata::refDataFromArgs(a)); }
 
+// ---- feature families -----------------------------------------------------------
+
+Json hiddenFamiliesJson(const Json& a) {
+  Json out = Json::array();
+  for (const HiddenFamily& h : hiddenFamilies(args::planRecord(a), textsArg(a, "findingCodes")))
+    out.push_back(toJson(HiddenFamilyEntry{std::string(h.family->id), std::string(h.family->label),
+                                           std::string(hiddenReasonText(h.reason))}));
+  return out;
+}
+
+Json hiddenFeatureReasonsJson(const Json& a) {
+  Json out = Json::object();
+  for (const auto& [feature, reason] : hiddenFeatureReasons(args::planRecord(a), textsArg(a, "findingCodes")))
+    out[feature] = std::string(hiddenReasonText(reason));
+  return out;
+}
+
+Json unhideFamilyJson(const Json& a) { return planJson(unhideFamily(args::planRecord(a), args::text(a, "familyId"))); }
+
 // ---- simple housing, vehicle and Medicare entry ---------------------------------
 
 SimplePayment paymentArg(const Json& a) {
@@ -539,6 +560,9 @@ VEL_EXPORT("housingKind", housingKindJson);
 VEL_EXPORT("setHomePayment", setHomePaymentJson);
 VEL_EXPORT("setVehiclePayment", setVehiclePaymentJson);
 VEL_EXPORT("syncMedicareLines", syncMedicareLinesJson);
+VEL_EXPORT("hiddenFamilies", hiddenFamiliesJson);
+VEL_EXPORT("hiddenFeatureReasons", hiddenFeatureReasonsJson);
+VEL_EXPORT("unhideFamily", unhideFamilyJson);
 VEL_EXPORT("strategyDimensions", strategyDimensionsJson);
 VEL_EXPORT("planStrategyReadings", planStrategyReadingsJson);
 VEL_EXPORT("compareStrategyProfile", compareStrategyProfileJson);

@@ -70,6 +70,15 @@ TEST(GuidanceBoundary, BudgetDepthAndStrategy) {
   EXPECT_EQ(callValue("catchAllAnnual", withPlan(Json::object(), withDebt)), 12000);
   EXPECT_EQ(callValue("compareWithAssumedReturn", {{"realized", nullptr}, {"assumed", 0.05}}), "unknown");
   EXPECT_EQ(callValue("housingKind", withPlan(Json::object())), "rent");
+  Json simple = testing::quietPlan();
+  simple["settings"]["detailLevel"] = "simple";
+  simple["settings"]["hiddenFamilies"] = {"rental"};
+  const Json hidden = callValue("hiddenFamilies", withPlan({{"findingCodes", {"G14_NO_SURVIVOR_SCENARIO"}}}, simple));
+  EXPECT_EQ(hidden[0], parseJsonText(R"({"family": "rental", "label": "Rental property", "reason": "you-hid-it"})"));
+  for (const Json& h : hidden) EXPECT_NE(h["family"], "survivor");  // a finding reports it missing
+  EXPECT_EQ(callValue("hiddenFeatureReasons", withPlan(Json::object(), simple))["app-settings"], "agency-excluded");
+  EXPECT_TRUE(
+      callValue("unhideFamily", withPlan({{"familyId", "rental"}}, simple))["settings"]["hiddenFamilies"].empty());
   EXPECT_EQ(callValue("setHomePayment", withPlan({{"kind", "rent"}, {"monthly", 1700}}))["rentedHome"]["monthlyRent"],
             1700);
   EXPECT_THROW(callValue("setHomePayment", withPlan({{"kind", "lease"}, {"monthly", 1}})), Error);
