@@ -5,18 +5,6 @@ import { useEffect, useRef, useState, type ReactNode } from 'react';
 import { createPortal } from 'react-dom';
 import { useNavigate } from 'react-router';
 import {
-  Area,
-  CartesianGrid,
-  ComposedChart,
-  Legend,
-  Line,
-  ReferenceLine,
-  ResponsiveContainer,
-  Tooltip,
-  XAxis,
-  YAxis,
-} from 'recharts';
-import {
   Button,
   CommonScreenHeader,
   DeleteButton,
@@ -28,7 +16,6 @@ import {
   PercentInput,
   SectionPanel,
   formatAxisDollars,
-  useChartFontScale,
   useCollapsedSections,
   useModalA11y,
   useScrollToHash,
@@ -65,6 +52,7 @@ import {
   withRentIncrease,
   type RentalWorkArea,
 } from './rentalModel';
+import { ValueCostsChart } from './ValueCostsChart';
 import { rentalFigures, type RentalFigures } from './spendingCore';
 
 const INPUT = 'rounded border border-slate-300 bg-white px-2 py-1 text-xs';
@@ -1224,7 +1212,6 @@ const SERIES_COLORS = [
 
 function RentalValueChart({ plan }: { plan: Plan }) {
   const core = useCore();
-  const font = useChartFontScale();
   const last = plan.retirement.startYear + plan.retirement.horizonYears;
   const per = plan.rentals.map((r) => rentalFigures(core, r, currentYear, currentYear, last).years);
   const rows = [];
@@ -1244,80 +1231,26 @@ function RentalValueChart({ plan }: { plan: Plan }) {
         Shaded area = projected property value (appreciation stops at sale year). Dashed line = estimated annual repair
         costs (escalated). Horizontal marker = cost basis.
       </p>
-      <div style={{ height: 360 }}>
-        <ResponsiveContainer width="100%" height="100%">
-          <ComposedChart data={rows} margin={{ top: 16, right: 8, bottom: 0, left: 8 }}>
-            <CartesianGrid strokeDasharray="3 3" stroke="var(--chart-grid)" />
-            <XAxis dataKey="year" interval="preserveStartEnd" tick={{ fontSize: font.tick(11) }} />
-            <YAxis
-              yAxisId="value"
-              tickFormatter={formatAxisDollars}
-              width={font.yWidth(60)}
-              tick={{ fontSize: font.tick(11) }}
-              label={{ value: 'Property Value', angle: -90, position: 'insideLeft', fontSize: font.tick(11) }}
-            />
-            <YAxis
-              yAxisId="repairs"
-              orientation="right"
-              tickFormatter={formatAxisDollars}
-              width={font.yWidth(56)}
-              tick={{ fontSize: font.tick(11) }}
-              label={{ value: 'Repairs/yr', angle: 90, position: 'insideRight', fontSize: font.tick(11) }}
-            />
-            <Tooltip
-              formatter={(v, name) =>
-                `${formatAxisDollars(Number(v))}${String(name).endsWith('Repairs/yr') ? '/yr' : ''}`
-              }
-            />
-            <Legend iconSize={10} wrapperStyle={{ fontSize: font.legend(11) }} />
-            <ReferenceLine
-              yAxisId="value"
-              x={plan.retirement.startYear}
-              stroke="#64748b"
-              strokeDasharray="4 4"
-              label={{ value: 'Retirement', position: 'insideTopRight', fontSize: font.tick(10) }}
-            />
-            {plan.rentals.map((r, i) => (
-              <ReferenceLine
-                key={`basis-${r.id}`}
-                yAxisId="value"
-                y={r.costBasis}
-                stroke={SERIES_COLORS[i % 2].value}
-                strokeDasharray="2 4"
-                label={{
-                  value: `${r.description} basis ${formatAxisDollars(r.costBasis)}`,
-                  position: 'insideBottomLeft',
-                  fontSize: font.tick(10),
-                }}
-              />
-            ))}
-            {plan.rentals.map((r, i) => (
-              <Area
-                key={`v-${r.id}`}
-                yAxisId="value"
-                type="monotone"
-                dataKey={`${r.description} Value`}
-                stroke={SERIES_COLORS[i % 2].value}
-                fill={SERIES_COLORS[i % 2].value}
-                fillOpacity={0.15}
-                isAnimationActive={false}
-              />
-            ))}
-            {plan.rentals.map((r, i) => (
-              <Line
-                key={`r-${r.id}`}
-                yAxisId="repairs"
-                type="monotone"
-                dataKey={`${r.description} Repairs/yr`}
-                stroke={SERIES_COLORS[i % 2].repairs}
-                strokeDasharray="5 4"
-                dot={false}
-                isAnimationActive={false}
-              />
-            ))}
-          </ComposedChart>
-        </ResponsiveContainer>
-      </div>
+      <ValueCostsChart
+        rows={rows}
+        valueAxis="Property Value"
+        costAxis="Repairs/yr"
+        retirementYear={plan.retirement.startYear}
+        markers={plan.rentals.map((r, i) => ({
+          key: `basis-${r.id}`,
+          y: r.costBasis,
+          color: SERIES_COLORS[i % 2].value,
+          label: `${r.description} basis ${formatAxisDollars(r.costBasis)}`,
+        }))}
+        values={plan.rentals.map((r, i) => ({ key: `${r.description} Value`, color: SERIES_COLORS[i % 2].value }))}
+        costs={plan.rentals.map((r, i) => ({
+          key: `${r.description} Repairs/yr`,
+          color: SERIES_COLORS[i % 2].repairs,
+          smooth: true,
+          dashed: true,
+        }))}
+        formatTooltip={(v, name) => `${formatAxisDollars(Number(v))}${name.endsWith('Repairs/yr') ? '/yr' : ''}`}
+      />
     </div>
   );
 }

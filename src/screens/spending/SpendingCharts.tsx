@@ -4,7 +4,6 @@
 import { useState, type ReactNode } from 'react';
 import { createPortal } from 'react-dom';
 import {
-  Area,
   Bar,
   BarChart,
   CartesianGrid,
@@ -35,6 +34,7 @@ import {
   type MedicalRow,
 } from './spendingCharts';
 import { budgetForYear, medicalCostsForYear, todayDollarFactors, vehicleChartRows } from './spendingCore';
+import { ValueCostsChart } from './ValueCostsChart';
 
 const NEUTRAL = '#64748b';
 
@@ -306,7 +306,6 @@ const VEHICLE_COLORS = ['#2563eb', '#7c3aed', '#16a34a'];
 
 export function VehicleValueChart({ plan }: { plan: Plan }) {
   const core = useCore();
-  const font = useChartFontScale();
   if (plan.vehicles.length === 0)
     return (
       <div>
@@ -330,76 +329,20 @@ export function VehicleValueChart({ plan }: { plan: Plan }) {
         title="Vehicle Values, Payments & Expenses"
         caption="Shaded area = depreciated value (drops to zero at dispose year; leases have no asset value). Lines = annual loan/lease payments and operating expenses (right axis)."
       />
-      <div style={{ height: 360 }}>
-        <ResponsiveContainer width="100%" height="100%">
-          <ComposedChart data={rows} margin={{ top: 16, right: 8, bottom: 0, left: 8 }}>
-            <CartesianGrid strokeDasharray="3 3" stroke="var(--chart-grid)" />
-            <XAxis dataKey="year" interval="preserveStartEnd" tick={{ fontSize: font.tick(11) }} />
-            <YAxis
-              yAxisId="value"
-              tickFormatter={formatAxisDollars}
-              width={font.yWidth(60)}
-              tick={{ fontSize: font.tick(11) }}
-              label={{ value: 'Vehicle Value', angle: -90, position: 'insideLeft', fontSize: font.tick(11) }}
-            />
-            <YAxis
-              yAxisId="costs"
-              orientation="right"
-              tickFormatter={formatAxisDollars}
-              width={font.yWidth(56)}
-              tick={{ fontSize: font.tick(11) }}
-              label={{ value: 'Annual Costs', angle: 90, position: 'insideRight', fontSize: font.tick(11) }}
-            />
-            <Tooltip
-              formatter={(v, name) => (v === null ? '—' : `${money(v)}${String(name).includes('/yr') ? '/yr' : ''}`)}
-            />
-            <Legend iconSize={10} wrapperStyle={{ fontSize: font.legend(11) }} />
-            <ReferenceLine
-              yAxisId="value"
-              x={plan.retirement.startYear}
-              stroke={NEUTRAL}
-              strokeDasharray="4 4"
-              label={{ value: 'Retirement', position: 'insideTopRight', fontSize: font.tick(10) }}
-            />
-            {chart.names.map((name, i) => (
-              <Area
-                key={name}
-                yAxisId="value"
-                type="monotone"
-                dataKey={name}
-                stroke={VEHICLE_COLORS[i % VEHICLE_COLORS.length]}
-                fill={VEHICLE_COLORS[i % VEHICLE_COLORS.length]}
-                fillOpacity={0.15}
-                connectNulls={false}
-                isAnimationActive={false}
-              />
-            ))}
-            {payments && (
-              <Line
-                yAxisId="costs"
-                dataKey="Payments/yr"
-                stroke="#dc2626"
-                strokeWidth={2}
-                dot={false}
-                connectNulls
-                isAnimationActive={false}
-              />
-            )}
-            {expenses && (
-              <Line
-                yAxisId="costs"
-                dataKey="Expenses/yr"
-                stroke="#ea580c"
-                strokeWidth={2}
-                strokeDasharray="5 4"
-                dot={false}
-                connectNulls
-                isAnimationActive={false}
-              />
-            )}
-          </ComposedChart>
-        </ResponsiveContainer>
-      </div>
+      <ValueCostsChart
+        rows={rows}
+        valueAxis="Vehicle Value"
+        costAxis="Annual Costs"
+        retirementYear={plan.retirement.startYear}
+        values={chart.names.map((name, i) => ({ key: name, color: VEHICLE_COLORS[i % VEHICLE_COLORS.length] }))}
+        costs={[
+          ...(payments ? [{ key: 'Payments/yr', color: '#dc2626', strokeWidth: 2, connectNulls: true }] : []),
+          ...(expenses
+            ? [{ key: 'Expenses/yr', color: '#ea580c', strokeWidth: 2, dashed: true, connectNulls: true }]
+            : []),
+        ]}
+        formatTooltip={(v, name) => (v === null ? '—' : `${money(v)}${name.includes('/yr') ? '/yr' : ''}`)}
+      />
     </div>
   );
 }
