@@ -1193,6 +1193,98 @@ await check('the Medical, Vehicles and Taxes charts open from their screens and 
   if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
 });
 
+await check(
+  'the Taxes tabs: a county rate moves the tax by hand, the tabs follow the address, the tax data viewer',
+  async (page) => {
+    const consoleErrors = [];
+    page.on('console', (m) => m.type() === 'error' && consoleErrors.push(m.text()));
+    await page.setViewportSize({ width: 1280, height: 800 });
+    await openExample(page, 'comprehensive-couple', '/taxes?tab=config');
+    await page.getByRole('heading', { level: 1, name: /^Taxes/ }).waitFor();
+    const strip = page.getByRole('group', { name: 'Plan / Taxes summary' });
+    const metric = (n) => strip.locator('.take2-metric-strip__cell').nth(n).locator('.take2-metric-strip__value');
+    // The example's Marion County tax at 2.02 %: a point more adds 1 % of the year's
+    // federal taxable income, on which local taxes are levied, to the year's tax.
+    const dollars = (t) => Number(t.replace(/[^0-9.]/g, ''));
+    const before = dollars(await metric(0).textContent());
+    const taxable = dollars(/on \$([\d,]+) taxable/.exec(await strip.textContent())[1]);
+    await page.getByText('County Tax', { exact: true }).click();
+    const rate = page.getByRole('spinbutton', { name: 'Flat rate' });
+    await rate.fill('3.02');
+    await rate.press('Enter');
+    await page.waitForFunction((b) => {
+      const v = document.querySelector('.take2-metric-strip__value')?.textContent ?? '';
+      return Number(v.replace(/[^0-9.]/g, '')) !== b;
+    }, before);
+    const after = dollars(await metric(0).textContent());
+    expectEqual(dollars(/on \$([\d,]+) taxable/.exec(await strip.textContent())[1]), taxable, 'taxable income');
+    if (Math.abs(after - before - taxable * 0.01) > 1)
+      throw new Error(`county point: tax ${before} → ${after}, taxable ${taxable}`);
+    writeFileSync(new URL('vel-taxes-local.png', artefacts), await page.screenshot());
+    await page.getByRole('button', { name: 'Tax adjustments' }).click();
+    expectEqual(new URL(page.url()).search, '?tab=adjustments', 'tab in the address');
+    await page.getByText('Tax strategies', { exact: true }).waitFor();
+    await page.getByRole('button', { name: 'Tax data' }).click();
+    await page.getByText('● Bundled (ships with the app)').waitFor();
+    await page.getByText('None — this plan uses the global baseline as-is').waitFor();
+    await page.getByRole('button', { name: '🔍 View tax data' }).click();
+    const viewer = page.getByRole('dialog', { name: 'Tax data the engine is using' });
+    await viewer.getByRole('button', { name: 'Married Filing Separately' }).click();
+    await viewer.getByText('None — needs a joint return').waitFor();
+    writeFileSync(new URL('vel-taxes-data.png', artefacts), await page.screenshot());
+    await viewer.getByRole('button', { name: 'Close' }).click();
+    if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+  },
+);
+
+await check(
+  "a plan's state override gives one marginal rate in the Taxes header and its bracket read-out",
+  async (page) => {
+    await page.setViewportSize({ width: 1280, height: 800 });
+    const plan = JSON.parse(
+      readFileSync(new URL('../../core/plan/examples/comprehensive-couple.json', import.meta.url)),
+    );
+    plan.meta = { ...plan.meta, createdAt: '2026-01-01T00:00:00.000Z', updatedAt: '2026-01-01T00:00:00.000Z' };
+    plan.settings.referenceDataUpdates = {
+      ...plan.settings.referenceDataUpdates,
+      overrides: { federal: null, irmaa: null, states: { IN: { bracketsMFJ: [{ min: 0, max: null, rate: 0.05 }] } } },
+    };
+    const consoleErrors = await openWithPlan(page, plan, '/taxes?tab=tables');
+    const remove = page.getByRole('button', { name: 'Remove them from the plan' });
+    if (await remove.count()) await remove.click();
+    await page.getByRole('heading', { level: 1, name: /^Taxes/ }).waitFor();
+    const strip = page.getByRole('group', { name: 'Plan / Taxes summary' });
+    const state = strip.locator('.take2-metric-strip__cell').nth(3).locator('.take2-metric-strip__value');
+    expectEqual(await state.textContent(), '5.00%', 'state marginal in the header');
+    await page.getByText('● States (IN)').waitFor();
+    await page.getByRole('button', { name: 'Brackets' }).nth(1).click();
+    const dialog = page.getByRole('dialog', { name: 'State tax bracket position' });
+    await dialog.getByText('Marginal rate').waitFor();
+    expectEqual((await dialog.textContent()).includes('Marginal rate5.000%'), true, 'the read-out’s rate');
+    if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+  },
+);
+
+await check(
+  "a single retiree's QCD stops at one per-person limit, and a cleared year keeps its value",
+  async (page) => {
+    await page.setViewportSize({ width: 1280, height: 800 });
+    await openExample(page, 'single-retiree', '/taxes?tab=adjustments#pa-qcd');
+    await page.getByRole('heading', { level: 1, name: /^Taxes/ }).waitFor();
+    await page.getByRole('switch', { name: 'QCD enabled' }).click();
+    const qcd = page.getByRole('spinbutton', { name: 'Annual QCD amount' });
+    await qcd.fill('500000');
+    await qcd.press('Enter');
+    expectEqual(await qcd.inputValue(), '111,000.00', 'QCD held to one limit');
+    await page.getByText('On: charitable distributions.').waitFor();
+    await page.getByRole('switch', { name: 'SS benefit reduction enabled' }).click();
+    const year = page.getByRole('spinbutton', { name: 'SS benefit reduction start year' });
+    await year.fill('');
+    await year.press('Enter');
+    expectEqual(await year.inputValue(), '2034', 'a cleared year keeps its value');
+  },
+);
+
 harness.close();
 await browser.close();
 server.close();

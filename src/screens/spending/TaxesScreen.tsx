@@ -3,15 +3,20 @@
 // deduction shown is read from the reference data with the plan's own overrides, so
 // the header and the sections always agree.
 import { useEffect, useMemo, useState } from 'react';
+import { useLocation, useNavigate } from 'react-router';
 import {
+  BreadcrumbLink,
   BudgetLineSummary,
   ChartButton,
   CommonScreenHeader,
+  EntryViewControls,
   FILING_STATUS_LABELS,
   FrequencyPicker,
   LearnMore,
   NumericInput,
   SectionPanel,
+  SegmentedToggle,
+  TabStrip,
   useCollapsedSections,
   useScrollToHash,
 } from '../../components';
@@ -21,7 +26,11 @@ import { usePlanStore } from '../../state/PlanProvider';
 import { useCore } from '../../state/core';
 import { formatWholeDollars } from './budgetModel';
 import { TextField } from './fields';
+import { BracketPositionDialog, type Jurisdiction } from './BracketPosition';
 import { TaxByTypeDialog } from './SpendingCharts';
+import { TaxAdjustmentsTab } from './TaxAdjustmentsTab';
+import { TaxDataTab } from './TaxDataTab';
+import { TaxLocalTab } from './TaxLocalTab';
 import {
   ALL_STATES,
   ALT_TAX_TYPE_LABELS,
@@ -32,9 +41,18 @@ import {
   filingWarning,
   stateCondition,
   syncAlternativeLocalTaxLine,
+  taxTabFromQuery,
+  taxTabsShown,
+  type TaxTab,
 } from './taxesModel';
 
 const SAVED_MS = 1500;
+const TABS: Array<{ id: TaxTab; label: string }> = [
+  { id: 'config', label: 'Local tax & deductions' },
+  { id: 'adjustments', label: 'Tax adjustments' },
+  { id: 'tables', label: 'Tax data' },
+];
+const BUTTON = 'rounded border border-slate-300 px-2 py-0.5 text-xs text-slate-700 hover:bg-slate-50';
 const INPUT = 'rounded border border-slate-300 bg-white px-2 py-1 text-sm';
 
 export default function TaxesScreen() {
@@ -44,6 +62,20 @@ export default function TaxesScreen() {
   useScrollToHash();
   const [savedAt, setSavedAt] = useState<number | null>(null);
   const [charting, setCharting] = useState(false);
+  const location = useLocation();
+  const navigate = useNavigate();
+  const [depth, setDepth] = useState<'essentials' | 'full'>('essentials');
+  const [tab, setTab] = useState<TaxTab>(() => taxTabFromQuery(location.search));
+  const [brackets, setBrackets] = useState<Jurisdiction | null>(null);
+  const tabsShown = taxTabsShown(depth, location.search, location.hash);
+  const chooseTab = (id: TaxTab) => {
+    setTab(id);
+    const query = new URLSearchParams(location.search);
+    if (id === 'config') query.delete('tab');
+    else query.set('tab', id);
+    const search = query.toString();
+    navigate({ search: search ? `?${search}` : '', hash: location.hash }, { replace: true });
+  };
   useEffect(() => {
     if (savedAt === null) return;
     const t = setTimeout(() => setSavedAt(null), SAVED_MS);
@@ -101,7 +133,25 @@ export default function TaxesScreen() {
           </span>
         }
         summary={`Filing status and state drive tax math, Medicare thresholds, and Social Security taxability. Reference year: ${merged.taxYear}.`}
-        actions={<ChartButton onClick={() => setCharting(true)} />}
+        actions={
+          <>
+            <EntryViewControls
+              detailLabel={depth === 'essentials' ? 'Where you live and how you file' : 'Every detail'}
+              detailControl={
+                <SegmentedToggle
+                  aria-label="Tax detail level"
+                  value={depth}
+                  options={[
+                    { value: 'essentials', label: 'Where you live and how you file' },
+                    { value: 'full', label: 'Every detail' },
+                  ]}
+                  onChange={setDepth}
+                />
+              }
+            />
+            <ChartButton onClick={() => setCharting(true)} />
+          </>
+        }
         metrics={[
           {
             label: "First modeled year's tax",
@@ -148,8 +198,18 @@ export default function TaxesScreen() {
               <p>This field is an input to the plan, not advice on how to file.</p>
             </LearnMore>
           }
-          collapsed={isCollapsed('taxes-filing-status')}
-          onToggleCollapse={() => toggleSection('taxes-filing-status')}
+          action={
+            <button
+              type="button"
+              className={BUTTON}
+              title="Where this year's taxable income lands in the federal brackets, and the room above it"
+              onClick={() => setBrackets('federal')}
+            >
+              Brackets
+            </button>
+          }
+          collapsed={depth === 'full' && isCollapsed('taxes-filing-status')}
+          onToggleCollapse={depth === 'full' ? () => toggleSection('taxes-filing-status') : undefined}
         >
           <div className="space-y-3 text-sm text-slate-700">
             <p className="m-0">
@@ -228,8 +288,20 @@ export default function TaxesScreen() {
               </p>
             </LearnMore>
           }
-          collapsed={isCollapsed('taxes-state-income-tax')}
-          onToggleCollapse={() => toggleSection('taxes-state-income-tax')}
+          action={
+            condition === 'taxed' && (filingBlock(stateRules, status)?.brackets.length ?? 0) > 0 ? (
+              <button
+                type="button"
+                className={BUTTON}
+                title="Where this year's taxable income lands in your state's brackets, and the room above it"
+                onClick={() => setBrackets('state')}
+              >
+                Brackets
+              </button>
+            ) : undefined
+          }
+          collapsed={depth === 'full' && isCollapsed('taxes-state-income-tax')}
+          onToggleCollapse={depth === 'full' ? () => toggleSection('taxes-state-income-tax') : undefined}
         >
           <div className="space-y-3 text-sm text-slate-700">
             <p className="m-0">
@@ -290,7 +362,23 @@ export default function TaxesScreen() {
           </div>
         </SectionPanel>
       </div>
+      {tabsShown && (
+        <div className="space-y-3">
+          <TabStrip tabs={TABS} active={tab} onChange={(id) => chooseTab(id as TaxTab)} />
+          {tab === 'config' && <TaxLocalTab merged={merged} edit={edit} />}
+          {tab === 'adjustments' && <TaxAdjustmentsTab />}
+          {tab === 'tables' && <TaxDataTab merged={merged} />}
+        </div>
+      )}
+      <p className="m-0 text-xs text-slate-500">
+        Tax data year: {merged.taxYear} · Federal brackets use{' '}
+        <BreadcrumbLink to="/reference-data#irs-rev-proc-2025-32" className="text-emerald-700 hover:underline">
+          IRS Rev. Proc. 2025-32
+        </BreadcrumbLink>
+        .
+      </p>
       {charting && <TaxByTypeDialog years={result?.yearResults ?? null} onClose={() => setCharting(false)} />}
+      {brackets && <BracketPositionDialog jurisdiction={brackets} merged={merged} onClose={() => setBrackets(null)} />}
     </div>
   );
 }

@@ -1,7 +1,7 @@
 // The Taxes screen's rules that are not tax figures: the state list, finding the
 // bracket an amount falls in, the warnings about filing status, and the budget line
 // that carries a no-income-tax state's substitute levy.
-import type { AlternativeLocalTaxType, FilingStatus, Plan } from '../../core/generated/plan';
+import type { AlternativeLocalTaxType, FilingStatus, LocalTax, LocalTaxBracket, Plan } from '../../core/generated/plan';
 import type { FilingStatusTaxRules, RefData, StateTaxRules, TaxBracket } from '../../core/generated/refdata';
 import { ALT_LOCAL_TAX_ID, blankLine } from './budgetModel';
 
@@ -38,8 +38,11 @@ export function filingBlock(
 
 /** The bracket whose range holds the amount (a boundary belongs to the upper bracket). */
 export function bracketFor(block: FilingStatusTaxRules | undefined | null, income: number): TaxBracket | null {
-  if (!block) return null;
-  return block.brackets.find((b) => b.min <= income && (b.max === null || b.max > income)) ?? null;
+  return block ? bracketIn(block.brackets, income) : null;
+}
+
+function bracketIn(brackets: readonly TaxBracket[], income: number): TaxBracket | null {
+  return brackets.find((b) => b.min <= income && (b.max === null || b.max > income)) ?? null;
 }
 
 export type StateCondition = 'none' | 'taxed' | 'missing';
@@ -101,4 +104,184 @@ export function syncAlternativeLocalTaxLine(plan: Plan, refData: RefData): Plan 
     ...plan,
     budget: existing ? plan.budget.map((l) => (l.id === ALT_LOCAL_TAX_ID ? line : l)) : [...plan.budget, line],
   };
+}
+
+// ---------------------------------------------------------------------------
+// Local taxes
+
+/** The one-line hint of a county or city panel. */
+export function localTaxSummary(tax: LocalTax | null | undefined, fallback: string): string {
+  if (!tax) return fallback;
+  const rate =
+    tax.brackets.length > 0
+      ? 'graduated brackets'
+      : `${(tax.flatRate * 100).toFixed(2).replace(/0+$/, '').replace(/\.$/, '')}% flat`;
+  const name = tax.name.trim();
+  return name ? `${name} · ${rate}` : rate;
+}
+
+/** Brackets in the order they are shown and stored: by their lower bound. */
+export function sortedLocalBrackets(brackets: readonly LocalTaxBracket[]): LocalTaxBracket[] {
+  return [...brackets].sort((a, b) => a.min - b.min);
+}
+
+/** The bracket "+ Add bracket" appends: 10,000 above the last, at its rate. */
+export function nextLocalBracket(brackets: readonly LocalTaxBracket[]): LocalTaxBracket {
+  const last = sortedLocalBrackets(brackets).at(-1);
+  return last ? { min: last.min + 10000, rate: last.rate } : { min: 0, rate: 0 };
+}
+
+// ---------------------------------------------------------------------------
+// Bracket position
+
+export interface BracketBar {
+  bracket: TaxBracket;
+  /** Share of the track, 0..1. */
+  width: number;
+  tone: 'below' | 'current' | 'above';
+  /** For the current bracket with a top: the share of it the income has used, 0..1. */
+  used: number | null;
+}
+
+export interface BracketPosition {
+  current: TaxBracket | null;
+  next: TaxBracket | null;
+  /** Dollars of income before the next rate; null in the top bracket. */
+  room: number | null;
+  bars: BracketBar[];
+}
+
+/** Where an income sits in a schedule, and the bars that draw it. */
+export function bracketPosition(brackets: readonly TaxBracket[], income: number): BracketPosition {
+  const current = bracketIn(brackets, income);
+  const next = current && current.max !== null ? (brackets.find((b) => b.min === current.max) ?? null) : null;
+  const room = current && current.max !== null ? current.max - income : null;
+  const beforeTop = brackets.slice(0, -1).slice(-2);
+  const scale = Math.max(1.2 * income, current?.max ?? 0, next?.max ?? 0, ...beforeTop.map((b) => b.max ?? 0));
+  const bars = brackets.map((b): BracketBar => {
+    const top = b.max ?? Math.max(income, scale);
+    const span = top - b.min;
+    const width = scale > 0 ? Math.min(1, Math.max(0, span / scale)) : 0;
+    const tone = b === current ? 'current' : b.min > income ? 'above' : 'below';
+    const used =
+      b === current && b.max !== null && span > 0 ? Math.min(span, Math.max(0, income - b.min)) / span : null;
+    return { bracket: b, width, tone, used };
+  });
+  return { current, next, room, bars };
+}
+
+// ---------------------------------------------------------------------------
+// Tax adjustments
+
+/** The per-person QCD limit when the reference data does not give one (2026). */
+export const QCD_LIMIT_FALLBACK = 111000;
+
+/**
+ * The most the household can give by QCD in a year: the per-person limit for each
+ * person on the plan, since each spouse gives from their own IRA.
+ */
+export function qcdHouseholdLimit(perPerson: number | null | undefined, people: number): number {
+  return (perPerson ?? QCD_LIMIT_FALLBACK) * Math.max(1, people);
+}
+
+export function taxStrategiesSummary(plan: Plan): string {
+  const r = plan.retirement;
+  const on = [
+    r.qcd.enabled && 'charitable distributions',
+    r.ssReduction.enabled && 'a Social Security reduction',
+    r.taxLossHarvesting.enabled && 'tax-loss harvesting',
+    r.gainsHarvesting.enabled && 'gains harvesting',
+  ].filter((s): s is string => typeof s === 'string');
+  return on.length === 0
+    ? 'Charitable distributions, harvesting, and a Social Security stress test. None switched on.'
+    : `On: ${on.join(', ')}.`;
+}
+
+// ---------------------------------------------------------------------------
+// Tax data layers
+
+/** An address from reference data that may be opened: https only, no credentials. */
+export function openableAddress(text: string | null | undefined): string | null {
+  if (!text) return null;
+  try {
+    const url = new URL(text.trim());
+    return url.protocol === 'https:' && !url.username && !url.password ? url.href : null;
+  } catch {
+    return null;
+  }
+}
+
+interface OverrideLayers {
+  federal?: unknown;
+  irmaa?: unknown;
+  states?: Record<string, unknown> | null;
+}
+
+/** The plan's active override layers, in the order they are listed. */
+export function activeOverrideLayers(plan: Plan): string[] {
+  const o = (plan.settings as unknown as { referenceDataUpdates?: { overrides?: OverrideLayers | null } })
+    .referenceDataUpdates?.overrides;
+  if (!o) return [];
+  const layers: string[] = [];
+  if (o.federal) layers.push('Federal');
+  if (o.irmaa) layers.push('IRMAA');
+  const codes = Object.keys(o.states ?? {});
+  if (codes.length > 0) layers.push(`States (${codes.join(', ')})`);
+  return layers;
+}
+
+/** Whether the baseline came from an address (an edit made in place does not count). */
+export function baselineImported(meta: { sourceUrl: string } | null): boolean {
+  return meta !== null && meta.sourceUrl !== 'local-edit';
+}
+
+// ---------------------------------------------------------------------------
+// Itemized deductions preview
+
+export interface ItemizedPreviewInput {
+  mortgageInterestPaid: number;
+  mortgageAcquisitionDebt: number | null;
+  propertyTaxPaid: number;
+  charitableGiving: number;
+  medicalExpenses: number;
+}
+
+/**
+ * The best-case itemized total the Taxes screen previews: no AGI floor or ceiling and
+ * no top-earner reduction. Property tax counts up to the year's state-and-local cap
+ * (halved for a separate return), and mortgage interest is pro-rated by the debt cap
+ * over the debt when the debt is above it. The projection applies every limit.
+ */
+export function itemizedPreviewTotal(
+  d: ItemizedPreviewInput,
+  status: FilingStatus,
+  saltCap: number,
+  debtCaps: { mortgageInterestDebtCap: number; mortgageInterestDebtCapMfs: number },
+): number {
+  const separate = status === 'MarriedFilingSeparately';
+  const salt = Math.min(Math.max(0, d.propertyTaxPaid), separate ? saltCap / 2 : saltCap);
+  const debtCap = separate ? debtCaps.mortgageInterestDebtCapMfs : debtCaps.mortgageInterestDebtCap;
+  const debt = d.mortgageAcquisitionDebt;
+  const mortgage = debt !== null && debt > debtCap ? (debtCap / debt) * d.mortgageInterestPaid : d.mortgageInterestPaid;
+  return salt + mortgage + Math.max(0, d.charitableGiving) + Math.max(0, d.medicalExpenses);
+}
+
+// ---------------------------------------------------------------------------
+// The Taxes screen's tabs
+
+export type TaxTab = 'config' | 'adjustments' | 'tables';
+
+/** The tab an address asks for: tables or adjustments by name, anything else the first. */
+export function taxTabFromQuery(search: string): TaxTab {
+  const tab = new URLSearchParams(search).get('tab');
+  return tab === 'tables' || tab === 'adjustments' ? tab : 'config';
+}
+
+/**
+ * Whether the tab area shows: at every detail, or when the address asks for a tab, or
+ * names an anchor other than the filing-status and state sections (which are always shown).
+ */
+export function taxTabsShown(depth: 'essentials' | 'full', search: string, hash: string): boolean {
+  if (depth === 'full' || new URLSearchParams(search).has('tab')) return true;
+  return hash !== '' && hash !== '#' && hash !== '#pa-resident-state' && hash !== '#pa-filing-status';
 }

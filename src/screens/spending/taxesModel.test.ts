@@ -1,0 +1,227 @@
+import { readFileSync } from 'node:fs';
+import { beforeAll, describe, expect, it } from 'vitest';
+import { loadCore, type VelCore } from '../../core';
+import { buildExamplePlan, type Plan } from '../../core/plan';
+import { getRefData } from '../../core/refdata';
+import type { TaxBracket } from '../../core/generated/refdata';
+import {
+  activeOverrideLayers,
+  baselineImported,
+  bracketPosition,
+  itemizedPreviewTotal,
+  localTaxSummary,
+  nextLocalBracket,
+  openableAddress,
+  qcdHouseholdLimit,
+  sortedLocalBrackets,
+  taxStrategiesSummary,
+  taxTabFromQuery,
+  taxTabsShown,
+} from './taxesModel';
+
+const wasmBinary = readFileSync(new URL('../../core/wasm/velcore.wasm', import.meta.url));
+let core: VelCore;
+let plan: Plan;
+beforeAll(async () => {
+  core = await loadCore({ wasmBinary });
+  plan = buildExamplePlan(core, 'comprehensive-couple', '2026-05-01T09:30:00.000Z');
+}, 60_000);
+
+describe('local taxes', () => {
+  it.each([
+    [null, 'Optional — most counties levy none.'],
+    [{ name: 'Travis County', flatRate: 0.015, brackets: [] }, 'Travis County · 1.5% flat'],
+    [{ name: '', flatRate: 0.035, brackets: [] }, '3.5% flat'],
+    [{ name: '  ', flatRate: 0.03, brackets: [] }, '3% flat'],
+    [{ name: '', flatRate: 0.0125, brackets: [] }, '1.25% flat'],
+    [{ name: '', flatRate: 0, brackets: [{ min: 0, rate: 0.01 }] }, 'graduated brackets'],
+    [{ name: 'NYC', flatRate: 0, brackets: [{ min: 0, rate: 0.03 }] }, 'NYC · graduated brackets'],
+  ])('summarises %j as %s', (tax, hint) => {
+    expect(localTaxSummary(tax, 'Optional — most counties levy none.')).toBe(hint);
+  });
+
+  it('keeps brackets in order and adds the next 10,000 above the highest, at its rate', () => {
+    const out = [
+      { min: 25000, rate: 0.02 },
+      { min: 0, rate: 0.01 },
+    ];
+    expect(sortedLocalBrackets(out).map((b) => b.min)).toEqual([0, 25000]);
+    expect(nextLocalBracket(out)).toEqual({ min: 35000, rate: 0.02 });
+  });
+});
+
+describe('bracket position', () => {
+  const brackets: TaxBracket[] = [
+    { min: 0, max: 20000, rate: 0.1 },
+    { min: 20000, max: 80000, rate: 0.12 },
+    { min: 80000, max: null, rate: 0.22 },
+  ];
+
+  it('places an income at a boundary in the upper bracket, with that bracket’s whole width as room', () => {
+    const p = bracketPosition(brackets, 20000);
+    expect(p.current?.rate).toBe(0.12);
+    expect(p.next?.rate).toBe(0.22);
+    expect(p.room).toBe(60000);
+    expect(p.bars.map((b) => b.tone)).toEqual(['below', 'current', 'above']);
+    expect(p.bars[1].used).toBe(0);
+  });
+
+  it('has no room figure in the open top bracket', () => {
+    const p = bracketPosition(brackets, 150000);
+    expect(p.current?.rate).toBe(0.22);
+    expect(p.next).toBeNull();
+    expect(p.room).toBeNull();
+    // The scale is 1.2 × 150,000; the open top runs to the scale.
+    expect(p.bars[2].width).toBeCloseTo((180000 - 80000) / 180000);
+    expect(p.bars[2].used).toBeNull();
+  });
+
+  it('scales the bars so the current and next brackets fit, and fills the used share', () => {
+    const p = bracketPosition(brackets, 50000);
+    // Largest of 60,000 (1.2 × income), 80,000 (current top) and the last two tops below the open
+    // one; the open top runs to the scale, where it starts.
+    expect(p.bars.map((b) => b.width)).toEqual([0.25, 0.75, 0]);
+    expect(p.bars[1].used).toBeCloseTo(0.5);
+  });
+
+  it('places no income in the lowest bracket', () => {
+    const p = bracketPosition(brackets, 0);
+    expect(p.current?.rate).toBe(0.1);
+    expect(p.room).toBe(20000);
+  });
+});
+
+describe('itemized preview', () => {
+  const refData = () => getRefData(core);
+
+  it('counts property tax up to the year’s cap, interest, gifts and medical costs in full', () => {
+    const rules = refData().federal.itemizedDeductions!;
+    const year = refData().federal.year;
+    const cap = core.call<{ cap: number }>('saltCapForYear', { rules, taxYear: year, baseYear: year }).cap;
+    const d = {
+      mortgageInterestPaid: 20000,
+      mortgageAcquisitionDebt: null,
+      propertyTaxPaid: 9000,
+      charitableGiving: 12000,
+      medicalExpenses: 0,
+    };
+    expect(itemizedPreviewTotal(d, 'MarriedFilingJointly', cap, rules)).toBe(20000 + Math.min(9000, cap) + 12000);
+    // Property tax above the cap counts only to the cap; a separate return halves it.
+    const big = { ...d, propertyTaxPaid: cap * 3 };
+    expect(itemizedPreviewTotal(big, 'MarriedFilingJointly', cap, rules)).toBe(20000 + cap + 12000);
+    expect(itemizedPreviewTotal(big, 'MarriedFilingSeparately', cap, rules)).toBe(20000 + cap / 2 + 12000);
+  });
+
+  it('pro-rates interest by the debt cap over a larger debt, with the separate-return cap when separate', () => {
+    const caps = { mortgageInterestDebtCap: 750000, mortgageInterestDebtCapMfs: 375000 };
+    const d = (debt: number | null) => ({
+      mortgageInterestPaid: 30000,
+      mortgageAcquisitionDebt: debt,
+      propertyTaxPaid: 0,
+      charitableGiving: 0,
+      medicalExpenses: 0,
+    });
+    expect(itemizedPreviewTotal(d(1_500_000), 'MarriedFilingJointly', 40000, caps)).toBe(15000);
+    expect(itemizedPreviewTotal(d(null), 'MarriedFilingJointly', 40000, caps)).toBe(30000);
+    expect(itemizedPreviewTotal(d(500000), 'MarriedFilingJointly', 40000, caps)).toBe(30000);
+    expect(itemizedPreviewTotal(d(750000), 'MarriedFilingSeparately', 40000, caps)).toBe(15000);
+  });
+});
+
+describe('tax adjustments', () => {
+  it.each([
+    [111000, 1, 111000],
+    [111000, 2, 222000],
+    [105000, 2, 210000],
+    [undefined, 1, 111000],
+    [null, 2, 222000],
+    [111000, 0, 111000],
+  ])('a per-person QCD limit of %s for %s people allows %s a year', (perPerson, people, limit) => {
+    expect(qcdHouseholdLimit(perPerson, people)).toBe(limit);
+  });
+
+  it('names the strategies switched on, in order', () => {
+    const with_ = (on: Partial<Record<'qcd' | 'ssReduction' | 'taxLossHarvesting' | 'gainsHarvesting', boolean>>) => {
+      const r = plan.retirement;
+      return taxStrategiesSummary({
+        ...plan,
+        retirement: {
+          ...r,
+          qcd: { ...r.qcd, enabled: !!on.qcd },
+          ssReduction: { ...r.ssReduction, enabled: !!on.ssReduction },
+          taxLossHarvesting: { ...r.taxLossHarvesting, enabled: !!on.taxLossHarvesting },
+          gainsHarvesting: { enabled: !!on.gainsHarvesting },
+        },
+      });
+    };
+    expect(with_({})).toBe(
+      'Charitable distributions, harvesting, and a Social Security stress test. None switched on.',
+    );
+    expect(with_({ gainsHarvesting: true, qcd: true })).toBe('On: charitable distributions, gains harvesting.');
+    expect(with_({ ssReduction: true, taxLossHarvesting: true })).toBe(
+      'On: a Social Security reduction, tax-loss harvesting.',
+    );
+  });
+});
+
+describe('tax data layers', () => {
+  it.each([
+    ['https://www.irs.gov/pub/irs-drop/rp-25-32.pdf', 'https://www.irs.gov/pub/irs-drop/rp-25-32.pdf'],
+    ['  https://example.org/data.json ', 'https://example.org/data.json'],
+    ['http://www.irs.gov/', null],
+    ['javascript:alert(1)', null],
+    ['file:///etc/passwd', null],
+    ['https://user:secret@example.org/', null],
+    ['IRS Rev. Proc. 2025-32', null],
+    ['', null],
+    [undefined, null],
+  ])('opens %j as %j', (text, href) => {
+    expect(openableAddress(text)).toBe(href);
+  });
+
+  it('lists the plan’s active override layers', () => {
+    const withOverrides = (overrides: unknown) =>
+      ({
+        ...plan,
+        settings: { ...plan.settings, referenceDataUpdates: { ...plan.settings.referenceDataUpdates, overrides } },
+      }) as Plan;
+    expect(activeOverrideLayers(withOverrides({ federal: null, irmaa: null, states: {} }))).toEqual([]);
+    expect(activeOverrideLayers(withOverrides({ federal: {}, irmaa: null, states: { CA: {}, NY: {} } }))).toEqual([
+      'Federal',
+      'States (CA, NY)',
+    ]);
+    expect(
+      activeOverrideLayers(withOverrides({ federal: null, irmaa: { partBBaseMonthly: 200 }, states: {} })),
+    ).toEqual(['IRMAA']);
+  });
+
+  it('counts a baseline as imported only from an address', () => {
+    expect(baselineImported(null)).toBe(false);
+    expect(baselineImported({ sourceUrl: 'local-edit' })).toBe(false);
+    expect(baselineImported({ sourceUrl: 'https://example.org/b.json' })).toBe(true);
+  });
+});
+
+describe('the Taxes screen’s tabs', () => {
+  it.each([
+    ['', 'config'],
+    ['?tab=tables', 'tables'],
+    ['?tab=adjustments', 'adjustments'],
+    ['?tab=deductions', 'config'],
+    ['?x=1&tab=tables', 'tables'],
+  ])('%j opens on %s', (search, tab) => {
+    expect(taxTabFromQuery(search)).toBe(tab);
+  });
+
+  it.each([
+    ['essentials', '', '', false],
+    ['full', '', '', true],
+    ['essentials', '?tab=tables', '', true],
+    ['essentials', '', '#pa-filing-status', false],
+    ['essentials', '', '#pa-resident-state', false],
+    ['essentials', '', '#pa-tax-exempt', true],
+    ['essentials', '', '#pa-qcd', true],
+  ] as const)('at %s with %j%j the tabs show: %s', (depth, search, hash, shown) => {
+    expect(taxTabsShown(depth, search, hash)).toBe(shown);
+  });
+});
