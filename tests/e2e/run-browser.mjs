@@ -1285,6 +1285,31 @@ await check(
   },
 );
 
+await check("a medical line's frequency is edited on its row, and the year's costs follow it", async (page) => {
+  await page.setViewportSize({ width: 1280, height: 800 });
+  await openExample(page, 'comprehensive-couple', '/medical');
+  await page.getByRole('heading', { level: 1, name: /^Medical & insurance/ }).waitFor();
+  const strip = page.getByRole('group', { name: 'Plan / Medical summary' });
+  const costs = strip.locator('.take2-metric-strip__cell').nth(0).locator('.take2-metric-strip__value');
+  await page.getByRole('button', { name: 'View controls' }).click();
+  await page.getByRole('button', { name: 'Every detail' }).click();
+  await page.getByRole('button', { name: 'Close view controls' }).click();
+  await page.getByRole('button', { name: /Health coverage — Bram/ }).click();
+  const bram = page.locator('#medical-add-premium').first();
+  await bram.getByRole('textbox', { name: 'What is it?' }).fill('Dental');
+  await bram.getByRole('spinbutton', { name: 'Per month' }).fill('40');
+  await bram.getByRole('spinbutton', { name: 'Per month' }).press('Tab');
+  await bram.getByRole('button', { name: 'Add' }).click();
+  // 2,500 a year out of pocket and 40 a month of dental: 2,980 a year.
+  await page.waitForFunction(() => document.body.textContent.includes('$248.33/mo'));
+  await page.getByRole('button', { name: '/mo · $480.00/yr' }).click();
+  await page.getByRole('combobox', { name: 'Frequency' }).selectOption('quarterly');
+  // The same 40 four times a year: 160, so 2,660 a year.
+  await page.getByText('$160.00/yr').first().waitFor();
+  expectEqual(await costs.textContent(), '$221.67/mo', 'costs this year');
+  writeFileSync(new URL('vel-medical-frequency.png', artefacts), await page.screenshot({ fullPage: true }));
+});
+
 harness.close();
 await browser.close();
 server.close();

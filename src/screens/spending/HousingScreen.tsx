@@ -15,7 +15,16 @@ import {
   useModalA11y,
   useScrollToHash,
 } from '../../components';
-import type { Frequency, Home, HomeSalePlan, HousingCost, Plan, RentedHome } from '../../core/generated/plan';
+import type {
+  Frequency,
+  Home,
+  HomeSalePlan,
+  HousingCost,
+  Mortgage,
+  Plan,
+  RentedHome,
+  ReverseMortgage,
+} from '../../core/generated/plan';
 import { currentYear, usePlanStore } from '../../state/PlanProvider';
 import { useCore } from '../../state/core';
 import { SPENDING_PRIORITY_LABELS, formatWholeDollars } from './budgetModel';
@@ -27,6 +36,8 @@ import {
   newHousingCost,
   newRentedHome,
   replacementFor,
+  newLoan,
+  newReverseMortgage,
   saleYearProblem,
 } from './housingModel';
 import { budgetEntryFigures, homeSalePreview } from './spendingCore';
@@ -319,6 +330,8 @@ function HomeCard({
           </div>
         </div>
         <CostsEditor costs={h.ongoingCosts} onChange={(ongoingCosts) => set({ ongoingCosts })} />
+        <HelocEditor heloc={h.heloc} onChange={(heloc) => set({ heloc })} />
+        <ReverseMortgageEditor value={h.reverseMortgage} onChange={(reverseMortgage) => set({ reverseMortgage })} />
         <div className="rounded-md border border-slate-200 p-3" data-training-id="training-home-selling-door">
           <h3 className="m-0 text-sm font-semibold text-slate-800">Selling Home</h3>
           <p className="m-0 mb-2 text-xs text-slate-500">
@@ -444,6 +457,289 @@ function HomeCard({
         </div>
       </div>
     </SectionPanel>
+  );
+}
+
+function LoanPanel({
+  title,
+  help,
+  action,
+  children,
+}: {
+  title: string;
+  help: ReactNode;
+  action: ReactNode;
+  children: ReactNode;
+}) {
+  return (
+    <div className="rounded-md border border-slate-200 p-3">
+      <div className="mb-2 flex items-center gap-2">
+        <h3 className="m-0 text-sm font-semibold text-slate-800">{title}</h3>
+        <LearnMore title={title}>{help}</LearnMore>
+        <span className="flex-1" />
+        {action}
+      </div>
+      {children}
+    </div>
+  );
+}
+
+const MONTH_NAMES = [
+  'January',
+  'February',
+  'March',
+  'April',
+  'May',
+  'June',
+  'July',
+  'August',
+  'September',
+  'October',
+  'November',
+  'December',
+];
+const SMALL_BUTTON = 'rounded border border-slate-300 px-2 py-0.5 text-xs text-slate-700 hover:bg-slate-50';
+
+/** A home-equity line: a second loan against the home, paid like the mortgage until its payoff. */
+function HelocEditor({ heloc, onChange }: { heloc: Mortgage | null; onChange: (heloc: Mortgage | null) => void }) {
+  const set = (patch: Partial<Mortgage>) => heloc && onChange({ ...heloc, ...patch });
+  return (
+    <LoanPanel
+      title="HELOC"
+      help={
+        <p>
+          A home-equity line of credit — a second loan against this home, separate from the first mortgage above.
+          Required payment is charged to the budget each month until the payoff date, then auto-stops.
+        </p>
+      }
+      action={
+        heloc ? (
+          <button type="button" className={SMALL_BUTTON} onClick={() => onChange(null)}>
+            Remove
+          </button>
+        ) : (
+          <button
+            type="button"
+            className={SMALL_BUTTON}
+            data-training-id="training-heloc-add-button"
+            onClick={() => onChange(newLoan())}
+          >
+            + Add HELOC
+          </button>
+        )
+      }
+    >
+      {!heloc ? (
+        <p className="m-0 text-xs text-slate-500">No HELOC on this home.</p>
+      ) : (
+        <div className="space-y-2">
+          <div className="flex flex-wrap gap-4">
+            <Field label="Monthly payment">
+              <span data-training-id="training-heloc-payment-field">
+                <Money
+                  label="HELOC monthly payment"
+                  value={heloc.monthlyPayment}
+                  onChange={(v) => set({ monthlyPayment: v ?? 0 })}
+                />
+              </span>
+            </Field>
+            <Field label="Payoff month">
+              <select
+                aria-label="HELOC payoff month"
+                className={INPUT}
+                value={heloc.payoffMonth ?? ''}
+                onChange={(e) => set({ payoffMonth: e.target.value ? Number(e.target.value) : null })}
+              >
+                <option value="">— None</option>
+                {MONTH_NAMES.map((m, i) => (
+                  <option key={m} value={i + 1}>
+                    {m}
+                  </option>
+                ))}
+              </select>
+            </Field>
+            <Field label="Payoff year">
+              <NumericInput
+                aria-label="HELOC payoff year"
+                placeholder="e.g. 2034"
+                className={`${INPUT} w-20`}
+                value={heloc.payoffYear}
+                min={currentYear}
+                max={2080}
+                step={1}
+                decimals={0}
+                onChange={(y) => set({ payoffYear: y })}
+              />
+            </Field>
+            <Field label="Outstanding balance (optional)">
+              <NumericInput
+                aria-label="HELOC outstanding balance"
+                className={`${INPUT} w-28 text-right`}
+                value={heloc.currentBalance}
+                min={0}
+                step={100}
+                decimals={0}
+                grouping
+                onChange={(v) => set({ currentBalance: v })}
+              />
+            </Field>
+            <Field label="Interest rate">
+              <PercentInput
+                aria-label="HELOC interest rate"
+                className={`${INPUT} w-20 text-right`}
+                value={heloc.interestRate}
+                min={0}
+                max={30}
+                step={0.1}
+                decimals={3}
+                onChange={(r) => set({ interestRate: r })}
+              />
+            </Field>
+          </div>
+          <p className="m-0 text-xs text-slate-500">
+            Set both to have the balance amortize down over time and count against net worth. This app models a HELOC as
+            a flat draw-then-repay schedule (like the outstanding balance above), not a true revolving line you can
+            redraw against within the plan.
+          </p>
+          <dl className="m-0 grid max-w-md grid-cols-2 gap-x-4 text-xs">
+            <dt className="text-slate-500">Annual cost (full year)</dt>
+            <dd className="m-0 font-mono">{formatWholeDollars(heloc.monthlyPayment * 12)}/yr</dd>
+            <dt className="text-slate-500">Status</dt>
+            <dd className="m-0">
+              {heloc.payoffYear === null
+                ? 'No payoff date set — payment runs perpetually'
+                : `Payments stop ${heloc.payoffMonth ? `${MONTH_NAMES[heloc.payoffMonth - 1]} ` : ''}${heloc.payoffYear}`}
+            </dd>
+          </dl>
+        </div>
+      )}
+    </LoanPanel>
+  );
+}
+
+/** A reverse mortgage: draws paid out as tax-free income, the balance accruing against the home. */
+function ReverseMortgageEditor({
+  value: r,
+  onChange,
+}: {
+  value: ReverseMortgage | null;
+  onChange: (value: ReverseMortgage | null) => void;
+}) {
+  const set = (patch: Partial<ReverseMortgage>) => r && onChange({ ...r, ...patch });
+  return (
+    <LoanPanel
+      title="Reverse mortgage (HECM)"
+      help={
+        <p>
+          Converts home equity into tax-free income instead of a required payment — the balance grows against the
+          home&apos;s equity over time. Very different from a HELOC; read the notes in the section before entering one.
+        </p>
+      }
+      action={
+        r ? (
+          <button type="button" className={SMALL_BUTTON} onClick={() => onChange(null)}>
+            Remove
+          </button>
+        ) : (
+          <button
+            type="button"
+            className={SMALL_BUTTON}
+            data-training-id="training-reverse-mortgage-add-button"
+            onClick={() => onChange(newReverseMortgage(currentYear))}
+          >
+            + Add reverse mortgage
+          </button>
+        )
+      }
+    >
+      {!r ? (
+        <p className="m-0 text-xs text-slate-500">No reverse mortgage on this home.</p>
+      ) : (
+        <div className="space-y-2">
+          <div className="flex flex-wrap gap-4">
+            <Field label="Origination year">
+              <NumericInput
+                aria-label="Origination year"
+                className={`${INPUT} w-20`}
+                value={r.originationYear}
+                min={currentYear}
+                max={2080}
+                step={1}
+                decimals={0}
+                nullable={false}
+                onChange={(y) => set({ originationYear: y ?? currentYear })}
+              />
+            </Field>
+            <Field label="Accrual rate">
+              <PercentInput
+                aria-label="Accrual rate"
+                className={`${INPUT} w-20 text-right`}
+                value={r.interestRate}
+                min={0}
+                max={30}
+                step={0.1}
+                decimals={3}
+                nullable={false}
+                onChange={(rate) => set({ interestRate: rate ?? 0 })}
+              />
+            </Field>
+            <Field
+              label="Starting balance (optional)"
+              note="0 for a fresh loan; nonzero only if migrating an existing one."
+            >
+              <NumericInput
+                aria-label="Starting balance (optional)"
+                className={`${INPUT} w-28 text-right`}
+                value={r.startingBalance}
+                min={0}
+                step={100}
+                decimals={0}
+                grouping
+                nullable={false}
+                onChange={(v) => set({ startingBalance: v ?? 0 })}
+              />
+            </Field>
+            <Field label="Annual draw (today's $)">
+              <span data-training-id="training-reverse-mortgage-draw-field">
+                <NumericInput
+                  aria-label="Annual draw (today's $)"
+                  className={`${INPUT} w-28 text-right`}
+                  value={r.annualDrawTodayDollars}
+                  min={0}
+                  step={100}
+                  decimals={0}
+                  grouping
+                  nullable={false}
+                  onChange={(v) => set({ annualDrawTodayDollars: v ?? 0 })}
+                />
+              </span>
+            </Field>
+          </div>
+          <p className="m-0 text-xs text-slate-500">
+            The annual draw is received as tax-free income once the youngest person in the household turns 62 (and the
+            loan has originated). A lump-sum draw: enter the full amount, set to $0 in later years.
+          </p>
+          <ul className="m-0 list-none space-y-1 p-0 text-xs text-slate-600">
+            <li>
+              <strong>No required payment.</strong> The balance grows each year by the accrual rate plus what is drawn.
+            </li>
+            <li>
+              <strong>Non-recourse.</strong> The tracked balance is capped at the home&apos;s current value; draws
+              already received are not reduced.
+            </li>
+            <li>
+              <strong>Age 62+ only.</strong> Mortgage insurance and origination costs are not modelled; fold them into
+              the starting balance if you want them counted.
+            </li>
+          </ul>
+          {r.startingBalance > 0 && (
+            <p className="m-0 text-xs text-slate-700">
+              Current tracked balance (before this year&apos;s simulation): {formatWholeDollars(r.startingBalance)}
+            </p>
+          )}
+        </div>
+      )}
+    </LoanPanel>
   );
 }
 

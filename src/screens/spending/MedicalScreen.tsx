@@ -10,6 +10,7 @@ import {
   CommonScreenHeader,
   DeleteButton,
   EntryViewControls,
+  FrequencyPicker,
   HoverTip,
   Icon,
   LearnMore,
@@ -275,8 +276,8 @@ function CoverageCard({
   const coverage = coverageOf(plan, person);
   const key = `medical-person-${person.id}`;
   const oop = preMedicareOopAnnual(plan, person);
-  const partBNow = partMonthly(plan, index, 'B', partB);
-  const partDNow = partMonthly(plan, index, 'D', partB);
+  const partBNow = partMonthly(plan, index, 'B', partB, perYear);
+  const partDNow = partMonthly(plan, index, 'D', partB, perYear);
   const collapsible = depth === 'full';
   // A coverage answer brings the system Medicare lines in step at once, so the premiums
   // the card reads are the ones the plan charges.
@@ -344,7 +345,7 @@ function CoverageCard({
                     step={5}
                     decimals={0}
                     disabled={locked}
-                    onChange={(v) => onPlan((p) => setPartDMonthly(p, index, v))}
+                    onChange={(v) => onPlan((p) => setPartDMonthly(p, index, v, perYear))}
                   />
                   <span className="block text-xs text-slate-500">yours to set</span>
                 </div>
@@ -574,10 +575,39 @@ function OtherMedicalCosts({
                 onChange={(v) => replace(lines.map((x) => (x.id === l.id ? { ...x, amount: v ?? 0 } : x)))}
               />
             )}
-            <span className="text-xs text-slate-500">
-              {l.frequency === 'monthly' ? '/mo' : (FREQUENCY_SUFFIX[l.frequency] ?? `/${l.frequency}`)} ·{' '}
-              {formatDollarsCents(annualOf(l, perYear))}/yr
-            </span>
+            {isSystemLine(l) ? (
+              <span className="text-xs text-slate-500">
+                {l.frequency === 'monthly' ? '/mo' : (FREQUENCY_SUFFIX[l.frequency] ?? `/${l.frequency}`)} ·{' '}
+                {formatDollarsCents(annualOf(l, perYear))}/yr
+              </span>
+            ) : (
+              <FrequencyPicker
+                label={`${l.description} frequency`}
+                value={{ frequency: l.frequency, weekInterval: l.weekInterval, schedule: l.schedule }}
+                onChange={(f) =>
+                  replace(
+                    lines.map((x) =>
+                      x.id === l.id
+                        ? {
+                            ...x,
+                            frequency: f.frequency,
+                            weekInterval: f.weekInterval,
+                            schedule: f.schedule,
+                            timing: null,
+                          }
+                        : x,
+                    ),
+                  )
+                }
+                popoverTitle={l.description || 'Medical cost'}
+                triggerContent={
+                  <span className="text-xs text-slate-500">
+                    {l.frequency === 'monthly' ? '/mo' : (FREQUENCY_SUFFIX[l.frequency] ?? `/${l.frequency}`)} ·{' '}
+                    {formatDollarsCents(annualOf(l, perYear))}/yr
+                  </span>
+                }
+              />
+            )}
             <DeleteButton
               title="Remove this line"
               label={l.description}

@@ -480,6 +480,11 @@ function AmountsEditor({
                   value={line.frequency}
                   onChange={(frequency) => onChange(withCategoryAmount(v, c, { frequency, timing: null }))}
                 />
+                <BudgetTiming
+                  frequency={line.frequency}
+                  timing={line.timing}
+                  onChange={(timing) => onChange(withCategoryAmount(v, c, { timing }))}
+                />
               </div>
             );
           })}
@@ -531,6 +536,7 @@ function AmountsEditor({
                   value={e.frequency}
                   onChange={(frequency) => setLine(i, { frequency, timing: null })}
                 />
+                <BudgetTiming frequency={e.frequency} timing={e.timing} onChange={(timing) => setLine(i, { timing })} />
                 <Behavior inflationApplies={e.inflationApplies} priority={e.priority} onChange={(p) => setLine(i, p)} />
                 <DeleteButton
                   title="Remove expense"

@@ -1,7 +1,15 @@
 // The Housing screen's records and checks that are not figures: new homes with their
 // default cost lines, the planned sale and its replacement, and the refusals that keep
 // a plan projectable (a sale past the horizon, a zero price, a zero replacement rent).
-import type { Home, HomeSalePlan, HousingCost, Plan, RentedHome } from '../../core/generated/plan';
+import type {
+  Home,
+  HomeSalePlan,
+  HousingCost,
+  Mortgage,
+  Plan,
+  RentedHome,
+  ReverseMortgage,
+} from '../../core/generated/plan';
 
 function randomTail(): string {
   const n = crypto.getRandomValues(new Uint32Array(2));
@@ -125,4 +133,14 @@ export function replacementFor(kind: 'rent' | 'buy' | 'none', saleYear: number):
       ongoingCosts: [],
     } as HomeSalePlan['replacement'];
   return { kind: 'none' };
+}
+
+/** A new mortgage or home-equity line: a payment of 0 and nothing else known yet. */
+export function newLoan(): Mortgage {
+  return { monthlyPayment: 0, payoffYear: null, payoffMonth: null, currentBalance: null, interestRate: null };
+}
+
+/** A new reverse mortgage: originated next year at 6 %, nothing drawn yet. */
+export function newReverseMortgage(currentYear: number): ReverseMortgage {
+  return { originationYear: currentYear + 1, interestRate: 0.06, annualDrawTodayDollars: 0, startingBalance: 0 };
 }

@@ -78,6 +78,26 @@ describe('the system Medicare lines', () => {
     ).toBe(55);
   });
 
+  it('reads and writes a Medicare line kept at another frequency by its payments a year', () => {
+    const person = single().individuals[0];
+    const counts: PerYear = (l) => core.call<{ timesPerYear: number }>('timesPerYear', l).timesPerYear;
+    const cases: Array<[Partial<MedicalItem>, number, number]> = [
+      // [frequency, stored amount, what 60 a month stores]
+      [{ frequency: 'quarterly' }, 150, 180],
+      [{ frequency: 'annual' }, 600, 720],
+      [{ frequency: 'monthly' }, 50, 60],
+      [{ frequency: 'everyNWeeks', weekInterval: 2 }, 23, (60 * 12) / 26],
+    ];
+    for (const [frequency, amount, written] of cases) {
+      let plan = setCoverage(single(), person.id, 'onMedicare');
+      plan = { ...plan, medical: { ...plan.medical, individual1: [line('Medicare D', amount, frequency)] } };
+      const perYear = counts(plan.medical.individual1[0]);
+      expect(partMonthly(plan, 0, 'D', 202.9, counts)).toBeCloseTo((amount * (perYear ?? 0)) / 12);
+      const set = setPartDMonthly(plan, 0, 60, counts).medical.individual1[0];
+      expect([set.frequency, set.amount]).toEqual([frequency.frequency, expect.closeTo(written, 9)]);
+    }
+  });
+
   it('removes the system lines when the person is neither on Medicare nor charged from 65', () => {
     const person = single().individuals[0];
     const on = syncMedicareLines(setCoverage(single(), person.id, 'onMedicare'), 200);

@@ -197,23 +197,37 @@ function partLine(lines: readonly MedicalItem[], part: MedicarePart, index: numb
   return lines.find((l) => l.id !== id && l.description === PART_DESCRIPTION[part]) ?? lines.find((l) => l.id === id);
 }
 
-function monthlyOf(item: MedicalItem): number {
-  return item.frequency === 'annual' ? item.amount / 12 : item.amount;
+/** Payments a year of a line: its frequency's count when given, else monthly or annual. */
+function paymentsOf(item: MedicalItem, perYear?: PerYear): number {
+  const n = perYear ? perYear(item) : null;
+  if (n !== null && n > 0) return n;
+  return item.frequency === 'annual' ? 1 : 12;
 }
 
-export function partMonthly(plan: Plan, index: number, part: MedicarePart, standardPartB: number): number {
+function monthlyOf(item: MedicalItem, perYear?: PerYear): number {
+  return (item.amount * paymentsOf(item, perYear)) / 12;
+}
+
+export function partMonthly(
+  plan: Plan,
+  index: number,
+  part: MedicarePart,
+  standardPartB: number,
+  perYear?: PerYear,
+): number {
   const line = partLine(plan.medical[listKeyOf(index)], part, index);
-  if (line) return monthlyOf(line);
+  if (line) return monthlyOf(line, perYear);
   return part === 'B' ? standardPartB : PART_D_DEFAULT_MONTHLY;
 }
 
-export function setPartDMonthly(plan: Plan, index: number, value: number | null): Plan {
+/** Sets the Part D premium a month; the line keeps its own frequency, its amount per payment. */
+export function setPartDMonthly(plan: Plan, index: number, value: number | null, perYear?: PerYear): Plan {
   const monthly = value === null || value < 0 ? PART_D_DEFAULT_MONTHLY : value;
   const key = listKeyOf(index);
   const lines = plan.medical[key];
   const line = partLine(lines, 'D', index);
   const next = line
-    ? lines.map((l) => (l === line ? { ...l, amount: l.frequency === 'annual' ? monthly * 12 : monthly } : l))
+    ? lines.map((l) => (l === line ? { ...l, amount: (monthly * 12) / paymentsOf(l, perYear) } : l))
     : [...lines, systemLine('D', index, monthly)];
   return { ...plan, medical: { ...plan.medical, [key]: next } };
 }

@@ -1,0 +1,53 @@
+import { readFileSync } from 'node:fs';
+import { beforeAll, expect, it } from 'vitest';
+import { loadCore, type VelCore } from '../../core';
+import { simulate } from '../../core/engine';
+import { buildExamplePlan, parsePlan, type Plan } from '../../core/plan';
+import { newLoan, newReverseMortgage } from './housingModel';
+import { budgetYearTotals, todayDollarFactors } from './spendingCore';
+
+const wasmBinary = readFileSync(new URL('../../core/wasm/velcore.wasm', import.meta.url));
+const NOW = '2026-05-01T09:30:00.000Z';
+let core: VelCore;
+beforeAll(async () => {
+  core = await loadCore({ wasmBinary });
+}, 60_000);
+
+it('a home-equity line and a reverse mortgage added from the Housing screen keep the plan projectable, and the draw arrives from origination in today’s dollars', () => {
+  const base = buildExamplePlan(core, 'comprehensive-couple', NOW);
+  const year = 2026;
+  const [home] = base.homes;
+  const plan: Plan = {
+    ...base,
+    homes: [
+      {
+        ...home,
+        heloc: { ...newLoan(), monthlyPayment: 300, payoffYear: 2031 },
+        reverseMortgage: { ...newReverseMortgage(year), annualDrawTodayDollars: 12000 },
+      },
+    ],
+  };
+  const parsed = parsePlan(core, plan, { now: NOW, seed: 1 });
+  expect(parsed.ok ? [] : parsed.issues).toEqual([]);
+  // The line's 300 a month is a Required cost through its payoff year, not inflated.
+  const required = (p: Plan, y: number) => budgetYearTotals(core, p, y, year, null)?.requiredAnnual ?? NaN;
+  expect(required(plan, 2027) - required(base, 2027)).toBeCloseTo(3600, 6);
+  expect(required(plan, 2031) - required(base, 2031)).toBeCloseTo(3600, 6);
+  expect(required(plan, 2032) - required(base, 2032)).toBeCloseTo(0, 6);
+  const years = simulate(core, plan, { currentYear: year }).yearResults;
+  const youngest = Math.max(...plan.individuals.map((p) => Number(p.dateOfBirth.slice(0, 4))));
+  const draws = years.map((y) => ({
+    year: y.year,
+    draw: y.incomeByStream.find((s) => s.streamId.startsWith('__reverse_mortgage_draw_'))?.amount ?? 0,
+  }));
+  const first = Math.max(year + 1, youngest + 62);
+  expect(draws.filter((d) => d.draw > 0)[0]?.year).toBe(first);
+  // Every draw is 12,000 of today's money.
+  const factors = todayDollarFactors(
+    core,
+    plan,
+    year,
+    draws.filter((d) => d.draw > 0).map((d) => d.year),
+  );
+  draws.filter((d) => d.draw > 0).forEach((d, i) => expect(d.draw * factors[i]).toBeCloseTo(12000, 6));
+}, 30_000);
