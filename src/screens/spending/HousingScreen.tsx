@@ -38,6 +38,7 @@ import {
   replacementFor,
   newLoan,
   newReverseMortgage,
+  propertySummary,
   saleYearProblem,
 } from './housingModel';
 import { budgetEntryFigures, homeSalePreview } from './spendingCore';
@@ -315,23 +316,47 @@ function HomeCard({
                 onChange={(r) => setMortgage({ interestRate: r })}
               />
             </Field>
-            <Field label="Payoff year" note="Last payment year — blank for no end date">
+            <Field label="Payoff month">
+              <select
+                aria-label="Mortgage payoff month"
+                className={INPUT}
+                value={mortgage.payoffMonth ?? ''}
+                onChange={(e) => setMortgage({ payoffMonth: e.target.value ? Number(e.target.value) : null })}
+              >
+                <option value="">— None</option>
+                {MONTH_NAMES.map((m, i) => (
+                  <option key={m} value={i + 1}>
+                    {m}
+                  </option>
+                ))}
+              </select>
+            </Field>
+            <Field label="Payoff year" note="Last payment month — leave blank for no end date">
               <NumericInput
                 aria-label="Mortgage payoff year"
+                placeholder="e.g. 2034"
                 className={`${INPUT} w-20`}
                 value={mortgage.payoffYear}
-                min={2000}
-                max={2100}
+                min={currentYear}
+                max={2080}
                 step={1}
                 decimals={0}
                 onChange={(y) => setMortgage({ payoffYear: y })}
               />
             </Field>
           </div>
+          <p className="m-0 mt-1 text-xs text-slate-500">
+            Monthly payment is principal + interest only — taxes/insurance go in Housing Expenses below. Set both the
+            balance and the rate to have the loan count against your net worth and amortize down over time. Leave the
+            balance blank to leave it untracked — the home&apos;s full value counts, the debt doesn&apos;t.
+          </p>
+          <Refinance mortgage={mortgage} onChange={(refinance) => setMortgage({ refinance })} />
+          <LoanFooter loan={mortgage} />
         </div>
         <CostsEditor costs={h.ongoingCosts} onChange={(ongoingCosts) => set({ ongoingCosts })} />
         <HelocEditor heloc={h.heloc} onChange={(heloc) => set({ heloc })} />
         <ReverseMortgageEditor value={h.reverseMortgage} onChange={(reverseMortgage) => set({ reverseMortgage })} />
+        <PropertyInformation home={h} onChange={set} />
         <div className="rounded-md border border-slate-200 p-3" data-training-id="training-home-selling-door">
           <h3 className="m-0 text-sm font-semibold text-slate-800">Selling Home</h3>
           <p className="m-0 mb-2 text-xs text-slate-500">
@@ -500,6 +525,146 @@ const MONTH_NAMES = [
 ];
 const SMALL_BUTTON = 'rounded border border-slate-300 px-2 py-0.5 text-xs text-slate-700 hover:bg-slate-50';
 
+function PropertyInformation({ home: h, onChange }: { home: Home; onChange: (patch: Partial<Home>) => void }) {
+  const text = (label: string, value: string, write: (v: string) => void) => (
+    <Field label={label}>
+      <TextField aria-label={label} className={`${INPUT} w-56`} value={value} onCommit={write} />
+    </Field>
+  );
+  return (
+    <div className="rounded-md border border-slate-200 p-3">
+      <h3 className="m-0 text-sm font-semibold text-slate-800">Property Information</h3>
+      <p className="m-0 mb-2 text-xs text-slate-500">
+        {propertySummary(h) ?? 'Address and property ID. Surfaces in any future tax/cost-basis exports.'}
+      </p>
+      <div className="flex flex-wrap gap-4">
+        {text('Address', h.addressLine, (addressLine) => onChange({ addressLine }))}
+        {text('City, State', h.cityState, (cityState) => onChange({ cityState }))}
+        {text('Tax Authority ID', h.countyPropertyId, (countyPropertyId) => onChange({ countyPropertyId }))}
+      </div>
+    </div>
+  );
+}
+
+function LoanFooter({ loan }: { loan: Mortgage }) {
+  return (
+    <dl className="m-0 mt-2 grid max-w-xl grid-cols-[12rem_1fr] gap-x-4 text-xs">
+      <dt className="text-slate-500">Annual cost (full year)</dt>
+      <dd className="m-0 font-mono">{formatWholeDollars(loan.monthlyPayment * 12)}/yr</dd>
+      <dt className="text-slate-500">Status</dt>
+      <dd className="m-0">
+        {loan.payoffYear === null
+          ? 'No payoff date set — payment runs perpetually'
+          : `Payments stop ${loan.payoffMonth ? `${MONTH_NAMES[loan.payoffMonth - 1]} ` : ''}${loan.payoffYear}`}
+      </dd>
+    </dl>
+  );
+}
+
+/**
+ * A future refinance of the mortgage: offered while the loan's balance and rate are
+ * tracked, since it starts from what the original loan has paid down by its year.
+ */
+function Refinance({
+  mortgage,
+  onChange,
+}: {
+  mortgage: Mortgage;
+  onChange: (refinance: Mortgage['refinance']) => void;
+}) {
+  const r = mortgage.refinance ?? null;
+  if (mortgage.currentBalance === null || mortgage.interestRate === null) return null;
+  const set = (patch: Partial<NonNullable<Mortgage['refinance']>>) => r && onChange({ ...r, ...patch });
+  return (
+    <div className="mt-2 space-y-2 border-t border-slate-100 pt-2">
+      <div className="flex items-center gap-2">
+        <span className={LABEL}>Refinance (optional)</span>
+        {r ? (
+          <button type="button" className={SMALL_BUTTON} onClick={() => onChange(null)}>
+            Remove refinance
+          </button>
+        ) : (
+          <button
+            type="button"
+            className={SMALL_BUTTON}
+            onClick={() =>
+              onChange({
+                year: currentYear + 1,
+                newInterestRate: mortgage.interestRate ?? 0,
+                newMonthlyPayment: mortgage.monthlyPayment,
+                closingCostsRolledIn: 0,
+              })
+            }
+          >
+            + Add refinance
+          </button>
+        )}
+      </div>
+      {!r ? (
+        <p className="m-0 text-xs text-slate-500">
+          Model a future refinance — a new rate and payment starting a chosen year, applied on top of the balance the
+          original loan has amortized down by then.
+        </p>
+      ) : (
+        <>
+          <div className="flex flex-wrap gap-4">
+            <Field label="Refinance year">
+              <NumericInput
+                aria-label="Refinance year"
+                className={`${INPUT} w-20`}
+                value={r.year}
+                min={currentYear}
+                max={2080}
+                step={1}
+                decimals={0}
+                onChange={(y) => set({ year: y ?? currentYear })}
+              />
+            </Field>
+            <Field label="New interest rate">
+              <PercentInput
+                aria-label="New interest rate"
+                className={`${INPUT} w-20 text-right`}
+                value={r.newInterestRate}
+                min={0}
+                max={30}
+                step={0.1}
+                decimals={3}
+                onChange={(v) => set({ newInterestRate: v ?? 0 })}
+              />
+            </Field>
+            <Field label="New monthly payment">
+              <Money
+                label="New monthly payment"
+                value={r.newMonthlyPayment}
+                onChange={(v) => set({ newMonthlyPayment: v ?? 0 })}
+              />
+            </Field>
+            <Field label="Closing costs rolled into balance">
+              <NumericInput
+                aria-label="Closing costs rolled into balance"
+                className={`${INPUT} w-28 text-right`}
+                value={r.closingCostsRolledIn}
+                min={0}
+                step={100}
+                decimals={0}
+                grouping
+                nullable={false}
+                onChange={(v) => set({ closingCostsRolledIn: v ?? 0 })}
+              />
+            </Field>
+          </div>
+          <p className="m-0 text-xs text-slate-500">
+            From {r.year} on, the budget charges the new payment instead of the original, and the tracked balance
+            amortizes at the new rate — starting from whatever the original loan had paid down by then, plus any closing
+            costs rolled in. Update <strong>Payoff month/year</strong> above to match the new loan&apos;s term; it
+            isn&apos;t changed automatically.
+          </p>
+        </>
+      )}
+    </div>
+  );
+}
+
 /** A home-equity line: a second loan against the home, paid like the mortgage until its payoff. */
 function HelocEditor({ heloc, onChange }: { heloc: Mortgage | null; onChange: (heloc: Mortgage | null) => void }) {
   const set = (patch: Partial<Mortgage>) => heloc && onChange({ ...heloc, ...patch });
@@ -601,16 +766,7 @@ function HelocEditor({ heloc, onChange }: { heloc: Mortgage | null; onChange: (h
             a flat draw-then-repay schedule (like the outstanding balance above), not a true revolving line you can
             redraw against within the plan.
           </p>
-          <dl className="m-0 grid max-w-md grid-cols-2 gap-x-4 text-xs">
-            <dt className="text-slate-500">Annual cost (full year)</dt>
-            <dd className="m-0 font-mono">{formatWholeDollars(heloc.monthlyPayment * 12)}/yr</dd>
-            <dt className="text-slate-500">Status</dt>
-            <dd className="m-0">
-              {heloc.payoffYear === null
-                ? 'No payoff date set — payment runs perpetually'
-                : `Payments stop ${heloc.payoffMonth ? `${MONTH_NAMES[heloc.payoffMonth - 1]} ` : ''}${heloc.payoffYear}`}
-            </dd>
-          </dl>
+          <LoanFooter loan={heloc} />
         </div>
       )}
     </LoanPanel>

@@ -3,7 +3,7 @@ import { beforeAll, expect, it } from 'vitest';
 import { loadCore, type VelCore } from '../../core';
 import { simulate } from '../../core/engine';
 import { buildExamplePlan, parsePlan, type Plan } from '../../core/plan';
-import { newLoan, newReverseMortgage } from './housingModel';
+import { newLoan, newReverseMortgage, propertySummary } from './housingModel';
 import { budgetYearTotals, todayDollarFactors } from './spendingCore';
 
 const wasmBinary = readFileSync(new URL('../../core/wasm/velcore.wasm', import.meta.url));
@@ -51,3 +51,29 @@ it('a home-equity line and a reverse mortgage added from the Housing screen keep
   );
   draws.filter((d) => d.draw > 0).forEach((d, i) => expect(d.draw * factors[i]).toBeCloseTo(12000, 6));
 }, 30_000);
+
+it('a refinance charges its new payment from its year on', () => {
+  const base = buildExamplePlan(core, 'comprehensive-couple', NOW);
+  const [home] = base.homes;
+  const loan = { ...newLoan(), monthlyPayment: 2000, currentBalance: 300000, interestRate: 0.06 };
+  const withLoan = (refinance: NonNullable<Plan['homes'][number]['mortgage']>['refinance']): Plan => ({
+    ...base,
+    homes: [{ ...home, mortgage: { ...loan, refinance } }],
+  });
+  const plain = withLoan(null);
+  const refinanced = withLoan({ year: 2028, newInterestRate: 0.05, newMonthlyPayment: 1500, closingCostsRolledIn: 0 });
+  expect(parsePlan(core, refinanced, { now: NOW, seed: 1 }).ok).toBe(true);
+  const required = (p: Plan, y: number) => budgetYearTotals(core, p, y, 2026, null)?.requiredAnnual ?? NaN;
+  expect(required(refinanced, 2027) - required(plain, 2027)).toBeCloseTo(0, 6);
+  expect(required(refinanced, 2028) - required(plain, 2028)).toBeCloseTo(-6000, 6);
+});
+
+it.each([
+  ['12 Elm St', 'Austin, TX', ' R-1234 ', '12 Elm St, Austin, TX · property ID R-1234'],
+  ['12 Elm St', '  ', '', '12 Elm St'],
+  ['', 'Austin, TX', '', 'Austin, TX'],
+  [' ', '', 'R-1234', 'Property ID R-1234'],
+  ['', '', '', null],
+])('the property hint of %j, %j, %j is %j', (addressLine, cityState, countyPropertyId, hint) => {
+  expect(propertySummary({ addressLine, cityState, countyPropertyId })).toBe(hint);
+});

@@ -144,3 +144,12 @@ export function newLoan(): Mortgage {
 export function newReverseMortgage(currentYear: number): ReverseMortgage {
   return { originationYear: currentYear + 1, interestRate: 0.06, annualDrawTodayDollars: 0, startingBalance: 0 };
 }
+
+/** The address line a home's property panel shows as its hint. */
+export function propertySummary(h: Pick<Home, 'addressLine' | 'cityState' | 'countyPropertyId'>): string | null {
+  const address = [h.addressLine.trim(), h.cityState.trim()].filter(Boolean).join(', ');
+  const id = h.countyPropertyId.trim();
+  if (address && id) return `${address} · property ID ${id}`;
+  if (address) return address;
+  return id ? `Property ID ${id}` : null;
+}
