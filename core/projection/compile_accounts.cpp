@@ -58,10 +58,8 @@ void compileAccounts(const plan::Plan& plan, EnginePlan& p) {
     p.ltcBackstop.push_back(
         {s.id, s.enabled, std::string(plan::toString(s.forIndividual)), s.medicaidBackstop, s.partnershipQualified});
   for (const auto& c : plan.cashAccounts) p.cashBalances.push_back(c.balance);
-  for (const auto& pol : plan.policies) {
-    p.policyValues.push_back(pol.cashValue);
-    p.policyGrowth.push_back(pol.growthRatePerYear);
-  }
+  for (const auto& pol : plan.policies)
+    p.policies.push_back({pol.id, pol.description, pol.cashValue, pol.growthRatePerYear});
 }
 
 std::vector<InheritedAccount> compileInheritedAccounts(const plan::Plan& plan, const AccountVector& escalatedBalances) {

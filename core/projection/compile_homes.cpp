@@ -73,6 +73,10 @@ void compileProperty(const plan::Plan& plan, EnginePlan& p) {
   for (const auto& v : plan.vehicles) {
     Vehicle veh;
     veh.id = v.id;
+    // Named as the owner sees it: the description, else make and model year.
+    std::string makeAndYear = v.make;
+    if (v.year && !v.year->empty()) makeAndYear += (makeAndYear.empty() ? "" : " ") + *v.year;
+    veh.description = !v.description.empty() ? v.description : !makeAndYear.empty() ? makeAndYear : v.id;
     veh.currentValue = v.currentValue;
     veh.annualDepreciationRate = v.annualDepreciationRate;
     veh.leased = v.isLease;

@@ -89,6 +89,7 @@ struct RentedHome {
 
 struct Vehicle {
   std::string id;
+  std::string description;  // the description, else make and model year, else the id
   double currentValue = 0;
   double annualDepreciationRate = 0;
   bool leased = false;
@@ -125,7 +126,11 @@ struct EnginePlan : IncomePlan {
   AccountBook book;
   std::vector<Investment> investments;  // parallel to book.accounts
   std::vector<double> cashBalances;
-  std::vector<double> policyValues, policyGrowth;
+  struct Policy {
+    std::string id, description;
+    double cashValue = 0, growthRatePerYear = 0;
+  };
+  std::vector<Policy> policies;
   std::vector<BudgetLine> budget;
   std::vector<Home> homes;
   std::optional<RentedHome> rentedHome;

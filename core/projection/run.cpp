@@ -102,8 +102,8 @@ void Run::setUp() {
   setUpProperty(p_, currentYear_, escalate ? n : 0, property_);
   riders_.byAccount.assign(p_.investments.size(), std::nullopt);
   for (const Person& person : p_.persons) riders_.birthYears.push_back(person.birthYear);
-  for (std::size_t k = 0; k < p_.policyValues.size(); ++k)
-    policies_.push_back({p_.policyValues[k], p_.policyGrowth[k]});
+  for (const EnginePlan::Policy& policy : p_.policies)
+    policies_.push_back({policy.cashValue, policy.growthRatePerYear});
   for (double c : p_.cashBalances) cashTotal_ += c;
 
   // The terms in this order, as the year-end net worth adds them.
@@ -369,8 +369,10 @@ void Run::runYear(int64_t year) {
   outcome_.taxesPaid += pass.tax.total;
   minimumTaxCredit_ = pass.minimumTaxCredit;
   const double before = sumBalances(led_.buckets) + available.locked;
+  if (opt_.trace) takeGrowthOpenings(led_, inherited_, policies_, property_, growthOpenings_);
   growInvestments(p_, year, startBalances_, led_, inherited_, policies_, growth_);
   growProperty(p_, year, property_);
+  if (opt_.trace) recordGrowth(p_, year, growthOpenings_, growth_, led_, inherited_, policies_, property_, row.trace);
   const double after = sumBalances(led_.buckets);
   spending_.priorReturn = before > 0 ? std::optional<double>((after - before) / before) : std::nullopt;
 

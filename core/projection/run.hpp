@@ -95,6 +95,7 @@ private:
 
   // Per-year scratch, kept here so a year allocates nothing beyond its result.
   GrowthScratch growth_;
+  GrowthOpenings growthOpenings_;  // a traced run only
   SizingScratch sizing_;
   WithdrawalScratch withdrawals_;
 };

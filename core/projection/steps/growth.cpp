@@ -1,6 +1,7 @@
 #include "projection/steps/growth.hpp"
 
 #include "lib/schedule.hpp"
+#include "projection/steps/property.hpp"
 
 namespace vel::engine {
 
@@ -81,6 +82,7 @@ void growInvestments(const EnginePlan& p, int64_t year, const AccountVector& sta
                      GrowthScratch& scratch) {
   const int64_t offset = year - p.startYear;
   const double planRate = rateForYearOffset(p.targetReturn, offset);
+  scratch.planRate = planRate;
   // Bucket returns weighted by the starting balances, for buckets without accounts.
   double weight[kBucketCount] = {}, weighted[kBucketCount] = {};
   for (std::size_t i = 0; i < p.investments.size(); ++i) {
@@ -94,8 +96,9 @@ void growInvestments(const EnginePlan& p, int64_t year, const AccountVector& sta
     if (!p.book.accounts[i].inherited) led.balances[i] *= 1 + netReturn(p, i, planRate, year);
   for (int bkt = 0; bkt < kBucketCount; ++bkt) {
     const Bucket bb = static_cast<Bucket>(bkt);
+    scratch.bucketRate[bkt] = weight[bkt] > 0 ? weighted[bkt] / weight[bkt] : planRate;
     if (!p.book.byBucket[bkt].empty()) led.buckets[bkt] = bucketAccountsTotal(led.balances, p.book, bb);
-    else led.buckets[bkt] *= 1 + (weight[bkt] > 0 ? weighted[bkt] / weight[bkt] : planRate);
+    else led.buckets[bkt] *= 1 + scratch.bucketRate[bkt];
   }
   deferredChangeByOwner(scratch.opening, led.balances, p.book, bucketTracksDeferredBasis, scratch.change);
   for (std::size_t k = 0; k < scratch.change.size(); ++k) led.taxDeferredByPerson[k] += scratch.change[k];
@@ -103,6 +106,67 @@ void growInvestments(const EnginePlan& p, int64_t year, const AccountVector& sta
     if (record.balance > 0) record.balance *= 1 + planRate;
   for (PolicyState& policy : policies)
     if (policy.value > 0) policy.value *= 1 + policy.growth;
+}
+
+void takeGrowthOpenings(const Ledger& led, const std::vector<InheritedAccount>& inherited,
+                        const std::vector<PolicyState>& policies, const PropertyState& property, GrowthOpenings& out) {
+  out.buckets = led.buckets;
+  out.inherited.clear();
+  for (const InheritedAccount& record : inherited) out.inherited.push_back(record.balance);
+  out.policies.clear();
+  for (const PolicyState& policy : policies) out.policies.push_back(policy.value);
+  out.homes.clear();
+  for (const HomeState& home : property.homes) out.homes.push_back(home.value);
+  out.rentals.clear();
+  for (const RentalState& rental : property.rentals) out.rentals.push_back(rental.value);
+  out.vehicles.clear();
+  for (const VehicleState& vehicle : property.vehicles) out.vehicles.push_back(vehicle.value);
+}
+
+void recordGrowth(const EnginePlan& p, int64_t year, const GrowthOpenings& before, const GrowthScratch& scratch,
+                  const Ledger& led, const std::vector<InheritedAccount>& inherited,
+                  const std::vector<PolicyState>& policies, const PropertyState& property, YearTrace& trace) {
+  // Account ids are unique in a plan, so the snapshots append without a search.
+  projection::GrowthDetail& detail = trace.growthDetail.emplace();
+  detail.planRate = scratch.planRate;
+  for (std::size_t i = 0; i < p.investments.size(); ++i) {
+    const AccountInfo& account = p.book.accounts[i];
+    trace.accountBalancesSnapshot.entries.emplace_back(account.id, led.balances[i]);
+    if (account.bucket == Bucket::taxable)
+      trace.taxableCostBasisByAccountSnapshot.entries.emplace_back(account.id, led.taxableBasis[i]);
+    if (account.bucket == Bucket::annuityCashValue)
+      trace.annuityBasisByAccountSnapshot.entries.emplace_back(account.id, led.annuityBasis[i]);
+    if (account.inherited) continue;
+    detail.accounts.push_back({account.id, account.description, std::string(bucketId(account.bucket)),
+                               scratch.opening[i], netReturn(p, i, scratch.planRate, year), led.balances[i]});
+  }
+  trace.taxableCostBasisSnapshot = led.taxableBasisTotal;
+  trace.annuityBasisSnapshot = led.annuityBasisTotal;
+  for (int bkt = 0; bkt < kBucketCount; ++bkt)
+    if (p.book.byBucket[bkt].empty() && before.buckets[bkt] != 0)
+      detail.bucketsWithoutAccounts.push_back({std::string(bucketId(static_cast<Bucket>(bkt))), before.buckets[bkt],
+                                               scratch.bucketRate[bkt], led.buckets[bkt]});
+  for (std::size_t k = 0; k < inherited.size(); ++k)
+    if (before.inherited[k] > 0)
+      detail.inherited.push_back({before.inherited[k], scratch.planRate, inherited[k].balance});
+  for (std::size_t k = 0; k < policies.size(); ++k)
+    if (before.policies[k] > 0)
+      detail.policies.push_back(
+          {p.policies[k].id, p.policies[k].description, before.policies[k], policies[k].growth, policies[k].value});
+  for (std::size_t h = 0; h < p.homes.size(); ++h)
+    if (before.homes[h] > 0 && property.homes[h].value > 0)
+      detail.homes.push_back({p.homes[h].id, p.homes[h].description, before.homes[h],
+                              p.homes[h].appreciationRatePerYear, property.homes[h].value});
+  for (std::size_t k = 0; k < p.property.rentals.size(); ++k) {
+    const RentalPlan& rental = p.property.rentals[k];
+    if (before.rentals[k] > 0 && property.rentals[k].value > 0)
+      detail.rentals.push_back({rental.id, rental.description, before.rentals[k], rental.appreciationRatePerYear,
+                                property.rentals[k].value});
+  }
+  for (std::size_t v = 0; v < p.vehicles.size(); ++v)
+    if (before.vehicles[v] > 0 && property.vehicles[v].value > 0)
+      detail.vehicles.push_back({p.vehicles[v].id, p.vehicles[v].description, before.vehicles[v],
+                                 p.vehicles[v].annualDepreciationRate, property.vehicles[v].value});
 }
 
 }  // namespace vel::engine

@@ -7,6 +7,7 @@
 
 #include "projection/ledger.hpp"
 #include "projection/model.hpp"
+#include "projection/simulate.hpp"
 #include "rules/household/survivors.hpp"
 
 namespace vel::engine {
@@ -37,10 +38,13 @@ std::optional<double> accountVolatility(const EnginePlan& p, std::size_t account
 // and a known volatility weighted by that balance; the fallback when none qualifies.
 double portfolioVolatility(const EnginePlan& p, double fallback, std::optional<int64_t> year);
 
-// Scratch of the growth step, kept by the run so a year allocates nothing.
+// Scratch of the growth step, kept by the run so a year allocates nothing; the rates
+// it grew by stay for the traced run's record.
 struct GrowthScratch {
   AccountVector opening;
   std::vector<double> change;
+  double planRate = 0;
+  BucketMap bucketRate{};  // the return of the buckets that hold no account of the plan
 };
 
 // Grows the accounts (and the buckets without accounts, at the start-balance weighted
@@ -48,5 +52,21 @@ struct GrowthScratch {
 void growInvestments(const EnginePlan& p, int64_t year, const AccountVector& startBalances, Ledger& led,
                      std::vector<InheritedAccount>& inherited, std::vector<PolicyState>& policies,
                      GrowthScratch& scratch);
+
+struct PropertyState;
+
+// What the holdings were worth before the year's growth (a traced run only).
+struct GrowthOpenings {
+  BucketMap buckets{};
+  std::vector<double> inherited, policies, homes, rentals, vehicles;
+};
+void takeGrowthOpenings(const Ledger& led, const std::vector<InheritedAccount>& inherited,
+                        const std::vector<PolicyState>& policies, const PropertyState& property, GrowthOpenings& out);
+
+// The traced run's record of the year's growth: `growthDetail`, each holding from its
+// opening through its rate to its closing, and the balance and basis snapshots.
+void recordGrowth(const EnginePlan& p, int64_t year, const GrowthOpenings& before, const GrowthScratch& scratch,
+                  const Ledger& led, const std::vector<InheritedAccount>& inherited,
+                  const std::vector<PolicyState>& policies, const PropertyState& property, YearTrace& trace);
 
 }  // namespace vel::engine

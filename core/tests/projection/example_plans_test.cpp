@@ -189,7 +189,9 @@ TEST(ExamplePlanProjections, AnUntracedRunDiffersOnlyByTheTracedRecords) {
       Json& t = y["trace"];
       for (const char* key :
            {"incomeDetail", "rmdDetail", "taxableBucketDetail", "annuityBucketDetail", "iraBasisDetail", "ssTaxability",
-            "ltcgAdjustmentsDetail", "federalProjection", "taxDetail"})
+            "ltcgAdjustmentsDetail", "federalProjection", "taxDetail", "growthDetail", "accountBalancesSnapshot",
+            "taxableCostBasisByAccountSnapshot", "taxableCostBasisSnapshot", "annuityBasisByAccountSnapshot",
+            "annuityBasisSnapshot"})
         t.erase(key);
       t["budgetDetail"].erase("byCategory");
     }

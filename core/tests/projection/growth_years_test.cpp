@@ -52,6 +52,49 @@ TEST(GrowthYears, AMarketShockReplacesTheYearsReturn) {
   EXPECT_NEAR(rothAt(r, 2), y2030 * 0.7 * (1 + 0.56 * 0.10 + 0.44 * 0.04), 1e-6);
 }
 
+// The traced year's growth record: each holding from its opening through its rate to
+// its closing, as the engine viewer shows "{opening} x (1 + {rate}) = {closing}".
+TEST(GrowthYears, ATracedYearRecordsEachHoldingsGrowth) {
+  Json plan = rothOnly();
+  plan["retirement"]["marketShocks"] = Json::array();
+  plan["homes"] = {{{"id", "h1"},
+                    {"description", "House"},
+                    {"currentValue", 400000},
+                    {"appreciationRatePerYear", 0.03},
+                    {"costBasis", 100000},
+                    {"salePlan",
+                     {{"saleYear", 2031},
+                      {"expectedSalePriceTodayDollars", 400000},
+                      {"salesCommissionRate", 0},
+                      {"replacement", {{"kind", "none"}}}}}}};
+  plan["vehicles"] = {{{"id", "car"},
+                       {"make", "Subaru"},
+                       {"year", "2019"},
+                       {"description", ""},
+                       {"currentValue", 20000},
+                       {"annualDepreciationRate", 0.15}}};
+  plan["policies"] = {
+      {{"id", "whole"}, {"description", "Whole life"}, {"cashValue", 50000}, {"growthRatePerYear", 0.02}}};
+  const Json r = bindings::callValue("simulate", {{"plan", plan}, {"options", {{"currentYear", 2030}}}});
+  const Json& y2030 = r["yearResults"][0]["trace"];
+  const Json& g = y2030["growthDetail"];
+  ASSERT_EQ(g["accounts"].size(), 1u);
+  const Json& roth = g["accounts"][0];
+  EXPECT_EQ(roth["accountId"], "roth");
+  EXPECT_EQ(roth["bucket"], "roth-ira");
+  EXPECT_NEAR(roth["rate"].get<double>(), 0.076, 1e-12);  // the glide path at 70
+  EXPECT_NEAR(roth["opening"].get<double>() * 1.076, roth["closing"].get<double>(), 1e-6);
+  EXPECT_EQ(y2030["accountBalancesSnapshot"]["roth"], roth["closing"]);
+  EXPECT_NEAR(g["homes"][0]["closing"].get<double>(), g["homes"][0]["opening"].get<double>() * 1.03, 1e-6);
+  EXPECT_EQ(g["vehicles"][0]["description"], "Subaru 2019");
+  EXPECT_NEAR(g["vehicles"][0]["closing"].get<double>(), g["vehicles"][0]["opening"].get<double>() * 0.85, 1e-6);
+  EXPECT_EQ(g["policies"][0]["description"], "Whole life");
+  EXPECT_NEAR(g["policies"][0]["closing"].get<double>(), 50000 * 1.02, 1e-6);
+  EXPECT_TRUE(g["inherited"].empty());
+  // The sale year: the house leaves the books, so it has no growth line.
+  EXPECT_TRUE(r["yearResults"][1]["trace"]["growthDetail"]["homes"].empty());
+}
+
 // Portfolio volatility, the Monte Carlo figure derived from the accounts: each account
 // with a positive balance and a known volatility, weighted by its balance.
 TEST(GrowthYears, PortfolioVolatilityWeighsTheAccountsThatHaveOne) {
