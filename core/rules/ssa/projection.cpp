@@ -64,14 +64,30 @@ std::optional<CalendarDate> dateAtAge(std::string_view birthDate, double age) {
   return d;
 }
 
+namespace {
+// The month in which SSA counts an age as reached. An age is attained the day before
+// the birthday (20 CFR 404.2(c)(4)), so one born on the 1st reaches it in the month
+// before: "If you were born on the first of the month, we figure your benefit as if
+// your birthday was in the previous month" (SSA, Retirement Benefits).
+std::optional<CalendarDate> monthAgeAttained(std::string_view birthDate, double age) {
+  auto d = dateAtAge(birthDate, age);
+  if (d && parseDate(birthDate)->day == 1) {
+    d->day = 1;
+    d->month -= 1;
+    normalise(*d);
+  }
+  return d;
+}
+}  // namespace
+
 double fraYearEarningsShare(std::string_view birthDate, double fra) {
-  const auto d = dateAtAge(birthDate, fra);
+  const auto d = monthAgeAttained(birthDate, fra);
   if (!d) return 1;
   return std::clamp(d->month / 12.0, 0.0, 1.0);
 }
 
 int64_t calendarYearAtAge(std::string_view birthDate, int64_t birthYear, double age) {
-  const auto d = dateAtAge(birthDate, age);
+  const auto d = monthAgeAttained(birthDate, age);
   if (d) return d->year;
   return birthYear + static_cast<int64_t>(roundHalfUp(age));
 }
@@ -276,7 +292,7 @@ double spousalTopUpAnnual(const SpousalTopUpInput& in, const TopUpYear& y) {
   if (!(in.partnerPia.value_or(0) > 0) || in.ownLacksRecordedPia) return 0;
   const double excess =
       spousalExcessMonthly(in.ownPia.value_or(0), *in.partnerPia, static_cast<double>(in.laterStartYear - in.birthYear),
-                           fraFromBirthYear(in.birthYear));
+                           fraFromBirthYear(in.birthYear, in.birthDate));
   if (!(excess > 0)) return 0;
   return engine::compound(excess * 12, y.colaRate, y.yearsFromCurrent) * y.reductionFactor * y.monthFraction;
 }
@@ -286,7 +302,7 @@ double divorcedSpouseBenefitAnnual(const DivorcedSpouseInput& in, const TopUpYea
   if (y.year - in.birthYear < 62 || y.year < in.streamStartYear) return 0;
   const double excess =
       spousalExcessMonthly(in.ownPia.value_or(0), in.exPia, static_cast<double>(in.streamStartYear - in.birthYear),
-                           fraFromBirthYear(in.birthYear));
+                           fraFromBirthYear(in.birthYear, in.birthDate));
   if (!(excess > 0)) return 0;
   return engine::compound(excess * 12, y.colaRate, y.yearsFromCurrent) * y.reductionFactor * y.monthFraction;
 }

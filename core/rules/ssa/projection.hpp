@@ -171,6 +171,7 @@ struct SpousalTopUpInput {
   std::optional<double> partnerPia;
   int64_t birthYear = 0;
   int64_t laterStartYear = 0;
+  std::string_view birthDate;  // "YYYY-MM-DD": one born on the 1st takes the year before's FRA
 };
 double spousalTopUpAnnual(const SpousalTopUpInput& in, const TopUpYear& y);
 
@@ -182,6 +183,7 @@ struct DivorcedSpouseInput {
   bool currentlyUnmarried = false;
   int64_t birthYear = 0;
   int64_t streamStartYear = 0;
+  std::string_view birthDate;  // "YYYY-MM-DD": one born on the 1st takes the year before's FRA
 };
 double divorcedSpouseBenefitAnnual(const DivorcedSpouseInput& in, const TopUpYear& y);
 

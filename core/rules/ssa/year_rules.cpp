@@ -136,10 +136,11 @@ void addSpousalTopUps(ProjectedIncome& out, const IncomeProjector& projector, in
   for (int k = 0; k < 2; ++k) {
     const IncomeItem& own = *streams[k];
     const IncomeItem& partner = *streams[1 - k];
-    const int64_t birthYear = plan.persons[static_cast<std::size_t>(k)].birthYear;
-    if (birthYear <= 0) continue;
-    const double annual = spousalTopUpAnnual(
-        {own.ssaPia, lacksRecordedPia(own.ssaPia, own.monthlyToday), partner.ssaPia, birthYear, later}, y);
+    const Person& person = plan.persons[static_cast<std::size_t>(k)];
+    if (person.birthYear <= 0) continue;
+    const double annual = spousalTopUpAnnual({own.ssaPia, lacksRecordedPia(own.ssaPia, own.monthlyToday),
+                                              partner.ssaPia, person.birthYear, later, person.dateOfBirth},
+                                             y);
     if (annual > 0)
       engine::addSocialSecurityRow(out, plan, {"__ss_spousal_topup_", kWho[k], "__"}, {"SS Spousal Top-Up"}, kWho[k],
                                    annual);
@@ -155,7 +156,8 @@ void addDivorcedSpouseBenefits(ProjectedIncome& out, const IncomeProjector& proj
     if (!person || person->birthYear <= 0) continue;
     const IncomeItem::DivorcedSpouse& d = *s.divorcedSpouse;
     const double annual = divorcedSpouseBenefitAnnual(
-        {s.ssaPia, d.exPia, d.marriedTenYearsPlus, d.currentlyUnmarried, person->birthYear, s.startYear},
+        {s.ssaPia, d.exPia, d.marriedTenYearsPlus, d.currentlyUnmarried, person->birthYear, s.startYear,
+         person->dateOfBirth},
         topUpYear(plan, year, currentYear, engine::streamMonthFraction(s, year)));
     if (annual > 0)
       engine::addSocialSecurityRow(out, plan, {"__ss_divorced_spouse_topup_", s.attributedTo, "__"},

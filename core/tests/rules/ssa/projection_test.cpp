@@ -83,6 +83,14 @@ TEST(Dates, CalendarArithmetic) {
   EXPECT_EQ(fraYearEarningsShare("1962-07-15", 67), 0.5);
   EXPECT_EQ(fraYearEarningsShare("garbage", 67), 1);
   EXPECT_EQ(calendarYearAtAge("1959-03-15", 1959, 66 + 10 / 12.0), 2026);
+  // One born on the 1st reaches an age in the month before the birthday (SSA): the
+  // months before FRA in the FRA year are January to June for a 1 August birthday,
+  // and one born on 1 January 1960 reaches 67 in December 2026.
+  EXPECT_EQ(fraYearEarningsShare("1962-08-01", 67), 0.5);
+  EXPECT_EQ(fraYearEarningsShare("1962-08-02", 67), 7 / 12.0);
+  EXPECT_EQ(calendarYearAtAge("1960-01-01", 1960, 67), 2026);
+  EXPECT_EQ(fraYearEarningsShare("1960-01-01", 67), 11 / 12.0);
+  EXPECT_EQ(calendarYearAtAge("1960-01-02", 1960, 67), 2027);
   EXPECT_EQ(calendarYearAtAge("", 1959, 66 + 10 / 12.0), 2026);  // 1959 + round(66.83)
 }
 
@@ -207,6 +215,15 @@ TEST(TopUps, SpousalAndDivorcedSpouseAmounts) {
   EXPECT_DOUBLE_EQ(spousalTopUpAnnual({std::nullopt, false, 2000.0, 1957, 2024}, {2024, 0, 0, 1, 1}), 12000);
   EXPECT_EQ(spousalTopUpAnnual({std::nullopt, true, 2000.0, 1957, 2024}, {2024, 0, 0, 1, 1}), 0);
   EXPECT_EQ(spousalTopUpAnnual({600.0, false, std::nullopt, 1962, 2024}, {2024, 0, 0, 1, 1}), 0);
+  // Full retirement age by date of birth (SSA: an age is attained the day before the
+  // birthday). Born 1 January 1958, the spouse takes 1957's FRA of 66 and 6 months:
+  // claiming at 66 is 6 months early, 400 x (1 - 6 x 25/36 %) = 383.33, 383.30 to the
+  // dime, a month. Born a day later, 1958's FRA of 66 and 8 months: 8 months early,
+  // 377.78, 377.70 to the dime.
+  EXPECT_NEAR(spousalTopUpAnnual({600.0, false, 2000.0, 1958, 2024, "1958-01-01"}, {2024, 0, 0, 1, 1}), 383.3 * 12,
+              1e-9);
+  EXPECT_NEAR(spousalTopUpAnnual({600.0, false, 2000.0, 1958, 2024, "1958-01-02"}, {2024, 0, 0, 1, 1}), 377.7 * 12,
+              1e-9);
 
   // Ex-spouse's PIA 2,000, own 500, claim started 2030 at 67: 500 a month.
   const DivorcedSpouseInput ex{500.0, 2000, true, true, 1963, 2030};
@@ -218,6 +235,9 @@ TEST(TopUps, SpousalAndDivorcedSpouseAmounts) {
   auto shortMarriage = ex;
   shortMarriage.marriedTenYearsPlus = false;
   EXPECT_EQ(divorcedSpouseBenefitAnnual(shortMarriage, {2030, 0, 0, 1, 1}), 0);
+  // Born 1 January 1958 and claiming at 66 in 2024: 1957's FRA, 6 months early.
+  const DivorcedSpouseInput firstOfJanuary{500.0, 2000, true, true, 1958, 2024, "1958-01-01"};
+  EXPECT_NEAR(divorcedSpouseBenefitAnnual(firstOfJanuary, {2024, 0, 0, 1, 1}), 479.1 * 12, 1e-9);
 }
 
 }  // namespace
