@@ -783,6 +783,21 @@ async function openExample(page, example, path) {
   if (await remove.count()) await remove.click();
 }
 
+await check('This Year lists the dated actions the core finds for the year, counted in its header', async (page) => {
+  await openExample(page, 'comprehensive-couple', '/this-year');
+  const strip = page.getByRole('group', { name: 'Screen summary' });
+  await strip.getByText('Closing this year').waitFor();
+  const count = Number((await strip.getByText('Closing this year').locator('..').innerText()).match(/\d+/)?.[0]);
+  const cards = page.locator('article').filter({ has: page.getByRole('button', { name: 'What happens →' }) });
+  expectEqual(await cards.count(), count, 'cards');
+  if (count > 0) {
+    await page.getByText('Dated this year').waitFor();
+    await cards.first().getByRole('button', { name: 'What happens →' }).click();
+    await cards.first().getByRole('button', { name: 'Less' }).waitFor();
+  }
+  writeFileSync(new URL('vel-this-year.png', artefacts), await page.screenshot({ fullPage: true }));
+});
+
 await check("the plan's findings reach the overview, with the backtest run in its own worker", async (page) => {
   const workers = [];
   page.on('worker', (w) => workers.push(w.url()));
