@@ -163,6 +163,14 @@ inline const Json* find(const Json& obj, const char* key) {
   return &*it;
 }
 
+// The value as given, null when absent: for readers that take raw JSON and report its
+// faults themselves (a plan document to migrate, a schedule to parse).
+inline const Json& raw(const Json& obj, const char* key) {
+  static const Json kAbsent;
+  const Json* v = find(obj, key);
+  return v ? *v : kAbsent;
+}
+
 inline double toNumber(const Json& v, const char* key) {
   if (!v.is_number()) throw Error(std::string("The value of ") + key + " must be a number.");
   const double d = v.get<double>();

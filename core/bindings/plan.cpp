@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "bindings/args.hpp"
 #include "bindings/registry.hpp"
 #include "lib/error.hpp"
 #include "lib/schedule.hpp"
@@ -25,39 +26,28 @@
 namespace vel::plan {
 namespace {
 
-const Json& arg(const Json& args, const char* key) {
-  static const Json kNull;
-  auto it = args.find(key);
-  return it == args.end() ? kNull : *it;
-}
+using ssa::args::flag;
+using ssa::args::planRecord;
+using ssa::args::raw;
+using ssa::args::text;
 
-std::string textArg(const Json& args, const char* key, const char* fallback = nullptr) {
-  const Json& v = arg(args, key);
-  if (v.is_string()) return v.get<std::string>();
-  if (fallback && v.is_null()) return fallback;
-  throw Error(std::string("The argument ") + key + " must be text.");
-}
+constexpr const char* kEpoch = "1970-01-01T00:00:00.000Z";
 
+// A seed is any whole number of 64 bits; anything else takes the fixed default, so a
+// missing seed still gives the same ids every time.
 uint64_t seedArg(const Json& args) {
-  const Json& v = arg(args, "seed");
+  const Json& v = raw(args, "seed");
   if (v.is_number_unsigned()) return v.get<uint64_t>();
   if (v.is_number_integer()) return static_cast<uint64_t>(v.get<int64_t>());
   return 0x5eed;
-}
-
-Plan planArg(const Json& args) {
-  schema::Context ctx;
-  PlanParse parsed = parsePlanDocument(arg(args, "plan"), ctx);
-  if (!parsed.plan) throw Error(planIssuesReport(parsed.issues));
-  return std::move(*parsed.plan);
 }
 
 // {"value", "now"?, "seed"?} → {"ok": true, "value"} | {"ok": false, "issues"}
 Json planSchemaExport(const Json& args) {
   schema::Context ctx;
   ctx.seed = seedArg(args);
-  ctx.now = textArg(args, "now", "1970-01-01T00:00:00.000Z");
-  PlanParse parsed = parsePlanDocument(arg(args, "value"), ctx);
+  ctx.now = text(args, "now", kEpoch);
+  PlanParse parsed = parsePlanDocument(raw(args, "value"), ctx);
   Json out = Json::object();
   out["ok"] = parsed.plan.has_value();
   if (parsed.plan) out["value"] = toJson(*parsed.plan);
@@ -68,23 +58,19 @@ Json planSchemaExport(const Json& args) {
 // {"plan"} → {"plan"}: migrated JSON, not yet validated.
 Json migratePlanExport(const Json& args) {
   Json out = Json::object();
-  out["plan"] = migratePlan(arg(args, "plan"));
+  out["plan"] = migratePlan(raw(args, "plan"));
   return out;
 }
 
 // {"plan", "now", "seed"?, "reportGeneratedIds"?, "normalize"?, "migrate"?} → {"plan", "warnings"}
 Json loadPlanExport(const Json& args) {
   LoadOptions options;
-  options.now = textArg(args, "now", "1970-01-01T00:00:00.000Z");
+  options.now = text(args, "now", kEpoch);
   options.seed = seedArg(args);
-  auto flag = [&](const char* key, bool fallback) {
-    const Json& v = arg(args, key);
-    return v.is_boolean() ? v.get<bool>() : fallback;
-  };
-  options.reportGeneratedIds = flag("reportGeneratedIds", true);
-  options.normalize = flag("normalize", true);
-  options.migrate = flag("migrate", true);
-  LoadedPlan loaded = loadPlan(arg(args, "plan"), options);
+  options.reportGeneratedIds = flag(args, "reportGeneratedIds", true);
+  options.normalize = flag(args, "normalize", true);
+  options.migrate = flag(args, "migrate", true);
+  LoadedPlan loaded = loadPlan(raw(args, "plan"), options);
   Json out = Json::object();
   out["plan"] = toJson(loaded.plan);
   out["warnings"] = loaded.warnings;
@@ -94,26 +80,26 @@ Json loadPlanExport(const Json& args) {
 template <Plan (*Normalizer)(Plan)>
 Json normalizerExport(const Json& args) {
   Json out = Json::object();
-  out["plan"] = toJson(Normalizer(planArg(args)));
+  out["plan"] = toJson(Normalizer(planRecord(args)));
   return out;
 }
 
 // {"name", "timestamp", "localYear"?} → {"plan"}
 Json createBlankPlanExport(const Json& args) {
-  const std::string timestamp = textArg(args, "timestamp");
+  const std::string timestamp = text(args, "timestamp");
   if (!schema::isIsoTimestamp(timestamp)) throw Error("The timestamp of a new plan must be an ISO timestamp in UTC.");
   int64_t year = std::stoll(timestamp.substr(0, 4));
-  const Json& local = arg(args, "localYear");
+  const Json& local = raw(args, "localYear");
   if (local.is_number() && schema::isSafeInteger(local.get<double>())) year = local.get<int64_t>();
   Json out = Json::object();
-  out["plan"] = toJson(createBlankPlan(textArg(args, "name"), timestamp, year));
+  out["plan"] = toJson(createBlankPlan(text(args, "name"), timestamp, year));
   return out;
 }
 
 // {"plan"} → {"problems": [sentences]}
 Json planValidationProblemsExport(const Json& args) {
   Json out = Json::object();
-  out["problems"] = planValidationProblems(planArg(args));
+  out["problems"] = planValidationProblems(planRecord(args));
   return out;
 }
 
@@ -125,14 +111,14 @@ Json defaultSpendingPolicyExport(const Json&) {
 
 Json spendingPolicyLabelExport(const Json& args) {
   Json out = Json::object();
-  out["label"] = spendingPolicyLabel(textArg(args, "kind"));
+  out["label"] = spendingPolicyLabel(text(args, "kind"));
   return out;
 }
 
 // {"issues": [{"path", "message"}]} → {"text"}: the reader's report of a failed parse.
 Json planIssuesReportExport(const Json& args) {
   schema::Issues issues;
-  for (const auto& i : arg(args, "issues")) {
+  for (const auto& i : raw(args, "issues")) {
     schema::Issue issue;
     if (i.contains("path"))
       for (const auto& p : i["path"]) {
@@ -164,7 +150,8 @@ VEL_EXPORT("planIssuesReport", planIssuesReportExport);
 
 namespace {
 
-// {"id", "name", "dateOfBirth"} → {"personId"}
+// {"id", "name", "dateOfBirth"} → {"personId"}. Each value joins the id as the page's
+// String() would write it, an absent one as "undefined", so ids match the page's own.
 Json derivePersonIdExport(const Json& args) {
   auto text = [&](const char* key) { return args.contains(key) ? jsText(args[key]) : std::string("undefined"); };
   Json out = Json::object();
@@ -186,19 +173,19 @@ Json metasExport(const Json&) {
 // {"id", "now"} → {"plan"}
 Json buildExport(const Json& args) {
   Json out = Json::object();
-  out["plan"] = toJson(buildExamplePlan(textArg(args, "id"), textArg(args, "now")));
+  out["plan"] = toJson(buildExamplePlan(text(args, "id"), text(args, "now")));
   return out;
 }
 
 Json demonstratingExport(const Json& args) {
   Json out = Json::object();
-  out["examples"] = examplePlansDemonstrating(textArg(args, "featureId"));
+  out["examples"] = examplePlansDemonstrating(text(args, "featureId"));
   return out;
 }
 
 Json flowThruPathExport(const Json& args) {
   Json out = Json::object();
-  out["isExample"] = isExampleFlowThruPath(textArg(args, "path"));
+  out["isExample"] = isExampleFlowThruPath(text(args, "path"));
   return out;
 }
 
@@ -210,49 +197,41 @@ VEL_EXPORT("examplePlansDemonstrating", demonstratingExport);
 VEL_EXPORT("isExampleFlowThruPath", flowThruPathExport);
 namespace {
 
-std::optional<double> optionalNumber(const Json& args, const char* key) {
-  auto it = args.find(key);
-  if (it == args.end() || it->is_null()) return std::nullopt;
-  if (!it->is_number()) throw Error(std::string("The value of ") + key + " must be a number.");
-  return it->get<double>();
-}
+using ssa::args::optNumber;
 
 // {"frequency", "multiplier"?, "weekInterval"?} → {"timesPerYear"}
 Json timesPerYearExport(const Json& args) {
-  const auto f = args.find("frequency");
-  const std::string frequency = f != args.end() && f->is_string() ? f->get<std::string>() : "";
+  const std::string frequency = text(args, "frequency");
   Json out = Json::object();
-  out["timesPerYear"] =
-      timesPerYear(frequency, optionalNumber(args, "multiplier"), optionalNumber(args, "weekInterval"));
+  out["timesPerYear"] = timesPerYear(frequency, optNumber(args, "multiplier"), optNumber(args, "weekInterval"));
   return out;
 }
 
 Schedule scheduleArg(const Json& args) {
   schema::Context ctx;
   Schedule s;
-  if (!parseSchedule(args.contains("schedule") ? args["schedule"] : Json(), s, ctx))
+  if (!parseSchedule(raw(args, "schedule"), s, ctx))
     throw Error("The schedule is not valid: " + schema::pathText(ctx.issues[0].path) + " — " + ctx.issues[0].message);
   return s;
 }
 
 // {"schedule", "year"} → {"count"}
 Json scheduleOccurrencesInYearExport(const Json& args) {
-  const auto year = optionalNumber(args, "year");
-  if (!year || !schema::isSafeInteger(*year)) throw Error("The year must be a whole number.");
+  const int64_t year = ssa::args::integer(args, "year");
   Json out = Json::object();
-  out["count"] = scheduleOccurrencesInYear(scheduleArg(args), static_cast<int64_t>(*year));
+  out["count"] = scheduleOccurrencesInYear(scheduleArg(args), year);
   return out;
 }
 
 // {"schedule", "from", "to"} → {"count"}
 Json scheduleOccurrencesBetweenExport(const Json& args) {
-  auto text = [&](const char* key) {
-    auto it = args.find(key);
-    if (it == args.end() || !it->is_string()) throw Error(std::string("The ") + key + " date must be text.");
-    return it->get<std::string>();
+  const auto date = [&](const char* key) {
+    auto value = ssa::args::optText(args, key);
+    if (!value) throw Error(std::string("The value of ") + key + " is missing.");
+    return *value;
   };
   Json out = Json::object();
-  out["count"] = scheduleOccurrencesBetween(scheduleArg(args), text("from"), text("to"));
+  out["count"] = scheduleOccurrencesBetween(scheduleArg(args), date("from"), date("to"));
   return out;
 }
 
@@ -267,12 +246,10 @@ namespace {
 Json assumptionCatalogExport(const Json& args) {
   schema::Context ctx;
   Plan plan;
-  const Json& in = args.contains("plan") ? args["plan"] : Json();
-  if (!parsePlan(in, plan, ctx))
+  if (!parsePlan(raw(args, "plan"), plan, ctx))
     throw Error("The plan is not valid: " + schema::pathText(ctx.issues[0].path) + " — " + ctx.issues[0].message);
   const Json& ref = refdata::refDataFromArgs(args)->value;
-  const bool hide =
-      args.contains("hideUnavailable") && args["hideUnavailable"].is_boolean() && args["hideUnavailable"].get<bool>();
+  const bool hide = flag(args, "hideUnavailable", false);
   Json entries = Json::array();
   for (const auto* e : visibleAssumptions(hide)) {
     Json j = {{"id", e->id}, {"name", e->name}, {"phase", e->phase}};
