@@ -26,7 +26,10 @@ const browser = await chromium.launch({
 
 let passed = 0;
 let failed = 0;
+// VEL_BROWSER_ONLY=<words> runs only the checks whose names contain them.
+const only = process.env.VEL_BROWSER_ONLY;
 async function check(name, fn) {
+  if (only && !name.includes(only)) return;
   const page = await browser.newPage({ viewport: { width: 800, height: 600 } });
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));
@@ -785,10 +788,10 @@ async function openExample(page, example, path) {
 
 await check('This Year lists the dated actions the core finds for the year, counted in its header', async (page) => {
   await openExample(page, 'comprehensive-couple', '/this-year');
-  const strip = page.getByRole('group', { name: 'Screen summary' });
-  await strip.getByText('Closing this year').waitFor();
-  const count = Number((await strip.getByText('Closing this year').locator('..').innerText()).match(/\d+/)?.[0]);
-  const cards = page.locator('article').filter({ has: page.getByRole('button', { name: 'What happens →' }) });
+  const label = page.getByText('Closing this year', { exact: true });
+  await label.waitFor();
+  const count = Number((await label.locator('..').innerText()).match(/\d+/)?.[0]);
+  const cards = page.getByTestId('deadline-card');
   expectEqual(await cards.count(), count, 'cards');
   if (count > 0) {
     await page.getByText('Dated this year').waitFor();

@@ -111,7 +111,7 @@ function WhySeparated() {
 function DeadlineCard({ item }: { item: Deadline }) {
   const [open, setOpen] = useState(false);
   return (
-    <article className="rounded-lg border border-slate-200 bg-white p-3">
+    <article data-testid="deadline-card" className="rounded-lg border border-slate-200 bg-white p-3">
       <div className="flex flex-wrap items-center gap-2">
         <span className="rounded-full bg-amber-50 px-2 py-0.5 text-xs font-semibold text-amber-800 ring-1 ring-amber-200">
           {deadlineByLabel(item)}
