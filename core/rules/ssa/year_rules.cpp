@@ -155,10 +155,10 @@ void addDivorcedSpouseBenefits(ProjectedIncome& out, const IncomeProjector& proj
     const Person* person = personById(plan, s.attributedTo);
     if (!person || person->birthYear <= 0) continue;
     const IncomeItem::DivorcedSpouse& d = *s.divorcedSpouse;
-    const double annual = divorcedSpouseBenefitAnnual(
-        {s.ssaPia, d.exPia, d.marriedTenYearsPlus, d.currentlyUnmarried, person->birthYear, s.startYear,
-         person->dateOfBirth},
-        topUpYear(plan, year, currentYear, engine::streamMonthFraction(s, year)));
+    const double annual =
+        divorcedSpouseBenefitAnnual({s.ssaPia, d.exPia, d.marriedTenYearsPlus, d.currentlyUnmarried, person->birthYear,
+                                     s.startYear, person->dateOfBirth},
+                                    topUpYear(plan, year, currentYear, engine::streamMonthFraction(s, year)));
     if (annual > 0)
       engine::addSocialSecurityRow(out, plan, {"__ss_divorced_spouse_topup_", s.attributedTo, "__"},
                                    {"SS Divorced-Spouse Benefit"}, s.attributedTo, annual);
