@@ -205,16 +205,16 @@ TEST(SurvivorScale, ScalesTheDeceasedAmount) {
 TEST(TopUps, SpousalAndDivorcedSpouseAmounts) {
   // Own PIA 600, partner 2,000, the spouse 62 (FRA 67) in the later start year
   // 2024: 400 × 0.65 = 260 a month.
-  const SpousalTopUpInput spouse{600.0, false, 2000.0, 1962, 2024};
+  const SpousalTopUpInput spouse{600.0, false, 2000.0, 1962, 2024, {}};
   EXPECT_DOUBLE_EQ(spousalTopUpAnnual(spouse, {2024, 0.025, 0, 1, 1}), 3120);
   EXPECT_DOUBLE_EQ(spousalTopUpAnnual(spouse, {2026, 0.025, 2, 1, 1}), 3120 * 1.025 * 1.025);
   EXPECT_DOUBLE_EQ(spousalTopUpAnnual(spouse, {2034, 0, 0, 0.77, 1}), 3120 * 0.77);  // trust-fund reduction
   EXPECT_DOUBLE_EQ(spousalTopUpAnnual(spouse, {2024, 0, 0, 1, 0.5}), 1560);          // half a start year
   EXPECT_EQ(spousalTopUpAnnual(spouse, {2023, 0, 0, 1, 1}), 0);                      // before both streams
   // A zero benefit with no PIA receives the full half; a paid benefit with no PIA receives nothing.
-  EXPECT_DOUBLE_EQ(spousalTopUpAnnual({std::nullopt, false, 2000.0, 1957, 2024}, {2024, 0, 0, 1, 1}), 12000);
-  EXPECT_EQ(spousalTopUpAnnual({std::nullopt, true, 2000.0, 1957, 2024}, {2024, 0, 0, 1, 1}), 0);
-  EXPECT_EQ(spousalTopUpAnnual({600.0, false, std::nullopt, 1962, 2024}, {2024, 0, 0, 1, 1}), 0);
+  EXPECT_DOUBLE_EQ(spousalTopUpAnnual({std::nullopt, false, 2000.0, 1957, 2024, {}}, {2024, 0, 0, 1, 1}), 12000);
+  EXPECT_EQ(spousalTopUpAnnual({std::nullopt, true, 2000.0, 1957, 2024, {}}, {2024, 0, 0, 1, 1}), 0);
+  EXPECT_EQ(spousalTopUpAnnual({600.0, false, std::nullopt, 1962, 2024, {}}, {2024, 0, 0, 1, 1}), 0);
   // Full retirement age by date of birth (SSA: an age is attained the day before the
   // birthday). Born 1 January 1958, the spouse takes 1957's FRA of 66 and 6 months:
   // claiming at 66 is 6 months early, 400 x (1 - 6 x 25/36 %) = 383.33, 383.30 to the
@@ -226,7 +226,7 @@ TEST(TopUps, SpousalAndDivorcedSpouseAmounts) {
               1e-9);
 
   // Ex-spouse's PIA 2,000, own 500, claim started 2030 at 67: 500 a month.
-  const DivorcedSpouseInput ex{500.0, 2000, true, true, 1963, 2030};
+  const DivorcedSpouseInput ex{500.0, 2000, true, true, 1963, 2030, {}};
   EXPECT_DOUBLE_EQ(divorcedSpouseBenefitAnnual(ex, {2030, 0, 0, 1, 1}), 6000);
   EXPECT_EQ(divorcedSpouseBenefitAnnual(ex, {2029, 0, 0, 1, 1}), 0);
   auto remarried = ex;
