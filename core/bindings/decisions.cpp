@@ -18,6 +18,7 @@
 #include "decisions/survivor_tax.hpp"
 #include "decisions/what_if_rows.hpp"
 #include "decisions/withdrawal_order.hpp"
+#include "health/interactions.hpp"
 #include "lib/error.hpp"
 #include "projection/simulate.hpp"
 #include "rules/accounts/withdrawal.hpp"
@@ -27,10 +28,18 @@ namespace {
 
 using namespace vel::ssa::args;
 
+// The boundary's progress reporter, when one is installed (the wasm build's).
+ProgressFn boundaryProgress() {
+  const bindings::ProgressReporter reporter = bindings::progressReporter();
+  if (!reporter) return {};
+  return [reporter](int64_t done, int64_t total) { return reporter(done, total); };
+}
+
 SearchContext contextOf(const Json& args) {
   SearchContext ctx;
   ctx.refData = refdata::refDataFromArgs(args);
   ctx.currentYear = integer(args, "currentYear");
+  ctx.onProgress = boundaryProgress();
   return ctx;
 }
 
@@ -411,6 +420,10 @@ Json adaptiveSolveInputsJson(const Json& args) {
               {"isCouple", in.isCouple}};
 }
 
+// The key solved living standards are kept under: plans with the same key have the
+// same standard.
+Json livingStandardKeyJson(const Json& args) { return health::livingStandardKey(planRecord(args)); }
+
 Json spendingTotalsJson(const Json& args) {
   const plan::Plan plan = planRecord(args);
   return Json{{"optionalBudgetTotal", optionalBudgetTotal(plan)},
@@ -448,6 +461,7 @@ SearchContext coverContextOf(const Json& args) {
   const Json* opts = find(args, "opts");
   const auto year = opts ? optInteger(*opts, "currentYear") : std::nullopt;
   ctx.currentYear = year ? *year : integer(args, "currentYear");
+  ctx.onProgress = boundaryProgress();
   return ctx;
 }
 
@@ -1064,6 +1078,7 @@ VEL_EXPORT("solveLivingStandard", solveLivingStandardJson);
 VEL_EXPORT("solveSpendingHeadroom", solveSpendingHeadroomJson);
 VEL_EXPORT("adaptiveSolveInputs", adaptiveSolveInputsJson);
 VEL_EXPORT("spendingTotals", spendingTotalsJson);
+VEL_EXPORT("livingStandardKey", livingStandardKeyJson);
 VEL_EXPORT("solveContingencyNeed", solveContingencyNeedJson);
 VEL_EXPORT("solveContingencyNeeds", solveContingencyNeedsJson);
 VEL_EXPORT("lastCoverNeedYear", lastCoverNeedYearJson);

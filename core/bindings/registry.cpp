@@ -35,6 +35,17 @@ bool registerTextFunction(std::string_view name, TextFunction fn) {
   return true;
 }
 
+namespace {
+ProgressReporter& reporterSlot() {
+  static ProgressReporter reporter = nullptr;
+  return reporter;
+}
+}  // namespace
+
+void setProgressReporter(ProgressReporter reporter) { reporterSlot() = reporter; }
+
+ProgressReporter progressReporter() { return reporterSlot(); }
+
 std::vector<std::string> functionNames() {
   std::vector<std::string> names;
   for (const auto& [name, fn] : table()) names.push_back(name);

@@ -3,6 +3,7 @@
 // driver all call core functions by name with a JSON argument object and get JSON
 // back. Each area registers its functions with VEL_EXPORT in its own file of
 // core/bindings/ (the schema exports in the generated bindings/<area>_schemas.gen.cpp).
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,14 @@ std::string call(std::string_view name, std::string_view argsText);
 
 // The same, on values, for native callers: raises vel::Error on failure.
 Json callValue(std::string_view name, const Json& args);
+
+// Where a long search reports (done, total) while its call runs; answering false asks
+// the search to stop, and the call then fails with the search's sentence. The wasm
+// entry installs one that hands the counts to the page's listener, so a background
+// worker can post progress from inside one call; without one nothing is reported.
+using ProgressReporter = bool (*)(int64_t done, int64_t total);
+void setProgressReporter(ProgressReporter reporter);
+ProgressReporter progressReporter();
 
 }  // namespace vel::bindings
 

@@ -15,7 +15,12 @@ interface VelCoreModule {
   UTF8ToString(ptr: number): string;
   stringToUTF8(text: string, ptr: number, max: number): void;
   lengthBytesUTF8(text: string): number;
+  /** The listener of the search now running, set only for the length of one call. */
+  velProgress?: (done: number, total: number) => boolean | void;
 }
+
+/** Hears (done, total) while a long search runs; answering false asks it to stop. */
+export type ProgressListener = (done: number, total: number) => boolean | void;
 
 export interface CoreLoadOptions {
   /** The module's bytes, for hosts without fetch of relative URLs (Node tests). */
@@ -39,6 +44,21 @@ export class VelCore {
     const reply = JSON.parse(text) as { ok: boolean; value?: T; error?: string };
     if (!reply.ok) throw new CoreError(reply.error ?? 'The core failed.');
     return reply.value as T;
+  }
+
+  /**
+   * The same, hearing the search's progress while the call runs: the core reports
+   * after each projection step it counts, and a listener answering false stops the
+   * search, which then fails with its own sentence.
+   */
+  callWithProgress<T = unknown>(name: string, args: unknown, onProgress: ProgressListener): T {
+    const previous = this.module.velProgress;
+    this.module.velProgress = onProgress;
+    try {
+      return this.call<T>(name, args);
+    } finally {
+      this.module.velProgress = previous;
+    }
   }
 
   /** Calls a core function whose arguments and result the core's schemas declare. */
