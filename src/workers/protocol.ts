@@ -37,3 +37,9 @@ export function replyKind(reply: object): ReplyKind {
 export function errorText(e: unknown): string {
   return e instanceof Error ? e.message : String(e);
 }
+
+/** A range of calendar years, both ends included. */
+export interface YearRange {
+  fromYear: number;
+  toYear: number;
+}

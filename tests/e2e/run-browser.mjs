@@ -766,6 +766,74 @@ await check(
   },
 );
 
+await check(
+  'the retirement grid, adaptive standard and life-cover workers give the figures of one direct call, to the bit',
+  async (page) => {
+    await page.goto(`${harnessOrigin}/index.html`);
+    await page.waitForFunction(() => document.body.dataset.ready === 'true');
+    const out = await page.evaluate(async () => {
+      const { loadCore, buildExamplePlan, RetirementGridClient, AdaptiveStandardClient, ContingencyRunner } =
+        window.velHarness;
+      const core = await loadCore();
+      const plan = buildExamplePlan(core, 'claim-and-convert-couple', '2026-05-01T09:30:00.000Z');
+      const gridArgs = {
+        plan,
+        currentYear: 2026,
+        primaryRange: { fromYear: 2027, toYear: 2028 },
+        spouseRange: { fromYear: 2027, toYear: 2029 },
+      };
+      const gridProgress = [];
+      const grid = await new RetirementGridClient({
+        onProgress: (p) => gridProgress.push(`${p.done}/${p.total}`),
+      }).run(gridArgs);
+      const gridDirect = JSON.stringify(core.call('scanRetirementGrid', gridArgs));
+
+      const adaptiveOpts = { currentYear: 2026, sharedLivingFactor: 1.6, leverMaxCutPct: 0.2, nPaths: 8, stdDev: 0.12 };
+      const adaptiveClient = new AdaptiveStandardClient();
+      const adaptive = await adaptiveClient.run(plan, undefined, adaptiveOpts);
+      const adaptiveDirect = JSON.stringify(
+        core.call('solveAdaptiveStandard', { plan, currentYear: 2026, opts: adaptiveOpts }),
+      );
+      adaptiveClient.terminate();
+
+      const coverOpts = {
+        currentYear: 2026,
+        targetBasis: 'currentBudget',
+        granularity: 'coarse',
+        sharedLivingFactor: 1.6,
+      };
+      let finished;
+      const ended = new Promise((resolve) => (finished = resolve));
+      const coverProgress = [];
+      const runner = new ContingencyRunner({
+        onChange: (s) => {
+          if (s.progress) coverProgress.push(s.progress.done);
+          if (!s.running) finished(s);
+        },
+      });
+      runner.setPlan(plan);
+      runner.run(coverOpts);
+      const cover = await ended;
+      const coverDirect = JSON.stringify(core.call('solveContingencyNeeds', { plan, opts: coverOpts }));
+      return {
+        gridSame: grid.ranOn === 'worker' && JSON.stringify(grid.result) === gridDirect,
+        gridProgress: gridProgress.join(' '),
+        adaptiveSame: JSON.stringify(adaptive) === adaptiveDirect,
+        coverSame: cover.error === null && JSON.stringify(cover.result) === coverDirect,
+        coverError: cover.error,
+        coverProgressRises:
+          coverProgress.length > 2 && coverProgress.every((d, i) => i === 0 || d >= coverProgress[i - 1]),
+      };
+    });
+    expectEqual(out.gridProgress, '1/6 2/6 3/6 4/6 5/6 6/6', 'grid progress after every pair of years');
+    expectEqual(out.gridSame, true, 'the grid worker gives the direct call’s grid');
+    expectEqual(out.adaptiveSame, true, 'the adaptive-standard worker gives the direct call’s result');
+    expectEqual(out.coverError, null, 'life-cover error');
+    expectEqual(out.coverSame, true, 'the life-cover worker gives the direct call’s curves');
+    expectEqual(out.coverProgressRises, true, 'life-cover progress arrives and rises');
+  },
+);
+
 // The spending screens on an example plan, stored as the open document before the page loads.
 async function openExample(page, example, path) {
   const plan = JSON.parse(readFileSync(new URL(`../../core/plan/examples/${example}.json`, import.meta.url), 'utf8'));

@@ -4,6 +4,9 @@ import { loadCore } from '../../../src/core';
 import { buildExamplePlan } from '../../../src/core/plan';
 import { MonteCarloClient } from '../../../src/workers/monteCarlo';
 import { runClaimSearch } from '../../../src/workers/claimSearch';
+import { AdaptiveStandardClient } from '../../../src/workers/adaptiveStandard';
+import { ContingencyRunner } from '../../../src/workers/contingency';
+import { RetirementGridClient } from '../../../src/workers/retirementTimingGrid';
 
 declare global {
   interface Window {
@@ -12,9 +15,20 @@ declare global {
       buildExamplePlan: typeof buildExamplePlan;
       MonteCarloClient: typeof MonteCarloClient;
       runClaimSearch: typeof runClaimSearch;
+      RetirementGridClient: typeof RetirementGridClient;
+      AdaptiveStandardClient: typeof AdaptiveStandardClient;
+      ContingencyRunner: typeof ContingencyRunner;
     };
   }
 }
 
-window.velHarness = { loadCore, buildExamplePlan, MonteCarloClient, runClaimSearch };
+window.velHarness = {
+  loadCore,
+  buildExamplePlan,
+  MonteCarloClient,
+  runClaimSearch,
+  RetirementGridClient,
+  AdaptiveStandardClient,
+  ContingencyRunner,
+};
 document.body.dataset.ready = 'true';
