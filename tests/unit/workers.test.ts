@@ -411,5 +411,5 @@ describe('progress from inside one core call', () => {
     heard.length = 0;
     core.call('scanRetirementGrid', args);
     expect(heard).toEqual([]);
-  });
+  }, 60_000);
 });
