@@ -6,7 +6,6 @@
 #include "decisions/claim_ages.hpp"
 #include "decisions/withdrawal_order.hpp"
 #include "projection/compile.hpp"
-#include "rules/benefits/rmd.hpp"
 #include "rules/ssa/claim.hpp"
 #include "rules/ssa/formulas.hpp"
 
@@ -135,20 +134,6 @@ std::vector<Claimant> claimantsOf(const plan::Plan& plan) {
     }
   }
   return out;
-}
-
-std::optional<ConversionWindow> rothConversionWindow(const plan::Plan& plan) {
-  std::optional<int64_t> bound;
-  auto earlier = [&](int64_t y) { bound = bound ? std::min(*bound, y) : y; };
-  for (const plan::IncomeStream& stream : plan.income)
-    if (const auto* s = std::get_if<plan::RecurringIncome>(&stream.value);
-        s && s->taxTreatment == plan::TaxTreatment::social_security)
-      earlier(s->startYear);
-  for (const plan::Individual& p : plan.individuals)
-    earlier(engine::birthYearOf(p) + benefits::rmdStartAgeForBirthDate(p.dateOfBirth));
-  const int64_t start = plan.retirement.startYear;
-  if (!bound || *bound <= start) return std::nullopt;
-  return ConversionWindow{start, *bound - 1};
 }
 
 std::vector<ClaimCandidate> claimCandidatesOf(const plan::Plan& plan, const std::vector<Claimant>& claimants) {

@@ -40,10 +40,7 @@ struct ConversionCandidate {
   WindowPolicy windowPolicy = WindowPolicy::gap;
 };
 
-// The low-income years for conversions: from the retirement start to the year before
-// the first Social Security start or the first year someone reaches the RMD age;
-// nullopt when that year is not after the start.
-std::optional<ConversionWindow> rothConversionWindow(const plan::Plan& plan);
+using engine::rothConversionWindow;
 
 struct CellWindow {
   int64_t startYear = 0;

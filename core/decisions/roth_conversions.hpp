@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "decisions/frame.hpp"
+#include "projection/conversion_window.hpp"
 
 namespace vel::decisions {
 
@@ -25,9 +26,7 @@ const std::vector<RothCandidate>& rothCandidates();
 // conversions stay below).
 std::string rothStrategyLabel(const RothCandidate& c);
 
-struct ConversionWindow {
-  int64_t startYear = 0, stopYear = 0;
-};
+using engine::ConversionWindow;
 
 // The plan with its conversion setting switched to the candidate; the window's years
 // replace the plan's own when given, every other conversion field stays.

@@ -8,6 +8,7 @@
 
 #include "health/plan_quantities.hpp"
 #include "lib/text.hpp"
+#include "projection/conversion_window.hpp"
 #include "rules/benefits/rmd.hpp"
 #include "rules/ssa/claim.hpp"
 
@@ -51,22 +52,6 @@ std::optional<YearSpan> configuredConversionSpan(const plan::Plan& p) {
   if (rc.strategy == plan::RothConversionStrategy::none) return std::nullopt;
   const bool configured = rc.startYear.has_value() || rc.stopYear.has_value();
   return YearSpan{rc.startYear.value_or(p.retirement.startYear), rc.stopYear, configured};
-}
-
-// The last cheap conversion year: the year before the first Social Security start or
-// the first year someone reaches their RMD age, when that is after the plan's start.
-std::optional<int64_t> cheapConversionEnd(const plan::Plan& p) {
-  std::optional<int64_t> bound;
-  const auto earlier = [&](int64_t y) { bound = bound ? std::min(*bound, y) : y; };
-  for (const plan::IncomeStream& s : p.income)
-    if (const auto* r = std::get_if<plan::RecurringIncome>(&s.value);
-        r && r->taxTreatment == plan::TaxTreatment::social_security)
-      earlier(r->startYear);
-  for (const plan::Individual& person : p.individuals)
-    if (const auto born = birthYearOf(person.dateOfBirth))
-      earlier(*born + benefits::rmdStartAgeForBirthDate(person.dateOfBirth));
-  if (!bound || *bound <= p.retirement.startYear) return std::nullopt;
-  return *bound - 1;
 }
 
 }  // namespace
@@ -187,8 +172,8 @@ std::vector<MajorEvent> listMajorEvents(const plan::Plan& p) {
                         during));
     if (conversions->end && *conversions->end > conversions->start)
       out.push_back(event(*conversions->end, "roth", "Roth conversions stop", std::nullopt, during));
-    else if (const auto cheapEnd = cheapConversionEnd(p); cheapEnd && *cheapEnd > start)
-      out.push_back(event(*cheapEnd, "roth", "Cheap conversion years end (conversions continue)"));
+    else if (const auto cheap = engine::rothConversionWindow(p); cheap && cheap->stopYear > start)
+      out.push_back(event(cheap->stopYear, "roth", "Cheap conversion years end (conversions continue)"));
   }
 
   for (const plan::RecurringIncome* r : recurring)
