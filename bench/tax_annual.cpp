@@ -94,7 +94,7 @@ struct Fixture {
                           {30000, true, false, false, "primary"},
                           {22000, true, false, false, "spouse"}};
     in.numAge65Plus = 2;
-    in.oldestIndividualAge = 72;
+    in.qcdAgeReached = true;
     in.livedWithSpouse = true;
     in.taxpayerAges = {72, 68};
     in.taxpayerIds = {"primary", "spouse"};

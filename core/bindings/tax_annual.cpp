@@ -116,7 +116,9 @@ Json computeTaxesForYearJson(const Json& a) {
   in.selfEmploymentTaxDeduction = num(a, "selfEmploymentTaxDeduction");
   in.isoLtcgThisYear = num(a, "isoLtcgThisYear");
   in.numAge65Plus = num(a, "numAge65Plus");
-  in.oldestIndividualAge = num(a, "oldestIndividualAge");
+  // "oldestIndividualAge" (year minus birth year) is read by the birth-year rule when
+  // the caller does not say whether someone has reached 70½.
+  in.qcdAgeReached = a.contains("qcdAgeReached") ? flag(a, "qcdAgeReached") : num(a, "oldestIndividualAge") >= 71;
   in.livedWithSpouse = flag(a, "livedWithSpouse");
   for (const auto& v : list(a, "taxpayerAges")) in.taxpayerAges.push_back(v.is_number() ? v.get<double>() : 0.0);
   for (const auto& v : list(a, "taxpayerIds"))

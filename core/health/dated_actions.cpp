@@ -142,10 +142,8 @@ std::vector<Deadline> yearDeadlines(const plan::Plan& p, const engine::YearResul
                            "", std::nullopt, "/data-explorer", "Work through the numbers"},
                           year));
   const bool gives = p.taxes.itemizedDeductions.charitableGiving > 0 || p.retirement.qcd.annualAmount > 0;
-  const bool old = std::any_of(p.individuals.begin(), p.individuals.end(), [&](const auto& person) {
-    const auto age = ageIn(person, year);
-    return age && *age >= 71;
-  });
+  const bool old = std::any_of(p.individuals.begin(), p.individuals.end(),
+                               [&](const plan::Individual& person) { return reachesQcdAge(person, year); });
   if (gives && old && !p.retirement.qcd.enabled)
     out.push_back(
         yearEnd({"qcd", DeadlineUrgency::opportunity, "Giving could come straight from the retirement account",

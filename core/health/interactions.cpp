@@ -672,7 +672,9 @@ std::optional<Finding> qcdNoOneEligible(const PlanRuleContext& c) {
   std::optional<int64_t> oldest;
   for (const plan::Individual& person : c.plan.individuals)
     if (const auto age = ageIn(person, last); age && (!oldest || *age > *oldest)) oldest = age;
-  if (!oldest || *oldest >= 71) return std::nullopt;
+  const bool someoneGives = std::any_of(c.plan.individuals.begin(), c.plan.individuals.end(),
+                                        [&](const plan::Individual& person) { return reachesQcdAge(person, last); });
+  if (!oldest || someoneGives) return std::nullopt;
   Finding f = makeFinding(
       "I21_QCD_NO_ONE_ELIGIBLE", FindingSeverity::warning, "QCD is configured but no one reaches 70½ in this plan",
       "A " + exactDollars(qcd.annualAmount) + "/yr QCD is enabled, but the oldest individual is only " +
@@ -690,10 +692,8 @@ std::optional<Finding> qcdOpportunity(const PlanRuleContext& c) {
   if ((qcd.enabled && qcd.annualAmount > 0) || c.plan.individuals.empty()) return std::nullopt;
   const auto today = yearOfToday(c.today);
   if (!today) return std::nullopt;
-  const auto eligible = std::count_if(c.plan.individuals.begin(), c.plan.individuals.end(), [&](const auto& person) {
-    const auto age = ageIn(person, *today);
-    return age && *age >= 71;
-  });
+  const auto eligible = std::count_if(c.plan.individuals.begin(), c.plan.individuals.end(),
+                                      [&](const plan::Individual& person) { return reachesQcdAge(person, *today); });
   if (eligible == 0) return std::nullopt;
   double deferred = 0;
   for (const plan::Investment& inv : c.plan.investments)

@@ -13,6 +13,7 @@
 #include "plan/values.hpp"
 #include "projection/simulate.hpp"
 #include "rules/accounts/accounts.hpp"
+#include "rules/tax/annual.hpp"
 
 namespace vel::health {
 
@@ -26,6 +27,11 @@ inline std::optional<int64_t> birthYearOf(const std::string& dateOfBirth) {
 inline std::optional<int64_t> ageIn(const plan::Individual& person, int64_t year) {
   const auto born = birthYearOf(person.dateOfBirth);
   return born ? std::optional<int64_t>(year - *born) : std::nullopt;
+}
+
+// Whether a person may give through a QCD by the end of `year`: the projection's own test.
+inline bool reachesQcdAge(const plan::Individual& person, int64_t year) {
+  return tax::reachesQcdAgeByYearEnd(person.dateOfBirth, birthYearOf(person.dateOfBirth).value_or(0), year);
 }
 
 inline int64_t lastPlanYear(const plan::Plan& p) { return p.retirement.startYear + p.retirement.horizonYears - 1; }

@@ -11,7 +11,7 @@ void householdOfYear(const EnginePlan& p, int64_t year, YearResult& row, tax::An
   if (p.persons.size() > 1) row.ages.spouse = year - p.persons[1].birthYear;
   const EnginePlan::SurvivorScenario* sc = p.survivor ? &*p.survivor : nullptr;
   taxIn.numAge65Plus = 0;
-  taxIn.oldestIndividualAge = 0;
+  taxIn.qcdAgeReached = false;
   taxIn.taxpayerIds.clear();
   taxIn.taxpayerAges.clear();
   for (std::size_t k = 0; k < p.persons.size(); ++k) {
@@ -21,8 +21,8 @@ void householdOfYear(const EnginePlan& p, int64_t year, YearResult& row, tax::An
     const double age = person.birthYear > 0 ? static_cast<double>(year - person.birthYear) : 0.0;
     if (person.birthYear > 0 && countsAsAge65Plus(person.birthYear, year, deceased, p.deceasedYear, person.dateOfBirth))
       taxIn.numAge65Plus += 1;
-    taxIn.oldestIndividualAge = std::max(taxIn.oldestIndividualAge, age);
     if (isLivingTaxpayer(deceased, p.deceasedYear, year)) {
+      if (tax::reachesQcdAgeByYearEnd(person.dateOfBirth, person.birthYear, year)) taxIn.qcdAgeReached = true;
       taxIn.taxpayerIds.push_back(person.id);
       taxIn.taxpayerAges.push_back(age);
     }

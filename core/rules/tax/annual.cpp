@@ -7,6 +7,7 @@
 #include "rules/accounts/withdrawal.hpp"
 #include "rules/tax/brackets.hpp"
 #include "rules/tax/gains.hpp"
+#include "rules/tax/payroll.hpp"
 #include "rules/tax/social_security.hpp"
 #include "rules/tax/state_finish.hpp"
 
@@ -16,7 +17,6 @@ using engine::Bucket;
 
 namespace {
 
-constexpr double kQcdMinimumAge = 71;
 constexpr double kHarvestMinimumRoom = 1;  // not worth a trade below a dollar
 
 bool isJoint(FilingStatus s) { return s == FilingStatus::MarriedFilingJointly; }
@@ -140,7 +140,7 @@ void computeTaxesForYear(AnnualTaxInput& in, AnnualTaxResult& out) {
 
   // 5-6. Qualified charitable distribution and the ordinary withdrawals left.
   double qcd = 0;
-  if (in.settings.qcdEnabled && in.settings.qcdAnnualAmount > 0 && in.oldestIndividualAge >= kQcdMinimumAge)
+  if (in.settings.qcdEnabled && in.settings.qcdAnnualAmount > 0 && in.qcdAgeReached)
     qcd = std::min(in.settings.qcdAnnualAmount, ordinaryWithdrawals);
   const double ordinaryAfterExclusions = std::max(0.0, ordinaryWithdrawals - qcd - iraReturned);
 
@@ -498,6 +498,11 @@ Json toJson(const AnnualTaxResult& r) {
   if (trace.ssTaxability) o["ssTaxability"] = toJson(*trace.ssTaxability);
   if (trace.ltcgAdjustmentsDetail) o["ltcgAdjustmentsDetail"] = toJson(*trace.ltcgAdjustmentsDetail);
   return o;
+}
+
+bool reachesQcdAgeByYearEnd(const std::string& dateOfBirth, int64_t birthYear, int64_t year) {
+  if (const auto d = dateAtHalfYearAfterBirthday(dateOfBirth, 70)) return d->year <= year;
+  return birthYear > 0 && year - birthYear >= 71;
 }
 
 }  // namespace vel::tax

@@ -99,7 +99,7 @@ struct AnnualTaxInput {
   double selfEmploymentTaxDeduction = 0;
   double isoLtcgThisYear = 0;
   double numAge65Plus = 0;
-  double oldestIndividualAge = 0;  // for the QCD age test (year minus birth year)
+  bool qcdAgeReached = false;  // a living taxpayer reaches 70½ by the year's end
   bool livedWithSpouse = false;
   std::vector<double> taxpayerAges;
   std::vector<std::string> taxpayerIds;
@@ -154,6 +154,12 @@ Json toJson(const AnnualTaxResult& r);
 // Capital losses offset at most 3,000 of ordinary income a year, 1,500 for a
 // married person filing separately (IRC §1211(b)).
 double capitalLossOrdinaryOffset(FilingStatus status);
+
+// Whether a person may make qualified charitable distributions by 31 December of
+// `year`: those made on or after reaching 70½ count (26 U.S.C. §408(d)(8)(B)(ii)), so
+// one born from January to June may give in the year of 70. With only a birth year,
+// from the year of 71.
+bool reachesQcdAgeByYearEnd(const std::string& dateOfBirth, int64_t birthYear, int64_t year);
 
 AnnualTaxResult computeTaxesForYear(AnnualTaxInput& in);
 // The same into `out`, every field set afresh but its per-account list's storage

@@ -81,7 +81,9 @@ std::string formatDate(const CivilDate& d) {
   return buf;
 }
 
-std::optional<CivilDate> dateAtAge59Half(const std::string& dob) {
+std::optional<CivilDate> dateAtAge59Half(const std::string& dob) { return dateAtHalfYearAfterBirthday(dob, 59); }
+
+std::optional<CivilDate> dateAtHalfYearAfterBirthday(const std::string& dob, int years) {
   if (!digits(dob, 0, 4) || dob.size() < 10 || dob[4] != '-' || !digits(dob, 5, 2) || dob[7] != '-' ||
       !digits(dob, 8, 2))
     return std::nullopt;
@@ -91,7 +93,7 @@ std::optional<CivilDate> dateAtAge59Half(const std::string& dob) {
   if (month < 1 || month > 12 || day < 1) return std::nullopt;
   const int m = month - 1 + 6;
   CivilDate out;
-  out.year = year + 59 + m / 12;
+  out.year = year + years + m / 12;
   out.month = m % 12 + 1;
   out.day = std::min(day, daysInMonth(out.year, out.month));
   return out;

@@ -42,8 +42,10 @@ struct CivilDate {
 };
 std::string formatDate(const CivilDate& d);
 
-// Six calendar months after the 59th birthday, the day capped at the month's length;
-// none for a text that does not start with "YYYY-MM-DD".
+// Six calendar months after the birthday of `years`, the day capped at the month's
+// length (IRS Pub 590-B: one born on 30 June reaches 70½ on 30 December, one born on
+// 1 July on 1 January); none for a text that does not start with "YYYY-MM-DD".
+std::optional<CivilDate> dateAtHalfYearAfterBirthday(const std::string& dateOfBirth, int years);
 std::optional<CivilDate> dateAtAge59Half(const std::string& dateOfBirth);
 bool isUnder59HalfInYear(const std::string& dateOfBirth, double year);
 // The share of `year`'s distributions made before the date of reaching 59½, which

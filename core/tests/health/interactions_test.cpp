@@ -316,6 +316,18 @@ TEST(InteractionRules, PremiumsContributionsAndCharity) {
        "I21_QCD_NO_ONE_ELIGIBLE", "QCD is configured but no one reaches 70½ in this plan",
        "A $5,000/yr QCD is enabled, but the oldest individual is only 55 by the end of the plan horizon (2045) — QCDs "
        "require age 70½+. This amount contributes $0 in every simulated year."},
+      {"a QCD only reached after the horizon's last year (IRS Pub 590-B: born 1 July, 70½ on 1 January)",
+       [](Json& p) {
+         p["individuals"][0]["dateOfBirth"] = "1975-07-01";
+         p["retirement"]["qcd"] = {{"enabled", true}, {"annualAmount", 5000}};
+       },
+       [](Json& p) {
+         p["individuals"][0]["dateOfBirth"] = "1975-06-30";
+         p["retirement"]["qcd"] = {{"enabled", true}, {"annualAmount", 5000}};
+       },
+       "I21_QCD_NO_ONE_ELIGIBLE", "QCD is configured but no one reaches 70½ in this plan",
+       "A $5,000/yr QCD is enabled, but the oldest individual is only 70 by the end of the plan horizon (2045) — QCDs "
+       "require age 70½+. This amount contributes $0 in every simulated year."},
       {"a monthly tithe of $100 at 76",
        [](Json& p) {
          p["individuals"][0]["dateOfBirth"] = "1950-05-01";

@@ -531,6 +531,26 @@ TEST(SimulateTaxSettings, QualifiedCharitableDistributionLeavesTaxableIncome) {
   EXPECT_NEAR(without["taxableIncome"].get<double>() - with["taxableIncome"].get<double>(), 10000, 1e-6);
 }
 
+TEST(SimulateTaxSettings, QualifiedCharitableDistributionFromTheYearOfSeventyAndAHalf) {
+  // Aged 70 in 2026: born in March the owner reaches 70½ in September and may give
+  // that year (26 U.S.C. §408(d)(8)); born in September, not until March 2027.
+  Json plan = converter({{"strategy", "none"}});
+  plan["investments"] = Json::parse(R"([{"id": "ira", "description": "IRA", "bucket": "traditional-ira",
+                                          "balance": 400000, "ratePerYear": 0, "ownedBy": "primary"}])");
+  plan["retirement"]["withdrawalStrategy"]["order"] = {"traditional-ira"};
+  plan["budget"][0]["amount"] = 30000;
+  const auto excluded = [&](const char* dateOfBirth) {
+    plan["individuals"][0]["dateOfBirth"] = dateOfBirth;
+    plan["retirement"]["qcd"] = {{"enabled", false}, {"annualAmount", 0}};
+    const double without = simulate(plan, 2026)["yearResults"][0]["taxableIncome"].get<double>();
+    plan["retirement"]["qcd"] = {{"enabled", true}, {"annualAmount", 5000}};
+    const double with = simulate(plan, 2026)["yearResults"][0]["taxableIncome"].get<double>();
+    return without - with;
+  };
+  EXPECT_NEAR(excluded("1956-03-15"), 5000, 1e-6);
+  EXPECT_NEAR(excluded("1956-09-15"), 0, 1e-6);
+}
+
 }  // namespace
 }  // namespace vel
 

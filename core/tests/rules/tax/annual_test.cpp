@@ -55,7 +55,7 @@ struct Household {
     in.taxpayerIds = ids;
     for (double a : ages) {
       if (a >= 65) in.numAge65Plus += 1;
-      in.oldestIndividualAge = std::max(in.oldestIndividualAge, a);
+      if (a >= 71) in.qcdAgeReached = true;
     }
     in.livedWithSpouse = ages.size() == 2;
     return in;
@@ -225,6 +225,25 @@ TEST(AnnualTax, QualifiedCharitableDistributionNeedsAgeSeventyOne) {
     const double ordinary = age >= 71 ? 40000 : 50000;
     EXPECT_NEAR(r.trace.taxDetail->federal.ordinaryAgi, ordinary, 1e-9) << age;
   }
+}
+
+TEST(AnnualTax, QcdAgeIsSeventyAndAHalfByTheYearsEnd) {
+  // IRS Pub 590-B: 70½ falls six calendar months after the 70th birthday, so one born
+  // on 30 June 1956 reaches it on 30 December 2026 and one born on 1 July on 1 January
+  // 2027. Without a full date the year of 71 is the first sure year.
+  const struct {
+    const char* dateOfBirth;
+    int64_t birthYear;
+    int64_t year;
+    bool reached;
+  } cases[] = {
+      {"1956-06-30", 1956, 2026, true}, {"1956-07-01", 1956, 2026, false},
+      {"1956-07-01", 1956, 2027, true}, {"1956-01-01", 1956, 2025, false},
+      {"1955-12-31", 1955, 2026, true}, {"1956", 1956, 2026, false},
+      {"1956", 1956, 2027, true},       {"", 0, 2026, false},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(reachesQcdAgeByYearEnd(c.dateOfBirth, c.birthYear, c.year), c.reached) << c.dateOfBirth << " " << c.year;
 }
 
 TEST(AnnualTax, TaxableDrawRealizesGainsAndLowersBasis) {
