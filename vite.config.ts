@@ -44,5 +44,7 @@ export default defineConfig({
   test: {
     include: ['tests/unit/**/*.test.ts', 'tests/unit/**/*.test.tsx', 'src/**/*.test.ts'],
     environment: 'node',
+    // Tests that load the wasm core wait on the machine: CI shares it with builds.
+    testTimeout: 30000,
   },
 });

@@ -173,5 +173,25 @@ TEST(SurvivorProjection, PreTenYearRuleInheritanceIsReportedOnce) {
   EXPECT_EQ(r["yearResults"][0]["rmdFloor"], 0);
 }
 
+TEST(SurvivorProjection, TheLateSpousesAgeOpensNoQcdForTheSurvivor) {
+  // Ada, born 1965, is 66 and 67 after Bob (born 1952) dies in 2031; the 40,000 a
+  // year she spends comes first from the IRA she rolled over. A QCD of 5,000 leaves
+  // the death year's joint income (Bob, 79, gives) but not the years she files alone.
+  Json plan = couple();
+  plan["individuals"][0]["dateOfBirth"] = "1965-03-01";
+  plan["retirement"]["withdrawalStrategy"]["order"] = {"traditional-ira", "taxable"};
+  plan["budget"].push_back(
+      {{"id", "b1"}, {"category", "Living"}, {"description", "Living"}, {"amount", 40000}, {"frequency", "annual"}});
+  const Json without = run(plan)["yearResults"];
+  plan["retirement"]["qcd"] = {{"enabled", true}, {"annualAmount", 5000}};
+  const Json with = run(plan)["yearResults"];
+  const double excluded[] = {5000, 5000, 0};
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_GT(with[k]["withdrawalsByBucket"]["traditional-ira"].get<double>(), 5000) << k;
+    EXPECT_NEAR(without[k]["taxableIncome"].get<double>() - with[k]["taxableIncome"].get<double>(), excluded[k], 1)
+        << k;
+  }
+}
+
 }  // namespace
 }  // namespace vel
