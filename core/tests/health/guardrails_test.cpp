@@ -12,43 +12,15 @@ using testing::editedPlan;
 using testing::findCode;
 using testing::PlanEdit;
 
-// A rule on a plan that fires it, with its exact title and message, and on a near miss
-// that does not. A message ending in "…" is checked up to that mark.
-struct PlanCase {
-  const char* label;
-  PlanEdit fires;
-  PlanEdit nearMiss;
-  const char* code;
-  std::string title;
-  std::string message;
-};
-
-void expectText(const std::string& actual, const std::string& expected) {
-  static const std::string kMore = "…";
-  if (expected.size() >= kMore.size() && expected.compare(expected.size() - kMore.size(), kMore.size(), kMore) == 0)
-    EXPECT_EQ(actual.substr(0, expected.size() - kMore.size()), expected.substr(0, expected.size() - kMore.size()));
-  else EXPECT_EQ(actual, expected);
-}
+using testing::expectText;
+using PlanCase = testing::RuleCase;
 
 std::vector<Finding> planFindings(const PlanEdit& edit) {
   const auto refData = refdata::bundledRefData();
   return runPlanChecks({editedPlan(edit), refData->typed, refData->fingerprint, testing::kToday});
 }
 
-void checkPlanCases(const std::vector<PlanCase>& cases) {
-  for (const PlanCase& k : cases) {
-    SCOPED_TRACE(k.label);
-    const auto found = planFindings(k.fires);
-    const Finding* f = findCode(found, k.code);
-    if (!f) {
-      ADD_FAILURE() << k.code << " did not fire";
-      continue;
-    }
-    EXPECT_EQ(f->title, k.title);
-    expectText(f->message, k.message);
-    EXPECT_EQ(findCode(planFindings(k.nearMiss), k.code), nullptr) << "the near miss fired " << k.code;
-  }
-}
+void checkPlanCases(const std::vector<PlanCase>& cases) { testing::checkRuleCases(cases, planFindings); }
 
 Json person(const char* id, const char* name, const char* born) {
   return {{"id", id}, {"name", name}, {"dateOfBirth", born}};

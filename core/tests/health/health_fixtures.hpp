@@ -1,6 +1,8 @@
 #pragma once
 // A small plan that no consistency rule fires on, and the ways the health tests edit
 // and check it.
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <optional>
 #include <string>
@@ -69,6 +71,44 @@ inline std::vector<std::string> codes(const std::vector<Finding>& findings) {
   std::vector<std::string> out;
   for (const Finding& f : findings) out.push_back(f.code);
   return out;
+}
+
+// A message ending in "…" is checked up to that mark; any other exactly.
+inline void expectText(const std::string& actual, const std::string& expected) {
+  static const std::string kMore = "…";
+  if (expected.size() >= kMore.size() && expected.compare(expected.size() - kMore.size(), kMore.size(), kMore) == 0)
+    EXPECT_EQ(actual.substr(0, expected.size() - kMore.size()), expected.substr(0, expected.size() - kMore.size()));
+  else EXPECT_EQ(actual, expected);
+}
+
+// A rule on a plan that fires it, with its exact title and message, and on a near miss
+// that does not.
+struct RuleCase {
+  const char* label;
+  PlanEdit fires;
+  PlanEdit nearMiss;
+  const char* code;
+  std::string title;
+  std::string message;  // checked up to a closing "…"
+};
+
+using FindingsOfEdit = std::function<std::vector<Finding>(const PlanEdit&)>;
+
+// Each case through `findingsOf`: the rule fires with its text, and stays silent on the
+// near miss.
+inline void checkRuleCases(const std::vector<RuleCase>& cases, const FindingsOfEdit& findingsOf) {
+  for (const RuleCase& k : cases) {
+    SCOPED_TRACE(k.label);
+    const auto found = findingsOf(k.fires);
+    const Finding* f = findCode(found, k.code);
+    if (!f) {
+      ADD_FAILURE() << k.code << " did not fire";
+      continue;
+    }
+    EXPECT_EQ(f->title, k.title);
+    expectText(f->message, k.message);
+    EXPECT_EQ(findCode(findingsOf(k.nearMiss), k.code), nullptr) << "the near miss fired " << k.code;
+  }
 }
 
 }  // namespace vel::health::testing

@@ -11,41 +11,14 @@ using testing::editedPlan;
 using testing::findCode;
 using testing::PlanEdit;
 
-struct Case {
-  const char* label;
-  PlanEdit fires;
-  PlanEdit nearMiss;
-  const char* code;
-  std::string title;
-  std::string message;  // checked up to a closing "…"
-};
+using Case = testing::RuleCase;
 
 std::vector<Finding> planFindings(const PlanEdit& edit) {
   const auto refData = refdata::bundledRefData();
   return runPlanChecks({editedPlan(edit), refData->typed, refData->fingerprint, testing::kToday});
 }
 
-void expectText(const std::string& actual, const std::string& expected) {
-  static const std::string kMore = "…";
-  if (expected.size() >= kMore.size() && expected.compare(expected.size() - kMore.size(), kMore.size(), kMore) == 0)
-    EXPECT_EQ(actual.substr(0, expected.size() - kMore.size()), expected.substr(0, expected.size() - kMore.size()));
-  else EXPECT_EQ(actual, expected);
-}
-
-void check(const std::vector<Case>& cases) {
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.label);
-    const auto found = planFindings(k.fires);
-    const Finding* f = findCode(found, k.code);
-    if (!f) {
-      ADD_FAILURE() << k.code << " did not fire";
-      continue;
-    }
-    EXPECT_EQ(f->title, k.title);
-    expectText(f->message, k.message);
-    EXPECT_EQ(findCode(planFindings(k.nearMiss), k.code), nullptr) << "the near miss fired " << k.code;
-  }
-}
+void check(const std::vector<Case>& cases) { testing::checkRuleCases(cases, planFindings); }
 
 Json policy(Json extra) {
   Json p = {{"id", "pol"}, {"description", "Whole life"}, {"premiumAmount", 100}, {"premiumFrequency", "monthly"}};
