@@ -16,17 +16,24 @@
 #include "health/coverage.hpp"
 #include "health/dated_actions.hpp"
 #include "health/entry_depth.hpp"
+#include "health/entry_labels.hpp"
 #include "health/families.gen.hpp"
 #include "health/feature_families.hpp"
+#include "health/guidance.hpp"
 #include "health/major_events.hpp"
+#include "health/medical_entry.hpp"
+#include "health/overview.hpp"
 #include "health/prompts.hpp"
 #include "health/readiness.hpp"
+#include "health/relocation.hpp"
 #include "health/runner.hpp"
 #include "health/simple_entry.hpp"
 #include "health/strategy.gen.hpp"
 #include "health/strategy.hpp"
 #include "health/summaries.hpp"
+#include "lib/schedule.hpp"
 #include "projection/compile.hpp"
+#include "projection/compile_helpers.hpp"
 #include "projection/simulate.hpp"
 #include "refdata/store.hpp"
 
@@ -54,6 +61,14 @@ engine::SimulationResult projection(const plan::Plan& plan, const refdata::RefDa
   options.currentYear = currentYear;
   options.refData = refData;
   return engine::simulate(engine::compilePlan(plan), options);
+}
+
+// The same, none when the projection refuses the plan.
+std::optional<engine::SimulationResult> projectionIfAny(const plan::Plan& plan, const refdata::RefDataHandle& refData,
+                                                        std::optional<int64_t> currentYear) {
+  try {
+    return projection(plan, refData, currentYear);
+  } catch (const Error&) { return std::nullopt; }
 }
 
 Json checklistRulesJson(const Json&) {
@@ -179,6 +194,63 @@ Json affordabilityComparisonJson(const Json& a) {
   return comparison ? toJson(*comparison) : Json(nullptr);
 }
 
+Json rppForJson(const Json& a) {
+  const auto rpp = rppFor(args::text(a, "state"), refdata::refDataFromArgs(a)->typed);
+  return rpp ? Json(*rpp) : Json(nullptr);
+}
+
+// ---- a move to another state ----------------------------------------------------
+
+Json costOfLivingComparisonJson(const Json& a) {
+  const plan::Plan plan = args::planRecord(a);
+  const refdata::RefDataHandle refData = refdata::refDataFromArgs(a);
+  const auto result = projectionIfAny(plan, refData, args::optInteger(a, "currentYear"));
+  const auto comparison = costOfLivingComparison(plan, refData->typed, result ? &*result : nullptr,
+                                                 args::text(a, "targetState"), args::optNumber(a, "targetRppOverride"));
+  return comparison ? toJson(*comparison) : Json(nullptr);
+}
+
+Json relocationBudgetSeriesJson(const Json& a) {
+  const plan::Plan plan = args::planRecord(a);
+  const auto result = projectionIfAny(plan, refdata::refDataFromArgs(a), args::optInteger(a, "currentYear"));
+  return listJson(
+      relocationBudgetSeries(result ? &*result : nullptr, args::number(a, "currentRpp"), args::number(a, "targetRpp")));
+}
+
+Json stateTaxRowsJson(const Json& a) {
+  const auto rows = stateTaxRows(args::planRecord(a), refdata::refDataFromArgs(a), args::integer(a, "currentYear"),
+                                 args::text(a, "targetState"));
+  return rows ? toJson(*rows) : Json(nullptr);
+}
+
+Json stateTaxComparisonJson(const Json& a) {
+  const auto comparison = stateTaxComparison(args::planRecord(a), refdata::refDataFromArgs(a),
+                                             args::integer(a, "currentYear"), args::text(a, "targetState"));
+  return comparison ? toJson(*comparison) : Json(nullptr);
+}
+
+Json relocationComparisonJson(const Json& a) {
+  const plan::Plan plan = args::planRecord(a);
+  const refdata::RefDataHandle refData = refdata::refDataFromArgs(a);
+  const int64_t currentYear = args::integer(a, "currentYear");
+  // Without a projection there is no first-year budget to scale; the tax rows still try.
+  const auto result = projectionIfAny(plan, refData, currentYear);
+  return toJson(
+      relocationComparison(plan, refData, result ? &*result : nullptr, currentYear, args::text(a, "targetState")));
+}
+
+Json stateComparisonJson(const Json& a) {
+  return toJson(stateComparison(args::planRecord(a), refdata::refDataFromArgs(a), args::integer(a, "currentYear")));
+}
+
+Json syncAlternativeLocalTaxLineJson(const Json& a) {
+  return plan::toJson(syncAlternativeLocalTaxLine(args::planRecord(a), refdata::refDataFromArgs(a)->typed));
+}
+
+Json stateHasNoIncomeTaxJson(const Json& a) {
+  return stateHasNoIncomeTax(args::planRecord(a), refdata::refDataFromArgs(a)->typed);
+}
+
 // ---- counts and prompts ---------------------------------------------------------
 
 std::vector<Finding> findingsArg(const Json& a) {
@@ -261,6 +333,42 @@ Json earliestRmdYearJson(const Json& a) {
 }
 
 // ---- summaries and estate figures -----------------------------------------------
+
+// {plan, today, storedSections?}: the section visibility maps kept outside the plan, by key.
+Json planSetupSummaryJson(const Json& a) {
+  SectionMaps stored;
+  if (const Json* maps = args::find(a, "storedSections"); maps && maps->is_object())
+    for (auto screen = maps->begin(); screen != maps->end(); ++screen) {
+      if (!screen->is_object()) continue;
+      schema::OrderedMap<bool> shown;
+      for (auto section = screen->begin(); section != screen->end(); ++section)
+        if (section->is_boolean()) shown.set(section.key(), section->get<bool>());
+      stored.set(screen.key(), std::move(shown));
+    }
+  return listJson(planSetupSummary(args::planRecord(a), args::text(a, "today"), stored));
+}
+
+Json textListJson(const std::vector<std::string>& items) {
+  Json out = Json::array();
+  for (const std::string& item : items) out.push_back(item);
+  return out;
+}
+
+Json setupGroupsJson(const Json&) { return textListJson(setupGroups()); }
+Json setupReportGroupsJson(const Json&) { return textListJson(setupReportGroups()); }
+
+// {plan, currentYear?, todayDollarsFrom?}: amounts in that year's dollars when given.
+Json overviewFiguresJson(const Json& a) {
+  const plan::Plan plan = args::planRecord(a);
+  const engine::SimulationResult result =
+      projection(plan, refdata::refDataFromArgs(a), args::optInteger(a, "currentYear"));
+  const auto from = args::optInteger(a, "todayDollarsFrom");
+  const engine::RateTable inflation = engine::rateTableOf(plan.retirement.inflation);
+  const MoneyOfYear money = [&](double amount, int64_t year) {
+    return from ? amount / engine::inflationFactorToYear(inflation, plan.retirement.startYear, year, *from) : amount;
+  };
+  return toJson(overviewFigures(plan, result, money));
+}
 
 Json fundedRatioJson(const Json& a) {
   const plan::Plan plan = args::planRecord(a);
@@ -402,6 +510,92 @@ Json balanceFlowTotalsJson(const Json& a) { return toJson(balanceFlowTotals(hist
 
 Json feeDragJson(const Json& a) { return feeDrag(args::planRecord(a), refdata::refDataFromArgs(a)); }
 
+Json linesJson(const std::vector<plan::BudgetLineItem>& lines) {
+  Json out = Json::array();
+  for (const plan::BudgetLineItem& l : lines) out.push_back(plan::toJson(l));
+  return out;
+}
+
+Json optionalLinesByCostJson(const Json& a) { return linesJson(optionalLinesByCost(args::planRecord(a))); }
+Json debtLinesJson(const Json& a) { return linesJson(debtLines(args::planRecord(a))); }
+Json debtAnnualJson(const Json& a) { return debtAnnual(args::planRecord(a)); }
+Json netOfHousingJson(const Json& a) {
+  return netOfHousing(args::number(a, "total"), args::number(a, "housing"), args::flag(a, "includesHousing", false));
+}
+
+// ---- totals and medical depth ---------------------------------------------------
+
+Json hasSingleHomeJson(const Json& a) { return hasSingleHome(args::planRecord(a)); }
+Json hasSingleVehicleJson(const Json& a) { return hasSingleVehicle(args::planRecord(a)); }
+Json monthlyHousingPaymentJson(const Json& a) { return monthlyHousingPayment(args::planRecord(a)); }
+Json housingAnnualTotalsJson(const Json& a) { return toJson(housingAnnualTotals(args::planRecord(a))); }
+Json vehicleAnnualTotalsJson(const Json& a) { return toJson(vehicleAnnualTotals(args::planRecord(a))); }
+Json medicalAnnualTotalJson(const Json& a) { return medicalAnnualTotal(args::planRecord(a)); }
+Json healthExtrasAnnualJson(const Json& a) { return toJson(healthExtrasAnnual(args::planRecord(a))); }
+
+// Index 0 is the first person's list, any other the second's.
+std::size_t personIndexArg(const Json& a) { return args::integer(a, "personIndex") == 0 ? 0 : 1; }
+
+MedicarePart partArg(const Json& a) {
+  MedicarePartKind kind{};
+  if (!fromString(args::text(a, "part"), kind)) throw Error("The value of part must be B or D.");
+  return kind == MedicarePartKind::B ? MedicarePart::B : MedicarePart::D;
+}
+
+const plan::Individual& personArg(const plan::Plan& plan, const Json& a) {
+  const std::string id = personIdArg(a);
+  for (const plan::Individual& i : plan.individuals)
+    if (plan::toString(i.id) == id) return i;
+  throw Error("The plan has no person " + id + ".");
+}
+
+plan::PreMedicareCoverage coverageArg(const Json& a) {
+  plan::PreMedicareCoverage c{};
+  if (!plan::fromString(args::text(a, "coverage"), c)) throw Error("The value of coverage is not a kind of cover.");
+  return c;
+}
+
+Json partBMonthlyJson(const Json& a) {
+  return partBMonthly(args::planRecord(a), personIndexArg(a), refdata::refDataFromArgs(a)->typed);
+}
+Json partDMonthlyJson(const Json& a) { return partDMonthly(args::planRecord(a), personIndexArg(a)); }
+Json setPartDMonthlyJson(const Json& a) {
+  return planJson(setPartDMonthly(args::planRecord(a), personIndexArg(a), args::optNumber(a, "monthly")));
+}
+Json isSsDeductedJson(const Json& a) { return isSsDeducted(args::planRecord(a), personIndexArg(a), partArg(a)); }
+Json setSsDeductedJson(const Json& a) {
+  return planJson(setSsDeducted(args::planRecord(a), personIndexArg(a), partArg(a), args::flag(a, "value", false)));
+}
+Json preMedicareCoverageOfJson(const Json& a) {
+  const plan::Plan plan = args::planRecord(a);
+  return std::string(plan::toString(preMedicareCoverageOf(plan, personArg(plan, a))));
+}
+Json setPreMedicareCoverageJson(const Json& a) {
+  return planJson(setPreMedicareCoverage(args::planRecord(a), personIdArg(a), coverageArg(a)));
+}
+Json employerPremiumOfJson(const Json& a) {
+  const plan::Plan plan = args::planRecord(a);
+  const auto premium = employerPremiumOf(plan, personArg(plan, a));
+  return premium ? Json(*premium) : Json(nullptr);
+}
+Json setEmployerPremiumJson(const Json& a) {
+  return planJson(setEmployerPremium(args::planRecord(a), personIdArg(a), args::optNumber(a, "monthly")));
+}
+Json oopOfJson(const Json& a) {
+  const plan::Plan plan = args::planRecord(a);
+  return oopOf(plan, personArg(plan, a));
+}
+Json setPersonOopJson(const Json& a) {
+  return planJson(setPersonOop(args::planRecord(a), personIdArg(a), args::optNumber(a, "annual")));
+}
+Json simpleMedicalBlockersJson(const Json& a) { return textListJson(simpleMedicalBlockers(args::planRecord(a))); }
+
+// ---- label tables ----------------------------------------------------------------
+
+Json entryLabelTablesJson(const Json&) { return toJson(entryLabelTables()); }
+Json bucketLabelJson(const Json& a) { return bucketLabel(args::text(a, "bucket")); }
+Json budgetCategoryAnchorJson(const Json& a) { return budgetCategoryAnchor(args::text(a, "category")); }
+
 // ---- feature families -----------------------------------------------------------
 
 Json hiddenFamiliesJson(const Json& a) {
@@ -502,8 +696,84 @@ Json compareStrategyProfileJson(const Json& a) {
   return out;
 }
 
+// ---- client tools and guidance ------------------------------------------------------
+
+std::vector<std::string> hiddenToolsArg(const Json& a) {
+  const Json* settings = args::find(a, "clientTools");
+  return settings ? hiddenClientTools(*settings) : std::vector<std::string>{};
+}
+
+Json clientToolsJson(const Json&) { return listJson(clientTools()); }
+Json hiddenClientToolsJson(const Json& a) { return textListJson(hiddenToolsArg(a)); }
+Json suppressAnsweredFindingsJson(const Json& a) {
+  return findingsJson(suppressAnsweredFindings(findingsArg(a), hiddenToolsArg(a)));
+}
+Json toolsAnsweringFindingJson(const Json& a) {
+  return listJson(toolsAnsweringFinding(args::text(a, "code"), hiddenToolsArg(a)));
+}
+Json rankClientToolsJson(const Json& a) { return listJson(rankClientTools(findingsArg(a), hiddenToolsArg(a))); }
+Json strategyFindingCodesJson(const Json&) { return textListJson(strategyFindingCodes()); }
+Json lifePhaseLabelsJson(const Json&) { return listJson(lifePhaseLabels()); }
+
+// {plan, currentYear, todayDollarsFrom?}: amounts in that year's dollars when given.
+Json strategyLensJson(const Json& a) {
+  const plan::Plan plan = args::planRecord(a);
+  const int64_t currentYear = args::integer(a, "currentYear");
+  const engine::SimulationResult result = projection(plan, refdata::refDataFromArgs(a), currentYear);
+  const auto from = args::optInteger(a, "todayDollarsFrom");
+  const engine::RateTable inflation = engine::rateTableOf(plan.retirement.inflation);
+  const MoneyOfYear money = [&](double amount, int64_t year) {
+    return from ? amount / engine::inflationFactorToYear(inflation, plan.retirement.startYear, year, *from) : amount;
+  };
+  return toJson(strategyLens(plan, result, currentYear, money));
+}
+
+// {plan, answers?: {retirementTaxOutlook?, hsaEligible?}}; a missing or other outlook is
+// "not sure", and only "yes" is HSA-eligible.
+Json nextDollarRecommendationJson(const Json& a) {
+  NextDollarAnswers answers;
+  if (const Json* given = args::find(a, "answers"); given && given->is_object()) {
+    const auto outlook = args::optText(*given, "retirementTaxOutlook");
+    answers.retirementTaxOutlook = outlook == "higher"  ? TaxOutlook::higher
+                                   : outlook == "lower" ? TaxOutlook::lower
+                                                        : TaxOutlook::notSure;
+    answers.hsaEligible = args::optText(*given, "hsaEligible") == "yes";
+  }
+  return toJson(nextDollarRecommendation(args::planRecord(a), answers));
+}
+
+Json clientObjectiveOfJson(const Json& a) {
+  const Json* record = args::find(a, "clientRecord");
+  const auto objective = record ? clientObjectiveOf(*record) : std::nullopt;
+  return objective ? Json(std::string(toString(*objective))) : Json(nullptr);
+}
+
+Json objectiveLabelsJson(const Json&) { return listJson(objectiveLabels()); }
+Json objectiveFitLabelsJson(const Json&) { return listJson(objectiveFitLabels()); }
+
+Json annuityObjectiveVerdictJson(const Json& a) {
+  const auto decision = args::record<AnnuityPurchaseDecision>(a, "decision", parseAnnuityPurchaseDecision);
+  ClientObjective objective{};
+  if (!fromString(args::text(a, "objective"), objective))
+    throw Error("The value of objective is not one of the client objectives.");
+  return toJson(annuityObjectiveVerdict(decision, objective));
+}
+
 }  // namespace
 
+VEL_EXPORT("clientTools", clientToolsJson);
+VEL_EXPORT("hiddenClientTools", hiddenClientToolsJson);
+VEL_EXPORT("suppressAnsweredFindings", suppressAnsweredFindingsJson);
+VEL_EXPORT("toolsAnsweringFinding", toolsAnsweringFindingJson);
+VEL_EXPORT("rankClientTools", rankClientToolsJson);
+VEL_EXPORT("strategyFindingCodes", strategyFindingCodesJson);
+VEL_EXPORT("lifePhaseLabels", lifePhaseLabelsJson);
+VEL_EXPORT("strategyLens", strategyLensJson);
+VEL_EXPORT("nextDollarRecommendation", nextDollarRecommendationJson);
+VEL_EXPORT("clientObjectiveOf", clientObjectiveOfJson);
+VEL_EXPORT("objectiveLabels", objectiveLabelsJson);
+VEL_EXPORT("objectiveFitLabels", objectiveFitLabelsJson);
+VEL_EXPORT("annuityObjectiveVerdict", annuityObjectiveVerdictJson);
 VEL_EXPORT("checklistRules", checklistRulesJson);
 VEL_EXPORT("runPlanChecks", runPlanChecksJson);
 VEL_EXPORT("runChecklist", runChecklistJson);
@@ -518,6 +788,15 @@ VEL_EXPORT("deriveAtDeathActions", deriveAtDeathActionsJson);
 VEL_EXPORT("standardAtDeathActions", standardAtDeathActionsJson);
 VEL_EXPORT("modestBudgetFor", modestBudgetForJson);
 VEL_EXPORT("affordabilityComparison", affordabilityComparisonJson);
+VEL_EXPORT("rppFor", rppForJson);
+VEL_EXPORT("costOfLivingComparison", costOfLivingComparisonJson);
+VEL_EXPORT("relocationBudgetSeries", relocationBudgetSeriesJson);
+VEL_EXPORT("stateTaxRows", stateTaxRowsJson);
+VEL_EXPORT("stateTaxComparison", stateTaxComparisonJson);
+VEL_EXPORT("relocationComparison", relocationComparisonJson);
+VEL_EXPORT("stateComparison", stateComparisonJson);
+VEL_EXPORT("syncAlternativeLocalTaxLine", syncAlternativeLocalTaxLineJson);
+VEL_EXPORT("stateHasNoIncomeTax", stateHasNoIncomeTaxJson);
 VEL_EXPORT("countActionableFindings", countActionableFindingsJson);
 VEL_EXPORT("planHealthBadgeText", planHealthBadgeTextJson);
 VEL_EXPORT("promptCandidates", promptCandidatesJson);
@@ -525,6 +804,10 @@ VEL_EXPORT("nextPrompt", nextPromptJson);
 VEL_EXPORT("recordPromptAnswer", recordPromptAnswerJson);
 VEL_EXPORT("lifePhaseForYear", lifePhaseForYearJson);
 VEL_EXPORT("earliestRmdYear", earliestRmdYearJson);
+VEL_EXPORT("planSetupSummary", planSetupSummaryJson);
+VEL_EXPORT("setupGroups", setupGroupsJson);
+VEL_EXPORT("setupReportGroups", setupReportGroupsJson);
+VEL_EXPORT("overviewFigures", overviewFiguresJson);
 VEL_EXPORT("fundedRatio", fundedRatioJson);
 VEL_EXPORT("unansweredIntakeFacts", unansweredIntakeFactsJson);
 VEL_EXPORT("intakeGapSentence", intakeGapSentenceJson);
@@ -560,6 +843,32 @@ VEL_EXPORT("housingKind", housingKindJson);
 VEL_EXPORT("setHomePayment", setHomePaymentJson);
 VEL_EXPORT("setVehiclePayment", setVehiclePaymentJson);
 VEL_EXPORT("syncMedicareLines", syncMedicareLinesJson);
+VEL_EXPORT("optionalLinesByCost", optionalLinesByCostJson);
+VEL_EXPORT("debtLines", debtLinesJson);
+VEL_EXPORT("debtAnnual", debtAnnualJson);
+VEL_EXPORT("netOfHousing", netOfHousingJson);
+VEL_EXPORT("hasSingleHome", hasSingleHomeJson);
+VEL_EXPORT("hasSingleVehicle", hasSingleVehicleJson);
+VEL_EXPORT("monthlyHousingPayment", monthlyHousingPaymentJson);
+VEL_EXPORT("housingAnnualTotals", housingAnnualTotalsJson);
+VEL_EXPORT("vehicleAnnualTotals", vehicleAnnualTotalsJson);
+VEL_EXPORT("medicalAnnualTotal", medicalAnnualTotalJson);
+VEL_EXPORT("healthExtrasAnnual", healthExtrasAnnualJson);
+VEL_EXPORT("partBMonthly", partBMonthlyJson);
+VEL_EXPORT("partDMonthly", partDMonthlyJson);
+VEL_EXPORT("setPartDMonthly", setPartDMonthlyJson);
+VEL_EXPORT("isSsDeducted", isSsDeductedJson);
+VEL_EXPORT("setSsDeducted", setSsDeductedJson);
+VEL_EXPORT("preMedicareCoverageOf", preMedicareCoverageOfJson);
+VEL_EXPORT("setPreMedicareCoverage", setPreMedicareCoverageJson);
+VEL_EXPORT("employerPremiumOf", employerPremiumOfJson);
+VEL_EXPORT("setEmployerPremium", setEmployerPremiumJson);
+VEL_EXPORT("oopOf", oopOfJson);
+VEL_EXPORT("setPersonOop", setPersonOopJson);
+VEL_EXPORT("simpleMedicalBlockers", simpleMedicalBlockersJson);
+VEL_EXPORT("entryLabelTables", entryLabelTablesJson);
+VEL_EXPORT("bucketLabel", bucketLabelJson);
+VEL_EXPORT("budgetCategoryAnchor", budgetCategoryAnchorJson);
 VEL_EXPORT("hiddenFamilies", hiddenFamiliesJson);
 VEL_EXPORT("hiddenFeatureReasons", hiddenFeatureReasonsJson);
 VEL_EXPORT("unhideFamily", unhideFamilyJson);

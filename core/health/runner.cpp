@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "health/guidance.hpp"
 #include "health/rules.hpp"
 #include "lib/calendar.hpp"
 #include "plan/plan.gen.hpp"
@@ -135,17 +136,7 @@ std::string planFindingsKey(const plan::Plan& plan) {
 
 std::vector<Finding> withoutSuppressedCodes(std::vector<Finding> findings,
                                             const std::vector<std::string>& hiddenClientTools) {
-  // The long-term-care tool answers for the missing care scenario; no other tool
-  // suppresses a finding.
-  struct Tool {
-    std::string_view id, suppresses;
-  };
-  static constexpr Tool kSuppressing[] = {{"ltc", "G28_LTC_RISK_NOT_MODELED"}};
-  for (const Tool& tool : kSuppressing) {
-    if (std::find(hiddenClientTools.begin(), hiddenClientTools.end(), tool.id) == hiddenClientTools.end()) continue;
-    std::erase_if(findings, [&](const Finding& f) { return f.code == tool.suppresses; });
-  }
-  return findings;
+  return suppressAnsweredFindings(std::move(findings), hiddenClientTools);
 }
 
 }  // namespace vel::health

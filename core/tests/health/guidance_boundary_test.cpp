@@ -99,5 +99,83 @@ TEST(GuidanceBoundary, BudgetDepthAndStrategy) {
                Error);
 }
 
+TEST(GuidanceBoundary, RelocationSummariesAndMedicalDepth) {
+  EXPECT_EQ(callValue("rppFor", {{"state", "TX"}}), 97.1);
+  EXPECT_TRUE(callValue("rppFor", {{"state", "ZZ"}}).is_null());
+  const Json cost = callValue("costOfLivingComparison", withPlan({{"targetState", "CA"}, {"currentYear", 2026}}));
+  EXPECT_EQ(cost["targetRpp"], 110.7);
+  EXPECT_EQ(callValue("stateTaxComparison", withPlan({{"targetState", "FL"}, {"currentYear", 2026}}))["dollarDelta"],
+            0);
+  EXPECT_TRUE(callValue("stateTaxRows", withPlan({{"targetState", "ZZ"}, {"currentYear", 2026}})).is_null());
+  const Json move = callValue("relocationComparison", withPlan({{"targetState", "NY"}, {"currentYear", 2026}}));
+  EXPECT_TRUE(move["costOfLiving"].is_object());
+  EXPECT_TRUE(move["tax"].is_object());
+  EXPECT_EQ(callValue("stateHasNoIncomeTax", withPlan(Json::object())), true);
+  EXPECT_THROW(callValue("stateComparison", withPlan(Json::object())), Error);  // the year is required
+
+  const Json rows = callValue(
+      "planSetupSummary",
+      withPlan({{"today", testing::kToday},
+                {"storedSections", {{"velmoor:assets-section-prefs:v1", {{"cash", false}, {"odd", "no"}}}}}}));
+  EXPECT_EQ(rows[0]["value"], "Born 1990-03-01 · age 36 · target death year 2045 at age 55 (plan horizon)");
+  bool assets = false;
+  for (const Json& r : rows)
+    if (r["key"] == "hiddenSections-Assets") assets = r["value"] == "cash";
+  EXPECT_TRUE(assets);
+  EXPECT_EQ(callValue("setupGroups", Json::object()).size(), 8u);
+  const Json nominal = callValue("overviewFigures", withPlan({{"currentYear", 2026}}));
+  const Json today = callValue("overviewFigures", withPlan({{"currentYear", 2026}, {"todayDollarsFrom", 2026}}));
+  EXPECT_EQ(nominal["startingInvestments"], 200000);
+  EXPECT_LT(today["totalTaxes"].get<double>(), nominal["totalTaxes"].get<double>());  // 3% inflation deflated
+
+  Json couple = testing::quietPlan();
+  couple["individuals"].push_back({{"id", "spouse"}, {"name", "Bob"}, {"dateOfBirth", "1958-05-01"}});
+  EXPECT_EQ(callValue("partDMonthly", withPlan({{"personIndex", 1}}, couple)), 55);
+  EXPECT_THROW(callValue("isSsDeducted", withPlan({{"personIndex", 0}, {"part", "C"}}, couple)), Error);
+  const Json va = callValue("setPreMedicareCoverage", withPlan({{"personId", "spouse"}, {"coverage", "va"}}, couple));
+  EXPECT_EQ(va["individuals"][1]["vaCoverage"]["enabled"], true);
+  EXPECT_THROW(callValue("setPreMedicareCoverage", withPlan({{"personId", "spouse"}, {"coverage", "nhs"}}, couple)),
+               Error);
+  EXPECT_THROW(callValue("oopOf", withPlan({{"personId", "nobody"}}, couple)), Error);
+  EXPECT_EQ(callValue("simpleMedicalBlockers", withPlan(Json::object(), va)), Json::array({"VA coverage"}));
+  EXPECT_EQ(callValue("housingAnnualTotals", withPlan(Json::object()))["rent"], 18000);
+  EXPECT_EQ(callValue("entryLabelTables", Json::object())["buckets"].size(), 16u);
+  EXPECT_EQ(callValue("budgetCategoryAnchor", {{"category", "Home & Garden!"}}), "budget-cat-home-garden");
+}
+
+TEST(GuidanceBoundary, ClientToolsLensAndVerdict) {
+  const Json findings = parseJsonText(R"([
+    {"code": "G28_LTC_RISK_NOT_MODELED", "severity": "warning", "title": "t", "message": "m"},
+    {"code": "G01_HIGH_WITHDRAWAL_RATE", "severity": "warning", "title": "t", "message": "m"}])");
+  const Json settings = parseJsonText(R"({"hidden": ["ltc"]})");
+  EXPECT_EQ(callValue("suppressAnsweredFindings", {{"findings", findings}, {"clientTools", settings}}).size(), 1u);
+  EXPECT_EQ(callValue("suppressAnsweredFindings", {{"findings", findings}}).size(), 2u);
+  const Json ranked = callValue("rankClientTools", {{"findings", findings}, {"clientTools", settings}});
+  EXPECT_EQ(ranked.size(), 8u);
+  EXPECT_EQ(ranked[0]["tool"]["id"], "lifetime-income");
+  EXPECT_EQ(ranked[0]["answered"], 1);
+
+  const Json lens = callValue("strategyLens", withPlan({{"currentYear", 2026}}));
+  EXPECT_EQ(lens["phases"][0]["kind"], "bridge");
+  EXPECT_TRUE(lens["survivor"].is_null());
+  const Json next = callValue("nextDollarRecommendation",
+                              withPlan({{"answers", {{"retirementTaxOutlook", "sideways"}, {"hsaEligible", "yes"}}}}));
+  EXPECT_EQ(next["steps"][1]["label"], "You said you're HSA-eligible");
+  EXPECT_EQ(callValue("clientObjectiveOf", {{"clientRecord", {{"clientObjective", "liquidity"}}}}), "liquidity");
+
+  const Json decision = parseJsonText(R"({
+    "contract": {"premium": 100000, "startYear": 2027, "provenance": {"kind": "quote"}},
+    "comparison": {"baseline": {"terminalBalance": 500000}, "withAnnuity": {"terminalBalance": 480000},
+                   "liquidAfterPurchase": {"baseline": 400000, "withAnnuity": 300000}},
+    "floorBefore": {"minCoverage": 0.5, "fullyCoveredAllYears": false, "headlineYear": 2026},
+    "floorAfter": {"minCoverage": 0.7, "fullyCoveredAllYears": false, "headlineYear": 2026}})");
+  const Json verdict =
+      callValue("annuityObjectiveVerdict", {{"decision", decision}, {"objective", "income-certainty"}});
+  EXPECT_EQ(verdict["category"], "strong-fit");
+  EXPECT_EQ(verdict["finding"], "Coverage of your essential spending in its weakest year moves from 50% to 70%.");
+  EXPECT_THROW(callValue("annuityObjectiveVerdict", {{"decision", decision}, {"objective", "fame"}}), Error);
+  EXPECT_THROW(callValue("annuityObjectiveVerdict", {{"decision", Json::object()}, {"objective", "legacy"}}), Error);
+}
+
 }  // namespace
 }  // namespace vel::health
