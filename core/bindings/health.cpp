@@ -17,6 +17,7 @@
 #include "health/dated_actions.hpp"
 #include "health/entry_depth.hpp"
 #include "health/entry_labels.hpp"
+#include "health/estate_figures.hpp"
 #include "health/families.gen.hpp"
 #include "health/feature_families.hpp"
 #include "health/guidance.hpp"
@@ -373,6 +374,46 @@ Json overviewFiguresJson(const Json& a) {
 Json fundedRatioJson(const Json& a) {
   const plan::Plan plan = args::planRecord(a);
   return toJson(fundedRatio(plan, projection(plan, refdata::refDataFromArgs(a), args::optInteger(a, "currentYear"))));
+}
+
+Json optionalYear(std::optional<int64_t> year) { return year ? Json(*year) : Json(nullptr); }
+
+Json depletionYearJson(const Json& a) {
+  const plan::Plan plan = args::planRecord(a);
+  return optionalYear(depletionYear(projection(plan, refdata::refDataFromArgs(a), args::optInteger(a, "currentYear"))));
+}
+
+Json lastProjectionYearJson(const Json& a) {
+  const plan::Plan plan = args::planRecord(a);
+  return optionalYear(
+      lastProjectionYear(projection(plan, refdata::refDataFromArgs(a), args::optInteger(a, "currentYear"))));
+}
+
+Json ageOnDateJson(const Json& a) {
+  return optionalYear(ageOnDate(args::text(a, "dateOfBirth"), args::text(a, "onDate")));
+}
+
+Json equityGrantValueJson(const Json& a) {
+  return equityGrantValue(args::record<plan::EquityGrant>(a, "grant", plan::parseEquityGrant));
+}
+
+// {trustId?, bequestAllocations?}: how far an asset's bequest is settled.
+Json bequestStatusJson(const Json& a) {
+  const auto trustId =
+      args::find(a, "trustId") && !args::find(a, "trustId")->is_null() ? args::optText(a, "trustId") : std::nullopt;
+  std::optional<std::vector<plan::BequestAllocation>> allocations;
+  if (const Json* list = args::find(a, "bequestAllocations"); list && !list->is_null()) {
+    allocations.emplace();
+    for (const Json& item : args::list(a, "bequestAllocations")) {
+      plan::BequestAllocation parsed;
+      schema::Context ctx;
+      if (!plan::parseBequestAllocation(item, parsed, ctx))
+        throw Error(args::recordIssuesReport("bequestAllocations", ctx.issues));
+      allocations->push_back(std::move(parsed));
+    }
+  }
+  static constexpr const char* kStatus[] = {"trust", "unassigned", "complete", "partial"};
+  return std::string(kStatus[static_cast<int>(bequestStatus(trustId ? &*trustId : nullptr, allocations))]);
 }
 
 Json intakeRecordArg(const Json& a) {
@@ -808,6 +849,11 @@ VEL_EXPORT("planSetupSummary", planSetupSummaryJson);
 VEL_EXPORT("setupGroups", setupGroupsJson);
 VEL_EXPORT("setupReportGroups", setupReportGroupsJson);
 VEL_EXPORT("overviewFigures", overviewFiguresJson);
+VEL_EXPORT("depletionYear", depletionYearJson);
+VEL_EXPORT("lastProjectionYear", lastProjectionYearJson);
+VEL_EXPORT("ageOnDate", ageOnDateJson);
+VEL_EXPORT("equityGrantValue", equityGrantValueJson);
+VEL_EXPORT("bequestStatus", bequestStatusJson);
 VEL_EXPORT("fundedRatio", fundedRatioJson);
 VEL_EXPORT("unansweredIntakeFacts", unansweredIntakeFactsJson);
 VEL_EXPORT("intakeGapSentence", intakeGapSentenceJson);

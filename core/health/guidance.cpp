@@ -421,7 +421,7 @@ constexpr double kPotentialResilience = 0.01;
 
 std::string money(double amount) { return dollars(std::abs(amount)); }
 std::string wholePercent(double fraction) { return jsNumberText(roundHalfUp(fraction * 100)) + "%"; }
-std::string signed_(double amount) { return (amount < 0 ? "\u2212" : "+") + money(amount); }
+std::string signedMoney(double amount) { return (amount < 0 ? "\u2212" : "+") + money(amount); }
 
 }  // namespace
 
@@ -494,7 +494,7 @@ AnnuityObjectiveVerdict annuityObjectiveVerdict(const AnnuityPurchaseDecision& d
     case ClientObjective::legacy:
       v.category = wealthShare <= -kWealthShare ? ObjectiveFit::little_benefit : ObjectiveFit::potential_fit;
       v.finding = std::abs(wealthShare) < kWealthShare
-                      ? "Projected estate value barely moves (" + signed_(wealthChange) +
+                      ? "Projected estate value barely moves (" + signedMoney(wealthChange) +
                             "), so this isn't really a legacy decision either way."
                       : "Projected estate value " + std::string(wealthChange >= 0 ? "rises" : "falls") + " by " +
                             money(wealthChange) + ".";
@@ -538,7 +538,7 @@ AnnuityObjectiveVerdict annuityObjectiveVerdict(const AnnuityPurchaseDecision& d
     case ClientObjective::expected_wealth:
       v.category = wealthShare >= kWealthShare ? ObjectiveFit::potential_fit : ObjectiveFit::little_benefit;
       v.finding = std::abs(wealthShare) < kWealthShare
-                      ? "Expected ending wealth is essentially unchanged (" + signed_(wealthChange) +
+                      ? "Expected ending wealth is essentially unchanged (" + signedMoney(wealthChange) +
                             "). On this measure the contract is close to free — and close to pointless."
                       : "Expected ending wealth " + std::string(wealthChange >= 0 ? "rises" : "falls") + " by " +
                             money(wealthChange) + ".";

@@ -123,6 +123,16 @@ TEST(GuidanceBoundary, RelocationSummariesAndMedicalDepth) {
     if (r["key"] == "hiddenSections-Assets") assets = r["value"] == "cash";
   EXPECT_TRUE(assets);
   EXPECT_EQ(callValue("setupGroups", Json::object()).size(), 8u);
+  EXPECT_TRUE(callValue("depletionYear", withPlan({{"currentYear", 2026}})).is_null());
+  EXPECT_EQ(callValue("lastProjectionYear", withPlan({{"currentYear", 2026}})), 2045);
+  EXPECT_EQ(callValue("ageOnDate", {{"dateOfBirth", "1990-03-02"}, {"onDate", "2026-03-01"}}), 35);
+  EXPECT_TRUE(callValue("ageOnDate", {{"dateOfBirth", "1899-12-31"}, {"onDate", "2026-03-01"}}).is_null());
+  EXPECT_EQ(callValue("bequestStatus",
+                      {{"trustId", nullptr}, {"bequestAllocations", parseJsonText(R"([{"heirId": "a", "percent": 0.6},
+                                                                                 {"heirId": "b", "percent": 0.395}])")}}),
+            "complete");
+  EXPECT_EQ(callValue("bequestStatus", {{"trustId", "t1"}}), "trust");
+  EXPECT_EQ(callValue("bequestStatus", Json::object()), "unassigned");
   const Json nominal = callValue("overviewFigures", withPlan({{"currentYear", 2026}}));
   const Json today = callValue("overviewFigures", withPlan({{"currentYear", 2026}, {"todayDollarsFrom", 2026}}));
   EXPECT_EQ(nominal["startingInvestments"], 200000);
