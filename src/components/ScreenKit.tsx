@@ -15,6 +15,7 @@ import { Link, useLocation, type LinkProps } from 'react-router';
 import { HoverTip } from './HoverTip';
 import { Icon } from './Icon';
 import { nextBreadcrumbTrail } from './breadcrumbTrail';
+import { ScreenBreadcrumb } from '../app/ScreenBreadcrumb';
 
 export interface SectionPanelProps {
   title: ReactNode;
@@ -164,6 +165,7 @@ export function CommonScreenHeader({
   const stripLabel = `${typeof eyebrow === 'string' ? eyebrow : 'Screen'} summary`;
   return (
     <header className="take2-common-screen-header take2-common-screen-header--agency">
+      <ScreenBreadcrumb />
       <div className="take2-common-screen-header__row">
         <h1 className="take2-common-screen-header__heading">
           {heading}

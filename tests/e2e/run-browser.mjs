@@ -286,6 +286,31 @@ await check('the feature map opens from the About hub and its filters narrow the
   await page.locator('[data-testid=feature-hub][data-route="/product-info-hub"]').waitFor();
 });
 
+await check('a hub row pins its feature for good, and a screen leads back to its hub', async (page) => {
+  await page.setViewportSize({ width: 1280, height: 800 });
+  await bootToFrame(page);
+  await goTo(page, '/people-hub');
+  // The Household hub opens on the family and legacy panel of the open plan.
+  const family = page.getByRole('region', { name: 'Family and legacy plan context' });
+  await family.getByRole('link', { name: 'Open estate and legacy planning' }).waitFor();
+  expectEqual((await family.textContent()).includes('0 heirs or charities · 0 trusts'), true, 'legacy counts');
+  await page.getByRole('button', { name: 'Pin Estate' }).click();
+  await page.getByRole('button', { name: 'Unpin Estate' }).waitFor();
+  const stored = JSON.parse(await page.evaluate(() => localStorage.getItem('velmoor:launcher-prefs:v1')));
+  expectEqual(stored.pinnedFeatureIds.at(-1), 'estate', 'last pin');
+  expectEqual(stored.pinnedFeatureIds.includes('home'), false, 'an always-present feature is never a pin');
+  await page.reload();
+  await page.getByRole('button', { name: 'Unpin Estate' }).waitFor();
+  writeFileSync(new URL('vel-people-hub.png', artefacts), await page.screenshot());
+  await page.locator('a[data-feature-id=estate]').click();
+  const crumb = page.getByRole('navigation', { name: 'Breadcrumb' });
+  await crumb.getByRole('link', { name: 'Household' }).waitFor();
+  expectEqual(await crumb.locator('[aria-current=page]').textContent(), 'Estate snapshot', 'current page');
+  writeFileSync(new URL('vel-estate-breadcrumb.png', artefacts), await page.screenshot());
+  await crumb.getByRole('link', { name: 'Household' }).click();
+  await page.locator('[data-testid=feature-hub][data-route="/people-hub"]').waitFor();
+});
+
 await check('the quick builder turns a few answers into a projected plan', async (page) => {
   await bootToFrame(page);
   await goTo(page, '/start-a-plan');

@@ -5,6 +5,7 @@ import { useLocation } from 'react-router';
 import { CommonScreenHeader, SearchBox, COMPACT_SELECT_CLASS } from '../../components';
 import { hubById, hubCardText, hubFeatures, hubLabel } from '../../app/hubs';
 import { hasScreen } from '../../app/AppRoutes';
+import { useLauncherPins } from '../../app/launcherPins';
 import { usePresenting, PRESENTATION_HIDDEN_FEATURES } from '../../app/presentation';
 import { currentYear, usePlanStore } from '../../state/PlanProvider';
 import { featureMapEntries, featureReadiness, type FeatureReadiness } from './featureReadiness';
@@ -24,6 +25,7 @@ import {
 import { COMING, notOfferedReason } from './offered';
 import { rowIconName } from './rowIcons';
 import { ExampleBrowser } from './ExampleBrowser';
+import { FamilyLegacySummary } from '../household/FamilyLegacySummary';
 import type { DomainKey, Feature } from '../../app/featureCatalog';
 
 const PRACTICE = new Map(featureMapEntries().map((f) => [f.id, f]));
@@ -59,6 +61,7 @@ export default function FeatureHubScreen({ path }: { path: string; screen: strin
   const location = useLocation();
   const { plan, result, planFindings } = usePlanStore();
   const rows = useHubRows(hubId);
+  const pins = useLauncherPins();
   const [filter, setFilter] = useState<HubFilter>(NO_FILTER);
   if (!hub) return null;
   const { label, description } = hubLabel(hub);
@@ -104,6 +107,11 @@ export default function FeatureHubScreen({ path }: { path: string; screen: strin
         }
       />
       <p className="m-0 mb-3 text-sm text-slate-600">{description}</p>
+      {hubId === 'people' && (
+        <div className="mb-4">
+          <FamilyLegacySummary plan={plan} />
+        </div>
+      )}
       {controls && (
         <div className="mb-3 flex flex-wrap items-center gap-2" role="search">
           <SearchBox
@@ -185,6 +193,11 @@ export default function FeatureHubScreen({ path }: { path: string; screen: strin
                             : { href: rowAction(f.to, location.pathname), label: 'Open' }
                         }
                         iconName={hubId === 'charts' ? undefined : rowIconName(f.id)}
+                        pin={
+                          readiness.state !== 'unavailable' && pins.known.has(f.id)
+                            ? { pinned: pins.pinned.includes(f.id), onToggle: () => pins.toggle(f.id) }
+                            : undefined
+                        }
                       />
                     </Fragment>
                   );

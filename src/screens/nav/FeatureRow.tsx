@@ -21,6 +21,8 @@ export interface FeatureListRowProps {
   readiness: FeatureReadiness;
   needsCouple?: boolean;
   action: { href: string; label: string } | null;
+  /** The launcher pin toggle, for a feature the launcher can pin. */
+  pin?: { pinned: boolean; onToggle: () => void };
 }
 
 export function FeatureListRow(p: FeatureListRowProps) {
@@ -73,7 +75,7 @@ export function FeatureListRow(p: FeatureListRowProps) {
   const cls = `flex items-start gap-3 rounded-md border px-3 py-2 no-underline ${
     tinted ? 'border-amber-200 border-l-4 border-l-amber-500 bg-amber-50' : 'border-slate-200 bg-white'
   }`;
-  return p.action ? (
+  const row = p.action ? (
     <Link
       to={p.action.href}
       className={`${cls} hover:border-emerald-400 hover:bg-emerald-50/40`}
@@ -84,6 +86,25 @@ export function FeatureListRow(p: FeatureListRowProps) {
   ) : (
     <div className={`${cls} opacity-80`} data-feature-id={p.featureId} aria-disabled="true">
       {body}
+    </div>
+  );
+  if (!p.pin) return row;
+  return (
+    <div className="flex items-stretch gap-1">
+      <div className="min-w-0 flex-1 [&>*]:h-full">{row}</div>
+      <button
+        type="button"
+        className={`shrink-0 rounded-md border px-2 text-[0.7rem] font-semibold ${
+          p.pin.pinned
+            ? 'border-emerald-300 bg-emerald-50 text-emerald-800'
+            : 'border-slate-200 bg-white text-slate-600'
+        }`}
+        aria-pressed={p.pin.pinned}
+        aria-label={`${p.pin.pinned ? 'Unpin' : 'Pin'} ${p.title}`}
+        onClick={p.pin.onToggle}
+      >
+        {p.pin.pinned ? 'Pinned' : 'Pin'}
+      </button>
     </div>
   );
 }
