@@ -75,6 +75,8 @@ export function FrequencyPicker({
     const close = () => setOpen(false);
     const onDown = (e: MouseEvent) => {
       const t = e.target as Node;
+      // A dialog the editor opened over itself (a confirmation) keeps the editor open.
+      if (t instanceof Element && t.closest('[aria-modal="true"]')) return;
       if (!panel.current?.contains(t) && !trigger.current?.contains(t)) setOpen(false);
     };
     window.addEventListener(CLOSE_ALL, close);

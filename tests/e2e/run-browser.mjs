@@ -860,8 +860,10 @@ await check(
 );
 
 // The spending screens on an example plan, stored as the open document before the page loads.
-async function openExample(page, example, path) {
-  const plan = JSON.parse(readFileSync(new URL(`../../core/plan/examples/${example}.json`, import.meta.url), 'utf8'));
+async function openExample(page, example, path, edit = (p) => p) {
+  const plan = edit(
+    JSON.parse(readFileSync(new URL(`../../core/plan/examples/${example}.json`, import.meta.url), 'utf8')),
+  );
   // Example files leave the stamps to the plan builder; a stored document carries them.
   plan.meta = { ...plan.meta, createdAt: '2026-01-01T00:00:00.000Z', updatedAt: '2026-01-01T00:00:00.000Z' };
   await page.addInitScript(
@@ -952,6 +954,56 @@ await check('the Budget screen lists an example plan and an added line and event
   writeFileSync(new URL('vel-budget-edited.png', artefacts), await page.screenshot({ fullPage: true }));
   if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
 });
+await check('a budget line records the currency it came from and takes its dollar amount from it', async (page) => {
+  const consoleErrors = [];
+  page.on('console', (m) => m.type() === 'error' && consoleErrors.push(m.text()));
+  await page.setViewportSize({ width: 1280, height: 800 });
+  await openExample(page, 'comprehensive-couple', '/budget', (plan) => ({
+    ...plan,
+    settings: {
+      ...plan.settings,
+      currencyDefaults: { EUR: { rate: 1.1, asOfDate: '2026-12-11', checkedAt: '2026-12-11T09:00:00.000Z' } },
+    },
+  }));
+  await page.getByRole('heading', { level: 1, name: /^Budget/ }).waitFor();
+  const groceries = page.locator('#budget-cat-groceries');
+  expectEqual((await groceries.textContent()).includes('$12,960.00/yr'), true, 'Groceries before');
+  // The category opens on its lines; the line opens on its editor.
+  await groceries
+    .getByRole('button', { name: /Groceries/ })
+    .first()
+    .click();
+  await groceries.getByRole('button', { name: /1,080\.00/ }).click();
+  const field = page.locator('[data-testid=foreign-currency]');
+  await field.getByLabel('This amount originated in another currency').check();
+  await field.getByLabel('Currency', { exact: true }).selectOption('EUR');
+  await field.getByRole('button', { name: 'Use plan default (1 EUR = $1.1000)' }).click();
+  const eur = field.getByLabel('Amount in EUR');
+  await eur.fill('1000');
+  await eur.press('Tab');
+  await field.getByText('≈ $1100.00 USD at that rate').waitFor();
+  writeFileSync(new URL('vel-budget-currency-field.png', artefacts), await page.screenshot());
+  await field.getByRole('button', { name: 'Use this amount' }).click();
+  // 1,100 a month: the category now holds 13,200 a year, and the line keeps its euro record.
+  await page.waitForFunction(() =>
+    document.querySelector('#budget-cat-groceries')?.textContent.includes('$13,200.00/yr'),
+  );
+  await page.waitForTimeout(600);
+  const stored = await page.evaluate(() => JSON.parse(localStorage.getItem('velmoor:document:v1') ?? '{}'));
+  const line = stored.plan.budget.find((l) => l.description === 'Groceries');
+  expectEqual(
+    JSON.stringify([
+      line.amount,
+      line.foreignCurrency?.currencyCode,
+      line.foreignCurrency?.originalAmount,
+      line.foreignCurrency?.lastCheckedRate,
+    ]),
+    '[1100,"EUR",1000,1.1]',
+    'stored line',
+  );
+  if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+});
+
 // The result screens over three example plans: the projection table and every chart
 // view render without console errors, and the figures read from the page are the
 // core's own for that year. Screenshots are kept in the temporary folder.

@@ -9,7 +9,8 @@ import {
   Icon,
   NumericInput,
 } from '../../components';
-import type { BudgetLineItem, PaymentAccounts } from '../../core/generated/plan';
+import type { BudgetLineItem, CurrencyDefault, PaymentAccounts } from '../../core/generated/plan';
+import { ForeignCurrencyField } from '../household/ForeignCurrencyField';
 import { BudgetTiming } from './BudgetTiming';
 import { MONTH_NAMES, SPENDING_PRIORITY_LABELS, compactDollars, formatDollarsCents } from './budgetModel';
 import { TextField } from './fields';
@@ -25,6 +26,7 @@ export interface BudgetLineRowProps {
   categoryChoices: string[];
   accounts: Pick<PaymentAccounts, 'cards' | 'bankAccounts'>;
   retirementYear: number;
+  currencyDefaults: Record<string, CurrencyDefault>;
   justAdded: boolean;
   onChange: (line: BudgetLineItem) => void;
   onRemove: () => void;
@@ -200,6 +202,15 @@ export function BudgetLineRow(p: BudgetLineRowProps) {
                 </span>
               </HoverTip>
             )}
+          </div>
+          <div className="mt-2">
+            <ForeignCurrencyField
+              value={l.foreignCurrency}
+              onChange={(foreignCurrency) => set({ foreignCurrency })}
+              usdAmount={l.amount}
+              onApplyUsdAmount={(amount) => set({ amount })}
+              currencyDefaults={p.currencyDefaults}
+            />
           </div>
         </FieldGroup>
         <FieldGroup title="Behavior" data-training-id="training-budget-line-behavior">

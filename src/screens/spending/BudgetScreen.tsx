@@ -246,6 +246,7 @@ export default function BudgetScreen() {
       categoryChoices={choices}
       accounts={plan.accounts}
       retirementYear={retireYear}
+      currencyDefaults={plan.settings.currencyDefaults}
       justAdded={l.id === justAdded}
       onChange={(line) => storeLine(line)}
       onRemove={() => editLines((p) => ({ ...p, budget: p.budget.filter((x) => x.id !== l.id) }))}
