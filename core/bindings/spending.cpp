@@ -303,6 +303,35 @@ Json homeSalePreview(const Json& a) {
               {"estimatedTax", taxable * 0.15}};
 }
 
+// {home, currentYear} → the home's value year by year from the current year: to five
+// years past a planned sale, else twenty years on. The value grows at the home's own
+// rate through the sale year and is 0 after it; from then on a rented replacement's
+// monthly rent grows at its own rate from the sale year.
+Json homeValueTable(const Json& a) {
+  const Json& home = a.at("home");
+  const int64_t now = integer(a, "currentYear");
+  const double value = jsonNumber(home, "currentValue");
+  const double growth = jsonNumber(home, "appreciationRatePerYear");
+  const Json* sale = find(home, "salePlan");
+  const bool selling = sale && sale->is_object();
+  const int64_t saleYear = selling ? integer(*sale, "saleYear") : 0;
+  const Json* replacement = selling ? find(*sale, "replacement") : nullptr;
+  const bool renting = replacement && replacement->is_object() && text(*replacement, "kind", "") == "rent";
+  const double rent = renting ? jsonNumber(*replacement, "monthlyRent") : 0;
+  const double rentGrowth = renting ? jsonNumber(*replacement, "rentInflationRate", 0.03) : 0;
+  const int64_t last = selling ? std::max(now, saleYear + 5) : now + 20;
+  Json rows = Json::array();
+  for (int64_t y = now; y <= last; ++y) {
+    const bool after = selling && y > saleYear;
+    rows.push_back(
+        Json{{"year", y},
+             {"sold", selling && y == saleYear},
+             {"value", after ? 0.0 : value * dmath::pow(1 + growth, static_cast<double>(y - now))},
+             {"monthlyAfterSale", after ? rent * dmath::pow(1 + rentGrowth, static_cast<double>(y - saleYear)) : 0.0}});
+  }
+  return Json{{"lastYear", last}, {"rows", rows}};
+}
+
 // {rental, currentYear, fromYear, toYear} → the Rental screen's figures from the record
 // alone, in today's dollars: the rent, the operating costs (a percentage management fee
 // replaces the flat one), the mortgage payments, the net and the share passed to the
@@ -450,6 +479,7 @@ VEL_EXPORT("todayDollarFactors", todayDollarFactors);
 VEL_EXPORT("vehicleChartRows", vehicleChartRows);
 VEL_EXPORT("rentalFigures", rentalFigures);
 VEL_EXPORT("homeSalePreview", homeSalePreview);
+VEL_EXPORT("homeValueTable", homeValueTable);
 VEL_EXPORT("vehiclesOverview", vehiclesOverview);
 VEL_EXPORT("budgetYearTotals", budgetYearTotals);
 VEL_EXPORT("budgetOverview", budgetOverview);

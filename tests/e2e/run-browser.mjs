@@ -1222,6 +1222,32 @@ await check(
   },
 );
 
+await check("the house value table follows the home's growth rate and ends five years after a sale", async (page) => {
+  await page.setViewportSize({ width: 1280, height: 800 });
+  await openExample(page, 'comprehensive-couple', '/housing');
+  const table = page.getByRole('table', { name: 'House value over time' });
+  await table.waitFor();
+  const now = new Date().getFullYear();
+  const cells = async (i) => (await table.locator('tbody tr').nth(i).locator('td').allTextContents()).join('|');
+  // Kept for life: twenty years on from today's 520,000 at 3 % (535,600 next year).
+  expectEqual(await table.locator('tbody tr').count(), 21, 'rows kept for life');
+  expectEqual(await cells(1), `${now + 1}||$535,600|—`, 'next year');
+  const rate = page.getByRole('spinbutton', { name: 'Appreciation (%/yr)' });
+  await rate.fill('5');
+  await rate.press('Enter');
+  await table.getByText('$546,000').waitFor();
+  const year = page.getByRole('spinbutton', { name: 'Sale year (blank = no sale)' });
+  await year.fill(String(now + 3));
+  await year.press('Enter');
+  await page.getByText(`Through ${now + 8} at 5.00%/yr`).waitFor();
+  expectEqual(await table.locator('tbody tr').count(), 9, 'rows to five years past the sale');
+  // 520,000 × 1.05³ = 601,965 in the sale year; nothing after it.
+  expectEqual(await cells(3), `${now + 3}|Home sold|$601,965|—`, 'sale year');
+  expectEqual((await cells(4)).split('|')[2], '—', 'after the sale');
+  await table.scrollIntoViewIfNeeded();
+  writeFileSync(new URL('vel-housing-value-table.png', artefacts), await page.screenshot());
+});
+
 await check(
   "a financed vehicle needs its payment, and its payment joins the vehicles' monthly payments",
   async (page) => {

@@ -156,6 +156,43 @@ TEST(HomeSalePreview, ProceedsGainAndExclusion) {
   EXPECT_EQ(later["netProceeds"], 0);
 }
 
+// The house value table of a 400,000 home growing 4 % a year, sold in C + 3 with a
+// 2,000-a-month rent after it growing 5 %: rows C to C + 8, the value grown through the
+// sale year (400,000 × 1.04³ = 449,945.60) and 0 after, the rent from the year after the
+// sale (2,000 × 1.05 = 2,100, then 2,205). Kept for life, the table runs twenty years.
+TEST(HomeValueTable, GrowsToTheSaleThenShowsTheRent) {
+  Json home{
+      {"currentValue", 400000},
+      {"appreciationRatePerYear", 0.04},
+      {"salePlan", Json{{"saleYear", 2033},
+                        {"expectedSalePriceTodayDollars", 400000},
+                        {"replacement", Json{{"kind", "rent"}, {"monthlyRent", 2000}, {"rentInflationRate", 0.05}}}}}};
+  const Json t = bindings::callValue("homeValueTable", {{"home", home}, {"currentYear", 2030}});
+  EXPECT_EQ(t["lastYear"], 2038);
+  const Json& rows = t["rows"];
+  ASSERT_EQ(rows.size(), 9u);
+  EXPECT_EQ(rows[0]["year"], 2030);
+  EXPECT_NEAR(rows[0]["value"].get<double>(), 400000, 1e-9);
+  EXPECT_NEAR(rows[3]["value"].get<double>(), 449945.6, 1e-6);
+  EXPECT_EQ(rows[3]["sold"], true);
+  EXPECT_NEAR(rows[3]["monthlyAfterSale"].get<double>(), 0, 1e-9);
+  EXPECT_NEAR(rows[4]["value"].get<double>(), 0, 1e-9);
+  EXPECT_NEAR(rows[4]["monthlyAfterSale"].get<double>(), 2100, 1e-9);
+  EXPECT_NEAR(rows[5]["monthlyAfterSale"].get<double>(), 2205, 1e-9);
+  EXPECT_EQ(rows[8]["year"], 2038);
+
+  // No replacement home: nothing a month after the sale.
+  home["salePlan"]["replacement"] = Json{{"kind", "none"}};
+  const Json none = bindings::callValue("homeValueTable", {{"home", home}, {"currentYear", 2030}});
+  EXPECT_NEAR(none["rows"][4]["monthlyAfterSale"].get<double>(), 0, 1e-9);
+
+  home["salePlan"] = nullptr;
+  const Json kept = bindings::callValue("homeValueTable", {{"home", home}, {"currentYear", 2030}});
+  EXPECT_EQ(kept["lastYear"], 2050);
+  EXPECT_EQ(kept["rows"].size(), 21u);
+  EXPECT_EQ(kept["rows"][20]["sold"], false);
+}
+
 // The rental's figures in today's dollars and its sale preview, checked by hand: a new
 // rental at 2,000 a month with the default costs, a percentage management fee, and a
 // sale this year at 400,000 on a 200,000 basis with 50,000 depreciation taken.

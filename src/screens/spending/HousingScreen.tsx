@@ -32,6 +32,8 @@ import { TextField } from './fields';
 import {
   firstSalePlan,
   horizonLastYear,
+  houseValueCells,
+  houseValueHint,
   newHome,
   newHousingCost,
   newRentedHome,
@@ -41,7 +43,7 @@ import {
   propertySummary,
   saleYearProblem,
 } from './housingModel';
-import { budgetEntryFigures, homeSalePreview } from './spendingCore';
+import { budgetEntryFigures, homeSalePreview, homeValueTable } from './spendingCore';
 
 const INPUT = 'rounded border border-slate-300 bg-white px-2 py-1 text-xs';
 const LABEL = 'block text-[0.68rem] font-semibold text-slate-600 uppercase';
@@ -356,6 +358,7 @@ function HomeCard({
         <CostsEditor costs={h.ongoingCosts} onChange={(ongoingCosts) => set({ ongoingCosts })} />
         <HelocEditor heloc={h.heloc} onChange={(heloc) => set({ heloc })} />
         <ReverseMortgageEditor value={h.reverseMortgage} onChange={(reverseMortgage) => set({ reverseMortgage })} />
+        <HouseValueTable home={h} />
         <PropertyInformation home={h} onChange={set} />
         <div className="rounded-md border border-slate-200 p-3" data-training-id="training-home-selling-door">
           <h3 className="m-0 text-sm font-semibold text-slate-800">Selling Home</h3>
@@ -524,6 +527,42 @@ const MONTH_NAMES = [
   'December',
 ];
 const SMALL_BUTTON = 'rounded border border-slate-300 px-2 py-0.5 text-xs text-slate-700 hover:bg-slate-50';
+
+function HouseValueTable({ home: h }: { home: Home }) {
+  const core = useCore();
+  const table = homeValueTable(core, h, currentYear);
+  return (
+    <div className="rounded-md border border-slate-200 p-3" id="housing-value-table">
+      <h3 className="m-0 text-sm font-semibold text-slate-800">House Value Over Time</h3>
+      <p className="m-0 mb-2 text-xs text-slate-500">{houseValueHint(table.lastYear, h.appreciationRatePerYear)}</p>
+      <div className="max-h-72 overflow-auto">
+        <table className="w-full max-w-xl text-xs" aria-label="House value over time">
+          <thead className="sticky top-0 bg-white text-left text-slate-600">
+            <tr>
+              <th className="px-2 py-1">Year</th>
+              <th className="px-2 py-1">Note</th>
+              <th className="px-2 py-1 text-right">Estimated value</th>
+              <th className="px-2 py-1 text-right">Monthly after sale</th>
+            </tr>
+          </thead>
+          <tbody>
+            {table.rows.map((r, i) => {
+              const c = houseValueCells(r, formatWholeDollars);
+              return (
+                <tr key={r.year} className={i % 2 ? 'bg-slate-50' : 'bg-white'}>
+                  <td className="px-2 py-0.5">{c.year}</td>
+                  <td className="px-2 py-0.5 font-semibold text-slate-700">{c.note}</td>
+                  <td className="px-2 py-0.5 text-right font-mono">{c.value}</td>
+                  <td className="px-2 py-0.5 text-right font-mono">{c.monthly}</td>
+                </tr>
+              );
+            })}
+          </tbody>
+        </table>
+      </div>
+    </div>
+  );
+}
 
 function PropertyInformation({ home: h, onChange }: { home: Home; onChange: (patch: Partial<Home>) => void }) {
   const text = (label: string, value: string, write: (v: string) => void) => (

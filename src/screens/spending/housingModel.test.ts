@@ -3,8 +3,16 @@ import { beforeAll, expect, it } from 'vitest';
 import { loadCore, type VelCore } from '../../core';
 import { simulate } from '../../core/engine';
 import { buildExamplePlan, parsePlan, type Plan } from '../../core/plan';
-import { newLoan, newReverseMortgage, propertySummary } from './housingModel';
-import { budgetYearTotals, todayDollarFactors } from './spendingCore';
+import {
+  houseValueCells,
+  houseValueHint,
+  newLoan,
+  newReverseMortgage,
+  propertySummary,
+  replacementFor,
+} from './housingModel';
+import { budgetYearTotals, homeValueTable, todayDollarFactors } from './spendingCore';
+import { formatWholeDollars } from './budgetModel';
 
 const wasmBinary = readFileSync(new URL('../../core/wasm/velcore.wasm', import.meta.url));
 const NOW = '2026-05-01T09:30:00.000Z';
@@ -76,4 +84,48 @@ it.each([
   ['', '', '', null],
 ])('the property hint of %j, %j, %j is %j', (addressLine, cityState, countyPropertyId, hint) => {
   expect(propertySummary({ addressLine, cityState, countyPropertyId })).toBe(hint);
+});
+
+it('shows the house value table in whole dollars with a dash for nothing, and names the sale year', () => {
+  const cases: Array<[Parameters<typeof houseValueCells>[0], ReturnType<typeof houseValueCells>]> = [
+    [
+      { year: 2026, sold: false, value: 400000.4, monthlyAfterSale: 0 },
+      { year: '2026', note: '', value: '$400,000', monthly: '—' },
+    ],
+    [
+      { year: 2029, sold: true, value: 449945.6, monthlyAfterSale: 0 },
+      { year: '2029', note: 'Home sold', value: '$449,946', monthly: '—' },
+    ],
+    [
+      { year: 2030, sold: false, value: 0, monthlyAfterSale: 2100.49 },
+      { year: '2030', note: '', value: '—', monthly: '$2,100' },
+    ],
+    [
+      { year: 2031, sold: false, value: 0.3, monthlyAfterSale: 0.2 },
+      { year: '2031', note: '', value: '—', monthly: '—' },
+    ],
+  ];
+  for (const [row, want] of cases) expect(houseValueCells(row, formatWholeDollars)).toEqual(want);
+  expect(houseValueHint(2034, 0.035)).toBe('Through 2034 at 3.50%/yr');
+  expect(houseValueHint(2046, 0.03)).toBe('Through 2046 at 3.00%/yr');
+});
+
+it('runs the house value table five years past a sale, with the rent that replaces the home', () => {
+  const [home] = buildExamplePlan(core, 'comprehensive-couple', NOW).homes;
+  const sold = {
+    ...home,
+    currentValue: 400000,
+    appreciationRatePerYear: 0.04,
+    salePlan: {
+      saleYear: 2029,
+      expectedSalePriceTodayDollars: 400000,
+      salesCommissionRate: 0.06,
+      replacement: { ...replacementFor('rent', 2029), monthlyRent: 2000, rentInflationRate: 0.05 },
+    },
+  } as typeof home;
+  const t = homeValueTable(core, sold, 2026);
+  expect(t.lastYear).toBe(2034);
+  expect(t.rows.map((r) => r.year)).toEqual([2026, 2027, 2028, 2029, 2030, 2031, 2032, 2033, 2034]);
+  expect(t.rows.map((r) => houseValueCells(r, formatWholeDollars).value).slice(3, 5)).toEqual(['$449,946', '—']);
+  expect(t.rows[4].monthlyAfterSale).toBeCloseTo(2100, 9);
 });

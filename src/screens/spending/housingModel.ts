@@ -153,3 +153,21 @@ export function propertySummary(h: Pick<Home, 'addressLine' | 'cityState' | 'cou
   if (address) return address;
   return id ? `Property ID ${id}` : null;
 }
+
+/** One row of the house value table as shown: a zero is a dash, amounts in whole dollars. */
+export function houseValueCells(
+  row: { year: number; sold: boolean; value: number; monthlyAfterSale: number },
+  dollars: (v: number) => string,
+): { year: string; note: string; value: string; monthly: string } {
+  const shown = (v: number) => (Math.round(v) === 0 ? '—' : dollars(v));
+  return {
+    year: String(row.year),
+    note: row.sold ? 'Home sold' : '',
+    value: shown(row.value),
+    monthly: shown(row.monthlyAfterSale),
+  };
+}
+
+export function houseValueHint(lastYear: number, appreciationRatePerYear: number): string {
+  return `Through ${lastYear} at ${(appreciationRatePerYear * 100).toFixed(2)}%/yr`;
+}

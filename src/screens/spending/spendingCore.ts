@@ -207,6 +207,22 @@ export function homeSalePreview(
   return core.call<HomeSalePreview | null>('homeSalePreview', { home, currentYear, filingStatus });
 }
 
+export interface HomeValueRow {
+  year: number;
+  sold: boolean;
+  value: number;
+  monthlyAfterSale: number;
+}
+
+/** The home's value year by year from the current year, and the rent after a sale. */
+export function homeValueTable(
+  core: VelCore,
+  home: Home,
+  currentYear: number,
+): { lastYear: number; rows: HomeValueRow[] } {
+  return core.call('homeValueTable', { home, currentYear });
+}
+
 // ---------------------------------------------------------------------------
 // Frequencies, medical lines and rentals
 
