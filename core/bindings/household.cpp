@@ -8,6 +8,7 @@
 
 #include "bindings/args.hpp"
 #include "bindings/registry.hpp"
+#include "decisions/estate.hpp"
 #include "decisions/frame.hpp"
 #include "lib/calendar.hpp"
 #include "lib/dmath.hpp"
@@ -181,8 +182,136 @@ Json exportTimeWeightedReturn(const Json& a) {
 // {bucket}
 Json exportSupportsIncomeRider(const Json& a) { return supportsIncomeRider(text(a, "bucket")); }
 
+// ---------------------------------------------------------------------------
+// An heir's hand-over seed: {plan, heirId, targetYear, currentYear, endingBalances?,
+// homes?, vehicles?, medicalAnnualCost?, allOtherAnnualCost?} → what the heir's plan
+// starts with: the heir's share of each asset valued in the target year, the annual
+// costs that replace a home or vehicle not passed on, and the total of the assets; null
+// when the heir is not in the plan. endingBalances are the target year's projected
+// bucket totals; homes and vehicles map a record id to {mode, estimatedAnnualCost},
+// mode being flows-through (the default), estimate-cost or sold.
+
+double heirShare(const plan::Plan& p, const schema::Maybe<std::string>& trustId,
+                 const std::optional<std::vector<plan::BequestAllocation>>& allocations, const std::string& heirId) {
+  const auto percentIn = [&](const std::vector<plan::BequestAllocation>& list) {
+    for (const plan::BequestAllocation& a : list)
+      if (a.heirId == heirId) return a.percent;
+    return 0.0;
+  };
+  if (const std::string* id = trustId.value()) {
+    for (const plan::Trust& t : p.trusts)
+      if (t.id == *id) return percentIn(t.beneficiaryAllocations);
+    return 0.0;
+  }
+  return allocations ? percentIn(*allocations) : 0.0;
+}
+
+struct HandOverChoice {
+  std::string mode = "flows-through";
+  double annualCost = 0;
+};
+
+HandOverChoice choiceFor(const Json& a, const char* key, const std::string& id) {
+  HandOverChoice c;
+  const Json* map = find(a, key);
+  if (!map || !map->is_object()) return c;
+  const Json* entry = find(*map, id.c_str());
+  if (!entry || !entry->is_object()) return c;
+  c.mode = text(*entry, "mode", "flows-through");
+  if (c.mode != "flows-through" && c.mode != "estimate-cost" && c.mode != "sold")
+    throw Error("The mode of " + id + " must be flows-through, estimate-cost or sold.");
+  c.annualCost = std::max(0.0, numberOr(*entry, "estimatedAnnualCost", 0));
+  return c;
+}
+
+Json exportFlowThruSeed(const Json& a) {
+  const plan::Plan p = planRecord(a);
+  const std::string heirId = text(a, "heirId");
+  const plan::Heir* heir = nullptr;
+  for (const plan::Heir& h : p.heirs)
+    if (h.id == heirId) heir = &h;
+  if (!heir) return nullptr;
+  const int64_t target = integer(a, "targetYear");
+  const int64_t now = integer(a, "currentYear");
+  const double years = static_cast<double>(std::max<int64_t>(0, target - now));
+  Json items = Json::array();
+  Json costs = Json::array();
+  double total = 0;
+  const auto item = [&](const std::string& label, double amount, Json bucket, bool lumpSum) {
+    Json row{{"label", label}, {"amount", amount}, {"bucket", std::move(bucket)}};
+    if (lumpSum) row["isCashLumpSum"] = true;
+    items.push_back(std::move(row));
+    total += amount;
+  };
+  const auto named = [](const std::string& description, const char* fallback) {
+    return description.empty() ? std::string(fallback) : description;
+  };
+  // A home or vehicle: passed on, sold for cash, or replaced by a yearly cost.
+  const auto handOver = [&](const std::string& label, double value, const HandOverChoice& c,
+                            const std::string& replacement) {
+    if (c.mode == "sold") item(label + " (sold, est. net proceeds)", value, nullptr, true);
+    if (c.mode == "flows-through") item(label, value, nullptr, false);
+    else if (c.annualCost > 0) costs.push_back(Json{{"label", replacement + label}, {"amount", c.annualCost}});
+  };
+
+  for (const plan::Home& h : p.homes) {
+    const double share = heirShare(p, h.trustId, h.bequestAllocations, heirId);
+    if (!(share > 0)) continue;
+    const bool sold = h.salePlan && h.salePlan->saleYear <= target;
+    const double value = sold ? 0 : h.currentValue * dmath::pow(1 + h.appreciationRatePerYear, years);
+    handOver(named(h.description, "Home"), value * share, choiceFor(a, "homes", h.id), "Replacement housing for ");
+  }
+  for (const plan::RentalProperty& r : p.rentals) {
+    const double share = heirShare(p, r.trustId, r.bequestAllocations, heirId);
+    if (share > 0) item(named(r.description, "Rental property"), r.currentValue * share, nullptr, false);
+  }
+  for (const plan::Vehicle& v : p.vehicles) {
+    const double share = heirShare(p, v.trustId, v.bequestAllocations, heirId);
+    if (!(share > 0)) continue;
+    const bool gone = v.disposeYear && *v.disposeYear <= target;
+    const double value = gone ? 0 : std::max(0.0, v.currentValue * dmath::pow(1 - v.annualDepreciationRate, years));
+    handOver(named(v.description, "Vehicle"), value * share, choiceFor(a, "vehicles", v.id),
+             "Replacement vehicle for ");
+  }
+  const Json* projected = find(a, "endingBalances");
+  std::map<std::string, double> today;
+  for (const plan::Investment& inv : p.investments) today[toJson(inv.bucket).get<std::string>()] += inv.balance;
+  for (const plan::Investment& inv : p.investments) {
+    const double share = heirShare(p, inv.trustId, inv.bequestAllocations, heirId);
+    if (!(share > 0)) continue;
+    const std::string bucket = toJson(inv.bucket).get<std::string>();
+    const Json* ending = projected && projected->is_object() ? find(*projected, bucket.c_str()) : nullptr;
+    const double bucketToday = today[bucket];
+    const double value = ending && ending->is_number() && bucketToday > 0
+                             ? ending->get<double>() * (inv.balance / bucketToday)
+                             : inv.balance;
+    item(named(inv.description, "Investment account"), value * share, bucket, false);
+  }
+  for (const plan::Policy& pol : p.policies) {
+    const double share = heirShare(p, pol.trustId, pol.bequestAllocations, heirId);
+    if (share > 0)
+      item(named(pol.description, "Insurance policy (cash value)"),
+           pol.cashValue * dmath::pow(1 + pol.growthRatePerYear, years) * share, nullptr, false);
+  }
+  for (const plan::Trust& t : p.trusts) {
+    if (t.type != plan::TrustType::irrevocable) continue;
+    double percent = 0;
+    for (const plan::BequestAllocation& al : t.beneficiaryAllocations)
+      if (al.heirId == heirId) percent = al.percent;
+    if (percent > 0)
+      item(named(t.name, "Irrevocable trust") + " (funded, est.)",
+           decisions::trustValueInYear(t, p.lifetimeGifts, target) * percent, nullptr, false);
+  }
+  if (const double medical = numberOr(a, "medicalAnnualCost", 0); medical > 0)
+    costs.push_back(Json{{"label", "Estimated medical cost"}, {"amount", medical}});
+  if (const double other = numberOr(a, "allOtherAnnualCost", 0); other > 0)
+    costs.push_back(Json{{"label", "Estimated all-other cost"}, {"amount", other}});
+  return Json{{"heir", toJson(*heir)}, {"items", items}, {"annualCosts", costs}, {"total", total}};
+}
+
 }  // namespace
 
+VEL_EXPORT("flowThruSeed", exportFlowThruSeed);
 VEL_EXPORT("policyPremiumsForYear", exportPremiums);
 VEL_EXPORT("medicalCostsForYear", exportMedical);
 VEL_EXPORT("ltcCostsForYear", exportLtc);
