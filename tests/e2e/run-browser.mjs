@@ -593,6 +593,35 @@ await check(
   },
 );
 
+await check("an heir's hand-over plan previews its seed from the projection, year by year", async (page) => {
+  const consoleErrors = [];
+  page.on('console', (m) => m.type() === 'error' && consoleErrors.push(m.text()));
+  await page.setViewportSize({ width: 1280, height: 800 });
+  await openWithExample(page, 'high-net-worth-trusts', '/estate');
+  await page.getByRole('heading', { name: 'Estate planning' }).waitFor();
+  await page.locator('[data-training-id=training-estate-heirs-door]').click();
+  await page.locator('[data-training-id=training-create-flowthru-button]').first().click();
+  const dialog = page.getByRole('dialog', { name: /^Create FlowThru plan for / });
+  const total = dialog.getByTestId('flowthru-total');
+  await total.waitFor();
+  const amount = async () => Number((await total.textContent()).replace(/[^\d]/g, ''));
+  const last = await amount();
+  if (!(last > 0)) throw new Error(`seed total ${await total.textContent()}`);
+  // Seeded from the first projected year instead of the last, the heir starts with less.
+  const year = dialog.getByLabel('Seed starting amounts from year');
+  await year.selectOption({ index: 0 });
+  await page.waitForFunction(
+    ([el, before]) => Number(el.textContent.replace(/[^\d]/g, '')) !== before,
+    [await total.elementHandle(), last],
+  );
+  if (!((await amount()) < last)) throw new Error(`first-year seed ${await amount()} not below ${last}`);
+  // The page alone cannot write the file beside the plan.
+  expectEqual(await dialog.getByRole('button', { name: 'Create FlowThru plan' }).isDisabled(), true, 'create');
+  writeFileSync(new URL('vel-household-flowthru.png', artefacts), await page.screenshot());
+  await dialog.getByRole('button', { name: 'Cancel' }).click();
+  if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+});
+
 await check('the charitable comparison projects every way of funding the same gift', async (page) => {
   await page.setViewportSize({ width: 1280, height: 800 });
   await openWithExample(page, 'comprehensive-couple', '/charitable');

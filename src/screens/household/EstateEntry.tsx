@@ -21,6 +21,7 @@ import {
 } from './estate';
 import { DateField, Field, NumberField, PercentField, Select, TextField } from './fields';
 import { wholeDollars } from './format';
+import { CreateFlowThruButton } from './FlowThruDialog';
 
 export type PlanEdit = (fn: (p: Plan) => Plan) => void;
 
@@ -497,6 +498,9 @@ export function HeirsSection({
                         FlowThru active
                       </span>
                     )}
+                    <span className="mb-1">
+                      <CreateFlowThruButton plan={plan} heir={h} />
+                    </span>
                   </div>
                 )}
                 {rows && (
