@@ -21,7 +21,7 @@ import {
 } from './estate';
 import { DateField, Field, NumberField, PercentField, Select, TextField } from './fields';
 import { wholeDollars } from './format';
-import { CreateFlowThruButton } from './FlowThruDialog';
+import { CreateFlowThruButton, OpenFlowThruButton } from './FlowThruDialog';
 
 export type PlanEdit = (fn: (p: Plan) => Plan) => void;
 
@@ -498,7 +498,8 @@ export function HeirsSection({
                         FlowThru active
                       </span>
                     )}
-                    <span className="mb-1">
+                    <span className="mb-1 flex items-start gap-2">
+                      <OpenFlowThruButton heir={h} />
                       <CreateFlowThruButton plan={plan} heir={h} />
                     </span>
                   </div>

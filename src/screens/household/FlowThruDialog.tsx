@@ -9,10 +9,13 @@ import { logRecovered } from '../../app/diagnostics';
 import { fileHost } from '../../storage';
 import { currentYear, usePlanStore } from '../../state/PlanProvider';
 import { useCore } from '../../state/core';
+import { buildExamplePlan, isExampleFlowThruPath } from '../../core/plan';
 import {
   buildFlowThruPlan,
   createFlowThruFile,
   flowThruSeed,
+  switchFlowThruFile,
+  trustedHeirPlanPath,
   type HandOverChoice,
   type HandOverMode,
 } from './flowThru';
@@ -333,5 +336,55 @@ export function CreateFlowThruButton({ plan, heir }: { plan: Plan; heir: Heir })
       </button>
       {open && <Dialog heir={heir} onClose={() => setOpen(false)} />}
     </>
+  );
+}
+
+/** "Open FlowThru plan →": switches this window to the heir's linked plan. */
+export function OpenFlowThruButton({ heir }: { heir: Heir }) {
+  const core = useCore();
+  const { plan, openDoc, openDocument, noteDiskHash } = usePlanStore();
+  const [busy, setBusy] = useState(false);
+  const [error, setError] = useState<string | null>(null);
+  const link = (plan.meta.flowThru ?? []).find((l) => l.heirId === heir.id);
+  const example = link !== undefined && isExampleFlowThruPath(link.path);
+  if (heir.isCharity || !link || (!example && !fileHost().available())) return null;
+  const open = async () => {
+    if (example) {
+      openDocument(buildExamplePlan(core, 'flowthru-heir-avery'), { path: null });
+      return;
+    }
+    if (!openDoc.path) return;
+    setBusy(true);
+    setError(null);
+    try {
+      const toPath = await trustedHeirPlanPath(core, openDoc.path, link.path, heir.name);
+      if (!toPath) return;
+      const out = await switchFlowThruFile(core, { fromPath: openDoc.path, fromPlan: plan, toPath });
+      openDocument(out.plan, { path: out.path });
+      noteDiskHash(out.diskHash);
+    } catch (e) {
+      logRecovered('flowthru-open', e);
+      setError(
+        e instanceof Error && e.message
+          ? e.message
+          : "Couldn't open the FlowThru file — see the error log for details.",
+      );
+    } finally {
+      setBusy(false);
+    }
+  };
+  return (
+    <span className="flex flex-col">
+      <button
+        type="button"
+        data-training-id="training-open-flowthru-button"
+        disabled={busy}
+        className="rounded border border-emerald-300 bg-emerald-50 px-2 py-1 text-xs font-semibold text-emerald-800 disabled:opacity-50"
+        onClick={() => void open()}
+      >
+        {busy ? 'Opening…' : 'Open FlowThru plan →'}
+      </button>
+      {error && <span className="text-xs text-red-700">{error}</span>}
+    </span>
   );
 }

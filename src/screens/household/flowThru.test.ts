@@ -6,7 +6,7 @@ import { join } from 'node:path';
 import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { loadCore, type VelCore } from '../../core';
 import { buildExamplePlan, parsePlan, type Plan } from '../../core/plan';
-import { setFileHost, setRecoveredSink } from '../../storage';
+import { planFile, planLock, setFileHost, setRecoveredSink } from '../../storage';
 import { MemoryStorage, nodeFileHost } from '../../../tests/unit/nodeFileHost';
 import {
   buildFlowThruPlan,
@@ -16,6 +16,8 @@ import {
   heirPlanCandidate,
   isHeirPlanPathOf,
   replacedPath,
+  switchFlowThruFile,
+  trustedHeirPlanPath,
 } from './flowThru';
 
 const wasmBinary = readFileSync(new URL('../../core/wasm/velcore.wasm', import.meta.url));
@@ -29,12 +31,14 @@ beforeAll(async () => {
 beforeEach(() => {
   dir = mkdtempSync(join(tmpdir(), 'vel-flowthru-')).replace(/\\/g, '/');
   globals.localStorage = new MemoryStorage();
+  globals.sessionStorage = new MemoryStorage();
   setFileHost(nodeFileHost(() => join(dir, 'appdata')));
   setRecoveredSink(() => {});
 });
 afterEach(() => rmSync(dir, { recursive: true, force: true }));
 afterAll(() => {
   delete globals.localStorage;
+  delete globals.sessionStorage;
 });
 
 describe('hand-over file names', () => {
@@ -232,5 +236,49 @@ describe('the heir’s plan', () => {
         now: NOW,
       }),
     ).rejects.toThrow('FlowThru files require the desktop app.');
+  });
+});
+
+describe('switching between the household plan and an heir plan', () => {
+  it('saves the plan left, opens the other and moves the lock; a failed open keeps the first lock', async () => {
+    const rootPath = `${dir}/Smith.velplan.json`;
+    const root = householdWithHeir();
+    await planFile.savePlanInPlace(core, rootPath, root);
+    await planLock.acquireLock(core, rootPath);
+    const heir = { id: 'h1', name: 'Avery', relationship: '', isCharity: false, dateOfBirth: null };
+    const made = await createFlowThruFile(core, {
+      rootPlan: root,
+      rootPath,
+      flowThruPlan: buildFlowThruPlan(core, { heir, items: [], annualCosts: [], total: 0 }, NOW),
+      heirId: 'h1',
+      heirName: 'Avery',
+      sourceYear: 2030,
+      now: NOW,
+    });
+    const lockOf = (p: string) => existsSync(planLock.lockPathFor(core, p));
+
+    await expect(
+      switchFlowThruFile(core, {
+        fromPath: rootPath,
+        fromPlan: made.updatedRootPlan,
+        toPath: `${dir}/missing.velplan.json`,
+      }),
+    ).rejects.toBeDefined();
+    expect(lockOf(rootPath)).toBe(true);
+    // The save came first: the link is on disk even though the open failed.
+    expect(readFileSync(rootPath, 'utf8')).toContain(made.flowThruPath);
+
+    const out = await switchFlowThruFile(core, {
+      fromPath: rootPath,
+      fromPlan: made.updatedRootPlan,
+      toPath: made.flowThruPath,
+    });
+    expect(out.plan.meta.flowThruOf).toEqual({ rootPath, heirId: 'h1' });
+    expect(out.diskHash).not.toBeNull();
+    expect([lockOf(rootPath), lockOf(made.flowThruPath)]).toEqual([false, true]);
+
+    // A link the plan carries to anywhere else is not opened; the user is asked to pick.
+    expect(await trustedHeirPlanPath(core, rootPath, made.flowThruPath, 'Avery')).toBe(made.flowThruPath);
+    expect(await trustedHeirPlanPath(core, rootPath, `${dir}/../elsewhere.velplan.json`, 'Avery')).toBeNull();
   });
 });

@@ -6,7 +6,7 @@
 import type { VelCore } from '../../core';
 import { createBlankPlan, parsePlan } from '../../core/plan';
 import type { Heir, Investment, Plan, BudgetLineItem } from '../../core/generated/plan';
-import { fileHost, planFile, saveBackup } from '../../storage';
+import { fileHost, planFile, planLock, saveBackup } from '../../storage';
 import { safeScenarioStem, splitPlanPath } from '../../storage/scenarioSets';
 import { rmdStartAgeForBirthDate } from './householdCore';
 
@@ -227,4 +227,42 @@ export async function createFlowThruFile(
       },
     },
   };
+}
+
+/**
+ * Leaves one plan file for another: saves the plan being left, opens the other, and
+ * moves this window's lock with it. A failed save stops before anything else; a failed
+ * open stops after the save, still holding the first file's lock.
+ */
+export async function switchFlowThruFile(
+  core: VelCore,
+  o: { fromPath: string; fromPlan: Plan; toPath: string },
+): Promise<{ path: string; plan: Plan; diskHash: string | null }> {
+  if (!fileHost().available()) throw new Error('FlowThru switching requires the desktop app.');
+  const fromPath = normalize(o.fromPath);
+  const toPath = normalize(o.toPath);
+  await planFile.savePlanInPlace(core, fromPath, o.fromPlan);
+  const opened = await planFile.openPlanFromPath(core, toPath);
+  await planLock.releaseLock(core, fromPath);
+  await planLock.acquireLock(core, toPath);
+  return { path: toPath, plan: opened.plan, diskHash: await planFile.statContentHash(core, toPath) };
+}
+
+/**
+ * The heir file a link names, when it can be trusted: one of this plan's own hand-over
+ * names beside it and not a symbolic link. Otherwise the user picks the file.
+ */
+export async function trustedHeirPlanPath(
+  core: VelCore,
+  rootPath: string,
+  linkPath: string,
+  heirName: string,
+): Promise<string | null> {
+  const host = fileHost();
+  if (isHeirPlanPathOf(core, rootPath, linkPath, heirNamePart(core, heirName))) {
+    const info = await host.lstat(normalize(linkPath)).catch(() => null);
+    if (info && !info.isSymlink) return normalize(linkPath);
+  }
+  const picked = await host.openDialog({ filters: [{ name: 'Retirement Plan', extensions: ['json'] }] });
+  return typeof picked === 'string' ? normalize(picked) : null;
 }
