@@ -21,6 +21,7 @@ import { backLink, householdInitials, readRail, writeRail } from './topBar';
 import { baseName, clientNameOf } from '../state/ClientPrompts';
 import { readWorkspaceFolder } from '../storage/firmDefaults';
 import { QuickStartHost } from '../screens/nav/QuickStartModal';
+import { FlowThruReturnPill } from '../screens/household/FlowThruReturnPill';
 import { readStoredFontSize, writeWindowAppearance, type FontSize } from './windowAppearance';
 
 function BugReportButton() {
@@ -373,6 +374,7 @@ export function AppFrame() {
         </div>
       </main>
       <QuickStartHost />
+      <FlowThruReturnPill />
     </div>
   );
 }

@@ -622,14 +622,21 @@ await check("an heir's hand-over plan previews its seed from the projection, yea
   if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
 });
 
-await check("the built-in household opens its heir's linked plan without touching a file", async (page) => {
-  await page.setViewportSize({ width: 1280, height: 800 });
-  await openWithExample(page, 'flowthru-root-couple', '/estate');
-  await page.getByRole('heading', { name: 'Estate planning' }).waitFor();
-  await page.locator('[data-training-id=training-estate-heirs-door]').click();
-  await page.getByRole('button', { name: 'Open FlowThru plan →' }).click();
-  await page.getByTestId('plan-name').filter({ hasText: "Sable's FlowThru plan" }).waitFor();
-});
+await check(
+  "the built-in household opens its heir's linked plan and returns, without touching a file",
+  async (page) => {
+    await page.setViewportSize({ width: 1280, height: 800 });
+    await openWithExample(page, 'flowthru-root-couple', '/estate');
+    await page.getByRole('heading', { name: 'Estate planning' }).waitFor();
+    await page.locator('[data-training-id=training-estate-heirs-door]').click();
+    await page.getByRole('button', { name: 'Open FlowThru plan →' }).click();
+    await page.getByTestId('plan-name').filter({ hasText: "Sable's FlowThru plan" }).waitFor();
+    writeFileSync(new URL('vel-household-flowthru-heir.png', artefacts), await page.screenshot());
+    await page.getByRole('button', { name: '↩ Return to root plan' }).click();
+    await page.getByTestId('plan-name').filter({ hasText: 'FlowThru Root Couple' }).waitFor();
+    expectEqual(await page.getByRole('button', { name: '↩ Return to root plan' }).count(), 0, 'pill gone');
+  },
+);
 
 await check('the charitable comparison projects every way of funding the same gift', async (page) => {
   await page.setViewportSize({ width: 1280, height: 800 });

@@ -18,6 +18,7 @@ import {
   replacedPath,
   switchFlowThruFile,
   trustedHeirPlanPath,
+  trustedRootPlanPath,
 } from './flowThru';
 
 const wasmBinary = readFileSync(new URL('../../core/wasm/velcore.wasm', import.meta.url));
@@ -280,5 +281,7 @@ describe('switching between the household plan and an heir plan', () => {
     // A link the plan carries to anywhere else is not opened; the user is asked to pick.
     expect(await trustedHeirPlanPath(core, rootPath, made.flowThruPath, 'Avery')).toBe(made.flowThruPath);
     expect(await trustedHeirPlanPath(core, rootPath, `${dir}/../elsewhere.velplan.json`, 'Avery')).toBeNull();
+    expect(await trustedRootPlanPath(core, made.flowThruPath, rootPath)).toBe(rootPath);
+    expect(await trustedRootPlanPath(core, made.flowThruPath, `${dir}/Jones.velplan.json`)).toBeNull();
   });
 });

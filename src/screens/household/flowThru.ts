@@ -266,3 +266,21 @@ export async function trustedHeirPlanPath(
   const picked = await host.openDialog({ filters: [{ name: 'Retirement Plan', extensions: ['json'] }] });
   return typeof picked === 'string' ? normalize(picked) : null;
 }
+
+/**
+ * The household plan an heir plan names, when it can be trusted: the heir plan is one of
+ * its hand-over files beside it and the household file is not a symbolic link.
+ * Otherwise the user picks the file.
+ */
+export async function trustedRootPlanPath(core: VelCore, heirPath: string, rootPath: string): Promise<string | null> {
+  const host = fileHost();
+  const { dir, stem } = splitPlanPath(core, normalize(rootPath));
+  const here = splitPlanPath(core, normalize(heirPath));
+  const beside = here.dir === dir && `${here.stem}${PLAN_EXTENSION}`.startsWith(`${stem}.flowthru.`);
+  if (beside && normalize(rootPath).endsWith(PLAN_EXTENSION)) {
+    const info = await host.lstat(normalize(rootPath)).catch(() => null);
+    if (info && !info.isSymlink) return normalize(rootPath);
+  }
+  const picked = await host.openDialog({ filters: [{ name: 'Retirement Plan', extensions: ['json'] }] });
+  return typeof picked === 'string' ? normalize(picked) : null;
+}
