@@ -13,7 +13,7 @@ export EM_COMPILER_WRAPPER ?= $(shell command -v ccache)
 # A Node.js that scripts/setup.sh installed because the system one is too old.
 export PATH := $(CURDIR)/build/node/node_modules/.bin:$(PATH)
 
-.PHONY: run test setup build wasm ui native bench clean lint test-native test-ui test-browser test-host
+.PHONY: run test setup build wasm ui native bench clean lint test-native test-ui test-browser test-host test-sanitize
 
 run: build
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
@@ -59,6 +59,28 @@ test-browser:
 
 test-host:
 	@if [ -x tests/e2e/host-smoke.sh ]; then tests/e2e/host-smoke.sh $(NATIVE)/host/vel; fi
+
+# Not yet part of `make test`: its build has not been timed against CI's limit.
+# The core and host tests again under AddressSanitizer and UndefinedBehaviorSanitizer
+# (Debian's clang, which also checks float-to-integer conversions), then the plan
+# loader's libFuzzer target for FUZZ_SECONDS over the corpus kept in
+# core/fuzz/corpus/plan_load. What the fuzzer finds goes to a scratch folder in the
+# build tree; a crash stops the target with the input that caused it.
+SANITIZE := build/sanitize
+FUZZ_SECONDS ?= 120
+# Leaks and use after return are reported; the first finding ends the run.
+SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+test-sanitize:
+	@[ -f $(SANITIZE)/build.ninja ] || CC=clang CXX=clang++ cmake -S . -B $(SANITIZE) -G Ninja \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" \
+	  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only" -DVEL_SANITIZE=ON -DVEL_FUZZ=ON >/dev/null
+	ninja -C $(SANITIZE) -j $(JOBS) velcore_tests vel_host_tests fuzz_plan_load
+	cd $(SANITIZE) && $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS)
+	@rm -rf $(SANITIZE)/fuzz-finds && mkdir -p $(SANITIZE)/fuzz-finds
+	$(SANITIZER_ENV) $(SANITIZE)/core/fuzz_plan_load $(SANITIZE)/fuzz-finds core/fuzz/corpus/plan_load \
+	  -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=4096 -print_final_stats=1 \
+	  -artifact_prefix=$(SANITIZE)/fuzz-
 
 bench: build
 	@# From the build tree: the benches find their plans beside their sources through

@@ -43,3 +43,12 @@ function(vel_target_defaults target)
   target_compile_definitions(${target} PUBLIC FMT_HEADER_ONLY=1)
   target_include_directories(${target} SYSTEM PUBLIC ${VEL_THIRDPARTY_INCLUDE})
 endfunction()
+
+# The sanitizer build of the tests (make test-sanitize): AddressSanitizer and
+# UndefinedBehaviorSanitizer on every target, each finding fatal. With clang the
+# undefined-behaviour checks include float-to-integer conversions that overflow.
+option(VEL_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+if(VEL_SANITIZE AND NOT EMSCRIPTEN)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()

@@ -1,5 +1,6 @@
 # libFuzzer targets, built only on request with clang: cmake -DVEL_FUZZ=ON
-# -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang. Run by hand, not in CI:
+# -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang. `make test-sanitize` builds
+# it and runs it for a bounded time; by hand:
 #   build/<dir>/core/fuzz_plan_load core/fuzz/corpus/plan_load -max_total_time=120
 option(VEL_FUZZ "Build the libFuzzer targets (clang only)" OFF)
 if(VEL_FUZZ AND NOT EMSCRIPTEN)
