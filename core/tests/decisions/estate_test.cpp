@@ -59,7 +59,7 @@ TEST(Estate, ValueOfAYear) {
 plan::Policy policy(const char* money, std::optional<double> basis) {
   Json p = {{"id", "wl"}, {"description", "Whole life"}, {"cashValue", 100000}, {"moneyType", money}};
   if (basis) p["costBasisTodayDollars"] = *basis;
-  return support::planRecord({{"policies", {p}}}).policies.at(0);
+  return support::planRecord({{"policies", Json::array({p})}}).policies.at(0);
 }
 
 TEST(Estate, SurrenderProceeds) {
@@ -75,10 +75,13 @@ TEST(Estate, SurrenderProceeds) {
 }
 
 plan::Plan withPolicy(Json investments) {
+  // One account given as `{x}` is the array [x] to GCC and x itself to clang.
+  if (!investments.is_array()) investments = Json::array({std::move(investments)});
   return support::planRecord(
       {{"investments", std::move(investments)},
        {"policies",
-        {{{"id", "wl"}, {"description", "Whole life"}, {"cashValue", 100000}, {"costBasisTodayDollars", 60000}}}},
+        Json::array(
+            {{{"id", "wl"}, {"description", "Whole life"}, {"cashValue", 100000}, {"costBasisTodayDollars", 60000}}})},
        {"retirement", {{"horizonYears", 5}}}});
 }
 

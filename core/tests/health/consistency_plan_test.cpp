@@ -55,33 +55,33 @@ const std::vector<Case>& cases() {
       // housing and spending
       {"sold home replaced by a purchase with no costs",
        [](Json& p) {
-         p["homes"] = {home(
+         p["homes"] = Json::array({home(
              parseJsonText(R"({"salePlan": {"saleYear": 2030, "expectedSalePriceTodayDollars": 400000, "replacement":
-             {"kind": "buy", "purchaseYear": 2030, "purchasePrice": 300000, "downPayment": 300000}}})"))};
+             {"kind": "buy", "purchaseYear": 2030, "purchasePrice": 300000, "downPayment": 300000}}})"))});
        },
        "R04_HOUSING_AFTER_SALE_ZERO", true, "Replacement housing cost is zero",
        "Home 'Maple St' has a sale year, but the replacement (buy) has $0/month in costs. The plan will project no "
        "housing expense after the sale."},
       {"sold home replaced by a purchase with a weekly cost",
        [](Json& p) {
-         p["homes"] = {home(
+         p["homes"] = Json::array({home(
              parseJsonText(R"({"salePlan": {"saleYear": 2030, "expectedSalePriceTodayDollars": 400000, "replacement":
              {"kind": "buy", "purchaseYear": 2030, "purchasePrice": 300000, "downPayment": 300000,
-              "ongoingCosts": [{"id": "c", "description": "Cleaning", "amount": 50, "frequency": "weekly"}]}}})"))};
+              "ongoingCosts": [{"id": "c", "description": "Cleaning", "amount": 50, "frequency": "weekly"}]}}})"))});
        },
        "R04_HOUSING_AFTER_SALE_ZERO", false},
       {"home without value carrying a mortgage line",
        [](Json& p) {
-         p["homes"] = {home(parseJsonText(R"({"currentValue": 0, "ongoingCosts":
-             [{"id": "m", "description": "Mortgage P&I", "amount": 1200, "frequency": "monthly"}]})"))};
+         p["homes"] = Json::array({home(parseJsonText(R"({"currentValue": 0, "ongoingCosts":
+             [{"id": "m", "description": "Mortgage P&I", "amount": 1200, "frequency": "monthly"}]})"))});
        },
        "R22_MORTGAGE_NO_HOME_VALUE", true, "Mortgage payment defined but no home value",
        "Home 'Maple St' has $0 current value but has a mortgage line item. Confirm the home value or remove the "
        "mortgage line."},
       {"home with value and a mortgage line",
        [](Json& p) {
-         p["homes"] = {home(parseJsonText(R"({"ongoingCosts":
-             [{"id": "m", "description": "Mortgage", "amount": 1200, "frequency": "monthly"}]})"))};
+         p["homes"] = Json::array({home(parseJsonText(R"({"ongoingCosts":
+             [{"id": "m", "description": "Mortgage", "amount": 1200, "frequency": "monthly"}]})"))});
        },
        "R22_MORTGAGE_NO_HOME_VALUE", false},
       {"no home, no rent, no housing line", [](Json& p) { p["rentedHome"] = nullptr; }, "R39_NO_HOUSING_COST_MODELED",
@@ -107,11 +107,11 @@ const std::vector<Case>& cases() {
        },
        "R40_EMPTY_BUDGET", false},
       {"only a rent line, fixed policy, rented home",
-       [](Json& p) { p["budget"] = {budgetLine("Housing", "Rent", 1500)}; }, "R41_HOUSING_ONLY_BUDGET", true,
-       "The budget covers housing and nothing else"},
+       [](Json& p) { p["budget"] = Json::array({budgetLine("Housing", "Rent", 1500)}); }, "R41_HOUSING_ONLY_BUDGET",
+       true, "The budget covers housing and nothing else"},
       {"only a rent line under the risk-based policy",
        [](Json& p) {
-         p["budget"] = {budgetLine("Housing", "Rent", 1500)};
+         p["budget"] = Json::array({budgetLine("Housing", "Rent", 1500)});
          p["retirement"]["spendingPolicy"] = {{"kind", "riskBased"}};
        },
        "R41_HOUSING_ONLY_BUDGET", false},
@@ -127,14 +127,17 @@ const std::vector<Case>& cases() {
        },
        "R43_SPENDING_UNCLASSIFIED", false},
       // savings and accounts
-      {"only a taxable account", [](Json& p) { p["investments"] = {investment("taxable")}; }, "R07_ALL_AFTER_TAX", true,
-       "No tax-deferred accounts",
+      {"only a taxable account", [](Json& p) { p["investments"] = Json::array({investment("taxable")}); },
+       "R07_ALL_AFTER_TAX", true, "No tax-deferred accounts",
        "All investments are after-tax (taxable or Roth). RMDs will not apply, but this is unusual for someone with "
        "workplace retirement history."},
-      {"only a Roth IRA", [](Json& p) { p["investments"] = {investment("roth-ira")}; }, "R07_ALL_AFTER_TAX", true},
-      {"only a TSP", [](Json& p) { p["investments"] = {investment("tsp")}; }, "R07_ALL_AFTER_TAX", false},
-      {"only a Roth 403(b)", [](Json& p) { p["investments"] = {investment("roth-403b")}; }, "R07_ALL_AFTER_TAX", false},
-      {"only a SEP IRA", [](Json& p) { p["investments"] = {investment("sep-ira")}; }, "R07_ALL_AFTER_TAX", false},
+      {"only a Roth IRA", [](Json& p) { p["investments"] = Json::array({investment("roth-ira")}); },
+       "R07_ALL_AFTER_TAX", true},
+      {"only a TSP", [](Json& p) { p["investments"] = Json::array({investment("tsp")}); }, "R07_ALL_AFTER_TAX", false},
+      {"only a Roth 403(b)", [](Json& p) { p["investments"] = Json::array({investment("roth-403b")}); },
+       "R07_ALL_AFTER_TAX", false},
+      {"only a SEP IRA", [](Json& p) { p["investments"] = Json::array({investment("sep-ira")}); }, "R07_ALL_AFTER_TAX",
+       false},
       {"no investments", [](Json& p) { p["investments"] = Json::array(); }, "R28_NO_ACCUMULATION_ACCOUNTS", true,
        "No investment accounts defined"},
       {"earning before retirement and saving nothing",

@@ -148,12 +148,12 @@ TEST(GuardrailRules, ReturnsHorizonAndImplausibleEntries) {
        "Kim has a cost of 30,000/yr and a window of no years. The cost is entered but never charged…"},
       {"a rental sold before the start",
        [](Json& p) {
-         p["rentals"] = {rental(parseJsonText(
-             R"({"description": "", "salePlan": {"saleYear": 2025, "expectedSalePriceTodayDollars": 250000}})"))};
+         p["rentals"] = Json::array({rental(parseJsonText(
+             R"({"description": "", "salePlan": {"saleYear": 2025, "expectedSalePriceTodayDollars": 250000}})"))});
        },
        [](Json& p) {
-         p["rentals"] = {
-             rental(parseJsonText(R"({"salePlan": {"saleYear": 2026, "expectedSalePriceTodayDollars": 250000}})"))};
+         p["rentals"] = Json::array(
+             {rental(parseJsonText(R"({"salePlan": {"saleYear": 2026, "expectedSalePriceTodayDollars": 250000}})"))});
        },
        "G65_SALE_BEFORE_PLAN_STARTS", "A sale is dated before the plan begins",
        "A rental is set to sell in 2025, before the plan starts in 2026. A sale outside the projection…"},
@@ -173,11 +173,11 @@ TEST(GuardrailRules, ReturnsHorizonAndImplausibleEntries) {
        [](Json& p) {
          p["settings"]["hiddenFamilies"] = {"vehicles", "rental"};
          p["vehicles"] = {{{"id", "v1"}, {"description", "Car"}, {"currentValue", 20000}}};
-         p["rentals"] = {rental(Json::object())};
+         p["rentals"] = Json::array({rental(Json::object())});
        },
        [](Json& p) {
          p["vehicles"] = {{{"id", "v1"}, {"description", "Car"}, {"currentValue", 20000}}};
-         p["rentals"] = {rental(Json::object())};
+         p["rentals"] = Json::array({rental(Json::object())});
        },
        "G63_HIDDEN_FAMILY_STILL_COUNTS", "Parts of this plan are hidden, and still part of your numbers",
        "Rental property, Vehicles are hidden from the screens, and the projection still includes them in full. Hiding "
@@ -282,14 +282,14 @@ TEST(GuardrailRules, TaxesAndAccounts) {
        "compounds into a large gap in terminal balance."},
       {"an ISO spread above $50,000",
        [](Json& p) {
-         p["equityGrants"] = {parseJsonText(R"({"kind": "iso", "description": "Options", "grantYear": 2024,
+         p["equityGrants"] = Json::array({parseJsonText(R"({"kind": "iso", "description": "Options", "grantYear": 2024,
            "strikePrice": 10, "fmvPerShareAtGrant": 20, "projectedFmvGrowthRate": 0, "plannedSaleYear": 2030,
-           "vestingSchedule": [{"vestYear": 2027, "sharesVesting": 10000}, {"vestYear": 2028, "sharesVesting": 6000}]})")};
+           "vestingSchedule": [{"vestYear": 2027, "sharesVesting": 10000}, {"vestYear": 2028, "sharesVesting": 6000}]})")});
        },
        [](Json& p) {
-         p["equityGrants"] = {parseJsonText(R"({"kind": "iso", "description": "Options", "grantYear": 2024,
+         p["equityGrants"] = Json::array({parseJsonText(R"({"kind": "iso", "description": "Options", "grantYear": 2024,
            "strikePrice": 10, "fmvPerShareAtGrant": 20, "projectedFmvGrowthRate": 0, "plannedSaleYear": 2030,
-           "vestingSchedule": [{"vestYear": 2027, "sharesVesting": 5000}]})")};
+           "vestingSchedule": [{"vestYear": 2027, "sharesVesting": 5000}]})")});
        },
        "G26_ISO_AMT_EXPOSURE", "An ISO exercise may trigger Alternative Minimum Tax",
        "A projected ISO exercise in 2027 has a spread (fair market value minus strike price) of ~$100,000 (and 1 other "
@@ -336,12 +336,12 @@ TEST(GuardrailRules, TaxesAndAccounts) {
        "by whoever dies. This plan's…"},
       {"equity grants at a fifth of investable assets",
        [](Json& p) {
-         p["equityGrants"] = {parseJsonText(R"({"kind": "rsu", "description": "RSUs", "grantYear": 2025,
-           "fmvPerShareAtGrant": 10, "vestingSchedule": [{"vestYear": 2027, "sharesVesting": 5000}]})")};
+         p["equityGrants"] = Json::array({parseJsonText(R"({"kind": "rsu", "description": "RSUs", "grantYear": 2025,
+           "fmvPerShareAtGrant": 10, "vestingSchedule": [{"vestYear": 2027, "sharesVesting": 5000}]})")});
        },
        [](Json& p) {
-         p["equityGrants"] = {parseJsonText(R"({"kind": "rsu", "description": "RSUs", "grantYear": 2025,
-           "fmvPerShareAtGrant": 10, "vestingSchedule": [{"vestYear": 2027, "sharesVesting": 3000}]})")};
+         p["equityGrants"] = Json::array({parseJsonText(R"({"kind": "rsu", "description": "RSUs", "grantYear": 2025,
+           "fmvPerShareAtGrant": 10, "vestingSchedule": [{"vestYear": 2027, "sharesVesting": 3000}]})")});
        },
        "G54_EQUITY_COMP_CONCENTRATION", "Equity comp is 20% of total investable assets",
        "$50,000 across 1 equity grant makes up 20% of $250,000 in total investable assets — a real single-employer "
@@ -428,19 +428,19 @@ TEST(GuardrailRules, HouseholdPropertyAndEstate) {
        "G31_HIGH_INTEREST_CARD", "'Chase card's rate jumps to a high APR in 0 days",
        "'Chase card's current rate ends 2026-03-01. The rate afterward is 22.0% APR, at or above your 15% "
        "high-interest threshold."},
-      {"a home without upkeep", [](Json& p) { p["homes"] = {home(Json::object())}; },
+      {"a home without upkeep", [](Json& p) { p["homes"] = Json::array({home(Json::object())}); },
        [](Json& p) {
-         p["homes"] = {home({{"ongoingCosts", {upkeep(400)}}})};
+         p["homes"] = Json::array({home({{"ongoingCosts", {upkeep(400)}}})});
        },
        "G17_NO_HOME_MAINTENANCE", "No home maintenance budgeted for 'House'",
        "Home value is $400,000 but no repair/maintenance lines are defined. The widely-cited rule of thumb is ~1% of "
        "home value per year ($4,000/yr here), covering routine items like HVAC, roof, plumbing, and exterior."},
       {"upkeep under half a percent",
        [](Json& p) {
-         p["homes"] = {home({{"ongoingCosts", {upkeep(100)}}})};
+         p["homes"] = Json::array({home({{"ongoingCosts", {upkeep(100)}}})});
        },
        [](Json& p) {
-         p["homes"] = {home({{"ongoingCosts", {upkeep(400)}}})};
+         p["homes"] = Json::array({home({{"ongoingCosts", {upkeep(400)}}})});
        },
        "G17_HOME_MAINTENANCE_LOW", "Home maintenance budget may be too low",
        "Budgeted $1,200/yr (0.30% of home value) for 'House'. The 1% rule of thumb suggests ~$4,000/yr. Older homes "
@@ -451,17 +451,17 @@ TEST(GuardrailRules, HouseholdPropertyAndEstate) {
                        home({{"id", "h2"}, {"description", "Cabin"}, {"ongoingCosts", {upkeep(1500)}}})};
        },
        [](Json& p) {
-         p["homes"] = {home({{"ongoingCosts", {upkeep(1300)}}})};
+         p["homes"] = Json::array({home({{"ongoingCosts", {upkeep(1300)}}})});
        },
        "G17_HOME_MAINTENANCE_HIGH", "Home maintenance budget seems high",
        "Budgeted $18,000/yr (4.5% of home value) for 'Cabin'. Most homes need 1-2%; over 4% suggests either an aging "
        "home or items that may belong in other budget categories."},
       {"a mortgage without a payoff year",
        [](Json& p) {
-         p["homes"] = {home({{"mortgage", {{"monthlyPayment", 1500}}}})};
+         p["homes"] = Json::array({home({{"mortgage", {{"monthlyPayment", 1500}}}})});
        },
        [](Json& p) {
-         p["homes"] = {home({{"mortgage", {{"monthlyPayment", 1500}, {"payoffYear", 2040}}}})};
+         p["homes"] = Json::array({home({{"mortgage", {{"monthlyPayment", 1500}, {"payoffYear", 2040}}}})});
        },
        "G21_MORTGAGE_NO_PAYOFF", "Mortgage has no payoff date",
        "Home 'House' has a monthly mortgage payment but no payoff year set. Without a payoff date the engine will "
@@ -469,10 +469,10 @@ TEST(GuardrailRules, HouseholdPropertyAndEstate) {
        "year on the Housing tab."},
       {"a rental mortgage without a payoff year",
        [](Json& p) {
-         p["rentals"] = {rental({{"mortgage", {{"monthlyPayment", 800}}}})};
+         p["rentals"] = Json::array({rental({{"mortgage", {{"monthlyPayment", 800}}}})});
        },
        [](Json& p) {
-         p["rentals"] = {rental({{"mortgage", {{"monthlyPayment", 800}, {"payoffYear", 2040}}}})};
+         p["rentals"] = Json::array({rental({{"mortgage", {{"monthlyPayment", 800}, {"payoffYear", 2040}}}})});
        },
        "G22_RENTAL_MORTGAGE_NO_PAYOFF", "Rental mortgage has no payoff date",
        "Rental 'Duplex' has a monthly mortgage payment but no payoff year set. Without a payoff date the engine "
@@ -498,22 +498,25 @@ TEST(GuardrailRules, HouseholdPropertyAndEstate) {
        "of these sales won't be reflected that year — its proceeds, tax, and basis step-up would be silently missing."},
       {"a reverse mortgage that reaches the home's value",
        [](Json& p) {
-         p["homes"] = {home(parseJsonText(R"({"currentValue": 300000, "appreciationRatePerYear": 0, "reverseMortgage":
-           {"originationYear": 2026, "interestRate": 0.06, "annualDrawTodayDollars": 30000, "startingBalance": 100000}})"))};
+         p["homes"] = Json::array(
+             {home(parseJsonText(R"({"currentValue": 300000, "appreciationRatePerYear": 0, "reverseMortgage":
+           {"originationYear": 2026, "interestRate": 0.06, "annualDrawTodayDollars": 30000, "startingBalance": 100000}})"))});
        },
        [](Json& p) {
-         p["homes"] = {home(parseJsonText(R"({"currentValue": 300000, "appreciationRatePerYear": 0, "reverseMortgage":
-           {"originationYear": 2026, "interestRate": 0.06, "annualDrawTodayDollars": 0}})"))};
+         p["homes"] = Json::array(
+             {home(parseJsonText(R"({"currentValue": 300000, "appreciationRatePerYear": 0, "reverseMortgage":
+           {"originationYear": 2026, "interestRate": 0.06, "annualDrawTodayDollars": 0}})"))});
        },
        "G34_REVERSE_MORTGAGE_APPROACHING_CAP", "Reverse mortgage on 'House' is projected to approach the home's value",
        "Projecting the reverse-mortgage balance forward (accrual + draws) against the home's own appreciation, the "
        "balance reaches roughly 100% of the home's projected value by 2046. Non-recourse…"},
       {"a home still at the placeholder basis",
        [](Json& p) {
-         p["homes"] = {home({{"costBasis", 250000}, {"currentValue", 287501}, {"addressLine", "1 Elm St"}})};
+         p["homes"] =
+             Json::array({home({{"costBasis", 250000}, {"currentValue", 287501}, {"addressLine", "1 Elm St"}})});
        },
        [](Json& p) {
-         p["homes"] = {home({{"costBasis", 250000}, {"currentValue", 287500}})};
+         p["homes"] = Json::array({home({{"costBasis", 250000}, {"currentValue", 287500}})});
        },
        "G38_HOME_PLACEHOLDER_COST_BASIS", "1 home still at the placeholder cost basis",
        "\"1 Elm St\" has a cost basis of exactly $250,000 — the value every new home starts with, not a computed "
@@ -521,19 +524,19 @@ TEST(GuardrailRules, HouseholdPropertyAndEstate) {
        "and §121 exclusion math will be based on the wrong number."},
       {"a rental still at the placeholder basis",
        [](Json& p) {
-         p["rentals"] = {rental({{"costBasis", 200000}, {"currentValue", 260000}})};
+         p["rentals"] = Json::array({rental({{"costBasis", 200000}, {"currentValue", 260000}})});
        },
        [](Json& p) {
-         p["rentals"] = {rental({{"costBasis", 200000}, {"currentValue", 230000}})};
+         p["rentals"] = Json::array({rental({{"costBasis", 200000}, {"currentValue", 230000}})});
        },
        "G39_RENTAL_PLACEHOLDER_COST_BASIS", "1 rental still at the placeholder cost basis",
        "\"r1\" has a cost basis of exactly $200,000 — the value every new rental starts with…"},
       {"a rental without expenses",
        [](Json& p) {
-         p["rentals"] = {rental({{"annualTaxes", 0}})};
+         p["rentals"] = Json::array({rental({{"annualTaxes", 0}})});
        },
        [](Json& p) {
-         p["rentals"] = {rental({{"annualTaxes", 0}, {"monthlyRentalExpenses", 1}})};
+         p["rentals"] = Json::array({rental({{"annualTaxes", 0}, {"monthlyRentalExpenses", 1}})});
        },
        "G30_RENTAL_NO_EXPENSES", "No expenses budgeted for rental 'Duplex'",
        "'Duplex' has real value/rental income but zero taxes, insurance, repairs, HOA, or management fees defined."},

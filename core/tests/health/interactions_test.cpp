@@ -195,9 +195,9 @@ TEST(InteractionRules, HealthCoverBeforeMedicare) {
 
 TEST(InteractionRules, PremiumsContributionsAndCharity) {
   check({
-      {"a premium the budget never spends", [](Json& p) { p["policies"] = {policy(Json::object())}; },
+      {"a premium the budget never spends", [](Json& p) { p["policies"] = Json::array({policy(Json::object())}); },
        [](Json& p) {
-         p["policies"] = {policy(Json::object())};
+         p["policies"] = Json::array({policy(Json::object())});
          p["budget"].push_back(line("Insurance", 1210, "annual"));
        },
        "I14_INSURANCE_PREMIUM_NO_BUDGET_EXPENSE", "Insurance premium not reflected in the budget",
@@ -206,11 +206,11 @@ TEST(InteractionRules, PremiumsContributionsAndCharity) {
        "from the projection."},
       {"a budget line within 2% of the premium",
        [](Json& p) {
-         p["policies"] = {policy(Json::object())};
+         p["policies"] = Json::array({policy(Json::object())});
          p["budget"].push_back(line("Insurance", 1210, "annual"));
        },
        [](Json& p) {
-         p["policies"] = {policy(Json::object())};
+         p["policies"] = Json::array({policy(Json::object())});
          p["budget"].push_back(line("Insurance", 1230, "annual"));
        },
        "I15_INSURANCE_PREMIUM_BUDGET_MATCH_VERIFY", "Verify the insurance-premium budget line",
@@ -219,11 +219,11 @@ TEST(InteractionRules, PremiumsContributionsAndCharity) {
        "not a coincidental same-cost expense."},
       {"a charged premium and a matching line",
        [](Json& p) {
-         p["policies"] = {policy({{"chargePremiumToBudget", true}})};
+         p["policies"] = Json::array({policy({{"chargePremiumToBudget", true}})});
          p["budget"].push_back(line("Insurance", 1200, "annual"));
        },
        [](Json& p) {
-         p["policies"] = {policy({{"chargePremiumToBudget", true}})};
+         p["policies"] = Json::array({policy({{"chargePremiumToBudget", true}})});
        },
        "I15_INSURANCE_PREMIUM_BUDGET_MATCH_VERIFY", "Verify the insurance-premium budget line",
        "1 insurance policy charges its own premium to the budget and a Budget line also matches the amount: Whole life "

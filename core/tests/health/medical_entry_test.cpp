@@ -18,7 +18,7 @@ Json medicalLine(const char* id, const char* description, double amount, const c
 plan::Plan couple(const PlanEdit& more = nullptr) {
   return editedPlan([&](Json& p) {
     p["individuals"].push_back({{"id", "spouse"}, {"name", "Bob"}, {"dateOfBirth", "1958-05-01"}});
-    p["medical"]["individual1"] = {medicalLine("b-own", "Medicare B", 2400, "annual")};
+    p["medical"]["individual1"] = Json::array({medicalLine("b-own", "Medicare B", 2400, "annual")});
     p["medical"]["individual2"] = {medicalLine("med-medicare-part-b-individual2", "Medicare B", 202.9),
                                    medicalLine("med-medicare-part-d-individual2", "Medicare D", 40)};
     if (more) more(p);
@@ -68,7 +68,8 @@ TEST(MedicalDepth, CoverBeforeMedicare) {
   EXPECT_EQ(readOff([](Json& p) { p["settings"]["acaSubsidy"]["enabled"] = true; }), plan::PreMedicareCoverage::aca);
   EXPECT_EQ(readOff([](Json& p) { p["settings"]["cobra"]["enabled"] = true; }), plan::PreMedicareCoverage::cobra);
   EXPECT_EQ(readOff([](Json& p) {
-              p["medical"]["combined"] = {medicalLine("med-pre-medicare-premium", "Employer premium", 500)};
+              p["medical"]["combined"] =
+                  Json::array({medicalLine("med-pre-medicare-premium", "Employer premium", 500)});
             }),
             plan::PreMedicareCoverage::employer);
 
@@ -85,7 +86,8 @@ TEST(MedicalDepth, CoverBeforeMedicare) {
   // (Bob is on Medicare already, so only Ann's cover counts.)
   const plan::Plan employer = setPreMedicareCoverage(
       couple([](Json& p) {
-        p["medical"]["combined"] = {medicalLine("med-pre-medicare-premium", "Employer premium", 6000, "annual")};
+        p["medical"]["combined"] =
+            Json::array({medicalLine("med-pre-medicare-premium", "Employer premium", 6000, "annual")});
         p["individuals"][1]["preMedicareCoverage"] = "onMedicare";
       }),
       "primary", plan::PreMedicareCoverage::employer);
@@ -120,11 +122,12 @@ TEST(MedicalDepth, CoverBeforeMedicare) {
 
 TEST(MedicalDepth, WhatKeepsThePlanLineByLine) {
   EXPECT_TRUE(simpleMedicalBlockers(editedPlan([](Json& p) {
-                p["medical"]["individual1"] = {medicalLine("med-medicare-part-b-individual1", "Medicare B", 202.9)};
-                p["medical"]["combined"] = {medicalLine("med-pre-medicare-premium", "Premium", 500)};
+                p["medical"]["individual1"] =
+                    Json::array({medicalLine("med-medicare-part-b-individual1", "Medicare B", 202.9)});
+                p["medical"]["combined"] = Json::array({medicalLine("med-pre-medicare-premium", "Premium", 500)});
               })).empty());
   EXPECT_EQ(simpleMedicalBlockers(editedPlan([](Json& p) {
-              p["medical"]["combined"] = {medicalLine("dental", "Dental", 40)};
+              p["medical"]["combined"] = Json::array({medicalLine("dental", "Dental", 40)});
               p["individuals"][0]["vaCoverage"] = {{"enabled", true}};
               p["ltcScenarios"] = parseJsonText(R"([{"id": "l1", "enabled": false}])");
             })),
@@ -149,8 +152,8 @@ TEST(EntryTotals, HousingVehicleMedicalAndExtras) {
                       {"currentValue", 10000},
                       {"monthlyPayment", 250},
                       {"expenses", {{{"description", "Fuel"}, {"amount", 40}, {"frequency", "weekly"}}}}}};
-    p["medical"]["combined"] = {medicalLine("c", "Dental", 50)};
-    p["medical"]["individual1"] = {medicalLine("a", "Drugs", 20, "weekly")};
+    p["medical"]["combined"] = Json::array({medicalLine("c", "Dental", 50)});
+    p["medical"]["individual1"] = Json::array({medicalLine("a", "Drugs", 20, "weekly")});
     p["ltcScenarios"] = parseJsonText(R"([{"id": "l1", "annualCostTodayDollars": 100000,
                                            "monthlyInsuranceBenefit": 5000},
                                           {"id": "l2", "annualCostTodayDollars": 50000, "monthlyInsuranceBenefit": 9000},

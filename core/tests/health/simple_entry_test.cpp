@@ -86,7 +86,7 @@ TEST(SimpleEntry, MedicareLinesFollowTheCover) {
       {"an edited monthly Part B goes back to the standard premium",
        [&](Json& p) {
          p["individuals"][0]["chargeMedicareFrom65"] = true;
-         p["medical"]["individual1"] = {partB250};
+         p["medical"]["individual1"] = Json::array({partB250});
        },
        {"med-medicare-part-b-individual1 Medicare B 202.9", "med-medicare-part-d-individual1 Medicare D 55"}},
       {"an annual Part B is left as entered",
@@ -94,7 +94,7 @@ TEST(SimpleEntry, MedicareLinesFollowTheCover) {
          p["individuals"][0]["chargeMedicareFrom65"] = true;
          Json annual = partB250;
          annual["frequency"] = "annual";
-         p["medical"]["individual1"] = {annual};
+         p["medical"]["individual1"] = Json::array({annual});
        },
        {"med-medicare-part-b-individual1 Medicare B 250", "med-medicare-part-d-individual1 Medicare D 55"}},
       {"the person's own Part D replaces the automatic one",

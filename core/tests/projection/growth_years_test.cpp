@@ -15,14 +15,14 @@ Json rothOnly() {
   Json plan = fixturePlan("two_homes");
   plan["homes"] = Json::array();
   plan["budget"] = Json::array();
-  plan["investments"] = {
-      {{"id", "roth"},
-       {"description", "Roth IRA"},
-       {"bucket", "roth-ira"},
-       {"balance", 100000},
-       {"ownedBy", "primary"},
-       {"inheritedInfo", nullptr},
-       {"glidepath", {{"startAge", 60}, {"endAge", 80}, {"startEquityPct", 0.8}, {"endEquityPct", 0.4}}}}};
+  plan["investments"] = Json::array(
+      {{{"id", "roth"},
+        {"description", "Roth IRA"},
+        {"bucket", "roth-ira"},
+        {"balance", 100000},
+        {"ownedBy", "primary"},
+        {"inheritedInfo", nullptr},
+        {"glidepath", {{"startAge", 60}, {"endAge", 80}, {"startEquityPct", 0.8}, {"endEquityPct", 0.4}}}}});
   plan["retirement"]["assetClassRates"] = {{"stocks", 0.10}, {"bonds", 0.04}, {"cash", 0.02}};
   return plan;
 }

@@ -13,9 +13,15 @@
 namespace vel::engine {
 namespace {
 
+// A list given as one braced element: GCC reads `{x}` as the array [x], clang as x.
+Json asList(Json v) { return v.is_array() ? v : Json::array({std::move(v)}); }
+
 // A plan with the given people, income and children; no escalation unless a stream
 // asks for it, a 2.5 % COLA and a 2025 start.
 Json planWith(Json individuals, Json income, Json children = Json::array(), Json retirementExtra = Json::object()) {
+  individuals = asList(std::move(individuals));
+  income = asList(std::move(income));
+  children = asList(std::move(children));
   Json plan = {
       {"meta",
        {{"planName", "Test plan"}, {"createdAt", "2025-01-10T00:00:00Z"}, {"updatedAt", "2025-01-10T00:00:00Z"}}},
