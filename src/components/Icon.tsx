@@ -19,6 +19,7 @@ export const ICON_PATHS: Record<string, string> = {
   education: 'M3 9l9-5 9 5-9 5zM7 11v5c3 2 7 2 10 0v-5M21 9v6',
   estate: 'M4 20h16M6 18V9M10 18V9M14 18V9M18 18V9M3 8h18L12 3z',
   scenario: 'M12 4v6M8.5 10h7l2.5 10H6z',
+  info: 'M12 3.5a8.5 8.5 0 100 17 8.5 8.5 0 000-17zM12 11v5.5M12 7.5v.5',
   question: 'M9.5 9a2.5 2.5 0 115 1c0 1.8-2.5 2-2.5 4M12 17.5v.5M12 3.5a8.5 8.5 0 100 17 8.5 8.5 0 000-17z',
   strategy: 'M12 3l2.5 5.5L20 9l-4 4 1 6-5-3-5 3 1-6-4-4 5.5-.5z',
   guardrails: 'M4 16h4l3-8 3 12 3-8h3',

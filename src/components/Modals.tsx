@@ -203,7 +203,9 @@ export function SectionHelpModal({
         onClick={(e) => e.stopPropagation()}
       >
         <div className="flex items-center gap-2 border-b border-blue-100 bg-blue-50 px-4 py-3">
-          <span className="text-blue-600">ⓘ</span>
+          <span className="text-blue-600">
+            <Icon name="info" size={16} />
+          </span>
           <h2 id="section-help-title" className="m-0 flex-1 text-base font-semibold text-slate-800">
             {title}
           </h2>
@@ -228,7 +230,7 @@ export function SectionHelpModal({
   );
 }
 
-/** A small round "ⓘ" that opens the section's help; it never toggles a surrounding header. */
+/** A small round info mark that opens the section's help; it never toggles a surrounding header. */
 export function LearnMore({ title, children }: { title: string; label?: string; children: ReactNode }) {
   const [open, setOpen] = useState(false);
   return (
@@ -243,7 +245,7 @@ export function LearnMore({ title, children }: { title: string; label?: string; 
           setOpen(true);
         }}
       >
-        ⓘ
+        <Icon name="info" size={16} />
       </button>
       {open && (
         <SectionHelpModal title={title} onClose={() => setOpen(false)}>

@@ -8,6 +8,7 @@ import {
   DeleteButton,
   EntryViewControls,
   HoverTip,
+  Icon,
   NumericInput,
   SectionPanel,
   SegmentedToggle,
@@ -194,7 +195,7 @@ export default function AssetsScreen() {
             Assets & accounts
             <HoverTip text="Record balances, ownership, tax treatment, and investment mix. Homes, rentals, and vehicles stay on their own screens and count toward household totals.">
               <span className="text-sm text-slate-400" aria-label="About this screen">
-                ⓘ
+                <Icon name="info" size={16} />
               </span>
             </HoverTip>
           </span>

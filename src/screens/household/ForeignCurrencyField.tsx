@@ -5,7 +5,7 @@
 // A ticked box without a currency is kept here, not in the plan: the plan's record needs
 // a three-letter code, and a record without one would make the plan unreadable.
 import { useState } from 'react';
-import { ConfirmModal, HoverTip } from '../../components';
+import { ConfirmModal, HoverTip, Icon } from '../../components';
 import { nowIsoString } from '../../app/dates';
 import type { CurrencyDefault, ForeignCurrency } from '../../core/generated/plan';
 import { CURRENCIES, EXCHANGE_RATE_SERVICE, fetchExchangeRate, isRateOutdated } from '../../refdata/exchangeRates';
@@ -85,7 +85,9 @@ export function ForeignCurrencyField({
       <div className="flex items-center gap-2">
         <span className="text-xs font-semibold text-slate-600">Foreign?</span>
         <HoverTip text="Flag this line as originally in a foreign currency. Informational only — the Amount field always stays in US dollars; this just records what it converts from and lets you check today's rate on demand.">
-          <span className="cursor-help text-xs text-slate-400">ⓘ</span>
+          <span className="cursor-help text-xs text-slate-400">
+            <Icon name="info" size={14} />
+          </span>
         </HoverTip>
         <label className="inline-flex items-center gap-1">
           <input
