@@ -193,8 +193,9 @@ TEST(Relocation, StateRankingOrdersByHowThePlanFares) {
     EXPECT_GE(a.terminalBalance, b.terminalBalance);
     if (a.terminalBalance == b.terminalBalance) { EXPECT_LT(dataOrder[a.state], dataOrder[b.state]) << b.state; }
   }
-  for (const auto& [state, rules] : refData->typed.states.states)
+  for (const auto& [code, rules] : refData->typed.states.states)
     if (!rules.hasIncomeTax) {
+      const std::string& state = code;  // clang before 16 cannot capture a structured binding
       const auto e = std::find_if(ranked.ranking.begin(), ranked.ranking.end(),
                                   [&](const StateRankingEntry& x) { return x.state == state; });
       EXPECT_EQ(e->terminalBalance, ranked.ranking.front().terminalBalance) << state;

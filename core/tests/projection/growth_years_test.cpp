@@ -126,9 +126,9 @@ TEST(GrowthYears, PortfolioVolatilityWeighsTheAccountsThatHaveOne) {
     double expected;
   };
   const Case cases[] = {
-      {"a glide path at the owner's age", {glide}, 2030, 0.14},
-      {"a glide path without a year falls to the own figure, here none", {glide}, nullptr, 0.12},
-      {"an allocation", {allocated}, nullptr, 0.117},
+      {"a glide path at the owner's age", Json::array({glide}), 2030, 0.14},
+      {"a glide path without a year falls to the own figure, here none", Json::array({glide}), nullptr, 0.12},
+      {"an allocation", Json::array({allocated}), nullptr, 0.117},
       {"balance-weighted: 100,000 at 14 % and 300,000 at 11.7 %",
        {glide, allocated},
        2030,

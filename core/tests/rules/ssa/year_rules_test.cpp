@@ -155,7 +155,7 @@ TEST(EarningsTestOverThePlan, WithholdingAndRecomputation) {
        (1 - 25 * 5.0 / 900) / 0.70},
   };
   for (const Case& c : cases) {
-    Json income = c.earnings;
+    Json income = asList(c.earnings);
     Json ss = socialSecurity("ss", "primary", 1500, 2024, {{"ssaClaimAge", 62}});
     if (c.pia) ss["ssaPia"] = 2142.86;
     income.push_back(ss);
@@ -292,7 +292,7 @@ TEST(ChildBenefitsOverThePlan, OnTheWorkersRecordWithinTheFamilyMaximum) {
       {"child-in-care spouse", true, true, 478.50, 478.50},
   };
   for (const Case& c : cases) {
-    Json people = {person("primary", "Ada", "1958-06-01")};
+    Json people = Json::array({person("primary", "Ada", "1958-06-01")});
     if (c.spouse) people.push_back(person("spouse", "Bo", "1960-06-01"));
     const EnginePlan plan = compilePlan(planWith(people, {worker}, kids));
     const ProjectedIncome income =
