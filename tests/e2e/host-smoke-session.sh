@@ -202,7 +202,7 @@ click() { xdotool mousemove --window "$win" "$1" "$2" click 1; sleep 0.6; }
 # Manage plans from the sidebar, then a new plan name typed into its field.
 rename_plan() {
   click 34 293
-  click 430 335
+  click 430 362
   xdotool key ctrl+a
   xdotool type --delay 20 "$1"
   xdotool key Tab
