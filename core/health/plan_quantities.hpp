@@ -31,7 +31,8 @@ inline std::optional<int64_t> ageIn(const plan::Individual& person, int64_t year
 
 // Whether a person may give through a QCD by the end of `year`: the projection's own test.
 inline bool reachesQcdAge(const plan::Individual& person, int64_t year) {
-  return tax::reachesQcdAgeByYearEnd(person.dateOfBirth, birthYearOf(person.dateOfBirth).value_or(0), year);
+  const auto first = tax::firstQcdYear(person.dateOfBirth, birthYearOf(person.dateOfBirth).value_or(0));
+  return first && *first <= year;
 }
 
 inline int64_t lastPlanYear(const plan::Plan& p) { return p.retirement.startYear + p.retirement.horizonYears - 1; }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <iterator>
 #include <string>
 
 #include "health/affordability.hpp"
@@ -71,31 +72,25 @@ plan::Plan syncAlternativeLocalTaxLine(plan::Plan p, const refdata::RefData& ref
   }
   const std::string description = alternativeLocalTaxLabel(t);
   const std::optional<int64_t> weeks = lineWeekInterval(t.weekInterval);
-  if (existing != p.budget.end()) {
-    plan::BudgetLineItem& l = *existing;
-    if (l.description == description && l.amount == t.amount && l.frequency == t.frequency && l.weekInterval == weeks &&
-        l.schedule == t.schedule)
-      return p;
-    l.description = description;
-    l.amount = t.amount;
-    l.frequency = t.frequency;
-    l.weekInterval = weeks;
-    l.schedule = t.schedule;
-    l.priority = plan::Priority::Required;
+  if (existing != p.budget.end() && existing->description == description && existing->amount == t.amount &&
+      existing->frequency == t.frequency && existing->weekInterval == weeks && existing->schedule == t.schedule)
     return p;
+  if (existing == p.budget.end()) {
+    plan::BudgetLineItem line;
+    line.id = std::string(kAlternativeLocalTaxLineId);
+    line.category = "Taxes";
+    line.inflationApplies = true;
+    line.systemManaged = plan::SystemManagedLine::alternative_local_tax;
+    p.budget.push_back(std::move(line));
+    existing = std::prev(p.budget.end());
   }
-  plan::BudgetLineItem line;
-  line.id = std::string(kAlternativeLocalTaxLineId);
-  line.category = "Taxes";
-  line.description = description;
-  line.amount = t.amount;
-  line.frequency = t.frequency;
-  line.weekInterval = weeks;
-  line.schedule = t.schedule;
-  line.priority = plan::Priority::Required;
-  line.inflationApplies = true;
-  line.systemManaged = plan::SystemManagedLine::alternative_local_tax;
-  p.budget.push_back(std::move(line));
+  plan::BudgetLineItem& l = *existing;
+  l.description = description;
+  l.amount = t.amount;
+  l.frequency = t.frequency;
+  l.weekInterval = weeks;
+  l.schedule = t.schedule;
+  l.priority = plan::Priority::Required;
   return p;
 }
 

@@ -3,14 +3,17 @@
 
 #include "lib/calendar.hpp"
 #include "projection/compile.hpp"
+#include "rules/tax/annual.hpp"
 
 namespace vel::engine {
 
 void compilePeople(const plan::Plan& plan, EnginePlan& p) {
   p.updatedYear = yearOfDate(plan.meta.updatedAt);
-  for (const auto& ind : plan.individuals)
-    p.persons.push_back({std::string(plan::toString(ind.id)), ind.name, yearOfDate(ind.dateOfBirth).value_or(0),
-                         ind.dateOfBirth, optionalOf(ind.qlacExcludedAmount)});
+  for (const auto& ind : plan.individuals) {
+    const int64_t birthYear = yearOfDate(ind.dateOfBirth).value_or(0);
+    p.persons.push_back({std::string(plan::toString(ind.id)), ind.name, birthYear, ind.dateOfBirth,
+                         optionalOf(ind.qlacExcludedAmount), tax::firstQcdYear(ind.dateOfBirth, birthYear)});
+  }
 }
 
 void compileAccounts(const plan::Plan& plan, EnginePlan& p) {

@@ -22,7 +22,7 @@ void householdOfYear(const EnginePlan& p, int64_t year, YearResult& row, tax::An
     if (person.birthYear > 0 && countsAsAge65Plus(person.birthYear, year, deceased, p.deceasedYear, person.dateOfBirth))
       taxIn.numAge65Plus += 1;
     if (isLivingTaxpayer(deceased, p.deceasedYear, year)) {
-      if (tax::reachesQcdAgeByYearEnd(person.dateOfBirth, person.birthYear, year)) taxIn.qcdAgeReached = true;
+      if (person.firstQcdYear && *person.firstQcdYear <= year) taxIn.qcdAgeReached = true;
       taxIn.taxpayerIds.push_back(person.id);
       taxIn.taxpayerAges.push_back(age);
     }

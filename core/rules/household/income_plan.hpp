@@ -31,6 +31,7 @@ struct Person {
   int64_t birthYear = 0;
   std::string dateOfBirth;
   std::optional<double> qlacExcludedAmount;
+  std::optional<int64_t> firstQcdYear;  // the year of 70½, read once from the date of birth
 };
 
 struct EscalationRule {

@@ -500,9 +500,10 @@ Json toJson(const AnnualTaxResult& r) {
   return o;
 }
 
-bool reachesQcdAgeByYearEnd(const std::string& dateOfBirth, int64_t birthYear, int64_t year) {
-  if (const auto d = dateAtHalfYearAfterBirthday(dateOfBirth, 70)) return d->year <= year;
-  return birthYear > 0 && year - birthYear >= 71;
+std::optional<int64_t> firstQcdYear(const std::string& dateOfBirth, int64_t birthYear) {
+  if (const auto d = dateAtHalfYearAfterBirthday(dateOfBirth, 70)) return d->year;
+  if (birthYear > 0) return birthYear + 71;
+  return std::nullopt;
 }
 
 }  // namespace vel::tax

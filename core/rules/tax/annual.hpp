@@ -155,11 +155,11 @@ Json toJson(const AnnualTaxResult& r);
 // married person filing separately (IRC §1211(b)).
 double capitalLossOrdinaryOffset(FilingStatus status);
 
-// Whether a person may make qualified charitable distributions by 31 December of
-// `year`: those made on or after reaching 70½ count (26 U.S.C. §408(d)(8)(B)(ii)), so
-// one born from January to June may give in the year of 70. With only a birth year,
-// from the year of 71.
-bool reachesQcdAgeByYearEnd(const std::string& dateOfBirth, int64_t birthYear, int64_t year);
+// The first year a person may make qualified charitable distributions: those made on
+// or after reaching 70½ count (26 U.S.C. §408(d)(8)(B)(ii)), so one born from January
+// to June may give in the year of 70. With only a birth year, the year of 71; none
+// without either.
+std::optional<int64_t> firstQcdYear(const std::string& dateOfBirth, int64_t birthYear);
 
 AnnualTaxResult computeTaxesForYear(AnnualTaxInput& in);
 // The same into `out`, every field set afresh but its per-account list's storage

@@ -242,8 +242,10 @@ TEST(AnnualTax, QcdAgeIsSeventyAndAHalfByTheYearsEnd) {
       {"1955-12-31", 1955, 2026, true}, {"1956", 1956, 2026, false},
       {"1956", 1956, 2027, true},       {"", 0, 2026, false},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(reachesQcdAgeByYearEnd(c.dateOfBirth, c.birthYear, c.year), c.reached) << c.dateOfBirth << " " << c.year;
+  for (const auto& c : cases) {
+    const auto first = firstQcdYear(c.dateOfBirth, c.birthYear);
+    EXPECT_EQ(first && *first <= c.year, c.reached) << c.dateOfBirth << " " << c.year;
+  }
 }
 
 TEST(AnnualTax, TaxableDrawRealizesGainsAndLowersBasis) {
