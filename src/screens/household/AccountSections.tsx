@@ -12,6 +12,7 @@ import {
   earlyWithdrawalException,
   glidepathWith,
   historyFlows,
+  NEW_INHERITED,
   returnGrade,
   sparklinePoints,
   type Grade,
@@ -372,14 +373,7 @@ export function Panel529({ a, plan, set }: { a: Investment; plan: Plan; set: Set
 // ---------------------------------------------------------------------------
 // Inherited account
 
-export const NEW_INHERITED = (year: number): InheritedInfo => ({
-  inheritedFromYear: year,
-  beneficiaryType: 'non-eanl-10yr',
-  decedentReachedRBD: false,
-  beneficiaryLifeExpectancy: null,
-  drawdownStrategy: 'even',
-  customPercent: null,
-});
+export { NEW_INHERITED };
 
 export function InheritedPanel({ a, set, roth }: { a: Investment; set: Set; roth: boolean }) {
   const info = a.inheritedInfo;

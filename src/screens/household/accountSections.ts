@@ -1,7 +1,17 @@
 // Pure readings behind the account card's sections: glidepath edits that keep the ages
 // in order, the balance history's flows, grade and sparkline, and which early-withdrawal
 // exception a dated withdrawal may fall under.
-import type { BalanceSnapshot, Glidepath, Investment } from '../../core/generated/plan';
+import type { BalanceSnapshot, Glidepath, InheritedInfo, Investment } from '../../core/generated/plan';
+
+/** A new inherited account's settings: inherited this year, under the ten-year rule, drawn evenly. */
+export const NEW_INHERITED = (year: number): InheritedInfo => ({
+  inheritedFromYear: year,
+  beneficiaryType: 'non-eanl-10yr',
+  decedentReachedRBD: false,
+  beneficiaryLifeExpectancy: null,
+  drawdownStrategy: 'even',
+  customPercent: null,
+});
 
 /**
  * A glidepath with one field changed and the shares clamped to 0..1. The ages stay in

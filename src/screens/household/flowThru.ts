@@ -8,6 +8,7 @@ import { createBlankPlan, parsePlan } from '../../core/plan';
 import type { Heir, Investment, Plan, BudgetLineItem } from '../../core/generated/plan';
 import { fileHost, planFile, planLock, saveBackup } from '../../storage';
 import { safeScenarioStem, splitPlanPath } from '../../storage/scenarioSets';
+import { NEW_INHERITED } from './accountSections';
 import { rmdStartAgeForBirthDate } from './householdCore';
 
 export const PLAN_EXTENSION = '.velplan.json';
@@ -111,16 +112,7 @@ export function buildFlowThruPlan(
         balance,
         ownedBy: 'primary',
         costBasis: bucket === 'taxable' || i.bucket === null ? balance : null,
-        inheritedInfo: PRE_TAX.has(bucket)
-          ? {
-              inheritedFromYear: year,
-              beneficiaryType: 'non-eanl-10yr',
-              decedentReachedRBD: false,
-              beneficiaryLifeExpectancy: null,
-              drawdownStrategy: 'even',
-              customPercent: null,
-            }
-          : null,
+        inheritedInfo: PRE_TAX.has(bucket) ? NEW_INHERITED(year) : null,
       } as unknown as Investment;
     });
   const lumps = seed.items.filter((i) => i.isCashLumpSum);
