@@ -24,8 +24,12 @@ export function storagePlanStorage(core: VelCore): PlanStorage {
     getForeignLock: (path) => storage.planLock.getForeignLock(core, path),
     acquireLock: (path) => storage.planLock.acquireLock(core, path),
     releaseLock: (path) => storage.planLock.releaseLock(core, path),
-    // The practice folder arrives with the practice edition's client book.
-    planPathWithinWorkspace: () => null,
+    // Without a practice folder the stored plan is the user's own (null: it reopens as
+    // the exit-save question promises); with one, plans outside it are set aside.
+    planPathWithinWorkspace: (path) => {
+      const folder = storage.firmDefaults.readWorkspaceFolder();
+      return folder === null ? null : storage.firmDefaults.planPathWithinWorkspace(folder, path);
+    },
     openPlanWithDialog: async () => {
       const picked = await storage.planFile.openPlanWithDialog(core);
       return picked && { path: picked.path, plan: picked.result.plan };

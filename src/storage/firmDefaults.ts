@@ -81,6 +81,23 @@ export async function saveFirmSetting(practiceFolder: string, key: string, value
   await atomicWriteText(path, `${JSON.stringify({ ...record, [key]: value }, null, 2)}\n`);
 }
 
+function pathSegments(path: string): string[] {
+  return path.split(/[\\/]+/).filter(Boolean);
+}
+
+/**
+ * Whether a plan file belongs to the practice: its folder is the practice folder or a
+ * client folder directly inside it. False when no practice folder is chosen or the
+ * path names no folder.
+ */
+export function planPathWithinWorkspace(practiceFolder: string | null, path: string): boolean {
+  if (!practiceFolder) return false;
+  const root = pathSegments(practiceFolder);
+  const file = pathSegments(path);
+  const depth = file.length - 1 - root.length;
+  return file.length > 1 && (depth === 0 || depth === 1) && root.every((segment, i) => file[i] === segment);
+}
+
 /** The practice folder this device works in; null when none is set. */
 export function readWorkspaceFolder(): string | null {
   try {

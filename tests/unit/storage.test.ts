@@ -281,6 +281,21 @@ describe('stored document', () => {
     expect(shouldConfirmClientPlan({ ...facts, pathWithinWorkspace: true, savedPlanHash: 'h0' })).toBe(true);
     expect(shouldConfirmClientPlan({ ...facts, pathWithinWorkspace: null })).toBe(false);
   });
+
+  it("counts a plan as the practice's only in the practice folder or a client folder directly in it", () => {
+    const cases: [string | null, string, boolean][] = [
+      ['/home/ann/Practice', '/home/ann/Practice/Smith/Smith.velplan.json', true],
+      ['/home/ann/Practice/', '/home/ann/Practice/loose.velplan.json', true],
+      ['C:\\Practice', 'C:/Practice/Smith/Smith.velplan.json', true],
+      ['/home/ann/Practice', '/home/ann/Practice/Smith/old/Smith.velplan.json', false],
+      ['/home/ann/Practice', '/home/ann/PracticeOld/Smith/Smith.velplan.json', false],
+      ['/home/ann/Practice', '/home/ann/Smith.velplan.json', false],
+      ['/home/ann/Practice', 'Smith.velplan.json', false],
+      [null, '/home/ann/Practice/Smith/Smith.velplan.json', false],
+    ];
+    for (const [folder, path, want] of cases)
+      expect([folder, path, firmDefaults.planPathWithinWorkspace(folder, path)]).toEqual([folder, path, want]);
+  });
 });
 
 describe('recent plans', () => {
