@@ -14,7 +14,7 @@ import { DateBoundedTimeline } from './DateBoundedTimeline';
 import { FinancialsChart } from './FinancialsChart';
 import { OverviewPanels } from './OverviewPanels';
 import { PropertyValuesChart } from './PropertyValuesChart';
-import { hiddenFindingCodes } from './planHealth';
+import { useHiddenFindingCodes, withoutHiddenCodes } from '../../state/hiddenRules';
 import { useFindings } from './useFindings';
 
 export function ChartBody({
@@ -79,10 +79,8 @@ export default function ChartScreen() {
   const label = CHART_TABS.find((t) => t.id === tab)!.label;
   const years = useMemo(() => (result ? yearsWithinLifespan(plan, result.yearResults) : []), [plan, result]);
   const all = useFindings();
-  const findings = useMemo(() => {
-    const hidden = hiddenFindingCodes();
-    return all.filter((f) => !hidden.has(f.code));
-  }, [all]);
+  const hidden = useHiddenFindingCodes();
+  const findings = useMemo(() => withoutHiddenCodes(all, hidden), [all, hidden]);
   const heading = <span data-training-id="training-chart-heading">{label}</span>;
   const allCharts = (
     <Link to="/charts-hub" className="text-sm text-teal-700 hover:underline">

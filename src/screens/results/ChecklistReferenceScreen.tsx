@@ -6,7 +6,8 @@ import { CommonScreenHeader, SearchBox } from '../../components';
 import { checklistRules } from '../../core/health';
 import { useCore } from '../../state/core';
 import { usePlanStore } from '../../state/PlanProvider';
-import { findingLocationRoute, hiddenFindingCodes, setHiddenFindingCodes, SEVERITIES } from './planHealth';
+import { unhideFinding, useHiddenFindingCodes } from '../../state/hiddenRules';
+import { findingLocationRoute, SEVERITIES } from './planHealth';
 import { listedRules, RULE_CATEGORIES, inCategory, type RuleCategory } from './rulesReference';
 
 const SEVERITY_DISPLAY: Record<string, { label: string; icon: string; bar: string; badge: string }> = {
@@ -23,18 +24,13 @@ export default function ChecklistReferenceScreen() {
   const [category, setCategory] = useState<RuleCategory | 'all'>('all');
   const [severity, setSeverity] = useState('all');
   const [search, setSearch] = useState('');
-  const [hidden, setHidden] = useState(() => hiddenFindingCodes());
+  const hidden = useHiddenFindingCodes();
   const listed = listedRules(rules, category, severity, search);
   const setAside = new Map((plan.settings.dismissedPrompts ?? []).map((d) => [d.code, d.kind]));
   const inCat = rules.filter((r) => inCategory(r, category));
   const catLabel = RULE_CATEGORIES.find((c) => c.key === category)?.label;
 
-  const showAgain = (code: string) => {
-    const next = new Set(hidden);
-    next.delete(code);
-    setHiddenFindingCodes(next);
-    setHidden(next);
-  };
+  const showAgain = (code: string) => unhideFinding(code);
   const askAgain = (code: string) =>
     setPlan({
       ...plan,

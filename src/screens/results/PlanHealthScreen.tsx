@@ -11,13 +11,12 @@ import {
   Icon,
 } from '../../components';
 import { usePlanStore } from '../../state/PlanProvider';
+import { hideFinding, useHiddenFindingCodes } from '../../state/hiddenRules';
 import {
   countBySeverity,
   healthRows,
-  hiddenFindingCodes,
   SEVERITIES,
   SEVERITY_LABELS,
-  setHiddenFindingCodes,
   sortRows,
   type HealthRow,
   type Severity,
@@ -48,7 +47,7 @@ export default function PlanHealthScreen() {
   });
   const [source, setSource] = useState<'all' | 'plan' | 'engine'>('all');
   const [order, setOrder] = useState<'severity' | 'year'>('severity');
-  const [hidden, setHidden] = useState(() => hiddenFindingCodes());
+  const hidden = useHiddenFindingCodes();
   const [picked, setPicked] = useState<string | null>(() => (focused ? `plan-${focused.code}` : null));
 
   const rows = useMemo(() => healthRows(findings, result?.diagnostics ?? [], hidden), [findings, result, hidden]);
@@ -84,12 +83,8 @@ export default function PlanHealthScreen() {
     else next.set('tab', s);
     setParams(next, { replace: true });
   };
-  const dismiss = (code: string) => {
-    const next = new Set(hidden);
-    next.add(code);
-    setHiddenFindingCodes(next);
-    setHidden(next);
-  };
+  // Hidden for every plan on this computer until the yearly review brings it back.
+  const dismiss = (code: string) => hideFinding(code);
 
   const chip = (s: Severity | 'all', label: string) => {
     const active = severity === s;

@@ -2,7 +2,6 @@
 // of rows, counted, filtered and ordered.
 import type { Diagnostic } from '../../core/engine';
 import type { Finding } from '../../core/health';
-import { STORAGE_KEYS } from '../../storage/keys';
 
 export type Severity = 'critical' | 'warning' | 'info' | 'opportunity';
 export const SEVERITIES: Severity[] = ['critical', 'warning', 'info', 'opportunity'];
@@ -160,22 +159,4 @@ export function sortRows(rows: readonly HealthRow[], order: 'severity' | 'year')
     if (y(a) !== y(b)) return y(a) - y(b);
     return a.code < b.code ? -1 : a.code > b.code ? 1 : 0;
   });
-}
-
-/** The codes hidden on this device. */
-export function hiddenFindingCodes(): Set<string> {
-  try {
-    const v = JSON.parse(localStorage.getItem(STORAGE_KEYS.hiddenChecklistRules) ?? '[]') as unknown;
-    return new Set(Array.isArray(v) ? v.filter((c): c is string => typeof c === 'string') : []);
-  } catch {
-    return new Set();
-  }
-}
-
-export function setHiddenFindingCodes(codes: ReadonlySet<string>): void {
-  try {
-    localStorage.setItem(STORAGE_KEYS.hiddenChecklistRules, JSON.stringify([...codes].sort()));
-  } catch {
-    // Storage full or unavailable: the choice lasts for this window only.
-  }
 }
