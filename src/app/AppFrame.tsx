@@ -22,6 +22,7 @@ import { baseName, clientNameOf } from '../state/ClientPrompts';
 import { readWorkspaceFolder } from '../storage/firmDefaults';
 import { QuickStartHost } from '../screens/nav/QuickStartModal';
 import { FlowThruReturnPill } from '../screens/household/FlowThruReturnPill';
+import { PlanHealthBadge } from '../screens/health/PlanHealthBadge';
 import { readStoredFontSize, writeWindowAppearance, type FontSize } from './windowAppearance';
 
 function BugReportButton() {
@@ -111,6 +112,7 @@ function Sidebar({ presenting }: { presenting: boolean }) {
                 <span className="app-sidebar-collapsible-text truncate">{item.label}</span>
               </Link>
             ))}
+            {section.label === 'Plan' && <PlanHealthBadge rail={rail} />}
           </div>
         ))}
       </div>

@@ -5,10 +5,12 @@ import type {
   BacktestSummary,
   Finding,
   GuaranteedCoverage,
+  LifePhase,
+  PlanHealthCounts,
   ReadinessScore,
   RuleCatalogEntry,
 } from './generated/health';
-import type { Plan } from './generated/plan';
+import type { DismissedPrompt, DismissedPromptKind, Plan } from './generated/plan';
 import type { VelCore } from './index';
 
 export type * from './generated/health';
@@ -66,4 +68,64 @@ export function guaranteedIncomeCoverage(
   args: { plan: Plan; currentYear: number; refData?: string },
 ): GuaranteedCoverage | null {
   return core.call('guaranteedIncomeCoverage', args);
+}
+
+/** Critical and warning findings not hidden, with the projection's own diagnostics of
+ * those severities (none without a projection); info and opportunity never count. */
+export function countActionableFindings(
+  core: VelCore,
+  findings: Finding[],
+  result: { diagnostics: readonly { severity: string }[] } | null,
+  hiddenCodes: Iterable<string> = [],
+): PlanHealthCounts {
+  return core.fn('countActionableFindings', {
+    findings,
+    diagnostics: result?.diagnostics ?? [],
+    hiddenCodes: [...hiddenCodes],
+  });
+}
+
+/** The plan-health badge's tip: how many findings need attention, and what is not counted. */
+export function planHealthBadgeText(core: VelCore, counts: PlanHealthCounts): string {
+  return core.fn('planHealthBadgeText', { counts });
+}
+
+/** What the prompt order is given besides the plan and the findings. */
+export interface PromptArgs {
+  plan: Plan;
+  /** The findings to ask about, hidden codes already removed. */
+  findings: Finding[];
+  /** The current calendar year (orders prompts by the household's life phase). */
+  year: number;
+  /** Today's local date "YYYY-MM-DD" (snoozes run out 30 days after the answer). */
+  today: string;
+}
+
+/** The findings with a question that no answer keeps back, in the order they are asked. */
+export function promptCandidates(core: VelCore, args: PromptArgs): Finding[] {
+  return core.fn('promptCandidates', args);
+}
+
+/** The "Have you considered?" question to ask now, or null. */
+export function nextPrompt(core: VelCore, args: PromptArgs): Finding | null {
+  return core.fn('nextPrompt', args);
+}
+
+/** The plan's answered prompts with this answer in place of any earlier one for the code. */
+export function recordPromptAnswer(
+  core: VelCore,
+  args: { dismissedPrompts: DismissedPrompt[]; code: string; kind: DismissedPromptKind; today: string },
+): DismissedPrompt[] {
+  return core.fn('recordPromptAnswer', args);
+}
+
+/** The household's life phase in a year: saving, retired before 65, on Medicare, or
+ * taking required distributions. */
+export function lifePhaseForYear(core: VelCore, plan: Plan, year: number): LifePhase {
+  return core.fn('lifePhaseForYear', { plan, year });
+}
+
+/** The first year someone in the plan reaches their required-distribution age. */
+export function earliestRmdYear(core: VelCore, plan: Plan): number | null {
+  return core.fn('earliestRmdYear', { plan });
 }
