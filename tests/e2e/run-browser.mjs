@@ -951,6 +951,85 @@ await check("the plan's findings reach the overview, with the backtest run in it
     throw new Error(`no backtest worker was started (${workers.join(', ')})`);
 });
 
+// The sidebar badge and the Plan Health metrics count the same findings: the badge's
+// total is "Act on" plus "Worth a look". Settled once the total has held for 2 seconds
+// (the checklist runs again when the backtest's worker answers).
+async function settledHealthCount(page) {
+  let last = null;
+  let since = Date.now();
+  for (const started = Date.now(); Date.now() - started < 30000;) {
+    const now = await page.evaluate(() => {
+      const cells = [...document.querySelectorAll('.take2-metric-strip__cell')];
+      const metric = (label) =>
+        Number(
+          cells
+            .find((c) => c.querySelector('.take2-metric-strip__label')?.textContent === label)
+            ?.querySelector('.take2-metric-strip__value')?.textContent,
+        );
+      const badge = document.querySelector('[data-testid=plan-health-badge]');
+      return {
+        badge: badge ? Number(/\d+$/.exec(badge.textContent.trim())?.[0]) : 0,
+        screen: metric('Act on') + metric('Worth a look'),
+      };
+    });
+    const key = JSON.stringify(now);
+    if (key !== last) {
+      last = key;
+      since = Date.now();
+    } else if (Date.now() - since >= 2000) {
+      expectEqual(now.badge, now.screen, 'badge against the screen');
+      return now.badge;
+    }
+    await page.waitForTimeout(250);
+  }
+  throw new Error(`the plan-health count never settled (${last})`);
+}
+
+await check(
+  'a finding dismissed on Plan Health stays hidden after a reload, and the badge counts one less',
+  async (page) => {
+    await page.setViewportSize({ width: 1280, height: 800 });
+    await openExample(page, 'comprehensive-couple', '/plan-health?tab=warning');
+    await page.getByRole('heading', { level: 1, name: 'Plan Health' }).waitFor();
+    const before = await settledHealthCount(page);
+    const badge = page.getByTestId('plan-health-badge');
+    expectEqual((await badge.getAttribute('title')).startsWith(`Plan Health: ${before} finding`), true, 'tip');
+    // The first plan rule among the warnings: engine rows cannot be dismissed.
+    const row = page
+      .getByTestId('health-list')
+      .getByRole('button')
+      .filter({ hasText: /Plan rule|Needs input/ })
+      .first();
+    const title = await row.locator('span.font-medium').textContent();
+    await row.click();
+    await page.getByTestId('health-detail').getByRole('heading', { name: title }).waitFor();
+    await page.getByRole('button', { name: 'Dismiss finding' }).click();
+    await page.getByTestId('health-detail').getByRole('heading', { name: title }).waitFor({ state: 'detached' });
+    expectEqual(await settledHealthCount(page), before - 1, 'badge after dismissing');
+
+    // Hidden for this user, not in the plan: it survives a reload, and the first opening
+    // of Plan Health with something hidden and no review this year asks the review.
+    await page.reload();
+    const review = page.getByTestId('hidden-rules-review');
+    await review.getByRole('heading', { name: 'Review your hidden Plan Health rules' }).waitFor({ timeout: 30000 });
+    await review.getByText("You've hidden 1 rule from Plan Health this year.", { exact: false }).waitFor();
+    // Listed by the rule's catalogue title, which the finding's own title may extend.
+    const listed = await review.getByRole('listitem').allTextContents();
+    expectEqual(listed.length === 1 && title.includes(listed[0]), true, `reviewed rule ${listed} for ${title}`);
+    writeFileSync(new URL('vel-plan-health-review.png', artefacts), await page.screenshot());
+    await review.getByRole('button', { name: 'Keep hidden' }).click();
+    await review.waitFor({ state: 'detached' });
+    expectEqual(
+      await page.evaluate(() => localStorage.getItem('velmoor:hidden-rules-review-year:v1')),
+      String(new Date().getFullYear()),
+      'review year',
+    );
+    expectEqual(await settledHealthCount(page), before - 1, 'badge after the reload');
+    expectEqual(await page.getByTestId('health-list').getByText(title, { exact: true }).count(), 0, 'still hidden');
+    writeFileSync(new URL('vel-plan-health-hidden.png', artefacts), await page.screenshot());
+  },
+);
+
 const thousands = (text) => Number(/\$([\d.]+)K/.exec(text)?.[1] ?? NaN);
 
 await check('the Budget screen lists an example plan and an added line and event change its totals', async (page) => {

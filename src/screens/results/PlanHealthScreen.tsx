@@ -11,7 +11,9 @@ import {
   Icon,
 } from '../../components';
 import { usePlanStore } from '../../state/PlanProvider';
-import { hideFinding, useHiddenFindingCodes } from '../../state/hiddenRules';
+import { hideFinding, useHiddenFindingCodes, withoutHiddenCodes } from '../../state/hiddenRules';
+import { HiddenRulesReview } from '../health/HiddenRulesReview';
+import { PlanPrompt } from '../health/PlanPrompt';
 import {
   countBySeverity,
   healthRows,
@@ -48,6 +50,7 @@ export default function PlanHealthScreen() {
   const [source, setSource] = useState<'all' | 'plan' | 'engine'>('all');
   const [order, setOrder] = useState<'severity' | 'year'>('severity');
   const hidden = useHiddenFindingCodes();
+  const shownFindings = useMemo(() => withoutHiddenCodes(findings, hidden), [findings, hidden]);
   const [picked, setPicked] = useState<string | null>(() => (focused ? `plan-${focused.code}` : null));
 
   const rows = useMemo(() => healthRows(findings, result?.diagnostics ?? [], hidden), [findings, result, hidden]);
@@ -164,6 +167,8 @@ export default function PlanHealthScreen() {
           { label: 'Notes', value: counts.info, detail: 'context, not a problem' },
         ]}
       />
+      <HiddenRulesReview />
+      <PlanPrompt findings={shownFindings} />
       {listed.length === 0 ? (
         rows.length === 0 ? (
           <EmptyState
