@@ -1030,6 +1030,27 @@ await check(
   },
 );
 
+await check('"Not now" on a Plan Health question sets it aside in the plan and asks the next one', async (page) => {
+  await page.setViewportSize({ width: 1280, height: 800 });
+  await openExample(page, 'comprehensive-couple', '/plan-health');
+  const prompt = page.getByTestId('plan-prompt');
+  await prompt.waitFor({ timeout: 30000 });
+  await settledHealthCount(page);
+  const code = await prompt.getAttribute('data-code');
+  await prompt.getByRole('button', { name: 'Not now' }).click();
+  await page.waitForFunction(
+    (c) => document.querySelector('[data-testid=plan-prompt]')?.getAttribute('data-code') !== c,
+    code,
+  );
+  // Kept in the plan's own settings, so it travels with the plan file.
+  await page.waitForFunction((c) => {
+    const doc = JSON.parse(localStorage.getItem('velmoor:document:v1') ?? '{}');
+    const set = doc.plan?.settings?.dismissedPrompts ?? [];
+    return set.some((d) => d.code === c && d.kind === 'snoozed' && d.snoozeCount === 1);
+  }, code);
+  writeFileSync(new URL('vel-plan-health-prompt.png', artefacts), await page.screenshot());
+});
+
 const thousands = (text) => Number(/\$([\d.]+)K/.exec(text)?.[1] ?? NaN);
 
 await check('the Budget screen lists an example plan and an added line and event change its totals', async (page) => {
