@@ -6,7 +6,7 @@ import { logRecovered } from '../app/diagnostics';
 import { localStore, STORAGE_KEYS } from '../storage/keys';
 
 /** Fired on the window whenever this page changes the hidden set or the review year. */
-export const HIDDEN_RULES_CHANGED_EVENT = 'velmoor:hidden-rules-changed';
+const HIDDEN_RULES_CHANGED_EVENT = 'velmoor:hidden-rules-changed';
 
 /** The hidden codes in stored order; missing or unreadable storage is the empty set. */
 export function hiddenFindingCodes(store: Storage | null = localStore()): string[] {
@@ -117,7 +117,6 @@ function announce(): void {
 let cachedText: string | null | undefined;
 let cachedSet: ReadonlySet<string> = new Set();
 
-/** The stored set, the same object until the stored text changes. */
 function storedText(): string | null {
   try {
     return localStore()?.getItem(STORAGE_KEYS.hiddenChecklistRules) ?? null;
@@ -126,6 +125,7 @@ function storedText(): string | null {
   }
 }
 
+/** The stored set, the same object until the stored text changes. */
 function snapshot(): ReadonlySet<string> {
   const text = storedText();
   if (text !== cachedText) {
