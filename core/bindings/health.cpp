@@ -36,6 +36,7 @@
 #include "projection/compile.hpp"
 #include "projection/compile_helpers.hpp"
 #include "projection/simulate.hpp"
+#include "refdata/overrides.hpp"
 #include "refdata/store.hpp"
 
 namespace vel::health {
@@ -244,8 +245,12 @@ Json stateComparisonJson(const Json& a) {
   return toJson(stateComparison(args::planRecord(a), refdata::refDataFromArgs(a), args::integer(a, "currentYear")));
 }
 
+// The line follows the state's tax as the projection sees it: with the plan's own
+// reference-data overrides applied.
 Json syncAlternativeLocalTaxLineJson(const Json& a) {
-  return plan::toJson(syncAlternativeLocalTaxLine(args::planRecord(a), refdata::refDataFromArgs(a)->typed));
+  const refdata::RefDataHandle refData = engine::applyPlanRefDataOverrides(
+      refdata::refDataFromArgs(a), engine::planRefDataOverrides(args::raw(a, "plan")));
+  return plan::toJson(syncAlternativeLocalTaxLine(args::planRecord(a), refData->typed));
 }
 
 Json stateHasNoIncomeTaxJson(const Json& a) {

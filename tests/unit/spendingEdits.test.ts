@@ -5,19 +5,17 @@ import { beforeAll, describe, expect, it } from 'vitest';
 import { loadCore, type VelCore } from '../../src/core';
 import { simulate } from '../../src/core/engine';
 import type { Plan } from '../../src/core/generated/plan';
-import type { RefData } from '../../src/core/generated/refdata';
 import { buildExamplePlan, parsePlan } from '../../src/core/plan';
-import { getRefData } from '../../src/core/refdata';
 import { blankLine, cashWithdrawalLine } from '../../src/screens/spending/budgetModel';
 import { firstSalePlan, newHome, newRentedHome, replacementFor } from '../../src/screens/spending/housingModel';
 import {
   addOwedDebt,
   applyItemizedLine,
   collapseToTotals,
+  syncAlternativeLocalTaxLine,
   writeSplit,
   writeTotal,
 } from '../../src/screens/spending/spendingCore';
-import { syncAlternativeLocalTaxLine } from '../../src/screens/spending/taxesModel';
 import { newVehicle, withCategoryChange, withNewCategory } from '../../src/screens/spending/vehicleModel';
 
 const wasmBinary = readFileSync(new URL('../../src/core/wasm/velcore.wasm', import.meta.url));
@@ -26,11 +24,9 @@ const CURRENT_YEAR = 2026;
 
 let core: VelCore;
 let base: Plan;
-let refData: RefData;
 beforeAll(async () => {
   core = await loadCore({ wasmBinary });
   base = buildExamplePlan(core, 'comprehensive-couple', NOW);
-  refData = getRefData(core);
 });
 
 function expectSound(plan: Plan) {
@@ -84,17 +80,14 @@ describe('edits reachable from the spending screens keep the plan sound', () => 
     [
       'a move to Texas with the substitute levy',
       (p) =>
-        syncAlternativeLocalTaxLine(
-          {
-            ...p,
-            taxes: {
-              ...p.taxes,
-              state: 'TX',
-              alternativeLocalTax: { ...p.taxes.alternativeLocalTax, enabled: true, amount: 3000, frequency: 'annual' },
-            },
+        syncAlternativeLocalTaxLine(core, {
+          ...p,
+          taxes: {
+            ...p.taxes,
+            state: 'TX',
+            alternativeLocalTax: { ...p.taxes.alternativeLocalTax, enabled: true, amount: 3000, frequency: 'annual' },
           },
-          refData,
-        ),
+        }),
     ],
     [
       'a new home sold with a rent replacement, and a rented home',

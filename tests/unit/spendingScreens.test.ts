@@ -1,6 +1,5 @@
 import { describe, expect, it } from 'vitest';
 import type { Plan, Vehicle } from '../../src/core/generated/plan';
-import type { RefData } from '../../src/core/generated/refdata';
 import {
   defaultHomeCosts,
   firstSalePlan,
@@ -9,7 +8,7 @@ import {
   roundTo25,
   saleYearProblem,
 } from '../../src/screens/spending/housingModel';
-import { bracketFor, filingWarning, syncAlternativeLocalTaxLine } from '../../src/screens/spending/taxesModel';
+import { bracketFor, filingWarning } from '../../src/screens/spending/taxesModel';
 import {
   customLineIndexes,
   newVehicle,
@@ -49,49 +48,6 @@ describe('filing status warnings', () => {
   it('says nothing when status and household agree', () => {
     expect(filingWarning('MarriedFilingJointly', 2)).toBeNull();
     expect(filingWarning('Single', 1)).toBeNull();
-  });
-});
-
-describe('the substitute-levy budget line', () => {
-  const refData = {
-    states: { states: { TX: { hasIncomeTax: false }, CA: { hasIncomeTax: true } } },
-  } as unknown as RefData;
-  const plan = (state: string, amount: number, type: 'property' | 'other' = 'property', customLabel = '') =>
-    ({
-      budget: [],
-      taxes: {
-        state,
-        alternativeLocalTax: {
-          enabled: true,
-          type,
-          customLabel,
-          amount,
-          frequency: 'annual',
-          weekInterval: null,
-          schedule: null,
-        },
-      },
-    }) as unknown as Plan;
-
-  it('exists only for a no-income-tax state with an amount, and follows a move', () => {
-    const texas = syncAlternativeLocalTaxLine(plan('TX', 3000), refData);
-    expect(texas.budget).toHaveLength(1);
-    expect(texas.budget[0]).toMatchObject({
-      id: 'sys-alternative-local-tax',
-      category: 'Taxes',
-      description: 'Property tax',
-      amount: 3000,
-      priority: 'Required',
-    });
-    const california = syncAlternativeLocalTaxLine({ ...texas, taxes: plan('CA', 3000).taxes }, refData);
-    expect(california.budget).toHaveLength(0);
-    expect(syncAlternativeLocalTaxLine(plan('TX', 0), refData).budget).toHaveLength(0);
-  });
-
-  it('labels an "other" tax without a description by its type', () => {
-    expect(syncAlternativeLocalTaxLine(plan('TX', 10, 'other', '  '), refData).budget[0].description).toBe(
-      'Other state/local tax',
-    );
   });
 });
 

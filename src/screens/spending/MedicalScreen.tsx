@@ -2,7 +2,7 @@
 // the published Medicare premiums for those on it, each person's other medical lines
 // and the health inflation rate. The year's figures come from the core and the
 // projection; the screen edits the plan.
-import { useEffect, useRef, useState, type ReactNode } from 'react';
+import { useCallback, useEffect, useRef, useState, type ReactNode } from 'react';
 import {
   BreadcrumbLink,
   Button,
@@ -51,12 +51,11 @@ import {
   setPartDMonthly,
   setPremiumSsDeduction,
   setPreMedicareOop,
-  syncMedicareLines,
   withheldMonthly,
   type PerYear,
 } from './medicalModel';
 import { ChartDialog, MedicalCostChart } from './SpendingCharts';
-import { budgetOverview, medicalCostsForYear, timesPerYear, yearCareFigures } from './spendingCore';
+import { budgetOverview, medicalCostsForYear, syncMedicareLines, timesPerYear, yearCareFigures } from './spendingCore';
 
 type Depth = 'simple' | 'full';
 const INPUT = 'rounded border border-slate-300 bg-white px-2 py-1 text-sm';
@@ -72,7 +71,9 @@ export default function MedicalScreen() {
   useScrollToHash();
   const [depth, setDepth] = useState<Depth>('simple');
   const [charting, setCharting] = useState(false);
-  const partB = standardPartBMonthly(core, currentRefDataFingerprint() ?? undefined);
+  const refDataKey = currentRefDataFingerprint() ?? undefined;
+  const partB = standardPartBMonthly(core, refDataKey);
+  const syncLines = useCallback((p: Plan) => syncMedicareLines(core, p, refDataKey), [core, refDataKey]);
   const perYear: PerYear = (l) => timesPerYear(core, l.frequency, l.weekInterval);
   const sharedOnly = hasOnlyCombinedLines(plan);
 
@@ -83,8 +84,9 @@ export default function MedicalScreen() {
   useEffect(() => {
     if (synced.current || sharedOnly) return;
     synced.current = true;
-    updatePlan((p) => syncMedicareLines(p, partB));
-  }, [sharedOnly, partB, updatePlan]);
+    // A plan already in step comes back as itself: nothing to store or project again.
+    if (syncLines(plan) !== plan) updatePlan(syncLines);
+  }, [plan, sharedOnly, syncLines, updatePlan]);
 
   const care = yearCareFigures(result?.yearResults, currentYear);
   const overview = budgetOverview(core, plan, currentYear, care);
@@ -186,6 +188,7 @@ export default function MedicalScreen() {
             partB={partB}
             perYear={perYear}
             locked={sharedOnly}
+            syncLines={syncLines}
             onPlan={updatePlan}
           />
         ))}
@@ -259,6 +262,7 @@ function CoverageCard({
   partB,
   perYear,
   locked,
+  syncLines,
   onPlan,
 }: {
   plan: Plan;
@@ -268,6 +272,7 @@ function CoverageCard({
   partB: number;
   perYear: PerYear;
   locked: boolean;
+  syncLines: (p: Plan) => Plan;
   onPlan: (fn: (p: Plan) => Plan) => void;
 }) {
   const { isCollapsed, toggleSection } = useCollapsedSections();
@@ -281,7 +286,7 @@ function CoverageCard({
   const collapsible = depth === 'full';
   // A coverage answer brings the system Medicare lines in step at once, so the premiums
   // the card reads are the ones the plan charges.
-  const withLines = (p: Plan) => (locked ? p : syncMedicareLines(p, partB));
+  const withLines = (p: Plan) => (locked ? p : syncLines(p));
 
   return (
     <SectionPanel

@@ -22,6 +22,7 @@ import {
 } from '../../components';
 import type { FilingStatus, Plan } from '../../core/generated/plan';
 import type { RefData } from '../../core/generated/refdata';
+import { currentRefDataFingerprint } from '../../core/refdata';
 import { usePlanStore } from '../../state/PlanProvider';
 import { useCore } from '../../state/core';
 import { formatWholeDollars } from './budgetModel';
@@ -31,6 +32,7 @@ import { TaxByTypeDialog } from './SpendingCharts';
 import { TaxAdjustmentsTab } from './TaxAdjustmentsTab';
 import { TaxDataTab } from './TaxDataTab';
 import { TaxLocalTab } from './TaxLocalTab';
+import { syncAlternativeLocalTaxLine } from './spendingCore';
 import {
   ALL_STATES,
   ALT_TAX_TYPE_LABELS,
@@ -40,7 +42,6 @@ import {
   filingBlock,
   filingWarning,
   stateCondition,
-  syncAlternativeLocalTaxLine,
   taxTabFromQuery,
   taxTabsShown,
   type TaxTab,
@@ -104,7 +105,8 @@ export default function TaxesScreen() {
       : null;
 
   const edit = (fn: (p: Plan) => Plan) => {
-    updatePlan((p) => syncAlternativeLocalTaxLine(fn(p), merged));
+    // The core applies the plan's own overrides, as the projection does.
+    updatePlan((p) => syncAlternativeLocalTaxLine(core, fn(p), currentRefDataFingerprint() ?? undefined));
     setSavedAt((n) => (n ?? 0) + 1);
   };
   const setTaxes = (patch: Partial<Plan['taxes']>) => edit((p) => ({ ...p, taxes: { ...p.taxes, ...patch } }));

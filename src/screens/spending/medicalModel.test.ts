@@ -3,6 +3,7 @@ import { beforeAll, describe, expect, it } from 'vitest';
 import { loadCore, type VelCore } from '../../core';
 import { simulate } from '../../core/engine';
 import { buildExamplePlan, parsePlan, type Plan, type RecurringIncome } from '../../core/plan';
+import { standardPartBMonthly } from '../../core/refdata';
 import type { MedicalItem } from '../../core/generated/plan';
 import {
   applyMedicalLines,
@@ -14,10 +15,10 @@ import {
   partMonthly,
   setCoverage,
   setPartDMonthly,
-  syncMedicareLines,
   systemLineId,
   type PerYear,
 } from './medicalModel';
+import { syncMedicareLines } from './spendingCore';
 
 const wasmBinary = readFileSync(new URL('../../core/wasm/velcore.wasm', import.meta.url));
 const NOW = '2026-05-01T09:30:00.000Z';
@@ -44,25 +45,39 @@ function expectProjectable(plan: Plan) {
 }
 
 describe('the system Medicare lines', () => {
+  const sync = (plan: Plan) => syncMedicareLines(core, plan);
+  const standardB = () => standardPartBMonthly(core);
+
   it('adds Part B at the published figure and Part D at 55 for a person on Medicare, and nothing twice', () => {
     const person = single().individuals[0];
     const plan = setCoverage(single(), person.id, 'onMedicare');
-    const synced = syncMedicareLines(plan, 202.9);
+    const synced = sync(plan);
     expect(synced.medical.individual1.map((l) => [l.id, l.description, l.amount, l.ssDeduction])).toEqual([
-      [systemLineId('B', 0), 'Medicare B', 202.9, true],
+      [systemLineId('B', 0), 'Medicare B', standardB(), true],
       [systemLineId('D', 0), 'Medicare D', 55, true],
     ]);
-    expect(partMonthly(synced, 0, 'B', 202.9) + partMonthly(synced, 0, 'D', 202.9)).toBeCloseTo(257.9);
-    expect(syncMedicareLines(synced, 202.9)).toBe(synced);
+    expect(partMonthly(synced, 0, 'B', standardB()) + partMonthly(synced, 0, 'D', standardB())).toBeCloseTo(
+      standardB() + 55,
+    );
+    // Nothing left to change: the very same plan comes back, so the screen does not project it again.
+    expect(sync(synced)).toBe(synced);
     expectProjectable(synced);
 
-    // A new published Part B reaches the system line; a user's own "Medicare C" line removes both.
-    expect(syncMedicareLines(synced, 210).medical.individual1[0].amount).toBe(210);
+    // A system Part B line left at an older premium takes the published one; a user's own
+    // "Medicare C" line removes both system lines.
+    const stale = {
+      ...synced,
+      medical: {
+        ...synced.medical,
+        individual1: synced.medical.individual1.map((l) => (l.id === systemLineId('B', 0) ? { ...l, amount: 150 } : l)),
+      },
+    };
+    expect(sync(stale).medical.individual1[0].amount).toBe(standardB());
     const withC = {
       ...synced,
       medical: { ...synced.medical, individual1: [...synced.medical.individual1, line('Medicare C', 30)] },
     };
-    expect(syncMedicareLines(withC, 210).medical.individual1.map((l) => l.description)).toEqual(['Medicare C']);
+    expect(sync(withC).medical.individual1.map((l) => l.description)).toEqual(['Medicare C']);
   }, 30_000);
 
   it('never touches a line the user entered under a Medicare name', () => {
@@ -70,7 +85,7 @@ describe('the system Medicare lines', () => {
     const own = line('Medicare B', 150);
     let plan = setCoverage(single(), person.id, 'onMedicare');
     plan = { ...plan, medical: { ...plan.medical, individual1: [own] } };
-    const synced = syncMedicareLines(plan, 202.9);
+    const synced = sync(plan);
     expect(synced.medical.individual1.find((l) => l.id === own.id)?.amount).toBe(150);
     expect(synced.medical.individual1.some((l) => l.id === systemLineId('B', 0))).toBe(false);
     expect(
@@ -100,8 +115,9 @@ describe('the system Medicare lines', () => {
 
   it('removes the system lines when the person is neither on Medicare nor charged from 65', () => {
     const person = single().individuals[0];
-    const on = syncMedicareLines(setCoverage(single(), person.id, 'onMedicare'), 200);
-    expect(syncMedicareLines(setCoverage(on, person.id, 'employer'), 200).medical.individual1).toEqual([]);
+    const on = sync(setCoverage(single(), person.id, 'onMedicare'));
+    expect(on.medical.individual1).toHaveLength(2);
+    expect(sync(setCoverage(on, person.id, 'employer')).medical.individual1).toEqual([]);
   });
 });
 

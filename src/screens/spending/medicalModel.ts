@@ -153,44 +153,6 @@ export function moveCombinedToFirst(plan: Plan): Plan {
   };
 }
 
-/**
- * Keeps the system Medicare lines in step with each person's coverage and the
- * published Part B premium. Returns the same plan when nothing changes.
- */
-export function syncMedicareLines(plan: Plan, partBMonthly: number): Plan {
-  let changed = false;
-  const medical = { ...plan.medical };
-  plan.individuals.slice(0, 2).forEach((person, index) => {
-    const key = listKeyOf(index);
-    const charged = coverageOf(plan, person) === 'onMedicare' || !!person.chargeMedicareFrom65;
-    let lines = medical[key];
-    for (const part of ['B', 'D'] as const) {
-      const id = systemLineId(part, index);
-      const has = lines.some((l) => l.id === id);
-      const own = lines.some(
-        (l) => l.id !== id && (l.description === PART_DESCRIPTION[part] || l.description === 'Medicare C'),
-      );
-      if (!charged || own) {
-        if (has) {
-          lines = lines.filter((l) => l.id !== id);
-          changed = true;
-        }
-      } else if (!has) {
-        lines = [...lines, systemLine(part, index, part === 'B' ? partBMonthly : PART_D_DEFAULT_MONTHLY)];
-        changed = true;
-      } else if (part === 'B') {
-        lines = lines.map((l) => {
-          if (l.id !== id || l.frequency !== 'monthly' || l.amount === partBMonthly) return l;
-          changed = true;
-          return { ...l, amount: partBMonthly };
-        });
-      }
-    }
-    medical[key] = lines;
-  });
-  return changed ? { ...plan, medical } : plan;
-}
-
 /** The line a part's premium is read from and written to: the person's own, else the system line. */
 function partLine(lines: readonly MedicalItem[], part: MedicarePart, index: number): MedicalItem | undefined {
   const id = systemLineId(part, index);

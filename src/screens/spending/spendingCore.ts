@@ -147,6 +147,36 @@ export function collapseToTotals(core: VelCore, plan: Plan, now: string): Plan {
 }
 
 // ---------------------------------------------------------------------------
+// System-kept lines
+
+// Whether two plan slices hold the same values. The core writes a plan's fields in its
+// schema's order, so a slice it did not change compares equal once the plan has been
+// through it; at worst one needless update follows.
+function sameSlice(a: unknown, b: unknown): boolean {
+  return JSON.stringify(a) === JSON.stringify(b);
+}
+
+/**
+ * The plan with its substitute-levy budget line in step with the tax settings, as the
+ * core keeps it (the plan's own reference-data overrides applied). The plan itself
+ * when its budget needs no change, so an unchanged plan is not projected again.
+ */
+export function syncAlternativeLocalTaxLine(core: VelCore, plan: Plan, refData?: string): Plan {
+  const synced = core.call<Plan>('syncAlternativeLocalTaxLine', { plan, ...(refData ? { refData } : {}) });
+  return sameSlice(synced.budget, plan.budget) ? plan : { ...plan, budget: synced.budget };
+}
+
+/**
+ * The plan with each person's system Medicare lines in step with their coverage and
+ * the published Part B premium of the reference data, as the core keeps them. The plan
+ * itself when nothing changes.
+ */
+export function syncMedicareLines(core: VelCore, plan: Plan, refData?: string): Plan {
+  const synced = core.call<Plan>('syncMedicareLines', { plan, ...(refData ? { refData } : {}) });
+  return sameSlice(synced.medical, plan.medical) ? plan : { ...plan, medical: synced.medical };
+}
+
+// ---------------------------------------------------------------------------
 // Vehicles
 
 export interface VehiclesOverview {

@@ -18,6 +18,7 @@ import {
   taxTabFromQuery,
   taxTabsShown,
 } from './taxesModel';
+import { syncAlternativeLocalTaxLine } from './spendingCore';
 
 const wasmBinary = readFileSync(new URL('../../core/wasm/velcore.wasm', import.meta.url));
 let core: VelCore;
@@ -223,5 +224,65 @@ describe('the Taxes screen’s tabs', () => {
     ['essentials', '', '#pa-qcd', true],
   ] as const)('at %s with %j%j the tabs show: %s', (depth, search, hash, shown) => {
     expect(taxTabsShown(depth, search, hash)).toBe(shown);
+  });
+});
+
+describe('the substitute-levy budget line', () => {
+  const LINE = 'sys-alternative-local-tax';
+  const levied = (
+    state: string,
+    {
+      amount = 4200,
+      type = 'property',
+      customLabel = '',
+      states = {},
+    }: Partial<{
+      amount: number;
+      type: 'property' | 'other';
+      customLabel: string;
+      states: Plan['settings']['referenceDataUpdates']['overrides']['states'];
+    }> = {},
+  ): Plan => ({
+    ...plan,
+    taxes: {
+      ...plan.taxes,
+      state,
+      alternativeLocalTax: { ...plan.taxes.alternativeLocalTax, enabled: true, type, customLabel, amount },
+    },
+    settings: {
+      ...plan.settings,
+      referenceDataUpdates: {
+        ...plan.settings.referenceDataUpdates,
+        overrides: { federal: null, irmaa: null, states },
+      },
+    },
+  });
+  const levyLine = (p: Plan) => p.budget.find((l) => l.id === LINE);
+
+  it('is kept by the core: there only in a state without income tax with an amount, and it follows a move', () => {
+    const texas = syncAlternativeLocalTaxLine(core, levied('TX'));
+    expect(levyLine(texas)).toMatchObject({
+      category: 'Taxes',
+      description: 'Property tax',
+      amount: 4200,
+      priority: 'Required',
+    });
+    // Nothing to change: the same plan comes back, so the screen does not project it again.
+    expect(syncAlternativeLocalTaxLine(core, texas)).toBe(texas);
+    const moved = syncAlternativeLocalTaxLine(core, { ...texas, taxes: { ...texas.taxes, state: 'CA' } });
+    expect(levyLine(moved)).toBeUndefined();
+    expect(moved.budget).toHaveLength(texas.budget.length - 1);
+    expect(levyLine(syncAlternativeLocalTaxLine(core, levied('TX', { amount: 0 })))).toBeUndefined();
+  });
+
+  it('labels an "other" tax without a description by its type', () => {
+    const other = syncAlternativeLocalTaxLine(core, levied('TX', { type: 'other', customLabel: '  ' }));
+    expect(levyLine(other)?.description).toBe('Other state/local tax');
+  });
+
+  it("follows the plan's own override of a state's income tax, as the projection does", () => {
+    expect(levyLine(syncAlternativeLocalTaxLine(core, levied('CO')))).toBeUndefined();
+    const untaxed = syncAlternativeLocalTaxLine(core, levied('CO', { states: { CO: { hasIncomeTax: false } } }));
+    expect(levyLine(untaxed)?.amount).toBe(4200);
   });
 });
