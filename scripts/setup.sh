@@ -9,7 +9,7 @@ packages=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libbrotli-dev brotli libcurl4-openssl-dev libssl-dev libpcre2-dev
   nlohmann-json3-dev libfmt-dev libgtest-dev libgmock-dev googletest libbenchmark-dev
   emscripten
-  xvfb xauth x11-utils xdotool imagemagick chromium fonts-noto-color-emoji
+  xvfb xauth x11-utils xdotool imagemagick poppler-utils chromium fonts-noto-color-emoji
   dbus-x11 at-spi2-core
   clang libclang-rt-14-dev ccache clang-format-14 clang-tidy-14
 )

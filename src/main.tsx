@@ -9,6 +9,7 @@ import { endPresentingAtBoot, installPracticePresentation } from './app/presenta
 import { applyPopoutFontSize, applyStoredAppearance, watchWindowAppearance } from './app/windowAppearance';
 import { windowIdentity } from './app/windowLabel';
 import { hostCommands, isInHost } from './host/host';
+import { installTestDriver } from './host/testDriver';
 import { StartupSplash } from './app/StartupSplash';
 
 const identity = windowIdentity(window.location.search);
@@ -17,6 +18,7 @@ const isPopoutAddress = new URLSearchParams(window.location.search).has('window'
 installErrorCapture(isInHost() ? hostCommands.getPlatformInfo : undefined);
 if (isPopoutAddress) forwardDiagnostics(identity.label);
 installBreadcrumbs();
+installTestDriver();
 if (isPopoutAddress) {
   applyStoredAppearance();
   applyPopoutFontSize(identity.label);

@@ -1,6 +1,7 @@
 #include "app/app.hpp"
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <optional>
@@ -33,6 +34,19 @@ void debugLog(const std::string& line) {
 #endif
 }
 
+// The desktop tests' hooks, each named by an environment variable and off without it:
+// VEL_PRINT_TO_PDF=<absolute path> prints pages to that PDF file instead of opening the
+// print dialog; VEL_TEST_DRIVER=1 lets the page take typed driver commands
+// (src/host/testDriver.ts) so a test reaches controls by name, not by position.
+void applyTestHooks(platform::PlatformSettings& settings) {
+  if (const char* pdf = std::getenv("VEL_PRINT_TO_PDF"); pdf && *pdf) {
+    if (std::filesystem::path(pdf).is_absolute()) settings.printToPdf = pdf;
+    else std::fprintf(stderr, "[vel] VEL_PRINT_TO_PDF is not an absolute path; printing opens the dialog\n");
+  }
+  if (const char* driver = std::getenv("VEL_TEST_DRIVER"); driver && std::string_view(driver) == "1")
+    settings.documentStartScripts.emplace_back("window.__velTestDriver = true;");
+}
+
 class Host {
 public:
   Host(platform::Platform& platform, AppContext context)
@@ -58,6 +72,7 @@ public:
     settings.localDataDir = folders_.localData;
     settings.messageChannel = std::string(kMessageChannel);
     settings.documentStartScripts = PluginHost::pageScripts(platform_.pageTransport(settings.messageChannel));
+    applyTestHooks(settings);
     platform_.init(settings);
     platform_.setDefaultIcon(context_.defaultIcon, kIconSize, kIconSize);
     platform_.setSchemeHandler(std::string(kScheme), [this](const platform::SchemeRequest& r) {

@@ -82,7 +82,8 @@ public:
   virtual std::string pageUri() const = 0;
   // Runs a script in the page; the result is not awaited.
   virtual bool runScript(const std::string& script) = 0;
-  // Opens the web view's print dialog for the page.
+  // Prints the page: the web view's print dialog opens (or, with
+  // PlatformSettings::printToPdf, the page goes to that file).
   virtual bool print() = 0;
 
   // Receives every event of this window (on the main thread).
@@ -153,6 +154,10 @@ struct PlatformSettings {
   std::string localDataDir;                       // website data (local storage) lives below it
   std::string messageChannel;                     // name of the script-message handler in the page
   std::vector<std::string> documentStartScripts;  // injected into every page
+  // Set (an absolute path): a page's print goes straight to this PDF file through the
+  // toolkit's print-to-file printer, without the print dialog. The desktop tests use
+  // it to check what reaches the paper; otherwise printing opens the dialog.
+  std::string printToPdf;
 };
 
 class Platform {

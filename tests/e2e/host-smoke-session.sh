@@ -198,11 +198,21 @@ start_app() {
   done
   sleep 1
 }
-click() { xdotool mousemove --window "$win" "$1" "$2" click 1; sleep 0.6; }
-# Manage plans from the sidebar, then a new plan name typed into its field.
+# The page's test driver (src/host/testDriver.ts, on with VEL_TEST_DRIVER=1): one
+# command typed into the field Ctrl+Shift+F12 opens; it answers a "vel-test:" line
+# in the host's output.
+export VEL_TEST_DRIVER=1
+drive() {
+  xdotool key ctrl+shift+F12
+  sleep 0.3
+  xdotool type --delay 10 "$1"
+  xdotool key Return
+  sleep 0.6
+}
+# Manage plans, then a new plan name typed into its field.
 rename_plan() {
-  click 34 293
-  click 430 362
+  drive "go /manage-plans"
+  drive "focus Plan name"
   xdotool key ctrl+a
   xdotool type --delay 20 "$1"
   xdotool key Tab
@@ -315,6 +325,49 @@ else
       echo "FAIL \"Save and quit\" did not save and close (plan name now: $(name_in_plan))"
     fi
   fi
+fi
+# 6. Printing the projection's sheets: with VEL_PRINT_TO_PDF the host sends the page's
+#    print to that file without the dialog; the first page must carry the sheet.
+kill "$host" 2>/dev/null
+wait "$host" 2>/dev/null
+pdf="$tmp/projection.pdf"
+export VEL_PRINT_TO_PDF="$pdf"
+start_app
+unset VEL_PRINT_TO_PDF
+if [ -z "$win" ]; then
+  echo "FAIL no main window to print from"
+else
+  # The saved plan reopens after the frame is drawn and lands on its first screen: the
+  # projection is asked for once that has happened (its lock is there).
+  for _ in $(seq 1 100); do [ -e "$plan.lock" ] && break; sleep 0.1; done
+  sleep 1
+  drive "go /projection?tab=retirement"
+  sleep 2
+  drive "print"
+  for _ in $(seq 1 150); do grep -q '^\[vel\] print \(finished\|failed\)' "$tmp/host.log" && break; sleep 0.1; done
+  for _ in $(seq 1 30); do grep -q 'vel-test: \(ok\|failed\) print' "$tmp/host.log" && break; sleep 0.1; done
+  grep -q 'vel-test: ok print' "$tmp/host.log" || echo "FAIL the page's print call was not answered: $(grep 'vel-test:' "$tmp/host.log" | tail -1)"
+  if [ -s "$pdf" ] && pdftoppm -f 1 -l 1 -r 60 -png "$pdf" "$tmp/projection-page" 2>/dev/null; then
+    page=$(ls "$tmp"/projection-page*.png 2>/dev/null | head -1)
+    inked=$(convert "$page" -fuzz 4% -fill white -opaque white -fill black +opaque white -format '%[fx:1-mean]' info: \
+      2>/dev/null || echo 0)
+    pages=$(pdfinfo "$pdf" 2>/dev/null | sed -n 's/^Pages: *//p')
+    if awk -v t="$inked" 'BEGIN { exit !(t > 0.01) }'; then
+      echo "ok printing the projection wrote a PDF whose first page is not blank ($pages pages, ink share $inked)"
+    else
+      echo "FAIL the printed projection's first page is blank (ink share $inked)"
+    fi
+    text=$(pdftotext -f 1 -l 1 "$pdf" - 2>/dev/null)
+    if grep -q 'Retirement Projection' <<<"$text" && grep -q 'Withdrawal' <<<"$text" && ! grep -q 'Download CSV' <<<"$text"; then
+      echo "ok the printed page carries the projection heading and first sheet, not the screen controls"
+    else
+      echo "FAIL the printed page lacks the projection's heading or sheet: $(head -c 200 <<<"$text")"
+    fi
+  else
+    echo "FAIL printing the projection wrote no readable PDF ($(grep '^\[vel\] print' "$tmp/host.log" | tail -1))"
+  fi
+  ask_close
+  ended_within 80 || true
 fi
 # The host has usually ended by now.
 kill "$host" 2>/dev/null || true

@@ -11,7 +11,7 @@ if [ $# -lt 1 ] || [ ! -x "$1" ]; then
 fi
 bin=$(realpath "$1")
 here=$(cd "$(dirname "$0")" && pwd)
-for tool in xvfb-run xdotool import convert dbus-run-session; do
+for tool in xvfb-run xdotool import convert dbus-run-session pdftoppm pdftotext pdfinfo; do
   command -v "$tool" >/dev/null || { echo "host-smoke: $tool is missing (run scripts/setup.sh)"; exit 2; }
 done
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <stdexcept>
@@ -219,11 +220,13 @@ private:
   static gboolean onFocusOut(GtkWidget*, GdkEvent*, gpointer self);
   static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision*, WebKitPolicyDecisionType, gpointer self);
   static GtkWidget* onCreate(WebKitWebView*, WebKitNavigationAction*, gpointer);
+  static gboolean onPrintToPdf(WebKitWebView*, WebKitPrintOperation* operation, gpointer self);
   static gboolean onMessage(WebKitUserContentManager*, JSCValue*, WebKitScriptMessageReply*, gpointer self);
 
   GtkPlatform& platform_;
   std::string label_;
   std::string schemePrefix_;
+  std::string printToPdf_;
   GtkWidget* window_ = nullptr;
   GtkWidget* offscreen_ = nullptr;
   WebKitWebView* view_ = nullptr;
@@ -595,7 +598,8 @@ private:
 
 GtkWindowImpl::GtkWindowImpl(GtkPlatform& platform, const WindowSpec& spec, WebKitWebContext* context,
                              const PlatformSettings& settings)
-    : platform_(platform), label_(spec.label), schemePrefix_(settings.scheme + "://") {
+    : platform_(platform), label_(spec.label), schemePrefix_(settings.scheme + "://"),
+      printToPdf_(settings.printToPdf) {
   ucm_ = webkit_user_content_manager_new();
   for (const std::string& script : settings.documentStartScripts) {
     WebKitUserScript* us = webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
@@ -643,6 +647,7 @@ GtkWindowImpl::GtkWindowImpl(GtkPlatform& platform, const WindowSpec& spec, WebK
   g_signal_connect(window_, "focus-out-event", G_CALLBACK(&GtkWindowImpl::onFocusOut), this);
   g_signal_connect(view_, "decide-policy", G_CALLBACK(&GtkWindowImpl::onDecidePolicy), this);
   g_signal_connect(view_, "create", G_CALLBACK(&GtkWindowImpl::onCreate), this);
+  if (!printToPdf_.empty()) g_signal_connect(view_, "print", G_CALLBACK(&GtkWindowImpl::onPrintToPdf), this);
 
   webkit_web_view_load_uri(view_, spec.url.c_str());
   if (spec.visible) gtk_widget_show(window_);
@@ -711,6 +716,39 @@ gboolean GtkWindowImpl::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* dec
 }
 
 GtkWidget* GtkWindowImpl::onCreate(WebKitWebView*, WebKitNavigationAction*, gpointer) { return nullptr; }
+
+// The page's print, sent to a PDF file by GTK's "Print to File" printer on US letter
+// paper, with no dialog. Returning TRUE keeps the web view from opening its own.
+gboolean GtkWindowImpl::onPrintToPdf(WebKitWebView*, WebKitPrintOperation* operation, gpointer self) {
+  auto* w = static_cast<GtkWindowImpl*>(self);
+  gchar* uri = g_filename_to_uri(w->printToPdf_.c_str(), nullptr, nullptr);
+  if (!uri) {
+    std::fprintf(stderr, "[vel] print: %s is not a file path\n", w->printToPdf_.c_str());
+    return TRUE;
+  }
+  GtkPrintSettings* settings = gtk_print_settings_new();
+  gtk_print_settings_set_printer(settings, "Print to File");
+  gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
+  gtk_print_settings_set(settings, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
+  g_free(uri);
+  GtkPaperSize* letter = gtk_paper_size_new(GTK_PAPER_NAME_LETTER);
+  GtkPageSetup* setup = gtk_page_setup_new();
+  gtk_page_setup_set_paper_size_and_default_margins(setup, letter);
+  gtk_paper_size_free(letter);
+  webkit_print_operation_set_print_settings(operation, settings);
+  webkit_print_operation_set_page_setup(operation, setup);
+  g_object_unref(settings);
+  g_object_unref(setup);
+  g_signal_connect(operation, "failed", G_CALLBACK(+[](WebKitPrintOperation*, GError* error, gpointer) {
+                     std::fprintf(stderr, "[vel] print failed: %s\n", error ? error->message : "no reason given");
+                   }),
+                   nullptr);
+  g_signal_connect(operation, "finished",
+                   G_CALLBACK(+[](WebKitPrintOperation*, gpointer) { std::fprintf(stderr, "[vel] print finished\n"); }),
+                   nullptr);
+  webkit_print_operation_print(operation);
+  return TRUE;
+}
 
 gboolean GtkWindowImpl::onMessage(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
                                   gpointer self) {

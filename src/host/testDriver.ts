@@ -1,0 +1,119 @@
+// The desktop tests' driver: present only when the host was started with
+// VEL_TEST_DRIVER=1 (it then sets `window.__velTestDriver`). Ctrl+Shift+F12 opens a
+// one-line field; the test types a command and Return:
+//   go <path>        shows the screen at that address
+//   focus <name>     focuses the control with that accessible name (a field is selected)
+//   click <name>     clicks the control with that accessible name
+//   print            asks the host to print the page, as the report screens do
+// Each command answers one console line, "vel-test: ok …" or "vel-test: failed …",
+// which the host writes to its output. A test so reaches controls by their names
+// rather than by screen positions that move with the layout.
+import { hostCommands } from './host';
+
+declare global {
+  interface Window {
+    __velTestDriver?: boolean;
+  }
+}
+
+const CONTROLS = 'button, a[href], input, select, textarea, [role="button"], [role="tab"], [role="link"]';
+
+/** The accessible name a test reaches a control by: its label, else its text. */
+export function accessibleName(el: Element): string {
+  const label = el.getAttribute('aria-label');
+  if (label) return label.trim();
+  const labelledBy = el.getAttribute('aria-labelledby');
+  if (labelledBy) {
+    const text = labelledBy
+      .split(/\s+/)
+      .map((id) => el.ownerDocument.getElementById(id)?.textContent ?? '')
+      .join(' ')
+      .trim();
+    if (text) return text;
+  }
+  if (el instanceof HTMLInputElement || el instanceof HTMLSelectElement || el instanceof HTMLTextAreaElement) {
+    const own = el.labels?.[0]?.textContent?.trim();
+    if (own) return own;
+  }
+  return (el.textContent ?? '').replace(/\s+/g, ' ').trim();
+}
+
+/** The first visible control whose accessible name is `name`. */
+export function findControl(root: ParentNode, name: string): HTMLElement | null {
+  for (const el of root.querySelectorAll<HTMLElement>(CONTROLS)) {
+    if (accessibleName(el) !== name) continue;
+    if (el.getClientRects().length === 0) continue; // not rendered
+    return el;
+  }
+  return null;
+}
+
+/** Runs one command line; answers the report line. */
+export async function runDriverCommand(line: string, win: Window = window): Promise<string> {
+  const space = line.indexOf(' ');
+  const verb = space < 0 ? line : line.slice(0, space);
+  const rest = space < 0 ? '' : line.slice(space + 1).trim();
+  switch (verb) {
+    case 'go': {
+      if (!rest.startsWith('/')) return `failed go: ${rest} is not an address`;
+      win.history.pushState(null, '', rest);
+      // The router follows the address as it does for the Back button.
+      win.dispatchEvent(new PopStateEvent('popstate'));
+      return `ok go ${rest}`;
+    }
+    case 'focus':
+    case 'click': {
+      const el = findControl(win.document, rest);
+      if (!el) return `failed ${verb}: no control named "${rest}"`;
+      el.focus();
+      if (verb === 'click') el.click();
+      else if (el instanceof HTMLInputElement || el instanceof HTMLTextAreaElement) el.select();
+      return `ok ${verb} ${rest}`;
+    }
+    case 'print':
+      try {
+        await hostCommands.printWebview();
+        return 'ok print';
+      } catch (e) {
+        return `failed print: ${String(e)}`;
+      }
+    default:
+      return `failed: unknown command ${line}`;
+  }
+}
+
+function openPrompt(win: Window) {
+  const doc = win.document;
+  const returnTo = doc.activeElement instanceof HTMLElement ? doc.activeElement : null;
+  const input = doc.createElement('input');
+  input.setAttribute('aria-label', 'Test driver command');
+  input.style.cssText = 'position:fixed;left:0;top:0;width:20rem;z-index:2147483647;font:12px monospace';
+  input.addEventListener('keydown', (e) => {
+    if (e.key !== 'Enter' && e.key !== 'Escape') return;
+    e.preventDefault();
+    e.stopPropagation();
+    const line = input.value.trim();
+    input.remove();
+    returnTo?.focus();
+    if (e.key === 'Escape' || !line) return;
+    void runDriverCommand(line, win).then((report) => console.log(`vel-test: ${report}`));
+  });
+  doc.body.appendChild(input);
+  input.focus();
+}
+
+/** Listens for the driver's key when the host asked for it; does nothing otherwise. */
+export function installTestDriver(win: Window = window): void {
+  if (win.__velTestDriver !== true) return;
+  win.addEventListener(
+    'keydown',
+    (e) => {
+      if (e.key === 'F12' && e.ctrlKey && e.shiftKey) {
+        e.preventDefault();
+        e.stopPropagation();
+        openPrompt(win);
+      }
+    },
+    true,
+  );
+}
