@@ -1336,6 +1336,55 @@ await check('a move to a no-income-tax state with its levy adds the levy to the 
   expectEqual((await taxes.textContent()).includes('$3,000.00/yr'), true, 'Taxes category');
 });
 
+await check('the tax data report prints alone, with the figures the engine is using', async (page) => {
+  await page.setViewportSize({ width: 1280, height: 800 });
+  await openExample(page, 'comprehensive-couple', '/taxes?tab=tables', (p) => ({
+    ...p,
+    meta: { ...p.meta, planName: 'Smith Family Plan' },
+  }));
+  // The page's own print (what the browser stand-in for the host's print runs) is counted, not shown.
+  await page.evaluate(() => {
+    window.__printed = 0;
+    window.print = () => {
+      window.__printed += 1;
+    };
+  });
+  const effective = page.getByLabel('Effective values');
+  const row = (label) => effective.locator('dt', { hasText: label }).locator('xpath=following-sibling::dd[1]');
+  const mfjDeduction = await row('Federal — Standard deduction (MFJ)').textContent();
+  await page.getByRole('button', { name: '🔍 View tax data' }).click();
+  await page.getByRole('button', { name: '🖨 Print this' }).click();
+  await page.waitForFunction(() => window.__printed === 1);
+  const report = page.locator('article.vel-print-report');
+  expectEqual(await report.isVisible(), false, 'report on the screen');
+  await page.emulateMedia({ media: 'print' });
+  expectEqual(await report.isVisible(), true, 'report on paper');
+  expectEqual(await page.locator('#root').isVisible(), false, 'the screen on paper');
+  expectEqual(await page.getByRole('dialog').isVisible(), false, 'the viewer on paper');
+  const text = await report.innerText();
+  for (const expected of [
+    'Tax Data Report',
+    'Smith Family Plan',
+    `Standard deduction — MFJ\n${mfjDeduction}`,
+    'Bonus per person 65+ — MFS\nNone — needs a joint return',
+    'Ordinary-income brackets — HoH',
+    'IRMAA tiers',
+    'State — ',
+    'SSA — official COLA page — https://www.ssa.gov/cola/',
+  ]) {
+    if (!text.includes(expected)) throw new Error(`the report lacks "${expected}"`);
+  }
+  // A "Save as PDF" printer names the file after the page's title.
+  expectEqual(await page.title(), 'Smith_Family_Plan-Tax-Data-Report', 'title while the report is mounted');
+  writeFileSync(new URL('vel-tax-data-report-print.png', artefacts), await page.screenshot({ fullPage: true }));
+  const pdf = await page.pdf({ format: 'Letter' });
+  writeFileSync(new URL('vel-tax-data-report.pdf', artefacts), pdf);
+  await page.emulateMedia({ media: 'screen' });
+  await page.getByRole('button', { name: 'Close' }).click();
+  expectEqual(await report.count(), 0, 'report after the viewer closes');
+  expectEqual(await page.title(), 'Vel', 'title after the viewer closes');
+});
+
 await check(
   'a home sale with a rent replacement previews its proceeds and refuses a year past the plan',
   async (page) => {

@@ -1,14 +1,18 @@
 // The Taxes screen's "Tax data" tab: the two layers the projection takes its tax
 // figures from (the reference data in force for every plan, and this plan's own
 // overrides on top), a reset of the first to the built-in tables, the values the
-// engine ends up with, and a read-only viewer of the full tables.
-import { useState, type ReactNode } from 'react';
-import { createPortal } from 'react-dom';
+// engine ends up with, a read-only viewer of the full tables and the printed report.
+import { useEffect, useState, type ReactNode } from 'react';
+import { createPortal, flushSync } from 'react-dom';
+import { logError } from '../../app/diagnostics';
 import { Button, BreadcrumbLink, FILING_STATUS_LABELS, HoverTip, LearnMore, useModalA11y } from '../../components';
+import { safeStem } from '../../components/fileSave';
 import { getRefData, invalidateRefDataFingerprint } from '../../core/refdata';
 import type { FilingStatus, Plan } from '../../core/generated/plan';
 import type { FilingStatusTaxRules, RefData, TaxBracket } from '../../core/generated/refdata';
+import { hostCommands } from '../../host/host';
 import { initRefDataSlots, taxDataImport } from '../../refdata/slots';
+import { TaxDataReport } from '../../reports/TaxDataReport';
 import { usePlanStore } from '../../state/PlanProvider';
 import { useCore } from '../../state/core';
 import { formatWholeDollars } from './budgetModel';
@@ -58,6 +62,8 @@ export function TaxDataTab({ merged }: { merged: RefData }) {
   const core = useCore();
   const { plan, refData, setRefData } = usePlanStore();
   const [viewing, setViewing] = useState(false);
+  const [building, setBuilding] = useState(false);
+  const [report, setReport] = useState<{ today: string } | null>(null);
   const [meta, setMeta] = useState(() => taxDataImport.loadImportMeta());
   const imported = baselineImported(meta);
   const layers = activeOverrideLayers(plan);
@@ -68,6 +74,26 @@ export function TaxDataTab({ merged }: { merged: RefData }) {
     // The data in force is read again: the active slot when there is one, else the built-in tables.
     setRefData(getRefData(core, await initRefDataSlots(core)));
     setMeta(taxDataImport.loadImportMeta());
+  };
+  // The report is laid out in the page and printed with it: through the host's web view
+  // in the desktop app, the page's own print in a browser. It stays mounted (drawn only
+  // on paper) until the viewer closes, so a print still being laid out is never cut short.
+  const printReport = async () => {
+    setBuilding(true);
+    try {
+      const today = new Date().toLocaleDateString('en-US', { month: 'long', day: 'numeric', year: 'numeric' });
+      flushSync(() => setReport({ today }));
+      await hostCommands.printWebview();
+    } catch (e) {
+      logError('pdf-generation', e);
+      window.alert(`PDF generation failed: ${e instanceof Error ? e.message : String(e)}`);
+    } finally {
+      setBuilding(false);
+    }
+  };
+  const closeViewer = () => {
+    setViewing(false);
+    setReport(null);
   };
   const federalIrmaaTier = merged.irmaa.tiers[0];
   const seniorBonus = merged.federal.marriedFilingJointly.seniorBonusDeductionAge65;
@@ -223,9 +249,35 @@ export function TaxDataTab({ merged }: { merged: RefData }) {
           ))}
         </dl>
       </Card>
-      {viewing && <TaxDataViewer plan={plan} merged={merged} onClose={() => setViewing(false)} />}
+      {viewing && (
+        <TaxDataViewer
+          plan={plan}
+          merged={merged}
+          onPrint={() => void printReport()}
+          printing={building}
+          onClose={closeViewer}
+        />
+      )}
+      {report && <PrintedReport plan={plan} merged={merged} today={report.today} />}
     </div>
   );
+}
+
+/**
+ * The report mounted for the paper: drawn only in print, as a direct child of the body
+ * so that the print rules show it alone. While it is there the page's title is the
+ * report's file name, which a "Save as PDF" printer offers as the name of the file.
+ */
+function PrintedReport({ plan, merged, today }: { plan: Plan; merged: RefData; today: string }) {
+  const fileStem = `${safeStem(plan.meta.planName)}-Tax-Data-Report`;
+  useEffect(() => {
+    const before = document.title;
+    document.title = fileStem;
+    return () => {
+      document.title = before;
+    };
+  }, [fileStem]);
+  return createPortal(<TaxDataReport plan={plan} refData={merged} today={today} />, document.body);
 }
 
 // ---------------------------------------------------------------------------
@@ -280,7 +332,19 @@ function Rows({ rows }: { rows: Array<[string, string]> }) {
   );
 }
 
-export function TaxDataViewer({ plan, merged, onClose }: { plan: Plan; merged: RefData; onClose: () => void }) {
+export function TaxDataViewer({
+  plan,
+  merged,
+  onPrint,
+  printing,
+  onClose,
+}: {
+  plan: Plan;
+  merged: RefData;
+  onPrint: () => void;
+  printing: boolean;
+  onClose: () => void;
+}) {
   const ref = useModalA11y<HTMLDivElement>(onClose);
   const [status, setStatus] = useState<FilingStatus>(plan.taxes.filingStatus);
   const federal: FilingStatusTaxRules | undefined = filingBlock(merged.federal, status);
@@ -308,9 +372,24 @@ export function TaxDataViewer({ plan, merged, onClose }: { plan: Plan; merged: R
               Read-only.
             </p>
           </div>
-          <Button variant="secondary" onClick={onClose}>
-            Close
-          </Button>
+          <div className="flex gap-2">
+            <Button onClick={onPrint} disabled={printing}>
+              {printing ? (
+                <>
+                  <span
+                    aria-hidden="true"
+                    className="inline-block h-3 w-3 animate-spin rounded-full border-2 border-current border-t-transparent"
+                  />{' '}
+                  Building…
+                </>
+              ) : (
+                '🖨 Print this'
+              )}
+            </Button>
+            <Button variant="secondary" onClick={onClose}>
+              Close
+            </Button>
+          </div>
         </div>
         <section className="space-y-2">
           <h3 className="m-0 text-sm font-semibold text-slate-800">Federal</h3>
