@@ -23,6 +23,7 @@ import { readWorkspaceFolder } from '../storage/firmDefaults';
 import { QuickStartHost } from '../screens/nav/QuickStartModal';
 import { FlowThruReturnPill } from '../screens/household/FlowThruReturnPill';
 import { PlanHealthBadge } from '../screens/health/PlanHealthBadge';
+import { NoteReminderNotice } from '../screens/nav/NoteReminderNotice';
 import { readStoredFontSize, writeWindowAppearance, type FontSize } from './windowAppearance';
 
 function BugReportButton() {
@@ -157,6 +158,7 @@ function Notices() {
           </button>
         </div>
       )}
+      <NoteReminderNotice />
       {meter.warn && !storageDismissed && (
         <div role="status" className="flex items-start gap-3 border-b border-amber-200 bg-amber-50 px-6 py-2 text-sm">
           <div className="flex-1">

@@ -9,7 +9,14 @@ import {
   readNumber,
   type Key,
 } from '../../src/screens/nav/calculators';
-import { acceptSync, alertingNotes, applyNotesCommand, isNoteAlerting, newNote } from '../../src/screens/nav/notes';
+import {
+  acceptSync,
+  alertingNotes,
+  applyNotesCommand,
+  isNoteAlerting,
+  newNote,
+  reminderBanner,
+} from '../../src/screens/nav/notes';
 
 const press = (...keys: Key[]) => keys.reduce(pressKey, BASIC_START);
 
@@ -79,6 +86,25 @@ describe('notes', () => {
     expect(alertingNotes([note({ id: 'a', alertAtStartup: true }), note({ id: 'b' })], today).map((n) => n.id)).toEqual(
       ['a'],
     );
+  });
+
+  it('shows the first alerting note not dismissed, "Reminder" for an untitled one, and counts the rest', () => {
+    const today = '2026-05-10';
+    const notes = [
+      note({ id: 'quiet', title: 'Quiet', alertAtStartup: false }),
+      note({ id: 'a', title: '  ', body: ' Call the custodian ', alertAtStartup: true }),
+      note({ id: 'b', title: 'RMD', alertAtStartup: true }),
+      note({ id: 'c', title: 'Later', alertAtStartup: true, alertStart: '2026-06-01' }),
+      note({ id: 'd', title: 'Renew', alertAtStartup: true }),
+    ];
+    expect(reminderBanner(notes, today, new Set())).toEqual({
+      id: 'a',
+      title: 'Reminder',
+      body: 'Call the custodian',
+      more: 2,
+    });
+    expect(reminderBanner(notes, today, new Set(['a']))).toEqual({ id: 'b', title: 'RMD', body: '', more: 1 });
+    expect(reminderBanner(notes, today, new Set(['a', 'b', 'd']))).toBeNull();
   });
 
   it('starts a note active and silent, with a time-based id', () => {

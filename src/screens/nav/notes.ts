@@ -34,6 +34,21 @@ export function alertingNotes(notes: readonly PlanNote[], today: string): PlanNo
   return notes.filter((n) => isNoteAlerting(n, today));
 }
 
+/**
+ * The reminder the main window shows: the first alerting note not dismissed in this
+ * window, and how many more there are.
+ */
+export function reminderBanner(
+  notes: readonly PlanNote[],
+  today: string,
+  dismissed: ReadonlySet<string>,
+): { title: string; body: string; id: string; more: number } | null {
+  const open = alertingNotes(notes, today).filter((n) => !dismissed.has(n.id));
+  if (open.length === 0) return null;
+  const [first] = open;
+  return { id: first.id, title: first.title.trim() || 'Reminder', body: first.body.trim(), more: open.length - 1 };
+}
+
 /** A sync from the main window is taken unless the user typed here within the last second. */
 export const ECHO_GUARD_MS = 1000;
 
