@@ -21,6 +21,7 @@ import { backLink, householdInitials, readRail, writeRail } from './topBar';
 import { baseName, clientNameOf } from '../state/ClientPrompts';
 import { readWorkspaceFolder } from '../storage/firmDefaults';
 import { QuickStartHost } from '../screens/nav/QuickStartModal';
+import { FlowThruMissingNotice } from '../screens/household/FlowThruMissingNotice';
 import { FlowThruReturnPill } from '../screens/household/FlowThruReturnPill';
 import { PlanHealthBadge } from '../screens/health/PlanHealthBadge';
 import { NoteReminderNotice } from '../screens/nav/NoteReminderNotice';
@@ -159,6 +160,7 @@ function Notices() {
         </div>
       )}
       <NoteReminderNotice />
+      <FlowThruMissingNotice />
       {meter.warn && !storageDismissed && (
         <div role="status" className="flex items-start gap-3 border-b border-amber-200 bg-amber-50 px-6 py-2 text-sm">
           <div className="flex-1">

@@ -16,6 +16,7 @@ import {
   heirPlanCandidate,
   isHeirPlanPathOf,
   replacedPath,
+  ROOT_FILE_MISSING,
   switchFlowThruFile,
   trustedHeirPlanPath,
   trustedRootPlanPath,
@@ -283,5 +284,8 @@ describe('switching between the household plan and an heir plan', () => {
     expect(await trustedHeirPlanPath(core, rootPath, `${dir}/../elsewhere.velplan.json`, 'Avery')).toBeNull();
     expect(await trustedRootPlanPath(core, made.flowThruPath, rootPath)).toBe(rootPath);
     expect(await trustedRootPlanPath(core, made.flowThruPath, `${dir}/Jones.velplan.json`)).toBeNull();
+    // A household file that is gone is reported, not replaced by a picker.
+    rmSync(rootPath);
+    await expect(trustedRootPlanPath(core, made.flowThruPath, rootPath)).rejects.toThrow(ROOT_FILE_MISSING);
   });
 });

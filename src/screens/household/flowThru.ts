@@ -6,12 +6,15 @@
 import type { VelCore } from '../../core';
 import { createBlankPlan, parsePlan } from '../../core/plan';
 import type { Heir, Investment, Plan, BudgetLineItem } from '../../core/generated/plan';
-import { fileHost, planFile, planLock, saveBackup } from '../../storage';
+import { fileHost, logRecovered, planFile, planLock, saveBackup } from '../../storage';
 import { safeScenarioStem, splitPlanPath } from '../../storage/scenarioSets';
 import { NEW_INHERITED } from './accountSections';
 import { rmdStartAgeForBirthDate } from './householdCore';
 
 export const PLAN_EXTENSION = '.velplan.json';
+
+export const ROOT_FILE_MISSING =
+  "The root plan's file couldn't be found on disk — it may have been moved, renamed, or deleted outside the app.";
 
 export interface SeedItem {
   label: string;
@@ -235,8 +238,9 @@ export async function switchFlowThruFile(
   const toPath = normalize(o.toPath);
   await planFile.savePlanInPlace(core, fromPath, o.fromPlan);
   const opened = await planFile.openPlanFromPath(core, toPath);
-  await planLock.releaseLock(core, fromPath);
-  await planLock.acquireLock(core, toPath);
+  // The plan is open either way; a lock that cannot move is logged, not a failed switch.
+  await planLock.releaseLock(core, fromPath).catch((e) => logRecovered('flowThruFile.releaseLock', e));
+  await planLock.acquireLock(core, toPath).catch((e) => logRecovered('flowThruFile.acquireLock', e));
   return { path: toPath, plan: opened.plan, diskHash: await planFile.statContentHash(core, toPath) };
 }
 
@@ -271,7 +275,9 @@ export async function trustedRootPlanPath(core: VelCore, heirPath: string, rootP
   const beside = here.dir === dir && `${here.stem}${PLAN_EXTENSION}`.startsWith(`${stem}.flowthru.`);
   if (beside && normalize(rootPath).endsWith(PLAN_EXTENSION)) {
     const info = await host.lstat(normalize(rootPath)).catch(() => null);
-    if (info && !info.isSymlink) return normalize(rootPath);
+    // A household file that is gone is said so; a picker would not say why it opened.
+    if (!info) throw new Error(ROOT_FILE_MISSING);
+    if (!info.isSymlink) return normalize(rootPath);
   }
   const picked = await host.openDialog({ filters: [{ name: 'Retirement Plan', extensions: ['json'] }] });
   return typeof picked === 'string' ? normalize(picked) : null;
