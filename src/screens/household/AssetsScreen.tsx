@@ -18,6 +18,9 @@ import {
 import type { Bucket } from '../../core/engine';
 import type { CashAccount, EquityGrant, Investment, Plan } from '../../core/generated/plan';
 import { parseRecord } from '../../core/plan';
+import { ScreenSectionsButton, ScreenSectionsDialog, useScreenSections } from '../../app/ScreenSections';
+import type { ScreenSectionOption } from '../../app/screenSections';
+import { STORAGE_KEYS } from '../../storage/keys';
 import { useCore } from '../../state/core';
 import { currentYear, usePlanStore } from '../../state/PlanProvider';
 import { AccountCard } from './AccountCard';
@@ -60,12 +63,45 @@ const SURPLUS_BUCKETS: Array<{ value: Bucket; label: string; hint: string }> = [
   { value: 'hsa', label: 'HSA', hint: 'Tax-free for medical costs, now or in retirement.' },
 ];
 
+/** The sections of the account-by-account view the user may hide. */
+const ASSET_SECTIONS: ScreenSectionOption[] = [
+  {
+    id: 'investments',
+    label: 'Investment Accounts',
+    question: 'Do you want to show investment and retirement accounts?',
+  },
+  {
+    id: 'pre-retirement-savings',
+    label: 'Pre-Retirement Savings',
+    question: 'Do you want to show how much is being saved each year before retirement?',
+    unavailableHint: 'Appears only while retirement is still in the future.',
+  },
+  { id: 'cash', label: 'Cash & Savings Accounts', question: 'Do you want to show cash, checking, savings, and CDs?' },
+  {
+    id: 'emergency-fund',
+    label: 'Emergency Fund',
+    question: 'Do you want to show how your cash reserve compares to an emergency-fund target?',
+  },
+  { id: 'policies', label: 'Insurance Policies', question: 'Do you want to show cash-value insurance policies?' },
+  { id: 'term-life', label: 'Term Life Insurance', question: 'Do you want to show term life policies?' },
+  { id: 'equity-comp', label: 'Equity Compensation', question: 'Do you want to show RSU, NSO, ISO, and ESPP grants?' },
+];
+
 export default function AssetsScreen() {
   const core = useCore();
   const { plan, result, refData, updatePlan } = usePlanStore();
   const { saved, flash } = useSavedFlash();
   const { justAdded, mark } = useJustAdded();
   const { isCollapsed, toggleSection } = useCollapsedSections();
+  const retirementAhead =
+    plan.retirement.startYear > currentYear &&
+    !plan.individuals.some((p) => p.retiredAsOf && Number(p.retiredAsOf.slice(0, 4)) <= currentYear);
+  const sections = useScreenSections({
+    storageKey: STORAGE_KEYS.assetsSectionPrefs,
+    options: ASSET_SECTIONS,
+    availability: { 'pre-retirement-savings': retirementAhead },
+    screenLabel: 'Assets',
+  });
   const [catalogOpen, setCatalogOpen] = useState(false);
   const [chartOpen, setChartOpen] = useState(false);
   const [open, setOpen] = useState<Set<string>>(new Set());
@@ -204,6 +240,9 @@ export default function AssetsScreen() {
           <>
             <SavedFlag saved={saved} />
             <EntryViewControls
+              sectionsControl={
+                <ScreenSectionsButton sections={sections} trainingId="training-assets-sections-button" />
+              }
               detailLabel={depth === 'pots' ? 'By tax treatment' : 'Account by account'}
               detailControl={
                 <SegmentedToggle
@@ -272,239 +311,251 @@ export default function AssetsScreen() {
         ) : (
           <>
             <ParkedPanel plan={plan} onPutBack={(id) => updatePlan((p) => putBack(p, id))} />
-            <SectionPanel
-              id="assets-investment-accounts"
-              data-training-id="training-assets-investment-section"
-              title={<SectionTitle label="Investment Accounts" total={investTotal} />}
-              action={
-                plan.investments.length > 0 ? (
-                  <Link
-                    to="/quick-entry"
-                    className="text-xs text-blue-600 hover:underline"
-                    data-training-id="training-assets-quick-entry-button"
-                  >
-                    Quick entry
-                  </Link>
-                ) : undefined
-              }
-              {...section('assets-investment-accounts', false)}
-            >
-              {plan.investments.length === 0 ? (
-                <p className="m-0 text-sm text-slate-500">No accounts yet.</p>
-              ) : (
-                <div className="flex flex-col gap-2">
-                  {plan.investments.map((a) => {
-                    const ti = taxable.indexOf(a);
-                    const reorder = a.bucket === 'taxable' && taxable.length >= 2;
-                    return (
-                      <div key={a.id}>
-                        {a.incomeRider?.provenance.kind === 'estimate' && (
-                          <p className="m-0 mb-1 text-xs text-amber-700">
-                            This account’s income rider is built from estimated figures, not from an illustration.
-                          </p>
-                        )}
-                        <AccountCard
-                          account={a}
-                          plan={plan}
-                          first={a === plan.investments[0]}
-                          defaultRate={defaultRate}
-                          open={open.has(a.id)}
-                          highlighted={justAdded === a.id}
-                          onToggle={() => toggleOpen(a.id)}
-                          onChange={(next) =>
-                            edit((p) => ({ ...p, investments: p.investments.map((x) => (x.id === a.id ? next : x)) }))
-                          }
-                          onRemove={() =>
-                            edit((p) => ({ ...p, investments: p.investments.filter((x) => x.id !== a.id) }))
-                          }
-                          onMoveUp={
-                            reorder && ti > 0
-                              ? () =>
-                                  updatePlan((p) => ({
-                                    ...p,
-                                    investments: moveAccountWithinBucket(p.investments, a.id, 'up'),
-                                  }))
-                              : undefined
-                          }
-                          onMoveDown={
-                            reorder && ti < taxable.length - 1
-                              ? () =>
-                                  updatePlan((p) => ({
-                                    ...p,
-                                    investments: moveAccountWithinBucket(p.investments, a.id, 'down'),
-                                  }))
-                              : undefined
-                          }
-                        />
-                      </div>
-                    );
-                  })}
-                </div>
-              )}
-            </SectionPanel>
-            {plan.retirement.startYear > currentYear &&
-              !plan.individuals.some((p) => p.retiredAsOf && Number(p.retiredAsOf.slice(0, 4)) <= currentYear) && (
-                <PreRetirementSavings
-                  plan={plan}
-                  investTotal={investTotal}
-                  wageBase={refData.parameters?.payroll.ficaWageBase ?? null}
-                  onWrite={updatePlan}
-                />
-              )}
-            <SectionPanel
-              id="assets-cash-savings"
-              title={<SectionTitle label="Cash & Savings Accounts" total={cashTotal} />}
-              {...section('assets-cash-savings', false)}
-            >
-              {plan.cashAccounts.length === 0 ? (
-                <p className="m-0 text-sm text-slate-500">No cash accounts.</p>
-              ) : (
-                <div className="flex flex-col gap-2">
-                  {plan.cashAccounts.map((c) => (
-                    <CashRow
-                      key={c.id}
-                      cash={c}
-                      highlighted={justAdded === c.id}
-                      onChange={(change) =>
-                        edit((p) => ({
-                          ...p,
-                          cashAccounts: p.cashAccounts.map((x) => (x.id === c.id ? { ...x, ...change } : x)),
-                        }))
-                      }
-                      onRemove={() =>
-                        edit((p) => ({ ...p, cashAccounts: p.cashAccounts.filter((x) => x.id !== c.id) }))
-                      }
-                    />
-                  ))}
-                </div>
-              )}
-            </SectionPanel>
+            {sections.isVisible('investments') && (
+              <SectionPanel
+                id="assets-investment-accounts"
+                data-training-id="training-assets-investment-section"
+                title={<SectionTitle label="Investment Accounts" total={investTotal} />}
+                action={
+                  plan.investments.length > 0 ? (
+                    <Link
+                      to="/quick-entry"
+                      className="text-xs text-blue-600 hover:underline"
+                      data-training-id="training-assets-quick-entry-button"
+                    >
+                      Quick entry
+                    </Link>
+                  ) : undefined
+                }
+                {...section('assets-investment-accounts', false)}
+              >
+                {plan.investments.length === 0 ? (
+                  <p className="m-0 text-sm text-slate-500">No accounts yet.</p>
+                ) : (
+                  <div className="flex flex-col gap-2">
+                    {plan.investments.map((a) => {
+                      const ti = taxable.indexOf(a);
+                      const reorder = a.bucket === 'taxable' && taxable.length >= 2;
+                      return (
+                        <div key={a.id}>
+                          {a.incomeRider?.provenance.kind === 'estimate' && (
+                            <p className="m-0 mb-1 text-xs text-amber-700">
+                              This account’s income rider is built from estimated figures, not from an illustration.
+                            </p>
+                          )}
+                          <AccountCard
+                            account={a}
+                            plan={plan}
+                            first={a === plan.investments[0]}
+                            defaultRate={defaultRate}
+                            open={open.has(a.id)}
+                            highlighted={justAdded === a.id}
+                            onToggle={() => toggleOpen(a.id)}
+                            onChange={(next) =>
+                              edit((p) => ({ ...p, investments: p.investments.map((x) => (x.id === a.id ? next : x)) }))
+                            }
+                            onRemove={() =>
+                              edit((p) => ({ ...p, investments: p.investments.filter((x) => x.id !== a.id) }))
+                            }
+                            onMoveUp={
+                              reorder && ti > 0
+                                ? () =>
+                                    updatePlan((p) => ({
+                                      ...p,
+                                      investments: moveAccountWithinBucket(p.investments, a.id, 'up'),
+                                    }))
+                                : undefined
+                            }
+                            onMoveDown={
+                              reorder && ti < taxable.length - 1
+                                ? () =>
+                                    updatePlan((p) => ({
+                                      ...p,
+                                      investments: moveAccountWithinBucket(p.investments, a.id, 'down'),
+                                    }))
+                                : undefined
+                            }
+                          />
+                        </div>
+                      );
+                    })}
+                  </div>
+                )}
+              </SectionPanel>
+            )}
+            {sections.isVisible('pre-retirement-savings') && (
+              <PreRetirementSavings
+                plan={plan}
+                investTotal={investTotal}
+                wageBase={refData.parameters?.payroll.ficaWageBase ?? null}
+                onWrite={updatePlan}
+              />
+            )}
+            {sections.isVisible('cash') && (
+              <SectionPanel
+                id="assets-cash-savings"
+                title={<SectionTitle label="Cash & Savings Accounts" total={cashTotal} />}
+                {...section('assets-cash-savings', false)}
+              >
+                {plan.cashAccounts.length === 0 ? (
+                  <p className="m-0 text-sm text-slate-500">No cash accounts.</p>
+                ) : (
+                  <div className="flex flex-col gap-2">
+                    {plan.cashAccounts.map((c) => (
+                      <CashRow
+                        key={c.id}
+                        cash={c}
+                        highlighted={justAdded === c.id}
+                        onChange={(change) =>
+                          edit((p) => ({
+                            ...p,
+                            cashAccounts: p.cashAccounts.map((x) => (x.id === c.id ? { ...x, ...change } : x)),
+                          }))
+                        }
+                        onRemove={() =>
+                          edit((p) => ({ ...p, cashAccounts: p.cashAccounts.filter((x) => x.id !== c.id) }))
+                        }
+                      />
+                    ))}
+                  </div>
+                )}
+              </SectionPanel>
+            )}
           </>
         )}
-        <EmergencyFund
-          plan={plan}
-          cashTotal={cashTotal}
-          monthly={essentialMonthly(
-            plan,
-            (l) => timesPerYear(core, l.frequency, l.weekInterval, l.frequencyMultiplier) ?? 12,
-          )}
-          onWrite={edit}
-        />
+        {(depth === 'pots' || sections.isVisible('emergency-fund')) && (
+          <EmergencyFund
+            plan={plan}
+            cashTotal={cashTotal}
+            monthly={essentialMonthly(
+              plan,
+              (l) => timesPerYear(core, l.frequency, l.weekInterval, l.frequencyMultiplier) ?? 12,
+            )}
+            onWrite={edit}
+          />
+        )}
         {depth === 'accounts' && (
           <>
-            <SectionPanel
-              id="assets-insurance-policies"
-              title={
-                <SectionTitle label="Insurance Policies" total={plan.policies.reduce((s, p) => s + p.cashValue, 0)} />
-              }
-              {...section('assets-insurance-policies', false)}
-            >
-              {plan.policies.length === 0 ? (
-                <p className="m-0 text-sm text-slate-500">No insurance policies.</p>
-              ) : (
-                <div className="flex flex-col gap-2">
-                  {plan.policies.map((pol) => (
-                    <PolicyRow
-                      key={pol.id}
-                      policy={pol}
-                      plan={plan}
-                      highlighted={justAdded === pol.id}
-                      onChange={(next) =>
-                        edit((p) => ({ ...p, policies: p.policies.map((x) => (x.id === pol.id ? next : x)) }))
-                      }
-                      onRemove={() => edit((p) => ({ ...p, policies: p.policies.filter((x) => x.id !== pol.id) }))}
-                    />
-                  ))}
-                </div>
-              )}
-            </SectionPanel>
-            <SectionPanel
-              id="assets-term-life"
-              title={
-                <span className="inline-flex items-center gap-2">
-                  Term Life Insurance
-                  {termLifeInForce(plan) > 0 && (
-                    <span className="text-xs font-normal text-slate-500">
-                      {formatCompactMoney(termLifeInForce(plan))} in force
-                    </span>
-                  )}
-                </span>
-              }
-              {...section('assets-term-life', plan.termLife.length > 0)}
-            >
-              {plan.termLife.length === 0 ? (
-                <p className="m-0 text-sm text-slate-500">No term life policies.</p>
-              ) : (
-                <div className="flex flex-col gap-2">
-                  {plan.termLife.map((t) => (
-                    <TermLifeRow
-                      key={t.id}
-                      entry={t}
-                      plan={plan}
-                      highlighted={justAdded === t.id}
-                      onChange={(next) =>
-                        edit((p) => ({ ...p, termLife: p.termLife.map((x) => (x.id === t.id ? next : x)) }))
-                      }
-                      onRemove={() => edit((p) => ({ ...p, termLife: p.termLife.filter((x) => x.id !== t.id) }))}
-                    />
-                  ))}
-                </div>
-              )}
-            </SectionPanel>
-            <SectionPanel
-              id="assets-equity-compensation"
-              title={<SectionTitle label="Equity Compensation" total={equityGrantsTotal(plan.equityGrants)} />}
-              action={
-                <span className="flex flex-wrap gap-1">
-                  {(['rsu', 'nso', 'iso', 'espp'] as const).map((k) => (
-                    <button
-                      key={k}
-                      type="button"
-                      data-training-id={`training-assets-add-${k}-button`}
-                      className="rounded border border-slate-300 bg-white px-2 py-0.5 text-xs text-slate-700 hover:bg-slate-50"
-                      onClick={() => {
-                        const id = `${k}-${Date.now()}`;
-                        edit((p) =>
-                          markOpen(
-                            { ...p, equityGrants: [...p.equityGrants, newEquityGrant(k, id, currentYear)] },
-                            'assets-equity-compensation',
-                          ),
-                        );
-                        mark(id);
-                      }}
-                    >
-                      {k === 'espp' ? '+ ESPP purchase' : `+ ${k.toUpperCase()} grant`}
-                    </button>
-                  ))}
-                </span>
-              }
-              {...section('assets-equity-compensation', plan.equityGrants.length > 0)}
-            >
-              {plan.equityGrants.length === 0 ? (
-                <p className="m-0 text-sm text-slate-500">No equity compensation grants.</p>
-              ) : (
-                <div className="flex flex-col gap-2">
-                  {plan.equityGrants.map((g, i) => (
-                    <EquityGrantCard
-                      key={g.id ?? i}
-                      grant={g}
-                      plan={plan}
-                      taxableAccounts={taxable}
-                      highlighted={justAdded !== null && justAdded === g.id}
-                      onChange={(next: EquityGrant) =>
-                        edit((p) => ({ ...p, equityGrants: p.equityGrants.map((x, j) => (j === i ? next : x)) }))
-                      }
-                      onRemove={() => edit((p) => ({ ...p, equityGrants: p.equityGrants.filter((_, j) => j !== i) }))}
-                    />
-                  ))}
-                </div>
-              )}
-            </SectionPanel>
+            {sections.isVisible('policies') && (
+              <SectionPanel
+                id="assets-insurance-policies"
+                title={
+                  <SectionTitle label="Insurance Policies" total={plan.policies.reduce((s, p) => s + p.cashValue, 0)} />
+                }
+                {...section('assets-insurance-policies', false)}
+              >
+                {plan.policies.length === 0 ? (
+                  <p className="m-0 text-sm text-slate-500">No insurance policies.</p>
+                ) : (
+                  <div className="flex flex-col gap-2">
+                    {plan.policies.map((pol) => (
+                      <PolicyRow
+                        key={pol.id}
+                        policy={pol}
+                        plan={plan}
+                        highlighted={justAdded === pol.id}
+                        onChange={(next) =>
+                          edit((p) => ({ ...p, policies: p.policies.map((x) => (x.id === pol.id ? next : x)) }))
+                        }
+                        onRemove={() => edit((p) => ({ ...p, policies: p.policies.filter((x) => x.id !== pol.id) }))}
+                      />
+                    ))}
+                  </div>
+                )}
+              </SectionPanel>
+            )}
+            {sections.isVisible('term-life') && (
+              <SectionPanel
+                id="assets-term-life"
+                title={
+                  <span className="inline-flex items-center gap-2">
+                    Term Life Insurance
+                    {termLifeInForce(plan) > 0 && (
+                      <span className="text-xs font-normal text-slate-500">
+                        {formatCompactMoney(termLifeInForce(plan))} in force
+                      </span>
+                    )}
+                  </span>
+                }
+                {...section('assets-term-life', plan.termLife.length > 0)}
+              >
+                {plan.termLife.length === 0 ? (
+                  <p className="m-0 text-sm text-slate-500">No term life policies.</p>
+                ) : (
+                  <div className="flex flex-col gap-2">
+                    {plan.termLife.map((t) => (
+                      <TermLifeRow
+                        key={t.id}
+                        entry={t}
+                        plan={plan}
+                        highlighted={justAdded === t.id}
+                        onChange={(next) =>
+                          edit((p) => ({ ...p, termLife: p.termLife.map((x) => (x.id === t.id ? next : x)) }))
+                        }
+                        onRemove={() => edit((p) => ({ ...p, termLife: p.termLife.filter((x) => x.id !== t.id) }))}
+                      />
+                    ))}
+                  </div>
+                )}
+              </SectionPanel>
+            )}
+            {sections.isVisible('equity-comp') && (
+              <SectionPanel
+                id="assets-equity-compensation"
+                title={<SectionTitle label="Equity Compensation" total={equityGrantsTotal(plan.equityGrants)} />}
+                action={
+                  <span className="flex flex-wrap gap-1">
+                    {(['rsu', 'nso', 'iso', 'espp'] as const).map((k) => (
+                      <button
+                        key={k}
+                        type="button"
+                        data-training-id={`training-assets-add-${k}-button`}
+                        className="rounded border border-slate-300 bg-white px-2 py-0.5 text-xs text-slate-700 hover:bg-slate-50"
+                        onClick={() => {
+                          const id = `${k}-${Date.now()}`;
+                          edit((p) =>
+                            markOpen(
+                              { ...p, equityGrants: [...p.equityGrants, newEquityGrant(k, id, currentYear)] },
+                              'assets-equity-compensation',
+                            ),
+                          );
+                          mark(id);
+                        }}
+                      >
+                        {k === 'espp' ? '+ ESPP purchase' : `+ ${k.toUpperCase()} grant`}
+                      </button>
+                    ))}
+                  </span>
+                }
+                {...section('assets-equity-compensation', plan.equityGrants.length > 0)}
+              >
+                {plan.equityGrants.length === 0 ? (
+                  <p className="m-0 text-sm text-slate-500">No equity compensation grants.</p>
+                ) : (
+                  <div className="flex flex-col gap-2">
+                    {plan.equityGrants.map((g, i) => (
+                      <EquityGrantCard
+                        key={g.id ?? i}
+                        grant={g}
+                        plan={plan}
+                        taxableAccounts={taxable}
+                        highlighted={justAdded !== null && justAdded === g.id}
+                        onChange={(next: EquityGrant) =>
+                          edit((p) => ({ ...p, equityGrants: p.equityGrants.map((x, j) => (j === i ? next : x)) }))
+                        }
+                        onRemove={() => edit((p) => ({ ...p, equityGrants: p.equityGrants.filter((_, j) => j !== i) }))}
+                      />
+                    ))}
+                  </div>
+                )}
+              </SectionPanel>
+            )}
           </>
         )}
       </div>
       {catalogOpen && <AddAccountCatalog plan={plan} onClose={() => setCatalogOpen(false)} onAdd={addAccount} />}
       {chartOpen && <InvestmentsChartDialog result={result} onClose={() => setChartOpen(false)} />}
+      {sections.isOpen && <ScreenSectionsDialog sections={sections} />}
     </div>
   );
 }

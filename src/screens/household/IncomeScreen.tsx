@@ -15,6 +15,9 @@ import {
 } from '../../components';
 import { yearOfDate } from '../../core/engine';
 import type { LumpSumIncome, Plan, RecurringIncome } from '../../core/generated/plan';
+import { ScreenSectionsButton, ScreenSectionsDialog, useScreenSections } from '../../app/ScreenSections';
+import type { ScreenSectionOption } from '../../app/screenSections';
+import { STORAGE_KEYS } from '../../storage/keys';
 import { useCore } from '../../state/core';
 import { currentYear, usePlanStore } from '../../state/PlanProvider';
 import { INPUT_CLASS } from './CatalogPicker';
@@ -47,6 +50,52 @@ import { OneTimeRow, PauseDialog, PhaseDownDialog, SocialSecurityCard, StreamRow
 import { SavedFlag, scrollToElement, useJustAdded, useSavedFlash } from './SavedFlag';
 
 type Depth = 'sources' | 'streams';
+
+/** The sections the user may hide; each is offered once it has something to show. */
+const INCOME_SECTIONS: ScreenSectionOption[] = [
+  {
+    id: 'social-security',
+    label: 'Social Security',
+    question: 'Do you want to show the Social Security section?',
+    unavailableHint: 'Appears once a Social Security stream exists.',
+  },
+  {
+    id: 'government',
+    label: 'Government & Benefit Programs',
+    question: 'Do you want to show Railroad Retirement and VA benefit income?',
+    unavailableHint: 'Appears once this plan has a railroad or VA benefit.',
+  },
+  {
+    id: 'pensions',
+    label: 'Pensions & Annuities',
+    question: 'Do you want to show pension and annuity income?',
+    unavailableHint: 'Appears once this plan has a pension or annuity.',
+  },
+  {
+    id: 'work',
+    label: 'Work & Business',
+    question: 'Do you want to show wages, business income, and royalties?',
+    unavailableHint: 'Appears once this plan has work or business income.',
+  },
+  {
+    id: 'other-recurring',
+    label: 'Other Recurring Income',
+    question: "Do you want to show recurring income that isn't in a named category?",
+    unavailableHint: 'Appears once this plan has uncategorized recurring income.',
+  },
+  {
+    id: 'one-time-events',
+    label: 'One-time events',
+    question: 'Do you want to show one-time income such as an inheritance, gift, or bonus?',
+    unavailableHint: 'Appears once this plan has a one-time event.',
+  },
+  {
+    id: 'rental-note',
+    label: 'Rental income note',
+    question: 'Do you want to show the reminder that rental income is modeled from the Rental Property screen?',
+    unavailableHint: 'Appears after at least one rental property is configured.',
+  },
+];
 
 const SECTIONS: Array<{ id: string; group: IncomeGroup; title: string; icon: string; help: string }> = [
   {
@@ -115,6 +164,18 @@ export default function IncomeScreen() {
 
   const recurring = plan.income.filter(isRecurring);
   const oneTime = plan.income.filter((e): e is LumpSumIncome => e.kind === 'lumpSum');
+  const sections = useScreenSections({
+    storageKey: STORAGE_KEYS.incomeSectionPrefs,
+    options: INCOME_SECTIONS,
+    availability: {
+      ...Object.fromEntries(
+        SECTIONS.map((x) => [x.id.replace(/^income-/, ''), recurring.some((e) => groupOf(e) === x.group)]),
+      ),
+      'one-time-events': oneTime.length > 0,
+      'rental-note': plan.rentals.length > 0,
+    },
+    screenLabel: 'Income',
+  });
   const total = recurringTotal(plan);
   const guaranteed = recurringTotal(plan, (e) => incomeCertaintyClass(e) === 'guaranteed');
 
@@ -183,6 +244,9 @@ export default function IncomeScreen() {
           <>
             <SavedFlag saved={saved} />
             <EntryViewControls
+              sectionsControl={
+                <ScreenSectionsButton sections={sections} trainingId="training-income-sections-button" />
+              }
               detailLabel={depth === 'sources' ? 'By source' : 'Stream by stream'}
               detailControl={
                 <SegmentedToggle
@@ -222,6 +286,12 @@ export default function IncomeScreen() {
       />
       <div className="mt-3 flex flex-col gap-3">
         <Ledger plan={plan} onAdd={() => setCatalogOpen(true)} />
+        {sections.isVisible('rental-note') && (
+          <p className="m-0 rounded-md border border-slate-200 bg-slate-50 px-3 py-2 text-sm text-slate-700">
+            Rental income from {plan.rentals.length} propert{plan.rentals.length === 1 ? 'y' : 'ies'} is modeled on the
+            Assets screen, not here.
+          </p>
+        )}
         {depth === 'sources' ? (
           <BySource
             plan={plan}
@@ -235,7 +305,7 @@ export default function IncomeScreen() {
           <>
             {SECTIONS.map((s) => {
               const entries = recurring.filter((e) => groupOf(e) === s.group);
-              if (entries.length === 0) return null;
+              if (entries.length === 0 || !sections.isVisible(s.id.replace(/^income-/, ''))) return null;
               const sum = entries.reduce((a, e) => a + e.monthlyAmountTodayDollars, 0);
               return (
                 <SectionPanel
@@ -279,7 +349,7 @@ export default function IncomeScreen() {
                 </SectionPanel>
               );
             })}
-            {oneTime.length > 0 && (
+            {sections.isVisible('one-time-events') && (
               <SectionPanel
                 id="income-one-time-events"
                 title={
@@ -318,6 +388,7 @@ export default function IncomeScreen() {
           </>
         )}
       </div>
+      {sections.isOpen && <ScreenSectionsDialog sections={sections} />}
       {catalogOpen && <AddIncomeCatalog plan={plan} onClose={() => setCatalogOpen(false)} onAdd={addIncome} />}
       {chartsOpen && <IncomeChartsDialog result={result} plan={plan} onClose={() => setChartsOpen(false)} />}
       {phaseStream && (
