@@ -94,6 +94,7 @@ describe('heir files gone from disk', () => {
         ['h2', '/p/S.flowthru.Blair.velplan.json'],
         ['h3', '/p/S.flowthru.Heir.velplan.json'],
         ['gone', '/p/S.flowthru.Cam.velplan.json'],
+        ['h1', 'example:flowthru-root-couple'],
       ],
       [
         ['h1', 'Avery'],
@@ -108,6 +109,7 @@ describe('heir files gone from disk', () => {
       return onDisk.has(path);
     });
     expect(names).toEqual(['Avery', 'a heir', 'a heir']);
+    // The built-in example's link is no file to look for.
     expect(asked).toHaveLength(4);
     expect(await missingHeirFiles(plan([], []), async () => false)).toEqual([]);
   });

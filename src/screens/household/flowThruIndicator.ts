@@ -3,6 +3,7 @@
 // files are no longer on disk. Pure apart from the stored pill position and the disk
 // question the caller passes in.
 import type { Plan } from '../../core/generated/plan';
+import { isExampleFlowThruPath } from '../../core/plan';
 import { logRecovered } from '../../app/diagnostics';
 import { localStore, STORAGE_KEYS } from '../../storage/keys';
 
@@ -54,11 +55,14 @@ export function heirLinksKey(plan: Plan): string {
   return JSON.stringify((plan.meta.flowThru ?? []).map((l) => [l.heirId, l.path]));
 }
 
-/** The names of the heirs whose linked file does not exist, in link order. */
+/**
+ * The names of the heirs whose linked file does not exist, in link order. The built-in
+ * example's link names no file and is never looked for.
+ */
 export async function missingHeirFiles(plan: Plan, exists: (path: string) => Promise<boolean>): Promise<string[]> {
   const names: string[] = [];
   for (const link of plan.meta.flowThru ?? []) {
-    if (await exists(link.path)) continue;
+    if (isExampleFlowThruPath(link.path) || (await exists(link.path))) continue;
     names.push(plan.heirs.find((h) => h.id === link.heirId)?.name.trim() || 'a heir');
   }
   return names;
