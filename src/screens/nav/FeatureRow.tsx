@@ -108,3 +108,132 @@ export function FeatureListRow(p: FeatureListRowProps) {
     </div>
   );
 }
+
+/** The same capability as a larger card, for screens that lay capabilities out as a grid. */
+export function FeatureCard(p: FeatureListRowProps & { importance?: 'core' | 'optional' }) {
+  const state = p.readiness.state;
+  const tinted = state === 'needs-inputs' || state === 'needs-couple';
+  const links = (p.readiness.requirements ?? []).slice(0, 2);
+  return (
+    <div
+      data-feature-id={p.featureId}
+      className={`flex flex-col gap-2 rounded-lg border p-3 ${
+        tinted ? 'border-amber-200 border-l-4 border-l-amber-500 bg-amber-50' : 'border-slate-200 bg-white'
+      }`}
+    >
+      <div className="flex items-start gap-2">
+        {p.iconName && (
+          <span className="rounded-md bg-emerald-50 p-1.5 text-emerald-800" aria-hidden>
+            <Icon name={p.iconName} size={18} />
+          </span>
+        )}
+        <div className="min-w-0 flex-1">
+          {p.action ? (
+            <Link to={p.action.href} className="text-sm font-semibold text-slate-900 hover:text-emerald-800">
+              {p.title}
+            </Link>
+          ) : (
+            <span className="text-sm font-semibold text-slate-900">{p.title}</span>
+          )}
+          <p className="m-0 text-xs text-slate-600" title={p.detail && p.detail !== p.subtitle ? p.detail : undefined}>
+            {p.subtitle}
+          </p>
+        </div>
+        <span className="flex shrink-0 flex-col items-end gap-1">
+          {p.needsCouple && (
+            <span
+              className="rounded-full bg-violet-100 px-2 py-px text-[0.68rem] font-semibold text-violet-800"
+              title="Requires a two-person household"
+            >
+              Couple
+            </span>
+          )}
+          <span
+            className={`rounded-full px-2 py-px text-[0.68rem] font-semibold ${
+              p.importance === 'core' ? 'bg-emerald-100 text-emerald-800' : 'bg-blue-100 text-blue-800'
+            }`}
+          >
+            {p.importance === 'core' ? 'Core' : 'Optional'}
+          </span>
+        </span>
+      </div>
+      {state !== 'ready' &&
+        (links.length > 0 ? (
+          <p className="m-0 text-xs text-slate-700">
+            {state === 'available' ? 'Related setup:' : 'Missing:'}{' '}
+            {links.map((r, i) => (
+              <span key={r.label}>
+                {i > 0 && ', '}
+                {r.href ? (
+                  <Link to={r.href} className="text-emerald-800 underline">
+                    {r.label}
+                  </Link>
+                ) : (
+                  r.label
+                )}
+              </span>
+            ))}
+          </p>
+        ) : (
+          <p className="m-0 text-xs text-slate-500">Open this capability from the screen that owns it.</p>
+        ))}
+      <div className="mt-auto flex items-center justify-between gap-2">
+        {p.action ? (
+          <Link to={p.action.href} className="text-xs font-semibold text-emerald-700">
+            {p.action.label} →
+          </Link>
+        ) : (
+          <span />
+        )}
+        {p.pin && (
+          <button
+            type="button"
+            className={`rounded-md border px-2 py-0.5 text-[0.7rem] font-semibold ${
+              p.pin.pinned
+                ? 'border-emerald-300 bg-emerald-50 text-emerald-800'
+                : 'border-slate-200 bg-white text-slate-600'
+            }`}
+            aria-pressed={p.pin.pinned}
+            aria-label={`${p.pin.pinned ? 'Unpin' : 'Pin'} ${p.title}`}
+            onClick={p.pin.onToggle}
+          >
+            {p.pin.pinned ? 'Pinned' : 'Pin'}
+          </button>
+        )}
+      </div>
+    </div>
+  );
+}
+
+/** A choice among a few ways in, drawn as a card that is itself the button. */
+export function HubChoiceCard(p: {
+  title: string;
+  icon?: string;
+  description: string;
+  status?: string;
+  onSelect: () => void;
+  trainingId?: string;
+  tinted?: boolean;
+}) {
+  return (
+    <button
+      type="button"
+      data-training-id={p.trainingId}
+      className={`flex w-full items-start gap-3 rounded-lg border p-3 text-left hover:border-emerald-400 ${
+        p.tinted ? 'border-emerald-200 bg-emerald-50' : 'border-slate-200 bg-white'
+      }`}
+      onClick={p.onSelect}
+    >
+      {p.icon && (
+        <span className="text-emerald-800" aria-hidden>
+          <Icon name={p.icon} size={20} />
+        </span>
+      )}
+      <span className="min-w-0 flex-1">
+        <span className="block text-sm font-semibold text-slate-900">{p.title}</span>
+        <span className="block text-xs text-slate-600">{p.description}</span>
+      </span>
+      {p.status && <span className="shrink-0 text-[0.7rem] font-medium text-slate-600">{p.status}</span>}
+    </button>
+  );
+}
