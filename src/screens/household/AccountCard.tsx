@@ -78,6 +78,8 @@ export function AccountCard({
   onMoveUp,
   onMoveDown,
   first = false,
+  expandTarget,
+  firstHsa = false,
 }: {
   account: Investment;
   plan: Plan;
@@ -91,6 +93,9 @@ export function AccountCard({
   onMoveDown?: () => void;
   /** The first account of the list, which carries the lesson targets. */
   first?: boolean;
+  /** The lesson target on the open/close toggle, when this account carries one. */
+  expandTarget?: string;
+  firstHsa?: boolean;
 }) {
   const core = useCore();
   const taxClass = taxClassOf(core, a.bucket);
@@ -115,6 +120,7 @@ export function AccountCard({
         <button
           type="button"
           aria-expanded={open}
+          data-training-id={expandTarget}
           aria-label={`${open ? 'Close' : 'Open'} ${a.description || 'Unnamed account'}`}
           className="w-6 text-slate-500 hover:text-slate-800"
           onClick={onToggle}
@@ -216,6 +222,7 @@ export function AccountCard({
             <Field label="Cost basis ($)" hint="blank = assumes no gain on withdrawal">
               <NumberField
                 aria-label="Cost basis ($)"
+                data-training-id="training-assets-taxable-cost-basis"
                 min={0}
                 decimals={2}
                 value={a.costBasis}
@@ -262,6 +269,7 @@ export function AccountCard({
           </Field>
           <details
             className="rounded-md border border-slate-200 bg-slate-50 px-3 py-2 md:col-span-3"
+            data-training-id={first ? 'training-first-account-advanced' : undefined}
             open={advancedOpen}
             onToggle={(e) => setAdvancedOpen((e.target as HTMLDetailsElement).open)}
           >
@@ -364,6 +372,7 @@ export function AccountCard({
                 <label className="flex items-center gap-2 text-sm text-slate-700">
                   <input
                     type="checkbox"
+                    data-training-id={firstHsa ? 'training-hsa-hdhp-toggle' : undefined}
                     checked={a.hdhpEligible}
                     onChange={(e) => set({ hdhpEligible: e.target.checked })}
                   />

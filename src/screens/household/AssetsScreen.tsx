@@ -25,6 +25,7 @@ import { useCore } from '../../state/core';
 import { currentYear, usePlanStore } from '../../state/PlanProvider';
 import { AccountCard } from './AccountCard';
 import { AddAccountCatalog, type NewAccount } from './AddAccountCatalog';
+import { expandTargetOf } from './accountSections';
 import {
   equityGrantsTotal,
   essentialMonthly,
@@ -316,17 +317,29 @@ export default function AssetsScreen() {
                 id="assets-investment-accounts"
                 data-training-id="training-assets-investment-section"
                 title={<SectionTitle label="Investment Accounts" total={investTotal} />}
-                action={
-                  plan.investments.length > 0 ? (
-                    <Link
-                      to="/quick-entry"
-                      className="text-xs text-blue-600 hover:underline"
-                      data-training-id="training-assets-quick-entry-button"
-                    >
-                      Quick entry
-                    </Link>
-                  ) : undefined
-                }
+                action={(show) => (
+                  <>
+                    {section('assets-investment-accounts', false).collapsed && (
+                      <button
+                        type="button"
+                        className="text-xs text-blue-600 hover:underline"
+                        data-training-id="training-assets-investment-show"
+                        onClick={show}
+                      >
+                        Show accounts
+                      </button>
+                    )}
+                    {plan.investments.length > 0 && (
+                      <Link
+                        to="/quick-entry"
+                        className="text-xs text-blue-600 hover:underline"
+                        data-training-id="training-assets-quick-entry-button"
+                      >
+                        Quick entry
+                      </Link>
+                    )}
+                  </>
+                )}
                 {...section('assets-investment-accounts', false)}
               >
                 {plan.investments.length === 0 ? (
@@ -347,6 +360,8 @@ export default function AssetsScreen() {
                             account={a}
                             plan={plan}
                             first={a === plan.investments[0]}
+                            expandTarget={expandTargetOf(plan.investments, a.id)}
+                            firstHsa={a === plan.investments.find((x) => x.bucket === 'hsa')}
                             defaultRate={defaultRate}
                             open={open.has(a.id)}
                             highlighted={justAdded === a.id}

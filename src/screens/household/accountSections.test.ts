@@ -3,7 +3,14 @@ import { beforeAll, describe, expect, it } from 'vitest';
 import { loadCore } from '../../core';
 import { buildExamplePlan, parsePlan, type Investment, type Plan } from '../../core/plan';
 import { earnedStreams, NEW_INHERITED } from './AccountSections';
-import { earlyWithdrawalException, glidepathWith, historyFlows, returnGrade, sparklinePoints } from './accountSections';
+import {
+  earlyWithdrawalException,
+  expandTargetOf,
+  glidepathWith,
+  historyFlows,
+  returnGrade,
+  sparklinePoints,
+} from './accountSections';
 import { newIncomeRider, timeWeightedReturn } from './householdCore';
 
 const wasmBinary = readFileSync(new URL('../../core/wasm/velcore.wasm', import.meta.url));
@@ -182,5 +189,23 @@ describe('contributions as a share of pay', () => {
     };
     const r = parsePlan(core, edited, { now: NOW, seed: 1 });
     expect(r.ok ? [] : r.issues).toEqual([]);
+  });
+});
+
+describe('lesson targets on account cards', () => {
+  it('marks the first HSA, else the first 529, else the first taxable account, else the first account', () => {
+    const list = (...buckets: string[]) => buckets.map((bucket, i) => ({ id: `a${i}`, bucket }));
+    const targets = (l: Array<{ id: string; bucket: string }>) => l.map((a) => expandTargetOf(l, a.id) ?? '-');
+    expect(targets(list('roth-ira', 'taxable', 'hsa', '529', 'hsa', 'taxable'))).toEqual([
+      'training-first-account-expand',
+      'training-taxable-expand',
+      'training-hsa-expand',
+      'training-529-expand',
+      '-',
+      '-',
+    ]);
+    // The first account is also the first taxable one: the taxable target wins.
+    expect(targets(list('taxable', '401k'))).toEqual(['training-taxable-expand', '-']);
+    expect(targets([])).toEqual([]);
   });
 });

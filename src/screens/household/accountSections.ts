@@ -93,3 +93,16 @@ export function earlyWithdrawalException(
     return { exempt: false, exception: 'the 72(t)/SEPP schedule on this account, up to its declared annual amount' };
   return { exempt: false, exception: null };
 }
+
+/**
+ * The lesson target on an account's open/close toggle: the first HSA, else the first
+ * 529, else the first taxable account, else the first account of the list.
+ */
+export function expandTargetOf(investments: readonly { id: string; bucket: string }[], id: string): string | undefined {
+  const firstOf = (bucket: string) => investments.find((a) => a.bucket === bucket)?.id;
+  if (id === firstOf('hsa')) return 'training-hsa-expand';
+  if (id === firstOf('529')) return 'training-529-expand';
+  if (id === firstOf('taxable')) return 'training-taxable-expand';
+  if (id === investments[0]?.id) return 'training-first-account-expand';
+  return undefined;
+}
