@@ -638,6 +638,137 @@ await check(
   },
 );
 
+await check(
+  "an heir plan's return pill drags aside, keeps its place over a reload, and a short press returns",
+  async (page) => {
+    await page.setViewportSize({ width: 1280, height: 800 });
+    await openWithExample(page, 'flowthru-heir-avery', '/estate');
+    const pill = page.getByRole('button', { name: '↩ Return to root plan' });
+    await pill.waitFor();
+    const frame = await page.getByTestId('flowthru-frame').evaluate((e) => getComputedStyle(e).boxShadow);
+    if (!frame.includes('rgba(220, 38, 38, 0.55)')) throw new Error(`frame ${frame}`);
+    const box = async () => {
+      const b = await pill.boundingBox();
+      return { x: Math.round(b.x), y: Math.round(b.y), w: Math.round(b.width), h: Math.round(b.height) };
+    };
+    const start = await box();
+    expectEqual(start.x, 24, 'starts at the left');
+    expectEqual(start.y + start.h, 800 - 24, 'starts at the bottom');
+    // A drag moves it and is not taken for a click.
+    await page.mouse.move(start.x + 20, start.y + 10);
+    await page.mouse.down();
+    await page.mouse.move(start.x + 320, start.y - 290, { steps: 8 });
+    await page.mouse.up();
+    const moved = await box();
+    expectEqual(`${moved.x},${moved.y}`, `${start.x + 300},${start.y - 300}`, 'dragged place');
+    expectEqual(await pill.count(), 1, 'still on the heir plan');
+    // Dragged past the window's corner it stays whole inside it.
+    await page.mouse.move(moved.x + 10, moved.y + 10);
+    await page.mouse.down();
+    await page.mouse.move(2000, 2000, { steps: 5 });
+    await page.mouse.up();
+    const corner = await box();
+    expectEqual(`${corner.x + corner.w},${corner.y + corner.h}`, '1280,800', 'clamped to the corner');
+    const stored = JSON.parse(await page.evaluate(() => localStorage.getItem('velmoor:flowthru-pill-position:v1')));
+    expectEqual(`${Math.round(stored.x)},${Math.round(stored.y)}`, `${corner.x},${corner.y}`, 'stored place');
+    await page.reload();
+    await pill.waitFor();
+    expectEqual(JSON.stringify(await box()), JSON.stringify(corner), 'place after reload');
+    writeFileSync(new URL('vel-household-flowthru-pill.png', artefacts), await page.screenshot());
+    // A press that moves 4 px or less is a click.
+    await page.mouse.move(corner.x + 20, corner.y + 10);
+    await page.mouse.down();
+    await page.mouse.move(corner.x + 24, corner.y + 6);
+    await page.mouse.up();
+    await page.getByTestId('plan-name').filter({ hasText: 'FlowThru Root Couple' }).waitFor();
+    expectEqual(await pill.count(), 0, 'pill gone');
+  },
+);
+
+await check('in the desktop app a household plan names the heirs whose linked files are gone', async (page) => {
+  await page.setViewportSize({ width: 1280, height: 800 });
+  // A stand-in for the desktop host: the heir files are not on disk, and what this check
+  // does not need is refused as the host refuses a command.
+  await page.addInitScript(() => {
+    const answers = {
+      'plugin:fs|exists': () => false,
+      'plugin:event|listen': () => 1,
+      'plugin:event|unlisten': () => null,
+      'plugin:event|emit': () => null,
+      'plugin:event|emit_to': () => null,
+      'plugin:path|resolve_directory': () => '/nowhere/appdata',
+      get_platform_info: () => ({ os: 'linux', arch: 'x86_64', family: 'unix' }),
+      lock_identity: () => ({ user: 'test', host: 'test', os: 'linux' }),
+      show_main_window: () => null,
+    };
+    window.asked = [];
+    window.webkit = {
+      messageHandlers: {
+        vel: {
+          postMessage: async ({ cmd, args }) => {
+            window.asked.push([cmd, args]);
+            return cmd in answers ? { ok: true, value: answers[cmd](args) } : { ok: false, error: 'Not here.' };
+          },
+        },
+      },
+    };
+  });
+  const doc = JSON.parse(exampleDocument('flowthru-root-couple'));
+  const link = (heirId, name) => ({
+    heirId,
+    path: `/plans/Root.flowthru.${name}.velplan.json`,
+    sourceYear: 2040,
+    createdAt: '2026-01-01T00:00:00.000Z',
+  });
+  const heirs = doc.plan.heirs.filter((h) => !h.isCharity);
+  doc.plan.meta.flowThru = [link(heirs[0].id, 'first'), ...doc.plan.meta.flowThru];
+  await page.addInitScript((text) => {
+    if (sessionStorage.getItem('vel-seeded')) return;
+    localStorage.setItem('velmoor:document:v1', text);
+    sessionStorage.setItem('vel-seeded', '1');
+  }, JSON.stringify(doc));
+  await bootToFrame(page, '/estate');
+  const notice = page.getByRole('status').filter({ hasText: 'FlowThru file missing' });
+  await notice.waitFor();
+  // The built-in example's own link is no file and is not reported.
+  expectEqual(
+    (await notice.textContent()).replace('FlowThru file missing', ''),
+    `${heirs[0].name}'s FlowThru file couldn't be found on disk — it may have been moved, renamed, or deleted` +
+      " outside the app. Open the Estate screen's Heirs card to recreate it if needed.✕",
+    'notice',
+  );
+  writeFileSync(new URL('vel-household-flowthru-missing.png', artefacts), await page.screenshot());
+  await notice.getByRole('button', { name: 'Dismiss' }).click();
+  await notice.waitFor({ state: 'detached' });
+  const looked = await page.evaluate(() =>
+    window.asked.filter(([c]) => c === 'plugin:fs|exists').map(([, a]) => a.path),
+  );
+  if (!looked.includes('/plans/Root.flowthru.first.velplan.json')) throw new Error(`asked ${looked.join(', ')}`);
+});
+
+await check('Assets hides a section chosen off and says how many are hidden', async (page) => {
+  await page.setViewportSize({ width: 1280, height: 800 });
+  await openWithExample(page, 'comprehensive-couple', '/assets');
+  await page.getByRole('heading', { name: 'Assets & accounts' }).waitFor();
+  const depth = page.getByRole('group', { name: 'Asset detail level' });
+  await page.getByRole('button', { name: 'View controls', exact: true }).click();
+  if (await depth.count()) await depth.getByRole('button', { name: 'Account by account' }).click();
+  await page.locator('#assets-cash-savings').waitFor();
+  await page.getByRole('button', { name: 'Assets sections, all sections shown' }).click();
+  const dialog = page.getByRole('dialog', { name: 'Assets — choose sections' });
+  await dialog.getByRole('checkbox', { name: /Cash & Savings Accounts/ }).uncheck();
+  await page.locator('#assets-cash-savings').waitFor({ state: 'detached' });
+  writeFileSync(new URL('vel-household-assets-sections.png', artefacts), await page.screenshot());
+  await dialog.getByRole('button', { name: 'Done' }).click();
+  await page.getByRole('button', { name: 'Assets sections, 1 sections hidden' }).waitFor();
+  // The choice is the plan's: it is in the stored document.
+  const doc = JSON.parse(await page.evaluate(() => localStorage.getItem('velmoor:document:v1')));
+  expectEqual(doc.plan.settings.screenSections['velmoor:assets-section-prefs:v1'].cash, false, 'stored choice');
+  await page.getByRole('button', { name: 'Assets sections, 1 sections hidden' }).click();
+  await dialog.getByRole('button', { name: 'Show all sections' }).click();
+  await page.locator('#assets-cash-savings').waitFor();
+});
+
 await check('the charitable comparison projects every way of funding the same gift', async (page) => {
   await page.setViewportSize({ width: 1280, height: 800 });
   await openWithExample(page, 'comprehensive-couple', '/charitable');

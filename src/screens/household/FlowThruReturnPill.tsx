@@ -55,6 +55,8 @@ function usePillPlace(pill: RefObject<HTMLElement | null>) {
   const onPointerDown = (e: PointerEvent<HTMLElement>) => {
     if (e.button !== 0 || !pill.current) return;
     swallowClick.current = false;
+    // Held from the press on, so a quick drag that leaves the pill at once still moves it.
+    e.currentTarget.setPointerCapture?.(e.pointerId);
     const r = pill.current.getBoundingClientRect();
     drag.current = {
       pointerId: e.pointerId,
@@ -70,7 +72,6 @@ function usePillPlace(pill: RefObject<HTMLElement | null>) {
     if (!d.moving) {
       if (!isDragMove(d.start, at)) return;
       d.moving = true;
-      e.currentTarget.setPointerCapture?.(e.pointerId);
     }
     setPlace(fit({ x: d.origin.x + at.x - d.start.x, y: d.origin.y + at.y - d.start.y }));
   };
