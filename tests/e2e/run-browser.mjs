@@ -521,6 +521,28 @@ await check('a stream added through the income catalogue opens ready to edit', a
   expectEqual(await row.getByLabel('Escalation', { exact: true }).inputValue(), 'rrb-tier2-cola', 'Tier II COLA');
 });
 
+await check('Income offers only the sections it has content for and hides one chosen off', async (page) => {
+  await page.setViewportSize({ width: 1280, height: 800 });
+  await openWithExample(page, 'pension-couple', '/income');
+  await page.getByRole('heading', { name: 'Income', exact: true }).waitFor();
+  await page.getByRole('button', { name: 'View controls', exact: true }).click();
+  await page.getByRole('button', { name: 'Stream by stream' }).click();
+  await page.locator('#income-pensions').waitFor();
+  await page.locator('[data-training-id=training-income-sections-button]').click();
+  const dialog = page.getByRole('dialog', { name: 'Income — choose sections' });
+  // This household has no rental, so the rental note has nothing to show.
+  const rental = dialog.getByRole('checkbox', { name: /Rental income note/ });
+  expectEqual(await rental.isDisabled(), true, 'rental note unavailable');
+  await dialog.getByText('Appears after at least one rental property is configured.').waitFor();
+  await dialog.getByRole('checkbox', { name: /Pensions & Annuities/ }).uncheck();
+  await page.locator('#income-pensions').waitFor({ state: 'detached' });
+  writeFileSync(new URL('vel-household-income-sections.png', artefacts), await page.screenshot());
+  await dialog.getByRole('button', { name: 'Close the income sections chooser' }).click();
+  await dialog.waitFor({ state: 'detached' });
+  const label = await page.locator('[data-training-id=training-income-sections-button]').getAttribute('aria-label');
+  expectEqual(label, 'Income sections, 1 sections hidden', 'button');
+});
+
 await check('an account and an equity grant added on the assets screen keep the plan projecting', async (page) => {
   const consoleErrors = [];
   page.on('console', (m) => m.type() === 'error' && consoleErrors.push(m.text()));
