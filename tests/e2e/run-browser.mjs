@@ -707,6 +707,25 @@ await check(
   },
 );
 
+await check(
+  'outside the desktop app the return pill of a file-backed heir plan says why it cannot go back',
+  async (page) => {
+    await page.setViewportSize({ width: 1280, height: 800 });
+    const doc = JSON.parse(exampleDocument('flowthru-heir-avery'));
+    doc.plan.meta.flowThruOf = { rootPath: '/plans/Root.velplan.json', heirId: doc.plan.meta.flowThruOf.heirId };
+    await page.addInitScript((text) => localStorage.setItem('velmoor:document:v1', text), JSON.stringify(doc));
+    await bootToFrame(page, '/estate');
+    await page.getByRole('button', { name: '↩ Return to root plan' }).click();
+    await page
+      .getByRole('status')
+      .filter({
+        hasText: 'Returning to the root plan needs the desktop app — it reopens the linked file on your machine.',
+      })
+      .waitFor();
+    expectEqual(await page.getByRole('button', { name: '↩ Return to root plan' }).count(), 1, 'still on the heir plan');
+  },
+);
+
 await check('in the desktop app a household plan names the heirs whose linked files are gone', async (page) => {
   await page.setViewportSize({ width: 1280, height: 800 });
   // A stand-in for the desktop host: the heir files are not on disk, and what this check

@@ -157,7 +157,10 @@ function ReturnPill({ rootPath }: { rootPath: string }) {
         {message && (
           <p
             role="status"
-            className="absolute bottom-full left-0 m-0 mb-1 w-max max-w-sm rounded bg-white px-2 py-1 text-xs text-red-700 shadow"
+            // Above the pill, unless it has been dragged to the top edge where that would be off-screen.
+            className={`absolute left-0 m-0 w-max max-w-sm rounded bg-white px-2 py-1 text-xs text-red-700 shadow ${
+              place && place.y < 80 ? 'top-full mt-1' : 'bottom-full mb-1'
+            }`}
           >
             {message}
           </p>
