@@ -726,6 +726,43 @@ await check(
   },
 );
 
+await check("a plan's notes alerting today show one at a time under the top bar until dismissed", async (page) => {
+  await page.setViewportSize({ width: 1280, height: 800 });
+  const doc = JSON.parse(exampleDocument('single-retiree'));
+  const note = (id, title, body, over = {}) => ({
+    id,
+    title,
+    body,
+    status: 'Active',
+    alertAtStartup: true,
+    alertStart: null,
+    alertStop: null,
+    atDeathOf: null,
+    createdAt: '2026-01-01T00:00:00.000Z',
+    ...over,
+  });
+  doc.plan.notes = [
+    note('n1', 'Call the custodian', 'About the RMD'),
+    note('n2', '', ''),
+    note('n3', 'Later', '', { alertStart: '2999-01-01' }),
+    note('n4', 'Silent', '', { alertAtStartup: false }),
+  ];
+  await page.addInitScript((text) => localStorage.setItem('velmoor:document:v1', text), JSON.stringify(doc));
+  await bootToFrame(page, '/estate');
+  const banner = page.getByRole('status').filter({ hasText: 'View notes →' });
+  await banner.waitFor();
+  expectEqual(
+    (await banner.locator('div').first().textContent()).trim(),
+    'Call the custodian — About the RMD+ 1 more',
+    'first',
+  );
+  writeFileSync(new URL('vel-notes-reminder.png', artefacts), await page.screenshot());
+  await banner.getByRole('button', { name: 'Dismiss' }).click();
+  expectEqual((await banner.locator('div').first().textContent()).trim(), 'Reminder', 'second');
+  await banner.getByRole('button', { name: 'Dismiss' }).click();
+  await banner.waitFor({ state: 'detached' });
+});
+
 await check('in the desktop app a household plan names the heirs whose linked files are gone', async (page) => {
   await page.setViewportSize({ width: 1280, height: 800 });
   // A stand-in for the desktop host: the heir files are not on disk, and what this check
