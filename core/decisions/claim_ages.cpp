@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <variant>
 
 #include "projection/compile.hpp"
 #include "projection/result_checks.hpp"
+#include "projection/run_tables.hpp"
 #include "rules/ssa/formulas.hpp"
 
 namespace vel::decisions {
@@ -27,6 +29,48 @@ void applyClaimAges(plan::Plan& plan, const std::vector<MemberClaim>& claims) {
     }
   }
 }
+
+// The runs of one search over claim ages: the plan is compiled once, and for each pair
+// only the members' streams are compiled again. The runs are read for their figures
+// alone, so the spending policy's notes go without theirs, and the federal tables of
+// each year are carried once for all of them.
+class ClaimRuns {
+public:
+  ClaimRuns(const plan::Plan& plan, const SearchContext& ctx, const ClaimMember& a, const ClaimMember& b)
+      : work_(plan), compiled_(engine::compilePlan(plan)), a_(a), b_(b) {
+    for (std::size_t i = 0; i < work_.income.size(); ++i) {
+      const auto* s = std::get_if<plan::RecurringIncome>(&work_.income[i].value);
+      if (s && (s->id == a.streamId || s->id == b.streamId)) streams_.push_back(i);
+    }
+    options_.currentYear = ctx.currentYear;
+    options_.validateInput = false;
+    options_.refData = ctx.refData;
+    options_.policyNoteFigures = false;
+    options_.yearTables = &yearTables_;
+  }
+  ClaimRuns(const ClaimRuns&) = delete;
+  ClaimRuns& operator=(const ClaimRuns&) = delete;
+
+  engine::SimulationResult project(double ageA, double ageB, SearchProgress& progress) {
+    applyClaimAges(work_, {{&a_, ageA}, {&b_, ageB}});
+    for (std::size_t i : streams_)
+      compiled_.income[i] = engine::compileIncomeStream(work_.income[i], compiled_.persons);
+    progress.checkpoint();
+    engine::SimulationResult result = engine::simulate(compiled_, options_);
+    progress.step();
+    return result;
+  }
+  const engine::EnginePlan& compiled() const { return compiled_; }
+
+private:
+  plan::Plan work_;
+  engine::EnginePlan compiled_;
+  const ClaimMember& a_;
+  const ClaimMember& b_;
+  std::vector<std::size_t> streams_;  // the members' streams among the plan's income
+  engine::FederalYearTables yearTables_;
+  engine::SimulateOptions options_;
+};
 
 bool above(double age, std::optional<double> max) { return max && age > *max; }
 
@@ -117,11 +161,8 @@ AscentResult claimCoordinateAscent(const plan::Plan& plan, const SearchContext& 
                                    std::optional<double> maxAgeA, std::optional<double> maxAgeB, int maxPasses) {
   const std::vector<double> ages = ssa::monthlyClaimAges();
   SearchProgress progress(ctx, 1 + static_cast<int64_t>(maxPasses) * 2 * static_cast<int64_t>(ages.size()));
-  plan::Plan work = plan;
-  auto value = [&](double ageA, double ageB) {
-    applyClaimAges(work, {{&a, ageA}, {&b, ageB}});
-    return projectCandidate(work, ctx, progress).summary.terminalBalance;
-  };
+  ClaimRuns runs(plan, ctx, a, b);
+  auto value = [&](double ageA, double ageB) { return runs.project(ageA, ageB, progress).summary.terminalBalance; };
   AscentResult r{fromAgeA, fromAgeB, value(fromAgeA, fromAgeB), 0};
   for (int pass = 0; pass < maxPasses; ++pass) {
     const double atStart = r.terminalBalance;
@@ -154,17 +195,17 @@ ClaimGridRows claimGridRows(const plan::Plan& plan, const SearchContext& ctx, co
   out.fromRow = std::max(0, fromRow);
   out.toRow = std::clamp(toRow, out.fromRow, kClaimGridSize);
   SearchProgress progress(ctx, static_cast<int64_t>(out.toRow - out.fromRow) * kClaimGridSize);
-  plan::Plan work = plan;
+  if (out.fromRow == out.toRow) return out;
+  ClaimRuns runs(plan, ctx, a, b);
   for (int r = out.fromRow; r < out.toRow; ++r) {
     std::vector<ClaimGridCell> row;
     row.reserve(kClaimGridSize);
     for (int c = 0; c < kClaimGridSize; ++c) {
-      applyClaimAges(work, {{&a, ages[static_cast<size_t>(r)]}, {&b, ages[static_cast<size_t>(c)]}});
-      const engine::EnginePlan compiled = engine::compilePlan(work);
-      const engine::SimulationResult result = projectCompiled(compiled, ctx, progress);
+      const engine::SimulationResult result =
+          runs.project(ages[static_cast<size_t>(r)], ages[static_cast<size_t>(c)], progress);
       ClaimGridCell cell{r, c, ages[static_cast<size_t>(r)], ages[static_cast<size_t>(c)], 0, 0, 0};
       cell.terminalBalance = result.summary.terminalBalance;
-      for (double v : engine::realSpendingSeries(compiled, engine::resultRowFacts(result)))
+      for (double v : engine::realSpendingSeries(runs.compiled(), engine::resultRowFacts(result)))
         cell.lifetimeRealSpending += v;
       for (const engine::YearResult& y : result.yearResults)
         if (y.withdrawalShortfall < 0.01) ++cell.yearsFullyFunded;

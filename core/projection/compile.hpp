@@ -43,6 +43,8 @@ std::vector<RiderAccountPlan> compileIncomeRiders(const plan::Plan& plan);
 // --- compile_income.cpp: income streams and the budget ----------------------------
 
 void compileIncome(const plan::Plan& plan, EnginePlan& out);
+// One stream as compileIncome compiles it (EnginePlan::income is in the plan's order).
+IncomeItem compileIncomeStream(const plan::IncomeStream& stream, const std::vector<Person>& persons);
 // The YearIncome category of a recurring stream: its treatment and category first,
 // then words of its description.
 IncomeCategory incomeCategoryOf(const plan::RecurringIncome& stream);

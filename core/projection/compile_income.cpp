@@ -121,11 +121,13 @@ IncomeItem lumpSumItem(const plan::LumpSumIncome& s, const std::vector<Person>& 
 
 }  // namespace
 
+IncomeItem compileIncomeStream(const plan::IncomeStream& s, const std::vector<Person>& persons) {
+  if (const auto* r = std::get_if<plan::RecurringIncome>(&s.value)) return recurringItem(*r, persons);
+  return lumpSumItem(std::get<plan::LumpSumIncome>(s.value), persons);
+}
+
 void compileIncome(const plan::Plan& plan, EnginePlan& p) {
-  for (const auto& s : plan.income) {
-    if (const auto* r = std::get_if<plan::RecurringIncome>(&s.value)) p.income.push_back(recurringItem(*r, p.persons));
-    else p.income.push_back(lumpSumItem(std::get<plan::LumpSumIncome>(s.value), p.persons));
-  }
+  for (const auto& s : plan.income) p.income.push_back(compileIncomeStream(s, p.persons));
 }
 
 void compileBudget(const plan::Plan& plan, EnginePlan& p) {

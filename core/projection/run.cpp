@@ -153,7 +153,7 @@ void Run::setUpTaxes() {
   setUpRmds(p_, rmd_);
   taxIn_.currentYear = currentYear_;
   taxIn_.effectiveTaxes = &taxesYear_;
-  taxIn_.federalThisYear = &federalYear_;
+  taxIn_.federalThisYear = federalYear_;
   taxIn_.federalSourceYear = static_cast<double>(federal_.year);
   taxIn_.states = &states_;
   taxIn_.book = &p_.book;
@@ -220,7 +220,12 @@ void Run::runYear(int64_t year) {
   // Set-up of the year: the federal tables carried to the year with the next year's
   // inflation rate, and the year's tax settings.
   planInflRate_ = rateForYearOffset(p_.inflation, year + 1 - p_.startYear);
-  tax::projectFederalTables(federal_, static_cast<double>(year), planInflRate_, federalYear_);
+  if (opt_.yearTables) {
+    federalYear_ = &opt_.yearTables->forYear(tables_->bundle, year, planInflRate_);
+    taxIn_.federalThisYear = federalYear_;
+  } else {
+    tax::projectFederalTables(federal_, static_cast<double>(year), planInflRate_, ownFederalYear_);
+  }
   taxesYear_ = tax::effectiveTaxesForYear(p_.taxes, p_.deceasedYear, year);
 
   // 1 Survivor scenario check: who still files and who counts as 65 or older.
@@ -319,7 +324,7 @@ void Run::runYear(int64_t year) {
       p_.setAsideToday > 0 && std::isfinite(p_.setAsideToday) ? p_.setAsideToday * spending_.priceIndex : 0;
   const Withdrawable available = withdrawableBalances(p_, led_, setAside);
   const BucketMap& withdrawable = available.buckets;
-  const YearTaxRules rules{federalYear_, taxesYear_, states_, taxIn_};
+  const YearTaxRules rules{*federalYear_, taxesYear_, states_, taxIn_};
   const TaxYear ty = taxYearBeforeDraws(p_, rules, year, led_, f, inflated(p_.taxExemptInterestToday, false, year),
                                         rmdTotal, withdrawable, sizing_);
   const double grossNeed = std::max(0.0, budget + healthcare - netCashIncome);
@@ -381,7 +386,7 @@ void Run::runYear(int64_t year) {
   for (int c = 0; c < kIncomeCategoryCount; ++c) row.income.byCategory[c] = f.byCategory[c];
   row.baseWithdrawalNeed = need;
   row.rmdFloor = rmdTotal;
-  recordPass(pass, federalYear_, taxesYear_.filingStatus, row);
+  recordPass(pass, *federalYear_, taxesYear_.filingStatus, row);
   recordHoldings(p_, {led_, after, inherited_, property_, policies_, cashTotal_}, row);
   row.setAside = setAside;
   closeYear(std::move(row), outcome_, result_);

@@ -86,7 +86,8 @@ private:
   SpendingPolicyState spending_;
   MedicareSurchargeState medicare_;
   RmdState rmd_;
-  tax::FederalTaxData federalYear_;
+  tax::FederalTaxData ownFederalYear_;  // the year's federal tables, unless kept in opt_.yearTables
+  const tax::FederalTaxData* federalYear_ = &ownFederalYear_;
   tax::TaxConfig taxesYear_;
   double planInflRate_ = 0;
   double minimumTaxCredit_ = 0;

@@ -1,9 +1,11 @@
 #include "projection/run_tables.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "refdata/store.hpp"
 #include "rules/benefits/rmd.hpp"
+#include "rules/tax/federal.hpp"
 
 namespace vel::engine {
 
@@ -66,6 +68,26 @@ std::shared_ptr<const RunTables> runTables(const refdata::LoadedRefData& ref, st
     t->ltcPartnership = benefits::ltcPartnershipActive(ref.typed.ltcByState, medicaidState);
     return std::shared_ptr<const RunTables>(std::move(t));
   });
+}
+
+const tax::FederalTaxData& FederalYearTables::forYear(const std::shared_ptr<const BundleRunTables>& bundle,
+                                                      int64_t year, double rate) {
+  if (years_.empty()) firstYear_ = year;
+  if (year < firstYear_) {
+    std::vector<Entry> grown(static_cast<std::size_t>(firstYear_ - year) + years_.size());
+    std::move(years_.begin(), years_.end(), grown.end() - static_cast<std::ptrdiff_t>(years_.size()));
+    years_ = std::move(grown);
+    firstYear_ = year;
+  }
+  const auto slot = static_cast<std::size_t>(year - firstYear_);
+  if (slot >= years_.size()) years_.resize(slot + 1);
+  Entry& e = years_[slot];
+  if (!e.tables) e.tables = std::make_unique<tax::FederalTaxData>();
+  else if (e.bundle == bundle && e.rate == rate) return *e.tables;
+  tax::projectFederalTables(bundle->federal, static_cast<double>(year), rate, *e.tables);
+  e.bundle = bundle;
+  e.rate = rate;
+  return *e.tables;
 }
 
 }  // namespace vel::engine

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "refdata/store.hpp"
 #include "rules/benefits/aca.hpp"
@@ -38,6 +39,25 @@ struct RunTables {
   tax::StateTaxData states;  // the tax state's rules only
   benefits::MedicaidRules medicaidRules;
   std::optional<bool> ltcPartnership;
+};
+
+// The federal tables carried to each year, kept between the runs of one search on
+// one thread (SimulateOptions::yearTables): every run of a claim grid projects the
+// same years at the same inflation. A year is carried again when its bundle or its
+// rate differ from the ones it was carried with; the bundle is held, so that it
+// cannot be confused with a later one made at the same address.
+class FederalYearTables {
+public:
+  const tax::FederalTaxData& forYear(const std::shared_ptr<const BundleRunTables>& bundle, int64_t year, double rate);
+
+private:
+  struct Entry {
+    std::shared_ptr<const BundleRunTables> bundle;
+    double rate = 0;
+    std::unique_ptr<tax::FederalTaxData> tables;
+  };
+  int64_t firstYear_ = 0;
+  std::vector<Entry> years_;
 };
 
 // Made on first use and kept on the bundle; later calls return the same tables.

@@ -11,10 +11,20 @@ namespace {
 
 using Fired = GuardrailFired;
 
+// The figures of a note. A run that reads no notes (in.writeNotes off) gets empty
+// figures: writing a number as text costs more than the rest of the year's policy.
 // Percent text of a fraction: {x%2} → "4.25".
-std::string pct(double fraction, int digits) { return percent(fraction, digits); }
+std::string pct(const SpendingPolicyInputs& in, double fraction, int digits) {
+  return in.writeNotes ? percent(fraction, digits) : std::string();
+}
 // Money in notes: whole dollars with en-US separators.
-std::string money(double amount) { return groupedFixed(amount, 0); }
+std::string money(const SpendingPolicyInputs& in, double amount) {
+  return in.writeNotes ? groupedFixed(amount, 0) : std::string();
+}
+// A plain number in notes.
+std::string number(const SpendingPolicyInputs& in, double value, int digits) {
+  return in.writeNotes ? toFixed(value, digits) : std::string();
+}
 
 double opt(const std::optional<double>& v, double fallback) { return v ? *v : fallback; }
 
@@ -98,8 +108,8 @@ SpendingPolicyOutcome guytonKlinger(const SpendingPolicySettings& p, const Polic
 
   std::optional<std::string> ruleText;
   if (rule)
-    ruleText = "Guyton-Klinger Withdrawal Rule fired: prior-year return " + pct(*in.priorYearReturn, 2) +
-               "% < 0 and rate would rise to " + pct(rateWithInflation, 2) + "% > " + pct(initial, 2) +
+    ruleText = "Guyton-Klinger Withdrawal Rule fired: prior-year return " + pct(in, *in.priorYearReturn, 2) +
+               "% < 0 and rate would rise to " + pct(in, rateWithInflation, 2) + "% > " + pct(in, initial, 2) +
                "% initial → inflation increase skipped (not made up later)";
 
   SpendingPolicyOutcome out;
@@ -116,21 +126,22 @@ SpendingPolicyOutcome guytonKlinger(const SpendingPolicySettings& p, const Polic
       case Zone::prosperity:
         decision = planned * (1 + p.adjustmentPct);
         if (state) state->fired = Fired::prosperity;
-        out.note = joined(ruleText, "Guyton-Klinger Prosperity Rule fired: current rate " + pct(rate, 2) + "% < " +
-                                        pct(prosperityRate, 2) + "% → +" + pct(p.adjustmentPct, 0) + "% spending");
+        out.note =
+            joined(ruleText, "Guyton-Klinger Prosperity Rule fired: current rate " + pct(in, rate, 2) + "% < " +
+                                 pct(in, prosperityRate, 2) + "% → +" + pct(in, p.adjustmentPct, 0) + "% spending");
         break;
       case Zone::preservationSuspended:
-        out.note = joined(ruleText, "Guyton-Klinger Capital Preservation Rule suspended: current rate " + pct(rate, 2) +
-                                        "% > " + pct(preservationRate, 2) +
+        out.note = joined(ruleText, "Guyton-Klinger Capital Preservation Rule suspended: current rate " +
+                                        pct(in, rate, 2) + "% > " + pct(in, preservationRate, 2) +
                                         "% would have cut spending, but the plan's final year (" +
                                         std::to_string(finalYear(plan)) + ") is within 15 years");
         break;
       case Zone::preservation:
         decision = planned * (1 - p.adjustmentPct);
         if (state) state->fired = Fired::preservation;
-        out.note =
-            joined(ruleText, "Guyton-Klinger Capital Preservation Rule fired: current rate " + pct(rate, 2) + "% > " +
-                                 pct(preservationRate, 2) + "% → −" + pct(p.adjustmentPct, 0) + "% spending");
+        out.note = joined(ruleText, "Guyton-Klinger Capital Preservation Rule fired: current rate " + pct(in, rate, 2) +
+                                        "% > " + pct(in, preservationRate, 2) + "% → −" + pct(in, p.adjustmentPct, 0) +
+                                        "% spending");
         break;
       case Zone::none:
         out.note = ruleText ? *ruleText : "Guyton-Klinger: within guardrails, prior × (1 + inflation)";
@@ -169,8 +180,8 @@ SpendingPolicyOutcome adaptiveStandard(const SpendingPolicySettings& p, const Po
     const double initial = in.pinnedInitialRate ? *in.pinnedInitialRate : (portfolio > 0 ? effective / portfolio : 0);
     out.effectiveBudget = effective;
     out.standardMultiplier = 1.0;
-    out.note =
-        "Adaptive standard: anchor year — floor " + money(floor) + " + standard " + money(standard) + ", no adjustment";
+    out.note = "Adaptive standard: anchor year — floor " + money(in, floor) + " + standard " + money(in, standard) +
+               ", no adjustment";
     out.guardrails = rails(effective, initial, in.pinnedInitialRate.has_value(), p.prosperityThreshold,
                            p.capitalPreservationThreshold, p.adjustmentPct, in, false, suspended);
     return out;
@@ -184,8 +195,8 @@ SpendingPolicyOutcome adaptiveStandard(const SpendingPolicySettings& p, const Po
   std::optional<std::string> ruleText;
   if (rule)
     ruleText =
-        "Adaptive standard — Withdrawal Rule fired: prior-year return " + pct(*in.priorYearReturn, 2) +
-        "% < 0 and the rate would rise above the " + pct(initial, 2) +
+        "Adaptive standard — Withdrawal Rule fired: prior-year return " + pct(in, *in.priorYearReturn, 2) +
+        "% < 0 and the rate would rise above the " + pct(in, initial, 2) +
         "% initial rate → this year's inflation increase skipped on the discretionary standard (not made up later)";
 
   if (portfolio <= 0) {
@@ -203,19 +214,19 @@ SpendingPolicyOutcome adaptiveStandard(const SpendingPolicySettings& p, const Po
   std::string text;
   if (zone == Zone::prosperity) {
     m = clamp(m * (1 + p.adjustmentPct));
-    text = "Prosperity Rule fired: rate " + pct(rate, 2) + "% < " + pct(prosperityRate, 2) +
-           "% → discretionary standard +" + pct(p.adjustmentPct, 0) + "%";
+    text = "Prosperity Rule fired: rate " + pct(in, rate, 2) + "% < " + pct(in, prosperityRate, 2) +
+           "% → discretionary standard +" + pct(in, p.adjustmentPct, 0) + "%";
   } else if (zone == Zone::preservation) {
     m = clamp(m * (1 - p.adjustmentPct));
-    text = "Capital Preservation Rule fired: rate " + pct(rate, 2) + "% > " + pct(preservationRate, 2) +
-           "% → discretionary standard −" + pct(p.adjustmentPct, 0) + "%";
-    if (held) text += ", held at the " + pct(p.maxCutPct, 0) + "% cut limit";
+    text = "Capital Preservation Rule fired: rate " + pct(in, rate, 2) + "% > " + pct(in, preservationRate, 2) +
+           "% → discretionary standard −" + pct(in, p.adjustmentPct, 0) + "%";
+    if (held) text += ", held at the " + pct(in, p.maxCutPct, 0) + "% cut limit";
   } else if (zone == Zone::preservationSuspended) {
-    text = "Capital Preservation Rule suspended: rate " + pct(rate, 2) + "% > " + pct(preservationRate, 2) +
+    text = "Capital Preservation Rule suspended: rate " + pct(in, rate, 2) + "% > " + pct(in, preservationRate, 2) +
            "% would have cut the standard, but the plan's final year (" + std::to_string(finalYear(plan)) +
            ") is within 15 years";
   } else {
-    text = "Adaptive standard: within guardrails — standard at " + pct(m, 1) + "% of its starting level";
+    text = "Adaptive standard: within guardrails — standard at " + pct(in, m, 1) + "% of its starting level";
   }
   out.effectiveBudget = floor + standard * m;
   out.standardMultiplier = m;
@@ -323,7 +334,7 @@ SpendingPolicyOutcome riskBased(const SpendingPolicySettings& p, const PolicyPla
   };
 
   const std::string scope = whole ? "total spending" : "discretionary spending";
-  const std::string riskText = pct(current, 1);
+  const std::string riskText = pct(in, current, 1);
   std::optional<Fired> fired;
   int signal = 0;
   if (!anchor) {
@@ -335,31 +346,33 @@ SpendingPolicyOutcome riskBased(const SpendingPolicySettings& p, const PolicyPla
     if (s < planned) {
       out.effectiveBudget = s;
       fired = Fired::preservation;
-      out.note = "Risk-based rail fired: plan risk " + riskText + "% ≥ " + pct(p.cutTriggerRisk, 1) + "% → " + scope +
-                 " cut to " + money(s) + ", closing " + pct(p.gapClosePct, 1) + "% of the gap to the trigger";
+      out.note = "Risk-based rail fired: plan risk " + riskText + "% ≥ " + pct(in, p.cutTriggerRisk, 1) + "% → " +
+                 scope + " cut to " + money(in, s) + ", closing " + pct(in, p.gapClosePct, 1) +
+                 "% of the gap to the trigger";
     } else if (!whole && planned <= essentials + 1) {
-      out.note = "Risk-based rails: plan risk " + riskText + "% ≥ " + pct(p.cutTriggerRisk, 1) +
+      out.note = "Risk-based rails: plan risk " + riskText + "% ≥ " + pct(in, p.cutTriggerRisk, 1) +
                  "% and a cut is indicated, but spending is already down to essentials and these rails do not cut "
                  "into them — no adjustment possible";
     } else {
-      out.note = "Risk-based rails: plan risk " + riskText + "% ≥ " + pct(p.cutTriggerRisk, 1) +
+      out.note = "Risk-based rails: plan risk " + riskText + "% ≥ " + pct(in, p.cutTriggerRisk, 1) +
                  "%, but spending is already at the level the trigger implies — no adjustment";
     }
   } else if (signal > 0) {
     const double s = step(1);
     if (planned > 0 && (s - planned) / planned < p.minChangePct) {
-      out.note = "Risk-based rails: plan risk " + riskText + "% ≤ " + pct(p.raiseTriggerRisk, 1) +
-                 "%, but the indicated raise is under the " + pct(p.minChangePct, 1) +
+      out.note = "Risk-based rails: plan risk " + riskText + "% ≤ " + pct(in, p.raiseTriggerRisk, 1) +
+                 "%, but the indicated raise is under the " + pct(in, p.minChangePct, 1) +
                  "% minimum change — no adjustment";
     } else {
       out.effectiveBudget = s;
       fired = Fired::prosperity;
-      out.note = "Risk-based rail fired: plan risk " + riskText + "% ≤ " + pct(p.raiseTriggerRisk, 1) + "% → " + scope +
-                 " raised to " + money(s) + ", closing " + pct(p.gapClosePct, 1) + "% of the gap to the trigger";
+      out.note = "Risk-based rail fired: plan risk " + riskText + "% ≤ " + pct(in, p.raiseTriggerRisk, 1) + "% → " +
+                 scope + " raised to " + money(in, s) + ", closing " + pct(in, p.gapClosePct, 1) +
+                 "% of the gap to the trigger";
     }
   } else {
-    out.note = "Risk-based rails: plan risk " + riskText + "%, between " + pct(p.raiseTriggerRisk, 1) + "% and " +
-               pct(p.cutTriggerRisk, 1) + "% — no adjustment";
+    out.note = "Risk-based rails: plan risk " + riskText + "%, between " + pct(in, p.raiseTriggerRisk, 1) + "% and " +
+               pct(in, p.cutTriggerRisk, 1) + "% — no adjustment";
   }
 
   if (portfolio > 0) {
@@ -468,17 +481,18 @@ SpendingPolicyOutcome applySpendingPolicy(const SpendingPolicySettings& p, const
     case K::fourPercentRule:
       if (isAnchorYear(plan, in)) {
         out.effectiveBudget = p.initialRate * in.startingPortfolio;
-        out.note = "4% rule: " + pct(p.initialRate, 1) + "% × " + money(in.startingPortfolio) + " starting portfolio";
+        out.note =
+            "4% rule: " + pct(in, p.initialRate, 1) + "% × " + money(in, in.startingPortfolio) + " starting portfolio";
       } else {
         out.effectiveBudget = *in.priorYearBudget * (1 + in.inflationRate);
-        out.note = "4% rule: prior year × (1 + " + pct(in.inflationRate, 2) + "% inflation)";
+        out.note = "4% rule: prior year × (1 + " + pct(in, in.inflationRate, 2) + "% inflation)";
       }
       return out;
     case K::vpw: {
       const double rate = vpwRateForAge(in.primaryAge);
       out.effectiveBudget = in.currentPortfolio * rate;
-      out.note = "VPW: " + pct(rate, 2) + "% × " + money(in.currentPortfolio) + " portfolio at age " +
-                 toFixed(in.primaryAge, 0);
+      out.note = "VPW: " + pct(in, rate, 2) + "% × " + money(in, in.currentPortfolio) + " portfolio at age " +
+                 number(in, in.primaryAge, 0);
       return out;
     }
     case K::guytonKlinger: return guytonKlinger(p, plan, in);
@@ -488,8 +502,8 @@ SpendingPolicyOutcome applySpendingPolicy(const SpendingPolicySettings& p, const
       const double standardToday = p.standardPerAdultYearToday * factor;
       const double standard = carryForward(standardToday, plan.inflation, plan.startYear, in.currentYear, in.year);
       out.effectiveBudget = floor + standard;
-      out.note = "Consumption smoothing: floor " + money(floor) + " + standard " + money(standard) + " (" +
-                 money(standardToday) + " today's $ × " + toFixed(factor, 2) + " equivalence)";
+      out.note = "Consumption smoothing: floor " + money(in, floor) + " + standard " + money(in, standard) + " (" +
+                 money(in, standardToday) + " today's $ × " + number(in, factor, 2) + " equivalence)";
       return out;
     }
     case K::adaptiveStandard: return adaptiveStandard(p, plan, in);

@@ -113,6 +113,9 @@ struct SpendingPolicyInputs {
   std::optional<double> equityShare;
   std::optional<double> realDrawGrowth;
   std::optional<double> trailingPortfolioDraw;
+  // Off: the outcome's note keeps its words but not its figures (a search that reads
+  // only the figures of a run).
+  bool writeNotes = true;
 };
 
 inline constexpr int kPreservationSuspendYears = 15;

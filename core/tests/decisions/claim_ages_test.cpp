@@ -2,7 +2,11 @@
 // ascent, the pair lists of the benefit grid and the workers' blocks.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "decisions/claim_ages.hpp"
+#include "projection/compile.hpp"
+#include "projection/result_checks.hpp"
 #include "tests/support/plan_record.hpp"
 
 namespace vel::decisions {
@@ -99,6 +103,74 @@ TEST(ClaimAges, GridBestEqualsCoordinateAscentOnASeparableSurface) {
   const AscentResult again = claimCoordinateAscent(plan, context(), kA, kB, best->ageA, best->ageB);
   EXPECT_EQ(again.simulations, 195);
   EXPECT_EQ(again.terminalBalance, best->terminalBalance);
+}
+
+// A couple who draw on deferred and taxable accounts under spending guardrails, with
+// inflation: each claim pair moves their taxes, their draws and the policy's rails.
+plan::Plan drawingCouple() {
+  Json plan = {{"individuals",
+                {{{"id", "primary"}, {"name", "Sam"}, {"dateOfBirth", "1962-04-02"}},
+                 {{"id", "spouse"}, {"name", "Kim"}, {"dateOfBirth", "1964-09-20"}}}},
+               {"taxes", {{"filingStatus", "MarriedFilingJointly"}}},
+               {"investments",
+                {{{"id", "brk"},
+                  {"description", "Brokerage"},
+                  {"bucket", "taxable"},
+                  {"balance", 300000},
+                  {"costBasis", 200000},
+                  {"ownedBy", "joint"}},
+                 {{"id", "ira"},
+                  {"description", "IRA"},
+                  {"bucket", "traditional-ira"},
+                  {"balance", 500000},
+                  {"ownedBy", "primary"}}}},
+               {"income", {socialSecurity("ssA", "primary", 2900), socialSecurity("ssB", "spouse", 1800)}},
+               {"budget",
+                {{{"id", "living"},
+                  {"category", "Living"},
+                  {"description", "Living"},
+                  {"amount", 6000},
+                  {"frequency", "monthly"},
+                  {"priority", "Required"}},
+                 {{"id", "travel"},
+                  {"category", "Travel"},
+                  {"description", "Travel"},
+                  {"amount", 10000},
+                  {"frequency", "annual"},
+                  {"priority", "Optional"}}}},
+               {"retirement",
+                {{"startYear", 2027},
+                 {"horizonYears", 30},
+                 {"targetReturn", {{"kind", "constant"}, {"ratePerYear", 0.05}}},
+                 {"inflation", {{"kind", "constant"}, {"ratePerYear", 0.025}}},
+                 {"spendingPolicy", {{"kind", "guytonKlinger"}}}}}};
+  return support::planRecord(plan);
+}
+
+// The grid compiles the plan once and keeps the federal tables between its runs; each
+// cell must still be the plan with that pair, projected on its own.
+TEST(ClaimAges, GridCellsAreThePairsProjectedAlone) {
+  const plan::Plan plan = drawingCouple();
+  const ClaimMember a{"ssA", 2900, 67, 1962}, b{"ssB", 1800, 67, 1964};
+  const ClaimGridRows grid = claimGridRows(plan, context(), a, b, 95, 97);
+  ASSERT_EQ(grid.cells.size(), 2u);
+  std::set<double> balances;
+  for (const auto& row : grid.cells)
+    for (const ClaimGridCell& cell : row) {
+      const plan::Plan copy = withClaimAges(plan, a, cell.ageA, b, cell.ageB);
+      const engine::SimulationResult alone = projectCandidate(copy, context());
+      double spending = 0;
+      for (double v : engine::realSpendingSeries(engine::compilePlan(copy), engine::resultRowFacts(alone)))
+        spending += v;
+      int64_t funded = 0;
+      for (const engine::YearResult& y : alone.yearResults)
+        if (y.withdrawalShortfall < 0.01) ++funded;
+      EXPECT_EQ(cell.terminalBalance, alone.summary.terminalBalance) << cell.i << ", " << cell.j;
+      EXPECT_EQ(cell.lifetimeRealSpending, spending) << cell.i << ", " << cell.j;
+      EXPECT_EQ(cell.yearsFullyFunded, funded) << cell.i << ", " << cell.j;
+      balances.insert(cell.terminalBalance);
+    }
+  EXPECT_GT(balances.size(), 100u);  // the pairs do differ
 }
 
 TEST(ClaimAges, GridStopsWithinOneCellWhenAsked) {

@@ -4,6 +4,7 @@
 #include "engine_fixtures.hpp"
 #include "projection/run_tables.hpp"
 #include "refdata/store.hpp"
+#include "rules/tax/federal.hpp"
 
 namespace vel {
 namespace {
@@ -73,6 +74,23 @@ TEST(RunTables, ReadOncePerBundleAndState) {
   EXPECT_EQ(tables("TX", "TX")->bundle.get(), illinois->bundle.get());
   // The two codes are kept apart in the key: ("ILT", "X") is not ("IL", "TX").
   EXPECT_NE(tables("ILT", "X"), tables("IL", "TX"));
+}
+
+// The federal tables a search keeps between its runs are those each run would carry
+// itself, in whatever order years and inflation rates come; a year asked for again at
+// its rate is not carried again.
+TEST(RunTables, KeptFederalTablesAreThoseOfTheYearAndRate) {
+  const auto bundle = engine::bundleRunTables(*refdata::bundledRefData());
+  engine::FederalYearTables kept;
+  const int64_t years[] = {2030, 2031, 2045, 2028, 2030};  // 2028: before the first year kept
+  const double rates[] = {0.025, 0.04, 0.025};
+  for (int64_t year : years)
+    for (double rate : rates)
+      EXPECT_EQ(kept.forYear(bundle, year, rate),
+                tax::projectFederalTables(bundle->federal, static_cast<double>(year), rate))
+          << year << " at " << rate;
+  const tax::FederalTaxData* first = &kept.forYear(bundle, 2031, 0.03);
+  EXPECT_EQ(&kept.forYear(bundle, 2031, 0.03), first);
 }
 
 // A plan's own corrections make a corrected bundle that later runs of the plan
