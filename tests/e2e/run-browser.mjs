@@ -667,6 +667,9 @@ await check(
     await openWithExample(page, 'flowthru-heir-avery', '/estate');
     const pill = page.getByRole('button', { name: '↩ Return to root plan' });
     await pill.waitFor();
+    // The splash lies over the page until it has faded out: a press before then is its.
+    const splashGone = () => page.getByTestId('splash').waitFor({ state: 'detached', timeout: 15000 });
+    await splashGone();
     const frame = await page.getByTestId('flowthru-frame').evaluate((e) => getComputedStyle(e).boxShadow);
     if (!frame.includes('rgba(220, 38, 38, 0.55)')) throw new Error(`frame ${frame}`);
     const box = async () => {
@@ -695,6 +698,7 @@ await check(
     expectEqual(`${Math.round(stored.x)},${Math.round(stored.y)}`, `${corner.x},${corner.y}`, 'stored place');
     await page.reload();
     await pill.waitFor();
+    await splashGone();
     expectEqual(JSON.stringify(await box()), JSON.stringify(corner), 'place after reload');
     writeFileSync(new URL('vel-household-flowthru-pill.png', artefacts), await page.screenshot());
     // A press that moves 4 px or less is a click.
