@@ -12,6 +12,8 @@ const MARKER: Record<ReadinessState, string> = {
   'needs-inputs': 'bg-amber-500',
 };
 
+type PinToggle = { pinned: boolean; onToggle: () => void };
+
 export interface FeatureListRowProps {
   featureId: string;
   title: string;
@@ -22,7 +24,23 @@ export interface FeatureListRowProps {
   needsCouple?: boolean;
   action: { href: string; label: string } | null;
   /** The launcher pin toggle, for a feature the launcher can pin. */
-  pin?: { pinned: boolean; onToggle: () => void };
+  pin?: PinToggle;
+}
+
+function PinButton({ pin, title, className }: { pin: PinToggle; title: string; className: string }) {
+  return (
+    <button
+      type="button"
+      className={`${className} rounded-md border px-2 text-[0.7rem] font-semibold ${
+        pin.pinned ? 'border-emerald-300 bg-emerald-50 text-emerald-800' : 'border-slate-200 bg-white text-slate-600'
+      }`}
+      aria-pressed={pin.pinned}
+      aria-label={`${pin.pinned ? 'Unpin' : 'Pin'} ${title}`}
+      onClick={pin.onToggle}
+    >
+      {pin.pinned ? 'Pinned' : 'Pin'}
+    </button>
+  );
 }
 
 export function FeatureListRow(p: FeatureListRowProps) {
@@ -92,19 +110,7 @@ export function FeatureListRow(p: FeatureListRowProps) {
   return (
     <div className="flex items-stretch gap-1">
       <div className="min-w-0 flex-1 [&>*]:h-full">{row}</div>
-      <button
-        type="button"
-        className={`shrink-0 rounded-md border px-2 text-[0.7rem] font-semibold ${
-          p.pin.pinned
-            ? 'border-emerald-300 bg-emerald-50 text-emerald-800'
-            : 'border-slate-200 bg-white text-slate-600'
-        }`}
-        aria-pressed={p.pin.pinned}
-        aria-label={`${p.pin.pinned ? 'Unpin' : 'Pin'} ${p.title}`}
-        onClick={p.pin.onToggle}
-      >
-        {p.pin.pinned ? 'Pinned' : 'Pin'}
-      </button>
+      <PinButton pin={p.pin} title={p.title} className="shrink-0" />
     </div>
   );
 }
@@ -185,21 +191,7 @@ export function FeatureCard(p: FeatureListRowProps & { importance?: 'core' | 'op
         ) : (
           <span />
         )}
-        {p.pin && (
-          <button
-            type="button"
-            className={`rounded-md border px-2 py-0.5 text-[0.7rem] font-semibold ${
-              p.pin.pinned
-                ? 'border-emerald-300 bg-emerald-50 text-emerald-800'
-                : 'border-slate-200 bg-white text-slate-600'
-            }`}
-            aria-pressed={p.pin.pinned}
-            aria-label={`${p.pin.pinned ? 'Unpin' : 'Pin'} ${p.title}`}
-            onClick={p.pin.onToggle}
-          >
-            {p.pin.pinned ? 'Pinned' : 'Pin'}
-          </button>
-        )}
+        {p.pin && <PinButton pin={p.pin} title={p.title} className="py-0.5" />}
       </div>
     </div>
   );
