@@ -3,22 +3,10 @@
 // JSON.parse), traced and untraced, with the parts of the call. Uses the worker
 // harness page that the browser test builds (tests/e2e/workers).
 //   node bench/browser/simulate.mjs
-import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
-import { chromium } from 'playwright-core';
-import { serveDist } from '../../tests/e2e/serve-dist.mjs';
+import { withHarnessPage } from './harness.mjs';
 
-execFileSync('npx', ['vite', 'build', '--config', 'tests/e2e/workers/vite.config.ts'], { stdio: 'inherit' });
-const server = await serveDist('build/e2e-workers');
-const browser = await chromium.launch({
-  executablePath: '/usr/bin/chromium',
-  headless: true,
-  args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking'],
-});
-try {
-  const page = await browser.newPage();
-  await page.goto(`http://127.0.0.1:${server.address().port}/index.html`);
-  await page.waitForFunction(() => document.body.dataset.ready === 'true');
+await withHarnessPage(async (page) => {
   const plan = JSON.parse(readFileSync(new URL('../plans/couple-40-years.json', import.meta.url), 'utf8'));
   const figures = await page.evaluate(async (plan) => {
     const core = await window.velHarness.loadCore();
@@ -59,7 +47,4 @@ try {
         `${f.kilobytes.toFixed(0)} KB of text)`,
     );
   }
-} finally {
-  await browser.close();
-  server.close();
-}
+});
