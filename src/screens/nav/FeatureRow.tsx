@@ -27,6 +27,15 @@ export interface FeatureListRowProps {
   pin?: PinToggle;
 }
 
+const COUPLE_CHIP = (
+  <span
+    className="rounded-full bg-violet-100 px-2 py-px text-[0.68rem] font-semibold text-violet-800"
+    title="Requires a two-person household"
+  >
+    Couple
+  </span>
+);
+
 function PinButton({ pin, title, className }: { pin: PinToggle; title: string; className: string }) {
   return (
     <button
@@ -62,14 +71,7 @@ export function FeatureListRow(p: FeatureListRowProps) {
       <span className="min-w-0 flex-1">
         <span className="flex flex-wrap items-center gap-2">
           <span className="text-sm font-semibold text-slate-800">{p.title}</span>
-          {p.needsCouple && (
-            <span
-              className="rounded-full bg-violet-100 px-2 py-px text-[0.68rem] font-semibold text-violet-800"
-              title="Requires a two-person household"
-            >
-              Couple
-            </span>
-          )}
+          {p.needsCouple && COUPLE_CHIP}
         </span>
         <span
           className="block text-xs text-slate-600"
@@ -146,14 +148,7 @@ export function FeatureCard(p: FeatureListRowProps & { importance?: 'core' | 'op
           </p>
         </div>
         <span className="flex shrink-0 flex-col items-end gap-1">
-          {p.needsCouple && (
-            <span
-              className="rounded-full bg-violet-100 px-2 py-px text-[0.68rem] font-semibold text-violet-800"
-              title="Requires a two-person household"
-            >
-              Couple
-            </span>
-          )}
+          {p.needsCouple && COUPLE_CHIP}
           <span
             className={`rounded-full px-2 py-px text-[0.68rem] font-semibold ${
               p.importance === 'core' ? 'bg-emerald-100 text-emerald-800' : 'bg-blue-100 text-blue-800'
