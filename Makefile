@@ -41,7 +41,7 @@ native: ui
 	@[ -f $(NATIVE)/build.ninja ] || cmake -S . -B $(NATIVE) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 	ninja -C $(NATIVE) -j $(JOBS)
 
-test: build test-native test-ui test-browser test-host lint
+test: build test-native test-ui test-browser test-host lint test-sanitize
 
 # Build warnings, C++ layout and naming, TypeScript lint and layout (scripts/lint.sh).
 lint:
@@ -60,14 +60,13 @@ test-browser:
 test-host:
 	@if [ -x tests/e2e/host-smoke.sh ]; then tests/e2e/host-smoke.sh $(NATIVE)/host/vel; fi
 
-# Not yet part of `make test`: its build has not been timed against CI's limit.
-# The core and host tests again under AddressSanitizer and UndefinedBehaviorSanitizer
-# (Debian's clang, which also checks float-to-integer conversions), then the plan
-# loader's libFuzzer target for FUZZ_SECONDS over the corpus kept in
-# core/fuzz/corpus/plan_load. What the fuzzer finds goes to a scratch folder in the
-# build tree; a crash stops the target with the input that caused it.
+# The last step of `make test`: the core and host tests again under AddressSanitizer
+# and UndefinedBehaviorSanitizer (Debian's clang, which also checks float-to-integer
+# conversions), then the plan loader's libFuzzer target for FUZZ_SECONDS over the
+# corpus kept in core/fuzz/corpus/plan_load. What the fuzzer finds goes to a scratch
+# folder in the build tree; a crash stops the target with the input that caused it.
 SANITIZE := build/sanitize
-FUZZ_SECONDS ?= 120
+FUZZ_SECONDS ?= 60
 # Leaks and use after return are reported; the first finding ends the run.
 SANITIZER_ENV := ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=1 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
@@ -90,6 +89,7 @@ bench: build
 	node --no-experimental-fetch $(WASM)/bench/wasm/bench_wasm_projection.cjs bench/plans/couple-40-years.json
 	node bench/wasm/run.mjs
 	node bench/browser/simulate.mjs
+	node bench/browser/monte_carlo.mjs
 
 clean:
 	rm -rf build dist src/core/wasm
