@@ -5,7 +5,6 @@ import type {
   BacktestSummary,
   Finding,
   GuaranteedCoverage,
-  LifePhase,
   PlanHealthCounts,
   ReadinessScore,
   RuleCatalogEntry,
@@ -101,11 +100,6 @@ export interface PromptArgs {
   today: string;
 }
 
-/** The findings with a question that no answer keeps back, in the order they are asked. */
-export function promptCandidates(core: VelCore, args: PromptArgs): Finding[] {
-  return core.fn('promptCandidates', args);
-}
-
 /** The "Have you considered?" question to ask now, or null. */
 export function nextPrompt(core: VelCore, args: PromptArgs): Finding | null {
   return core.fn('nextPrompt', args);
@@ -117,15 +111,4 @@ export function recordPromptAnswer(
   args: { dismissedPrompts: DismissedPrompt[]; code: string; kind: DismissedPromptKind; today: string },
 ): DismissedPrompt[] {
   return core.fn('recordPromptAnswer', args);
-}
-
-/** The household's life phase in a year: saving, retired before 65, on Medicare, or
- * taking required distributions. */
-export function lifePhaseForYear(core: VelCore, plan: Plan, year: number): LifePhase {
-  return core.fn('lifePhaseForYear', { plan, year });
-}
-
-/** The first year someone in the plan reaches their required-distribution age. */
-export function earliestRmdYear(core: VelCore, plan: Plan): number | null {
-  return core.fn('earliestRmdYear', { plan });
 }

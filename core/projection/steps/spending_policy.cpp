@@ -33,7 +33,7 @@ double spendingBudget(const EnginePlan& p, const SimulateOptions& opt, int64_t y
   in.riskSurface = opt.riskSurface;
   in.planRisk = opt.planRisk;
   in.equityShare = planEquityShare(p, year);
-  in.writeNotes = opt.policyNoteFigures;
+  in.noteFigures = opt.policyNoteFigures;
   const double growth = opt.riskGrowthBaseline ? realDrawGrowthFromBaseline(p, *opt.riskGrowthBaseline, year) : 0;
   if (opt.riskGrowthBaseline) in.realDrawGrowth = growth;
   if (state.trailingCount == 3)

@@ -11,19 +11,19 @@ namespace {
 
 using Fired = GuardrailFired;
 
-// The figures of a note. A run that reads no notes (in.writeNotes off) gets empty
+// The figures of a note. A run that reads no figures (in.noteFigures off) gets empty
 // figures: writing a number as text costs more than the rest of the year's policy.
 // Percent text of a fraction: {x%2} → "4.25".
 std::string pct(const SpendingPolicyInputs& in, double fraction, int digits) {
-  return in.writeNotes ? percent(fraction, digits) : std::string();
+  return in.noteFigures ? percent(fraction, digits) : std::string();
 }
 // Money in notes: whole dollars with en-US separators.
 std::string money(const SpendingPolicyInputs& in, double amount) {
-  return in.writeNotes ? groupedFixed(amount, 0) : std::string();
+  return in.noteFigures ? groupedFixed(amount, 0) : std::string();
 }
 // A plain number in notes.
 std::string number(const SpendingPolicyInputs& in, double value, int digits) {
-  return in.writeNotes ? toFixed(value, digits) : std::string();
+  return in.noteFigures ? toFixed(value, digits) : std::string();
 }
 
 double opt(const std::optional<double>& v, double fallback) { return v ? *v : fallback; }

@@ -115,7 +115,7 @@ struct SpendingPolicyInputs {
   std::optional<double> trailingPortfolioDraw;
   // Off: the outcome's note keeps its words but not its figures (a search that reads
   // only the figures of a run).
-  bool writeNotes = true;
+  bool noteFigures = true;
 };
 
 inline constexpr int kPreservationSuspendYears = 15;
