@@ -3,7 +3,8 @@
 // the identity key that decides when they are computed again, and the guidance lists
 // (a year's dated actions, the major events, the at-death checklist), the affordability
 // figures, the plan-health counts and prompts, the plan's summaries and estate figures,
-// the budget's entry depth and balance history, and the strategy profile's readings.
+// the budget's entry depth and balance history, the strategy profile's readings, and the
+// Social Security claims the earnings test holds back.
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "health/families.gen.hpp"
 #include "health/feature_families.hpp"
 #include "health/guidance.hpp"
+#include "health/interactions.hpp"
 #include "health/major_events.hpp"
 #include "health/medical_entry.hpp"
 #include "health/overview.hpp"
@@ -661,6 +663,10 @@ Json hiddenFeatureReasonsJson(const Json& a) {
 
 Json unhideFamilyJson(const Json& a) { return planJson(unhideFamily(args::planRecord(a), args::text(a, "familyId"))); }
 
+// ---- the earnings test ------------------------------------------------------------
+
+Json earningsTestConflictsJson(const Json& a) { return listJson(earningsTestConflicts(args::planRecord(a))); }
+
 // ---- simple housing, vehicle and Medicare entry ---------------------------------
 
 SimplePayment paymentArg(const Json& a) {
@@ -923,6 +929,7 @@ VEL_EXPORT("budgetCategoryAnchor", budgetCategoryAnchorJson);
 VEL_EXPORT("hiddenFamilies", hiddenFamiliesJson);
 VEL_EXPORT("hiddenFeatureReasons", hiddenFeatureReasonsJson);
 VEL_EXPORT("unhideFamily", unhideFamilyJson);
+VEL_EXPORT("earningsTestConflicts", earningsTestConflictsJson);
 VEL_EXPORT("strategyDimensions", strategyDimensionsJson);
 VEL_EXPORT("planStrategyReadings", planStrategyReadingsJson);
 VEL_EXPORT("compareStrategyProfile", compareStrategyProfileJson);

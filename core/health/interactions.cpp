@@ -136,8 +136,8 @@ std::string livingStandardKey(const plan::Plan& plan) {
   return hex;
 }
 
-std::vector<EarningsTestExposure> earningsTestExposures(const plan::Plan& p) {
-  std::vector<EarningsTestExposure> out;
+std::vector<EarningsTestConflict> earningsTestConflicts(const plan::Plan& p) {
+  std::vector<EarningsTestConflict> out;
   for (const plan::IncomeStream& s : p.income) {
     const auto* r = recurring(s);
     if (!r || r->taxTreatment != plan::TaxTreatment::social_security) continue;
@@ -151,7 +151,7 @@ std::vector<EarningsTestExposure> earningsTestExposures(const plan::Plan& p) {
     if (*claimAge >= fra - 1e-9) continue;
     const auto claimYear = static_cast<int64_t>(std::floor(static_cast<double>(*born) + *claimAge));
     const double fraYear = static_cast<double>(*born) + fra;
-    EarningsTestExposure e{orText(person->name, "Primary"), *claimAge, fra, {}};
+    EarningsTestConflict e{orText(person->name, "Primary"), *claimAge, fra, {}};
     for (const plan::IncomeStream& other : p.income) {
       const auto* w = recurring(other);
       if (!w || w->attributedTo != r->attributedTo || !w->category ||
@@ -763,10 +763,10 @@ std::optional<Finding> survivorWithEarlySocialSecurity(const PlanRuleContext& c)
 }
 
 std::optional<Finding> ssaEarningsTestClawback(const PlanRuleContext& c) {
-  const auto exposures = earningsTestExposures(c.plan);
-  if (exposures.empty()) return std::nullopt;
-  const EarningsTestExposure& e = exposures.front();
-  const auto others = static_cast<long long>(exposures.size()) - 1;
+  const auto conflicts = earningsTestConflicts(c.plan);
+  if (conflicts.empty()) return std::nullopt;
+  const EarningsTestConflict& e = conflicts.front();
+  const auto others = static_cast<long long>(conflicts.size()) - 1;
   Finding f = makeFinding(
       "I23_SSA_EARNINGS_TEST_CLAWBACK", FindingSeverity::info,
       "Social Security claimed before FRA while still earning wages",

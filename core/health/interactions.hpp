@@ -1,9 +1,10 @@
 #pragma once
 // Figures the interaction rules share with the screens: the living-standard key and
-// the Social Security earnings-test exposures.
+// the Social Security claims the earnings test holds back.
 #include <string>
 #include <vector>
 
+#include "health/interactions.gen.hpp"
 #include "plan/plan.gen.hpp"
 
 namespace vel::health {
@@ -14,15 +15,11 @@ namespace vel::health {
 // policy, as 8 lower-case hex digits.
 std::string livingStandardKey(const plan::Plan& plan);
 
-// A Social Security stream claimed before its person's full retirement age while an
-// employment or business stream of the same person still pays.
-struct EarningsTestExposure {
-  std::string individualLabel;
-  double claimAge = 0;
-  double fraAge = 0;
-  std::vector<std::string> employmentStreams;
-};
-
-std::vector<EarningsTestExposure> earningsTestExposures(const plan::Plan& plan);
+// One record per Social Security stream claimed before its owner's full retirement age
+// (the second person's for a stream attributed to the spouse, else the first's) while an
+// employment or business stream of the same owner still pays: one that starts before
+// the full-retirement year and stops in or after the claim year. SSA withholds benefits
+// against those earnings until full retirement age (SSA Pub. 05-10069).
+std::vector<EarningsTestConflict> earningsTestConflicts(const plan::Plan& plan);
 
 }  // namespace vel::health

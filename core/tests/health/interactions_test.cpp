@@ -400,22 +400,82 @@ TEST(InteractionRules, LivingStandardKeyAndItsStaleness) {
             "Re-solve and re-adopt those figures so they rest on the current tables, then save.");
 }
 
-TEST(InteractionRules, EarningsTestExposuresUseTheBenefitRulesFullRetirementAge) {
-  const auto exposures = earningsTestExposures(editedPlan([](Json& p) {
+// Ann is born in May 1958: full retirement age 66 and 8 months (SSA Pub. 05-10035), so
+// the full-retirement year is 2024 and two thirds. Her claim at 62 and 7 months falls in
+// 2020. Ben, the second person, is born in 1960: full retirement age 67.
+TEST(InteractionRules, EarningsTestConflictsUseTheOwnersFullRetirementAge) {
+  struct Row {
+    const char* what;
+    PlanEdit edit;
+    std::vector<EarningsTestConflict> want;
+  };
+  const auto earlyClaimAndWork = [](Json& p) {
     p["individuals"][0]["dateOfBirth"] = "1958-05-01";
+    p["individuals"].push_back({{"id", "spouse"}, {"name", "Ben"}, {"dateOfBirth", "1960-06-01"}});
     p["income"][0]["ssaClaimAgeMonths"] = 751;  // 62 and 7 months
     p["income"].push_back(job());
-    Json second = job();
-    second["id"] = "side";
-    second["description"] = "";
-    second["category"] = "business";
-    second["startYear"] = 2030;  // after the full-retirement year (2024 + 8 months): not counted
-    p["income"].push_back(second);
-  }));
-  ASSERT_EQ(exposures.size(), 1u);
-  EXPECT_EQ(exposures[0].individualLabel, "Ann");
-  EXPECT_DOUBLE_EQ(exposures[0].fraAge, 66 + 8.0 / 12);
-  EXPECT_EQ(exposures[0].employmentStreams, std::vector<std::string>{"Job"});
+  };
+  const auto withJob = [&](Json extra) {
+    return [=](Json& p) {
+      earlyClaimAndWork(p);
+      p["income"].back().merge_patch(extra);
+    };
+  };
+  const double annFra = 66 + 8.0 / 12;
+  const std::vector<Row> rows = {
+      {"a claim before full retirement age while the job pays",
+       earlyClaimAndWork,
+       {{"Ann", 751.0 / 12, annFra, {"Job"}}}},
+      {"work that stops in the claim year still overlaps",
+       withJob({{"stopYear", 2020}}),
+       {{"Ann", 751.0 / 12, annFra, {"Job"}}}},
+      {"work that stops the year before the claim", withJob({{"stopYear", 2019}}), {}},
+      {"work starting in the full-retirement year, before the birthday month",
+       withJob({{"startYear", 2024}}),
+       {{"Ann", 751.0 / 12, annFra, {"Job"}}}},
+      {"work starting the year after full retirement age", withJob({{"startYear", 2025}}), {}},
+      {"business income counts, an unnamed stream by a placeholder",
+       [&](Json& p) {
+         earlyClaimAndWork(p);
+         p["income"].back()["category"] = "business";
+         p["income"].back()["description"] = "";
+       },
+       {{"Ann", 751.0 / 12, annFra, {"(unnamed employment)"}}}},
+      {"a pension is not earned income", withJob({{"category", "pension"}}), {}},
+      {"a claim at full retirement age",
+       [&](Json& p) {
+         earlyClaimAndWork(p);
+         p["income"][0]["ssaClaimAgeMonths"] = 800;  // 66 and 8 months
+       },
+       {}},
+      {"the work belongs to the other person", withJob({{"attributedTo", "spouse"}}), {}},
+      // 66 and 10 months is past Ann's full retirement age but before Ben's.
+      {"a spouse's claim is measured against the spouse's full retirement age",
+       [&](Json& p) {
+         earlyClaimAndWork(p);
+         p["income"][0]["attributedTo"] = "spouse";
+         p["income"][0]["ssaClaimAgeMonths"] = 802;
+         p["income"].back()["attributedTo"] = "spouse";
+       },
+       {{"Ben", 802.0 / 12, 67, {"Job"}}}},
+      {"Ann's claim at 66 and 10 months is past hers",
+       [&](Json& p) {
+         earlyClaimAndWork(p);
+         p["income"][0]["ssaClaimAgeMonths"] = 802;
+       },
+       {}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const auto got = earningsTestConflicts(editedPlan(row.edit));
+    ASSERT_EQ(got.size(), row.want.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].individualLabel, row.want[i].individualLabel);
+      EXPECT_NEAR(got[i].claimAge, row.want[i].claimAge, 1e-9);
+      EXPECT_NEAR(got[i].fraAge, row.want[i].fraAge, 1e-9);
+      EXPECT_EQ(got[i].employmentStreams, row.want[i].employmentStreams);
+    }
+  }
 }
 
 // The cliff is read from the year whose income share of the poverty line is highest.
