@@ -3,7 +3,9 @@
 // core/health/schema/*.yaml (generated into ./generated/health.ts).
 import type {
   BacktestSummary,
+  EarningsTestConflict,
   Finding,
+  HiddenFamilyEntry,
   GuaranteedCoverage,
   PlanHealthCounts,
   ReadinessScore,
@@ -111,4 +113,25 @@ export function recordPromptAnswer(
   args: { dismissedPrompts: DismissedPrompt[]; code: string; kind: DismissedPromptKind; today: string },
 ): DismissedPrompt[] {
   return core.fn('recordPromptAnswer', args);
+}
+
+/** The features hidden for the plan, each with its reason (agency-excluded, you-hid-it,
+ * not-yours, simple-view); `findingCodes` are the plan's current findings. */
+export function hiddenFeatureReasons(core: VelCore, plan: Plan, findingCodes: string[]): Record<string, string> {
+  return core.fn('hiddenFeatureReasons', { plan, findingCodes });
+}
+
+/** The plan families hidden from view, each with its reason. */
+export function hiddenFamilies(core: VelCore, plan: Plan, findingCodes: string[]): HiddenFamilyEntry[] {
+  return core.fn('hiddenFamilies', { plan, findingCodes });
+}
+
+/** The Social Security claims made before full retirement age while the same person still earns. */
+export function earningsTestConflicts(core: VelCore, plan: Plan): EarningsTestConflict[] {
+  return core.fn('earningsTestConflicts', { plan });
+}
+
+/** The client tools the firm settings' `clientTools` record hides; none when it is absent or malformed. */
+export function hiddenClientTools(core: VelCore, clientTools: unknown): string[] {
+  return core.fn('hiddenClientTools', clientTools === undefined ? {} : { clientTools });
 }

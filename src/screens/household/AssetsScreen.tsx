@@ -36,6 +36,7 @@ import {
   POTS,
   putBack,
   readPot,
+  sectionsOfHiddenFamilies,
   setPotAside,
   taxTreatmentMix,
   termLifeInForce,
@@ -44,6 +45,7 @@ import {
   type PersonId,
   type PotKey,
 } from './assets';
+import { useHiddenForPlan } from '../health/useHiddenForPlan';
 import { INPUT_CLASS } from './CatalogPicker';
 import { EquityGrantCard } from './EquityGrantCard';
 import { Field, NumberField, Select, TextField } from './fields';
@@ -103,6 +105,9 @@ export default function AssetsScreen() {
     availability: { 'pre-retirement-savings': retirementAhead },
     screenLabel: 'Assets',
   });
+  // A section of a hidden plan family stays out whatever the chooser says.
+  const familyHidden = sectionsOfHiddenFamilies(useHiddenForPlan().families);
+  const shown = (id: string) => sections.isVisible(id) && !familyHidden.has(id);
   const [catalogOpen, setCatalogOpen] = useState(false);
   const [chartOpen, setChartOpen] = useState(false);
   const [open, setOpen] = useState<Set<string>>(new Set());
@@ -312,7 +317,7 @@ export default function AssetsScreen() {
         ) : (
           <>
             <ParkedPanel plan={plan} onPutBack={(id) => updatePlan((p) => putBack(p, id))} />
-            {sections.isVisible('investments') && (
+            {shown('investments') && (
               <SectionPanel
                 id="assets-investment-accounts"
                 data-training-id="training-assets-investment-section"
@@ -398,7 +403,7 @@ export default function AssetsScreen() {
                 )}
               </SectionPanel>
             )}
-            {sections.isVisible('pre-retirement-savings') && (
+            {shown('pre-retirement-savings') && (
               <PreRetirementSavings
                 plan={plan}
                 investTotal={investTotal}
@@ -406,7 +411,7 @@ export default function AssetsScreen() {
                 onWrite={updatePlan}
               />
             )}
-            {sections.isVisible('cash') && (
+            {shown('cash') && (
               <SectionPanel
                 id="assets-cash-savings"
                 title={<SectionTitle label="Cash & Savings Accounts" total={cashTotal} />}
@@ -438,7 +443,7 @@ export default function AssetsScreen() {
             )}
           </>
         )}
-        {(depth === 'pots' || sections.isVisible('emergency-fund')) && (
+        {(depth === 'pots' || shown('emergency-fund')) && (
           <EmergencyFund
             plan={plan}
             cashTotal={cashTotal}
@@ -451,7 +456,7 @@ export default function AssetsScreen() {
         )}
         {depth === 'accounts' && (
           <>
-            {sections.isVisible('policies') && (
+            {shown('policies') && (
               <SectionPanel
                 id="assets-insurance-policies"
                 title={
@@ -479,7 +484,7 @@ export default function AssetsScreen() {
                 )}
               </SectionPanel>
             )}
-            {sections.isVisible('term-life') && (
+            {shown('term-life') && (
               <SectionPanel
                 id="assets-term-life"
                 title={
@@ -514,7 +519,7 @@ export default function AssetsScreen() {
                 )}
               </SectionPanel>
             )}
-            {sections.isVisible('equity-comp') && (
+            {shown('equity-comp') && (
               <SectionPanel
                 id="assets-equity-compensation"
                 title={<SectionTitle label="Equity Compensation" total={equityGrantsTotal(plan.equityGrants)} />}

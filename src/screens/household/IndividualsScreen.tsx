@@ -17,6 +17,7 @@ import type { Child, Dependent, Individual, Plan } from '../../core/generated/pl
 import { parseRecord } from '../../core/plan';
 import { useCore } from '../../state/core';
 import { currentYear, usePlanStore } from '../../state/PlanProvider';
+import { useHiddenForPlan } from '../health/useHiddenForPlan';
 import { AddPersonCatalog, type NewPerson } from './AddPersonCatalog';
 import { Select } from './fields';
 import { lookupLifeExpectancy, planRefData, rmdStartAgeForBirthDate } from './householdCore';
@@ -46,6 +47,7 @@ const AREA_LABEL: Record<WorkArea, string> = {
 export default function IndividualsScreen() {
   const core = useCore();
   const { plan, refData, updatePlan } = usePlanStore();
+  const hiddenFeatures = useHiddenForPlan().features;
   const [params, setParams] = useSearchParams();
   const location = useLocation();
   const { saved, flash } = useSavedFlash();
@@ -124,6 +126,8 @@ export default function IndividualsScreen() {
   };
 
   const childCount = plan.children.length + plan.dependents.length;
+  // A plan whose children-and-education family is hidden shows no children list at all.
+  const childrenHidden = Object.hasOwn(hiddenFeatures, 'children-education');
 
   return (
     <div className="take2-workspace-screen" data-route="/individuals">
@@ -207,7 +211,7 @@ export default function IndividualsScreen() {
           />
         )}
         {area === 'people' && view === 'longevity' && <LongevityPanel plan={plan} refData={refData} />}
-        {area === 'children' && (
+        {area === 'children' && !childrenHidden && (
           <ChildrenArea
             plan={plan}
             justAdded={justAdded}

@@ -419,3 +419,15 @@ export function newEquityGrant(kind: EquityGrant['kind'], id: string, year: numb
 export function isQualifying(saleYear: number, grantYear: number, exerciseYear: number): boolean {
   return saleYear >= grantYear + 2 && saleYear >= exerciseYear + 1;
 }
+
+/** The account-depth sections that belong to a plan family, by section id. */
+const SECTION_FAMILIES: Readonly<Record<string, string>> = {
+  'equity-comp': 'equity-comp',
+  policies: 'insurance',
+  'term-life': 'insurance',
+};
+
+/** The account-depth sections whose plan family is hidden for the plan. */
+export function sectionsOfHiddenFamilies(hiddenFamilies: ReadonlySet<string>): Set<string> {
+  return new Set(Object.keys(SECTION_FAMILIES).filter((id) => hiddenFamilies.has(SECTION_FAMILIES[id] ?? '')));
+}

@@ -3,17 +3,18 @@
 import { Fragment, useMemo, useState } from 'react';
 import { useLocation } from 'react-router';
 import { CommonScreenHeader, SearchBox, COMPACT_SELECT_CLASS } from '../../components';
-import { hubById, hubCardText, hubFeatures, hubLabel } from '../../app/hubs';
+import { hubById, hubCardText, hubLabel } from '../../app/hubs';
 import { hasScreen } from '../../app/AppRoutes';
 import { useLauncherPins } from '../../app/launcherPins';
-import { usePresenting, PRESENTATION_HIDDEN_FEATURES } from '../../app/presentation';
+import { usePresenting } from '../../app/presentation';
 import { currentYear, usePlanStore } from '../../state/PlanProvider';
-import { featureMapEntries, featureReadiness, type FeatureReadiness } from './featureReadiness';
+import { featureReadiness, type FeatureReadiness } from './featureReadiness';
 import { FeatureListRow } from './FeatureRow';
 import {
   areaChoices,
   filterAndSort,
   HUB_SORT_LABELS,
+  hubFeatureList,
   hubHasControls,
   hubSections,
   NO_FILTER,
@@ -26,9 +27,8 @@ import { COMING, notOfferedReason } from './offered';
 import { rowIconName } from './rowIcons';
 import { ExampleBrowser } from './ExampleBrowser';
 import { FamilyLegacySummary } from '../household/FamilyLegacySummary';
+import { useHiddenForPlan } from '../health/useHiddenForPlan';
 import type { DomainKey, Feature } from '../../app/featureCatalog';
-
-const PRACTICE = new Map(featureMapEntries().map((f) => [f.id, f]));
 
 function plural(n: number, one: string, many: string) {
   return `${n} ${n === 1 ? one : many}`;
@@ -37,22 +37,22 @@ function plural(n: number, one: string, many: string) {
 export function useHubRows(hubId: string): HubRow[] {
   const { plan, result } = usePlanStore();
   const presenting = usePresenting();
-  return useMemo(() => {
-    const features: Feature[] = hubFeatures(hubId)
-      .map((f) => PRACTICE.get(f.id) ?? f)
-      .filter((f) => !(presenting && PRESENTATION_HIDDEN_FEATURES.includes(f.id)));
-    return features.map((feature) => {
-      const reason = notOfferedReason(feature, hasScreen);
-      const readiness: FeatureReadiness = reason
-        ? {
-            state: 'unavailable',
-            label: reason === COMING ? 'Coming' : 'Not offered here',
-            requirements: [{ label: reason }],
-          }
-        : featureReadiness(feature, { plan, result });
-      return { feature, readiness };
-    });
-  }, [hubId, plan, result, presenting]);
+  const hidden = useHiddenForPlan().features;
+  return useMemo(
+    () =>
+      hubFeatureList(hubId, hidden, presenting).map((feature) => {
+        const reason = notOfferedReason(feature, hasScreen);
+        const readiness: FeatureReadiness = reason
+          ? {
+              state: 'unavailable',
+              label: reason === COMING ? 'Coming' : 'Not offered here',
+              requirements: [{ label: reason }],
+            }
+          : featureReadiness(feature, { plan, result });
+        return { feature, readiness };
+      }),
+    [hubId, plan, result, presenting, hidden],
+  );
 }
 
 export default function FeatureHubScreen({ path }: { path: string; screen: string }) {

@@ -7,8 +7,9 @@ import {
   type Feature,
   type FeatureType,
 } from '../../app/featureCatalog';
-import { hubGroupLabel } from '../../app/hubs';
-import type { FeatureReadiness, ReadinessState } from './featureReadiness';
+import { hubFeatures, hubGroupLabel } from '../../app/hubs';
+import { PRESENTATION_HIDDEN_FEATURES } from '../../app/presentation';
+import { featureMapEntries, type FeatureReadiness, type ReadinessState } from './featureReadiness';
 
 export type HubSort = 'recommended' | 'az' | 'needs-data';
 
@@ -29,6 +30,24 @@ export const NO_FILTER: HubFilter = { search: '', area: 'all', sort: 'recommende
 export interface HubRow {
   feature: Feature;
   readiness: FeatureReadiness;
+}
+
+const PRACTICE = new Map(featureMapEntries().map((f) => [f.id, f]));
+
+/**
+ * The features a hub lists, in membership order: each as the practice edition records
+ * it, less the features hidden for the plan (`hidden`: feature id → reason) and, while
+ * presenting, those kept off the client's screen.
+ */
+export function hubFeatureList(
+  hubId: string,
+  hidden: Readonly<Record<string, string>>,
+  presenting: boolean,
+): Feature[] {
+  return hubFeatures(hubId)
+    .map((f) => PRACTICE.get(f.id) ?? f)
+    .filter((f) => !Object.hasOwn(hidden, f.id))
+    .filter((f) => !(presenting && PRESENTATION_HIDDEN_FEATURES.includes(f.id)));
 }
 
 export interface HubSection {
