@@ -1,6 +1,6 @@
 // The income screen: everything that comes into the household other than investment
 // returns, entered one figure per person and kind ("By source") or stream by stream.
-import { useState } from 'react';
+import { useMemo, useState } from 'react';
 import {
   ChartButton,
   CommonScreenHeader,
@@ -44,6 +44,9 @@ import {
   type SourceKind,
   type SourcePerson,
 } from './income';
+import { EarningsTestWarning } from './EarningsTestWarning';
+import { useHiddenForPlan } from '../health/useHiddenForPlan';
+import { earningsTestConflicts } from '../../core/health';
 import { AddIncomeCatalog, type IncomePreset, type NewIncome } from './IncomeCatalog';
 import { IncomeChartsDialog } from './IncomeCharts';
 import { OneTimeRow, PauseDialog, PhaseDownDialog, SocialSecurityCard, StreamRow } from './IncomeRows';
@@ -88,6 +91,12 @@ const INCOME_SECTIONS: ScreenSectionOption[] = [
     label: 'One-time events',
     question: 'Do you want to show one-time income such as an inheritance, gift, or bonus?',
     unavailableHint: 'Appears once this plan has a one-time event.',
+  },
+  {
+    id: 'earnings-test',
+    label: 'SSA earnings-test warning',
+    question: 'Do you want to show Social Security earnings-test warnings when this plan triggers them?',
+    unavailableHint: 'Appears only when under-FRA Social Security overlaps earned income.',
   },
   {
     id: 'rental-note',
@@ -136,7 +145,9 @@ const SECTIONS: Array<{ id: string; group: IncomeGroup; title: string; icon: str
 ];
 
 export default function IncomeScreen() {
+  const core = useCore();
   const { plan, result, updatePlan } = usePlanStore();
+  const hiddenFeatures = useHiddenForPlan().features;
   const { saved, flash } = useSavedFlash();
   const { justAdded, mark } = useJustAdded();
   const { isCollapsed, toggleSection } = useCollapsedSections();
@@ -164,6 +175,7 @@ export default function IncomeScreen() {
 
   const recurring = plan.income.filter(isRecurring);
   const oneTime = plan.income.filter((e): e is LumpSumIncome => e.kind === 'lumpSum');
+  const conflicts = useMemo(() => earningsTestConflicts(core, plan), [core, plan]);
   const sections = useScreenSections({
     storageKey: STORAGE_KEYS.incomeSectionPrefs,
     options: INCOME_SECTIONS,
@@ -172,6 +184,7 @@ export default function IncomeScreen() {
         SECTIONS.map((x) => [x.id.replace(/^income-/, ''), recurring.some((e) => groupOf(e) === x.group)]),
       ),
       'one-time-events': oneTime.length > 0,
+      'earnings-test': conflicts.length > 0,
       'rental-note': plan.rentals.length > 0,
     },
     screenLabel: 'Income',
@@ -286,7 +299,16 @@ export default function IncomeScreen() {
       />
       <div className="mt-3 flex flex-col gap-3">
         <Ledger plan={plan} onAdd={() => setCatalogOpen(true)} />
-        {sections.isVisible('rental-note') && (
+        {sections.isVisible('earnings-test') && (
+          <EarningsTestWarning
+            conflicts={conflicts}
+            annualLimit={plan.retirement.ssaEarningsTestAnnualLimit}
+            onLimitChange={(limit) =>
+              edit((p) => ({ ...p, retirement: { ...p.retirement, ssaEarningsTestAnnualLimit: limit } }))
+            }
+          />
+        )}
+        {sections.isVisible('rental-note') && !Object.hasOwn(hiddenFeatures, 'rental') && (
           <p className="m-0 rounded-md border border-slate-200 bg-slate-50 px-3 py-2 text-sm text-slate-700">
             Rental income from {plan.rentals.length} propert{plan.rentals.length === 1 ? 'y' : 'ies'} is modeled on the
             Assets screen, not here.

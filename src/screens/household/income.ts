@@ -10,6 +10,7 @@ import type {
   RecurringIncome,
   TaxTreatment,
 } from '../../core/generated/plan';
+import type { EarningsTestConflict } from '../../core/health';
 
 export type IncomeEntry = Plan['income'][number];
 export type Person = 'primary' | 'spouse';
@@ -366,4 +367,12 @@ export function pauseStream(plan: Plan, id: string, pauseYear: number, resumeYea
     category: null,
   };
   return { ...next, income: [...next.income, copy] };
+}
+
+/** One line of the earnings-test warning; `age` writes an age the way the claim cards do. */
+export function earningsTestLine(c: EarningsTestConflict, age: (years: number) => string): string {
+  return (
+    `${c.individualLabel} claims SS at ${age(c.claimAge)} (before FRA of ${age(c.fraAge)}) ` +
+    `while still earning from: ${c.employmentStreams.join(', ')}.`
+  );
 }
