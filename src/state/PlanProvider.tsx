@@ -41,6 +41,7 @@ import { SaveBeforeClosingPrompt, SaveBeforeQuittingPrompt } from './ExitPrompts
 import { closePopoutWindow } from '../app/popouts';
 import { PlanLockWarning, type LockAnswer } from '../screens/nav/PlanDialogs';
 import { monteCarloOptions } from './monteCarloOptions';
+import { useHiddenClientTools } from './firmClientTools';
 import { MonteCarloClient } from '../workers/monteCarlo';
 import { KeptWorkerClient } from '../workers/keptWorker';
 import { planFindings as checkPlan, type BacktestSummary, type Finding as CoreFinding } from '../core/health';
@@ -330,6 +331,7 @@ export function PlanProvider({ children, storage: given }: { children: ReactNode
   );
   const mcClient = useRef<MonteCarloClient | null>(null);
   const [findings, setFindings] = useState<Finding[]>([]);
+  const hiddenTools = useHiddenClientTools(core);
   const backtests = useRef<KeptWorkerClient<BacktestRequest, BacktestSummary | null> | null>(null);
 
   const commit = useCallback((next: Core) => {
@@ -425,9 +427,10 @@ export function PlanProvider({ children, storage: given }: { children: ReactNode
     [],
   );
 
-  // The findings: recomputed when the plan (cosmetic settings aside), its projection or
-  // the reference data change. The checklist runs at once without the backtest, then
-  // again with it once the backtest's worker answers; an older answer is dropped.
+  // The findings: recomputed when the plan (cosmetic settings aside), its projection,
+  // the reference data or the client tools the practice hides change. The checklist
+  // runs at once without the backtest, then again with it once the backtest's worker
+  // answers; an older answer is dropped.
   const findingsKey = useMemo(() => strippedPlanText(state.plan), [state.plan]);
   useEffect(() => {
     let current = true;
@@ -441,6 +444,7 @@ export function PlanProvider({ children, storage: given }: { children: ReactNode
           today: todayIsoDate(),
           currentYear,
           backtest,
+          hiddenClientTools: hiddenTools,
         });
         if (current) setFindings(next);
       } catch (e) {
@@ -467,7 +471,7 @@ export function PlanProvider({ children, storage: given }: { children: ReactNode
       current = false;
       clearTimeout(timer);
     };
-  }, [core, findingsKey, state.result, state.refData]);
+  }, [core, findingsKey, state.result, state.refData, hiddenTools]);
 
   const confirmClientSwitch = useCallback(
     (nextPath: string, intent: SwitchIntent = 'open'): Promise<SwitchAnswer> => {

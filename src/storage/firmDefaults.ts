@@ -13,6 +13,7 @@ import { atomicWriteText, normPath, PLAN_FILE_EXTENSION, WORKING_COPY_NAME } fro
 export type { FirmDefaults, HouseViewDifference, PlanSummary };
 export { PLAN_FILE_EXTENSION };
 
+/** Sent on the window after this window saves firm.json (the house view or any other field). */
 export const FIRM_DEFAULTS_CHANGED_EVENT = 'velmoor:firm-defaults-changed';
 
 /** firm.json inside a practice folder. */
@@ -79,6 +80,7 @@ export async function saveFirmSetting(practiceFolder: string, key: string, value
     await host.mkdir(path.slice(0, path.lastIndexOf('/')), true);
   }
   await atomicWriteText(path, `${JSON.stringify({ ...record, [key]: value }, null, 2)}\n`);
+  if (typeof window !== 'undefined') window.dispatchEvent(new Event(FIRM_DEFAULTS_CHANGED_EVENT));
 }
 
 function pathSegments(path: string): string[] {
