@@ -225,24 +225,32 @@ await check(
     const consoleErrors = [];
     page.on('console', (m) => m.type() === 'error' && consoleErrors.push(m.text()));
     await bootToFrame(page);
+    // The blank plan is in the simple view, so families it holds nothing of (rentals,
+    // vehicles, children, heirs, a survivor scenario) are tidied away, and the practice
+    // edition never lists the bookkeeping features or the app and assumption settings.
     const hubs = {
       '/overview-hub': 13,
       '/strategy-hub': 20,
-      '/plan-data-hub': 12,
-      '/people-hub': 12,
-      '/what-if-hub': 10,
-      '/charts-hub': 17,
-      '/settings-hub': 6,
+      '/plan-data-hub': 8,
+      '/people-hub': 11,
+      '/what-if-hub': 9,
+      '/charts-hub': 14,
+      '/settings-hub': 4,
       '/product-info-hub': 10,
       '/start-a-plan': 3,
       '/manage-plans-hub': 4,
       '/agency-hub': 22,
-      '/tools-hub': 12,
+      '/tools-hub': 11,
     };
-    for (const [path, rows] of Object.entries(hubs)) {
+    // Housing holds nothing either, but stays in view once the finding that reports it
+    // missing has arrived; the counts are read after that.
+    await goTo(page, '/plan-data-hub');
+    await page.locator('[data-feature-id=housing]').waitFor();
+    const counts = {};
+    for (const path of Object.keys(hubs)) {
       await goTo(page, path);
       await page.locator(`[data-testid=feature-hub][data-route="${path}"]`).waitFor();
-      expectEqual(await page.locator('[data-feature-id]').count(), rows, `${path} rows`);
+      counts[path] = await page.locator('[data-feature-id]').count();
       const dead = await page
         .locator('[data-feature-id][aria-disabled=true]')
         .evaluateAll((rowsEl) =>
@@ -250,6 +258,7 @@ await check(
         );
       expectEqual(dead.join(','), '', `${path} rows with neither a link nor a reason`);
     }
+    expectEqual(JSON.stringify(counts), JSON.stringify(hubs), 'rows per hub');
     await goTo(page, '/tools-hub');
     await page.locator('[data-feature-id=notes-window]').waitFor();
     expectEqual(
@@ -422,7 +431,7 @@ const householdCore = await (
 ).default({
   wasmBinary: readFileSync(new URL('../../src/core/wasm/velcore.wasm', import.meta.url)),
 });
-function exampleDocument(id) {
+function exampleDocument(id, edit = (plan) => plan) {
   const m = householdCore;
   const put = (t) => {
     const n = m.lengthBytesUTF8(t) + 1;
@@ -435,14 +444,17 @@ function exampleDocument(id) {
   );
   // Card credentials of the examples would stop the page at the vault prompt.
   const plan = { ...reply.value.plan, accounts: { ...reply.value.plan.accounts, cards: [], bankAccounts: [] } };
-  return JSON.stringify({ openDoc: { path: null }, plan });
+  return JSON.stringify({ openDoc: { path: null }, plan: edit(plan) });
 }
-async function openWithExample(page, id, path) {
-  await page.addInitScript((doc) => {
-    if (sessionStorage.getItem('vel-seeded')) return;
-    localStorage.setItem('velmoor:document:v1', doc);
-    sessionStorage.setItem('vel-seeded', '1');
-  }, exampleDocument(id));
+async function openWithExample(page, id, path, edit) {
+  await page.addInitScript(
+    (doc) => {
+      if (sessionStorage.getItem('vel-seeded')) return;
+      localStorage.setItem('velmoor:document:v1', doc);
+      sessionStorage.setItem('vel-seeded', '1');
+    },
+    exampleDocument(id, edit),
+  );
   await bootToFrame(page, path);
 }
 
@@ -849,6 +861,77 @@ await check('Assets hides a section chosen off and says how many are hidden', as
   await page.getByRole('button', { name: 'Assets sections, 1 sections hidden' }).click();
   await dialog.getByRole('button', { name: 'Show all sections' }).click();
   await page.locator('#assets-cash-savings').waitFor();
+});
+
+await check('a plan that hides its rentals and equity grants leaves them off the hub and Assets', async (page) => {
+  await page.setViewportSize({ width: 1280, height: 800 });
+  await openWithExample(page, 'comprehensive-couple', '/plan-data-hub', (plan) => ({
+    ...plan,
+    settings: { ...plan.settings, hiddenFamilies: ['rental', 'equity-comp'] },
+  }));
+  await page.locator('[data-testid=feature-hub][data-route="/plan-data-hub"]').waitFor();
+  await page.locator('[data-feature-id=income]').waitFor();
+  expectEqual(await page.locator('[data-feature-id=rental]').count(), 0, 'rental row');
+  expectEqual(await page.locator('[data-feature-id=payment-types]').count(), 0, 'payment-types row');
+  writeFileSync(new URL('vel-hub-hidden-family.png', artefacts), await page.screenshot());
+  await goTo(page, '/assets');
+  await page.getByRole('heading', { name: 'Assets & accounts' }).waitFor();
+  const depth = page.getByRole('group', { name: 'Asset detail level' });
+  await page.getByRole('button', { name: 'View controls', exact: true }).click();
+  if (await depth.count()) await depth.getByRole('button', { name: 'Account by account' }).click();
+  await page.locator('#assets-cash-savings').waitFor();
+  await page.locator('#assets-insurance-policies').waitFor();
+  expectEqual(await page.locator('#assets-equity-compensation').count(), 0, 'equity section');
+  writeFileSync(new URL('vel-assets-hidden-family.png', artefacts), await page.screenshot());
+  // The plan still holds its rentals, but the Income screen's rental note follows the family.
+  await goTo(page, '/income');
+  await page.getByRole('heading', { name: 'Income', exact: true }).waitFor();
+  await page.locator('[data-training-id=training-income-total]').waitFor();
+  expectEqual(await page.getByText(/is modeled on the Assets screen, not here/).count(), 0, 'rental note');
+});
+
+await check('Income warns when a claim before full retirement age overlaps earned income', async (page) => {
+  await page.setViewportSize({ width: 1280, height: 800 });
+  // Bram, born in 1958 (full retirement age 66 and 8 months), claims at 62 and keeps a job.
+  await openWithExample(page, 'comprehensive-couple', '/income', (plan) => {
+    const ss = plan.income.find((e) => e.taxTreatment === 'social-security' && e.attributedTo === 'primary');
+    const job = {
+      ...ss,
+      id: 'job',
+      description: 'Consulting',
+      taxTreatment: 'ordinary',
+      category: 'employment',
+      startYear: 2000,
+      stopYear: null,
+      escalation: { kind: 'inflation' },
+      ssaPia: null,
+      ssaClaimAge: null,
+      ssaClaimAgeMonths: null,
+    };
+    return {
+      ...plan,
+      individuals: plan.individuals.map((p, i) => (i === 0 ? { ...p, dateOfBirth: '1958-05-01' } : p)),
+      income: [...plan.income.map((e) => (e === ss ? { ...e, ssaClaimAge: 62, ssaClaimAgeMonths: null } : e)), job],
+    };
+  });
+  const warning = page.getByRole('region', { name: 'SSA earnings test' });
+  await warning.getByText('SSA earnings test is reducing Social Security benefits in this plan').waitFor();
+  await warning
+    .getByText('Bram claims SS at 62 (before FRA of 66 yrs 8 mo) while still earning from: Consulting.')
+    .waitFor();
+  await warning.getByText('Adjust the annual limit').click();
+  const limit = warning.getByLabel('Annual earnings limit ($):');
+  await limit.fill('30000');
+  await limit.press('Enter');
+  await warning.getByText('$1 withheld per $2 earned above $30,000').waitFor();
+  const doc = JSON.parse(await page.evaluate(() => localStorage.getItem('velmoor:document:v1')));
+  expectEqual(doc.plan.retirement.ssaEarningsTestAnnualLimit, 30000, 'stored limit');
+  expectEqual(
+    await warning.getByRole('link', { name: 'SSA reference →' }).getAttribute('href'),
+    'https://www.ssa.gov/benefits/retirement/planner/whileworking.html',
+    'reference link',
+  );
+  writeFileSync(new URL('vel-income-earnings-test.png', artefacts), await page.screenshot());
 });
 
 await check('the charitable comparison projects every way of funding the same gift', async (page) => {

@@ -39,13 +39,13 @@ export function EarningsTestWarning({
           </span>
         </HoverTip>
       </p>
-      <div className="mt-1 flex flex-wrap items-center gap-3">
+      <div className="mt-1 flex flex-wrap items-start gap-4">
         <details>
           <summary className="cursor-pointer">Adjust the annual limit</summary>
-          <label className="mt-1 flex items-center gap-2">
+          <label className="mt-1 flex items-center gap-2 whitespace-nowrap">
             Annual earnings limit ($):
             <NumericInput
-              className={`${INPUT_CLASS} w-32`}
+              className={`${INPUT_CLASS} max-w-40`}
               min={0}
               step={100}
               decimals={2}
