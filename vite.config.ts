@@ -30,9 +30,32 @@ function quicksandFonts(): Plugin {
   };
 }
 
+// The main window fetches and compiles the core from the page's head, while its
+// scripts are still loading; the core's loader (src/core/index.ts) takes the compile
+// up. Pop-outs (an address with a `window` label) start nothing here. The nonce
+// placeholder is filled in by the host, whose page policy admits no other inline script.
+function coreCompileInHead(): Plugin {
+  return {
+    name: 'vel-core-compile-in-head',
+    apply: 'build',
+    transformIndexHtml: {
+      order: 'post',
+      handler(_html, ctx) {
+        const wasm = Object.keys(ctx.bundle ?? {}).find((f) => /(^|\/)velcore-[^/]*\.wasm$/.test(f));
+        if (!wasm) return [];
+        const start =
+          `if(!/[?&]window=/.test(location.search)&&WebAssembly.compileStreaming){` +
+          `window.__velCoreCompile=WebAssembly.compileStreaming(fetch(${JSON.stringify(`/${wasm}`)},` +
+          `{credentials:"same-origin"}));window.__velCoreCompile.catch(function(){})}`;
+        return [{ tag: 'script', attrs: { nonce: '__VEL_NONCE__' }, children: start, injectTo: 'head' }];
+      },
+    },
+  };
+}
+
 // The built interface (dist/) is embedded in the host executable.
 export default defineConfig({
-  plugins: [react(), tailwindcss(), quicksandFonts()],
+  plugins: [react(), tailwindcss(), quicksandFonts(), coreCompileInHead()],
   base: '/',
   build: {
     outDir: 'dist',

@@ -1,7 +1,9 @@
 // Every window starts here: error capture and breadcrumbs first, the window's
 // appearance, then the root its `?window=` label asks for.
+import { markStartup, rootCommitted } from './app/startupTrace';
+markStartup('start-up module');
 import { createRoot } from 'react-dom/client';
-import { lazy, Suspense, useCallback, useState } from 'react';
+import { lazy, Suspense, useCallback, useEffect, useState, type ReactNode } from 'react';
 import './styles/index.css';
 import { installBreadcrumbs, installErrorCapture, logRecovered } from './app/diagnostics';
 import { forwardDiagnostics } from './app/diagnosticsChannel';
@@ -11,6 +13,9 @@ import { windowIdentity } from './app/windowLabel';
 import { hostCommands, isInHost } from './host/host';
 import { installTestDriver } from './host/testDriver';
 import { StartupSplash } from './app/StartupSplash';
+import { loadCore, type VelCore } from './core';
+import { noteRootLoaded, warmUpCore } from './app/coreWarmUp';
+import { currentCalendarYear } from './app/dates';
 
 const identity = windowIdentity(window.location.search);
 const isPopoutAddress = new URLSearchParams(window.location.search).has('window');
@@ -30,20 +35,53 @@ if (isPopoutAddress) {
     .catch((e: unknown) => logRecovered('main.endPresentingAtBoot', e));
 }
 
+// The main window's core is fetched, compiled and started now, while the application's
+// code loads beside it.
+const mainCore: Promise<VelCore> | null = identity.popOut ? null : loadCore();
+mainCore?.then(
+  (core) => warmUpCore(core, currentCalendarYear()),
+  () => undefined, // the plan context meets the failure and the boot error page shows it
+);
+
+type AppRoot = typeof import('./app/App').default;
+
+/** Records the first commit of the window's root (and prints the timing report when asked). */
+function StartupTraceMarker({ label, children }: { label: string; children: ReactNode }) {
+  useEffect(() => rootCommitted(label), [label]);
+  return children;
+}
+
 // The splash comes with this module, so it paints (and the host is asked to show the
 // window) while the application's code and the core are still loading; it leaves once
-// the plan context is ready.
-const App = lazy(() => import('./app/App'));
-
-function MainWindow({ label }: { label: string }) {
+// the plan context is ready. The application is rendered once both have arrived, in
+// one pass that nothing interrupts: a render started before the core is ready would be
+// thrown away and started again at each of the splash's own updates, repeating the
+// plan context's start-up work.
+function MainWindow({ label, core }: { label: string; core: Promise<VelCore> }) {
   const [ready, setReady] = useState(false);
   const onReady = useCallback(() => setReady(true), []);
+  const [loaded, setLoaded] = useState<{ App: AppRoot; core?: VelCore } | null>(null);
+  useEffect(() => {
+    // A failure to load the application's code is not caught here: it reaches the
+    // error log through the unhandled-rejection hook.
+    void import('./app/App').then((m) => {
+      noteRootLoaded();
+      markStartup('root code loaded');
+      // A core that failed to load is left to the application's boot error page.
+      return core.then(
+        (c) => setLoaded({ App: m.default, core: c }),
+        () => setLoaded({ App: m.default }),
+      );
+    });
+  }, [core]);
   return (
     <>
       <StartupSplash ready={ready} />
-      <Suspense fallback={null}>
-        <App label={label} onReady={onReady} />
-      </Suspense>
+      {loaded && (
+        <StartupTraceMarker label="main">
+          <loaded.App label={label} onReady={onReady} core={loaded.core} />
+        </StartupTraceMarker>
+      )}
     </>
   );
 }
@@ -52,18 +90,26 @@ const root = createRoot(document.getElementById('root')!);
 if (identity.popOut) {
   const traceLabel = identity.popOut === 'training-editor' ? 'course-editor' : identity.popOut;
   const PopoutRoot = lazy(() =>
-    import('./app/PopoutRoot').catch((e: unknown) => {
-      logRecovered(`boot.windowChunk:${traceLabel}`, e);
-      return { default: WindowFailurePage };
-    }),
+    import('./app/PopoutRoot').then(
+      (m) => {
+        markStartup('root code loaded');
+        return m;
+      },
+      (e: unknown) => {
+        logRecovered(`boot.windowChunk:${traceLabel}`, e);
+        return { default: WindowFailurePage };
+      },
+    ),
   );
   root.render(
     <Suspense fallback={null}>
-      <PopoutRoot label={identity.popOut} />
+      <StartupTraceMarker label={traceLabel}>
+        <PopoutRoot label={identity.popOut} />
+      </StartupTraceMarker>
     </Suspense>,
   );
 } else {
-  root.render(<MainWindow label={identity.label} />);
+  root.render(<MainWindow label={identity.label} core={mainCore!} />);
 }
 
 function WindowFailurePage() {

@@ -3,6 +3,7 @@
 // drawn beside it by the start-up module (main.tsx), before this code has loaded.
 import { Suspense, useEffect, useState } from 'react';
 import { DeleteConfirmProvider } from '../components';
+import type { VelCore } from '../core';
 import { callInWorker } from '../core/worker';
 import { CoreProvider, useCore } from '../state/core';
 import { FileKeyProvider } from '../state/FileKeyProvider';
@@ -10,6 +11,7 @@ import { PlanProvider } from '../state/PlanProvider';
 import { AppRoutes } from './AppRoutes';
 import { BootErrorBoundary } from './ErrorBoundaries';
 import { logRecovered } from './diagnostics';
+import { frameCommitted } from './startupTrace';
 import { setRecoveredSink } from '../storage';
 
 // Storage's quiet failures go to the window's error log.
@@ -38,17 +40,21 @@ function CoreStatus({ label }: { label: string }) {
   );
 }
 
-/** Tells the splash that the plan context has loaded and projected the opening plan. */
+/** Tells the splash that the plan context has loaded and projected the opening plan, and the frame is drawn. */
 function Ready({ onReady }: { onReady: () => void }) {
-  useEffect(() => onReady(), [onReady]);
+  useEffect(() => {
+    frameCommitted();
+    onReady();
+  }, [onReady]);
   return null;
 }
 
-export default function App({ label, onReady }: { label: string; onReady: () => void }) {
+/** The main window's root; `core` is the window's core when it has already loaded. */
+export default function App({ label, onReady, core }: { label: string; onReady: () => void; core?: VelCore }) {
   return (
     <BootErrorBoundary>
       <Suspense fallback={null}>
-        <CoreProvider>
+        <CoreProvider core={core}>
           <FileKeyProvider>
             <PlanProvider>
               <DeleteConfirmProvider>

@@ -93,15 +93,66 @@ export class VelCore {
   }
 }
 
+let compiled: Promise<WebAssembly.Module> | null = null;
 let shared: Promise<VelCore> | null = null;
 
-/** Loads the core once per page or worker. */
+function mark(name: string): void {
+  try {
+    performance.mark(`vel:${name}`);
+  } catch {
+    // Marks are diagnostics only.
+  }
+}
+
+/**
+ * Fetches and compiles the core's wasm once per page, compiling while the bytes
+ * arrive. A server that does not send the module as application/wasm makes the
+ * streaming compile fail; the bytes are then fetched again and compiled whole.
+ */
+function compileCore(): Promise<WebAssembly.Module> {
+  compiled ??= (async () => {
+    let module: WebAssembly.Module;
+    // The page's head may have started the compile already (vite.config.ts).
+    const early = (globalThis as { __velCoreCompile?: Promise<WebAssembly.Module> }).__velCoreCompile;
+    try {
+      module = await (early ?? WebAssembly.compileStreaming(fetch(wasmUrl, { credentials: 'same-origin' })));
+    } catch {
+      const response = await fetch(wasmUrl, { credentials: 'same-origin' });
+      if (!response.ok) throw new CoreError('The core could not be loaded.');
+      module = await WebAssembly.compile(await response.arrayBuffer());
+    }
+    mark('core compiled');
+    return module;
+  })();
+  return compiled;
+}
+
+/** Starts the module from compiled code: emscripten hands over its imports and waits. */
+function instantiateFrom(module: Promise<WebAssembly.Module>, failed: (e: unknown) => void) {
+  return (imports: WebAssembly.Imports, receive: (instance: WebAssembly.Instance, m: WebAssembly.Module) => void) => {
+    module.then(async (m) => receive(await WebAssembly.instantiate(m, imports), m)).catch(failed);
+    return {};
+  };
+}
+
+/** Loads the core once per page or worker: from the given bytes (Node tests) or its own compile. */
 export function loadCore(options: CoreLoadOptions = {}): Promise<VelCore> {
   if (!shared) {
-    const moduleOptions: Record<string, unknown> = options.wasmBinary
-      ? { wasmBinary: options.wasmBinary }
-      : { locateFile: () => wasmUrl };
-    shared = createVelCore(moduleOptions).then((m: VelCoreModule) => new VelCore(m));
+    let moduleOptions: Record<string, unknown>;
+    let failure: Promise<never> | null = null;
+    if (options.wasmBinary) {
+      moduleOptions = { wasmBinary: options.wasmBinary };
+    } else {
+      const module = compileCore();
+      failure = new Promise<never>((_, reject) => {
+        moduleOptions = { instantiateWasm: instantiateFrom(module, reject) };
+      });
+    }
+    const started = createVelCore(moduleOptions!).then((m: VelCoreModule) => {
+      mark('core ready');
+      return new VelCore(m);
+    });
+    shared = failure ? Promise.race([started, failure]) : started;
   }
   return shared;
 }

@@ -10,7 +10,9 @@ now() { date +%s.%N; }
 elapsed() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.2f", b - a }'; }
 
 start=$(now)
-"$bin" >"$tmp/host.log" 2>&1 &
+# The tests' driver also makes the page say when its frame was drawn (step 1b).
+launched=${EPOCHREALTIME/./}
+VEL_TEST_DRIVER=1 "$bin" >"$tmp/host.log" 2>&1 &
 host=$!
 trap 'kill "$host" 2>/dev/null; wait "$host" 2>/dev/null' EXIT
 
@@ -48,6 +50,23 @@ if [ -n "$visible" ] && [ $((visible - created)) -lt 4900000 ]; then
   echo "ok main window \"Vel\" shown by the page $(((visible - created) / 1000)) ms after it was created (the fallback waits 5 s)"
 else
   echo "FAIL main window \"Vel\" not shown by the page before the 5 s fallback (created after $(((created - t0) / 1000)) ms; $([ -n "$visible" ] && echo "visible $(((visible - created) / 1000)) ms later" || echo "never visible"))"
+fi
+
+# 1b. Start-up time: from starting the host to the main window's frame (top bar,
+#     sidebar, the opening plan projected) drawn, as the page reports it, with where
+#     the page's time went. Reported, not judged: it depends on the machine's load.
+frame=
+for _ in $(seq 1 200); do
+  frame=$(grep -m1 -o 'vel-test: frame drawn at .*' "$tmp/host.log" 2>/dev/null)
+  [ -n "$frame" ] && break
+  sleep 0.1
+done
+if [ -n "$frame" ]; then
+  drawn=$(sed 's/vel-test: frame drawn at \([0-9]*\).*/\1/' <<<"$frame")
+  echo "ok main window's frame drawn $((drawn - launched / 1000)) ms after the host started" \
+    "(load $(cut -d' ' -f1 /proc/loadavg); ${frame#*(}"
+else
+  echo "FAIL the main window's frame was not drawn within 20 s of the host's start"
 fi
 
 # 2. The page has rendered: the teal background and more than a handful of colours.

@@ -117,7 +117,15 @@ await check('boots to the frame on the practice desk', async (page) => {
   expectEqual(await page.locator('nav[aria-label="Agency workspaces"]').count(), 1, 'sidebar');
   expectEqual(await page.getByTestId('plan-name').textContent(), 'Untitled', 'plan');
   writeFileSync(new URL('vel-browser-frame.png', artefacts), await page.screenshot());
-  console.log(`     page load to frame: ${ms} ms`);
+  // Where the page's time went, from its own marks (ms since the page started).
+  const phases = await page.evaluate(() =>
+    performance
+      .getEntriesByType('mark')
+      .filter((m) => m.name.startsWith('vel:'))
+      .map((m) => `${m.name.slice(4)} ${Math.round(m.startTime)}`)
+      .join(', '),
+  );
+  console.log(`     page load to frame: ${ms} ms (${phases})`);
 });
 
 await check(`every route of the table resolves with no console error (${routes.length} routes)`, async (page) => {

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Runs inside the virtual display for startup.sh.
+set -u
+bin=$1
+runs=$2
+export NO_AT_BRIDGE=1 VEL_TEST_DRIVER=1
+totals=()
+for i in $(seq 1 "$runs"); do
+  tmp=$(mktemp -d /tmp/vel-startup-bench.XXXXXX)
+  mkdir -p "$tmp/home" "$tmp/config" "$tmp/data" "$tmp/cache" "$tmp/run"
+  chmod 700 "$tmp/run"
+  started=${EPOCHREALTIME/./}
+  HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/config" XDG_DATA_HOME="$tmp/data" XDG_CACHE_HOME="$tmp/cache" \
+    XDG_RUNTIME_DIR="$tmp/run" "$bin" >"$tmp/host.log" 2>&1 &
+  host=$!
+  line=
+  for _ in $(seq 1 300); do
+    line=$(grep -m1 -o 'vel-test: frame drawn at .*' "$tmp/host.log" 2>/dev/null)
+    [ -n "$line" ] && break
+    sleep 0.1
+  done
+  kill "$host" 2>/dev/null
+  wait "$host" 2>/dev/null
+  if [ -z "$line" ]; then
+    echo "start $i: no frame within 30 s"
+  else
+    drawn=$(sed 's/vel-test: frame drawn at \([0-9]*\).*/\1/' <<<"$line")
+    ms=$((drawn - started / 1000))
+    totals+=("$ms")
+    echo "start $i: host start to frame drawn $ms ms; ${line#*(}" | sed 's/)$//'
+  fi
+  rm -rf "$tmp"
+done
+if [ ${#totals[@]} -gt 0 ]; then
+  sorted=$(printf '%s\n' "${totals[@]}" | sort -n)
+  median=$(sed -n "$(((${#totals[@]} + 1) / 2))p" <<<"$sorted")
+  echo "desktop window start to frame drawn: median $median ms over ${#totals[@]} starts (load $(cut -d' ' -f1-3 /proc/loadavg))"
+fi
