@@ -90,6 +90,9 @@ bench: build
 	node bench/wasm/run.mjs
 	node bench/browser/simulate.mjs
 	node bench/browser/monte_carlo.mjs
+	node bench/browser/startup.mjs
+	node bench/browser/keystroke.mjs
+	bench/host/startup.sh $(NATIVE)/host/vel
 
 clean:
 	rm -rf build dist src/core/wasm

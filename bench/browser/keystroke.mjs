@@ -1,0 +1,80 @@
+// A keystroke to the updated figures in Debian's Chromium, on the richest example
+// plan (the comprehensive couple) and its Income screen: an amount typed into a field
+// and committed with Enter, timed from the key's event to the next paint after the
+// screen's figure changed (the plan is projected again in between).
+//   node bench/browser/keystroke.mjs [dist folder] [edits]
+import { readFileSync } from 'node:fs';
+import { chromium } from 'playwright-core';
+import { serveDist } from '../../tests/e2e/serve-dist.mjs';
+
+const dist = process.argv[2] ?? 'dist';
+const edits = Number(process.argv[3] ?? 11);
+
+const core = await (
+  await import('../../src/core/wasm/velcore.mjs')
+).default({ wasmBinary: readFileSync(new URL('../../src/core/wasm/velcore.wasm', import.meta.url)) });
+function call(name, args) {
+  const put = (t) => {
+    const n = core.lengthBytesUTF8(t) + 1;
+    const p = core._malloc(n);
+    core.stringToUTF8(t, p, n);
+    return p;
+  };
+  return JSON.parse(core.UTF8ToString(core._vel_call(put(name), put(JSON.stringify(args))))).value;
+}
+const { plan } = call('buildExamplePlan', { id: 'comprehensive-couple', now: new Date().toISOString() });
+// Card credentials of the examples would stop the page at the vault prompt.
+const document = JSON.stringify({
+  openDoc: { path: null },
+  plan: { ...plan, accounts: { ...plan.accounts, cards: [], bankAccounts: [] } },
+});
+
+const server = await serveDist(dist);
+const browser = await chromium.launch({
+  executablePath: '/usr/bin/chromium',
+  headless: true,
+  args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking'],
+});
+const times = [];
+try {
+  const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
+  await page.addInitScript((doc) => localStorage.setItem('velmoor:document:v1', doc), document);
+  await page.goto(`http://127.0.0.1:${server.address().port}/income`);
+  await page.getByTestId('splash').waitFor({ state: 'detached', timeout: 30000 });
+  await page.getByRole('button', { name: 'View controls', exact: true }).click();
+  await page.getByRole('button', { name: 'By source' }).click();
+  await page.getByRole('button', { name: 'Close view controls' }).click();
+  const figure = '[data-training-id=training-income-drawn] strong';
+  await page.locator(figure).waitFor();
+  const box = page.getByLabel("Bram — Other income, monthly, today's dollars");
+  for (let i = 0; i < edits; i++) {
+    await box.focus();
+    await box.fill(String(1000 + 250 * (i % 8)));
+    await page.evaluate((sel) => {
+      const seen = (window.__keystroke = {});
+      const before = document.querySelector(sel)?.textContent;
+      document.addEventListener('keydown', (e) => e.key === 'Enter' && (seen.key = e.timeStamp), {
+        capture: true,
+        once: true,
+      });
+      const observer = new MutationObserver(() => {
+        if (document.querySelector(sel)?.textContent === before) return;
+        observer.disconnect();
+        requestAnimationFrame(() => setTimeout(() => (seen.painted = performance.now()), 0));
+      });
+      observer.observe(document.body, { childList: true, subtree: true, characterData: true });
+    }, figure);
+    await page.keyboard.press('Enter');
+    await page.waitForFunction(() => window.__keystroke.painted, null, { timeout: 10000 });
+    times.push(await page.evaluate(() => window.__keystroke.painted - window.__keystroke.key));
+  }
+} finally {
+  await browser.close();
+  server.close();
+}
+const sorted = [...times].sort((a, b) => a - b);
+const load = readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ');
+console.log(
+  `chromium keystroke to figures, comprehensive couple, Income: median ${sorted[sorted.length >> 1].toFixed(0)} ms, ` +
+    `fastest ${sorted[0].toFixed(0)} ms, slowest ${sorted.at(-1).toFixed(0)} ms over ${times.length} edits (load ${load})`,
+);
