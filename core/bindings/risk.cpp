@@ -16,6 +16,7 @@
 #include "risk/draws.hpp"
 #include "risk/history.hpp"
 #include "risk/monte_carlo.hpp"
+#include "risk/monte_carlo_share.hpp"
 #include "risk/mortality.hpp"
 #include "risk/plan_risk.hpp"
 #include "risk/providers.hpp"
@@ -86,31 +87,38 @@ Json exportApplyReturnPath(const Json& a) {
   return plan::toJson(applyReturnPath(planRecord(a), record(a, "path", parseReturnPath)));
 }
 
+// The boundary's progress reporter, when one is installed (the wasm build's): a worker
+// posts it on to the page.
+Progress boundaryProgress() {
+  const bindings::ProgressReporter reporter = bindings::progressReporter();
+  if (!reporter) return {};
+  return [reporter](int64_t done, int64_t total) { reporter(done, total); };
+}
+
 // {plan, refData?, opts}
 Json exportRunMonteCarloPaths(const Json& a) {
-  return toJson(runMonteCarloPaths(planRecord(a), projectionArgs(a), monteCarloArg(a)));
+  return toJson(runMonteCarloPaths(planRecord(a), projectionArgs(a), monteCarloArg(a), boundaryProgress()));
 }
 
-// {plan, refData?, opts, from, to}: the outcomes of paths [from, to) of the run, for
-// a worker that projects its share of the paths.
-Json exportRunMonteCarloPathRange(const Json& a) {
-  Json out = Json::array();
-  for (const MonteCarloPathOutcome& o :
-       runMonteCarloPathRange(planRecord(a), projectionArgs(a), monteCarloArg(a), integer(a, "from"), integer(a, "to")))
-    out.push_back(toJson(o));
-  return out;
+// {plan, refData?, opts, from, to}: paths [from, to) of the run as a share, for a
+// worker that projects its part of the paths.
+Json exportRunMonteCarloShare(const Json& a) {
+  return toJson(packMonteCarloShare(runMonteCarloPathRange(planRecord(a), projectionArgs(a), monteCarloArg(a),
+                                                           integer(a, "from"), integer(a, "to"), boundaryProgress())));
 }
 
-// {outcomes, nPaths}: the result of outcomes gathered from every share, in path order.
-Json exportSummarizeMonteCarlo(const Json& a) {
-  std::vector<MonteCarloPathOutcome> outcomes;
-  for (const Json& v : list(a, "outcomes")) {
+// {shares, nPaths}: the result of the shares of every worker, in path order; equal to
+// the result of one run over all the paths.
+Json exportSummarizeMonteCarloShares(const Json& a) {
+  std::vector<MonteCarloShare> shares;
+  for (const Json& v : list(a, "shares")) {
     schema::Context ctx;
-    MonteCarloPathOutcome o;
-    if (!parseMonteCarloPathOutcome(v, o, ctx)) throw Error(recordIssuesReport("outcomes", ctx.issues));
-    outcomes.push_back(std::move(o));
+    MonteCarloShare s;
+    if (!parseMonteCarloShare(v, s, ctx)) throw Error(recordIssuesReport("shares", ctx.issues));
+    shares.push_back(std::move(s));
   }
-  return toJson(summarizeMonteCarlo(outcomes, integer(a, "nPaths")));
+  const int64_t nPaths = integer(a, "nPaths");
+  return toJson(summarizeMonteCarlo(unpackMonteCarloShares(shares, nPaths), nPaths));
 }
 
 Json exportPercentile(const Json& a) { return percentile(numberList(a, "sorted"), number(a, "p")); }
@@ -324,8 +332,8 @@ VEL_EXPORT("blockBootstrap", exportBlockBootstrap);
 VEL_EXPORT("generateReturnPaths", exportGenerateReturnPaths);
 VEL_EXPORT("applyReturnPath", exportApplyReturnPath);
 VEL_EXPORT("runMonteCarloPaths", exportRunMonteCarloPaths);
-VEL_EXPORT("runMonteCarloPathRange", exportRunMonteCarloPathRange);
-VEL_EXPORT("summarizeMonteCarlo", exportSummarizeMonteCarlo);
+VEL_EXPORT("runMonteCarloShare", exportRunMonteCarloShare);
+VEL_EXPORT("summarizeMonteCarloShares", exportSummarizeMonteCarloShares);
 VEL_EXPORT("percentile", exportPercentile);
 VEL_EXPORT("spendingCutStats", exportSpendingCutStats);
 VEL_EXPORT("historicalSeries", exportHistoricalSeries);

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
 
 #include "projection/result_checks.hpp"
+#include "projection/run_tables.hpp"
 #include "risk/draws.hpp"
 #include "risk/plan_runs.hpp"
 
@@ -29,7 +31,21 @@ Percentiles percentiles3(std::vector<double> values) {
   return Percentiles{.p10 = percentile(values, 10), .p50 = percentile(values, 50), .p90 = percentile(values, 90)};
 }
 
-enum Rail : int64_t { kNoRecord = -1, kNotFired = 0, kPreservation = 1, kProsperity = 2 };
+// Puts the elements that `percentile` reads for each p (ascending) where a full sort
+// would put them, by selection: a year's band reads ten ranks of thousands of values.
+void placePercentileRanks(std::vector<double>& v, std::initializer_list<double> ps) {
+  if (v.empty()) return;
+  auto unplaced = v.begin();
+  for (const double p : ps) {
+    const double pos = (p / 100) * static_cast<double>(v.size() - 1);
+    for (const double rank : {std::floor(pos), std::ceil(pos)}) {
+      const auto nth = v.begin() + static_cast<std::ptrdiff_t>(rank);
+      if (nth < unplaced) continue;
+      std::nth_element(unplaced, nth, v.end());
+      unplaced = nth + 1;
+    }
+  }
+}
 
 }  // namespace
 
@@ -69,46 +85,56 @@ SamplePaths samplePathsByPercentile(const std::vector<std::vector<double>>& seri
                      .p90 = nearest(percentile(sorted, 90))};
 }
 
-std::vector<MonteCarloPathOutcome> runMonteCarloPathRange(const plan::Plan& plan, const ProjectionInputs& projection,
-                                                          const MonteCarloOptions& options, int64_t from, int64_t to,
-                                                          const Progress& onProgress) {
-  std::vector<MonteCarloPathOutcome> out;
-  if (plan.retirement.horizonYears <= 0 || options.nPaths <= 0) return out;
+MonteCarloOutcomes runMonteCarloPathRange(const plan::Plan& plan, const ProjectionInputs& projection,
+                                          const MonteCarloOptions& options, int64_t from, int64_t to,
+                                          const Progress& onProgress) {
+  MonteCarloOutcomes out;
+  const int64_t nPaths = std::max<int64_t>(options.nPaths, 0);
+  out.from = from = std::clamp<int64_t>(from, 0, nPaths);
+  out.to = to = std::clamp<int64_t>(to, from, nPaths);
+  if (plan.retirement.horizonYears <= 0 || from == to) return out;
   // Only the range is drawn; the generators skip the paths before it, so a range run
   // in one worker sees the same paths as a single run.
-  from = std::clamp<int64_t>(from, 0, options.nPaths);
-  to = std::clamp<int64_t>(to, from, options.nPaths);
   const std::vector<ReturnPath> paths = generateReturnPaths(plan, options, from, to);
-  out.reserve(static_cast<size_t>(to - from));
+  // The summary reads no note, and the paths of a normal-model run share their
+  // inflation, so each year's federal tables are carried once for all of them.
+  engine::FederalYearTables yearTables;
+  ProjectionInputs inputs = projection;
+  inputs.policyNoteFigures = false;
+  inputs.yearTables = &yearTables;
+  out.paths.reserve(static_cast<size_t>(to - from));
   for (int64_t k = from; k < to; ++k) {
     const PlanRun run =
-        projectPlanCopy(applyReturnPath(plan, paths[static_cast<size_t>(k - from)]), projection, options.currentYear);
+        projectPlanCopy(applyReturnPath(plan, paths[static_cast<size_t>(k - from)]), inputs, options.currentYear);
     MonteCarloPathOutcome o;
-    o.path = k;
     const auto& years = run.result.yearResults;
+    if (k == from)
+      for (const engine::YearResult& y : years) out.years.push_back(y.year);
     int64_t highestTier = 1;
+    o.wealth.reserve(years.size());
+    o.railByYear.reserve(years.size());
+    o.frozenByYear.reserve(years.size());
     for (const engine::YearResult& y : years) {
-      o.years.push_back(y.year);
       o.wealth.push_back(yearWealth(y));
       highestTier = std::max(highestTier, y.irmaa.tier.value_or(1));
       const auto& rails = y.spendingPolicy ? y.spendingPolicy->guardrails : std::nullopt;
       if (!rails) {
-        o.railByYear.push_back(kNoRecord);
-        o.frozenByYear.push_back(0);
+        o.railByYear.push_back(GuardrailMark::noRecord);
+        o.frozenByYear.push_back(false);
         continue;
       }
       using Fired = accounts::GuardrailFired;
-      o.railByYear.push_back(rails->fired == Fired::preservation ? kPreservation
-                             : rails->fired == Fired::prosperity ? kProsperity
-                                                                 : kNotFired);
-      o.frozenByYear.push_back(rails->inflationFrozen ? 1 : 0);
+      o.railByYear.push_back(rails->fired == Fired::preservation ? GuardrailMark::cut
+                             : rails->fired == Fired::prosperity ? GuardrailMark::raise
+                                                                 : GuardrailMark::notFired);
+      o.frozenByYear.push_back(rails->inflationFrozen);
     }
     o.moneyLasted = run.result.summary.moneyLastedFullHorizon;
     o.floorHeld = floorCheck(run).floorHeldFullHorizon;
     o.totalTaxesPaid = run.result.summary.totalTaxesPaid;
     o.spending = spendingCutStats(engine::realSpendingSeries(run.plan, engine::resultRowFacts(run.result)));
     o.irmaaHit = highestTier >= 2;
-    out.push_back(std::move(o));
+    out.paths.push_back(std::move(o));
     if (onProgress && k % 50 == 0) onProgress(k, options.nPaths);
   }
   return out;
@@ -122,17 +148,17 @@ MonteCarloResult emptyMonteCarloResult(int64_t nPaths) {
   return r;
 }
 
-MonteCarloResult summarizeMonteCarlo(const std::vector<MonteCarloPathOutcome>& outcomes, int64_t nPaths) {
-  if (outcomes.empty() || outcomes.front().years.empty()) return emptyMonteCarloResult(nPaths);
-  const std::vector<int64_t>& yearLabels = outcomes.front().years;
+MonteCarloResult summarizeMonteCarlo(const MonteCarloOutcomes& outcomes, int64_t nPaths) {
+  if (outcomes.paths.empty() || outcomes.years.empty()) return emptyMonteCarloResult(nPaths);
+  const std::vector<int64_t>& yearLabels = outcomes.years;
   const size_t years = yearLabels.size();
 
   std::vector<std::vector<double>> byYear(years), series;
   std::vector<double> terminals, taxes, worstCut, drawdown, yearsBelow, lifetime;
   std::vector<double> cut(years, 0), raise(years, 0), freeze(years, 0), cumulativeCut(years, 0);
   double success = 0, floorSuccess = 0, irmaaHits = 0, withRails = 0, withCut = 0, withRaise = 0;
-  for (auto& list : byYear) list.reserve(outcomes.size());
-  for (const MonteCarloPathOutcome& o : outcomes) {
+  for (auto& list : byYear) list.reserve(outcomes.paths.size());
+  for (const MonteCarloPathOutcome& o : outcomes.paths) {
     // Every path is read over the first path's years: a shorter one repeats its last
     // wealth, a longer one is cut.
     std::vector<double> w(years, 0);
@@ -152,16 +178,16 @@ MonteCarloResult summarizeMonteCarlo(const std::vector<MonteCarloPathOutcome>& o
 
     bool hasRails = false, hasCut = false, hasRaise = false;
     for (size_t y = 0; y < years && y < o.railByYear.size(); ++y) {
-      if (o.railByYear[y] != kNoRecord) {
+      if (o.railByYear[y] != GuardrailMark::noRecord) {
         hasRails = true;
-        if (o.railByYear[y] == kPreservation) {
+        if (o.railByYear[y] == GuardrailMark::cut) {
           cut[y] += 1;
           hasCut = true;
-        } else if (o.railByYear[y] == kProsperity) {
+        } else if (o.railByYear[y] == GuardrailMark::raise) {
           raise[y] += 1;
           hasRaise = true;
         }
-        if (y < o.frozenByYear.size() && o.frozenByYear[y] != 0) freeze[y] += 1;
+        if (y < o.frozenByYear.size() && o.frozenByYear[y]) freeze[y] += 1;
       }
       if (hasCut) cumulativeCut[y] += 1;
     }
@@ -176,7 +202,7 @@ MonteCarloResult summarizeMonteCarlo(const std::vector<MonteCarloPathOutcome>& o
   r.floorSuccessRate = floorSuccess / n;
   for (size_t y = 0; y < years; ++y) {
     std::vector<double>& v = byYear[y];
-    std::sort(v.begin(), v.end());
+    placePercentileRanks(v, {10, 25, 50, 75, 90});
     r.bands.push_back(PercentileBand{.year = yearLabels[y],
                                      .yearIndex = static_cast<int64_t>(y),
                                      .p10 = percentile(v, 10),

@@ -30,17 +30,41 @@ SpendingCutStats spendingCutStats(const std::vector<double>& series);
 SamplePaths samplePathsByPercentile(const std::vector<std::vector<double>>& series,
                                     const std::vector<double>& terminals);
 
+// How a path's year stood with the spending guardrails.
+enum class GuardrailMark : int8_t { noRecord = -1, notFired = 0, cut = 1, raise = 2 };
+
+// What the summary reads of one projected path.
+struct MonteCarloPathOutcome {
+  std::vector<double> wealth;  // by year
+  bool moneyLasted = false;
+  bool floorHeld = false;
+  double totalTaxesPaid = 0;
+  SpendingCutStats spending;
+  bool irmaaHit = false;
+  std::vector<GuardrailMark> railByYear;
+  std::vector<bool> frozenByYear;  // where the guardrail record froze inflation
+};
+
+// The outcomes of paths [from, to) in path order, with the calendar years of the
+// range's first path (those of path 0 decide the bands' years). A plan with no horizon
+// projects no path.
+struct MonteCarloOutcomes {
+  int64_t from = 0;
+  int64_t to = 0;
+  std::vector<int64_t> years;
+  std::vector<MonteCarloPathOutcome> paths;
+};
+
 // Draws all `options.nPaths` paths and projects paths [from, to) of them (clamped),
 // reporting progress after every path whose index is a multiple of 50. `projection`
 // carries the reference data and the risk inputs of every run (the risk surface keeps
 // a risk-based plan's rails working on every path).
-std::vector<MonteCarloPathOutcome> runMonteCarloPathRange(const plan::Plan& plan, const ProjectionInputs& projection,
-                                                          const MonteCarloOptions& options, int64_t from, int64_t to,
-                                                          const Progress& onProgress = {});
+MonteCarloOutcomes runMonteCarloPathRange(const plan::Plan& plan, const ProjectionInputs& projection,
+                                          const MonteCarloOptions& options, int64_t from, int64_t to,
+                                          const Progress& onProgress = {});
 
-// The result from the outcomes of all paths in path order (the years of the first
-// path decide the bands' years).
-MonteCarloResult summarizeMonteCarlo(const std::vector<MonteCarloPathOutcome>& outcomes, int64_t nPaths);
+// The result from the outcomes of all paths in path order.
+MonteCarloResult summarizeMonteCarlo(const MonteCarloOutcomes& outcomes, int64_t nPaths);
 
 // The empty result: no bands, three empty sample paths.
 MonteCarloResult emptyMonteCarloResult(int64_t nPaths);

@@ -13,6 +13,8 @@ PlanRun projectPlanCopy(const plan::Plan& copy, const ProjectionInputs& inputs, 
   attachProjectionRisk(options, run.plan, inputs.risk);
   options.currentYear = currentYear;
   options.validateInput = false;
+  options.policyNoteFigures = inputs.policyNoteFigures;
+  options.yearTables = inputs.yearTables;
   run.currentYear = currentYear            ? *currentYear
                     : run.plan.updatedYear ? *run.plan.updatedYear
                                            : throw Error(

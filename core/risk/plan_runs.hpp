@@ -17,6 +17,11 @@ namespace vel::risk {
 struct ProjectionInputs {
   refdata::RefDataHandle refData{};  // the built-in bundle when empty
   ProjectionRisk risk{};             // no surface: risk-based rails stay dormant
+  // Runs whose notes nobody reads (the Monte Carlo paths) write them without figures.
+  bool policyNoteFigures = true;
+  // Each year's federal tables, kept between the runs of one thread; none: each run
+  // carries them itself.
+  engine::FederalYearTables* yearTables = nullptr;
 };
 
 struct PlanRun {

@@ -1,11 +1,13 @@
 // The page's side of the Monte Carlo worker. Requests are numbered; only the latest
 // request's result is handed to `onLatest` (the shared state), while every call still
 // resolves with its own outcome. Paths may be split across several kept workers: each
-// projects a contiguous share of the same drawn paths and the outcomes are summarised
-// together, which gives the result of a single run to the bit. When a worker cannot be
-// created the run goes to the page thread.
+// projects a contiguous share of the same drawn paths, and the core summarises the
+// shares together, which gives the result of a single run to the bit. A share is
+// compact (its numbers packed as base64 text), so copying it back and handing it to
+// the core costs little beside the paths themselves. When a worker cannot be created
+// the run goes to the page thread.
 import { loadCore, type VelCore } from '../core';
-import type { MonteCarloOptions, MonteCarloPathOutcome, MonteCarloResult } from '../core/generated/risk';
+import type { MonteCarloOptions, MonteCarloResult, MonteCarloShare } from '../core/generated/risk';
 import { errorText, replyKind, type EngineWorkerReply, type Progress } from './protocol';
 
 export interface MonteCarloRun {
@@ -108,14 +110,13 @@ export class MonteCarloClient {
     opts: MonteCarloOptions,
   ): Promise<MonteCarloResult> {
     if (workers.length === 1) return this.ask<MonteCarloResult>(workers[0], requestId, { plan, refData, opts });
-    const shares = pathShares(opts.nPaths, workers.length);
-    const parts = await Promise.all(
-      shares.map(([from, to], i) =>
-        this.ask<MonteCarloPathOutcome[]>(workers[i], requestId, { plan, refData, opts, from, to }),
+    const shares = await Promise.all(
+      pathShares(opts.nPaths, workers.length).map(([from, to], i) =>
+        this.ask<MonteCarloShare>(workers[i], requestId, { plan, refData, opts, from, to }),
       ),
     );
     const core = await (this.options.pageCore ?? loadCore)();
-    return core.call<MonteCarloResult>('summarizeMonteCarlo', { outcomes: parts.flat(), nPaths: opts.nPaths });
+    return core.call<MonteCarloResult>('summarizeMonteCarloShares', { shares, nPaths: opts.nPaths });
   }
 
   // One request to one worker: replies carrying another number are not ours; the

@@ -48,11 +48,13 @@ describe('seeded draws and Monte Carlo across builds', () => {
           }).toString(),
         );
         expect(wasm).toBe(`{"ok":true,"value":${native}}`);
-        const outcomes = [
-          ...core.call<unknown[]>('runMonteCarloPathRange', { plan, opts, from: 0, to: 15 }),
-          ...core.call<unknown[]>('runMonteCarloPathRange', { plan, opts, from: 15, to: 40 }),
-        ];
-        expect(core.callText('summarizeMonteCarlo', JSON.stringify({ outcomes, nPaths: 40 }))).toBe(wasm);
+        // Shares as workers hand them back, in path order.
+        const shares = [
+          [0, 15],
+          [15, 15],
+          [15, 40],
+        ].map(([from, to]) => core.call('runMonteCarloShare', { plan, opts, from, to }));
+        expect(core.callText('summarizeMonteCarloShares', JSON.stringify({ shares, nPaths: 40 }))).toBe(wasm);
       }
     },
     120_000,

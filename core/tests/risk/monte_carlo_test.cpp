@@ -67,23 +67,22 @@ TEST(MonteCarloStatistics, PercentileAndSpendingCuts) {
 // guardrail record, a cut counts in every later year's cumulative share, and the
 // first path's years decide the bands (a short path repeats its last wealth).
 TEST(MonteCarloSummary, GuardrailSharesAndPathLengths) {
-  auto outcome = [](int64_t k, std::vector<double> wealth, std::vector<int64_t> rails, bool lasted) {
+  auto outcome = [](std::vector<double> wealth, std::vector<int> rails, bool lasted) {
     MonteCarloPathOutcome o;
-    o.path = k;
-    for (size_t i = 0; i < wealth.size(); ++i) o.years.push_back(2030 + static_cast<int64_t>(i));
     o.wealth = std::move(wealth);
-    o.railByYear = std::move(rails);
-    o.frozenByYear.assign(o.railByYear.size(), 0);
+    for (int r : rails) o.railByYear.push_back(static_cast<GuardrailMark>(r));
+    o.frozenByYear.assign(o.railByYear.size(), false);
     o.moneyLasted = lasted;
     o.floorHeld = true;
     return o;
   };
-  std::vector<MonteCarloPathOutcome> paths = {
-      outcome(0, {10, 20, 30, 40, 50}, {0, 0, 0, 1, 0}, true),                // a cut in year 3
-      outcome(1, {5, 6}, {0, 2}, false),                                      // shorter path, a raise
-      outcome(2, {1, 2, 3, 4, 5, 6, 7}, {-1, -1, -1, -1, -1, -1, -1}, true),  // no rails; longer path
+  MonteCarloOutcomes paths{.from = 0, .to = 3, .years = {2030, 2031, 2032, 2033, 2034}, .paths = {}};
+  paths.paths = {
+      outcome({10, 20, 30, 40, 50}, {0, 0, 0, 1, 0}, true),                // a cut in year 3
+      outcome({5, 6}, {0, 2}, false),                                      // shorter path, a raise
+      outcome({1, 2, 3, 4, 5, 6, 7}, {-1, -1, -1, -1, -1, -1, -1}, true),  // no rails; longer path
   };
-  paths[0].frozenByYear[4] = 1;
+  paths.paths[0].frozenByYear[4] = true;
   const MonteCarloResult r = summarizeMonteCarlo(paths, 3);
   ASSERT_EQ(r.bands.size(), 5u);
   EXPECT_EQ(r.bands[4].year, 2034);
@@ -99,8 +98,8 @@ TEST(MonteCarloSummary, GuardrailSharesAndPathLengths) {
   EXPECT_EQ(g.anyCutPathShare, 0.5);
   EXPECT_EQ(g.anyRaisePathShare, 0.5);
 
-  paths.resize(1);
-  paths[0].railByYear.assign(5, -1);
+  paths.paths.resize(1);
+  paths.paths[0].railByYear.assign(5, GuardrailMark::noRecord);
   EXPECT_FALSE(summarizeMonteCarlo(paths, 1).guardrailFirings);
 }
 
@@ -150,10 +149,14 @@ TEST(MonteCarlo, ProgressAndSplitRunsGiveTheSameResult) {
   EXPECT_LT(whole.successRate, 1);
 
   // Three uneven ranges, as three workers would run them, summarised together.
-  std::vector<MonteCarloPathOutcome> outcomes;
-  for (auto [from, to] : {std::pair{0, 7}, std::pair{7, 80}, std::pair{80, 120}})
-    for (MonteCarloPathOutcome& x : runMonteCarloPathRange(p, projection(), o, from, to))
-      outcomes.push_back(std::move(x));
+  MonteCarloOutcomes outcomes;
+  for (auto [from, to] : {std::pair{0, 7}, std::pair{7, 80}, std::pair{80, 120}}) {
+    MonteCarloOutcomes range = runMonteCarloPathRange(p, projection(), o, from, to);
+    EXPECT_EQ(range.from, from);
+    EXPECT_EQ(range.to, to);
+    if (from == 0) outcomes.years = range.years;
+    for (MonteCarloPathOutcome& x : range.paths) outcomes.paths.push_back(std::move(x));
+  }
   EXPECT_EQ(toJsonText(toJson(summarizeMonteCarlo(outcomes, 120))), toJsonText(toJson(whole)));
 
   // One path reports (0, 1) once.
