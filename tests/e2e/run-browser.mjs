@@ -1057,6 +1057,13 @@ await check(
       // No standard deviation for the normal model: the worker's error reaches the caller.
       const failed = await client.run(plan, undefined, { nPaths: 10, seed: 42, blockYears: 5 });
       const split = await new MonteCarloClient({ workers: 3 }).run(plan, undefined, opts);
+      // Guardrails fire on this plan's paths: the shares carry their rail columns too.
+      const railsPlan = buildExamplePlan(core, 'high-net-worth-trusts', '2026-05-01T09:30:00.000Z');
+      const railsOpts = { ...opts, nPaths: 60 };
+      const railsClient = new MonteCarloClient({ workers: 4 });
+      const railsSplit = await railsClient.run(railsPlan, undefined, railsOpts);
+      railsClient.terminate();
+      const railsDirect = core.call('runMonteCarloPaths', { plan: railsPlan, opts: railsOpts });
       let creationFailures = 0;
       const fallback = await new MonteCarloClient({
         createWorker: () => {
@@ -1074,6 +1081,10 @@ await check(
         second: { latest: second.latest, ranOn: second.ranOn, same: JSON.stringify(second.result) === direct },
         failed: { result: failed.result, error: failed.error, latest: failed.latest },
         split: { same: JSON.stringify(split.result) === direct, ranOn: split.ranOn },
+        railsSplit: {
+          same: JSON.stringify(railsSplit.result) === JSON.stringify(railsDirect),
+          fired: railsDirect.guardrailFirings !== undefined,
+        },
         fallback: { same: JSON.stringify(fallback.result) === direct, ranOn: fallback.ranOn, creationFailures },
       };
     });
@@ -1091,6 +1102,8 @@ await check(
       'error',
     );
     expectEqual(out.split.same && out.split.ranOn === 'worker', true, 'three workers give the one-worker result');
+    expectEqual(out.railsSplit.fired, true, 'guardrails fire on the second plan');
+    expectEqual(out.railsSplit.same, true, 'four workers give the one-worker result with guardrail records');
     expectEqual(out.fallback.ranOn, 'page', 'fallback ran on the page thread');
     expectEqual(out.fallback.same, true, 'fallback result');
     expectEqual(out.fallback.creationFailures, 1, 'creation failure recorded once');
