@@ -2,7 +2,9 @@
 // write the result) through the wasm boundary and through the native driver, the same
 // call with the same arguments, for the wasm/native ratio of a run. The native figure
 // is the driver's time less that of a call that does nothing, so the start of the
-// process is left out. Needs `make wasm` and `make native`.
+// process is left out. Needs `make wasm` and `make native`. Then the one step of a run
+// split across four workers that no worker shares: summarising their four shares of
+// 5,000 paths of the 40-year couple on the page's core.
 import { spawnSync } from 'node:child_process';
 import { existsSync, readFileSync } from 'node:fs';
 
@@ -61,4 +63,20 @@ export async function run(core) {
       console.log(line);
     }
   }
+  const nPaths = 5000;
+  const opts = { nPaths, stdDev: 0.12, seed: 42, currentYear: CURRENT_YEAR };
+  const quarter = nPaths / 4;
+  const shares = [0, 1, 2, 3].map((i) =>
+    core.call('runMonteCarloShare', { plan: couple, opts, from: i * quarter, to: (i + 1) * quarter }),
+  );
+  const whole = core.callText('runMonteCarloPaths', JSON.stringify({ plan: couple, opts }));
+  let summary = '';
+  const summaryMs = median(5, () => {
+    summary = core.callText('summarizeMonteCarloShares', JSON.stringify({ shares, nPaths }));
+  });
+  console.log(
+    `Monte Carlo summary of four shares, 40-year couple, ${nPaths} paths: wasm ${summaryMs.toFixed(0)} ms` +
+      `, ${(JSON.stringify(shares).length / 1e6).toFixed(1)} MB of shares` +
+      (summary === whole ? ', same result as one run' : ', RESULTS DIFFER'),
+  );
 }
