@@ -32,8 +32,8 @@ void applyClaimAges(plan::Plan& plan, const std::vector<MemberClaim>& claims) {
 
 // The runs of one search over claim ages: the plan is compiled once, and for each pair
 // only the members' streams are compiled again. The runs are read for their figures
-// alone, so the spending policy's notes go without theirs, and the federal tables of
-// each year are carried once for all of them.
+// alone, so the spending policy's notes go without theirs, and the federal tables and
+// Medicare surcharge tiers of each year are carried once for all of them.
 class ClaimRuns {
 public:
   ClaimRuns(const plan::Plan& plan, const SearchContext& ctx, const ClaimMember& a, const ClaimMember& b)
@@ -68,7 +68,7 @@ private:
   const ClaimMember& a_;
   const ClaimMember& b_;
   std::vector<std::size_t> streams_;  // the members' streams among the plan's income
-  engine::FederalYearTables yearTables_;
+  engine::YearTables yearTables_;
   engine::SimulateOptions options_;
 };
 

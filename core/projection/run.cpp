@@ -221,7 +221,7 @@ void Run::runYear(int64_t year) {
   // inflation rate, and the year's tax settings.
   planInflRate_ = rateForYearOffset(p_.inflation, year + 1 - p_.startYear);
   if (opt_.yearTables) {
-    federalYear_ = &opt_.yearTables->forYear(tables_->bundle, year, planInflRate_);
+    federalYear_ = &opt_.yearTables->federal(tables_->bundle, year, planInflRate_);
     taxIn_.federalThisYear = federalYear_;
   } else {
     tax::projectFederalTables(federal_, static_cast<double>(year), planInflRate_, ownFederalYear_);
@@ -276,7 +276,8 @@ void Run::runYear(int64_t year) {
   budgetLines_.clear();
   const Budget b = budgetForYear(p_, year, currentYear_, opt_.trace ? &budgetLines_ : nullptr);
   // 6 IRMAA premium (Medicare surcharge), priced into the line-item budget.
-  const double irmaaCost = medicareSurcharge(p_, year, {ref_->typed.irmaa, taxesYear_.filingStatus, magiByYear_},
+  benefits::IrmaaTierCache& tiers = opt_.yearTables ? opt_.yearTables->medicareTiers(ref_, year) : medicare_.tiers;
+  const double irmaaCost = medicareSurcharge(p_, year, {ref_->typed.irmaa, taxesYear_.filingStatus, magiByYear_, tiers},
                                              medicare_, result_.diagnostics, row);
   double policyCashValue = 0;
   for (const PolicyState& policy : policies_) policyCashValue += policy.value;

@@ -70,8 +70,8 @@ std::shared_ptr<const RunTables> runTables(const refdata::LoadedRefData& ref, st
   });
 }
 
-const tax::FederalTaxData& FederalYearTables::forYear(const std::shared_ptr<const BundleRunTables>& bundle,
-                                                      int64_t year, double rate) {
+const tax::FederalTaxData& YearTables::federal(const std::shared_ptr<const BundleRunTables>& bundle, int64_t year,
+                                               double rate) {
   if (years_.empty()) firstYear_ = year;
   if (year < firstYear_) {
     std::vector<Entry> grown(static_cast<std::size_t>(firstYear_ - year) + years_.size());
@@ -88,6 +88,21 @@ const tax::FederalTaxData& FederalYearTables::forYear(const std::shared_ptr<cons
   e.bundle = bundle;
   e.rate = rate;
   return *e.tables;
+}
+
+benefits::IrmaaTierCache& YearTables::medicareTiers(const refdata::RefDataHandle& ref, int64_t year) {
+  if (ref != medicareRef_ || medicareYears_.empty()) {
+    medicareYears_.clear();
+    medicareRef_ = ref;
+    firstMedicareYear_ = year;
+  }
+  if (year < firstMedicareYear_) {
+    medicareYears_.insert(medicareYears_.begin(), static_cast<std::size_t>(firstMedicareYear_ - year), {});
+    firstMedicareYear_ = year;
+  }
+  const auto slot = static_cast<std::size_t>(year - firstMedicareYear_);
+  if (slot >= medicareYears_.size()) medicareYears_.resize(slot + 1);
+  return medicareYears_[slot];
 }
 
 }  // namespace vel::engine

@@ -11,6 +11,7 @@
 
 #include "refdata/store.hpp"
 #include "rules/benefits/aca.hpp"
+#include "rules/benefits/irmaa.hpp"
 #include "rules/benefits/medicaid.hpp"
 #include "rules/household/contributions.hpp"
 #include "rules/ssa/formulas.hpp"
@@ -41,14 +42,17 @@ struct RunTables {
   std::optional<bool> ltcPartnership;
 };
 
-// The federal tables carried to each year, kept between the runs of one search on
-// one thread (SimulateOptions::yearTables): every run of a claim grid projects the
-// same years at the same inflation. A year is carried again when its bundle or its
-// rate differ from the ones it was carried with; the bundle is held, so that it
-// cannot be confused with a later one made at the same address.
-class FederalYearTables {
+// The tables carried to each year, kept between the runs of one search on one
+// thread (SimulateOptions::yearTables): every run of a claim grid projects the same
+// years at the same inflation. A year's federal tables are carried again when its
+// bundle or its rate differ from the ones it was carried with; the Medicare
+// surcharge tiers of a year know their table themselves. The bundles are held, so
+// that neither can be confused with a later one made at the same address.
+class YearTables {
 public:
-  const tax::FederalTaxData& forYear(const std::shared_ptr<const BundleRunTables>& bundle, int64_t year, double rate);
+  const tax::FederalTaxData& federal(const std::shared_ptr<const BundleRunTables>& bundle, int64_t year, double rate);
+  // The year's tiers are those of the table of `ref`.
+  benefits::IrmaaTierCache& medicareTiers(const refdata::RefDataHandle& ref, int64_t year);
 
 private:
   struct Entry {
@@ -58,6 +62,9 @@ private:
   };
   int64_t firstYear_ = 0;
   std::vector<Entry> years_;
+  refdata::RefDataHandle medicareRef_;
+  int64_t firstMedicareYear_ = 0;
+  std::vector<benefits::IrmaaTierCache> medicareYears_;
 };
 
 // Made on first use and kept on the bundle; later calls return the same tables.

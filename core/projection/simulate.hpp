@@ -43,7 +43,7 @@ using projection::YearTrace;
 // The year's taxes as the tax step reports them.
 using YearTax = tax::YearTax;
 
-class FederalYearTables;  // projection/run_tables.hpp
+class YearTables;  // projection/run_tables.hpp
 
 // Computes the plan's own risk distribution from a baseline run (risk analysis
 // supplies it; a throw leaves the plan risk empty).
@@ -65,9 +65,9 @@ struct SimulateOptions {
   // Write the spending policy's notes with their figures; a search that reads only the
   // figures of its runs may leave it off (each note keeps its words).
   bool policyNoteFigures = true;
-  // The federal tables of each year, kept between the runs of one search; none: each
-  // run carries them itself.
-  FederalYearTables* yearTables = nullptr;
+  // The federal tables and Medicare surcharge tiers of each year, kept between the
+  // runs of one search; none: each run carries them itself.
+  YearTables* yearTables = nullptr;
 };
 
 // The plan checks: a home or rental sold after the horizon's last year.

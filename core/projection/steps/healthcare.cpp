@@ -41,7 +41,7 @@ double medicareSurcharge(const EnginePlan& p, int64_t year, const MedicareSurcha
   irmaa.magiByYear = &in.magiByYear;
   irmaa.prevIrmaaTier = state.prevTier;
   irmaa.prevIrmaaApplies = state.prevApplies;
-  irmaa.tierCache = &state.tiers;
+  irmaa.tierCache = &in.tiers;
   benefits::IrmaaForYearResult r = benefits::irmaaForYear(irmaa);
   state.prevTier = r.prevIrmaaTier;
   state.prevApplies = r.prevIrmaaApplies;

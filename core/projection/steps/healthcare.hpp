@@ -16,7 +16,8 @@
 namespace vel::engine {
 
 // The surcharge tier of the previous year and whether it applied, and the tiers
-// projected to the premium year (rebuilt only when the year moves on).
+// projected to the premium year (rebuilt only when the year moves on) when the run
+// does not keep them in SimulateOptions::yearTables.
 struct MedicareSurchargeState {
   std::optional<int64_t> prevTier;
   bool prevApplies = false;
@@ -27,6 +28,7 @@ struct MedicareSurchargeInput {
   const refdata::IrmaaData& table;
   tax::FilingStatus filingStatus = tax::FilingStatus::Single;
   const YearValues& magiByYear;
+  benefits::IrmaaTierCache& tiers;  // the state's own, or the search's for the year
 };
 
 // The year's surcharge from the MAGI of its look-back year, on the row; returns the

@@ -4,6 +4,7 @@
 #include "engine_fixtures.hpp"
 #include "projection/run_tables.hpp"
 #include "refdata/store.hpp"
+#include "rules/benefits/irmaa.hpp"
 #include "rules/tax/federal.hpp"
 
 namespace vel {
@@ -81,16 +82,35 @@ TEST(RunTables, ReadOncePerBundleAndState) {
 // its rate is not carried again.
 TEST(RunTables, KeptFederalTablesAreThoseOfTheYearAndRate) {
   const auto bundle = engine::bundleRunTables(*refdata::bundledRefData());
-  engine::FederalYearTables kept;
+  engine::YearTables kept;
   const int64_t years[] = {2030, 2031, 2045, 2028, 2030};  // 2028: before the first year kept
   const double rates[] = {0.025, 0.04, 0.025};
   for (int64_t year : years)
     for (double rate : rates)
-      EXPECT_EQ(kept.forYear(bundle, year, rate),
+      EXPECT_EQ(kept.federal(bundle, year, rate),
                 tax::projectFederalTables(bundle->federal, static_cast<double>(year), rate))
           << year << " at " << rate;
-  const tax::FederalTaxData* first = &kept.forYear(bundle, 2031, 0.03);
-  EXPECT_EQ(&kept.forYear(bundle, 2031, 0.03), first);
+  const tax::FederalTaxData* first = &kept.federal(bundle, 2031, 0.03);
+  EXPECT_EQ(&kept.federal(bundle, 2031, 0.03), first);
+}
+
+// The Medicare surcharge tiers a search keeps are those of the year and of the bundle
+// they are asked for with: a bundle whose thresholds grow faster replaces them all,
+// and so does the first one again.
+TEST(RunTables, KeptMedicareTiersAreThoseOfTheYearAndBundle) {
+  const refdata::RefDataHandle builtIn = refdata::bundledRefData();
+  Json faster = builtIn->value;
+  faster["irmaa"]["escalation"]["thresholdRatePerYear"] = 0.06;
+  const refdata::RefDataHandle raised = refdata::loadRefDataValue(faster);
+  ASSERT_NE(benefits::projectIrmaaTiers(raised->typed.irmaa, 2040),
+            benefits::projectIrmaaTiers(builtIn->typed.irmaa, 2040));
+  engine::YearTables kept;
+  const int64_t years[] = {2030, 2031, 2045, 2028, 2030};  // 2028: before the first year kept
+  for (const refdata::RefDataHandle& ref : {builtIn, raised, builtIn})
+    for (int64_t year : years)
+      EXPECT_EQ(kept.medicareTiers(ref, year).forYear(ref->typed.irmaa, year),
+                benefits::projectIrmaaTiers(ref->typed.irmaa, year))
+          << year << (ref == raised ? " (faster thresholds)" : "");
 }
 
 // A plan's own corrections make a corrected bundle that later runs of the plan
