@@ -42,9 +42,10 @@ void shapeWithdrawal(const EnginePlan& p, double w, double rmdTotal, const Bucke
 }
 
 // The tax the sizing expects on a withdrawal W.
-double sizingTaxEstimate(const EnginePlan& p, const YearTaxRules& rules, double w, double rmdTotal,
-                         const BucketMap& withdrawable, int64_t year, const Ledger& led, const TaxYear& ty,
-                         SizingScratch& scratch) {
+// `state`: the rules of the plan's state, none when the tables lack it.
+double sizingTaxEstimate(const EnginePlan& p, const YearTaxRules& rules, const tax::StateTaxRules* state, double w,
+                         double rmdTotal, const BucketMap& withdrawable, int64_t year, const Ledger& led,
+                         const TaxYear& ty, SizingScratch& scratch) {
   double shapedOrdinary = 0, shapedGains = 0;
   shapeWithdrawal(p, w, rmdTotal, withdrawable, year, led, ty, scratch, shapedOrdinary, shapedGains);
   const tax::TaxConfig& taxes = rules.taxes;
@@ -66,6 +67,7 @@ double sizingTaxEstimate(const EnginePlan& p, const YearTaxRules& rules, double 
   args.settings = &taxes;
   args.federal = &rules.federal;
   args.states = &rules.states;
+  args.state = state;
   args.count65 = rules.input.numAge65Plus;
   args.breakdown = &breakdown;
   args.magi = income + shapedGains;
@@ -76,7 +78,7 @@ double sizingTaxEstimate(const EnginePlan& p, const YearTaxRules& rules, double 
   ltcg.filing = taxes.filingStatus;
   ltcg.federal = &rules.federal;
   double estimate = ordinaryTax.total + tax::computeFederalLtcgTax(ltcg);
-  if (const tax::StateTaxRules* state = tax::findState(rules.states, taxes.state))
+  if (state)
     estimate += tax::computeStateLtcgTax(ordinaryTax.stateTaxableIncome, shapedGains, taxes.filingStatus, *state);
   return estimate;
 }
@@ -136,8 +138,9 @@ double sizeWithdrawal(const EnginePlan& p, const YearTaxRules& rules, int64_t ye
   sizing.iterations.reserve(8);  // a handful of passes converge
   double w = in.grossNeed;
   bool converged = false;
+  const tax::StateTaxRules* state = tax::findState(rules.states, rules.taxes.state);
   for (int pass = 1; pass <= 24; ++pass) {
-    const double estimate = sizingTaxEstimate(p, rules, w, in.rmdTotal, in.withdrawable, year, led, ty, scratch);
+    const double estimate = sizingTaxEstimate(p, rules, state, w, in.rmdTotal, in.withdrawable, year, led, ty, scratch);
     const double next = in.grossNeed + std::max(0.0, estimate - in.withheld);
     sizing.iterations.push_back({pass, roundHalfUp(estimate), roundHalfUp(next)});
     if (std::fabs(next - w) < 1) {

@@ -11,31 +11,6 @@ constexpr std::string_view kBucketIds[kBucketCount] = {
     "403b",    "roth-403b",       "457b",     "roth-457b", "sep-ira",   "simple-ira",         "529"};
 
 using TC = TaxClass;
-using WT = WithdrawalTax;
-using EP = EarlyPenalty;
-using LG = LimitGroup;
-
-// One row per bucket in enumeration order. 457b and roth-457b carry no early
-// penalty (IRC 72(t)(1) does not reach governmental 457(b) plans); roth-ira does not
-// track deferred basis while the employer Roth kinds do.
-const AccountProfile kProfiles[kBucketCount] = {
-    {TC::taxable, false, true, WT::ltcgBasisSplit, false, EP::none, LG::none, false},
-    {TC::ordinaryDeferred, true, false, WT::ordinary, true, EP::pct10Under59_5, LG::ira, true},
-    {TC::roth, false, false, WT::taxFree, false, EP::pct10Under59_5, LG::ira, false},
-    {TC::ordinaryDeferred, true, false, WT::ordinary, true, EP::pct10Under59_5, LG::k401Group, true},
-    {TC::roth, false, false, WT::taxFree, false, EP::pct10Under59_5, LG::k401Group, true},
-    {TC::annuity, false, false, WT::exclusionRatio, false, EP::pct10Under59_5, LG::none, false},
-    {TC::hsa, true, false, WT::taxFree, false, EP::hsa20Nonmedical, LG::hsa, false},
-    {TC::ordinaryDeferred, true, false, WT::ordinary, true, EP::pct10Under59_5, LG::k401Group, true},
-    {TC::roth, false, false, WT::taxFree, false, EP::pct10Under59_5, LG::k401Group, true},
-    {TC::ordinaryDeferred, true, false, WT::ordinary, true, EP::pct10Under59_5, LG::k401Group, true},
-    {TC::roth, false, false, WT::taxFree, false, EP::pct10Under59_5, LG::k401Group, true},
-    {TC::ordinaryDeferred, true, false, WT::ordinary, true, EP::none, LG::k401Group, true},
-    {TC::roth, false, false, WT::taxFree, false, EP::none, LG::k401Group, true},
-    {TC::ordinaryDeferred, true, false, WT::ordinary, true, EP::pct10Under59_5, LG::ira, true},
-    {TC::ordinaryDeferred, true, false, WT::ordinary, true, EP::pct10Under59_5, LG::simple, true},
-    {TC::s529, false, false, WT::taxFree, false, EP::none, LG::none, false},
-};
 
 std::vector<Bucket> canonicalWhere(bool (*keep)(Bucket)) {
   std::vector<Bucket> out;
@@ -64,8 +39,6 @@ std::string_view taxClassLabel(TaxClass c) {
   return kLabels[static_cast<int>(c)];
 }
 
-const AccountProfile& accountProfile(Bucket b) { return kProfiles[index(b)]; }
-
 Json accountProfileJson(Bucket b) {
   const AccountProfile& p = accountProfile(b);
   static constexpr const char* kWithdrawalTaxes[] = {"ltcg-basis-split", "ordinary", "tax-free", "exclusion-ratio"};
@@ -83,28 +56,6 @@ Json accountProfileJson(Bucket b) {
   return j;
 }
 
-bool isOrdinaryWithdrawalBucket(Bucket b) { return accountProfile(b).withdrawalTax == WT::ordinary; }
-bool isRmdBucket(Bucket b) { return accountProfile(b).rmdOwnerAge; }
-bool isBasisSplitBucket(Bucket b) { return accountProfile(b).withdrawalTax == WT::ltcgBasisSplit; }
-bool isExclusionRatioBucket(Bucket b) { return accountProfile(b).withdrawalTax == WT::exclusionRatio; }
-bool hasEarlyWithdrawalPenalty(Bucket b) { return accountProfile(b).earlyPenalty == EP::pct10Under59_5; }
-bool isDeferredOrRothBucket(Bucket b) {
-  const TC c = accountProfile(b).taxClass;
-  return c == TC::ordinaryDeferred || c == TC::roth;
-}
-bool isIraBucket(Bucket b) {
-  const auto& p = accountProfile(b);
-  return p.taxClass == TC::ordinaryDeferred &&
-         (p.contributionLimitGroup == LG::ira || p.contributionLimitGroup == LG::simple);
-}
-bool is529Bucket(Bucket b) { return accountProfile(b).taxClass == TC::s529; }
-bool bucketTracksDeferredBasis(Bucket b) { return accountProfile(b).tracksDeferredBasis; }
-bool isPreTaxDeferredBucket(Bucket b) {
-  const auto& p = accountProfile(b);
-  return p.taxClass == TC::ordinaryDeferred && p.preTaxContribution;
-}
-bool isPreTaxBucket(Bucket b) { return accountProfile(b).preTaxContribution; }
-
 const std::array<TaxClass, 6> kTaxClassOrder = {TC::taxable, TC::ordinaryDeferred, TC::annuity, TC::hsa, TC::roth,
                                                 TC::s529};
 
@@ -113,7 +64,7 @@ const std::array<Bucket, 16> kCanonicalBucketOrder = [] {
   int k = 0;
   for (TaxClass c : kTaxClassOrder)
     for (int i = 0; i < kBucketCount; ++i)
-      if (kProfiles[i].taxClass == c) out[k++] = static_cast<Bucket>(i);
+      if (kAccountProfiles[i].taxClass == c) out[k++] = static_cast<Bucket>(i);
   return out;
 }();
 

@@ -60,21 +60,71 @@ struct AccountProfile {
   bool tracksDeferredBasis;
 };
 
-const AccountProfile& accountProfile(Bucket b);
+// One row per bucket in enumeration order, kept in the header because every year's
+// inner loops ask these questions of each bucket. 457b and roth-457b carry no early
+// penalty (IRC 72(t)(1) does not reach governmental 457(b) plans); roth-ira does not
+// track deferred basis while the employer Roth kinds do.
+inline constexpr AccountProfile kAccountProfiles[kBucketCount] = {
+    {TaxClass::taxable, false, true, WithdrawalTax::ltcgBasisSplit, false, EarlyPenalty::none, LimitGroup::none, false},
+    {TaxClass::ordinaryDeferred, true, false, WithdrawalTax::ordinary, true, EarlyPenalty::pct10Under59_5,
+     LimitGroup::ira, true},
+    {TaxClass::roth, false, false, WithdrawalTax::taxFree, false, EarlyPenalty::pct10Under59_5, LimitGroup::ira, false},
+    {TaxClass::ordinaryDeferred, true, false, WithdrawalTax::ordinary, true, EarlyPenalty::pct10Under59_5,
+     LimitGroup::k401Group, true},
+    {TaxClass::roth, false, false, WithdrawalTax::taxFree, false, EarlyPenalty::pct10Under59_5, LimitGroup::k401Group,
+     true},
+    {TaxClass::annuity, false, false, WithdrawalTax::exclusionRatio, false, EarlyPenalty::pct10Under59_5,
+     LimitGroup::none, false},
+    {TaxClass::hsa, true, false, WithdrawalTax::taxFree, false, EarlyPenalty::hsa20Nonmedical, LimitGroup::hsa, false},
+    {TaxClass::ordinaryDeferred, true, false, WithdrawalTax::ordinary, true, EarlyPenalty::pct10Under59_5,
+     LimitGroup::k401Group, true},
+    {TaxClass::roth, false, false, WithdrawalTax::taxFree, false, EarlyPenalty::pct10Under59_5, LimitGroup::k401Group,
+     true},
+    {TaxClass::ordinaryDeferred, true, false, WithdrawalTax::ordinary, true, EarlyPenalty::pct10Under59_5,
+     LimitGroup::k401Group, true},
+    {TaxClass::roth, false, false, WithdrawalTax::taxFree, false, EarlyPenalty::pct10Under59_5, LimitGroup::k401Group,
+     true},
+    {TaxClass::ordinaryDeferred, true, false, WithdrawalTax::ordinary, true, EarlyPenalty::none, LimitGroup::k401Group,
+     true},
+    {TaxClass::roth, false, false, WithdrawalTax::taxFree, false, EarlyPenalty::none, LimitGroup::k401Group, true},
+    {TaxClass::ordinaryDeferred, true, false, WithdrawalTax::ordinary, true, EarlyPenalty::pct10Under59_5,
+     LimitGroup::ira, true},
+    {TaxClass::ordinaryDeferred, true, false, WithdrawalTax::ordinary, true, EarlyPenalty::pct10Under59_5,
+     LimitGroup::simple, true},
+    {TaxClass::s529, false, false, WithdrawalTax::taxFree, false, EarlyPenalty::none, LimitGroup::none, false},
+};
+
+constexpr const AccountProfile& accountProfile(Bucket b) { return kAccountProfiles[index(b)]; }
 Json accountProfileJson(Bucket b);
 
-inline TaxClass taxClassOf(Bucket b) { return accountProfile(b).taxClass; }
-bool isOrdinaryWithdrawalBucket(Bucket b);
-bool isRmdBucket(Bucket b);
-bool isBasisSplitBucket(Bucket b);
-bool isExclusionRatioBucket(Bucket b);
-bool hasEarlyWithdrawalPenalty(Bucket b);
-bool isDeferredOrRothBucket(Bucket b);
-bool isIraBucket(Bucket b);
-bool is529Bucket(Bucket b);
-bool bucketTracksDeferredBasis(Bucket b);
-bool isPreTaxDeferredBucket(Bucket b);
-bool isPreTaxBucket(Bucket b);
+constexpr TaxClass taxClassOf(Bucket b) { return accountProfile(b).taxClass; }
+constexpr bool isOrdinaryWithdrawalBucket(Bucket b) {
+  return accountProfile(b).withdrawalTax == WithdrawalTax::ordinary;
+}
+constexpr bool isRmdBucket(Bucket b) { return accountProfile(b).rmdOwnerAge; }
+constexpr bool isBasisSplitBucket(Bucket b) { return accountProfile(b).withdrawalTax == WithdrawalTax::ltcgBasisSplit; }
+constexpr bool isExclusionRatioBucket(Bucket b) {
+  return accountProfile(b).withdrawalTax == WithdrawalTax::exclusionRatio;
+}
+constexpr bool hasEarlyWithdrawalPenalty(Bucket b) {
+  return accountProfile(b).earlyPenalty == EarlyPenalty::pct10Under59_5;
+}
+constexpr bool isDeferredOrRothBucket(Bucket b) {
+  const TaxClass c = accountProfile(b).taxClass;
+  return c == TaxClass::ordinaryDeferred || c == TaxClass::roth;
+}
+constexpr bool isIraBucket(Bucket b) {
+  const auto& p = accountProfile(b);
+  return p.taxClass == TaxClass::ordinaryDeferred &&
+         (p.contributionLimitGroup == LimitGroup::ira || p.contributionLimitGroup == LimitGroup::simple);
+}
+constexpr bool is529Bucket(Bucket b) { return accountProfile(b).taxClass == TaxClass::s529; }
+constexpr bool bucketTracksDeferredBasis(Bucket b) { return accountProfile(b).tracksDeferredBasis; }
+constexpr bool isPreTaxDeferredBucket(Bucket b) {
+  const auto& p = accountProfile(b);
+  return p.taxClass == TaxClass::ordinaryDeferred && p.preTaxContribution;
+}
+constexpr bool isPreTaxBucket(Bucket b) { return accountProfile(b).preTaxContribution; }
 
 using BucketPredicate = bool (*)(Bucket);
 

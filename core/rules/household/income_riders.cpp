@@ -166,7 +166,9 @@ void reinvestSurplusForYear(const ReinvestInput& in, ReinvestLedger led, Reinves
   double cashPaidIn = 0;
   if (in.contributions) {
     for (const auto& row : *in.contributions) {
-      const int account = accountIndexOf(book, row.accountId);
+      // The account is looked up only for a row that books to it (once retired, none does).
+      const bool toAccount = row.employeeAmount > 0 || row.employerMatchAmount > 0;
+      const int account = toAccount ? accountIndexOf(book, row.accountId) : -1;
       if (row.employeeAmount > 0) {
         book1(row.bucket, account, row.employeeAmount);
         cashPaidIn += row.employeeAmount;

@@ -40,6 +40,15 @@ const Person* personById(const IncomePlan& plan, std::string_view id) {
   return k >= 0 ? &plan.persons[static_cast<std::size_t>(k)] : nullptr;
 }
 
+// Whether any recurring stream of the person's counts as earnings (earnedIncomeOf).
+bool hasEarnedStream(const IncomePlan& plan, std::string_view personId) {
+  const int person = personIndex(plan, personId);
+  if (person < 0) return false;
+  for (const IncomeItem& s : plan.income)
+    if (s.recurring && s.earned && s.owner == person) return true;
+  return false;
+}
+
 // A stream with a stop year pays nothing after it; its top-ups stop with it.
 bool stopped(const IncomeItem& s, int64_t year) { return s.stopYear && year > *s.stopYear; }
 
@@ -75,6 +84,11 @@ EarningsTestResult earningsTestForYear(const IncomeProjector& income, const Inco
   const IncomePlan& plan = income.plan();
   const Person* person = streamPerson(plan, stream.attributedTo);
   if (!person) return {};
+  // A person with no earnings of their own in any year has nothing withheld and no
+  // benefit recomputed; the test is not worked through year by year. (A negative or
+  // unknown exempt amount would withhold from no earnings, so it is worked through.)
+  if (!hasEarnedStream(plan, person->id) && plan.earningsTestAnnualLimit >= 0 && plan.earningsTestFraYearLimit >= 0)
+    return {};
   // The callbacks capture one pointer so that std::function keeps them without
   // allocating: the test runs for every stream in every year.
   struct Reader {

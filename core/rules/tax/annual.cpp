@@ -434,7 +434,7 @@ void computeTaxesForYear(AnnualTaxInput& in, AnnualTaxResult& out) {
     d.filingStatus = status;
     d.federal = FederalTaxDetail{ordinaryAgi,
                                  ord.federalDeductionUsed,
-                                 ord.federalDeductionKind,
+                                 std::string(ord.federalDeductionKind),
                                  ord.federalTaxableIncome,
                                  bracketBreakdown(ord.federalTaxableIncome, schedule.brackets),
                                  ord.federalTax,

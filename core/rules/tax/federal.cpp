@@ -307,7 +307,7 @@ OrdinaryIncomeTaxResult computeOrdinaryIncomeTax(const OrdinaryIncomeTaxArgs& a)
   r.effectiveSeniorBonusPerPerson = senior;
 
   // State side first: a missing state stops before any federal result.
-  const StateTaxRules& st = stateEntryFor(*a.states, settings.state);
+  const StateTaxRules& st = a.state ? *a.state : stateEntryFor(*a.states, settings.state);
   StateOrdinaryInput si;
   si.grossIncome = a.grossIncome;
   si.agiMeasure = a.stateAgiMeasure.value_or(a.grossIncome);
@@ -379,7 +379,7 @@ Json toJson(const OrdinaryIncomeTaxResult& r) {
   o["federalTaxableIncome"] = r.federalTaxableIncome;
   o["federalUnusedDeduction"] = r.federalUnusedDeduction;
   o["federalDeductionUsed"] = r.federalDeductionUsed;
-  o["federalDeductionKind"] = r.federalDeductionKind;
+  o["federalDeductionKind"] = std::string(r.federalDeductionKind);
   o["federalAmtDeduction"] = r.federalAmtDeduction;
   o["federalTax"] = r.federalTax;
   o["stateTaxableIncome"] = r.stateTaxableIncome;

@@ -4,6 +4,7 @@
 // the yearly projection of the federal tables, and the small lookups others use.
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "rules/tax/brackets.hpp"
@@ -79,6 +80,8 @@ struct OrdinaryIncomeTaxArgs {
   const TaxConfig* settings = nullptr;
   const FederalTaxData* federal = nullptr;  // projected to the year
   const StateTaxData* states = nullptr;
+  // The rules of the settings' state, when the caller has found them already.
+  const StateTaxRules* state = nullptr;
   double count65 = 0;
   const StateIncomeBreakdown* breakdown = nullptr;
   std::optional<double> magi;  // the senior deduction's own measure (26 U.S.C. §151(d)(5)(C))
@@ -94,7 +97,7 @@ struct OrdinaryIncomeTaxResult {
   double federalTaxableIncome = 0;
   double federalUnusedDeduction = 0;
   double federalDeductionUsed = 0;
-  std::string federalDeductionKind = "standard";
+  std::string_view federalDeductionKind = "standard";  // "standard" or "itemized"
   double federalAmtDeduction = 0;
   double federalTax = 0;
   double stateTaxableIncome = 0;

@@ -351,8 +351,8 @@ StateOrdinaryResult computeStateOrdinaryTax(const StateTaxRules& state, const St
   }
 
   const FilingStatusTaxRules& s = stateScheduleFor(state, status);
-  const FilingStatusTaxRules empty;
-  const FilingStatusTaxRules& f = in.federalSchedule ? *in.federalSchedule : empty;
+  static const FilingStatusTaxRules kNoSchedule;  // made once: the search runs this thousands of times a second
+  const FilingStatusTaxRules& f = in.federalSchedule ? *in.federalSchedule : kNoSchedule;
   const auto& c = state.federalDeductionConformity;
 
   double f65 = (c && c->age65) ? k * valueOr(f.additionalStandardDeductionAge65, 0.0) : 0;
