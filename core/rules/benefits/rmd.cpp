@@ -37,16 +37,17 @@ YearMonth splitDate(std::string_view text) {
   return out;
 }
 
-}  // namespace
-
 // SECURE Act 2019 (70½ → 72) and SECURE 2.0 §107 (73 from 2023, 75 for those born 1960 or later).
-int rmdStartAgeForBirthDate(std::string_view birthDate) {
-  const YearMonth d = splitDate(birthDate);
+int rmdStartAgeForBirth(const YearMonth& d) {
   if (d.year < 1949 || (d.year == 1949 && d.month < 7)) return d.month <= 6 ? 70 : 71;
   if (d.year <= 1950) return 72;
   if (d.year <= 1959) return 73;
   return 75;
 }
+
+}  // namespace
+
+int rmdStartAgeForBirthDate(std::string_view birthDate) { return rmdStartAgeForBirth(splitDate(birthDate)); }
 
 int rmdStartAgeOf(const RmdIndividualInput& individual) { return rmdStartAgeForBirthDate(individual.dateOfBirth); }
 
@@ -59,8 +60,9 @@ RmdResult computeRmd(double priorYearEndBalance, const RmdIndividualInput& indiv
                      const refdata::RmdTable& table) {
   if (!(priorYearEndBalance >= 0)) throw Error("computeRmd: priorYearEndBalance must be >= 0");
   RmdResult out;
-  out.age = year - splitDate(individual.dateOfBirth).year;
-  if (out.age < rmdStartAgeOf(individual)) return out;
+  const YearMonth born = splitDate(individual.dateOfBirth);  // read once: asked for every account every year
+  out.age = year - born.year;
+  if (out.age < rmdStartAgeForBirth(born)) return out;
 
   const refdata::RmdRow* row = nullptr;
   if (!table.rows.empty() && out.age >= table.rows.front().age) {

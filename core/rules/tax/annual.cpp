@@ -34,7 +34,9 @@ template <class Rows, class Pick>
 void sharesInto(const Rows& rows, Pick pick, const std::vector<std::string>& ids, std::vector<double>& totals,
                 std::vector<double>& shares) {
   const size_t n = ids.size();
-  totals.assign(n, 0.0);
+  // resize and fill rather than assign: this runs several times in every year's taxes.
+  totals.resize(n);
+  std::fill(totals.begin(), totals.end(), 0.0);
   double household = 0;
   for (const auto& row : rows) {
     const auto [take, who, amount] = pick(row);
@@ -47,7 +49,8 @@ void sharesInto(const Rows& rows, Pick pick, const std::vector<std::string>& ids
       for (double& t : totals) t += amount / static_cast<double>(n);
     }
   }
-  shares.assign(n, n > 0 ? 1.0 / static_cast<double>(n) : 0.0);
+  shares.resize(n);
+  std::fill(shares.begin(), shares.end(), n > 0 ? 1.0 / static_cast<double>(n) : 0.0);
   if (household != 0)
     for (size_t i = 0; i < n; ++i) shares[i] = totals[i] / household;
 }
