@@ -52,23 +52,6 @@ else
   echo "FAIL main window \"Vel\" not shown by the page before the 5 s fallback (created after $(((created - t0) / 1000)) ms; $([ -n "$visible" ] && echo "visible $(((visible - created) / 1000)) ms later" || echo "never visible"))"
 fi
 
-# 1b. Start-up time: from starting the host to the main window's frame (top bar,
-#     sidebar, the opening plan projected) drawn, as the page reports it, with where
-#     the page's time went. Reported, not judged: it depends on the machine's load.
-frame=
-for _ in $(seq 1 200); do
-  frame=$(grep -m1 -o 'vel-test: frame drawn at .*' "$tmp/host.log" 2>/dev/null)
-  [ -n "$frame" ] && break
-  sleep 0.1
-done
-if [ -n "$frame" ]; then
-  drawn=$(sed 's/vel-test: frame drawn at \([0-9]*\).*/\1/' <<<"$frame")
-  echo "ok main window's frame drawn $((drawn - launched / 1000)) ms after the host started" \
-    "(load $(cut -d' ' -f1 /proc/loadavg); ${frame#*(}"
-else
-  echo "FAIL the main window's frame was not drawn within 20 s of the host's start"
-fi
-
 # 2. The page has rendered: the teal background and more than a handful of colours.
 sleep 2
 import -window root "$tmp/host-smoke.png" 2>/dev/null
@@ -83,6 +66,23 @@ if [ -s "$tmp/host-smoke.png" ]; then
   fi
 else
   echo "FAIL no screenshot could be taken"
+fi
+
+# 2b. Start-up time: from starting the host to the main window's frame (top bar,
+#     sidebar, the opening plan projected) drawn, as the page reports it, with where
+#     the page's time went. Reported, not judged: it depends on the machine's load.
+frame=
+for _ in $(seq 1 200); do
+  frame=$(grep -m1 -o 'vel-test: frame drawn at .*' "$tmp/host.log" 2>/dev/null)
+  [ -n "$frame" ] && break
+  sleep 0.1
+done
+if [ -n "$frame" ]; then
+  drawn=$(sed 's/vel-test: frame drawn at \([0-9]*\).*/\1/' <<<"$frame")
+  echo "ok main window's frame drawn $((drawn - launched / 1000)) ms after the host started" \
+    "(load $(cut -d' ' -f1 /proc/loadavg); ${frame#*(}"
+else
+  echo "FAIL the main window's frame was not drawn within 20 s of the host's start"
 fi
 
 if kill -0 "$host" 2>/dev/null; then
