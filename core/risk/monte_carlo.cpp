@@ -97,8 +97,8 @@ MonteCarloOutcomes runMonteCarloPathRange(const plan::Plan& plan, const Projecti
   // in one worker sees the same paths as a single run.
   const std::vector<ReturnPath> paths = generateReturnPaths(plan, options, from, to);
   // The summary reads no note, and the paths of a normal-model run share their
-  // inflation, so each year's federal tables are carried once for all of them.
-  engine::FederalYearTables yearTables;
+  // inflation, so each year's tax and Medicare tables are carried once for all of them.
+  engine::YearTables yearTables;
   ProjectionInputs inputs = projection;
   inputs.policyNoteFigures = false;
   inputs.yearTables = &yearTables;

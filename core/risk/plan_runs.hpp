@@ -19,9 +19,9 @@ struct ProjectionInputs {
   ProjectionRisk risk{};             // no surface: risk-based rails stay dormant
   // Runs whose notes nobody reads (the Monte Carlo paths) write them without figures.
   bool policyNoteFigures = true;
-  // Each year's federal tables, kept between the runs of one thread; none: each run
+  // Each year's federal tables and Medicare tiers, kept between the runs of one thread; none: each run
   // carries them itself.
-  engine::FederalYearTables* yearTables = nullptr;
+  engine::YearTables* yearTables = nullptr;
 };
 
 struct PlanRun {
