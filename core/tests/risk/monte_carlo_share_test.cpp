@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../support/plan_record.hpp"
+#include "fixtures.hpp"
 #include "lib/base64.hpp"
 #include "lib/error.hpp"
 #include "lib/json.hpp"
@@ -25,15 +26,7 @@ MonteCarloOptions normal(int64_t paths) {
   return o;
 }
 
-// One saver drawing 60,000 a year from 900,000 for 25 years: bad paths run dry.
-plan::Plan drawdownPlan() {
-  return support::planRecord(Json::parse(R"({
-    "investments": [{"id": "inv1", "description": "Brokerage", "bucket": "taxable", "balance": 900000,
-                     "ownedBy": "primary"}],
-    "budget": [{"id": "b1", "category": "Living", "description": "Living", "amount": 5000, "frequency": "monthly"}],
-    "retirement": {"horizonYears": 25, "targetReturn": {"kind": "constant", "ratePerYear": 0.05},
-                   "inflation": {"kind": "constant", "ratePerYear": 0.025}}})"));
-}
+using fixtures::drawdownPlan;
 
 // A share as it travels: written to JSON text in one worker, read back in another.
 MonteCarloShare carried(const MonteCarloShare& share) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../support/plan_record.hpp"
+#include "fixtures.hpp"
 #include "plan/examples.hpp"
 #include "projection/compile.hpp"
 #include "risk/draws.hpp"
@@ -30,16 +31,7 @@ MonteCarloOptions normal(int64_t paths, double sd) {
   return o;
 }
 
-// A small plan that runs out of money on bad paths: one saver drawing 60,000 a year
-// from 900,000 for 25 years.
-plan::Plan drawdownPlan() {
-  return support::planRecord(Json::parse(R"({
-    "investments": [{"id": "inv1", "description": "Brokerage", "bucket": "taxable", "balance": 900000,
-                     "ownedBy": "primary"}],
-    "budget": [{"id": "b1", "category": "Living", "description": "Living", "amount": 5000, "frequency": "monthly"}],
-    "retirement": {"horizonYears": 25, "targetReturn": {"kind": "constant", "ratePerYear": 0.05},
-                   "inflation": {"kind": "constant", "ratePerYear": 0.025}}})"));
-}
+using fixtures::drawdownPlan;
 
 TEST(MonteCarloStatistics, PercentileAndSpendingCuts) {
   EXPECT_EQ(percentile({1, 2, 3, 4}, 50), 2.5);
