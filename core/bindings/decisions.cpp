@@ -28,18 +28,11 @@ namespace {
 
 using namespace vel::ssa::args;
 
-// The boundary's progress reporter, when one is installed (the wasm build's).
-ProgressFn boundaryProgress() {
-  const bindings::ProgressReporter reporter = bindings::progressReporter();
-  if (!reporter) return {};
-  return [reporter](int64_t done, int64_t total) { return reporter(done, total); };
-}
-
 SearchContext contextOf(const Json& args) {
   SearchContext ctx;
   ctx.refData = refdata::refDataFromArgs(args);
   ctx.currentYear = integer(args, "currentYear");
-  ctx.onProgress = boundaryProgress();
+  ctx.onProgress = bindings::progressReporter();
   return ctx;
 }
 
@@ -461,7 +454,7 @@ SearchContext coverContextOf(const Json& args) {
   const Json* opts = find(args, "opts");
   const auto year = opts ? optInteger(*opts, "currentYear") : std::nullopt;
   ctx.currentYear = year ? *year : integer(args, "currentYear");
-  ctx.onProgress = boundaryProgress();
+  ctx.onProgress = bindings::progressReporter();
   return ctx;
 }
 

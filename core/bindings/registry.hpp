@@ -37,7 +37,8 @@ Json callValue(std::string_view name, const Json& args);
 // Where a long search reports (done, total) while its call runs; answering false asks
 // the search to stop, and the call then fails with the search's sentence. The wasm
 // entry installs one that hands the counts to the page's listener, so a background
-// worker can post progress from inside one call; without one nothing is reported.
+// worker can post progress from inside one call; without one nothing is reported (a
+// search's progress function made from the null reporter is empty).
 using ProgressReporter = bool (*)(int64_t done, int64_t total);
 void setProgressReporter(ProgressReporter reporter);
 ProgressReporter progressReporter();

@@ -87,24 +87,17 @@ Json exportApplyReturnPath(const Json& a) {
   return plan::toJson(applyReturnPath(planRecord(a), record(a, "path", parseReturnPath)));
 }
 
-// The boundary's progress reporter, when one is installed (the wasm build's): a worker
-// posts it on to the page.
-Progress boundaryProgress() {
-  const bindings::ProgressReporter reporter = bindings::progressReporter();
-  if (!reporter) return {};
-  return [reporter](int64_t done, int64_t total) { reporter(done, total); };
-}
-
 // {plan, refData?, opts}
 Json exportRunMonteCarloPaths(const Json& a) {
-  return toJson(runMonteCarloPaths(planRecord(a), projectionArgs(a), monteCarloArg(a), boundaryProgress()));
+  return toJson(runMonteCarloPaths(planRecord(a), projectionArgs(a), monteCarloArg(a), bindings::progressReporter()));
 }
 
 // {plan, refData?, opts, from, to}: paths [from, to) of the run as a share, for a
 // worker that projects its part of the paths.
 Json exportRunMonteCarloShare(const Json& a) {
-  return toJson(packMonteCarloShare(runMonteCarloPathRange(planRecord(a), projectionArgs(a), monteCarloArg(a),
-                                                           integer(a, "from"), integer(a, "to"), boundaryProgress())));
+  return toJson(
+      packMonteCarloShare(runMonteCarloPathRange(planRecord(a), projectionArgs(a), monteCarloArg(a), integer(a, "from"),
+                                                 integer(a, "to"), bindings::progressReporter())));
 }
 
 // {shares, nPaths}: the result of the shares of every worker, in path order; equal to

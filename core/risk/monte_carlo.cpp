@@ -26,13 +26,9 @@ namespace {
 
 bool below(double value, double reference) { return reference > 0 && value < reference * (1 - kRelativeEpsilon); }
 
-Percentiles percentiles3(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return Percentiles{.p10 = percentile(values, 10), .p50 = percentile(values, 50), .p90 = percentile(values, 90)};
-}
-
 // Puts the elements that `percentile` reads for each p (ascending) where a full sort
-// would put them, by selection: a year's band reads ten ranks of thousands of values.
+// would put them, by selection: a year's band reads ten ranks of thousands of values,
+// the lifetime figures six.
 void placePercentileRanks(std::vector<double>& v, std::initializer_list<double> ps) {
   if (v.empty()) return;
   auto unplaced = v.begin();
@@ -45,6 +41,11 @@ void placePercentileRanks(std::vector<double>& v, std::initializer_list<double> 
       unplaced = nth + 1;
     }
   }
+}
+
+Percentiles percentiles3(std::vector<double> values) {
+  placePercentileRanks(values, {10, 50, 90});
+  return Percentiles{.p10 = percentile(values, 10), .p50 = percentile(values, 50), .p90 = percentile(values, 90)};
 }
 
 }  // namespace
