@@ -85,7 +85,7 @@ Json checklistRulesJson(const Json&) {
 Json runPlanChecksJson(const Json& a) {
   const plan::Plan plan = args::planRecord(a);
   const refdata::RefDataHandle refData = refdata::refDataFromArgs(a);
-  return findingsJson(runPlanChecks({plan, refData->typed, refData->fingerprint, args::optText(a, "today")}));
+  return findingsJson(runPlanChecks({plan, refData->typed, refData->fingerprint(), args::optText(a, "today")}));
 }
 
 // {plan, refData?, currentYear?, today?, backtest?} → every rule over the plan and its
@@ -96,7 +96,7 @@ Json runChecklistJson(const Json& a) {
   const auto currentYear = args::optInteger(a, "currentYear");
   const engine::SimulationResult result = projection(plan, refData, currentYear);
   return findingsJson(runChecklist(
-      {plan, result, refData->typed, backtestArg(a), currentYear, refData->fingerprint, args::optText(a, "today")}));
+      {plan, result, refData->typed, backtestArg(a), currentYear, refData->fingerprint(), args::optText(a, "today")}));
 }
 
 // The plan context's findings: the whole checklist when the plan projects, the plan
@@ -117,8 +117,8 @@ Json planFindingsJson(const Json& a) {
     // A plan the projection refuses still gets its plan rules.
   }
   std::vector<Finding> findings =
-      result ? runChecklist({plan, *result, refData->typed, backtestArg(a), currentYear, refData->fingerprint, today})
-             : runPlanChecks({plan, refData->typed, refData->fingerprint, today});
+      result ? runChecklist({plan, *result, refData->typed, backtestArg(a), currentYear, refData->fingerprint(), today})
+             : runPlanChecks({plan, refData->typed, refData->fingerprint(), today});
   return findingsJson(withoutSuppressedCodes(std::move(findings), hiddenTools));
 }
 

@@ -21,7 +21,7 @@ namespace {
 
 Json summary(const LoadedRefData& entry) {
   Json out = Json::object();
-  out["fingerprint"] = entry.fingerprint;
+  out["fingerprint"] = entry.fingerprint();
   out["taxYear"] = entry.value.at("taxYear");
   const Json& manifest = entry.value.at("manifest");
   out["bundleId"] = manifest.at("bundleId");
@@ -49,7 +49,7 @@ Json loadRefDataExport(const Json& args) {
 // of the built-in bundle. A bundle that fails the schema has no fingerprint.
 Json refDataFingerprintExport(const Json& args) {
   auto bundle = args.find("bundle");
-  if (bundle == args.end()) return bundledRefData()->fingerprint;
+  if (bundle == args.end()) return bundledRefData()->fingerprint();
   RefDataParse parsed = parseRefDataBundle(*bundle);
   if (!parsed.typed) throw Error("Schema validation failed — " + describeIssues(parsed.issues));
   return refDataFingerprint(toJson(*parsed.typed));

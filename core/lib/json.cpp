@@ -188,6 +188,8 @@ void writeValue(std::string& out, const Json& v, int indent, int depth) {
 
 void appendJsonString(std::string& out, std::string_view text) { writeString(out, text); }
 
+void appendJsonText(std::string& out, const Json& value) { writeValue(out, value, -1, 0); }
+
 std::string toJsonText(const Json& value, int indent) {
   std::string out;
   out.reserve(256);

@@ -20,6 +20,9 @@ std::string jsNumberText(double value);
 // JSON.stringify(value) when indent < 0, JSON.stringify(value, null, indent) otherwise.
 std::string toJsonText(const Json& value, int indent = -1);
 
+// toJsonText(value) appended to `out`.
+void appendJsonText(std::string& out, const Json& value);
+
 // Parses JSON text; a malformed text raises vel::Error with a readable sentence.
 // Nesting deeper than maxDepth is refused rather than risking the stack.
 Json parseJsonText(std::string_view text, int maxDepth = 512);

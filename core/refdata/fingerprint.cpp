@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "lib/error.hpp"
+#include "lib/json_append.hpp"
 #include "lib/sha256.hpp"
 
 namespace vel::refdata {
@@ -60,34 +63,71 @@ std::u16string utf16(std::string_view text) {
   return out;
 }
 
-bool keyBefore(const std::string& a, const std::string& b) {
-  const auto ia = arrayIndexKey(a), ib = arrayIndexKey(b);
-  if (ia && ib) return *ia < *ib;
-  if (ia || ib) return bool(ia);
+// UTF-8 bytes sort as code points do, and code points as UTF-16 units do except
+// where a character beyond U+FFFF (a four-byte sequence, stored as a surrogate pair)
+// meets one from U+E000 to U+FFFF. Only then are the keys converted.
+bool utf16Before(std::string_view a, std::string_view b) {
+  const auto astral = [](std::string_view s) {
+    return std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) >= 0xf0; });
+  };
+  if (!astral(a) && !astral(b)) return a < b;
   return utf16(a) < utf16(b);
+}
+
+struct Member {
+  std::optional<uint32_t> index;
+  const std::string* key;
+  const Json* value;
+};
+
+bool memberBefore(const Member& a, const Member& b) {
+  if (a.index && b.index) return *a.index < *b.index;
+  if (a.index || b.index) return bool(a.index);
+  return utf16Before(*a.key, *b.key);
+}
+
+// The value written with every object's keys in canonical order, straight from the
+// value: no sorted copy is built.
+void appendCanonical(std::string& out, const Json& value) {
+  if (value.is_array()) {
+    out += '[';
+    bool first = true;
+    for (const auto& element : value) {
+      if (!first) out += ',';
+      first = false;
+      appendCanonical(out, element);
+    }
+    out += ']';
+    return;
+  }
+  if (value.is_object()) {
+    std::vector<Member> members;
+    members.reserve(value.size());
+    for (auto it = value.begin(); it != value.end(); ++it)
+      members.push_back({arrayIndexKey(it.key()), &it.key(), &it.value()});
+    std::sort(members.begin(), members.end(), memberBefore);
+    out += '{';
+    bool first = true;
+    for (const Member& m : members) {
+      if (!first) out += ',';
+      first = false;
+      appendJsonString(out, *m.key);
+      out += ':';
+      appendCanonical(out, *m.value);
+    }
+    out += '}';
+    return;
+  }
+  appendJsonText(out, value);
 }
 
 }  // namespace
 
-Json canonicalValue(const Json& value) {
-  if (value.is_array()) {
-    Json out = Json::array();
-    for (const auto& element : value) out.push_back(canonicalValue(element));
-    return out;
-  }
-  if (value.is_object()) {
-    std::vector<std::string> keys;
-    keys.reserve(value.size());
-    for (auto it = value.begin(); it != value.end(); ++it) keys.push_back(it.key());
-    std::sort(keys.begin(), keys.end(), keyBefore);
-    Json out = Json::object();
-    for (const auto& key : keys) out[key] = canonicalValue(value.at(key));
-    return out;
-  }
-  return value;
+std::string canonicalJsonText(const Json& value) {
+  std::string out;
+  appendCanonical(out, value);
+  return out;
 }
-
-std::string canonicalJsonText(const Json& value) { return toJsonText(canonicalValue(value), -1); }
 
 std::string refDataFingerprint(const Json& parsedBundle) { return "v1:" + sha256Hex(canonicalJsonText(parsedBundle)); }
 

@@ -11,13 +11,10 @@
 
 namespace vel::refdata {
 
-// The value with every object's keys in canonical order: integer-index keys
-// ("0", "17"; no leading zero, below 2^32 − 1) ascending by number, then the other
-// keys ascending by UTF-16 code units — the order a JavaScript object built from
-// sorted keys enumerates them in.
-Json canonicalValue(const Json& value);
-
-// canonicalValue written compactly, numbers as JavaScript writes them.
+// The value written compactly, numbers as JavaScript writes them, with every object's
+// keys in canonical order: integer-index keys ("0", "17"; no leading zero, below
+// 2^32 − 1) ascending by number, then the other keys ascending by UTF-16 code units —
+// the order a JavaScript object built from sorted keys enumerates them in.
 std::string canonicalJsonText(const Json& value);
 
 // "v1:" + 64 lower-case hex digits, over a bundle already parsed by its schema.

@@ -183,7 +183,6 @@ refdata::RefDataHandle correctedBundle(const refdata::LoadedRefData& refData, co
                 refdata::describeIssues(parsed.issues));
   auto entry = std::make_shared<refdata::LoadedRefData>();
   entry->value = refdata::toJson(*parsed.typed);
-  entry->fingerprint = refdata::refDataFingerprint(entry->value);
   entry->typed = std::move(*parsed.typed);
   return entry;
 }

@@ -16,6 +16,11 @@ extern const std::size_t kBuiltInTablesSize;
 
 namespace vel::refdata {
 
+const std::string& LoadedRefData::fingerprint() const {
+  std::call_once(fingerprinted_, [this] { fingerprint_ = refDataFingerprint(value); });
+  return fingerprint_;
+}
+
 std::shared_ptr<const void> DerivedTables::find(std::string_view key) const {
   std::lock_guard lock(mutex_);
   auto it = entries_.find(key);
@@ -47,7 +52,7 @@ public:
   }
   RefDataHandle add(RefDataHandle entry) {
     std::lock_guard lock(mutex_);
-    auto [it, added] = byFingerprint_.emplace(entry->fingerprint, entry);
+    auto [it, added] = byFingerprint_.emplace(entry->fingerprint(), entry);
     return it->second;
   }
 
@@ -64,7 +69,6 @@ Registry& registry() {
 RefDataHandle makeEntry(RefData parsed) {
   auto entry = std::make_shared<LoadedRefData>();
   entry->value = toJson(parsed);
-  entry->fingerprint = refDataFingerprint(entry->value);
   entry->typed = std::move(parsed);
   return entry;
 }
@@ -89,12 +93,23 @@ RefData parseBuiltIn() {
 Json buildBundledRefData() { return toJson(parseBuiltIn()); }
 
 RefDataHandle bundledRefData() {
-  static const RefDataHandle entry = registry().add(makeEntry(parseBuiltIn()));
+  static const RefDataHandle entry = makeEntry(parseBuiltIn());
   return entry;
 }
 
+namespace {
+
+// The built-in bundle is addressed by its fingerprint from the first lookup or load
+// on, and always before any other bundle, so that a loaded copy of it resolves to it.
+void registerBuiltIn() {
+  static const bool registered = (registry().add(bundledRefData()), true);
+  (void)registered;
+}
+
+}  // namespace
+
 RefDataHandle findRefData(std::string_view fingerprint) {
-  bundledRefData();
+  registerBuiltIn();
   return registry().find(fingerprint);
 }
 
@@ -105,7 +120,7 @@ RefDataHandle loadRefDataValue(const Json& value) {
   std::vector<std::pair<std::string, int64_t>> shapes(manifest.shapes.entries.begin(), manifest.shapes.entries.end());
   const auto problems = checkManifestCompatibility(manifest.minAppVersion, shapes);
   if (auto message = describeCompatibilityProblems(problems)) throw Error(*message);
-  bundledRefData();
+  registerBuiltIn();
   return registry().add(makeEntry(std::move(*parsed.typed)));
 }
 

@@ -61,10 +61,17 @@ private:
 };
 
 struct LoadedRefData {
-  std::string fingerprint;
   RefData typed;
   Json value;  // toJson(typed): unnamed fields dropped, defaults filled
   DerivedTables derived;
+
+  // refDataFingerprint(value), worked out on first use: a projection of the built-in
+  // bundle at start-up does not wait for the digest of the bundle's whole text.
+  const std::string& fingerprint() const;
+
+private:
+  mutable std::once_flag fingerprinted_;
+  mutable std::string fingerprint_;
 };
 using RefDataHandle = std::shared_ptr<const LoadedRefData>;
 

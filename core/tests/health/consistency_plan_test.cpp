@@ -352,7 +352,7 @@ TEST(ConsistencyPlanRules, FireWithTheirTextsAndStaySilentOnNearMisses) {
   for (const Case& c : cases()) {
     SCOPED_TRACE(c.label);
     const plan::Plan plan = editedPlan(c.edit);
-    const auto findings = runPlanChecks({plan, refData->typed, refData->fingerprint, c.today});
+    const auto findings = runPlanChecks({plan, refData->typed, refData->fingerprint(), c.today});
     const Finding* f = findCode(findings, c.code);
     ASSERT_EQ(f != nullptr, c.fires) << c.code;
     if (!f) continue;
@@ -368,7 +368,7 @@ TEST(ConsistencyPlanRules, FireWithTheirTextsAndStaySilentOnNearMisses) {
 TEST(ConsistencyPlanRules, TheQuietPlanFiresNone) {
   const auto refData = refdata::bundledRefData();
   const plan::Plan plan = editedPlan(nullptr);
-  const auto found = testing::codes(runPlanChecks({plan, refData->typed, refData->fingerprint, testing::kToday}));
+  const auto found = testing::codes(runPlanChecks({plan, refData->typed, refData->fingerprint(), testing::kToday}));
   EXPECT_EQ(std::count_if(found.begin(), found.end(), [](const std::string& c) { return c[0] == 'R'; }), 0);
   EXPECT_EQ(found,
             (std::vector<std::string>{
@@ -385,7 +385,7 @@ TEST(ConsistencyPlanRules, StalenessGradesAndMonths) {
     p["investments"][0]["balanceHistory"] = parseJsonText(R"([{"date": "2025-03-01", "balance": 1}])");
     p["settings"]["referenceDataUpdates"]["freshness"]["irmaa"]["lastReviewedAt"] = "2024-12-01T08:00:00Z";
   });
-  const auto findings = runPlanChecks({plan, refData->typed, refData->fingerprint, testing::kToday});
+  const auto findings = runPlanChecks({plan, refData->typed, refData->fingerprint(), testing::kToday});
   const Finding* stale = findCode(findings, "R37_ACCOUNT_BALANCES_STALE");
   ASSERT_NE(stale, nullptr);
   EXPECT_EQ(stale->severity, FindingSeverity::warning);
@@ -395,21 +395,21 @@ TEST(ConsistencyPlanRules, StalenessGradesAndMonths) {
   const plan::Plan old = editedPlan([](Json& p) {
     p["settings"]["referenceDataUpdates"]["freshness"]["federal"]["lastReviewedAt"] = "2024-12-01T08:00:00Z";
   });
-  const auto oldFindings = runPlanChecks({old, refData->typed, refData->fingerprint, testing::kToday});
+  const auto oldFindings = runPlanChecks({old, refData->typed, refData->fingerprint(), testing::kToday});
   const Finding* due = findCode(oldFindings, "R38_ANNUAL_MAINTENANCE_DUE");
   ASSERT_NE(due, nullptr);
   EXPECT_NE(due->question->find("have not been checked for about 15 months."), std::string::npos) << *due->question;
   // Without today's date the rules that measure time stay silent.
-  EXPECT_EQ(
-      findCode(runPlanChecks({old, refData->typed, refData->fingerprint, std::nullopt}), "R38_ANNUAL_MAINTENANCE_DUE"),
-      nullptr);
+  EXPECT_EQ(findCode(runPlanChecks({old, refData->typed, refData->fingerprint(), std::nullopt}),
+                     "R38_ANNUAL_MAINTENANCE_DUE"),
+            nullptr);
 }
 
 TEST(ConsistencyPlanRules, TaxDataOlderThanTodaysYear) {
   const auto refData = refdata::bundledRefData();
   const plan::Plan plan = editedPlan(nullptr);
   const std::string nextYear = std::to_string(refData->typed.taxYear + 1);
-  const auto findings = runPlanChecks({plan, refData->typed, refData->fingerprint, nextYear + "-01-02"});
+  const auto findings = runPlanChecks({plan, refData->typed, refData->fingerprint(), nextYear + "-01-02"});
   const Finding* f = findCode(findings, "R09B_TAX_DATA_STALE");
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(f->title,

@@ -29,7 +29,7 @@ void surcharge(YearResult& y, int64_t tier, double annual, std::optional<int64_t
 
 std::vector<Finding> run(const plan::Plan& plan, const SimulationResult& result) {
   const auto refData = refdata::bundledRefData();
-  return runChecklist({plan, result, refData->typed, std::nullopt, 2026, refData->fingerprint, testing::kToday});
+  return runChecklist({plan, result, refData->typed, std::nullopt, 2026, refData->fingerprint(), testing::kToday});
 }
 
 SimulationResult years(int64_t from, int count) {
@@ -47,7 +47,7 @@ TEST(ConsistencyProjectionRules, AnEmptyProjectionGetsTheCleanBill) {
   const auto findings = run(plan, SimulationResult{});
   const auto refData = refdata::bundledRefData();
   EXPECT_EQ(testing::codes(findings),
-            testing::codes(runPlanChecks({plan, refData->typed, refData->fingerprint, testing::kToday})));
+            testing::codes(runPlanChecks({plan, refData->typed, refData->fingerprint(), testing::kToday})));
   EXPECT_EQ(findCode(findings, "R06_CLEAN_BILL"), nullptr);
   const Finding clean = cleanBill();
   EXPECT_EQ(clean.code, "R06_CLEAN_BILL");

@@ -17,7 +17,7 @@ using PlanCase = testing::RuleCase;
 
 std::vector<Finding> planFindings(const PlanEdit& edit) {
   const auto refData = refdata::bundledRefData();
-  return runPlanChecks({editedPlan(edit), refData->typed, refData->fingerprint, testing::kToday});
+  return runPlanChecks({editedPlan(edit), refData->typed, refData->fingerprint(), testing::kToday});
 }
 
 void checkPlanCases(const std::vector<PlanCase>& cases) { testing::checkRuleCases(cases, planFindings); }
@@ -710,7 +710,7 @@ struct SimCase {
 std::vector<Finding> simFindings(const plan::Plan& plan, const SimulationResult& r,
                                  std::optional<BacktestSummary> backtest) {
   const auto refData = refdata::bundledRefData();
-  return runChecklist({plan, r, refData->typed, backtest, 2026, refData->fingerprint, testing::kToday});
+  return runChecklist({plan, r, refData->typed, backtest, 2026, refData->fingerprint(), testing::kToday});
 }
 
 void checkSimCases(const std::vector<SimCase>& cases) {

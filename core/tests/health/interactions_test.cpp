@@ -15,7 +15,7 @@ using Case = testing::RuleCase;
 
 std::vector<Finding> planFindings(const PlanEdit& edit) {
   const auto refData = refdata::bundledRefData();
-  return runPlanChecks({editedPlan(edit), refData->typed, refData->fingerprint, testing::kToday});
+  return runPlanChecks({editedPlan(edit), refData->typed, refData->fingerprint(), testing::kToday});
 }
 
 void check(const std::vector<Case>& cases) { testing::checkRuleCases(cases, planFindings); }
@@ -492,7 +492,8 @@ TEST(InteractionRules, AcaCliffOnTheProjection) {
   r.yearResults[1].trace.acaDetail->fplPct = 4.2;
   r.yearResults[1].trace.acaDetail->magi = 65000;
   r.yearResults[2].trace.acaDetail->fplPct = 4.1;
-  const auto found = runChecklist({plan, r, refData->typed, std::nullopt, 2026, refData->fingerprint, testing::kToday});
+  const auto found =
+      runChecklist({plan, r, refData->typed, std::nullopt, 2026, refData->fingerprint(), testing::kToday});
   const Finding* f = findCode(found, "I10_ACA_CLIFF_RISK");
   ASSERT_NE(f, nullptr);
   EXPECT_EQ(f->title, "ACA 400% FPL cliff hit in 2027 (pre-ARP rules)");
@@ -503,7 +504,7 @@ TEST(InteractionRules, AcaCliffOnTheProjection) {
     p["settings"]["acaSubsidy"] = {{"enabled", true}, {"enhancedSubsidies", true}};
   });
   EXPECT_EQ(
-      findCode(runChecklist({enhanced, r, refData->typed, std::nullopt, 2026, refData->fingerprint, testing::kToday}),
+      findCode(runChecklist({enhanced, r, refData->typed, std::nullopt, 2026, refData->fingerprint(), testing::kToday}),
                "I10_ACA_CLIFF_RISK"),
       nullptr);
 }

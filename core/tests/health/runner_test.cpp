@@ -82,7 +82,7 @@ TEST(HealthRunner, RunsPlanRulesThenProjectionRulesAndSorts) {
   result.yearResults[1].irmaa = {true, 2, 0, 0, std::nullopt, 100};  // R14, warning, 2027
   const auto refData = refdata::bundledRefData();
   const auto findings =
-      runChecklist({plan, result, refData->typed, std::nullopt, 2026, refData->fingerprint, testing::kToday});
+      runChecklist({plan, result, refData->typed, std::nullopt, 2026, refData->fingerprint(), testing::kToday});
   // The guardrails the quiet plan always draws take their places by severity and run
   // order: the critical one first, the plan rules before the projection's within a rank
   // (a first year without income falls short of Texas' modest budget: G41, 2026).
@@ -96,7 +96,7 @@ TEST(HealthRunner, RunsPlanRulesThenProjectionRulesAndSorts) {
           "R05_RMD_SURPLUS_REINVESTED", "G49_CAPGAINS_ZERO_BRACKET_HEADROOM"}));
   // The plan rules alone, without a projection and without the clean bill.
   EXPECT_EQ(
-      codes(runPlanChecks({plan, refData->typed, refData->fingerprint, testing::kToday})),
+      codes(runPlanChecks({plan, refData->typed, refData->fingerprint(), testing::kToday})),
       (std::vector<std::string>{"G62_SS_BEFORE_EARLIEST_CLAIM", "R12_MFJ_BUT_ONE_INDIVIDUAL", "G10_ALL_TAX_DEFERRED",
                                 "G11_EARLY_WITHDRAWAL_PENALTY", "I11_PRE_MEDICARE_GAP_UNCOVERED", "R40_EMPTY_BUDGET",
                                 "R19_INCOME_NO_COLA", "G15_SHORT_HORIZON", "G45_BENEFICIARY_DESIGNATION_REMINDER",

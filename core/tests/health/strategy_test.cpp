@@ -19,12 +19,12 @@ void answers(Json& person, Json given) {
 std::vector<Finding> checklist(const PlanEdit& edit) {
   const auto refData = refdata::bundledRefData();
   return runChecklist({editedPlan(edit), engine::SimulationResult{}, refData->typed, std::nullopt, 2026,
-                       refData->fingerprint, testing::kToday});
+                       refData->fingerprint(), testing::kToday});
 }
 
 std::vector<Finding> planOnly(const PlanEdit& edit) {
   const auto refData = refdata::bundledRefData();
-  return runPlanChecks({editedPlan(edit), refData->typed, refData->fingerprint, testing::kToday});
+  return runPlanChecks({editedPlan(edit), refData->typed, refData->fingerprint(), testing::kToday});
 }
 
 const StrategyDimension& dimension(std::string_view id) {

@@ -182,7 +182,7 @@ TEST(RefDataSchema, OptionalDomainsAndDefaults) {
   EXPECT_FALSE(out["federal"].contains("notes"));
   EXPECT_EQ(out["federal"]["estateExemption"]["topRate"], 0.4);
   // Hence the same tables print the same whatever the extra fields or key order.
-  EXPECT_EQ(refDataFingerprint(out), bundledRefData()->fingerprint);
+  EXPECT_EQ(refDataFingerprint(out), bundledRefData()->fingerprint());
 }
 
 TEST(RefDataSchema, SeparateFilerTiersOfZeroWidthAreValid) {
@@ -227,7 +227,7 @@ TEST(LoadRefData, AddsAValidBundleUnderItsFingerprint) {
   other["irmaa"]["basePartBPremiumMonthly"] = 210.0;
   const Json summary = bindings::callValue("loadRefData", Json{{"text", toJsonText(other)}});
   const std::string fp = summary["fingerprint"];
-  EXPECT_NE(fp, bundledRefData()->fingerprint);
+  EXPECT_NE(fp, bundledRefData()->fingerprint());
   EXPECT_EQ(summary["taxYear"], 2026);
   EXPECT_EQ(bindings::callValue("standardPartBMonthly", Json{{"refData", fp}}), 210.0);
   EXPECT_EQ(bindings::callValue("standardPartBMonthly", Json::object()), 202.9);

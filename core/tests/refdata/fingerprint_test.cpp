@@ -28,6 +28,8 @@ TEST(CanonicalJsonText, OrdersKeysAsJavaScriptEnumeratesThem) {
       // A supplementary character (surrogates D83D…) sorts below U+FF5E in UTF-16
       // although its code point is higher.
       {"{\"\xEF\xBD\x9E\":1,\"\xF0\x9F\x98\x80\":2}", "{\"\xF0\x9F\x98\x80\":2,\"\xEF\xBD\x9E\":1}"},
+      // Without such a character, code point order: "z" (U+007A) before "é" (U+00E9).
+      {"{\"\xC3\xA9\":1,\"z\":2}", "{\"z\":2,\"\xC3\xA9\":1}"},
       {R"({"n":[0.055,-0,1e21,1e-7,100,202.9]})", R"({"n":[0.055,0,1e+21,1e-7,100,202.9]})"},
       {R"({"s":"Tax — \"quoted\"\n"})", R"({"s":"Tax — \"quoted\"\n"})"},
   };
@@ -68,12 +70,14 @@ TEST(DescribeDataVintage, NamesTheTablesAPlanWasSavedWith) {
 
 TEST(RefDataFingerprint, BuiltInBundleIsStableAndAddressable) {
   const auto builtIn = bundledRefData();
-  EXPECT_EQ(builtIn->fingerprint.size(), 3u + 64u);
-  EXPECT_EQ(builtIn->fingerprint.rfind("v1:", 0), 0u);
+  EXPECT_EQ(builtIn->fingerprint().size(), 3u + 64u);
+  EXPECT_EQ(builtIn->fingerprint().rfind("v1:", 0), 0u);
   // Parsing the built-in bundle afresh gives the same tables, hence the same print.
-  EXPECT_EQ(refDataFingerprint(buildBundledRefData()), builtIn->fingerprint);
-  EXPECT_EQ(findRefData(builtIn->fingerprint), builtIn);
-  EXPECT_EQ(bindings::callValue("refDataFingerprint", Json::object()).get<std::string>(), builtIn->fingerprint);
+  EXPECT_EQ(refDataFingerprint(buildBundledRefData()), builtIn->fingerprint());
+  EXPECT_EQ(findRefData(builtIn->fingerprint()), builtIn);
+  // A loaded copy of the built-in tables is the built-in entry, not a second one.
+  EXPECT_EQ(loadRefDataValue(buildBundledRefData()), builtIn);
+  EXPECT_EQ(bindings::callValue("refDataFingerprint", Json::object()).get<std::string>(), builtIn->fingerprint());
   EXPECT_EQ(bindings::callValue("sha256Hex", Json{{"text", "abc"}}).get<std::string>(),
             "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
 }
