@@ -43,7 +43,11 @@ mainCore?.then(
   () => undefined, // the plan context meets the failure and the boot error page shows it
 );
 
-type AppRoot = typeof import('./app/App').default;
+type AppModule = typeof import('./app/App');
+type AppRoot = AppModule['default'];
+
+// The application's code is asked for now too, not after the splash's first render.
+const mainCode: Promise<AppModule> | null = identity.popOut ? null : import('./app/App');
 
 /** Records the first commit of the window's root (and prints the timing report when asked). */
 function StartupTraceMarker({ label, children }: { label: string; children: ReactNode }) {
@@ -57,14 +61,14 @@ function StartupTraceMarker({ label, children }: { label: string; children: Reac
 // one pass that nothing interrupts: a render started before the core is ready would be
 // thrown away and started again at each of the splash's own updates, repeating the
 // plan context's start-up work.
-function MainWindow({ label, core }: { label: string; core: Promise<VelCore> }) {
+function MainWindow({ label, core, code }: { label: string; core: Promise<VelCore>; code: Promise<AppModule> }) {
   const [ready, setReady] = useState(false);
   const onReady = useCallback(() => setReady(true), []);
   const [loaded, setLoaded] = useState<{ App: AppRoot; core?: VelCore } | null>(null);
   useEffect(() => {
     // A failure to load the application's code is not caught here: it reaches the
     // error log through the unhandled-rejection hook.
-    void import('./app/App').then((m) => {
+    void code.then((m) => {
       noteRootLoaded();
       markStartup('root code loaded');
       // A core that failed to load is left to the application's boot error page.
@@ -73,7 +77,7 @@ function MainWindow({ label, core }: { label: string; core: Promise<VelCore> }) 
         () => setLoaded({ App: m.default }),
       );
     });
-  }, [core]);
+  }, [core, code]);
   return (
     <>
       <StartupSplash ready={ready} />
@@ -109,7 +113,7 @@ if (identity.popOut) {
     </Suspense>,
   );
 } else {
-  root.render(<MainWindow label={identity.label} core={mainCore!} />);
+  root.render(<MainWindow label={identity.label} core={mainCore!} code={mainCode!} />);
 }
 
 function WindowFailurePage() {

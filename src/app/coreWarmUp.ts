@@ -1,6 +1,6 @@
 // The main window's core starts while the application's code is still loading. When
-// it is ready first, it does its one-time work in the meantime: reading the built-in
-// reference data, and a first run of the plan reader and of the projection (whose
+// it is ready first, it does its one-time work in the meantime: a blank plan (whose
+// defaults read the built-in reference data) and a first run of the projection (whose
 // code the browser prepares on first use). The plan context's own start-up then
 // finds that work done. When the application's code is already there, nothing is
 // run twice: the plan context does the work itself.
@@ -25,7 +25,6 @@ export function noteRootLoaded(): void {
 export function warmUpCore(core: VelCore, currentYear: number): void {
   let plan: Plan | null = null;
   const steps = [
-    () => core.call('refDataFingerprint'),
     () => (plan = createBlankPlan(core, 'Untitled')),
     () => plan && simulate(core, plan, { currentYear, trace: false }),
   ];
