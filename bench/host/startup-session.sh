@@ -5,6 +5,7 @@ bin=$1
 runs=$2
 export NO_AT_BRIDGE=1 VEL_TEST_DRIVER=1
 totals=()
+starts=()
 for i in $(seq 1 "$runs"); do
   tmp=$(mktemp -d /tmp/vel-startup-bench.XXXXXX)
   mkdir -p "$tmp/home" "$tmp/config" "$tmp/data" "$tmp/cache" "$tmp/run"
@@ -25,14 +26,19 @@ for i in $(seq 1 "$runs"); do
     echo "start $i: no frame within 30 s"
   else
     drawn=$(sed 's/vel-test: frame drawn at \([0-9]*\).*/\1/' <<<"$line")
+    painted=$(sed -n 's/.*frame painted \([0-9]*\).*/\1/p' <<<"$line")
     ms=$((drawn - started / 1000))
+    # The page's clock starts at its navigation: what comes before is the host's
+    # start and the web view's processes.
+    page=$((ms - ${painted:-0}))
     totals+=("$ms")
-    echo "start $i: host start to frame drawn $ms ms; ${line#*(}" | sed 's/)$//'
+    starts+=("$page")
+    echo "start $i: host start to frame drawn $ms ms, to the page's start $page ms; ${line#*(}" | sed 's/)$//'
   fi
   rm -rf "$tmp"
 done
+median() { printf '%s\n' "$@" | sort -n | sed -n "$((($# + 1) / 2))p"; }
 if [ ${#totals[@]} -gt 0 ]; then
-  sorted=$(printf '%s\n' "${totals[@]}" | sort -n)
-  median=$(sed -n "$(((${#totals[@]} + 1) / 2))p" <<<"$sorted")
-  echo "desktop window start to frame drawn: median $median ms over ${#totals[@]} starts (load $(cut -d' ' -f1-3 /proc/loadavg))"
+  echo "desktop window start to frame drawn: median $(median "${totals[@]}") ms, to the page's start" \
+    "median $(median "${starts[@]}") ms, over ${#totals[@]} starts (load $(cut -d' ' -f1-3 /proc/loadavg))"
 fi
