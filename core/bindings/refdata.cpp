@@ -33,7 +33,8 @@ Json summary(const LoadedRefData& entry) {
 Json buildBundledRefDataExport(const Json&) { return buildBundledRefData(); }
 
 // {"refData"?: fingerprint} → the bundle held under it.
-Json getRefDataExport(const Json& args) { return refDataFromArgs(args)->value; }
+// Written straight from the held tables: a copy of the whole bundle is not made first.
+void getRefDataText(const Json& args, std::string& out) { appendJsonText(out, refDataFromArgs(args)->value); }
 
 // {"text": bundle JSON} or {"bundle": value} → {fingerprint, taxYear, bundleId, bundleVersion}.
 Json loadRefDataExport(const Json& args) {
@@ -70,7 +71,7 @@ Json validateRefDataExport(const Json& args) {
 }  // namespace
 
 VEL_EXPORT("buildBundledRefData", buildBundledRefDataExport);
-VEL_EXPORT("getRefData", getRefDataExport);
+VEL_EXPORT_TEXT("getRefData", getRefDataText);
 VEL_EXPORT("loadRefData", loadRefDataExport);
 VEL_EXPORT("refDataFingerprint", refDataFingerprintExport);
 VEL_EXPORT("validateRefData", validateRefDataExport);

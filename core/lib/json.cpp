@@ -201,8 +201,11 @@ namespace {
 
 // Builds the value while nlohmann's parser reads the text. nlohmann's own builder finds
 // each key with a search through the object's keys so far (an ordered object is a
-// list), which makes one wide object cost time in the square of its keys; here a key
-// is appended as it comes and repeats are settled once the object is complete.
+// list), which makes one wide object cost time in the square of its keys. An ordered
+// object's members also cannot be moved when its list grows (their keys are const), so
+// every member read so far, with all it holds, would be copied each time. Here an open
+// object's members gather in a list of their own, whose members move, and go into the
+// object in one step when it closes; repeated keys are settled then too.
 class JsonBuilder final : public nlohmann::json_sax<Json> {
 public:
   JsonBuilder(Json& root, int maxDepth) : root_(root), maxDepth_(maxDepth) {}
@@ -219,14 +222,18 @@ public:
   bool start_array(std::size_t) override { return open(Json::array()); }
 
   bool key(string_t& name) override {
-    auto& members = open_.back()->get_ref<Json::object_t&>();
-    members.Container::emplace_back(std::move(name), Json());
+    auto& members = open_.back().members;
+    members.emplace_back(std::move(name), Json());
     member_ = &members.back().second;
     return true;
   }
 
   bool end_object() override {
-    settleRepeatedKeys(open_.back()->get_ref<Json::object_t&>());
+    Open& closing = open_.back();
+    auto& object = closing.value->get_ref<Json::object_t&>();
+    object.reserve(closing.members.size());
+    for (auto& [name, value] : closing.members) object.Container::emplace_back(std::move(name), std::move(value));
+    settleRepeatedKeys(object);
     open_.pop_back();
     return true;
   }
@@ -247,9 +254,16 @@ public:
   int errorId = 0;
 
 private:
+  // An open object or array. While one is open nothing is added to those around it,
+  // so the place it was put stays where it is until it closes.
+  struct Open {
+    Json* value;
+    std::vector<std::pair<std::string, Json>> members;  // an object's, until it closes
+  };
+
   bool place(Json&& value) {
     if (open_.empty()) root_ = std::move(value);
-    else if (open_.back()->is_array()) open_.back()->get_ref<Json::array_t&>().push_back(std::move(value));
+    else if (open_.back().value->is_array()) open_.back().value->get_ref<Json::array_t&>().push_back(std::move(value));
     else *member_ = std::move(value);
     return true;
   }
@@ -263,15 +277,15 @@ private:
     if (open_.empty()) {
       root_ = std::move(container);
       placed = &root_;
-    } else if (open_.back()->is_array()) {
-      auto& items = open_.back()->get_ref<Json::array_t&>();
+    } else if (open_.back().value->is_array()) {
+      auto& items = open_.back().value->get_ref<Json::array_t&>();
       items.push_back(std::move(container));
       placed = &items.back();
     } else {
       *member_ = std::move(container);
       placed = member_;
     }
-    open_.push_back(placed);
+    open_.push_back({placed, {}});
     return true;
   }
 
@@ -297,6 +311,7 @@ private:
   static void settleRepeatedKeys(Json::object_t& members) {
     if (!hasRepeatedKey(members)) return;
     Json::object_t settled;
+    settled.reserve(members.size());
     std::unordered_map<std::string_view, std::size_t> placedAt;
     for (auto& [name, value] : members) {
       const auto [it, fresh] = placedAt.emplace(name, settled.size());
@@ -308,7 +323,7 @@ private:
 
   Json& root_;
   int maxDepth_;
-  std::vector<Json*> open_;
+  std::vector<Open> open_;
   Json* member_ = nullptr;
 };
 

@@ -1091,6 +1091,9 @@ class CppWriter:
             lines.append("  }")
         lines += ["  return ctx.cleanSince(start);", "}", ""]
         lines += [f"::vel::Json toJson(const {r.name}& value) {{", "  ::vel::Json out = ::vel::Json::object();"]
+        if len(r.fields) > 1:
+            # Room for every field at once: a growing ordered object copies its members.
+            lines.append(f"  out.get_ref<::vel::Json::object_t&>().reserve({len(r.fields)});")
         for f in r.fields:
             s, k, m = f.spec, cpp_string(f.name), member(f.name)
             if s.optional and s.nullable:

@@ -444,12 +444,15 @@ Json toJson(const std::optional<T>& v);
 template <class T>
 Json toJson(const std::vector<T>& v) {
   Json out = Json::array();
+  out.get_ref<Json::array_t&>().reserve(v.size());
   for (const auto& e : v) out.push_back(toJson(e));
   return out;
 }
+// Room for every entry at once: a growing ordered object copies its members.
 template <class T>
 Json toJson(const OrderedMap<T>& v) {
   Json out = Json::object();
+  out.get_ref<Json::object_t&>().reserve(v.entries.size());
   for (const auto& [k, e] : v.entries) out[k] = toJson(e);
   return out;
 }

@@ -52,6 +52,18 @@ TEST(JsonText, StringifiesLikeJavaScript) {
   EXPECT_EQ(toJsonText(parseJsonText("18014398509481985")), "18014398509481984");
 }
 
+// Objects are filled as they close, so members holding open objects and lists, wide
+// objects and keys given twice deep inside must all come back in their places.
+TEST(JsonText, ReadsNestedAndWideObjectsInOrder) {
+  std::string wide = "{";
+  for (int i = 0; i < 40; ++i)
+    wide += (i ? "," : "") + ("\"k" + std::to_string(i) + "\":{\"v\":" + std::to_string(i) + ",\"l\":[{\"q\":[]},{}]}");
+  wide += "}";
+  EXPECT_EQ(toJsonText(parseJsonText(wide)), wide);
+  EXPECT_EQ(toJsonText(parseJsonText(R"({"a":{"x":1,"y":{"z":[{"q":1}]},"x":2},"b":[{"c":{"d":3}}],"a2":1})")),
+            R"({"a":{"x":2,"y":{"z":[{"q":1}]}},"b":[{"c":{"d":3}}],"a2":1})");
+}
+
 // Escapes at the ends of a text and next to each other, where plain runs start and stop
 // (expected texts as JSON.stringify writes them).
 TEST(JsonText, EscapesAtTheEdgesOfPlainRuns) {
