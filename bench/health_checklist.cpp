@@ -40,7 +40,7 @@ void RunChecklistRichestExample(benchmark::State& state) {
   const vel::health::BacktestSummary backtest{0.9, 0.85, 60};
   for (auto _ : state)
     benchmark::DoNotOptimize(vel::health::runChecklist(
-        {f.plan, f.result, f.refData->typed, backtest, kCurrentYear, f.refData->fingerprint, std::string(kToday)}));
+        {f.plan, f.result, f.refData->typed, backtest, kCurrentYear, f.refData->fingerprint(), std::string(kToday)}));
 }
 BENCHMARK(RunChecklistRichestExample)->Unit(benchmark::kMicrosecond);
 
@@ -48,7 +48,7 @@ void RunPlanChecksRichestExample(benchmark::State& state) {
   const Fixture& f = fixture();
   for (auto _ : state)
     benchmark::DoNotOptimize(
-        vel::health::runPlanChecks({f.plan, f.refData->typed, f.refData->fingerprint, std::string(kToday)}));
+        vel::health::runPlanChecks({f.plan, f.refData->typed, f.refData->fingerprint(), std::string(kToday)}));
 }
 BENCHMARK(RunPlanChecksRichestExample)->Unit(benchmark::kMicrosecond);
 

@@ -31,7 +31,7 @@ static void Fingerprint(benchmark::State& state) {
 BENCHMARK(Fingerprint)->Unit(benchmark::kMillisecond);
 
 static void FindByFingerprint(benchmark::State& state) {
-  const std::string fp = bundledRefData()->fingerprint;
+  const std::string fp = bundledRefData()->fingerprint();
   for (auto _ : state) benchmark::DoNotOptimize(findRefData(fp));
 }
 BENCHMARK(FindByFingerprint);
