@@ -3,6 +3,8 @@
 set -u
 bin=$1
 runs=$2
+# shellcheck source=../../tests/e2e/frame-drawn.sh
+. "$(cd "$(dirname "$0")" && pwd)/../../tests/e2e/frame-drawn.sh"
 export NO_AT_BRIDGE=1 VEL_TEST_DRIVER=1
 totals=()
 starts=()
@@ -14,18 +16,13 @@ for i in $(seq 1 "$runs"); do
   HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/config" XDG_DATA_HOME="$tmp/data" XDG_CACHE_HOME="$tmp/cache" \
     XDG_RUNTIME_DIR="$tmp/run" "$bin" >"$tmp/host.log" 2>&1 &
   host=$!
-  line=
-  for _ in $(seq 1 300); do
-    line=$(grep -m1 -o 'vel-test: frame drawn at .*' "$tmp/host.log" 2>/dev/null)
-    [ -n "$line" ] && break
-    sleep 0.1
-  done
+  line=$(frame_line "$tmp/host.log" 300)
   kill "$host" 2>/dev/null
   wait "$host" 2>/dev/null
   if [ -z "$line" ]; then
     echo "start $i: no frame within 30 s"
   else
-    drawn=$(sed 's/vel-test: frame drawn at \([0-9]*\).*/\1/' <<<"$line")
+    drawn=$(frame_drawn_at "$line")
     painted=$(sed -n 's/.*frame painted \([0-9]*\).*/\1/p' <<<"$line")
     ms=$((drawn - started / 1000))
     # The page's clock starts at its navigation: what comes before is the host's

@@ -5,12 +5,14 @@ set -u
 bin=$1
 tmp=$2
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=frame-drawn.sh
+. "$here/frame-drawn.sh"
 
 now() { date +%s.%N; }
 elapsed() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.2f", b - a }'; }
 
 start=$(now)
-# The tests' driver also makes the page say when its frame was drawn (step 1b).
+# The tests' driver also makes the page say when its frame was drawn (step 2b).
 launched=${EPOCHREALTIME/./}
 VEL_TEST_DRIVER=1 "$bin" >"$tmp/host.log" 2>&1 &
 host=$!
@@ -71,14 +73,9 @@ fi
 # 2b. Start-up time: from starting the host to the main window's frame (top bar,
 #     sidebar, the opening plan projected) drawn, as the page reports it, with where
 #     the page's time went. Reported, not judged: it depends on the machine's load.
-frame=
-for _ in $(seq 1 200); do
-  frame=$(grep -m1 -o 'vel-test: frame drawn at .*' "$tmp/host.log" 2>/dev/null)
-  [ -n "$frame" ] && break
-  sleep 0.1
-done
+frame=$(frame_line "$tmp/host.log" 200)
 if [ -n "$frame" ]; then
-  drawn=$(sed 's/vel-test: frame drawn at \([0-9]*\).*/\1/' <<<"$frame")
+  drawn=$(frame_drawn_at "$frame")
   echo "ok main window's frame drawn $((drawn - launched / 1000)) ms after the host started" \
     "(load $(cut -d' ' -f1 /proc/loadavg); ${frame#*(}"
 else
