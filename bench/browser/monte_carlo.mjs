@@ -1,7 +1,7 @@
 // Monte Carlo in Debian's Chromium as the application runs it: the page's
 // MonteCarloClient splits the paths across kept workers, each with the wasm core.
 // Times 500 and 5,000 paths of the 40-year couple with 1 and 4 workers, after one
-// warm-up run that starts the workers and loads the core in each.
+// first run of 50 paths that starts the workers, each from the page's compiled core.
 //   node bench/browser/monte_carlo.mjs
 import { readFileSync } from 'node:fs';
 import { withHarnessPage } from './harness.mjs';
@@ -9,12 +9,16 @@ import { withHarnessPage } from './harness.mjs';
 await withHarnessPage(async (page) => {
   const plan = JSON.parse(readFileSync(new URL('../plans/couple-40-years.json', import.meta.url), 'utf8'));
   const rows = await page.evaluate(async (plan) => {
-    const { MonteCarloClient } = window.velHarness;
+    const { loadCore, MonteCarloClient } = window.velHarness;
+    // As in the application, the page's core is loaded before any run.
+    await loadCore();
     const out = [];
     for (const workers of [1, 4]) {
       const client = new MonteCarloClient({ workers });
       const opts = (nPaths) => ({ nPaths, stdDev: 0.12, seed: 42, blockYears: 5, currentYear: 2026 });
+      const started = performance.now();
       await client.run(plan, undefined, opts(50));
+      out.push({ workers, nPaths: 50, ms: performance.now() - started, first: true });
       for (const nPaths of [500, 5000]) {
         const times = [];
         for (let i = 0; i < 3; i++) {
@@ -34,7 +38,7 @@ await withHarnessPage(async (page) => {
   for (const r of rows) {
     console.log(
       `chromium Monte Carlo, 40-year couple, ${r.nPaths} paths on ${r.workers} worker(s): ` +
-        `${r.ms.toFixed(0)} ms (median of 3; ${cores} cores)`,
+        `${r.ms.toFixed(0)} ms (${r.first ? 'first run, starting the workers' : 'median of 3'}; ${cores} cores)`,
     );
   }
 });

@@ -94,6 +94,8 @@ export class VelCore {
 }
 
 let compiled: Promise<WebAssembly.Module> | null = null;
+/** The page's compiled module, once its compile has finished. */
+let compiledModule: WebAssembly.Module | null = null;
 let shared: Promise<VelCore> | null = null;
 
 function mark(name: string): void {
@@ -122,10 +124,56 @@ function compileCore(): Promise<WebAssembly.Module> {
       module = await WebAssembly.compile(await response.arrayBuffer());
     }
     mark('core compiled');
+    compiledModule = module;
     return module;
   })();
   return compiled;
 }
+
+/**
+ * The first message a worker running the core is sent: the page's compiled module,
+ * or null when the page has none yet and the worker compiles its own.
+ */
+interface CoreHandoff {
+  velCoreModule: WebAssembly.Module | null;
+}
+
+function isHandoff(data: unknown): data is CoreHandoff {
+  return typeof data === 'object' && data !== null && 'velCoreModule' in data;
+}
+
+/**
+ * Hands a new worker the page's compiled core, so that it starts an instance of it
+ * instead of fetching and compiling the core again. Returns the worker.
+ */
+export function withPageCore(worker: Worker): Worker {
+  worker.postMessage({ velCoreModule: compiledModule } satisfies CoreHandoff);
+  return worker;
+}
+
+/**
+ * A worker's side of the handoff: resolves with the module the page handed over, or
+ * with null when the first message to arrive is anything else (a worker that nobody
+ * handed the core to). Registered before the worker's own message handler, it keeps
+ * every handoff from reaching that handler.
+ */
+export function receiveCoreHandoff(scope: EventTarget): Promise<WebAssembly.Module | null> {
+  return new Promise((resolve) => {
+    scope.addEventListener('message', (event) => {
+      const data: unknown = (event as MessageEvent).data;
+      if (!isHandoff(data)) {
+        resolve(null);
+        return;
+      }
+      event.stopImmediatePropagation();
+      resolve(data.velCoreModule);
+    });
+  });
+}
+
+// In a worker this module is imported before the worker's own code sets its handler.
+const workerScope = (globalThis as { WorkerGlobalScope?: abstract new () => unknown }).WorkerGlobalScope;
+const handedCore = workerScope && globalThis instanceof workerScope ? receiveCoreHandoff(globalThis) : null;
 
 /** Starts the module from compiled code: emscripten hands over its imports and waits. */
 function instantiateFrom(module: Promise<WebAssembly.Module>, failed: (e: unknown) => void) {
@@ -143,7 +191,7 @@ export function loadCore(options: CoreLoadOptions = {}): Promise<VelCore> {
     if (options.wasmBinary) {
       moduleOptions = { wasmBinary: options.wasmBinary };
     } else {
-      const module = compileCore();
+      const module = handedCore ? handedCore.then((m) => m ?? compileCore()) : compileCore();
       failure = new Promise<never>((_, reject) => {
         moduleOptions = { instantiateWasm: instantiateFrom(module, reject) };
       });

@@ -1,11 +1,13 @@
 // Calls the core in a background worker, for work that must not block the page.
+import { withPageCore } from './index';
+
 let worker: Worker | null = null;
 let nextId = 1;
 const pending = new Map<number, { resolve: (v: unknown) => void; reject: (e: Error) => void }>();
 
 function coreWorker(): Worker {
   if (!worker) {
-    worker = new Worker(new URL('./core.worker.ts', import.meta.url), { type: 'module' });
+    worker = withPageCore(new Worker(new URL('./core.worker.ts', import.meta.url), { type: 'module' }));
     worker.onmessage = (event: MessageEvent<{ requestId: number; result?: unknown; error?: string }>) => {
       const entry = pending.get(event.data.requestId);
       if (!entry) return;

@@ -13,7 +13,7 @@ import {
   useState,
   type ReactNode,
 } from 'react';
-import type { VelCore } from '../core';
+import { withPageCore, type VelCore } from '../core';
 import { simulate, type SimulationResult, type SimulateOptions } from '../core/engine';
 import type { Plan } from '../core/generated/plan';
 import type { RefData } from '../core/generated/refdata';
@@ -454,7 +454,8 @@ export function PlanProvider({ children, storage: given }: { children: ReactNode
     const timer = setTimeout(() => {
       check(null);
       backtests.current ??= new KeptWorkerClient<BacktestRequest, BacktestSummary | null>({
-        createWorker: () => new Worker(new URL('../workers/backtest.worker.ts', import.meta.url), { type: 'module' }),
+        createWorker: () =>
+          withPageCore(new Worker(new URL('../workers/backtest.worker.ts', import.meta.url), { type: 'module' })),
         onPage: (q) => core.call<BacktestSummary | null>('quickBacktest', q),
         onWorkerCreateFailed: (e) => logRecovered('PlanProvider.backtest.worker', e),
       });

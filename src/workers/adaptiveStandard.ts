@@ -5,7 +5,7 @@
 // the page never tries again and every later call solves on the page thread. A failed
 // solve is recorded in the error log and answers null.
 import { logError as logToErrorLog } from '../app/diagnostics';
-import { loadCore, type VelCore } from '../core';
+import { loadCore, withPageCore, type VelCore } from '../core';
 import { errorText, replyKind, type EngineWorkerReply } from './protocol';
 
 export interface AdaptiveStandardOptions {
@@ -50,7 +50,7 @@ export interface AdaptiveStandardClientOptions {
 }
 
 function defaultWorker(): Worker {
-  return new Worker(new URL('./adaptiveStandard.worker.ts', import.meta.url), { type: 'module' });
+  return withPageCore(new Worker(new URL('./adaptiveStandard.worker.ts', import.meta.url), { type: 'module' }));
 }
 
 /**

@@ -4,7 +4,7 @@
 // run ends when every block has finished (done or failed); its workers then stop, and
 // cancelling stops them at once. Rows come from the same core call wherever they run,
 // so a pooled run gives the rows of a single one.
-import { loadCore, type VelCore } from '../core';
+import { loadCore, withPageCore, type VelCore } from '../core';
 import type { ClaimMember, ClaimRowsRequest } from './claim.worker';
 import { errorText, replyKind, type RowWorkerReply } from './protocol';
 
@@ -40,7 +40,7 @@ export interface ClaimSearchRun<Cell = unknown> {
 const WORKER_STOPPED = 'A search worker stopped unexpectedly.';
 
 function defaultWorker(): Worker {
-  return new Worker(new URL('./claim.worker.ts', import.meta.url), { type: 'module' });
+  return withPageCore(new Worker(new URL('./claim.worker.ts', import.meta.url), { type: 'module' }));
 }
 
 /** Contiguous blocks of ceil(rows ÷ workers) rows over [from, to). */

@@ -4,7 +4,7 @@
 // nothing for 45 seconds (checked every 5) is ended and says so, so a solve that hangs
 // or dies never leaves the screen waiting. When no worker can be made both curves are
 // solved on the page thread on the next tick.
-import { loadCore, type VelCore } from '../core';
+import { loadCore, withPageCore, type VelCore } from '../core';
 import { errorText, replyKind, type EngineWorkerReply, type Progress } from './protocol';
 
 export interface ContingencyOptions {
@@ -66,7 +66,7 @@ export interface ContingencyRunnerOptions {
 }
 
 function defaultWorker(): Worker {
-  return new Worker(new URL('./contingencyInsurance.worker.ts', import.meta.url), { type: 'module' });
+  return withPageCore(new Worker(new URL('./contingencyInsurance.worker.ts', import.meta.url), { type: 'module' }));
 }
 
 /** Whether a result exists and was solved with another basis, granularity or year. */

@@ -6,7 +6,7 @@
 // compact (its numbers packed as base64 text), so copying it back and handing it to
 // the core costs little beside the paths themselves. When a worker cannot be created
 // the run goes to the page thread.
-import { loadCore, type VelCore } from '../core';
+import { loadCore, withPageCore, type VelCore } from '../core';
 import type { MonteCarloOptions, MonteCarloResult, MonteCarloShare } from '../core/generated/risk';
 import { errorText, replyKind, type EngineWorkerReply, type Progress } from './protocol';
 
@@ -33,7 +33,7 @@ export interface MonteCarloClientOptions {
 }
 
 function defaultWorker(): Worker {
-  return new Worker(new URL('./mc.worker.ts', import.meta.url), { type: 'module' });
+  return withPageCore(new Worker(new URL('./mc.worker.ts', import.meta.url), { type: 'module' }));
 }
 
 /** Contiguous shares of n paths for k workers, in path order. */

@@ -4,7 +4,7 @@
 // error reply or a failing worker ends the run without a result (the workroom shows
 // nothing for it). When no worker can be made the grid is solved on the page thread
 // after a zero-delay timer, with the same progress.
-import { loadCore, type VelCore } from '../core';
+import { loadCore, withPageCore, type VelCore } from '../core';
 import { errorText, replyKind, type EngineWorkerReply, type Progress, type YearRange } from './protocol';
 
 /** The largest grid one run projects; wider ranges are refused. */
@@ -40,7 +40,7 @@ export interface RetirementGridClientOptions<Grid> {
 }
 
 function defaultWorker(): Worker {
-  return new Worker(new URL('./retirementTimingGrid.worker.ts', import.meta.url), { type: 'module' });
+  return withPageCore(new Worker(new URL('./retirementTimingGrid.worker.ts', import.meta.url), { type: 'module' }));
 }
 
 const span = (r: YearRange) => Math.max(0, r.toYear - r.fromYear + 1);

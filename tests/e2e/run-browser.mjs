@@ -1036,6 +1036,11 @@ const harnessOrigin = `http://127.0.0.1:${harness.address().port}`;
 await check(
   'the Monte Carlo worker reports progress, drops superseded replies, passes errors on and falls back to the page',
   async (page) => {
+    // The workers start from the page's compiled core: the core is fetched once.
+    const coreFetches = [];
+    page.on('request', (r) => {
+      if (/velcore[^/]*\.wasm/.test(r.url())) coreFetches.push(r.url());
+    });
     await page.goto(`${harnessOrigin}/index.html`);
     await page.waitForFunction(() => document.body.dataset.ready === 'true');
     const out = await page.evaluate(async () => {
@@ -1107,6 +1112,7 @@ await check(
     expectEqual(out.fallback.ranOn, 'page', 'fallback ran on the page thread');
     expectEqual(out.fallback.same, true, 'fallback result');
     expectEqual(out.fallback.creationFailures, 1, 'creation failure recorded once');
+    expectEqual(coreFetches.length, 1, 'fetches of the core by the page and its eight workers');
   },
 );
 

@@ -1,6 +1,6 @@
 import { readFileSync } from 'node:fs';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { loadCore, type VelCore } from '../../src/core';
+import { loadCore, receiveCoreHandoff, type VelCore } from '../../src/core';
 import { buildExamplePlan } from '../../src/core/plan';
 import { AdaptiveStandardClient, type AdaptiveStandardOptions } from '../../src/workers/adaptiveStandard';
 import {
@@ -72,6 +72,40 @@ describe('the worker protocol', () => {
       [{ requestId: 1, error: 'x', result: 1 }, 'error'],
     ];
     for (const [reply, kind] of table) expect(replyKind(reply), JSON.stringify(reply)).toBe(kind);
+  });
+});
+
+describe('handing the page’s compiled core to a worker', () => {
+  // The worker's scope: the handoff listener is registered first, as the core's module
+  // is imported before the worker's own code sets its handler.
+  function workerScope() {
+    const scope = new EventTarget();
+    const handoff = receiveCoreHandoff(scope);
+    const seen: unknown[] = [];
+    scope.addEventListener('message', (event) => seen.push((event as MessageEvent).data));
+    const send = (data: unknown) => scope.dispatchEvent(new MessageEvent('message', { data }));
+    return { handoff, seen, send };
+  }
+  const module = {} as WebAssembly.Module;
+
+  it('takes the handed module and keeps every handoff from the worker’s handler', async () => {
+    const { handoff, seen, send } = workerScope();
+    send({ velCoreModule: module });
+    send({ requestId: 1 });
+    // A late handoff (the page's compile finished after a request) is not a request.
+    send({ velCoreModule: null });
+    expect(await handoff).toBe(module);
+    expect(seen).toEqual([{ requestId: 1 }]);
+  });
+
+  it('compiles its own when the page had none or nobody handed it one', async () => {
+    const none = workerScope();
+    none.send({ velCoreModule: null });
+    expect(await none.handoff).toBeNull();
+    const unshared = workerScope();
+    unshared.send({ requestId: 7 });
+    expect(await unshared.handoff).toBeNull();
+    expect(unshared.seen).toEqual([{ requestId: 7 }]);
   });
 });
 
