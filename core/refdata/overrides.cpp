@@ -181,10 +181,7 @@ refdata::RefDataHandle correctedBundle(const refdata::LoadedRefData& refData, co
   if (!parsed.typed)
     throw Error("The plan's corrections to the reference data do not give valid tables — " +
                 refdata::describeIssues(parsed.issues));
-  auto entry = std::make_shared<refdata::LoadedRefData>();
-  entry->value = refdata::toJson(*parsed.typed);
-  entry->typed = std::move(*parsed.typed);
-  return entry;
+  return refdata::holdRefData(std::move(*parsed.typed));
 }
 
 // The bundles last corrected from one bundle, newest first. Checking a corrected

@@ -66,14 +66,14 @@ Registry& registry() {
   return instance;
 }
 
-RefDataHandle makeEntry(RefData parsed) {
+}  // namespace
+
+RefDataHandle holdRefData(RefData typed) {
   auto entry = std::make_shared<LoadedRefData>();
-  entry->value = toJson(parsed);
-  entry->typed = std::move(parsed);
+  entry->value = toJson(typed);
+  entry->typed = std::move(typed);
   return entry;
 }
-
-}  // namespace
 
 namespace {
 
@@ -93,7 +93,7 @@ RefData parseBuiltIn() {
 Json buildBundledRefData() { return toJson(parseBuiltIn()); }
 
 RefDataHandle bundledRefData() {
-  static const RefDataHandle entry = makeEntry(parseBuiltIn());
+  static const RefDataHandle entry = holdRefData(parseBuiltIn());
   return entry;
 }
 
@@ -121,7 +121,7 @@ RefDataHandle loadRefDataValue(const Json& value) {
   const auto problems = checkManifestCompatibility(manifest.minAppVersion, shapes);
   if (auto message = describeCompatibilityProblems(problems)) throw Error(*message);
   registerBuiltIn();
-  return registry().add(makeEntry(std::move(*parsed.typed)));
+  return registry().add(holdRefData(std::move(*parsed.typed)));
 }
 
 RefDataHandle loadRefDataText(std::string_view text) {

@@ -75,6 +75,9 @@ private:
 };
 using RefDataHandle = std::shared_ptr<const LoadedRefData>;
 
+// Checked tables held as a bundle, with their JSON form.
+RefDataHandle holdRefData(RefData typed);
+
 struct RefDataParse {
   std::optional<RefData> typed;  // set when there is no issue
   schema::Issues issues;
