@@ -44,6 +44,9 @@ MAY_USE = {
     "health": BELOW_PROJECTION,
     "reports": BELOW_PROJECTION,
     "storage": {"plan", "schema", "lib"},
+    # What-ifs apply changes to plan copies (the claim-age pricing and the spending scale
+    # come from the searches and the scenario files) and answer them with projections.
+    "whatif": BELOW_PROJECTION | {"risk", "care", "decisions", "health", "storage"},
 }
 
 

@@ -870,10 +870,11 @@ class CppWriter:
             if isinstance(target, Enum):
                 fn = target.text or "toString"
                 return [f"::vel::schema::writeString(out, std::string_view({fn}({expr})));"]
-            if isinstance(target, Record):
-                ns = "" if target.file.namespace == self.sf.namespace else f"::vel::{target.file.namespace}::"
+            ns = "" if target.file.namespace == self.sf.namespace else f"::vel::{target.file.namespace}::"
+            if isinstance(target, Record) and target.file.output:
                 return [f"{ns}writeJson(out, {expr});"]
-            raise SchemaError(f"{self.sf.path}: output records cannot hold the union {t.name}")
+            # A parsed record or union (a plan's what-if change) is written through its value.
+            return [f"out += ::vel::toJsonText({ns}toJson({expr}));"]
         if k == "list":
             self.counter += 1
             n = self.counter
