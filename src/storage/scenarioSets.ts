@@ -4,6 +4,7 @@
 import type { VelCore } from '../core';
 import type { Plan } from '../core/plan';
 import * as format from '../core/storage';
+import { compareWithStamp } from '../core/whatif';
 import type { LeverChange, ScenarioLevers, ScenarioOverlay, ScenarioSet, ScenarioSetMember } from '../core/storage';
 import { saveBackup } from './documentStore';
 import { fileHost } from './fileHost';
@@ -339,15 +340,17 @@ export function compareWhatIfStamp(
   outcome: WhatIfOutcome,
 ): WhatIfComparison {
   const stamp = saved.stamp;
-  if (whatIfPlanHash(core, plan) === stamp.planHash) return { kind: 'planUnchanged', stamp };
+  // "Unchanged" only when the fresh answer is the saved one too: a new reference-data
+  // bundle or calendar year moves the answer of a plan that did not change.
+  const c = compareWithStamp(core, stamp, plan, outcome);
+  if (c.kind === 'planUnchanged') return { kind: 'planUnchanged', stamp };
   return {
     kind: 'changed',
     stamp,
-    depletionMoved:
-      outcome.depletionAge === null || stamp.depletionAge === null ? null : outcome.depletionAge - stamp.depletionAge,
-    terminalMoved: outcome.terminalBalance - stamp.terminalBalance,
-    brokeSince: stamp.depletionAge === null && outcome.depletionAge !== null,
-    fixedSince: stamp.depletionAge !== null && outcome.depletionAge === null,
+    depletionMoved: c.depletionMoved,
+    terminalMoved: c.terminalMoved,
+    brokeSince: c.brokeSince,
+    fixedSince: c.fixedSince,
   };
 }
 
