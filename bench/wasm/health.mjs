@@ -6,8 +6,8 @@ const NOW = '2026-05-01T09:30:00.000Z';
 const TODAY = '2026-05-01';
 const CURRENT_YEAR = 2026;
 
-// Microseconds per call, after a quarter of a second of warming up.
-function timeCall(core, name, argsText) {
+// Microseconds per call, after a quarter of a second of warming up (the what-if bench uses it too).
+export function timeCall(core, name, argsText) {
   const loop = (ms) => {
     let rounds = 0;
     const start = performance.now();
