@@ -19,6 +19,12 @@ namespace {
 
 namespace args = ::vel::ssa::args;
 
+// A question far longer than any screen builds, or more questions than a plan saves, is
+// refused before its changes are applied: each change scans the plan's ids and each
+// question is a projection, so their number sizes the call.
+constexpr size_t kMaxChanges = 200;
+constexpr size_t kMaxQuestions = 500;
+
 // A change read through the plan schema, whose bounds are the change's own (a `years`
 // of a change is a count, not the calendar years the argument table reads it as).
 plan::WhatIfChange changeOf(const Json& value, const char* key) {
@@ -36,6 +42,8 @@ plan::WhatIfChange changeArg(const Json& a) {
 
 std::vector<plan::WhatIfChange> changeList(const Json& list, const char* key) {
   if (!list.is_array()) throw Error(std::string("The value of ") + key + " must be a list.");
+  if (list.size() > kMaxChanges)
+    throw Error(std::string("The value of ") + key + " must hold at most " + std::to_string(kMaxChanges) + " changes.");
   std::vector<plan::WhatIfChange> out;
   out.reserve(list.size());
   for (const Json& c : list) out.push_back(changeOf(c, key));
@@ -72,7 +80,10 @@ WhatIfOptions whatIfOptions(const Json& a) {
 
 std::vector<std::string> textList(const Json& a, const char* key) {
   std::vector<std::string> out;
-  for (const Json& v : args::list(a, key)) {
+  const Json& given = args::list(a, key);
+  if (given.size() > kMaxQuestions)
+    throw Error(std::string("The value of ") + key + " must hold at most " + std::to_string(kMaxQuestions) + " ids.");
+  for (const Json& v : given) {
     if (!v.is_string()) throw Error(std::string("The value of ") + key + " must be a list of texts.");
     out.push_back(v.get<std::string>());
   }
@@ -125,8 +136,11 @@ void answerWhatIfText(const Json& a, std::string& out) {
 }
 
 void answerWhatIfsText(const Json& a, std::string& out) {
+  const Json& given = args::list(a, "changeLists");
+  if (given.size() > kMaxQuestions)
+    throw Error("The value of changeLists must hold at most " + std::to_string(kMaxQuestions) + " questions.");
   std::vector<std::vector<plan::WhatIfChange>> lists;
-  for (const Json& list : args::list(a, "changeLists")) lists.push_back(changeList(list, "changeLists"));
+  for (const Json& list : given) lists.push_back(changeList(list, "changeLists"));
   const std::vector<WhatIfResult> results =
       answerWhatIfs(args::planRecord(a), refdata::refDataFromArgs(a), lists, whatIfOptions(a));
   out += '[';
