@@ -39,6 +39,15 @@ std::string uniqueIn(const List& list, const std::string& base) {
   }
 }
 
+// A new sale plan at the property's value (at least $1) with the usual 7 % commission.
+template <class Sale>
+Sale newSalePlan(double currentValue) {
+  Sale sale;
+  sale.expectedSalePriceTodayDollars = std::max(1.0, currentValue);
+  sale.salesCommissionRate = 0.07;
+  return sale;
+}
+
 int64_t retirementYearOf(const plan::Plan& plan, plan::IndividualId id) {
   const plan::Individual* p = personById(plan, id);
   return p && p->retirementYear.hasValue() ? *p->retirementYear.value() : plan.retirement.startYear;
@@ -319,34 +328,23 @@ struct Project {
   void operator()(const plan::SellPropertyChange& c) {
     for (plan::Home& h : plan.homes) {
       if (h.id != c.propertyId) continue;
-      if (h.salePlan) {
-        h.salePlan->saleYear = c.saleYear;
-        return;
+      if (!h.salePlan) {
+        plan::HomeSalePlan sale = newSalePlan<plan::HomeSalePlan>(h.currentValue);
+        plan::RentReplacement rent;
+        // A home worth $500,000 rents for about $2,500 a month: 0.5 % of the value a month.
+        rent.monthlyRent = std::max(1.0, roundHalfUp(h.currentValue * 0.005));
+        rent.rentInflationRate = 0.03;
+        sale.replacement = plan::HomeReplacement{rent};
+        h.salePlan = sale;
       }
-      plan::HomeSalePlan sale;
-      sale.saleYear = c.saleYear;
-      sale.expectedSalePriceTodayDollars = std::max(1.0, h.currentValue);
-      sale.salesCommissionRate = 0.07;
-      plan::RentReplacement rent;
-      // A home worth $500,000 rents for about $2,500 a month: 0.5 % of the value a month.
-      rent.monthlyRent = std::max(1.0, roundHalfUp(h.currentValue * 0.005));
-      rent.rentInflationRate = 0.03;
-      sale.replacement = plan::HomeReplacement{rent};
-      h.salePlan = sale;
+      h.salePlan->saleYear = c.saleYear;  // an existing sale plan keeps all but its year
       return;
     }
     for (plan::RentalProperty& r : plan.rentals) {
       if (r.id != c.propertyId) continue;
-      if (r.salePlan) {
-        r.salePlan->saleYear = c.saleYear;
-        return;
-      }
       // A rental is not lived in, so its sale needs no replacement home.
-      plan::RentalSalePlan sale;
-      sale.saleYear = c.saleYear;
-      sale.expectedSalePriceTodayDollars = std::max(1.0, r.currentValue);
-      sale.salesCommissionRate = 0.07;
-      r.salePlan = sale;
+      if (!r.salePlan) r.salePlan = newSalePlan<plan::RentalSalePlan>(r.currentValue);
+      r.salePlan->saleYear = c.saleYear;
       return;
     }
   }
