@@ -17,6 +17,7 @@ import { PlanPrompt } from '../health/PlanPrompt';
 import {
   countBySeverity,
   healthRows,
+  hiddenByFilterText,
   SEVERITIES,
   SEVERITY_LABELS,
   sortRows,
@@ -180,7 +181,19 @@ export default function PlanHealthScreen() {
           <EmptyState
             icon="✓"
             title="No findings match the current filter"
-            hint="Try widening the severity or source filter to see more."
+            hint={hiddenByFilterText(rows, listed.length) ?? undefined}
+            action={
+              <button
+                type="button"
+                className="rounded border border-teal-600 bg-white px-3 py-1 text-sm text-teal-700 hover:bg-teal-50"
+                onClick={() => {
+                  setSource('all');
+                  setSeverity('all');
+                }}
+              >
+                Show all {rows.length} {plural(rows.length, 'finding', 'findings')}
+              </button>
+            }
           />
         )
       ) : (
