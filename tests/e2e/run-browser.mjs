@@ -1711,6 +1711,10 @@ await check('a plan that runs short names the same first short year on every scr
   const ranOut = list.locator('li', { hasText: 'Investments ran out' });
   expectEqual(await ranOut.count(), 1, 'one engine event for the depletion');
   if (!(await ranOut.innerText()).includes(`Year ${year}`)) throw new Error(`event: ${await ranOut.innerText()}`);
+  // Its detail offers no way into a screen this build does not have.
+  await ranOut.locator('button').click();
+  await page.getByTestId('health-detail').getByText('Investments ran out').waitFor();
+  expectEqual(await page.getByRole('link', { name: /^Open What If/ }).count(), 0, 'link to a screen not built');
   const years = (await list.innerText()).match(/depletes in (\d{4})/g);
   expectEqual(years.length, 1, 'one depletion rule');
   writeFileSync(new URL('vel-shortfall-health.png', artefacts), await page.screenshot());
