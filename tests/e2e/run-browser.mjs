@@ -1638,6 +1638,14 @@ for (const id of RESULT_PLANS) {
   });
 }
 
+// Moves the page to another address without reloading it, as a link inside it would.
+async function goWithin(page, path) {
+  await page.evaluate((p) => {
+    history.pushState(null, '', p);
+    dispatchEvent(new PopStateEvent('popstate'));
+  }, path);
+}
+
 // A plan that runs short names one year everywhere: the projection's headline and its
 // table, the cash-flow strip and Plan Health all give the core's depletion year, the
 // first year the accounts could not fund.
@@ -1676,10 +1684,7 @@ await check('a plan that runs short names the same first short year on every scr
   writeFileSync(new URL('vel-shortfall-projection.png', artefacts), await page.screenshot());
 
   // The cash-flow chart's strip.
-  await page.evaluate(() => {
-    history.pushState(null, '', '/chart?view=cashflow');
-    dispatchEvent(new PopStateEvent('popstate'));
-  });
+  await goWithin(page, '/chart?view=cashflow');
   const strip = page.getByTestId('funded-glance');
   await strip.waitFor();
   expectEqual(
@@ -1690,10 +1695,7 @@ await check('a plan that runs short names the same first short year on every scr
   writeFileSync(new URL('vel-shortfall-cashflow.png', artefacts), await page.screenshot({ fullPage: true }));
 
   // /chart without a view opens on a chart this build draws.
-  await page.evaluate(() => {
-    history.pushState(null, '', '/chart');
-    dispatchEvent(new PopStateEvent('popstate'));
-  });
+  await goWithin(page, '/chart');
   const card = page.getByTestId('chart-card');
   await card.waitFor();
   await page.locator('[data-testid=chart-card] .recharts-surface').first().waitFor();
@@ -1701,10 +1703,7 @@ await check('a plan that runs short names the same first short year on every scr
   writeFileSync(new URL('vel-shortfall-chart.png', artefacts), await page.screenshot());
 
   // Plan Health, on its starting Critical filter: the rule and the engine event.
-  await page.evaluate(() => {
-    history.pushState(null, '', '/plan-health');
-    dispatchEvent(new PopStateEvent('popstate'));
-  });
+  await goWithin(page, '/plan-health');
   const list = page.getByTestId('health-list');
   await list.waitFor();
   await list.getByText(`Portfolio depletes in ${year}`).waitFor();
@@ -1726,10 +1725,7 @@ await check('Plan Health says what its filter hides and shows it on request', as
   const { plan } = await projectedExample('comprehensive-couple');
   // Opened elsewhere first: Plan Health's own question also offers "Not now".
   const errors = await openWithPlan(page, plan, '/projection');
-  await page.evaluate(() => {
-    history.pushState(null, '', '/plan-health');
-    dispatchEvent(new PopStateEvent('popstate'));
-  });
+  await goWithin(page, '/plan-health');
   // The example has no critical finding, and the screen opens on Critical.
   const hint = page.getByText(/findings? (is|are) outside this filter/);
   await hint.waitFor();
