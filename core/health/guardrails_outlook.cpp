@@ -97,12 +97,9 @@ std::optional<Finding> sequenceRisk(const SimRuleContext& c) {
 std::optional<Finding> portfolioDepleted(const SimRuleContext& c) {
   const auto& summary = c.result.summary;
   if (summary.moneyLastedFullHorizon) return std::nullopt;
-  int64_t year = summary.terminalYear;
-  for (const YearResult& y : c.result.yearResults)
-    if (y.endingTotalInvestments <= 0) {
-      year = y.year;
-      break;
-    }
+  // The projection's own depletion year (its first unfunded year), so this finding,
+  // the engine's event and the projection headline name the same year.
+  const int64_t year = summary.terminalYear;
   const std::string ys = std::to_string(year), lasted = std::to_string(summary.yearsLasted);
   Finding f = makeFinding("G03_PORTFOLIO_DEPLETED", FindingSeverity::critical, "Portfolio depletes in " + ys,
                           "Investments are exhausted " + lasted +

@@ -247,7 +247,7 @@ StrategyLens strategyLens(const plan::Plan& p, const engine::SimulationResult& r
       run->required += f->second->requiredDollars;
       if (!f->second->floorHeld) ph.anyFloorBreach = true;
     }
-    if (y.withdrawalShortfall > 0) ph.anyShortfall = true;
+    if (y.shortOfFunds) ph.anyShortfall = true;
   }
   close();
 

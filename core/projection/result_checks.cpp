@@ -43,7 +43,7 @@ EssentialsFloorCheck checkEssentialsFloor(const EnginePlan& plan, const CostsPla
     // rounding.
     y.floorHeld = y.shortfall <= std::max(y.optionalDollars, y.budget - y.requiredDollars) + 1;
     if (!y.floorHeld && !out.firstFloorBreachYear) out.firstFloorBreachYear = y.year;
-    if (y.shortfall > 1 && !out.firstShortfallYear) out.firstShortfallYear = y.year;
+    if (shortOfFunds(y.shortfall) && !out.firstShortfallYear) out.firstShortfallYear = y.year;
     out.years.push_back(y);
   }
   out.floorHeldFullHorizon = !out.firstFloorBreachYear;

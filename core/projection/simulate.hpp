@@ -45,6 +45,14 @@ using YearTax = tax::YearTax;
 
 class YearTables;  // projection/run_tables.hpp
 
+// The one test of a year that ran short: the accounts could not supply the year's
+// withdrawal target, short by more than a dollar (less is rounding in the sizing; the
+// WITHDRAWAL_SHORTFALL notice uses the same dollar). The summary's depletion year is
+// the first such year; every screen and rule that names "the year the money runs
+// short" reads that year or this flag.
+inline constexpr double kShortfallTolerance = 1.0;
+inline bool shortOfFunds(double withdrawalShortfall) { return withdrawalShortfall > kShortfallTolerance; }
+
 // Computes the plan's own risk distribution from a baseline run (risk analysis
 // supplies it; a throw leaves the plan risk empty).
 using PlanRiskFactory = std::function<std::shared_ptr<const PlanRiskView>(const SimulationResult& baseline)>;

@@ -525,7 +525,7 @@ function indexOfBreadcrumbs(): Map<string, BreadcrumbEntry[]> {
 const ADDRESS_DEFAULTS: Record<string, { query?: [string, string]; anchor?: string }> = {
   '/what-if': { query: ['tab', 'levers'] },
   '/welcome': { anchor: 'concepts' },
-  '/chart': { query: ['view', 'majorEvents'] },
+  '/chart': { query: ['view', 'financials'] },
   '/start-a-plan': { anchor: 'examples' },
 };
 

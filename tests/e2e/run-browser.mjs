@@ -1638,6 +1638,107 @@ for (const id of RESULT_PLANS) {
   });
 }
 
+// Moves the page to another address without reloading it, as a link inside it would.
+async function goWithin(page, path) {
+  await page.evaluate((p) => {
+    history.pushState(null, '', p);
+    dispatchEvent(new PopStateEvent('popstate'));
+  }, path);
+}
+
+// A plan that runs short names one year everywhere: the projection's headline and its
+// table, the cash-flow strip and Plan Health all give the core's depletion year, the
+// first year the accounts could not fund.
+await check('a plan that runs short names the same first short year on every screen', async (page) => {
+  await page.setViewportSize({ width: 1280, height: 800 });
+  const harnessPage = await browser.newPage();
+  await harnessPage.goto(`${harnessOrigin}/index.html`);
+  await harnessPage.waitForFunction(() => document.body.dataset.ready === 'true');
+  const { plan, result } = await harnessPage.evaluate(async () => {
+    const { loadCore, buildExamplePlan } = window.velHarness;
+    const core = await loadCore();
+    const base = buildExamplePlan(core, 'age-gap-couple', '2026-05-01T09:30:00.000Z');
+    const p = { ...base, budget: base.budget.map((l) => ({ ...l, amount: l.amount * 5 })) };
+    return { plan: p, result: core.call('simulate', { plan: p, options: { currentYear: new Date().getFullYear() } }) };
+  });
+  await harnessPage.close();
+  expectEqual(result.summary.moneyLastedFullHorizon, false, 'the plan runs short');
+  const year = result.summary.terminalYear;
+  const firstShort = result.yearResults.find((y) => y.withdrawalShortfall > 1)?.year;
+  expectEqual(firstShort, year, "the core's depletion year is its first unfunded year");
+
+  // Projection, opened without a period: the retirement years, the headline and the table.
+  const errors = await openWithPlan(page, plan, '/projection');
+  const table = page.getByTestId('projection-table');
+  await table.waitFor();
+  const headline = await page.locator('.take2-metric-strip').innerText();
+  if (!headline.includes(`portfolio runs short in ${year}`)) throw new Error(`headline: ${headline}`);
+  expectEqual(
+    await table.locator('tr[data-short="true"]').first().getAttribute('data-year'),
+    String(year),
+    'first short row of the table',
+  );
+  const before = table.locator(`tr[data-year="${year - 1}"] td[data-col="Withdrawal"]`);
+  if ((await before.count()) && (await before.locator('button[title^="Funding shortfall"]').count()))
+    throw new Error('the year before the first short year carries a shortfall mark');
+  writeFileSync(new URL('vel-shortfall-projection.png', artefacts), await page.screenshot());
+
+  // The cash-flow chart's strip.
+  await goWithin(page, '/chart?view=cashflow');
+  const strip = page.getByTestId('funded-glance');
+  await strip.waitFor();
+  expectEqual(
+    await strip.locator('[data-short="true"]').first().getAttribute('data-year'),
+    String(year),
+    'first short year of the strip',
+  );
+  writeFileSync(new URL('vel-shortfall-cashflow.png', artefacts), await page.screenshot({ fullPage: true }));
+
+  // /chart without a view opens on a chart this build draws.
+  await goWithin(page, '/chart');
+  const card = page.getByTestId('chart-card');
+  await card.waitFor();
+  await page.locator('[data-testid=chart-card] .recharts-surface').first().waitFor();
+  if ((await card.innerText()).includes('not available')) throw new Error('/chart opens on an unavailable view');
+  writeFileSync(new URL('vel-shortfall-chart.png', artefacts), await page.screenshot());
+
+  // Plan Health, on its starting Critical filter: the rule and the engine event.
+  await goWithin(page, '/plan-health');
+  const list = page.getByTestId('health-list');
+  await list.waitFor();
+  await list.getByText(`Portfolio depletes in ${year}`).waitFor();
+  const ranOut = list.locator('li', { hasText: 'Investments ran out' });
+  expectEqual(await ranOut.count(), 1, 'one engine event for the depletion');
+  if (!(await ranOut.innerText()).includes(`Year ${year}`)) throw new Error(`event: ${await ranOut.innerText()}`);
+  // Its detail offers no way into a screen this build does not have.
+  await ranOut.locator('button').click();
+  await page.getByTestId('health-detail').getByText('Investments ran out').waitFor();
+  expectEqual(await page.getByRole('link', { name: /^Open What If/ }).count(), 0, 'link to a screen not built');
+  const years = (await list.innerText()).match(/depletes in (\d{4})/g);
+  expectEqual(years.length, 1, 'one depletion rule');
+  writeFileSync(new URL('vel-shortfall-health.png', artefacts), await page.screenshot());
+  if (errors.length) throw new Error(`console errors: ${errors.join('; ')}`);
+});
+
+await check('Plan Health says what its filter hides and shows it on request', async (page) => {
+  await page.setViewportSize({ width: 1280, height: 800 });
+  const { plan } = await projectedExample('comprehensive-couple');
+  // Opened elsewhere first: Plan Health's own question also offers "Not now".
+  const errors = await openWithPlan(page, plan, '/projection');
+  await goWithin(page, '/plan-health');
+  // The example has no critical finding, and the screen opens on Critical.
+  const hint = page.getByText(/findings? (is|are) outside this filter/);
+  await hint.waitFor();
+  const total = Number((await hint.innerText()).match(/^(\d+)/)[1]);
+  const metrics = await page.locator('.take2-metric-strip').innerText();
+  if (!metrics.includes('Act on\n0')) throw new Error(`metrics: ${metrics}`);
+  writeFileSync(new URL('vel-health-filter-hides.png', artefacts), await page.screenshot());
+  await page.getByRole('button', { name: `Show all ${total} findings` }).click();
+  expectEqual(await page.getByTestId('health-list').locator('li').count(), total, 'rows shown');
+  expectEqual(new URL(page.url()).searchParams.get('tab'), null, 'the filter leaves the address');
+  if (errors.length) throw new Error(`console errors: ${errors.join('; ')}`);
+});
+
 await check('a move to a no-income-tax state with its levy adds the levy to the budget', async (page) => {
   await page.setViewportSize({ width: 1280, height: 800 });
   await openExample(page, 'comprehensive-couple', '/taxes');

@@ -228,9 +228,14 @@ describe('year breakdowns', () => {
         });
         const v = valuesOf(blocks);
         expect(v.Total).toBe(wholeDollars(y.budget));
-        const beyond = y.budget - lines.totalAnnual;
-        expect(v[BEYOND_LINES_LABEL]).toBe(beyond > 1 ? wholeDollars(beyond) : undefined);
-        expect(v[POLICY_ADJUSTMENT_LABEL]).toBe(beyond < -1 ? `−${wholeDollars(-beyond)}` : undefined);
+        // Every dollar beyond the lines is named: the costs by part, the policy's change
+        // by itself, and no unexplained remainder.
+        expect(v[BEYOND_LINES_LABEL], `${id} ${y.year}`).toBeUndefined();
+        const rows = blocks.find((b) => b.heading === 'By category')!.rows!.filter((r) => !r.total && !r.indent);
+        const amount = (t: string) => (t.startsWith('−') ? -1 : 1) * Number(t.replace(/[^0-9.]/g, ''));
+        const sum = rows.reduce((s, r) => s + amount(r.value), 0);
+        expect(Math.abs(sum - y.budget), `${id} ${y.year}`).toBeLessThanOrEqual(rows.length);
+        if (v[POLICY_ADJUSTMENT_LABEL]) expect(Math.abs(y.budget - d.lineItemTotal)).toBeGreaterThan(1);
       }
     }
   });

@@ -112,7 +112,7 @@ Pass withdrawalPass(const EnginePlan& p, const YearTaxRules& rules, const PassIn
     pass.taken[index(b)] = scratch.rmdDist.taken[index(b)] + discretionary[index(b)];
   for (double v : pass.taken) pass.actualWithdrawal += v;
   pass.shortfall = std::max(0.0, in.target - pass.actualWithdrawal);
-  if (pass.shortfall > 1)
+  if (shortOfFunds(pass.shortfall))
     diagnostics.push_back(
         {year, Sev::warning, "WITHDRAWAL_SHORTFALL",
          "Year " + std::to_string(year) + ": tried to withdraw " + dollars(in.target) + " but buckets only supplied " +

@@ -50,11 +50,14 @@ void closeYear(YearResult&& row, RunOutcome& outcome, SimulationResult& result) 
     outcome.peak = row.endingNetWorth;
     outcome.peakYear = year;
   }
-  const double setAside = row.setAside;
+  // The depletion year is the first year the accounts could not fund, not the year
+  // before it whose closing balance merely looks too small for another such year:
+  // that year was paid in full, and the table, the charts and the rules must all
+  // name the same year.
+  row.shortOfFunds = shortOfFunds(row.withdrawalShortfall);
   result.yearResults.push_back(std::move(row));
   const YearResult& done = result.yearResults.back();
-  const double remaining = std::max(0.0, done.endingTotalInvestments - setAside);
-  if (!outcome.depletionRow && (remaining < done.actualWithdrawal || (setAside > 0 && done.withdrawalShortfall > 0))) {
+  if (!outcome.depletionRow && done.shortOfFunds) {
     outcome.depletionRow = result.yearResults.size() - 1;
     result.diagnostics.push_back(
         {year, projection::Severity::critical, "MONEY_RAN_OUT",

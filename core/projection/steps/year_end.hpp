@@ -40,8 +40,8 @@ struct RunOutcome {
   double taxesPaid = 0;
 };
 
-// Adds the row to the result and tests it for depletion: every year of the horizon,
-// the last one included (a plan that runs short in its final year has not lasted).
+// Adds the row to the result and tests it for depletion: the first year the accounts
+// could not fund (`shortOfFunds`), the last year of the horizon included.
 void closeYear(YearResult&& row, RunOutcome& outcome, SimulationResult& result);
 
 void summarise(const RunOutcome& outcome, SimulationResult& result);

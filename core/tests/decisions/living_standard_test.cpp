@@ -50,7 +50,7 @@ TEST(LivingStandard, DoublingStopsAtItsCeiling) {
 }
 
 // One year, $100,000 and a $70,000 bequest goal: $30,000 can be spent (lasting alone
-// would allow $50,000), found to within $5 a month and never above what holds.
+// would allow all $100,000), found to within $5 a month and never above what holds.
 TEST(LivingStandard, BequestGoalIsLeftAtTheEnd) {
   const plan::Plan plan =
       saver(100000, 1, Json::array({line("fun", 500, "Optional")}),
@@ -85,15 +85,15 @@ TEST(LivingStandard, SurvivorScenarioSplitsTheStandard) {
   EXPECT_EQ(solved.budget[3].startYear, 2041);
 }
 
-// Two years of $3,000 a month from $120,000, the last year's draw still covered at the
-// end: 120,000 = 3 × 36,000 × m, so spending can rise by a ninth, $333.33 a month.
+// Two years of $3,000 a month from $120,000, each year's draw funded: 120,000 =
+// 2 × 36,000 × m, so spending can rise by two thirds, $2,000 a month.
 TEST(SpendingHeadroom, MultiplierWhereTheMoneyJustLasts) {
   const HeadroomResult r =
       solveSpendingHeadroom(saver(120000, 2, Json::array({line("all", 3000, "Required")})), context());
   EXPECT_TRUE(r.currentlySucceeds);
-  EXPECT_LE(r.breakevenMultiplier, 10.0 / 9);
-  EXPECT_GE(r.breakevenMultiplier, 10.0 / 9 - 0.002);
-  EXPECT_NEAR(r.headroomMonthlyToday, 1000.0 / 3, 5);
+  EXPECT_LE(r.breakevenMultiplier, 5.0 / 3);
+  EXPECT_GE(r.breakevenMultiplier, 5.0 / 3 - 0.002);
+  EXPECT_NEAR(r.headroomMonthlyToday, 2000, 5);
   ASSERT_TRUE(r.bindingYear);
 
   const HeadroomResult rich =

@@ -1033,11 +1033,13 @@ TEST(GuardrailRules, ProjectionEdges) {
   SimulationResult r = years(2026, 4);
   for (auto& y : r.yearResults) y.actualWithdrawal = 5000;
   EXPECT_EQ(findCode(simFindings(quiet, r, std::nullopt), "G02_SEQUENCE_RISK"), nullptr);
-  // The first empty year names the depletion.
+  // The projection's depletion year is named, not the first year that happens to end
+  // empty: a year that spends the last dollar was still paid in full.
   r = years(2026, 6);
   r.summary.moneyLastedFullHorizon = false;
+  r.summary.terminalYear = 2029;
   r.yearResults[2].endingTotalInvestments = 0;
-  EXPECT_EQ(findCode(simFindings(quiet, r, std::nullopt), "G03_PORTFOLIO_DEPLETED")->year, 2028);
+  EXPECT_EQ(findCode(simFindings(quiet, r, std::nullopt), "G03_PORTFOLIO_DEPLETED")->year, 2029);
   // A backtest in which essentials always held, at the threshold, and without cohorts.
   r = years(2026, 6);
   EXPECT_EQ(findCode(simFindings(quiet, r, BacktestSummary{0.5, 1, 40}), "G11_HISTORICAL_SURVIVAL")->message,

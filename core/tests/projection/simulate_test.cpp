@@ -80,7 +80,7 @@ TEST(Simulate, SingleRetireeFirstYearsByHand) {
 }
 
 // 100,000 in a taxable account at 0 % return, spending 30,000 a year with no income:
-// the account ends 2032 with 10,000, less than that year's 30,000 draw.
+// the account ends 2032 with 10,000, and 2033 finds only that of its 30,000.
 Json shortPlan(int horizon) {
   Json p = singleRetiree();
   p["income"] = Json::array();
@@ -93,27 +93,41 @@ Json shortPlan(int horizon) {
   return p;
 }
 
-TEST(Simulate, RunningShortInTheLastYearIsReportedAsRunningShort) {
+TEST(Simulate, AYearPaidInFullIsNotTheDepletionYear) {
+  // 2032 ends with 10,000, less than a year's draw, but 2032 itself was paid in full.
   const Json r = run(shortPlan(3));
-  EXPECT_FALSE(r["summary"]["moneyLastedFullHorizon"].get<bool>());
-  EXPECT_EQ(r["summary"]["yearsLasted"], 3);
+  EXPECT_TRUE(r["summary"]["moneyLastedFullHorizon"].get<bool>());
   EXPECT_EQ(r["summary"]["terminalYear"], 2032);
   EXPECT_EQ(r["summary"]["terminalBalance"], 10000);
-  EXPECT_EQ(codes(r), std::vector<std::string>{"MONEY_RAN_OUT"});
-  EXPECT_EQ(r["diagnostics"][0]["message"],
-            "Investments are exhausted at year 2032. The plan continues funded by income (Social Security, pensions); "
+  EXPECT_TRUE(codes(r).empty());
+  for (const Json& y : r["yearResults"]) EXPECT_FALSE(y["shortOfFunds"].get<bool>()) << y["year"].get<double>();
+}
+
+TEST(Simulate, RunningShortInTheLastYearIsReportedAsRunningShort) {
+  const Json r = run(shortPlan(4));
+  EXPECT_FALSE(r["summary"]["moneyLastedFullHorizon"].get<bool>());
+  EXPECT_EQ(r["summary"]["yearsLasted"], 4);
+  EXPECT_EQ(r["summary"]["terminalYear"], 2033);
+  EXPECT_EQ(r["summary"]["terminalBalance"], 0);
+  EXPECT_EQ(codes(r), (std::vector<std::string>{"WITHDRAWAL_SHORTFALL", "MONEY_RAN_OUT"}));
+  EXPECT_EQ(r["diagnostics"][1]["message"],
+            "Investments are exhausted at year 2033. The plan continues funded by income (Social Security, pensions); "
             "discretionary spending may go unfunded past this point.");
 }
 
-TEST(Simulate, DepletionIsRaisedOnceAndLaterYearsStillProject) {
+TEST(Simulate, DepletionIsTheFirstUnfundedYearRaisedOnce) {
   const Json r = run(shortPlan(5));
   ASSERT_EQ(r["yearResults"].size(), 5u);
-  EXPECT_EQ(r["summary"]["yearsLasted"], 3);
-  // 2033 finds 10,000 of its 30,000; 2034 finds nothing.
+  EXPECT_EQ(r["summary"]["terminalYear"], 2033);
+  EXPECT_EQ(r["summary"]["yearsLasted"], 4);
+  // 2033 finds 10,000 of its 30,000; 2034 finds nothing. Only those two rows are short.
   EXPECT_EQ(r["yearResults"][3]["withdrawalShortfall"], 20000);
   EXPECT_EQ(r["yearResults"][4]["withdrawalShortfall"], 30000);
-  EXPECT_EQ(codes(r), (std::vector<std::string>{"MONEY_RAN_OUT", "WITHDRAWAL_SHORTFALL", "WITHDRAWAL_SHORTFALL"}));
-  EXPECT_EQ(r["diagnostics"][1]["message"],
+  std::vector<bool> shortRows;
+  for (const Json& y : r["yearResults"]) shortRows.push_back(y["shortOfFunds"].get<bool>());
+  EXPECT_EQ(shortRows, (std::vector<bool>{false, false, false, true, true}));
+  EXPECT_EQ(codes(r), (std::vector<std::string>{"WITHDRAWAL_SHORTFALL", "MONEY_RAN_OUT", "WITHDRAWAL_SHORTFALL"}));
+  EXPECT_EQ(r["diagnostics"][0]["message"],
             "Year 2033: tried to withdraw $30,000 but buckets only supplied $10,000 (shortfall $20,000). Either the "
             "strategy order excludes a bucket that holds cash, or the plan is depleting.");
 }

@@ -42,27 +42,28 @@ BacktestOptions allStocks(int64_t currentYear) {
 }
 
 // Checked by hand. The draw of 30,000 comes out at the start of the year and the rest
-// earns the year's return; money has lasted while a year ends with at least its draw.
+// earns the year's return; money has lasted while every year's draw is funded.
 //   2000 cohort (+100 %, +100 %, 0 %):  60,000, 60,000, 30,000 -> lasted.
-//   2001 cohort (+100 %, 0 %, -50 %):   60,000, 30,000, 0      -> runs out in 2028,
-//                                        every draw funded, so the floor holds.
-//   2002 cohort (0 %, -50 %, -50 %):    30,000, 0, 0           -> runs out in 2027 and
-//                                        cannot fund 2028's draw: the floor breaks in 2028.
+//   2001 cohort (+100 %, 0 %, -50 %):   60,000, 30,000, 0      -> lasted: 2028's draw
+//                                        takes the last dollar, but it is funded.
+//   2002 cohort (0 %, -50 %, -50 %):    30,000, 0, 0           -> cannot fund 2028's draw:
+//                                        it runs short and the floor breaks in 2028.
 TEST(CohortBacktest, SurvivalOfAHandCheckedFixture) {
   const BacktestResult r = runCohortBacktest(fixturePlan(), {}, fixtureSeries(), allStocks(2026));
   ASSERT_EQ(r.cohortCount, 3);
   EXPECT_EQ(r.excludedShortCohorts, 2);
   EXPECT_EQ(r.cohorts[0].balanceByYear, (std::vector<double>{60000, 60000, 30000}));
   EXPECT_EQ(r.cohorts[2].balanceByYear, (std::vector<double>{30000, 0, 0}));
-  EXPECT_EQ(r.survivalRate, 1.0 / 3);
+  EXPECT_EQ(r.survivalRate, 2.0 / 3);
   EXPECT_TRUE(r.cohorts[0].portfolioLasted);
   EXPECT_FALSE(r.cohorts[0].depletionYear);
-  EXPECT_EQ(r.cohorts[1].depletionYear, 2028);
-  EXPECT_EQ(r.cohorts[2].depletionYear, 2027);
+  EXPECT_TRUE(r.cohorts[1].portfolioLasted);
+  EXPECT_FALSE(r.cohorts[1].depletionYear);
+  EXPECT_EQ(r.cohorts[2].depletionYear, 2028);
   EXPECT_FALSE(r.cohorts[1].floorBreachYear);
   EXPECT_EQ(r.cohorts[2].floorBreachYear, 2028);
   EXPECT_EQ(r.floorHoldRate, 2.0 / 3);
-  // Worst first: the broken floor, then the earlier depletion, then the survivor.
+  // Worst first: the broken floor, then the survivor with the smaller last balance.
   ASSERT_EQ(r.worstCohorts.size(), 3u);
   EXPECT_EQ(r.worstCohorts[0].startYear, 2002);
   EXPECT_EQ(r.worstCohorts[1].startYear, 2001);

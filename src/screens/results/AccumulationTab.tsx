@@ -1,5 +1,6 @@
 // The accumulation period of the projection screen: growth of the accounts before retirement.
-import { useMemo, useState } from 'react';
+import { useMemo, useState, type ReactNode } from 'react';
+import { Link } from 'react-router';
 import type { SimulationResult } from '../../core/engine';
 import type { Plan } from '../../core/generated/plan';
 import { currentYear } from '../../state/PlanProvider';
@@ -83,20 +84,20 @@ export function accumulationBlocks(kind: OwnKind, row: AccumulationRow, plan: Pl
       { rows },
     ];
   }
-  const start = row.endingTotal - row.contributions - row.surplusReinvested - row.growth;
+  const start = row.endingTotal - row.contributions - row.surplusReinvested + row.withdrawn - row.growth;
+  const rows: BreakdownRow[] = [
+    r('Starting balance', start),
+    r('+ Contributions', row.contributions),
+    r('+ Surplus reinvested', row.surplusReinvested),
+  ];
+  if (row.withdrawn >= 1) rows.push({ label: '− Withdrawn from the accounts', value: wholeDollars(row.withdrawn) });
+  else if (row.withdrawn <= -1) rows.push(r('+ Other money added to the accounts', -row.withdrawn));
+  rows.push(r('+ Investment growth', row.growth), r('= Ending balance', row.endingTotal, { total: true }));
   return [
     {
-      text: "Growth = ending balance − starting balance − contributions − surplus reinvested. Reflects the portfolio's investment return for the year.",
+      text: "Investment growth is the accounts' return for the year at their rates, as the projection grew them. Money drawn out of the accounts to spend is shown on its own line, not as a loss.",
     },
-    {
-      rows: [
-        r('Starting balance', start),
-        r('+ Contributions', row.contributions),
-        r('+ Surplus reinvested', row.surplusReinvested),
-        r('+ Investment growth', row.growth),
-        r('= Ending balance', row.endingTotal, { total: true }),
-      ],
-    },
+    { rows },
   ];
 }
 
@@ -114,7 +115,7 @@ export function AccumulationTab({
   const [own, setOwn] = useState<{ kind: OwnKind; row: AccumulationRow } | null>(null);
   const start = plan.retirement.startYear;
   if (rows.length === 0) {
-    const [title, body] =
+    const [title, body]: [string, ReactNode] =
       currentYear >= start
         ? [
             'No accumulation years to show.',
@@ -124,7 +125,13 @@ export function AccumulationTab({
           ? ['No pre-retirement years available.', '']
           : [
               'Pre-retirement simulation is disabled.',
-              `Enable Simulate from current year on the Settings → Pre-Retirement Savings card to project the years between today and ${start}.`,
+              <>
+                Turn on <em>Simulate from current year</em> in the Pre-Retirement Savings section of{' '}
+                <Link to="/assets" className="text-teal-700 underline">
+                  Assets
+                </Link>{' '}
+                to project the years between today and {start}.
+              </>,
             ];
     return (
       <div className="rounded-lg border border-slate-200 bg-white p-6 text-center text-slate-600">
@@ -134,6 +141,7 @@ export function AccumulationTab({
     );
   }
   const today = plan.investments.reduce((s, i) => s + (i.balance ?? 0), 0);
+  const anyWithdrawn = rows.some((x) => x.withdrawn >= 1);
   const last = rows[rows.length - 1];
   const sum = (f: (r: AccumulationRow) => number) => rows.reduce((s, x) => s + f(x), 0);
   const cell = 'px-2 py-1.5 text-right tabular-nums whitespace-nowrap';
@@ -156,7 +164,7 @@ export function AccumulationTab({
           [
             'Total change',
             compactSummaryDollars(last.endingTotal - today),
-            `Contrib ${compactSummaryDollars(sum((x) => x.contributions))} · Surplus ${compactSummaryDollars(sum((x) => x.surplusReinvested))} · Growth ${compactSummaryDollars(sum((x) => x.growth))}`,
+            `Contrib ${compactSummaryDollars(sum((x) => x.contributions))} · Surplus ${compactSummaryDollars(sum((x) => x.surplusReinvested))} ${anyWithdrawn ? ` · Withdrawn ${compactSummaryDollars(sum((x) => x.withdrawn))}` : ''} · Growth ${compactSummaryDollars(sum((x) => x.growth))}`,
             '',
           ],
         ].map(([label, value, note, color]) => (
@@ -180,6 +188,7 @@ export function AccumulationTab({
                 'Income',
                 'Contrib.',
                 'Surplus',
+                ...(anyWithdrawn ? ['Withdrawn'] : []),
                 'Growth',
                 'Tax',
                 ...buckets.map(bucketLabel),
@@ -215,6 +224,13 @@ export function AccumulationTab({
                     () => setOwn({ kind: 'surplus', row }),
                   )}
                 </td>
+                {anyWithdrawn && (
+                  <td className={cell}>
+                    {btn(row.withdrawn >= 1 ? wholeDollars(row.withdrawn) : '—', 'Click for withdrawal breakdown', () =>
+                      setCellOpen({ kind: 'withdrawal', year: row.yearResult }),
+                    )}
+                  </td>
+                )}
                 <td className={cell}>
                   {btn(wholeDollars(row.growth), 'Click for growth breakdown', () => setOwn({ kind: 'growth', row }))}
                 </td>

@@ -303,7 +303,7 @@ function FundedGlanceStrip({
 }) {
   return (
     <div>
-      <div className="flex flex-wrap gap-0.5">
+      <div className="flex flex-wrap gap-0.5" data-testid="funded-glance">
         {rows.map((r) => {
           const g = fundedGlance(r);
           const words = `${r.year}: ${g.text.replace(/\d+(\.\d+)?/g, (n) => money(Number(n)))}${g.suffix}`;
@@ -313,6 +313,8 @@ function FundedGlanceStrip({
               key={r.year}
               type="button"
               className={cls}
+              data-year={r.year}
+              data-short={r.shortfall > 0 ? 'true' : undefined}
               aria-label={`${words} — open this year`}
               title={`${words} — click to open this year`}
               onClick={() => onOpen(r.year)}
@@ -320,7 +322,13 @@ function FundedGlanceStrip({
               {g.glyph}
             </button>
           ) : (
-            <span key={r.year} className={cls} title={words}>
+            <span
+              key={r.year}
+              className={cls}
+              title={words}
+              data-year={r.year}
+              data-short={r.shortfall > 0 ? 'true' : undefined}
+            >
               {g.glyph}
             </span>
           );

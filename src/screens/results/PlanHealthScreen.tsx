@@ -10,13 +10,17 @@ import {
   HoverTip,
   Icon,
 } from '../../components';
+import { hasScreen } from '../../app/AppRoutes';
+import type { Feature } from '../../app/featureCatalog';
 import { usePlanStore } from '../../state/PlanProvider';
+import { notOfferedReason } from '../nav/offered';
 import { hideFinding, useHiddenFindingCodes, withoutHiddenCodes } from '../../state/hiddenRules';
 import { HiddenRulesReview } from '../health/HiddenRulesReview';
 import { PlanPrompt } from '../health/PlanPrompt';
 import {
   countBySeverity,
   healthRows,
+  hiddenByFilterText,
   SEVERITIES,
   SEVERITY_LABELS,
   sortRows,
@@ -180,7 +184,19 @@ export default function PlanHealthScreen() {
           <EmptyState
             icon="✓"
             title="No findings match the current filter"
-            hint="Try widening the severity or source filter to see more."
+            hint={hiddenByFilterText(rows, listed.length) ?? undefined}
+            action={
+              <button
+                type="button"
+                className="rounded border border-teal-600 bg-white px-3 py-1 text-sm text-teal-700 hover:bg-teal-50"
+                onClick={() => {
+                  setSource('all');
+                  setSeverity('all');
+                }}
+              >
+                Show all {rows.length} {plural(rows.length, 'finding', 'findings')}
+              </button>
+            }
           />
         )
       ) : (
@@ -227,6 +243,12 @@ export default function PlanHealthScreen() {
   );
 }
 
+// A fix link is offered only to a screen this build has; a screen still to come would
+// answer "Open …" with a placeholder.
+function opensInThisBuild(href: string): boolean {
+  return notOfferedReason({ id: 'plan-health-fix', to: href } as Feature, hasScreen) === null;
+}
+
 function FindingDetail({ row, onDismiss }: { row: HealthRow; onDismiss: (code: string) => void }) {
   const t = tint(row.severity);
   return (
@@ -247,7 +269,7 @@ function FindingDetail({ row, onDismiss }: { row: HealthRow; onDismiss: (code: s
       <p className="mt-3 mb-0 text-sm text-slate-700">{row.message}</p>
       {row.suggestedAction && <p className="mt-2 mb-0 text-sm italic text-slate-700">{row.suggestedAction}</p>}
       <div className="mt-4 flex flex-wrap gap-2">
-        {row.fixHref && row.fixLabel && (
+        {row.fixHref && row.fixLabel && opensInThisBuild(row.fixHref) && (
           <Link
             to={row.fixHref}
             className="rounded border border-teal-600 bg-teal-600 px-3 py-1 text-sm text-white hover:bg-teal-700"

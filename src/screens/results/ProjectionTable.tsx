@@ -15,8 +15,9 @@ import { HScrollArea } from './HScrollArea';
 import {
   activeDateBoundedCount,
   dateBoundedPlan,
-  defaultPeriod,
+  DEFAULT_PERIOD,
   irmaaBadge,
+  irmaaBadgeClass,
   isDateBounded,
   preMedicareTotal,
   projectionMetrics,
@@ -77,7 +78,7 @@ export default function ProjectionTable() {
   const core = useCore();
   const { plan, result, refData } = usePlanStore();
   const [params, setParams] = useSearchParams();
-  const fallback = defaultPeriod(plan, currentYear);
+  const fallback = DEFAULT_PERIOD;
   const [period, setPeriodState] = useState<Period>(() => {
     const q = params.get('tab');
     return q === 'accumulation' || q === 'retirement' ? q : fallback;
@@ -332,7 +333,8 @@ function RetirementTable({
           <tr
             key={y.year}
             data-year={y.year}
-            className={y.endingTotalInvestments <= 0 ? 'bg-red-50' : i % 2 ? 'bg-slate-50' : 'bg-white'}
+            data-short={y.shortOfFunds ? 'true' : undefined}
+            className={y.shortOfFunds ? 'bg-red-50' : i % 2 ? 'bg-slate-50' : 'bg-white'}
           >
             {headers.map((h) => (
               <td
@@ -447,7 +449,7 @@ function Cell({
       </CellButton>
     );
   }
-  if (h === 'Withdrawal' && y.withdrawalShortfall >= 1)
+  if (h === 'Withdrawal' && y.shortOfFunds)
     return (
       <span className="inline-flex items-center gap-1">
         <CellButton
@@ -465,7 +467,7 @@ function Cell({
   if (!action || !clickable(h, y, adjustment)) return <span className="text-slate-500">{text}</span>;
   const content =
     h === 'IRMAA' ? (
-      <span className="rounded bg-amber-100 px-1.5 py-0.5 text-xs font-semibold text-amber-800">{text}</span>
+      <span className={`rounded px-1.5 py-0.5 text-xs font-semibold ${irmaaBadgeClass(y)}`}>{text}</span>
     ) : (
       text
     );

@@ -8,6 +8,7 @@ import { currentYear } from '../../state/PlanProvider';
 import { BreakdownView } from './BreakdownView';
 import type { BreakdownKind } from './projection';
 import { dateBoundedPlan } from './projection';
+import { medicalCostsForYear } from '../spending/spendingCore';
 import { budgetForYear, irmaaTierFor, paysPart, projectIrmaaTiers } from './resultsCore';
 import { ResultDialog } from './ResultDialog';
 import { BREAKDOWN_TITLES, breakdownBlocks, type BreakdownInputs } from './yearBreakdown';
@@ -30,7 +31,10 @@ export function YearFigureDialog({
   const core = useCore();
   const blocks = useMemo(() => {
     const inp: BreakdownInputs = { plan, yearResults };
-    if (kind === 'budget') inp.budgetLines = budgetForYear(core, plan, year.year, currentYear).byLine;
+    if (kind === 'budget') {
+      inp.budgetLines = budgetForYear(core, plan, year.year, currentYear).byLine;
+      inp.medicalLines = medicalCostsForYear(core, plan, year.year, currentYear).byLine;
+    }
     if (kind === 'adjustments')
       inp.budgetLines = budgetForYear(core, dateBoundedPlan(plan), year.year, currentYear).byLine;
     if (kind === 'irmaa' && year.irmaa.applies) {

@@ -19,6 +19,9 @@ export interface AccumulationRow {
   income: number;
   contributions: number;
   surplusReinvested: number;
+  /** Money taken out of the accounts (withdrawals, inherited-account draws). */
+  withdrawn: number;
+  /** The accounts' investment return for the year, as the projection grew them. */
   growth: number;
   tax: number;
   endingBalances: Record<string, number>;
@@ -31,9 +34,23 @@ export function contributionDetail(y: YearResult): ContributionEntry[] | undefin
 }
 
 /**
+ * The year's investment return from the projection's own growth record: each account's
+ * (and each inherited account's) balance through the year's rate. Null without a trace.
+ */
+export function marketGrowth(y: YearResult): number | null {
+  const g = y.trace?.growthDetail;
+  if (!g) return null;
+  const sum = (rows: ReadonlyArray<{ opening: number; closing: number }>) =>
+    rows.reduce((s, r) => s + r.closing - r.opening, 0);
+  return sum(g.accounts) + sum(g.bucketsWithoutAccounts) + sum(g.inherited);
+}
+
+/**
  * Rows of the years before the retirement start. Contributions are what the projection
- * put in that year (its contribution trace; a year without one contributed nothing), so
- * growth is the rest of the change in the investment total.
+ * put in that year (its contribution trace; a year without one contributed nothing) and
+ * growth is what the projection's growth step added. What is left of the change in the
+ * investment total left the accounts: withdrawals, which are spending and not a loss
+ * on the market (a household with one partner already retired draws in these years).
  */
 export function accumulationRows(plan: Plan, result: SimulationResult): AccumulationRow[] {
   let opening = plan.investments.reduce((s, i) => s + (i.balance ?? 0), 0);
@@ -44,13 +61,16 @@ export function accumulationRows(plan: Plan, result: SimulationResult): Accumula
       (s, c) => s + c.employeeAmount + c.employerMatchAmount + c.overflowAmount,
       0,
     );
-    const growth = y.endingTotalInvestments - opening - contributions - y.reinvestedSurplus;
+    const change = y.endingTotalInvestments - opening - contributions - y.reinvestedSurplus;
+    const traced = marketGrowth(y);
+    const growth = traced ?? change + y.actualWithdrawal;
     out.push({
       year: y.year,
       age: y.ages,
       income: y.income.total,
       contributions,
       surplusReinvested: y.reinvestedSurplus,
+      withdrawn: growth - change,
       growth,
       tax: y.tax.total,
       endingBalances: y.endingBalances,

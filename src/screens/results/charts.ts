@@ -21,8 +21,14 @@ export const CHART_TABS = [
 
 export type ChartTabId = (typeof CHART_TABS)[number]['id'];
 
+/**
+ * The view `/chart` opens on without a `view` in its address: Retirement Financials,
+ * a view this build draws (the Major Events timeline is not built yet).
+ */
+export const DEFAULT_CHART_VIEW: ChartTabId = 'financials';
+
 export function chartTabFromQuery(v: string | null): ChartTabId {
-  return (CHART_TABS.find((t) => t.id === v)?.id ?? 'majorEvents') as ChartTabId;
+  return (CHART_TABS.find((t) => t.id === v)?.id ?? DEFAULT_CHART_VIEW) as ChartTabId;
 }
 
 /** The projection years up to the year the youngest person turns 105. */
@@ -121,7 +127,9 @@ export function cashFlowRows(years: readonly YearResult[], classOf: ClassOf): Ca
     withdrawals: withdrawalsByTaxClass(y.withdrawalsByBucket ?? {}, classOf),
     need: y.budget + y.tax.total,
     reinvested: y.reinvestedSurplus,
-    shortfall: y.withdrawalShortfall,
+    // Only a year the projection counts as short (`shortOfFunds`) has an unfunded
+    // amount, so the chart, its strip and its table name the projection's own years.
+    shortfall: y.shortOfFunds ? y.withdrawalShortfall : 0,
     guardrails: guardrailReading(y),
   }));
 }

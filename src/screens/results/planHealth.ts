@@ -160,3 +160,23 @@ export function sortRows(rows: readonly HealthRow[], order: 'severity' | 'year')
     return a.code < b.code ? -1 : a.code > b.code ? 1 : 0;
   });
 }
+
+const COUNT_WORDS: Record<Severity, [string, string]> = {
+  critical: ['critical item', 'critical items'],
+  warning: ['warning', 'warnings'],
+  info: ['note', 'notes'],
+  opportunity: ['opportunity', 'opportunities'],
+};
+
+/**
+ * What an empty filtered list says about the rows it hides: how many, by severity
+ * ("5 findings are outside this filter: 3 warnings, 2 notes."); null when the list
+ * is not empty or there is nothing to hide.
+ */
+export function hiddenByFilterText(rows: readonly HealthRow[], listedCount: number): string | null {
+  if (listedCount > 0 || rows.length === 0) return null;
+  const c = countBySeverity(rows);
+  const parts = SEVERITIES.filter((sv) => c[sv] > 0).map((sv) => `${c[sv]} ${COUNT_WORDS[sv][c[sv] === 1 ? 0 : 1]}`);
+  const n = rows.length;
+  return `${n} ${n === 1 ? 'finding is' : 'findings are'} outside this filter: ${parts.join(', ')}.`;
+}

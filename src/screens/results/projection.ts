@@ -74,6 +74,14 @@ export function irmaaBadge(y: YearResult): string | null {
   return y.irmaa.applies && y.irmaa.tier != null ? `T${y.irmaa.tier}` : null;
 }
 
+/**
+ * The IRMAA badge's colours: tier 1 is the standard premium with no surcharge, so it
+ * reads as plain; a surcharged tier is amber.
+ */
+export function irmaaBadgeClass(y: YearResult): string {
+  return (y.irmaa.tier ?? 1) > 1 ? 'bg-amber-100 text-amber-800' : 'bg-slate-100 text-slate-600';
+}
+
 /** The screen cell text of a header (the year's markers and buttons are drawn by the table). */
 export function screenCellText(h: ColumnHeader, y: YearResult, adjustment: number): string {
   switch (h) {
@@ -150,7 +158,9 @@ export interface ProjectionMetrics {
   lastYear: number;
   years: number;
   lasted: boolean;
+  /** The projection's depletion year: the first year its accounts could not fund. */
   terminalYear: number;
+  /** The smallest year-end investment balance, the table's Investments column. */
   lowest: { value: number; year: number };
   firstRmdYear: number | null;
 }
@@ -158,8 +168,9 @@ export interface ProjectionMetrics {
 export function projectionMetrics(result: SimulationResult): ProjectionMetrics | null {
   const ys = result.yearResults;
   if (ys.length === 0) return null;
-  let lowest = { value: ys[0].endingNetWorth, year: ys[0].year };
-  for (const y of ys) if (y.endingNetWorth < lowest.value) lowest = { value: y.endingNetWorth, year: y.year };
+  let lowest = { value: ys[0].endingTotalInvestments, year: ys[0].year };
+  for (const y of ys)
+    if (y.endingTotalInvestments < lowest.value) lowest = { value: y.endingTotalInvestments, year: y.year };
   return {
     lastYear: ys[ys.length - 1].year,
     years: ys.length,
@@ -190,7 +201,8 @@ export function activeDateBoundedCount(plan: Plan, year: number): number {
   ).length;
 }
 
-/** The period the screen opens on: retirement once the current year reaches its start. */
-export function defaultPeriod(plan: Plan, currentYear: number): 'accumulation' | 'retirement' {
-  return currentYear >= plan.retirement.startYear ? 'retirement' : 'accumulation';
-}
+/**
+ * The period the screen opens on: the retirement years, which answer whether the
+ * money lasts; the accumulation years are one choice away.
+ */
+export const DEFAULT_PERIOD = 'retirement' as const;

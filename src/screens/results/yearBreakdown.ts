@@ -49,6 +49,8 @@ export interface BreakdownInputs {
   budgetLines?: BudgetLineAmount[];
   /** IRMAA: the projected tiers of the premium year and the tier the lookback MAGI falls in. */
   irmaa?: { tiers: IrmaaTierRow[]; tier: IrmaaTierRow | null; filingStatus: string; tableYear: number };
+  /** Budget: the year's medical lines (Medicare premiums among them), as the projection charges them. */
+  medicalLines?: Array<{ description: string; annual: number }>;
   /** IRMAA: who pays Part B and Part D that year. */
   enrolment?: Array<{ name: string; partB: boolean; partD: boolean }>;
 }
@@ -72,9 +74,65 @@ function personName(plan: Plan, index: number, fallback: string): string {
   return p?.name?.trim() ? p.name : fallback;
 }
 
-/** The label of the row holding what the budget adds beyond its budget lines. */
-export const BEYOND_LINES_LABEL =
-  'Medicare premiums and other modeled costs (medical, vehicle, care, one-time, education, dependants)';
+/** The label of a remainder beyond the budget lines that no named cost explains. */
+export const BEYOND_LINES_LABEL = 'Other modeled costs';
+
+type CostPart =
+  | 'medical'
+  | 'ltc'
+  | 'irmaa'
+  | 'policyPremiums'
+  | 'vehiclePayments'
+  | 'vehicleOperating'
+  | 'oneTime'
+  | 'education'
+  | 'dependentSupport';
+
+/** The costs the budget carries beyond its budget lines, each under its own name. */
+export const BEYOND_LINES_PARTS: ReadonlyArray<[CostPart, string]> = [
+  ['medical', 'Medical costs'],
+  ['ltc', 'Long-term care'],
+  ['irmaa', 'Medicare income-related surcharges (IRMAA)'],
+  ['policyPremiums', 'Insurance policy premiums'],
+  ['vehiclePayments', 'Vehicle payments'],
+  ['vehicleOperating', 'Vehicle running costs'],
+  ['oneTime', 'One-time events'],
+  ['education', 'Education'],
+  ['dependentSupport', 'Dependant support'],
+];
+
+/**
+ * The rows of what the year's budget holds beyond its budget lines: the projection's
+ * own cost parts, each by name and at its own amount (before the spending policy's
+ * scale, which has its own row), the medical costs line by line when the lines are
+ * given, and a remainder only when the parts leave one. `lineTotal` is the budget
+ * lines' total; null when the year has no budget trace.
+ */
+export function beyondLinesRows(
+  y: YearResult,
+  lineTotal: number,
+  medicalLines: ReadonlyArray<{ description: string; annual: number }> | undefined,
+): { rows: BreakdownRow[]; lineItemTotal: number } | null {
+  const d = y.trace?.budgetDetail;
+  if (!d) return null;
+  // The trace's parts carry the policy's scale (budget ÷ line-item total); undone,
+  // they are the costs the year itself brings.
+  const unscale = d.total > 0 ? d.lineItemTotal / d.total : 1;
+  const rows: BreakdownRow[] = [];
+  let named = 0;
+  for (const [part, label] of BEYOND_LINES_PARTS) {
+    const v = d[part] * unscale;
+    if (!(Math.abs(v) >= 0.5)) continue;
+    named += v;
+    rows.push(row(label, v));
+    if (part !== 'medical' || !medicalLines?.length) continue;
+    for (const l of medicalLines)
+      if (l.annual >= 0.5) rows.push(row(`↳ ${l.description || 'Medical line'}`, l.annual, { indent: true }));
+  }
+  const rest = d.lineItemTotal - lineTotal - named;
+  if (rest > 1) rows.push(row(BEYOND_LINES_LABEL, rest));
+  return { rows, lineItemTotal: d.lineItemTotal };
+}
 
 export const POLICY_ADJUSTMENT_LABEL = 'Spending policy adjustment';
 
@@ -88,10 +146,14 @@ export function breakdownBlocks(kind: BreakdownKind, y: YearResult, inp: Breakdo
       const cats = [...byCat.entries()].sort((a, b) => b[1] - a[1]);
       const lineTotal = lines.reduce((s, l) => s + l.annual, 0);
       const rows = cats.map(([c, v]) => row(c, v));
-      if (y.budget - lineTotal > 1) rows.push(row(BEYOND_LINES_LABEL, y.budget - lineTotal));
-      // A spending policy may set the year's budget below its lines; the rows still add up.
-      if (lineTotal - y.budget > 1)
-        rows.push({ label: POLICY_ADJUSTMENT_LABEL, value: `−${wholeDollars(lineTotal - y.budget)}` });
+      const beyond = beyondLinesRows(y, lineTotal, inp.medicalLines);
+      if (beyond) rows.push(...beyond.rows);
+      else if (y.budget - lineTotal > 1) rows.push(row(BEYOND_LINES_LABEL, y.budget - lineTotal));
+      // A spending policy may set the year's budget above or below what its lines and
+      // costs come to; its change has its own row, so the rows still add up.
+      const policy = y.budget - (beyond ? beyond.lineItemTotal : Math.max(lineTotal, y.budget));
+      if (policy > 1) rows.push({ label: POLICY_ADJUSTMENT_LABEL, value: `+${wholeDollars(policy)}` });
+      if (policy < -1) rows.push({ label: POLICY_ADJUSTMENT_LABEL, value: `−${wholeDollars(-policy)}` });
       rows.push(row('Total', y.budget, { total: true }));
       const detail = [...lines]
         .sort((a, b) => b.annual - a.annual)
@@ -100,9 +162,11 @@ export function breakdownBlocks(kind: BreakdownKind, y: YearResult, inp: Breakdo
             subtle: l.priority === 'Optional',
           }),
         );
+      const note = Math.abs(policy) > 1 ? y.spendingPolicy?.note : undefined;
       return [
         { text: `Total spending need for ${yr}, in nominal dollars (escalated from today's $).` },
         { heading: 'By category', rows },
+        ...(note ? [{ text: note }] : []),
         { heading: 'Per-line detail', rows: detail, scroll: true },
       ];
     }

@@ -363,8 +363,8 @@ export function TaxesChart({ years }: { years: readonly YearResult[] }) {
             Annual tax liability by type.
             {drawn.includes('Home Sale LTCG') &&
               ' Home Sale LTCG is the capital gains tax attributable to the home sale, broken out from Federal.'}
-            {drawn.includes('IRMAA') && ' IRMAA surcharge (Medicare Part B + D) applies in some years.'} Adjust ROR or
-            Inflation above to see the tax impact.
+            {drawn.includes('IRMAA') && ' IRMAA surcharge (Medicare Part B + D) applies in some years.'} Each bar is
+            that year's tax in that year's dollars, as the projection works it out.
           </>
         }
       />
