@@ -213,3 +213,50 @@ TEST(IrmaaYear, AFailedYearIsReportedAndKeepsThePreviousFlag) {
 
 }  // namespace
 }  // namespace vel::benefits
+
+namespace vel::benefits {
+namespace {
+
+// A widow's premium year whose lookback return was joint: $200,000 of joint MAGI is
+// tier 1 against joint bounds, tier 4 had it been read as a single filer's.
+TEST(IrmaaYear, TheTierIsReadWithTheLookbackReturnsFilingStatus) {
+  const auto t = table2026();
+  auto plan = couple();
+  plan.survivorDeceasedId = plan.individuals[0].id;
+  plan.survivorDeceasedYear = 2025;
+  const YearValues magi{{2024, 200000}};
+  IrmaaForYearInput in;
+  in.plan = &plan;
+  in.table = &t;
+  in.year = 2026;
+  in.filingStatus = FilingStatus::Single;
+  in.magiByYear = &magi;
+  EXPECT_EQ(irmaaForYear(in).irmaaInfo.tier, 4);
+  in.lookbackFilingStatus = FilingStatus::MarriedFilingJointly;
+  const auto r = irmaaForYear(in);
+  EXPECT_EQ(r.irmaaInfo.tier, 1);
+  ASSERT_TRUE(r.irmaaDetail.has_value());
+  EXPECT_EQ(r.irmaaDetail->filingStatus, FilingStatus::MarriedFilingJointly);
+  EXPECT_EQ(r.irmaaDetail->tierMagiMax, 218000);
+}
+
+// The detail names the bounds the lookup read: a separate filer who lived with the
+// spouse is measured against the separate filers' column.
+TEST(IrmaaYear, ASeparateFilersDetailCarriesTheSeparateBounds) {
+  const auto t = table2026();
+  const auto plan = couple();
+  const YearValues magi{{2024, 150000}};
+  IrmaaForYearInput in;
+  in.plan = &plan;
+  in.table = &t;
+  in.year = 2026;
+  in.filingStatus = FilingStatus::MarriedFilingSeparately;
+  in.magiByYear = &magi;
+  const auto r = irmaaForYear(in);
+  EXPECT_EQ(r.irmaaInfo.tier, 5);
+  EXPECT_EQ(r.irmaaDetail->tierMagiMin, 109000);
+  EXPECT_EQ(r.irmaaDetail->tierMagiMax, 391000);
+}
+
+}  // namespace
+}  // namespace vel::benefits
