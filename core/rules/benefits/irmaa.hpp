@@ -132,7 +132,7 @@ struct IrmaaForYearInput {
   // The status of the return whose MAGI sets the tier (the lookback year's): a
   // survivor's first two premium years after the death are set by joint returns and
   // read against joint thresholds. The premium year's `filingStatus` when not given.
-  std::optional<FilingStatus> lookbackFilingStatus;
+  std::optional<FilingStatus> lookbackFilingStatus = std::nullopt;
 };
 
 struct IrmaaForYearResult {

@@ -169,13 +169,14 @@ TEST(EngineSteps, EveryExamplePlanYearAddsUp) {
       EXPECT_NEAR(sumOf(steps[2].rows), y.income.byCategory[static_cast<int>(engine::IncomeCategory::rental)], 1)
           << where;
       // 6: Part B and Part D surcharges make the year's surcharge.
-      if (y.trace.irmaaDetail)
+      if (y.trace.irmaaDetail) {
         EXPECT_NEAR(sumOf(steps[5].sections.at(0).lines), y.trace.irmaaDetail->annualSurcharge, 1) << where;
+      }
       // 9: each person's distribution makes the floor.
-      if (!y.trace.rmdDetail.empty()) EXPECT_NEAR(sumOf(steps[8].rows), y.rmdFloor, 1) << where;
+      if (!y.trace.rmdDetail.empty()) { EXPECT_NEAR(sumOf(steps[8].rows), y.rmdFloor, 1) << where; }
       // 10: the last pass is the need the sizing settled on.
       const auto& passes = y.trace.withdrawalSizing.iterations;
-      if (!passes.empty()) EXPECT_NEAR(passes.back().withdrawal, y.trace.withdrawalSizing.finalNeed, 1) << where;
+      if (!passes.empty()) { EXPECT_NEAR(passes.back().withdrawal, y.trace.withdrawalSizing.finalNeed, 1) << where; }
       // 13 and 16: the final tax rows and the net-worth rows add up to their totals.
       EXPECT_NEAR(sumOf(steps[12].rows), y.tax.total, 1) << where;
       EXPECT_NEAR(sumOf(steps[15].rows), y.endingNetWorth, 1) << where;

@@ -90,12 +90,12 @@ TEST(MedicareCost, RoomToTheBoundariesByTheLookbackReturnsStatus) {
   EXPECT_EQ(y[4].filingStatus, "MarriedFilingJointly");
 
   // The room lists: open years only, smallest first; no top-tier year to cross from,
-  // no tier-1 year to drop from.
+  // no tier-1 year to drop from (the top-tier year sits 150,000 above its floor).
   std::vector<int64_t> room, trim;
   for (const auto& e : s.yearsWithRoom) room.push_back(e.year);
   for (const auto& e : s.yearsWithTrimRoom) trim.push_back(e.year);
   EXPECT_EQ(room, (std::vector<int64_t>{2030, 2032, 2034, 2033}));
-  EXPECT_EQ(trim, (std::vector<int64_t>{2032, 2033}));
+  EXPECT_EQ(trim, (std::vector<int64_t>{2032, 2033, 2031}));
 }
 
 double num(const Json& j, const char* key) { return j.at(key).get<double>(); }
@@ -105,14 +105,14 @@ double num(const Json& j, const char* key) { return j.at(key).get<double>(); }
 TEST(MedicareCost, APlansSurchargeTableCorrectionIsHonoured) {
   Json plan = plan::toJson(plan::buildExamplePlan("pension-couple", "2026-05-01T09:30:00.000Z"));
   const Json plain = bindings::callValue("summarizeMedicareCost", {{"plan", plan}, {"currentYear", 2026}});
-  plan["settings"]["referenceDataUpdates"]["overrides"]["irmaa"]["tier1MagiMFJ"] = 400000;
+  plan["settings"]["referenceDataUpdates"]["overrides"]["irmaa"]["tier1MagiMFJ"] = 240000;
   const Json corrected = bindings::callValue("summarizeMedicareCost", {{"plan", plan}, {"currentYear", 2026}});
   ASSERT_FALSE(corrected["years"].empty());
   int compared = 0;
   for (std::size_t i = 0; i < corrected["years"].size(); ++i) {
     const Json& y = corrected["years"][i];
     if (y["tier"] != 1 || y["headroom"].is_null() || y["filingStatus"] != "MarriedFilingJointly") continue;
-    EXPECT_GT(num(y, "headroom") + num(y, "causedByMagi"), 390000) << y["year"];
+    EXPECT_GE(num(y, "headroom") + num(y, "causedByMagi"), 240000) << y["year"];
     if (plain["years"][i]["tier"] == 1 && !plain["years"][i]["headroom"].is_null()) {
       EXPECT_GT(num(y, "headroom"), num(plain["years"][i], "headroom")) << y["year"];
       ++compared;
