@@ -2106,11 +2106,13 @@ await check('the Medicare cost view pairs each premium year as the core summaris
   await page.getByText('Medicare in this plan').waitFor();
   writeFileSync(new URL('vel-medicare-decision.png', artefacts), await page.screenshot({ fullPage: true }));
   const summary = coreValue('summarizeMedicareCost', { plan: await heldPlan(page), currentYear: TODAY_YEAR });
-  await page.getByRole('button', { name: 'View controls', exact: true }).click();
-  await page
-    .getByRole('group', { name: 'Medicare cost view' })
-    .getByRole('button', { name: 'Income and premium timing' })
-    .click();
+  // The view is chosen in the view controls, closed again before the page is read.
+  const chooseView = async (name) => {
+    await page.getByRole('button', { name: 'View controls', exact: true }).click();
+    await page.getByRole('group', { name: 'Medicare cost view' }).getByRole('button', { name }).click();
+    await page.getByRole('button', { name: 'Close view controls' }).click();
+  };
+  await chooseView('Income and premium timing');
   await page.getByRole('button', { name: /Your income then, your premium later/ }).click();
   const rows = page.locator('[data-premium-year]');
   expectEqual(await rows.count(), summary.years.length, 'rows');
@@ -2122,7 +2124,7 @@ await check('the Medicare cost view pairs each premium year as the core summaris
     expectEqual(cells[5], y.settled ? 'settled' : 'open', `${y.year} settled`);
   }
   writeFileSync(new URL('vel-medicare-timing.png', artefacts), await page.screenshot({ fullPage: true }));
-  await page.getByRole('group', { name: 'Medicare cost view' }).getByRole('button', { name: 'Tier room' }).click();
+  await chooseView('Tier room');
   await page.getByText('Where the room is').waitFor();
   writeFileSync(new URL('vel-medicare-room.png', artefacts), await page.screenshot({ fullPage: true }));
   if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
