@@ -174,9 +174,10 @@ TEST(EngineSteps, EveryExamplePlanYearAddsUp) {
       }
       // 9: each person's distribution makes the floor.
       if (!y.trace.rmdDetail.empty()) { EXPECT_NEAR(sumOf(steps[8].rows), y.rmdFloor, 1) << where; }
-      // 10: the last pass is the need the sizing settled on.
+      // 10: the last pass is the need the sizing settled on: passes are kept in whole
+      // dollars and settle within $1 of each other, so within $2.
       const auto& passes = y.trace.withdrawalSizing.iterations;
-      if (!passes.empty()) { EXPECT_NEAR(passes.back().withdrawal, y.trace.withdrawalSizing.finalNeed, 1) << where; }
+      if (!passes.empty()) { EXPECT_NEAR(passes.back().withdrawal, y.trace.withdrawalSizing.finalNeed, 2) << where; }
       // 13 and 16: the final tax rows and the net-worth rows add up to their totals.
       EXPECT_NEAR(sumOf(steps[12].rows), y.tax.total, 1) << where;
       EXPECT_NEAR(sumOf(steps[15].rows), y.endingNetWorth, 1) << where;
