@@ -125,8 +125,8 @@ Json tierJson(const refdata::IrmaaTier& t) {
   return out;
 }
 
-FilingStatus statusOf(const Json& a) {
-  const auto s = filingStatusFromText(text(a, "filingStatus"));
+FilingStatus statusOf(const Json& a, const char* key = "filingStatus") {
+  const auto s = filingStatusFromText(text(a, key));
   if (!s)
     throw Error("The filing status must be Single, MarriedFilingJointly, HeadOfHousehold or MarriedFilingSeparately.");
   return *s;
@@ -249,6 +249,7 @@ Json jsIrmaaForYear(const Json& a) {
   in.year = integer(a, "year");
   in.isPreRetirement = flag(a, "isPreRetirement", false);
   in.filingStatus = statusOf(a);
+  if (find(a, "lookbackFilingStatus")) in.lookbackFilingStatus = statusOf(a, "lookbackFilingStatus");
   in.magiByYear = &magi;
   in.prevIrmaaTier = optInteger(a, "prevIrmaaTier");
   in.prevIrmaaApplies = flag(a, "prevIrmaaApplies", false);

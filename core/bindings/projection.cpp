@@ -1,6 +1,8 @@
 // The engine's functions as the interface, the workers and the tests call them by
 // name. Each wrapper turns JSON into the engine's types and back; the projection
 // itself never touches JSON.
+#include "bindings/projection_call.hpp"
+
 #include "bindings/args.hpp"
 #include "bindings/registry.hpp"
 #include "lib/calendar.hpp"
@@ -30,7 +32,9 @@ std::optional<int64_t> optYear(const Json& v, const char* key) {
   return static_cast<int64_t>(v.get<double>());
 }
 
-void simulateText(const Json& args, std::string& out) {
+}  // namespace
+
+void preparePageProjection(const Json& args, PageProjection& out) {
   const Json& planJson = arg(args, "plan");
   const Json& opts = arg(args, "options");
   const bool validate = !(arg(opts, "validateInput").is_boolean() && !arg(opts, "validateInput").get<bool>());
@@ -38,13 +42,11 @@ void simulateText(const Json& args, std::string& out) {
     if (auto path = findNonFiniteNumber(planJson))
       throw Error("simulate: plan contains a non-finite number at " + *path +
                   " (NaN or Infinity). Check the corresponding form input.");
-  EnginePlan plan = compilePlan(ssa::args::projectablePlan(planJson));
-  SimulateOptions options;
+  out.plan = compilePlan(ssa::args::projectablePlan(planJson));
+  SimulateOptions& options = out.options;
   options.currentYear = optYear(arg(opts, "currentYear"), "currentYear");
-  if (validate) {
-    const int64_t currentYear = options.currentYear ? *options.currentYear : plan.updatedYear.value_or(plan.startYear);
-    checkSaleYears(movedToCurrentYear(plan, currentYear));
-  }
+  out.currentYear = options.currentYear ? *options.currentYear : out.plan.updatedYear.value_or(out.plan.startYear);
+  if (validate) checkSaleYears(movedToCurrentYear(out.plan, out.currentYear));
   options.validateInput = false;
   // Screens see every trace record unless they ask for none.
   options.trace = !(arg(opts, "trace").is_boolean() && !arg(opts, "trace").get<bool>());
@@ -52,8 +54,34 @@ void simulateText(const Json& args, std::string& out) {
   // A risk-based plan reads the built-in risk surface and series unless the caller
   // passes riskSurface: null (none).
   const bool noSurface = opts.is_object() && opts.contains("riskSurface") && opts.at("riskSurface").is_null();
-  if (!noSurface) risk::attachProjectionRisk(options, plan, risk::builtInProjectionRisk());
-  appendSimulationResultText(out, simulate(plan, options));
+  if (!noSurface) risk::attachProjectionRisk(options, out.plan, risk::builtInProjectionRisk());
+}
+
+namespace {
+
+void simulateText(const Json& args, std::string& out) {
+  PageProjection call;
+  preparePageProjection(args, call);
+  appendSimulationResultText(out, simulate(call.plan, call.options));
+}
+
+// {plan, year, options?, refData?} → the year of the page's projection with every
+// step's records, or null when the projection has no such year. Only that year is
+// traced; the run is otherwise the untraced one the plan context makes.
+void tracedYearText(const Json& args, std::string& out) {
+  const auto year = optYear(arg(args, "year"), "year");
+  if (!year) throw Error("tracedYear: the year must be a number.");
+  PageProjection call;
+  preparePageProjection(args, call);
+  call.options.trace = false;
+  call.options.traceYear = *year;
+  const SimulationResult result = simulate(call.plan, call.options);
+  for (const YearResult& row : result.yearResults)
+    if (row.year == *year) {
+      projection::writeJson(out, row);
+      return;
+    }
+  out += "null";
 }
 
 Json firstSimulatedYearJson(const Json& args) {
@@ -116,6 +144,7 @@ Json vpwRateForAgeJson(const Json& args) { return vpwRateForAge(arg(args, "age")
 }  // namespace
 
 VEL_EXPORT_TEXT("simulate", simulateText);
+VEL_EXPORT_TEXT("tracedYear", tracedYearText);
 VEL_EXPORT("firstSimulatedYear", firstSimulatedYearJson);
 VEL_EXPORT("portfolioVolatility", portfolioVolatilityJson);
 VEL_EXPORT("describeWithdrawalStrategy", describeWithdrawalStrategyJson);

@@ -161,10 +161,12 @@ std::optional<Finding> bequestShortfall(const SimRuleContext& c) {
 
 // ---- spending lines and reserves -------------------------------------------------
 
+bool bigBudgetLineNotInflated(const plan::BudgetLineItem& b) {
+  return !b.inflationApplies && annualAmount(b.amount, b.frequency, b.frequencyMultiplier, b.weekInterval) > 5000;
+}
+
 std::optional<Finding> bigBudgetNotInflated(const PlanRuleContext& c) {
-  const auto count = std::count_if(c.plan.budget.begin(), c.plan.budget.end(), [](const plan::BudgetLineItem& b) {
-    return !b.inflationApplies && annualAmount(b.amount, b.frequency, b.frequencyMultiplier, b.weekInterval) > 5000;
-  });
+  const auto count = std::count_if(c.plan.budget.begin(), c.plan.budget.end(), bigBudgetLineNotInflated);
   if (count == 0) return std::nullopt;
   Finding f = makeFinding("G16_BIG_BUDGET_NOT_INFLATED", FindingSeverity::info, "Large budget items not set to inflate",
                           std::to_string(count) + " budget line" + std::string(plural(count, " exceeds", "s exceed")) +

@@ -133,6 +133,8 @@ std::optional<Finding> noSurvivorScenario(const PlanRuleContext& c);
 std::optional<Finding> ltcRiskNotModeled(const PlanRuleContext& c);
 std::optional<Finding> medicaidFloorNotModeled(const PlanRuleContext& c);
 std::optional<Finding> bigBudgetNotInflated(const PlanRuleContext& c);
+// That rule's test of one line: over $5,000 a year and not set to inflate.
+bool bigBudgetLineNotInflated(const plan::BudgetLineItem& line);
 std::optional<Finding> cashReserveThin(const PlanRuleContext& c);
 std::optional<Finding> highInterestCard(const PlanRuleContext& c);
 std::optional<Finding> homeMaintenance(const PlanRuleContext& c);

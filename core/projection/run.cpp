@@ -203,7 +203,7 @@ void Run::projectIncome(int64_t year, YearResult& row, ProjectedIncome& f) {
   row.incomeByStream.reserve(f.byStream.size());
   for (const IncomeStreamRow& r : f.byStream)
     row.incomeByStream.push_back({r.streamId, r.description, r.amount, r.attributedTo});
-  if (opt_.trace)
+  if (traced_)
     for (const IncomeStreamRow& r : f.byStream)
       if (r.detail) row.trace.incomeDetail.push_back(r);
 }
@@ -215,6 +215,8 @@ double Run::inflated(double amount, bool health, int64_t year) const {
 void Run::runYear(int64_t year) {
   YearResult row;
   row.year = year;
+  traced_ = opt_.trace || opt_.traceYear == year;
+  taxIn_.wantTrace = traced_;
   row.yearIndex = year - p_.startYear;
 
   // Set-up of the year: the federal tables carried to the year with the next year's
@@ -274,7 +276,7 @@ void Run::runYear(int64_t year) {
 
   // 5 Budget for the year, with the spending policy.
   budgetLines_.clear();
-  const Budget b = budgetForYear(p_, year, currentYear_, opt_.trace ? &budgetLines_ : nullptr);
+  const Budget b = budgetForYear(p_, year, currentYear_, traced_ ? &budgetLines_ : nullptr);
   // 6 IRMAA premium (Medicare surcharge), priced into the line-item budget.
   benefits::IrmaaTierCache& tiers = opt_.yearTables ? opt_.yearTables->medicareTiers(ref_, year) : medicare_.tiers;
   const double irmaaCost = medicareSurcharge(p_, year, {ref_->typed.irmaa, taxesYear_.filingStatus, magiByYear_, tiers},
@@ -318,7 +320,7 @@ void Run::runYear(int64_t year) {
   // 7 Pre-Medicare healthcare, 9 RMD.
   const double healthcare = preMedicareHealthcare(
       p_, year, currentYear_, {f, budget, netCashIncome, taxIn_.taxableRentalIncome, premiumCredit_}, row);
-  const double rmdTotal = rmdForYear(p_, {ref_->typed.rmd, qlacLimit_}, year, led_, rmd_, row.trace, opt_.trace);
+  const double rmdTotal = rmdForYear(p_, {ref_->typed.rmd, qlacLimit_}, year, led_, rmd_, row.trace, traced_);
 
   // 10 Withdrawal sizing.
   const double setAside =
@@ -349,7 +351,7 @@ void Run::runYear(int64_t year) {
     return withdrawalPass(p_, rules,
                           {year, currentYear_, withdrawable, rmdTotal, draw, budget, healthcare, netCashIncome,
                            withheld, ty, rmd_.ofPerson, payrollTax_, preTaxIncome_, payroll_.contributions,
-                           planInflRate_, minimumTaxCredit_, ref_->typed.irmaa, opt_.trace},
+                           planInflRate_, minimumTaxCredit_, ref_->typed.irmaa, traced_},
                           taxIn_, magiByYear_, led_, withdrawals_, result_.diagnostics);
   };
   double extra = 0;
@@ -375,10 +377,10 @@ void Run::runYear(int64_t year) {
   outcome_.taxesPaid += pass.tax.total;
   minimumTaxCredit_ = pass.minimumTaxCredit;
   const double before = sumBalances(led_.buckets) + available.locked;
-  if (opt_.trace) takeGrowthOpenings(led_, inherited_, policies_, property_, growthOpenings_);
+  if (traced_) takeGrowthOpenings(led_, inherited_, policies_, property_, growthOpenings_);
   growInvestments(p_, year, startBalances_, led_, inherited_, policies_, growth_);
   growProperty(p_, year, property_);
-  if (opt_.trace) recordGrowth(p_, year, growthOpenings_, growth_, led_, inherited_, policies_, property_, row.trace);
+  if (traced_) recordGrowth(p_, year, growthOpenings_, growth_, led_, inherited_, policies_, property_, row.trace);
   const double after = sumBalances(led_.buckets);
   spending_.priorReturn = before > 0 ? std::optional<double>((after - before) / before) : std::nullopt;
 

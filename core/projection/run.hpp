@@ -49,6 +49,7 @@ private:
   const SimulateOptions& opt_;
   const int64_t currentYear_;
   const int64_t firstYear_;
+  bool traced_ = false;  // whether the year now running keeps its step records
   SimulationResult result_;
   RunOutcome outcome_;
 

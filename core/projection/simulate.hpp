@@ -68,6 +68,9 @@ struct SimulateOptions {
   // Keep the tax step's detail records of every year for the engine viewer; the
   // searches leave it off.
   bool trace = false;
+  // Keep them for this one year only (the engine viewer's chosen year): the other
+  // years cost what an untraced run's do.
+  std::optional<int64_t> traceYear;
   // The reference data in force; the built-in bundle when not given.
   refdata::RefDataHandle refData;
   // Write the spending policy's notes with their figures; a search that reads only the

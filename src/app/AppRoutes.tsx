@@ -22,12 +22,15 @@ const SCREENS: Record<string, ComponentType<{ path: string; screen: string }>> =
   ChecklistReferenceScreen: lazy(() => import('../screens/results/ChecklistReferenceScreen')),
   CurrencyExchangeScreen: lazy(() => import('../screens/household/CurrencyExchangeScreen')),
   DashboardWidgetsScreen: lazy(() => import('../screens/results/DashboardWidgetsScreen')),
+  DataExplorerScreen: lazy(() => import('../screens/results/DataExplorerScreen')),
+  EngineScreen: lazy(() => import('../screens/results/EngineScreen')),
   EstateScreen: lazy(() => import('../screens/household/EstateScreen')),
   FeatureMapScreen: lazy(() => import('../screens/nav/FeatureMapScreen')),
   HousingScreen: lazy(() => import('../screens/spending/HousingScreen')),
   IncomeScreen: lazy(() => import('../screens/household/IncomeScreen')),
   IndividualsScreen: lazy(() => import('../screens/household/IndividualsScreen')),
   MedicalScreen: lazy(() => import('../screens/spending/MedicalScreen')),
+  MedicareCostScreen: lazy(() => import('../screens/results/MedicareCostScreen')),
   PlanHealthScreen: lazy(() => import('../screens/results/PlanHealthScreen')),
   ProjectionTable: lazy(() => import('../screens/results/ProjectionTable')),
   QuickEntryScreen: lazy(() => import('../screens/household/QuickEntryScreen')),
@@ -84,7 +87,7 @@ function element(row: RouteRow) {
       return <NotPartOfThisApp />;
     case 'screen':
       if (row.path === '/agency-client') return <AgencyClient row={row} />;
-      if (row.path === '/print' || row.path === '/engine-report')
+      if (row.path === '/print')
         return (
           <ErrorBoundary resetKey={row.path.slice(1)}>
             <Suspense fallback={null}>

@@ -93,7 +93,7 @@ export const ROUTE_TABLE: readonly RouteRow[] = [
   { path: '/accounts', target: { kind: 'not-part' } },
   { path: '/easy-cash-flow', target: { kind: 'not-part' } },
   { path: '/engine', target: s('EngineScreen') },
-  { path: '/engine-report', target: s('EngineReportScreen') },
+  { path: '/engine-report', target: r('/engine') },
   { path: '/survivor-stress', target: r('/what-if?tab=survivor') },
   { path: '/ss-optimizer', target: s('SSOptimizerSection') },
   { path: '/ss-claim-search', target: s('ExhaustiveClaimSearchScreen') },

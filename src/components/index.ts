@@ -47,3 +47,11 @@ export {
   usePlanAccounts,
 } from './chart';
 export { useScrollToHash } from './useScrollToHash';
+export {
+  PlanDataFlow,
+  FLOW_STATUS_COLORS,
+  flowHeight,
+  flowLabel,
+  type FlowSection,
+  type FlowField,
+} from './PlanDataFlow';

@@ -4,7 +4,7 @@
 import type { VelCore } from './index';
 import type { Plan } from './generated/plan';
 import type { Bucket } from './generated/projection';
-import type { SimulateCallOptions, SimulationResult } from './generated/projection';
+import type { SimulateCallOptions, SimulationResult, YearResult } from './generated/projection';
 
 export type { Bucket } from './generated/projection';
 export type {
@@ -24,29 +24,24 @@ export type { GuardrailState, RiskRailDetail, SpendingPolicyOutcome } from './ge
 export type BucketMap = Record<Bucket, number>;
 export type SimulateOptions = SimulateCallOptions;
 
-/** The titles of the sixteen steps of a projected year, as the engine viewer numbers them. */
-export const STEP_TITLES: readonly string[] = [
-  'Survivor scenario check',
-  'Recurring income',
-  'Rental cashflow',
-  'Property sales',
-  'Budget for the year',
-  'IRMAA premium (Medicare surcharge)',
-  'Pre-Medicare healthcare',
-  'Inherited-IRA forced drawdown',
-  'Required Minimum Distribution (RMD)',
-  'Withdrawal sizing (iterative)',
-  'Distribute the withdrawal',
-  'Roth conversion (if configured)',
-  'Compute taxes',
-  'Reinvest surplus',
-  'Growth + appreciation',
-  'Assemble YearResult + depletion check',
-];
-
 /** Projects a plan year by year; throws CoreError when the plan checks fail. */
 export function simulate(core: VelCore, plan: Plan, options: SimulateOptions = {}): SimulationResult {
   return core.fn('simulate', { plan, options });
+}
+
+/**
+ * One year of the projection with every step's records (income by stream, RMD rows,
+ * growth, the tax worksheets, the budget by category): the same run as `simulate`
+ * with only that year traced. Null when the projection has no such year.
+ */
+export function tracedYear(
+  core: VelCore,
+  plan: Plan,
+  year: number,
+  options: SimulateOptions = {},
+  refData?: string,
+): YearResult | null {
+  return core.fn('tracedYear', { plan, year, options, ...(refData ? { refData } : {}) });
 }
 
 /** The first projected year: the current year when the plan starts before it or simulates from it. */

@@ -14,7 +14,7 @@ import {
   type ReactNode,
 } from 'react';
 import { withPageCore, type VelCore } from '../core';
-import { simulate, type SimulationResult, type SimulateOptions } from '../core/engine';
+import { simulate, tracedYear, type SimulationResult, type SimulateOptions, type YearResult } from '../core/engine';
 import type { Plan } from '../core/generated/plan';
 import type { RefData } from '../core/generated/refdata';
 import { createBlankPlan } from '../core/plan';
@@ -106,6 +106,15 @@ export function usePlanStore(): PlanStoreValue {
 /** `simulate` with the year taken as today fixed at the load-time year. */
 export function simulateNow(core: VelCore, plan: Plan, options: SimulateOptions = {}): SimulationResult {
   return simulate(core, plan, { ...options, currentYear });
+}
+
+/**
+ * One year of the context's projection with every step's records: the same plan, the
+ * same reference data (the plan's overrides merged by the core) and the same current
+ * year as `result`, traced for that year alone.
+ */
+export function tracedYearNow(core: VelCore, plan: Plan, year: number): YearResult | null {
+  return tracedYear(core, plan, year, { currentYear });
 }
 
 // Screens read every figure and the year rows' working from an untraced run; the step

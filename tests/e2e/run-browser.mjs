@@ -2117,6 +2117,139 @@ await check("a medical line's frequency is edited on its row, and the year's cos
   writeFileSync(new URL('vel-medical-frequency.png', artefacts), await page.screenshot({ fullPage: true }));
 });
 
+// The Engine Viewer, the Medicare cost view and the Data Explorer on example plans,
+// each figure read from the page held to the core's own answer for the plan the page
+// holds (the stored document), with this calendar year as today.
+function coreValue(name, args) {
+  const m = householdCore;
+  const put = (t) => {
+    const n = m.lengthBytesUTF8(t) + 1;
+    const p = m._malloc(n);
+    m.stringToUTF8(t, p, n);
+    return p;
+  };
+  const reply = JSON.parse(m.UTF8ToString(m._vel_call(put(name), put(JSON.stringify(args)))));
+  if (!reply.ok) throw new Error(`${name}: ${reply.error}`);
+  return reply.value;
+}
+async function heldPlan(page) {
+  return JSON.parse(await page.evaluate(() => localStorage.getItem('velmoor:document:v1'))).plan;
+}
+const TODAY_YEAR = new Date().getFullYear();
+
+for (const example of ['survivor-scenario-couple', 'rental-landlord-couple', 'mfs-couple']) {
+  await check(
+    `the engine viewer expands all sixteen steps of a year of ${example}, as the core traces it`,
+    async (page) => {
+      const consoleErrors = [];
+      page.on('console', (m) => m.type() === 'error' && consoleErrors.push(m.text()));
+      await page.setViewportSize({ width: 1280, height: 900 });
+      await openExample(page, example, '/engine');
+      await page.getByRole('heading', { name: 'Engine Viewer' }).waitFor();
+      const picker = page.getByLabel('Year:');
+      const count = await picker.locator('option').count();
+      const index = Math.min(11, count - 1);
+      await picker.selectOption({ index });
+      const year = Number((await picker.locator('option').nth(index).textContent()).slice(0, 4));
+      await page.getByRole('button', { name: 'Expand all' }).click();
+      expectEqual(await page.locator('[data-step-body]').count(), 16, 'expanded steps');
+      const plan = await heldPlan(page);
+      const options = { currentYear: TODAY_YEAR };
+      const view = coreValue('engineYearView', { plan, year, options });
+      const traced = coreValue('tracedYear', { plan, year, options });
+      for (const step of view.steps) {
+        const item = page.locator(`[data-step="${step.num}"]`);
+        expectEqual(
+          (await item.locator('[data-step-summary] > span').first().textContent()).trim(),
+          step.summary.value,
+          `step ${step.num} summary`,
+        );
+        const shown = await item.locator('[data-step-row] td:last-child').allTextContents();
+        const want = step.rows.filter((r) => r.kind === 'figure').map((r) => r.value);
+        expectEqual(JSON.stringify(shown), JSON.stringify(want), `step ${step.num} rows`);
+      }
+      // The summaries are the traced year's own figures.
+      const money = (v) => coreValue('formatTraceDollars', { amount: v });
+      const summary = async (n) =>
+        (await page.locator(`[data-step="${n}"] [data-step-summary] > span`).first().textContent()).trim();
+      expectEqual(await summary(13), money(traced.tax.total), 'tax');
+      expectEqual(await summary(16), money(traced.endingNetWorth), 'net worth');
+      expectEqual(await summary(11), money(traced.actualWithdrawal), 'withdrawal');
+      // Another year keeps the steps open and shows its own figures.
+      await picker.selectOption({ index: 0 });
+      expectEqual(await page.locator('[data-step-body]').count(), 16, 'still expanded');
+      const first = coreValue('tracedYear', {
+        plan,
+        year: Number((await picker.locator('option').nth(0).textContent()).slice(0, 4)),
+        options,
+      });
+      expectEqual(await summary(16), money(first.endingNetWorth), 'first year net worth');
+      writeFileSync(new URL(`vel-engine-${example}.png`, artefacts), await page.screenshot({ fullPage: true }));
+      if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+    },
+  );
+}
+
+await check('the old engine report address opens the engine viewer and Back does not return to it', async (page) => {
+  await openExample(page, 'mfs-couple', '/projection');
+  await goTo(page, '/engine-report');
+  await page.waitForURL(`${origin}/engine`);
+  await page.getByRole('heading', { name: 'Engine Viewer' }).waitFor();
+  await page.goBack();
+  await page.waitForURL(`${origin}/projection`);
+});
+
+await check('the Medicare cost view pairs each premium year as the core summarises it', async (page) => {
+  const consoleErrors = [];
+  page.on('console', (m) => m.type() === 'error' && consoleErrors.push(m.text()));
+  await page.setViewportSize({ width: 1280, height: 900 });
+  await openExample(page, 'survivor-scenario-couple', '/medicare-cost');
+  await page.getByText('Medicare in this plan').waitFor();
+  writeFileSync(new URL('vel-medicare-decision.png', artefacts), await page.screenshot({ fullPage: true }));
+  const summary = coreValue('summarizeMedicareCost', { plan: await heldPlan(page), currentYear: TODAY_YEAR });
+  // The view is chosen in the view controls, closed again before the page is read.
+  const chooseView = async (name) => {
+    await page.getByRole('button', { name: 'View controls', exact: true }).click();
+    await page.getByRole('group', { name: 'Medicare cost view' }).getByRole('button', { name }).click();
+    await page.getByRole('button', { name: 'Close view controls' }).click();
+  };
+  await chooseView('Income and premium timing');
+  await page.getByRole('button', { name: /Your income then, your premium later/ }).click();
+  const rows = page.locator('[data-premium-year]');
+  expectEqual(await rows.count(), summary.years.length, 'rows');
+  for (let i = 0; i < summary.years.length; i++) {
+    const y = summary.years[i];
+    const cells = await rows.nth(i).locator('td').allTextContents();
+    expectEqual(cells[2], String(y.year), 'premium year');
+    expectEqual(cells[0], y.causedByYear === null ? '—' : String(y.causedByYear), `${y.year} income year`);
+    expectEqual(cells[5], y.settled ? 'settled' : 'open', `${y.year} settled`);
+  }
+  writeFileSync(new URL('vel-medicare-timing.png', artefacts), await page.screenshot({ fullPage: true }));
+  await chooseView('Tier room');
+  await page.getByText('Where the room is').waitFor();
+  writeFileSync(new URL('vel-medicare-room.png', artefacts), await page.screenshot({ fullPage: true }));
+  if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+});
+
+await check('a Data Explorer field opens the entry screen at its record', async (page) => {
+  const consoleErrors = [];
+  page.on('console', (m) => m.type() === 'error' && consoleErrors.push(m.text()));
+  await page.setViewportSize({ width: 1280, height: 900 });
+  await openExample(page, 'rental-landlord-couple', '/data-explorer?category=income');
+  await page.getByRole('heading', { name: 'Data Explorer' }).waitFor();
+  writeFileSync(new URL('vel-data-explorer.png', artefacts), await page.screenshot({ fullPage: true }));
+  const sections = coreValue('explorerSections', { category: 'income', plan: await heldPlan(page) });
+  const field = sections[0].fields[0];
+  const link = page.getByRole('link', { name: field.label }).first();
+  await link.focus();
+  await page.keyboard.press('Enter');
+  await page.waitForURL((u) => u.pathname === '/income');
+  const anchor = decodeURIComponent(new URL(page.url()).hash.slice(1));
+  expectEqual(anchor, `de-income-${sections[0].id}`, 'anchor');
+  await page.waitForFunction((id) => !!document.getElementById(id), anchor);
+  if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+});
+
 harness.close();
 await browser.close();
 server.close();

@@ -4,6 +4,7 @@
 
 #include "lib/schedule.hpp"
 #include "projection/steps/budget.hpp"
+#include "rules/tax/annual.hpp"
 
 namespace vel::engine {
 
@@ -38,6 +39,10 @@ double medicareSurcharge(const EnginePlan& p, int64_t year, const MedicareSurcha
   irmaa.year = year;
   irmaa.isPreRetirement = year < p.startYear;
   irmaa.filingStatus = medicareFilingStatus(in.filingStatus);
+  // The lookback year's return: joint up to the death year, Single after it.
+  const int64_t lookback = year - in.table.magiLookbackYears;
+  irmaa.lookbackFilingStatus =
+      medicareFilingStatus(tax::effectiveTaxesForYear(p.taxes, p.deceasedYear, lookback).filingStatus);
   irmaa.magiByYear = &in.magiByYear;
   irmaa.prevIrmaaTier = state.prevTier;
   irmaa.prevIrmaaApplies = state.prevApplies;

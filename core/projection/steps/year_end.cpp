@@ -37,11 +37,10 @@ void recordHoldings(const EnginePlan& p, const YearEndHoldings& in, YearResult& 
   for (const HomeState& h : in.property.homes) row.endingMortgagePrincipal += h.debt();
   for (const RentalState& r : in.property.rentals) row.endingRentalValues += r.value;
   for (const RentalState& r : in.property.rentals) row.endingMortgagePrincipal += r.mortgage;
-  double vehicleLoans = 0;
-  for (const VehicleState& v : in.property.vehicles) vehicleLoans += v.loan;
+  for (const VehicleState& v : in.property.vehicles) row.endingVehicleLoans += v.loan;
   row.endingNetWorth = row.endingTotalInvestments + row.endingHomeValues + row.endingRentalValues +
                        row.endingVehicleValues + row.endingCash + row.endingPolicyValue - row.endingMortgagePrincipal -
-                       vehicleLoans;
+                       row.endingVehicleLoans;
 }
 
 void closeYear(YearResult&& row, RunOutcome& outcome, SimulationResult& result) {

@@ -101,13 +101,19 @@ const std::vector<refdata::IrmaaTier>& IrmaaTierCache::forYear(const refdata::Ir
 
 namespace {
 
+// Whether a status reads the separate filers' column: a married person filing
+// separately who lived with the spouse, when the table carries that column.
+bool readsMfsColumn(FilingStatus status, const std::vector<refdata::IrmaaTier>& tiers, bool livedWithSpouse) {
+  bool anyMfs = false;
+  for (const auto& t : tiers) anyMfs = anyMfs || t.mfsMagiMin.has_value();
+  return status == FilingStatus::MarriedFilingSeparately && livedWithSpouse && anyMfs;
+}
+
 // The tier of a MAGI, viewed in place.
 const refdata::IrmaaTier& tierOf(double magi, FilingStatus status, const std::vector<refdata::IrmaaTier>& tiers,
                                  bool livedWithSpouse) {
   if (tiers.empty()) throw Error("The Medicare surcharge table has no tiers.");
-  bool anyMfs = false;
-  for (const auto& t : tiers) anyMfs = anyMfs || t.mfsMagiMin.has_value();
-  const bool mfsColumn = status == FilingStatus::MarriedFilingSeparately && livedWithSpouse && anyMfs;
+  const bool mfsColumn = readsMfsColumn(status, tiers, livedWithSpouse);
   for (const auto& t : tiers) {
     std::optional<double> bound;
     if (status == FilingStatus::MarriedFilingJointly) {
@@ -159,6 +165,17 @@ const std::vector<refdata::IrmaaTier>& tiersFor(const ComputeIrmaaInput& in, std
 }
 
 }  // namespace
+
+TierBounds tierBounds(const refdata::IrmaaTier& tier, FilingStatus status, const std::vector<refdata::IrmaaTier>& tiers,
+                      bool livedWithSpouse) {
+  if (status == FilingStatus::MarriedFilingJointly) return {tier.jointMagiMin, tier.jointMagiMax};
+  if (readsMfsColumn(status, tiers, livedWithSpouse) && tier.mfsMagiMin) {
+    // An absent upper bound of a separate filer's tier is open.
+    return {*tier.mfsMagiMin,
+            tier.mfsMagiMax.hasValue() ? std::optional<double>(*tier.mfsMagiMax.value()) : std::nullopt};
+  }
+  return {tier.individualMagiMin, tier.individualMagiMax};
+}
 
 refdata::IrmaaTier irmaaTierFor(double magi, FilingStatus status, const std::vector<refdata::IrmaaTier>& tiers,
                                 bool livedWithSpouse) {
@@ -261,7 +278,9 @@ IrmaaForYearResult irmaaForYear(const IrmaaForYearInput& in) {
     if (!in.table) throw Error("The reference data has no Medicare surcharge table.");
     ComputeIrmaaInput c;
     c.premiumYear = in.year;
-    c.filingStatus = in.filingStatus;
+    // The tier follows the lookback return: its MAGI, read against the thresholds of
+    // the filing status that return was filed under (20 CFR 418.1115).
+    c.filingStatus = in.lookbackFilingStatus.value_or(in.filingStatus);
     c.magiByYear = in.magiByYear;
     c.table = in.table;
     c.enrollees = medicareEnrolleeCount(plan, in.year);
@@ -270,7 +289,8 @@ IrmaaForYearResult irmaaForYear(const IrmaaForYearInput& in) {
     c.livedWithSpouse = plan.individuals.size() == 2 && !plan.mfsLivedApartAllYear;
     c.tierCache = in.tierCache;
     std::vector<refdata::IrmaaTier> fresh;
-    const YearSurcharge r = surchargeOf(c, tiersFor(c, fresh));
+    const std::vector<refdata::IrmaaTier>& tiers = tiersFor(c, fresh);
+    const YearSurcharge r = surchargeOf(c, tiers);
     const refdata::IrmaaTier& tier = *r.tier;
 
     out.irmaaInfo.applies = true;
@@ -289,10 +309,10 @@ IrmaaForYearResult irmaaForYear(const IrmaaForYearInput& in) {
     d.enrollees = static_cast<int>(c.enrollees);
     d.partBPremiumMonthlyPerPerson = tier.partBPremiumMonthly;
     d.partDSurchargeMonthlyPerPerson = tier.partDSurchargeMonthly;
-    d.filingStatus = in.filingStatus;
-    const bool joint = in.filingStatus == FilingStatus::MarriedFilingJointly;
-    d.tierMagiMin = joint ? tier.jointMagiMin : tier.individualMagiMin;
-    d.tierMagiMax = joint ? tier.jointMagiMax : tier.individualMagiMax;
+    d.filingStatus = c.filingStatus;
+    const TierBounds bounds = tierBounds(tier, c.filingStatus, tiers, c.livedWithSpouse);
+    d.tierMagiMin = bounds.min;
+    d.tierMagiMax = bounds.max;
     d.basePartBPremiumMonthly = r.basePremiumMonthly;
     d.enrolleesPartB = static_cast<int>(*c.enrolleesPartB);
     d.enrolleesPartD = static_cast<int>(*c.enrolleesPartD);

@@ -32,6 +32,17 @@ private:
   int64_t year_ = 0;
   std::vector<refdata::IrmaaTier> tiers_;
 };
+// A tier's MAGI bounds for a filing status, as the tier lookup reads them: joint
+// bounds for a joint return, the separate filers' column for a married person filing
+// separately who lived with the spouse (when the table carries it), else the
+// individual bounds. No upper bound: the tier is open at the top.
+struct TierBounds {
+  double min = 0;
+  std::optional<double> max;
+};
+TierBounds tierBounds(const refdata::IrmaaTier& tier, FilingStatus status, const std::vector<refdata::IrmaaTier>& tiers,
+                      bool livedWithSpouse = true);
+
 refdata::IrmaaTier irmaaTierFor(double magi, FilingStatus status, const std::vector<refdata::IrmaaTier>& tiers,
                                 bool livedWithSpouse = true);
 // Throws vel::Error for a negative MAGI.
@@ -118,6 +129,10 @@ struct IrmaaForYearInput {
   std::optional<int64_t> prevIrmaaTier;
   bool prevIrmaaApplies = false;
   IrmaaTierCache* tierCache = nullptr;  // optional, as for computeIrmaaForYear
+  // The status of the return whose MAGI sets the tier (the lookback year's): a
+  // survivor's first two premium years after the death are set by joint returns and
+  // read against joint thresholds. The premium year's `filingStatus` when not given.
+  std::optional<FilingStatus> lookbackFilingStatus = std::nullopt;
 };
 
 struct IrmaaForYearResult {

@@ -2,6 +2,7 @@
 
 #include "bindings/registry.hpp"
 #include "engine_fixtures.hpp"
+#include "plan/examples.hpp"
 
 namespace vel {
 namespace {
@@ -191,6 +192,30 @@ TEST(SurvivorProjection, TheLateSpousesAgeOpensNoQcdForTheSurvivor) {
     EXPECT_NEAR(without[k]["taxableIncome"].get<double>() - with[k]["taxableIncome"].get<double>(), excluded[k], 1)
         << k;
   }
+}
+
+}  // namespace
+}  // namespace vel
+
+namespace vel {
+namespace {
+
+// The surcharge of a premium year is set by the return two years earlier: a
+// survivor's first two premium years after the death come from joint returns and are
+// read against joint thresholds, Single only from the third.
+TEST(SurvivorProjection, TheSurchargeFollowsTheLookbackReturnsFilingStatus) {
+  const Json planJson = plan::toJson(plan::buildExamplePlan("survivor-scenario-couple", "2026-05-01T09:30:00.000Z"));
+  const int64_t death = planJson["retirement"]["survivorScenario"]["deceasedYear"];
+  const Json r = bindings::callValue("simulate", {{"plan", planJson}, {"options", {{"currentYear", 2026}}}});
+  int checked = 0;
+  for (const Json& y : r["yearResults"]) {
+    const int64_t year = y["year"];
+    if (year <= death || !y["trace"].contains("irmaaDetail")) continue;
+    const Json& d = y["trace"]["irmaaDetail"];
+    EXPECT_EQ(d["filingStatus"], year <= death + 2 ? "MarriedFilingJointly" : "Single") << year;
+    ++checked;
+  }
+  EXPECT_GE(checked, 3);
 }
 
 }  // namespace

@@ -2,30 +2,10 @@
 
 #include "lib/error.hpp"
 #include "rules/benefits/irmaa.hpp"
+#include "tests/rules/benefits/irmaa_table_2026.hpp"
 
 namespace vel::benefits {
 namespace {
-
-// CMS, "2026 Medicare Parts A & B Premiums and Deductibles" and SSA POMS
-// HI 01101.020 (2026 IRMAA sliding scale), with the married-filing-separately
-// column of the spouse who lived with the other.
-refdata::IrmaaData table2026() {
-  refdata::IrmaaData t;
-  t.year = 2026;
-  t.magiLookbackYears = 2;
-  t.basePartBPremiumMonthly = 202.90;
-  t.escalation = {0.055, 0.025, 0.03, 2027};
-  t.tiers = {
-      {1, "Standard", 0, 109000, 0, 218000, 0, 109000, true, 1.0, 202.90, 0},
-      {2, std::nullopt, 109000, 137000, 218000, 274000, 109000, 109000, true, 1.4, 284.10, 14.50},
-      {3, std::nullopt, 137000, 171000, 274000, 342000, 109000, 109000, true, 2.0, 405.80, 37.50},
-      {4, std::nullopt, 171000, 205000, 342000, 410000, 109000, 109000, true, 2.6, 527.50, 60.40},
-      {5, std::nullopt, 205000, 500000, 410000, 750000, 109000, 391000, false, 3.2, 649.20, 83.30},
-      {6, std::nullopt, 500000, std::nullopt, 750000, std::nullopt, 391000, schema::Maybe<double>::null(), std::nullopt,
-       3.4, 689.90, 91.00},
-  };
-  return t;
-}
 
 TEST(IrmaaTier, AtAndOneDollarOverEachThreshold) {
   const auto t = table2026();
@@ -209,6 +189,53 @@ TEST(IrmaaYear, AFailedYearIsReportedAndKeepsThePreviousFlag) {
     EXPECT_EQ(r.recovered->source, "engine.irmaaForYear");
     EXPECT_EQ(r.recovered->detail, "year 2026");
   }
+}
+
+}  // namespace
+}  // namespace vel::benefits
+
+namespace vel::benefits {
+namespace {
+
+// A widow's premium year whose lookback return was joint: $200,000 of joint MAGI is
+// tier 1 against joint bounds, tier 4 had it been read as a single filer's.
+TEST(IrmaaYear, TheTierIsReadWithTheLookbackReturnsFilingStatus) {
+  const auto t = table2026();
+  auto plan = couple();
+  plan.survivorDeceasedId = plan.individuals[0].id;
+  plan.survivorDeceasedYear = 2025;
+  const YearValues magi{{2024, 200000}};
+  IrmaaForYearInput in;
+  in.plan = &plan;
+  in.table = &t;
+  in.year = 2026;
+  in.filingStatus = FilingStatus::Single;
+  in.magiByYear = &magi;
+  EXPECT_EQ(irmaaForYear(in).irmaaInfo.tier, 4);
+  in.lookbackFilingStatus = FilingStatus::MarriedFilingJointly;
+  const auto r = irmaaForYear(in);
+  EXPECT_EQ(r.irmaaInfo.tier, 1);
+  ASSERT_TRUE(r.irmaaDetail.has_value());
+  EXPECT_EQ(r.irmaaDetail->filingStatus, FilingStatus::MarriedFilingJointly);
+  EXPECT_EQ(r.irmaaDetail->tierMagiMax, 218000);
+}
+
+// The detail names the bounds the lookup read: a separate filer who lived with the
+// spouse is measured against the separate filers' column.
+TEST(IrmaaYear, ASeparateFilersDetailCarriesTheSeparateBounds) {
+  const auto t = table2026();
+  const auto plan = couple();
+  const YearValues magi{{2024, 150000}};
+  IrmaaForYearInput in;
+  in.plan = &plan;
+  in.table = &t;
+  in.year = 2026;
+  in.filingStatus = FilingStatus::MarriedFilingSeparately;
+  in.magiByYear = &magi;
+  const auto r = irmaaForYear(in);
+  EXPECT_EQ(r.irmaaInfo.tier, 5);
+  EXPECT_EQ(r.irmaaDetail->tierMagiMin, 109000);
+  EXPECT_EQ(r.irmaaDetail->tierMagiMax, 391000);
 }
 
 }  // namespace
