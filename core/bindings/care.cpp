@@ -394,7 +394,8 @@ Json compareCareFundingExport(const Json& args) {
   const CareFundingOutcome outcome = compareCareFunding(ssa::args::planRecord(args), refdata::refDataFromArgs(args),
                                                         option, comparisonArgs(required(args, "args")));
   Json out = refdata::toJson(option);
-  for (auto& [key, value] : toJson(outcome).items()) out[key] = value;
+  const Json results = toJson(outcome);
+  for (const auto& [key, value] : results.items()) out[key] = value;
   return out;
 }
 

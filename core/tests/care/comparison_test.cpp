@@ -7,7 +7,7 @@
 #include "care/costs.hpp"
 #include "decisions/living_standard.hpp"
 #include "lib/error.hpp"
-#include "support/plan_record.hpp"
+#include "tests/support/plan_record.hpp"
 
 namespace vel::care {
 namespace {
@@ -15,7 +15,7 @@ namespace {
 Json call(const char* name, const Json& args) { return bindings::callValue(name, args); }
 
 // A retired couple in Texas from 2026 for 20 years: Ann (born 1950) and Bob (1952),
-// 1.2 million invested at 4 %, 2 % inflation, 30,000 a year of essentials and 40,000
+// 1.2 million invested at 4 %, 2 % inflation, 30,000 a year of essentials and 10,000
 // of optional spending, no income. Ann's care starts at 82, in 2032.
 Json coupleDocument(const Json& more = Json::object()) {
   Json part = parseJsonText(R"({
@@ -27,7 +27,7 @@ Json coupleDocument(const Json& more = Json::object()) {
                      "inheritedInfo": null}],
     "budget": [{"id": "b1", "category": "Housing", "description": "Essentials", "amount": 30000,
                 "frequency": "annual", "priority": "Required"},
-               {"id": "b2", "category": "Travel", "description": "Travel", "amount": 40000,
+               {"id": "b2", "category": "Travel", "description": "Travel", "amount": 10000,
                 "frequency": "annual", "priority": "Optional"}],
     "retirement": {"startYear": 2026, "horizonYears": 20,
                    "targetReturn": {"kind": "constant", "ratePerYear": 0.04},
