@@ -226,6 +226,12 @@ TEST(CareBoundary, ComparisonExtendsTheOptionAndArgumentsAreChecked) {
   EXPECT_THROW(call("solveCareAnswer", {{"plan", coupleDocument()}, {"option", option}, {"args", bad}}), Error);
 }
 
+// A practice's cost row, figures of 2025 read in 2026.
+Json costRow(const char* state, const char* setting, double annual) {
+  return Json{
+      {"state", state}, {"setting", setting}, {"annual", annual}, {"vintage", "2025"}, {"retrievedDate", "2026"}};
+}
+
 TEST(CareCostResolver, ThePlansFiguresThePracticesAndNoNationalFigure) {
   // Oregon: the household's assisted-living figure, the practice's nursing-home
   // figure, in-home care derived from the state's aide wage, the rest national.
@@ -234,16 +240,7 @@ TEST(CareCostResolver, ThePlansFiguresThePracticesAndNoNationalFigure) {
     "ltcRegionalCosts": [{"setting": "assistedLiving", "annual": 90000, "vintage": "2025",
                           "retrievedDate": "2026-03-01", "location": "Portland"}]
   })");
-  const Json firm = Json::array({Json{{"state", "OR"},
-                                      {"setting", "assistedLiving"},
-                                      {"annual", 85000},
-                                      {"vintage", "2024"},
-                                      {"retrievedDate", "2026-02-01"}},
-                                 Json{{"state", "OR"},
-                                      {"setting", "nursingPrivate"},
-                                      {"annual", 150000},
-                                      {"vintage", "2024"},
-                                      {"retrievedDate", "2026-02-01"}}});
+  const Json firm = Json::array({costRow("OR", "assistedLiving", 85000), costRow("OR", "nursingPrivate", 150000)});
   const Json r = call("careCostResolver", {{"plan", coupleDocument(oregon)}, {"firm", firm}});
   EXPECT_EQ(r["assistedLiving"]["annual"], 90000);
   EXPECT_EQ(r["assistedLiving"]["badge"],
@@ -280,29 +277,15 @@ TEST(PriceIndexHousehold, CoupleOrTheOnePersonsSex) {
 }
 
 TEST(FirmCareCostsForState, TheStatesRowsAsHouseholdFigures) {
-  const Json rows = Json::array({Json{{"state", "OR"},
-                                      {"setting", "inHome"},
-                                      {"annual", 70000},
-                                      {"vintage", "2025"},
-                                      {"retrievedDate", "2026-01-01"}},
-                                 Json{{"state", "WA"},
-                                      {"setting", "inHome"},
-                                      {"annual", 90000},
-                                      {"vintage", "2025"},
-                                      {"retrievedDate", "2026-01-01"}}});
+  const Json rows = Json::array({costRow("OR", "inHome", 70000), costRow("WA", "inHome", 90000)});
   const Json oregon = call("firmCareCostsForState", {{"rows", rows}, {"state", "OR"}});
   ASSERT_EQ(oregon.size(), 1u);
   EXPECT_EQ(oregon[0], (Json{{"setting", "inHome"},
                              {"annual", 70000},
                              {"vintage", "2025"},
-                             {"retrievedDate", "2026-01-01"},
+                             {"retrievedDate", "2026"},
                              {"location", "OR"}}));
   EXPECT_EQ(call("firmCareCostsForState", {{"rows", rows}, {"state", nullptr}}), Json::array());
-}
-
-Json costRow(const char* state, const char* setting, double annual) {
-  return Json{
-      {"state", state}, {"setting", setting}, {"annual", annual}, {"vintage", "2025"}, {"retrievedDate", "2026"}};
 }
 
 TEST(MergeFirmCareCosts, OneAdvisersSaveKeepsWhatAnotherSavedMeanwhile) {
