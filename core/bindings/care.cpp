@@ -459,7 +459,9 @@ template <class T, class Parse, class KeyOf>
 Json mergeStored(const Json& args, Parse parse, const char* what, KeyOf keyOf, const char* duplicate) {
   std::map<std::string, Json> saved;
   std::vector<std::string> order;
-  for (const auto& entry : required(args, "saved")) {
+  const Json& given = required(args, "saved");
+  if (!given.is_array()) throw Error("The value of \"saved\" must be a list.");
+  for (const auto& entry : given) {
     const Json row = refdata::toJson(parsed<T>(entry, parse, what));
     const std::string key = keyOf(row);
     if (!saved.emplace(key, row).second) throw Error(duplicate + key + ".");

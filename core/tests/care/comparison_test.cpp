@@ -302,7 +302,9 @@ TEST(MergeFirmCareCosts, OneAdvisersSaveKeepsWhatAnotherSavedMeanwhile) {
   EXPECT_EQ(call("mergeFirmCareCosts", {{"stored", stored}, {"saved", Json::array()}, {"basis", basis}}),
             Json::array({costRow("WA", "inHome", 90000), Json{{"future", true}}}));
   EXPECT_EQ(call("mergeFirmCareCosts", {{"stored", nullptr}, {"saved", saved}}), saved);
-  // An invalid row or two rows for one state and setting refuse the save.
+  // An invalid row, rows not given as a list or two rows for one state and setting
+  // refuse the save.
+  EXPECT_THROW(call("mergeFirmCareCosts", {{"stored", stored}, {"saved", costRow("OR", "inHome", 1)}}), Error);
   EXPECT_THROW(
       call("mergeFirmCareCosts", {{"stored", stored}, {"saved", Json::array({costRow("Oregon", "inHome", 1)})}}),
       Error);
