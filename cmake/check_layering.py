@@ -37,7 +37,8 @@ MAY_USE = {
     "plan": {"lib", "schema", "refdata"},
     "rules": {"lib", "refdata"},
     "projection": {"rules", "plan", "refdata", "schema", "lib"},
-    "care": BELOW_PROJECTION,
+    # A care-funding comparison is judged by the living-standard and estate searches.
+    "care": BELOW_PROJECTION | {"risk", "decisions"},
     "risk": BELOW_PROJECTION,
     # The adaptive living standard tests its candidates on risk analysis's market paths.
     "decisions": BELOW_PROJECTION | {"risk"},

@@ -4,10 +4,12 @@
 #include <cctype>
 #include <cmath>
 #include <map>
+#include <set>
 #include <tuple>
 
 #include "bindings/args.hpp"
 #include "bindings/registry.hpp"
+#include "care/comparison.hpp"
 #include "care/costs.hpp"
 #include "care/funding.hpp"
 #include "lib/error.hpp"
@@ -357,8 +359,168 @@ Json blankLtcQuoteExport(const Json& args) {
   return plan::toJson(blankLtcQuote(today.get<std::string>()));
 }
 
+std::optional<double> optionalNumber(const Json& args, const char* key) {
+  auto it = args.find(key);
+  if (it == args.end() || it->is_null()) return std::nullopt;
+  if (!it->is_number() || !std::isfinite(it->get<double>()))
+    throw Error(std::string("The value of \"") + key + "\" must be a number.");
+  return it->get<double>();
+}
+
+// {currentYear, sharedLivingFactor?, scenario, forIndividual?, careInflationPct?,
+//  premiumStressPct?, returnDeltaPct?, careYearCrashPct?}
+CareComparisonArgs comparisonArgs(const Json& a) {
+  CareComparisonArgs out;
+  out.currentYear = yearArg(a, "currentYear");
+  out.sharedLivingFactor = optionalNumber(a, "sharedLivingFactor").value_or(1);
+  if (!(out.sharedLivingFactor > 0)) throw Error("The shared-living factor must be above 0.");
+  out.scenario =
+      parsed<refdata::CareScenario>(required(a, "scenario"), refdata::parseCareScenario, "The care scenario");
+  out.forIndividual = personArg(a);
+  out.careInflationPct = optionalNumber(a, "careInflationPct").value_or(0.05);
+  out.premiumStressPct = optionalNumber(a, "premiumStressPct");
+  out.returnDeltaPct = optionalNumber(a, "returnDeltaPct");
+  out.careYearCrashPct = optionalNumber(a, "careYearCrashPct");
+  return out;
+}
+
+FundingOption optionArg(const Json& args) {
+  return parsed<FundingOption>(required(args, "option"), refdata::parseFundingOption, "The funding option");
+}
+
+// {"plan", "refData"?, "option", "args"} → the option with the comparison's results.
+Json compareCareFundingExport(const Json& args) {
+  const FundingOption option = optionArg(args);
+  const CareFundingOutcome outcome = compareCareFunding(ssa::args::planRecord(args), refdata::refDataFromArgs(args),
+                                                        option, comparisonArgs(required(args, "args")));
+  Json out = refdata::toJson(option);
+  const Json results = toJson(outcome);
+  for (const auto& [key, value] : results.items()) out[key] = value;
+  return out;
+}
+
+// {"plan", "refData"?, "option", "args"} → CareCostAnswer.
+Json solveCareAnswerExport(const Json& args) {
+  return toJson(solveCareAnswer(ssa::args::planRecord(args), refdata::refDataFromArgs(args),
+                                comparisonArgs(required(args, "args")), optionArg(args)));
+}
+
+std::vector<refdata::FirmCostOfCareRow> firmRowsArg(const Json& args, const char* key) {
+  std::vector<refdata::FirmCostOfCareRow> rows;
+  auto it = args.find(key);
+  if (it == args.end() || it->is_null()) return rows;
+  if (!it->is_array()) throw Error(std::string("The value of \"") + key + "\" must be a list.");
+  for (const auto& row : *it)
+    rows.push_back(parsed<refdata::FirmCostOfCareRow>(row, refdata::parseFirmCostOfCareRow, "A practice care cost"));
+  return rows;
+}
+
+// {"plan", "refData"?, "firm"?: [FirmCostOfCareRow]} → each setting's {annual, badge},
+// annual null where only the national median is known.
+Json careCostResolverExport(const Json& args) {
+  const auto data = refdata::refDataFromArgs(args);
+  const CareCostResolver resolver =
+      careCostResolver(ssa::args::planRecord(args), data->typed, firmRowsArg(args, "firm"));
+  Json out = Json::object();
+  for (const char* setting : {"inHome", "adultDay", "assistedLiving", "nursingSemiPrivate", "nursingPrivate"}) {
+    const auto r = resolver.resolve(setting);
+    out[setting] = toJson(ResolvedCareCost{r.annual, r.badge});
+  }
+  return out;
+}
+
+// {"plan"} → "couple", "singleMale", "singleFemale" or null.
+Json priceIndexHouseholdExport(const Json& args) {
+  const auto household = priceIndexHousehold(ssa::args::planRecord(args));
+  if (!household) return nullptr;
+  switch (*household) {
+    case refdata::LtcHousehold::couple: return "couple";
+    case refdata::LtcHousehold::singleMale: return "singleMale";
+    case refdata::LtcHousehold::singleFemale: return "singleFemale";
+  }
+  return nullptr;
+}
+
+// {"rows": [FirmCostOfCareRow], "state"} → that state's rows as household figures.
+Json firmCareCostsForStateExport(const Json& args) {
+  auto state = args.find("state");
+  const std::string code = state != args.end() && state->is_string() ? state->get<std::string>() : "";
+  Json out = Json::array();
+  for (const auto& cost : firmCareCostsForState(firmRowsArg(args, "rows"), code)) out.push_back(plan::toJson(cost));
+  return out;
+}
+
+// The stored list with one adviser's save merged in by key: a saved entry replaces the
+// stored one with its key (or is added), an entry the adviser started from and no longer
+// saves is removed, and every other stored entry stays as it is, rows another adviser
+// saved meanwhile and entries this version cannot read among them. `keyOf` gives an
+// entry's key, empty when it has none.
+template <class T, class Parse, class KeyOf>
+Json mergeStored(const Json& args, Parse parse, const char* what, KeyOf keyOf, const char* duplicate) {
+  std::map<std::string, Json> saved;
+  std::vector<std::string> order;
+  const Json& given = required(args, "saved");
+  if (!given.is_array()) throw Error("The value of \"saved\" must be a list.");
+  for (const auto& entry : given) {
+    const Json row = refdata::toJson(parsed<T>(entry, parse, what));
+    const std::string key = keyOf(row);
+    if (!saved.emplace(key, row).second) throw Error(duplicate + key + ".");
+    order.push_back(key);
+  }
+  std::set<std::string> removed;
+  if (auto basis = args.find("basis"); basis != args.end() && basis->is_array())
+    for (const auto& entry : *basis)
+      if (const std::string key = keyOf(entry); !key.empty() && !saved.count(key)) removed.insert(key);
+  Json out = Json::array();
+  std::set<std::string> placed;
+  if (auto stored = args.find("stored"); stored != args.end() && stored->is_array())
+    for (const auto& entry : *stored) {
+      const std::string key = keyOf(entry);
+      if (auto it = saved.find(key); it != saved.end()) {
+        if (placed.insert(key).second) out.push_back(it->second);
+      } else if (!removed.count(key)) {
+        out.push_back(entry);
+      }
+    }
+  for (const auto& key : order)
+    if (placed.insert(key).second) out.push_back(saved.at(key));
+  return out;
+}
+
+std::string textMember(const Json& entry, const char* key) {
+  if (!entry.is_object()) return "";
+  auto it = entry.find(key);
+  return it != entry.end() && it->is_string() ? it->get<std::string>() : "";
+}
+
+// {"stored": the firm setting ltcCostOfCare, "saved": [FirmCostOfCareRow], "basis"?: the
+// rows the adviser started from} → the list to store; rows are keyed by state and setting.
+Json mergeFirmCareCostsExport(const Json& args) {
+  const auto keyOf = [](const Json& row) {
+    const std::string state = textMember(row, "state"), setting = textMember(row, "setting");
+    return state.empty() || setting.empty() ? std::string() : setting + " in " + state;
+  };
+  return mergeStored<refdata::FirmCostOfCareRow>(args, refdata::parseFirmCostOfCareRow, "A practice care cost", keyOf,
+                                                 "Two rows give the practice's cost of ");
+}
+
+// {"stored": the firm setting ltcRateCards, "saved": [LtcRateCard], "basis"?} → the
+// list to store; cards are keyed by id.
+Json mergeFirmRateCardsExport(const Json& args) {
+  return mergeStored<refdata::LtcRateCard>(
+      args, refdata::parseLtcRateCard, "A rate card", [](const Json& card) { return textMember(card, "id"); },
+      "Two rate cards have the id ");
+}
+
 }  // namespace
 
+VEL_EXPORT("compareCareFunding", compareCareFundingExport);
+VEL_EXPORT("solveCareAnswer", solveCareAnswerExport);
+VEL_EXPORT("careCostResolver", careCostResolverExport);
+VEL_EXPORT("priceIndexHousehold", priceIndexHouseholdExport);
+VEL_EXPORT("firmCareCostsForState", firmCareCostsForStateExport);
+VEL_EXPORT("mergeFirmCareCosts", mergeFirmCareCostsExport);
+VEL_EXPORT("mergeFirmRateCards", mergeFirmRateCardsExport);
 VEL_EXPORT("quoteFundingOption", quoteFundingOptionExport);
 VEL_EXPORT("rateCardFundingOption", rateCardFundingOptionExport);
 VEL_EXPORT("careTiming", careTimingExport);

@@ -72,3 +72,43 @@ std::vector<CareCostResolution> resolveAllCareCosts(const CareCostSources& sourc
 }
 
 }  // namespace vel::care
+
+namespace vel::care {
+
+std::vector<plan::LtcRegionalCost> firmCareCostsForState(const std::vector<refdata::FirmCostOfCareRow>& rows,
+                                                         std::string_view state) {
+  std::vector<plan::LtcRegionalCost> out;
+  if (state.empty()) return out;
+  for (const auto& row : rows) {
+    if (row.state != state) continue;
+    plan::LtcRegionalCost cost{};
+    plan::fromString(refdata::toString(row.setting), cost.setting);  // the same five keys
+    cost.annual = row.annual;
+    cost.vintage = row.vintage;
+    cost.retrievedDate = row.retrievedDate;
+    cost.location = row.state;
+    out.push_back(std::move(cost));
+  }
+  return out;
+}
+
+CareCostResolver::CareCostResolver(const plan::Plan& plan, const refdata::RefData& refData,
+                                   std::vector<refdata::FirmCostOfCareRow> firmRows) {
+  sources_.household = plan.ltcRegionalCosts;
+  sources_.firm = std::move(firmRows);
+  sources_.state = plan.taxes.state;
+  if (refData.homeCareWageByState) sources_.wages = &*refData.homeCareWageByState;
+}
+
+CareCostResolver::Resolved CareCostResolver::resolve(std::string_view setting) const {
+  CareCostResolution r = resolveCareCost(setting, sources_);
+  if (r.tier == "national") r.annual.reset();
+  return {r.annual, std::move(r.badge)};
+}
+
+CareCostResolver careCostResolver(const plan::Plan& plan, const refdata::RefData& refData,
+                                  std::vector<refdata::FirmCostOfCareRow> firmRows) {
+  return CareCostResolver(plan, refData, std::move(firmRows));
+}
+
+}  // namespace vel::care

@@ -81,6 +81,13 @@ FundingOption rateCardFundingOption(const refdata::LtcRateCard& card, const refd
   return o;
 }
 
+std::optional<refdata::LtcHousehold> priceIndexHousehold(const plan::Plan& plan) {
+  if (plan.individuals.size() >= 2) return refdata::LtcHousehold::couple;
+  if (plan.individuals.empty() || !plan.individuals.front().sex) return std::nullopt;
+  return *plan.individuals.front().sex == plan::Sex::male ? refdata::LtcHousehold::singleMale
+                                                          : refdata::LtcHousehold::singleFemale;
+}
+
 plan::LtcQuote blankLtcQuote(const std::string& today) {
   plan::LtcQuote q;  // the schema's defaults are the blank quote
   q.kind = plan::LtcQuoteKind::traditional;
@@ -135,7 +142,8 @@ CareCostToday careCostTodayDollars(const engine::EnginePlan& plan, int64_t curre
   double held = 0;
   for (const auto& inv : plan.investments) held += inv.balance;
   for (double cash : plan.cashBalances) held += cash;
-  if (held != 0) out.shareOfPortfolio = out.amountTodayDollars / held;
+  // A portfolio that nets to nothing or less (an overdrawn cash account) gives no share.
+  if (held > 0) out.shareOfPortfolio = out.amountTodayDollars / held;
   return out;
 }
 

@@ -25,6 +25,10 @@ std::optional<FundingOption> quoteFundingOption(const std::optional<plan::LtcQuo
 FundingOption rateCardFundingOption(const refdata::LtcRateCard& card, const refdata::CardQuote& premium,
                                     double monthlyBenefit, std::optional<double> benefitGrowth);
 
+// The household type of the published premium figures: a couple with two people, else
+// the one person's sex; none when it is not recorded.
+std::optional<refdata::LtcHousehold> priceIndexHousehold(const plan::Plan& plan);
+
 // A new quote for the quote editor, dated `today` (an ISO date).
 plan::LtcQuote blankLtcQuote(const std::string& today);
 

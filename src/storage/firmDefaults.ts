@@ -2,7 +2,9 @@
 // firm.json, written back field-only, applied to new plans and compared with plans;
 // and the small functions the practice catalog lists a folder of plans with.
 import type { VelCore } from '../core';
-import type { Plan } from '../core/plan';
+import * as care from '../core/care';
+import type { LtcRegionalCost, Plan } from '../core/plan';
+import type { FirmCostOfCareRow, LtcRateCard } from '../core/generated/refdata';
 import * as format from '../core/storage';
 import type { FirmDefaults, HouseViewDifference, PlanSummary } from '../core/storage';
 import { fileHost } from './fileHost';
@@ -61,26 +63,95 @@ export async function readFirmSettings(practiceFolder: string | null): Promise<R
   }
 }
 
+// One change of firm.json at a time in this window, each re-reading the file after the
+// one before it has written, so that two saves in quick succession both land.
+const firmFileWrites = new Map<string, Promise<unknown>>();
+
+function oneAtATime<T>(path: string, task: () => Promise<T>): Promise<T> {
+  const run = (firmFileWrites.get(path) ?? Promise.resolve()).then(task, task);
+  const settled = run.catch(() => undefined);
+  firmFileWrites.set(path, settled);
+  void settled.then(() => {
+    if (firmFileWrites.get(path) === settled) firmFileWrites.delete(path);
+  });
+  return run;
+}
+
 /**
- * Replaces one field of firm.json, rereading the file so its other fields stay, and
- * writes the whole record back (2-space JSON and a line feed) in one atomic write.
- * Raises when the file does not hold a record or cannot be written.
+ * Sets one field of firm.json to `next(the field as stored now)`, rereading the file so
+ * its other fields (and whatever another adviser saved meanwhile) stay, and writes the
+ * whole record back (2-space JSON and a line feed) in one atomic write. Raises, writing
+ * nothing, when the file does not hold a record, `next` raises or the write fails.
  */
-export async function saveFirmSetting(practiceFolder: string, key: string, value: unknown): Promise<void> {
+async function updateFirmSetting(
+  practiceFolder: string,
+  key: string,
+  next: (stored: unknown) => unknown,
+): Promise<void> {
   const host = fileHost();
   if (!host.available()) throw new Error('The firm settings are kept only in the desktop app.');
   const path = firmFilePath(practiceFolder);
-  let record: Record<string, unknown> = {};
-  if (await host.exists(path)) {
-    const stored = JSON.parse(await host.readTextFile(path)) as unknown;
-    if (typeof stored !== 'object' || stored === null || Array.isArray(stored))
-      throw new Error('firm.json does not hold a record; it is left as it is.');
-    record = stored as Record<string, unknown>;
-  } else {
-    await host.mkdir(path.slice(0, path.lastIndexOf('/')), true);
-  }
-  await atomicWriteText(path, `${JSON.stringify({ ...record, [key]: value }, null, 2)}\n`);
+  await oneAtATime(path, async () => {
+    let record: Record<string, unknown> = {};
+    if (await host.exists(path)) {
+      const stored = JSON.parse(await host.readTextFile(path)) as unknown;
+      if (typeof stored !== 'object' || stored === null || Array.isArray(stored))
+        throw new Error('firm.json does not hold a record; it is left as it is.');
+      record = stored as Record<string, unknown>;
+    } else {
+      await host.mkdir(path.slice(0, path.lastIndexOf('/')), true);
+    }
+    const value = next(record[key]);
+    await atomicWriteText(path, `${JSON.stringify({ ...record, [key]: value }, null, 2)}\n`);
+  });
   if (typeof window !== 'undefined') window.dispatchEvent(new Event(FIRM_DEFAULTS_CHANGED_EVENT));
+}
+
+/** Replaces one field of firm.json (see updateFirmSetting). */
+export async function saveFirmSetting(practiceFolder: string, key: string, value: unknown): Promise<void> {
+  await updateFirmSetting(practiceFolder, key, () => value);
+}
+
+export interface FirmListSaveOptions<T> {
+  /** The entries the adviser's editor started from: one of them not saved again is removed. */
+  basis?: T[];
+}
+
+/**
+ * Stores the practice's own care costs under `ltcCostOfCare`, merged by state and setting
+ * into the rows firm.json holds when it is written: rows another adviser saved meanwhile
+ * stay. Raises, writing nothing, on an invalid row.
+ */
+export async function saveFirmCareCosts(
+  core: VelCore,
+  practiceFolder: string,
+  rows: FirmCostOfCareRow[],
+  options: FirmListSaveOptions<FirmCostOfCareRow> = {},
+): Promise<void> {
+  await updateFirmSetting(practiceFolder, 'ltcCostOfCare', (stored) =>
+    care.mergeFirmCareCosts(core, stored, rows, options.basis),
+  );
+}
+
+/** Stores the practice's rate cards under `ltcRateCards`, merged by card id the same way. */
+export async function saveFirmRateCards(
+  core: VelCore,
+  practiceFolder: string,
+  cards: LtcRateCard[],
+  options: FirmListSaveOptions<LtcRateCard> = {},
+): Promise<void> {
+  await updateFirmSetting(practiceFolder, 'ltcRateCards', (stored) =>
+    care.mergeFirmRateCards(core, stored, cards, options.basis),
+  );
+}
+
+/** The practice's rows for the plan's state as household figures (location = the state); none without a state. */
+export function firmCareCostsForState(
+  core: VelCore,
+  rows: FirmCostOfCareRow[],
+  state: string | null,
+): LtcRegionalCost[] {
+  return care.firmCareCostsForState(core, rows, state);
 }
 
 function pathSegments(path: string): string[] {
@@ -123,21 +194,9 @@ export async function writeFirmDefaults(
   defaults: FirmDefaults,
   options: { isDemo?: boolean } = {},
 ): Promise<boolean> {
-  const host = fileHost();
-  if (!practiceFolder || options.isDemo || !host.available()) return false;
-  const path = firmFilePath(practiceFolder);
+  if (!practiceFolder || options.isDemo || !fileHost().available()) return false;
   try {
-    let record: Record<string, unknown> = {};
-    if (await host.exists(path)) {
-      const value = JSON.parse(await host.readTextFile(path)) as unknown;
-      if (typeof value !== 'object' || value === null || Array.isArray(value))
-        throw new Error('firm.json does not hold a record; it is left as it is.');
-      record = value as Record<string, unknown>;
-    } else {
-      await host.mkdir(path.slice(0, path.lastIndexOf('/')), true);
-    }
-    await host.writeTextFile(path, JSON.stringify({ ...record, firmDefaults: defaults }, null, 2));
-    if (typeof window !== 'undefined') window.dispatchEvent(new Event(FIRM_DEFAULTS_CHANGED_EVENT));
+    await updateFirmSetting(practiceFolder, 'firmDefaults', () => defaults);
     return true;
   } catch (e) {
     logRecovered('firmDefaults.write', e);
