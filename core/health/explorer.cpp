@@ -130,7 +130,10 @@ std::vector<DataExplorerSection> assets(const plan::Plan& p) {
   std::vector<std::pair<std::string, std::vector<DataExplorerField>>> families;
   std::vector<std::string> labels;
   for (const plan::Investment& inv : p.investments) {
-    const auto [id, label] = family(inv.bucket);
+    // Named members, not a structured binding: clang 14 (the wasm build) cannot capture one.
+    const auto fam = family(inv.bucket);
+    const auto& id = fam.first;
+    const auto& label = fam.second;
     auto it = std::find_if(families.begin(), families.end(), [&](const auto& f) { return f.first == id; });
     if (it == families.end()) {
       families.push_back({id, {}});
