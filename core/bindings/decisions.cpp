@@ -394,6 +394,34 @@ Json solveLivingStandardJson(const Json& args) {
                                                 numberOr(args, "terminalFloorTodayDollars", 0)));
 }
 
+// {options: [{key, plan}], refData, currentYear, sharedLivingFactor?, terminalFloorTodayDollars?}:
+// each key's {householdYear1Today, floorInfeasible}, or null when its plan cannot be
+// read or solved.
+Json livingStandardsForJson(const Json& args) {
+  Json out = Json::object();
+  std::vector<KeyedPlan> readable;
+  for (const Json& o : list(args, "options")) {
+    const std::string key = text(o, "key");
+    out[key] = nullptr;
+    try {
+      readable.push_back({key, planRecord(o)});
+    } catch (const Error&) {
+      // An option whose plan cannot be read has no standard, as one whose solve fails
+      // (and a later option under the same key replaces an earlier one).
+      std::erase_if(readable, [&](const KeyedPlan& k) { return k.key == key; });
+    }
+  }
+  const std::optional<double> floor = find(args, "terminalFloorTodayDollars")
+                                          ? std::optional<double>(number(args, "terminalFloorTodayDollars"))
+                                          : std::nullopt;
+  for (const auto& [key, standard] :
+       livingStandardsFor(readable, contextOf(args), numberOr(args, "sharedLivingFactor", kSharedLivingFactor), floor))
+    out[key] = standard ? Json{{"householdYear1Today", standard->householdYear1Today},
+                               {"floorInfeasible", standard->floorInfeasible}}
+                        : Json(nullptr);
+  return out;
+}
+
 Json solveSpendingHeadroomJson(const Json& args) {
   const HeadroomResult r = solveSpendingHeadroom(planRecord(args), contextOf(args));
   return Json{{"currentlySucceeds", r.currentlySucceeds},
@@ -1068,6 +1096,7 @@ VEL_EXPORT("usesSegmentedRates", usesSegmentedRatesJson);
 VEL_EXPORT("scanRetirementYears", scanRetirementYearsJson);
 VEL_EXPORT("scanRetirementGrid", scanRetirementGridJson);
 VEL_EXPORT("solveLivingStandard", solveLivingStandardJson);
+VEL_EXPORT("livingStandardsFor", livingStandardsForJson);
 VEL_EXPORT("solveSpendingHeadroom", solveSpendingHeadroomJson);
 VEL_EXPORT("adaptiveSolveInputs", adaptiveSolveInputsJson);
 VEL_EXPORT("spendingTotals", spendingTotalsJson);

@@ -80,9 +80,11 @@ Json exportIsCommunityPropertyState(const Json& a) { return isCommunityPropertyS
 // ---------------------------------------------------------------------------
 // Saving
 
+// The limits of a federal record of the reference data, read through its schema; none
+// when the argument is absent.
 ContributionTables federalArg(const Json& obj, const char* key) {
-  const Json* federal = find(obj, key);
-  return contributionTablesFrom(federal ? *federal : Json(nullptr));
+  if (!find(obj, key)) return {};
+  return contributionTablesFrom(record(obj, key, refdata::parseFederalTaxData));
 }
 
 // {account, plan, year, federal}: the annual employee limit; null when unlimited.

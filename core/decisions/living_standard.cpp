@@ -1,6 +1,7 @@
 #include "decisions/living_standard.hpp"
 
 #include <algorithm>
+#include <exception>
 
 #include "lib/schedule.hpp"
 #include "projection/compile.hpp"
@@ -182,6 +183,26 @@ LivingStandardResult solveLivingStandard(const plan::Plan& plan, const SearchCon
     (feasible(mid) ? lo : hi) = mid;
   }
   return finish(lo);
+}
+
+std::vector<std::pair<std::string, std::optional<LivingStandard>>> livingStandardsFor(
+    const std::vector<KeyedPlan>& options, const SearchContext& ctx, double sharedLivingFactor,
+    std::optional<double> terminalFloorTodayDollars) {
+  std::vector<std::pair<std::string, std::optional<LivingStandard>>> out;
+  out.reserve(options.size());
+  for (const KeyedPlan& option : options) {
+    const double factor = option.plan.individuals.size() >= 2 ? sharedLivingFactor : 1;
+    std::optional<LivingStandard> standard;
+    try {
+      const LivingStandardResult r =
+          solveLivingStandard(option.plan, ctx, factor, terminalFloorTodayDollars.value_or(0));
+      standard = LivingStandard{r.householdYear1Today, r.floorInfeasible};
+    } catch (const SearchStopped&) { throw; } catch (const std::exception&) {
+      // A plan that cannot be projected has no standard; the other options keep theirs.
+    }
+    out.emplace_back(option.key, standard);
+  }
+  return out;
 }
 
 HeadroomResult solveSpendingHeadroom(const plan::Plan& plan, const SearchContext& ctx, const SuccessTest& success) {

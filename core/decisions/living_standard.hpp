@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "decisions/frame.hpp"
 
@@ -51,6 +54,20 @@ struct LivingStandardResult {
 
 LivingStandardResult solveLivingStandard(const plan::Plan& plan, const SearchContext& ctx, double sharedLivingFactor,
                                          double terminalFloorTodayDollars = 0);
+
+// One option of a comparison: its key and its plan.
+struct KeyedPlan {
+  std::string key;
+  plan::Plan plan;
+};
+
+// The sustainable living standard of each option, in the given order: the shared-living
+// factor is `sharedLivingFactor` for a plan of two or more people and 1 for one alone,
+// and the terminal floor applies only when given. An option whose solve fails has no
+// standard (nullopt) and the others carry on; a search asked to stop still stops.
+std::vector<std::pair<std::string, std::optional<LivingStandard>>> livingStandardsFor(
+    const std::vector<KeyedPlan>& options, const SearchContext& ctx, double sharedLivingFactor = kSharedLivingFactor,
+    std::optional<double> terminalFloorTodayDollars = std::nullopt);
 
 using SuccessTest = std::function<bool(const engine::SimulationResult&, const plan::Plan&)>;
 

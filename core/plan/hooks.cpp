@@ -135,19 +135,15 @@ void refineRiskBasedSpending(const RiskBasedSpending& value, Context& ctx) {
 
 const EarningsTestDefaults& earningsTestDefaults() {
   static const EarningsTestDefaults defaults = [] {
-    const Json& bundle = refdata::bundledRefData()->value;
-    const Json* exempt = nullptr;
-    if (bundle.contains("parameters") && bundle["parameters"].contains("socialSecurity"))
-      if (auto it = bundle["parameters"]["socialSecurity"].find("earningsTestExempt");
-          it != bundle["parameters"]["socialSecurity"].end())
-        exempt = &*it;
-    if (!exempt || !exempt->is_object() || !(*exempt).contains("underFra") || !(*exempt)["underFra"].is_number() ||
-        !(*exempt).contains("fraYear") || !(*exempt)["fraYear"].is_number())
+    // SSA publishes the exempt amounts each year with the PIA bend points: they come
+    // from the built-in reference data, never from a default kept here.
+    const auto& parameters = refdata::bundledRefData()->typed.parameters;
+    if (!parameters)
       throw Error(
-          "reference-data/parameters.json is missing socialSecurity.earningsTestExempt { underFra, fraYear }. Both "
-          "are published annually by SSA alongside the PIA bend points; add them there rather than hardcoding a "
-          "default here.");
-    return EarningsTestDefaults{(*exempt)["underFra"].get<double>(), (*exempt)["fraYear"].get<double>()};
+          "The built-in reference data has no Social Security parameters, so the earnings-test limits "
+          "are unknown.");
+    const refdata::EarningsTestExempt& exempt = parameters->socialSecurity.earningsTestExempt;
+    return EarningsTestDefaults{exempt.underFra, exempt.fraYear};
   }();
   return defaults;
 }

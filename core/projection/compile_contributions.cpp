@@ -1,6 +1,5 @@
-// The plan's saving, read from the plan record, and the federal limits it is held to.
-#include <cmath>
-
+// The plan's saving, read from the plan record. The federal limits it is held to are
+// read from the typed reference data (rules/household/contributions.hpp).
 #include "projection/compile_helpers.hpp"
 #include "projection/compile_household.hpp"
 
@@ -33,47 +32,6 @@ ContributionPlan compileContributionPlan(const plan::Plan& j) {
   p.accounts.reserve(j.investments.size());
   for (const auto& inv : j.investments) p.accounts.push_back(compileContributionAccount(inv));
   return p;
-}
-
-namespace {
-
-const Json& member(const Json& j, const char* key) {
-  static const Json kNull = nullptr;
-  if (!j.is_object()) return kNull;
-  const auto it = j.find(key);
-  return it == j.end() ? kNull : *it;
-}
-
-std::optional<double> optNumber(const Json& j, const char* key) {
-  const Json& v = member(j, key);
-  if (!v.is_number()) return std::nullopt;
-  const double d = v.get<double>();
-  return std::isfinite(d) ? std::optional<double>(d) : std::nullopt;
-}
-
-double number(const Json& j, const char* key) { return optNumber(j, key).value_or(0); }
-
-}  // namespace
-
-ContributionTables contributionTablesFrom(const Json& federal) {
-  ContributionTables t;
-  const Json& d = member(federal, "electiveDeferralLimits");
-  if (d.is_object()) {
-    t.electiveDeferral = ElectiveDeferralLimits{number(d, "base"), number(d, "catchUp50"), number(d, "catchUp60to63"),
-                                                optNumber(d, "annualAdditionsLimit")};
-    t.catchUps.deferral50 = optNumber(d, "catchUp50");
-    t.catchUps.deferral60to63 = optNumber(d, "catchUp60to63");
-  }
-  const Json& h = member(federal, "hsaContributionLimits");
-  if (h.is_object()) {
-    t.hsa = HsaContributionLimits{number(h, "selfOnly"), number(h, "family"), number(h, "catchUp55")};
-    t.catchUps.hsa55 = optNumber(h, "catchUp55");
-  }
-  t.catchUps.ira50 = optNumber(member(federal, "iraContributionLimits"), "catchUp50");
-  const Json& simple = member(federal, "simpleContributionLimits");
-  t.catchUps.simple50 = optNumber(simple, "catchUp50");
-  t.catchUps.simple60to63 = optNumber(simple, "catchUp60to63");
-  return t;
 }
 
 }  // namespace vel::engine

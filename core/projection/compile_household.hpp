@@ -21,8 +21,6 @@ RentalPlan compileRental(const plan::RentalProperty& rental);
 
 ContributionPlan compileContributionPlan(const plan::Plan& plan);
 ContributionAccount compileContributionAccount(const plan::Investment& investment);
-// The federal tables of the reference data (`federal`), each absent when missing.
-ContributionTables contributionTablesFrom(const Json& federal);
 
 EquityPlan compileEquityPlan(const plan::Plan& plan);
 std::vector<NuaElectionPlan> compileNuaElections(const plan::Plan& plan);

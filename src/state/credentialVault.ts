@@ -2,10 +2,19 @@
 // (AES-GCM under a key derived from the vault password by PBKDF2-SHA256, 600,000
 // iterations), so they are never at rest in clear. Each protected value is Base64 of
 // a 12-byte random IV followed by the ciphertext and tag; empty values stay empty.
+// The cipher and the check marker are those of protected plan files.
 import type { Plan } from '../core/generated/plan';
+import {
+  decryptText,
+  derivePasswordKey,
+  encryptText,
+  makeVerifier,
+  newSalt,
+  verifierMatches,
+} from '../storage/fileCipher';
 
-export const VAULT_ITERATIONS = 600_000;
-const CHECK_TEXT = 'vel-credential-vault-check';
+/** The check text of vaults written before the vault shared the plan files' marker. */
+export const LEGACY_VAULT_CHECK_TEXT = 'vel-credential-vault-check';
 
 const CARD_FIELDS = ['lastFour', 'userId', 'password'] as const;
 const BANK_FIELDS = ['userId', 'password'] as const;
@@ -34,57 +43,38 @@ export function withoutClearCredentials(plan: Plan): Plan {
   };
 }
 
-const toBase64 = (bytes: Uint8Array) => btoa(String.fromCharCode(...bytes));
-const fromBase64 = (text: string) => Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
-
-async function deriveKey(password: string, salt: Uint8Array): Promise<CryptoKey> {
-  const base = await crypto.subtle.importKey('raw', new TextEncoder().encode(password), 'PBKDF2', false, ['deriveKey']);
-  return crypto.subtle.deriveKey(
-    { name: 'PBKDF2', hash: 'SHA-256', salt: salt.slice(), iterations: VAULT_ITERATIONS },
-    base,
-    { name: 'AES-GCM', length: 256 },
-    false,
-    ['encrypt', 'decrypt'],
-  );
+/** The key of an unlocked vault, and the plan to hold from now on. */
+export interface UnlockedVault {
+  key: CryptoKey;
+  plan: Plan;
 }
 
-async function encipher(key: CryptoKey, text: string): Promise<string> {
-  if (!text) return '';
-  const iv = crypto.getRandomValues(new Uint8Array(12));
-  const sealed = new Uint8Array(
-    await crypto.subtle.encrypt({ name: 'AES-GCM', iv }, key, new TextEncoder().encode(text)),
-  );
-  const out = new Uint8Array(iv.length + sealed.length);
-  out.set(iv);
-  out.set(sealed, iv.length);
-  return toBase64(out);
-}
-
+/** A credential of an unlocked vault in clear (the empty value stays empty). */
 export async function decipher(key: CryptoKey, text: string): Promise<string> {
-  if (!text) return '';
-  const bytes = fromBase64(text);
-  const plain = await crypto.subtle.decrypt({ name: 'AES-GCM', iv: bytes.slice(0, 12) }, key, bytes.slice(12));
-  return new TextDecoder().decode(plain);
+  const clear = await decryptText(text, key);
+  if (clear === null) throw new Error('A protected credential could not be deciphered with the vault key.');
+  return clear;
 }
 
 /** Puts the plan's clear credentials under a new vault with this password. */
 export async function protectCredentials(plan: Plan, password: string): Promise<Plan> {
-  const salt = crypto.getRandomValues(new Uint8Array(16));
-  const key = await deriveKey(password, salt);
+  const salt = await newSalt();
+  const key = await derivePasswordKey(password, salt);
+  const encipher = (text: string) => encryptText(text, key);
   const a = plan.accounts;
   const cards = await Promise.all(
     a.cards.map(async (c) => ({
       ...c,
-      lastFour: await encipher(key, c.lastFour.replace(/\D/g, '').slice(-4)),
-      userId: await encipher(key, c.userId),
-      password: await encipher(key, c.password),
+      lastFour: await encipher(c.lastFour.replace(/\D/g, '').slice(-4)),
+      userId: await encipher(c.userId),
+      password: await encipher(c.password),
     })),
   );
   const bankAccounts = await Promise.all(
     a.bankAccounts.map(async (b) => ({
       ...b,
-      userId: await encipher(key, b.userId),
-      password: await encipher(key, b.password),
+      userId: await encipher(b.userId),
+      password: await encipher(b.password),
     })),
   );
   return {
@@ -93,8 +83,8 @@ export async function protectCredentials(plan: Plan, password: string): Promise<
       ...a,
       cards,
       bankAccounts,
-      vaultSalt: toBase64(salt),
-      vaultCheck: await encipher(key, CHECK_TEXT),
+      vaultSalt: salt,
+      vaultCheck: await makeVerifier(key),
       scrambleCheck: null,
       scrambleMasterCipher: null,
       vaultMasterSalt: null,
@@ -103,14 +93,16 @@ export async function protectCredentials(plan: Plan, password: string): Promise<
   };
 }
 
-/** The vault's key when the password is right, else null. */
-export async function unlockVault(plan: Plan, password: string): Promise<CryptoKey | null> {
+/**
+ * The vault's key when the password is right, else null. A vault whose check value
+ * holds the older check text is accepted once and given the current check value in the
+ * returned plan (its credentials are untouched), so the caller stores it rewritten.
+ */
+export async function unlockVault(plan: Plan, password: string): Promise<UnlockedVault | null> {
   const a = plan.accounts;
-  if (!a.vaultSalt || !a.vaultCheck) return null;
-  const key = await deriveKey(password, fromBase64(a.vaultSalt));
-  try {
-    return (await decipher(key, a.vaultCheck)) === CHECK_TEXT ? key : null;
-  } catch {
-    return null;
-  }
+  if (!a.vaultSalt || !a.vaultCheck || password === '') return null;
+  const key = await derivePasswordKey(password, a.vaultSalt);
+  if (await verifierMatches(a.vaultCheck, key)) return { key, plan };
+  if ((await decryptText(a.vaultCheck, key)) !== LEGACY_VAULT_CHECK_TEXT) return null;
+  return { key, plan: { ...plan, accounts: { ...a, vaultCheck: await makeVerifier(key) } } };
 }

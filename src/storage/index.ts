@@ -25,6 +25,14 @@ export {
   type PlanFileInspection,
   type SaveAsResult,
 } from './planFile';
+export {
+  EncryptedFileCorruptError,
+  PBKDF2_ITERATIONS,
+  createFileKey,
+  unlockFileKey,
+  encryptPlanPayload,
+  decryptPlanPayload,
+} from './fileCipher';
 export { planLock, lockSessionId, isStale, type PlanLock } from './planLock';
 export {
   loadDocument,

@@ -6,10 +6,11 @@ import type { Plan } from '../core/plan';
 import { currentRefDataFingerprint } from '../core/refdata';
 import * as format from '../core/storage';
 import type { EncryptionHeader, ParsedPlanFile, PlanFileInspection } from '../core/storage';
+import type { FileKey } from './fileCipher';
 import { fileHost } from './fileHost';
 import { logRecovered, messageOf } from './log';
 
-export type { ParsedPlanFile, PlanFileInspection };
+export type { FileKey, ParsedPlanFile, PlanFileInspection };
 
 export const PLAN_FILE_EXTENSION = '.velplan.json';
 export const WORKING_COPY_NAME = 'working.velplan.json';
@@ -40,16 +41,7 @@ export class PlanFileLockedError extends Error {
   }
 }
 
-/**
- * The key of a protected plan file. This edition creates none: no protected file is
- * opened and none is written, so the session key stays null.
- */
-export interface FileKey {
-  key: CryptoKey;
-  salt: string;
-  check: string;
-}
-
+/** The session's protected-file key: this edition opens and writes no protected file, so it stays null. */
 let sessionFileKey: FileKey | null = null;
 
 export function setSessionFileKey(key: FileKey | null): void {

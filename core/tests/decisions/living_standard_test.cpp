@@ -4,6 +4,7 @@
 // lasting while what is left after each year still covers that year's draw once more.
 #include <gtest/gtest.h>
 
+#include "bindings/registry.hpp"
 #include "decisions/living_standard.hpp"
 #include "tests/support/plan_record.hpp"
 
@@ -83,6 +84,88 @@ TEST(LivingStandard, SurvivorScenarioSplitsTheStandard) {
   EXPECT_EQ(solved.budget[3].id, "ls-survivor");
   EXPECT_EQ(solved.budget[3].amount, 30000);
   EXPECT_EQ(solved.budget[3].startYear, 2041);
+}
+
+// The options of a comparison, each solved on its own: one year and $100,000 allow a
+// household $50,000 whatever its size (the shared-living factor only divides it among
+// the adults), $30,000 with a $70,000 floor at the end; essentials that run out leave
+// none, and a plan whose corrected tax tables are invalid fails alone.
+TEST(LivingStandardsFor, EachOptionSolvedOnItsOwn) {
+  const Json couple = {{"individuals",
+                        {{{"id", "primary"}, {"name", "Pat"}, {"dateOfBirth", "1970-01-01"}},
+                         {{"id", "spouse"}, {"name", "Sam"}, {"dateOfBirth", "1970-01-01"}}}},
+                       {"taxes", {{"filingStatus", "MarriedFilingJointly"}}}};
+  const Json brokenTables = {
+      {"settings",
+       {{"referenceDataUpdates",
+         {{"overrides", {{"federal", {{"bracketsSingle", {{{"rate", 0.1}, {"min", 0}, {"max", -1}}}}}}}}}}}}};
+  const Json fun = Json::array({line("fun", 500, "Optional")});
+  struct Row {
+    const char* key;
+    plan::Plan plan;
+    std::optional<double> floor;
+    std::optional<double> household;  // nullopt: no standard
+    bool floorInfeasible;
+  };
+  const Row rows[] = {
+      {"single", saver(100000, 1, fun), std::nullopt, 50000, false},
+      {"couple", saver(100000, 1, fun, couple), std::nullopt, 50000, false},
+      {"single-floor", saver(100000, 1, fun), 70000, 30000, false},
+      {"essentials", saver(10000, 3, Json::array({line("rent", 2000, "Required")})), std::nullopt, 0, true},
+      {"broken", saver(100000, 1, fun, brokenTables), std::nullopt, std::nullopt, false},
+  };
+  for (const Row& row : rows) {
+    // The single-floor row alone takes the floor; the broken plan sits between two good ones.
+    const std::vector<KeyedPlan> options = {
+        {"before", saver(100000, 1, fun)}, {row.key, row.plan}, {"after", saver(100000, 1, fun)}};
+    const auto got = livingStandardsFor(options, context(), kSharedLivingFactor, row.floor);
+    ASSERT_EQ(got.size(), 3u) << row.key;
+    EXPECT_EQ(got[1].first, row.key);
+    for (size_t i : {0u, 2u}) {
+      ASSERT_TRUE(got[i].second) << row.key;
+      if (!row.floor) { EXPECT_NEAR(got[i].second->householdYear1Today, 50000, 60) << row.key; }
+    }
+    if (!row.household) {
+      EXPECT_FALSE(got[1].second) << row.key;
+      continue;
+    }
+    ASSERT_TRUE(got[1].second) << row.key;
+    // Bisection stops within $5 a month of the answer, never above it.
+    EXPECT_LE(got[1].second->householdYear1Today, *row.household) << row.key;
+    EXPECT_GE(got[1].second->householdYear1Today, *row.household - 60 * 1.6) << row.key;
+    EXPECT_EQ(got[1].second->floorInfeasible, row.floorInfeasible) << row.key;
+  }
+}
+
+TEST(LivingStandardsFor, SharedLivingFactorAppliesToCouplesOnly) {
+  const Json couple = {{"individuals",
+                        {{{"id", "primary"}, {"name", "Pat"}, {"dateOfBirth", "1970-01-01"}},
+                         {{"id", "spouse"}, {"name", "Sam"}, {"dateOfBirth", "1970-01-01"}}}},
+                       {"taxes", {{"filingStatus", "MarriedFilingJointly"}}}};
+  const Json fun = Json::array({line("fun", 500, "Optional")});
+  const plan::Plan pair = saver(100000, 1, fun, couple);
+  const plan::Plan one = saver(100000, 1, fun);
+  const auto got = livingStandardsFor({{"pair", pair}, {"one", one}}, context(), 1.4);
+  EXPECT_EQ(got[0].second->householdYear1Today, solveLivingStandard(pair, context(), 1.4).householdYear1Today);
+  EXPECT_EQ(got[1].second->householdYear1Today, solveLivingStandard(one, context(), 1).householdYear1Today);
+}
+
+TEST(LivingStandardsFor, AtTheJsonBoundary) {
+  const Json fun = Json::array({line("fun", 500, "Optional")});
+  const Json good = support::planDocument(
+      {{"investments", brokerage(100000)}, {"budget", fun}, {"retirement", {{"horizonYears", 1}}}});
+  const Json out = bindings::callValue(
+      "livingStandardsFor",
+      {{"options", {{{"key", "b"}, {"plan", good}}, {{"key", "a"}, {"plan", 42}}, {{"key", "c"}, {"plan", good}}}},
+       {"currentYear", 2026},
+       {"terminalFloorTodayDollars", 70000}});
+  ASSERT_TRUE(out.is_object());
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : out.items()) keys.push_back(key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"b", "a", "c"}));
+  EXPECT_TRUE(out["a"].is_null());
+  EXPECT_NEAR(out["b"]["householdYear1Today"].get<double>(), 30000 - 30, 30);
+  EXPECT_EQ(out["c"]["floorInfeasible"], false);
 }
 
 // Two years of $3,000 a month from $120,000, each year's draw funded: 120,000 =

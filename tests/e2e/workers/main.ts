@@ -7,6 +7,7 @@ import { runClaimSearch } from '../../../src/workers/claimSearch';
 import { AdaptiveStandardClient } from '../../../src/workers/adaptiveStandard';
 import { ContingencyRunner } from '../../../src/workers/contingency';
 import { RetirementGridClient } from '../../../src/workers/retirementTimingGrid';
+import * as fileCipher from '../../../src/storage/fileCipher';
 
 declare global {
   interface Window {
@@ -18,6 +19,7 @@ declare global {
       RetirementGridClient: typeof RetirementGridClient;
       AdaptiveStandardClient: typeof AdaptiveStandardClient;
       ContingencyRunner: typeof ContingencyRunner;
+      fileCipher: typeof fileCipher;
     };
   }
 }
@@ -30,5 +32,6 @@ window.velHarness = {
   RetirementGridClient,
   AdaptiveStandardClient,
   ContingencyRunner,
+  fileCipher,
 };
 document.body.dataset.ready = 'true';

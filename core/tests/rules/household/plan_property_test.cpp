@@ -3,6 +3,7 @@
 #include "bindings/registry.hpp"
 #include "lib/json.hpp"
 #include "projection/compile_household.hpp"
+#include "refdata/store.hpp"
 #include "rules/household/contributions.hpp"
 #include "rules/household/property.hpp"
 #include "tests/support/plan_record.hpp"
@@ -134,9 +135,9 @@ Json savers() {
 }
 
 TEST(ContributionsForYear, StopYearsCatchUpsAndOverflow) {
-  const Json federal = {
-      {"electiveDeferralLimits",
-       {{"base", 24500}, {"catchUp50", 8000}, {"catchUp60to63", 11250}, {"annualAdditionsLimit", 72000}}}};
+  Json federal = refdata::bundledRefData()->value.at("federal");
+  federal["electiveDeferralLimits"] = {
+      {"base", 24500}, {"catchUp50", 8000}, {"catchUp60to63", 11250}, {"annualAdditionsLimit", 72000}};
   auto rows = [&](int year) {
     return bindings::callValue("contributionsForYear",
                                {{"plan", savers()},
@@ -167,7 +168,9 @@ TEST(ContributionsForYear, StopYearsCatchUpsAndOverflow) {
 }
 
 TEST(ContributionLimitFor, AtTheJsonBoundary) {
-  const Json federal = {{"hsaContributionLimits", {{"selfOnly", 4400}, {"family", 8750}, {"catchUp55", 1000}}}};
+  Json federal = refdata::bundledRefData()->value.at("federal");
+  federal["hsaContributionLimits"] = {{"selfOnly", 4400}, {"family", 8750}, {"catchUp55", 1000}};
+  federal.erase("electiveDeferralLimits");
   const Json hsa = {{"id", "inv-hsa"}, {"description", "HSA"}, {"bucket", "hsa"},
                     {"balance", 0},    {"ownedBy", "primary"}, {"applyAgeBasedCatchUp", true}};
   EXPECT_EQ(bindings::callValue("contributionLimitFor",
