@@ -90,6 +90,33 @@ Json findBreakEvenJson(const Json& args) {
       plan, spec, [&](const plan::Plan& swept) { return claimAgeComparison(swept, ctx, streamId, choices); }));
 }
 
+Json summaryJson(const RunSummary& s) {
+  return Json{{"totalTax", s.totalTax},
+              {"irmaaSurcharge", s.irmaaSurcharge},
+              {"acaSubsidy", s.acaSubsidy},
+              {"terminalBalance", s.terminalBalance},
+              {"peakNetWorth", s.peakNetWorth},
+              {"yearsLasted", s.yearsLasted},
+              {"moneyLastedFullHorizon", s.moneyLastedFullHorizon}};
+}
+
+// Rows {age, terminalBalance, peakNetWorth, totalTaxesPaid, moneyLastedFullHorizon,
+// summary, plan}, one per age.
+Json simulateClaimAgesJson(const Json& args) {
+  std::vector<double> ages;
+  for (const Json& a : list(args, "ages")) ages.push_back(toNumber(a, "ages"));
+  Json out = Json::array();
+  for (const ClaimAgeRun& r : simulateClaimAges(planRecord(args), contextOf(args), text(args, "streamId"), ages))
+    out.push_back(Json{{"age", r.age},
+                       {"terminalBalance", r.summary.terminalBalance},
+                       {"peakNetWorth", r.summary.peakNetWorth},
+                       {"totalTaxesPaid", r.summary.totalTax},
+                       {"moneyLastedFullHorizon", r.summary.moneyLastedFullHorizon},
+                       {"summary", summaryJson(r.summary)},
+                       {"plan", plan::toJson(r.plan)}});
+  return out;
+}
+
 Json solveOptionStandardsJson(const Json& args) {
   std::vector<plan::Plan> plans;
   for (const Json& p : list(args, "plans")) plans.push_back(planRecord(Json{{"plan", p}}));
@@ -242,6 +269,7 @@ VEL_EXPORT("comparisonStamp", comparisonStampJson);
 VEL_EXPORT("breakEvenSpec", breakEvenSpecJson);
 VEL_EXPORT("constantTargetReturn", constantTargetReturnJson);
 VEL_EXPORT("findBreakEven", findBreakEvenJson);
+VEL_EXPORT("simulateClaimAges", simulateClaimAgesJson);
 VEL_EXPORT("solveOptionStandards", solveOptionStandardsJson);
 VEL_EXPORT("buildOptionRanking", buildOptionRankingJson);
 VEL_EXPORT("applyClaimAge", applyClaimAgeJson);

@@ -124,17 +124,28 @@ BreakEvenResult findBreakEven(const plan::Plan& base, const BreakEvenSpec& spec,
   return out;
 }
 
-std::vector<KeyedOutcome> claimAgeComparison(const plan::Plan& plan, const SearchContext& ctx,
-                                             const std::string& streamId, const std::vector<ClaimAgeChoice>& options) {
+std::vector<ClaimAgeRun> simulateClaimAges(const plan::Plan& plan, const SearchContext& ctx,
+                                           const std::string& streamId, const std::vector<double>& ages) {
   const std::optional<ClaimMember> member = claimMemberOf(plan, streamId);
   if (!member) return {};
-  SearchProgress progress(ctx, static_cast<int64_t>(options.size()));
-  std::vector<KeyedOutcome> out;
-  out.reserve(options.size());
-  for (const ClaimAgeChoice& o : options) {
-    const plan::Plan variant = withClaimAgesFor(plan, {{&*member, o.age}});
-    out.push_back({o.key, summarize(projectCandidate(variant, ctx, progress))});
+  SearchProgress progress(ctx, static_cast<int64_t>(ages.size()));
+  std::vector<ClaimAgeRun> out;
+  out.reserve(ages.size());
+  for (double age : ages) {
+    ClaimAgeRun run{age, {}, withClaimAgesFor(plan, {{&*member, age}})};
+    run.summary = summarize(projectCandidate(run.plan, ctx, progress));
+    out.push_back(std::move(run));
   }
+  return out;
+}
+
+std::vector<KeyedOutcome> claimAgeComparison(const plan::Plan& plan, const SearchContext& ctx,
+                                             const std::string& streamId, const std::vector<ClaimAgeChoice>& options) {
+  std::vector<double> ages;
+  for (const ClaimAgeChoice& o : options) ages.push_back(o.age);
+  const std::vector<ClaimAgeRun> runs = simulateClaimAges(plan, ctx, streamId, ages);
+  std::vector<KeyedOutcome> out;
+  for (size_t k = 0; k < runs.size(); ++k) out.push_back({options[k].key, runs[k].summary});
   return out;
 }
 

@@ -55,6 +55,16 @@ BreakEvenResult findBreakEven(const plan::Plan& base, const BreakEvenSpec& spec,
 // The comparison of one Social Security stream claiming at each of a few ages: each
 // option is the plan with that stream's claim (fields, start year and benefit) at its
 // age, projected whole. Empty without the stream or its person's birth date.
+// One row of the full-plan claim comparison: the plan with the stream claiming at
+// `age`, projected whole.
+struct ClaimAgeRun {
+  double age = 0;
+  RunSummary summary;
+  plan::Plan plan;
+};
+std::vector<ClaimAgeRun> simulateClaimAges(const plan::Plan& plan, const SearchContext& ctx,
+                                           const std::string& streamId, const std::vector<double>& ages);
+
 std::vector<KeyedOutcome> claimAgeComparison(const plan::Plan& plan, const SearchContext& ctx,
                                              const std::string& streamId, const std::vector<ClaimAgeChoice>& options);
 

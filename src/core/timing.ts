@@ -218,3 +218,32 @@ export function quickClaimSearch(
 ): QuickClaimSearch {
   return core.call('quickClaimSearch', args);
 }
+
+export interface ClaimAgeRow {
+  age: number;
+  terminalBalance: number;
+  peakNetWorth: number;
+  totalTaxesPaid: number;
+  moneyLastedFullHorizon: boolean;
+  summary: {
+    totalTax: number;
+    irmaaSurcharge: number;
+    acaSubsidy: number;
+    terminalBalance: number;
+    peakNetWorth: number;
+    yearsLasted: number;
+    moneyLastedFullHorizon: boolean;
+  };
+  plan: Plan;
+}
+
+/** One whole-plan projection per claim age of one stream (the full-plan claim comparison's rows). */
+export function simulateClaimAges(
+  core: VelCore,
+  plan: Plan,
+  streamId: string,
+  ages: number[],
+  args: SearchArgs,
+): ClaimAgeRow[] {
+  return core.call('simulateClaimAges', { plan, streamId, ages, ...args });
+}

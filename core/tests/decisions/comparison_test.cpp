@@ -2,6 +2,8 @@
 // sweep, the swept specs and the ranking card's cost materiality.
 #include <gtest/gtest.h>
 
+#include <variant>
+
 #include "decisions/claim_edits.hpp"
 #include "decisions/comparison.hpp"
 #include "decisions/living_standard.hpp"
@@ -92,6 +94,18 @@ TEST(Comparison, BreakEvenMatchesABruteForceSweep) {
   EXPECT_NEAR(*r.value, *flip - spec.resolution / 2, spec.resolution);
   EXPECT_EQ(rankedWinner(rebuild(spec.apply(p, *r.value - spec.resolution))), "age-62");
   EXPECT_EQ(rankedWinner(rebuild(spec.apply(p, *r.value + spec.resolution))), "age-70");
+}
+
+TEST(Comparison, ClaimAgeRowsChangeOnlyTheStream) {
+  const plan::Plan p = retiree();
+  const auto rows = simulateClaimAges(p, context(), "ss", {62, 67 + 4 / 12.0, 70});
+  ASSERT_EQ(rows.size(), 3u);
+  const auto& s = std::get<plan::RecurringIncome>(rows[1].plan.income[0].value);
+  EXPECT_EQ(s.ssaClaimAgeMonths, 808);
+  EXPECT_EQ(s.startYear, 2027);
+  EXPECT_EQ(rows[2].plan.investments, p.investments);
+  EXPECT_NE(rows[0].summary.terminalBalance, rows[2].summary.terminalBalance);
+  EXPECT_TRUE(simulateClaimAges(p, context(), "nobody", {62}).empty());
 }
 
 TEST(Comparison, BreakEvenWithoutAFlip) {
