@@ -13,7 +13,11 @@
 #include "decisions/adaptive_standard.hpp"
 #include "decisions/annuity.hpp"
 #include "decisions/claim_ages.hpp"
+#include "decisions/claim_check.hpp"
 #include "decisions/claim_conversion.hpp"
+#include "decisions/comparison.hpp"
+#include "decisions/confidence.hpp"
+#include "decisions/on_track.hpp"
 #include "decisions/retirement_timing.hpp"
 #include "decisions/roth_conversions.hpp"
 #include "decisions/survivor_cover.hpp"
@@ -140,5 +144,51 @@ void AdaptiveStandard200PathsCouple40Years(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(solveAdaptiveStandard(plan, ctx, o));
 }
 BENCHMARK(AdaptiveStandard200PathsCouple40Years)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+namespace {
+
+void StrategyConfidence200PathsCouple40Years(benchmark::State& state) {
+  const auto plan = couplePlan();
+  const auto candidate = withClaimAges(plan, kSam, 70, kKim, 67);
+  vel::risk::MonteCarloOptions draw;
+  draw.nPaths = 200;
+  draw.stdDev = 0.12;
+  draw.seed = 20260810;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(strategyConfidence(plan, candidate, context(), draw, ConfidenceMetric::terminalNetWorth));
+}
+BENCHMARK(StrategyConfidence200PathsCouple40Years)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void OnTrackLeversCouple40Years(benchmark::State& state) {
+  const auto plan = couplePlan();
+  for (auto _ : state) benchmark::DoNotOptimize(solveOnTrack(plan, context(), OnTrackTarget::floorHolds));
+}
+BENCHMARK(OnTrackLeversCouple40Years)->Unit(benchmark::kMillisecond);
+
+void ClaimBreakEvenCouple40Years(benchmark::State& state) {
+  const auto plan = couplePlan();
+  const auto ctx = context();
+  const BreakEvenSpec spec = lifeExpectancyBreakEvenSpec(plan);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(findBreakEven(plan, spec, [&](const vel::plan::Plan& swept) {
+      return claimAgeComparison(swept, ctx, kSam.streamId, {{"age-62", 62}, {"age-70", 70}});
+    }));
+}
+BENCHMARK(ClaimBreakEvenCouple40Years)->Unit(benchmark::kMillisecond);
+
+void QuickClaimSearchCouple40Years(benchmark::State& state) {
+  const auto plan = couplePlan();
+  for (auto _ : state) benchmark::DoNotOptimize(quickClaimSearch(plan, context(), kSam, kKim));
+}
+BENCHMARK(QuickClaimSearchCouple40Years)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void ClaimBenchmarksCouple40Years(benchmark::State& state) {
+  const auto plan = couplePlan();
+  const auto row = claimGridRows(plan, context(), kSam, kKim, 48, 49);
+  for (auto _ : state) benchmark::DoNotOptimize(claimBenchmarks(plan, context(), kSam, kKim, row.cells[0], 67, 67));
+}
+BENCHMARK(ClaimBenchmarksCouple40Years)->Unit(benchmark::kMillisecond);
 
 }  // namespace

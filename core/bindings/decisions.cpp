@@ -4,14 +4,17 @@
 #include <cmath>
 
 #include "bindings/args.hpp"
+#include "bindings/decision_args.hpp"
 #include "bindings/registry.hpp"
 #include "decisions/adaptive_standard.hpp"
 #include "decisions/annuity.hpp"
 #include "decisions/claim_ages.hpp"
+#include "decisions/claim_check.hpp"
 #include "decisions/claim_conversion.hpp"
 #include "decisions/estate.hpp"
 #include "decisions/frame.hpp"
 #include "decisions/living_standard.hpp"
+#include "decisions/on_track.hpp"
 #include "decisions/retirement_timing.hpp"
 #include "decisions/roth_conversions.hpp"
 #include "decisions/survivor_cover.hpp"
@@ -28,14 +31,6 @@ namespace {
 
 using namespace vel::ssa::args;
 
-SearchContext contextOf(const Json& args) {
-  SearchContext ctx;
-  ctx.refData = refdata::refDataFromArgs(args);
-  ctx.currentYear = integer(args, "currentYear");
-  ctx.onProgress = bindings::progressReporter();
-  return ctx;
-}
-
 template <class T>
 Json optionalJson(const std::optional<T>& v) {
   return v ? Json(*v) : Json(nullptr);
@@ -43,25 +38,12 @@ Json optionalJson(const std::optional<T>& v) {
 
 // --- search frame -----------------------------------------------------------------
 
-RunSummary summaryOf(const Json& v) {
-  RunSummary s;
-  s.totalTax = numberOr(v, "totalTax", 0);
-  s.irmaaSurcharge = numberOr(v, "irmaaSurcharge", 0);
-  s.acaSubsidy = numberOr(v, "acaSubsidy", 0);
-  s.terminalBalance = numberOr(v, "terminalBalance", 0);
-  s.peakNetWorth = numberOr(v, "peakNetWorth", 0);
-  s.yearsLasted = optInteger(v, "yearsLasted").value_or(0);
-  s.moneyLastedFullHorizon = flag(v, "moneyLastedFullHorizon", true);
-  return s;
-}
-
 std::vector<ComparedOption> comparedOptions(const Json& args) {
   std::vector<ComparedOption> options;
   for (const Json& o : list(args, "options")) {
     ComparedOption c;
     c.summary = summaryOf(object(o, "summary"));
-    if (const Json* st = find(o, "standard"))
-      c.standard = LivingStandard{number(*st, "householdYear1Today"), flag(*st, "floorInfeasible", false)};
+    c.standard = standardOf(o);
     options.push_back(c);
   }
   return options;
@@ -214,11 +196,6 @@ Json overrideWouldBeLostJson(const Json& args) {
 
 // --- claim ages ---------------------------------------------------------------------
 
-ClaimMember memberOf(const Json& args, const char* key) {
-  const Json& m = object(args, key);
-  return ClaimMember{text(m, "streamId"), number(m, "pia"), number(m, "fra"), integer(m, "birthYear")};
-}
-
 Json withClaimAgesJson(const Json& args) {
   const ClaimMember a = memberOf(args, "a"), b = memberOf(args, "b");
   return plan::toJson(withClaimAges(planRecord(args), a, number(args, "ageA"), b, number(args, "ageB")));
@@ -260,16 +237,6 @@ Json evaluateClaimPairsJson(const Json& args) {
   return out;
 }
 
-Json cellJson(const ClaimGridCell& c) {
-  return Json{{"i", c.i},
-              {"j", c.j},
-              {"ageA", c.ageA},
-              {"ageB", c.ageB},
-              {"terminalBalance", c.terminalBalance},
-              {"lifetimeRealSpending", c.lifetimeRealSpending},
-              {"yearsFullyFunded", c.yearsFullyFunded}};
-}
-
 Json claimGridRowsJson(const Json& args) {
   const ClaimMember a = memberOf(args, "a"), b = memberOf(args, "b");
   const ClaimGridRows r =
@@ -278,7 +245,7 @@ Json claimGridRowsJson(const Json& args) {
   Json cells = Json::array();
   for (const auto& row : r.cells) {
     Json jr = Json::array();
-    for (const ClaimGridCell& c : row) jr.push_back(cellJson(c));
+    for (const ClaimGridCell& c : row) jr.push_back(gridCellJson(c));
     cells.push_back(std::move(jr));
   }
   return Json{{"fromRow", r.fromRow}, {"toRow", r.toRow}, {"cells", std::move(cells)}};
@@ -422,8 +389,14 @@ Json livingStandardsForJson(const Json& args) {
   return out;
 }
 
+// `target` "floorHolds" judges each scaled plan by its essentials floor; the money
+// lasting the full horizon otherwise.
 Json solveSpendingHeadroomJson(const Json& args) {
-  const HeadroomResult r = solveSpendingHeadroom(planRecord(args), contextOf(args));
+  const SearchContext ctx = contextOf(args);
+  OnTrackTarget target = OnTrackTarget::moneyLasts;
+  if (const auto name = optText(args, "target"); name && !fromString(*name, target))
+    throw Error("The headroom target \"" + *name + "\" is not known.");
+  const HeadroomResult r = solveSpendingHeadroom(planRecord(args), ctx, onTrackTest(target, ctx.currentYear));
   return Json{{"currentlySucceeds", r.currentlySucceeds},
               {"breakevenMultiplier", r.breakevenMultiplier},
               {"headroomMonthlyToday", r.headroomMonthlyToday},

@@ -227,14 +227,14 @@ Json jsClaimAgeTable(const Json& a) {
 Json jsCumulativeBenefits(const Json& a) {
   Json points = Json::array();
   for (const auto& p : cumulativeBenefits(number(a, "pia"), number(a, "claimAge"), number(a, "fra"), number(a, "cola"),
-                                          number(a, "endAge"))) {
+                                          number(a, "endAge"), numberOr(a, "colaFromAge", 62))) {
     points.push_back(Json{{"age", p.age}, {"cumulative", p.cumulative}});
   }
   return Json{{"points", points}};
 }
 Json jsBestClaimAgeByCumulative(const Json& a) {
-  const auto best =
-      bestClaimAgeByCumulative(number(a, "pia"), number(a, "fra"), number(a, "cola"), number(a, "endAge"));
+  const auto best = bestClaimAgeByCumulative(number(a, "pia"), number(a, "fra"), number(a, "cola"), number(a, "endAge"),
+                                             numberOr(a, "colaFromAge", 62));
   Json byAge = Json::array();
   for (const auto& p : best.byAge) byAge.push_back(Json{{"age", p.age}, {"cumulativeAtEnd", p.cumulative}});
   return Json{{"recommendedAge", best.recommendedAge}, {"byAge", byAge}};
@@ -253,7 +253,7 @@ std::optional<SurvivorWeights> weights(const Json* w) {
 
 Json jsBothAliveLifetimeBenefit(const Json& a) {
   return value(bothAliveLifetimeBenefit(person(a, "a"), number(a, "claimAgeA"), person(a, "b"), number(a, "claimAgeB"),
-                                        number(a, "cola"), number(a, "endAge")));
+                                        number(a, "cola"), number(a, "endAge"), optInteger(a, "currentYear")));
 }
 
 DiesFirst diesFirst(const Json& a) {
@@ -264,9 +264,9 @@ DiesFirst diesFirst(const Json& a) {
 }
 
 Json jsSurvivorPathLifetimeBenefit(const Json& a) {
-  const auto t =
-      survivorPathLifetimeBenefit(person(a, "a"), number(a, "claimAgeA"), person(a, "b"), number(a, "claimAgeB"),
-                                  number(a, "cola"), number(a, "endAge"), diesFirst(a), number(a, "deathAge"));
+  const auto t = survivorPathLifetimeBenefit(person(a, "a"), number(a, "claimAgeA"), person(a, "b"),
+                                             number(a, "claimAgeB"), number(a, "cola"), number(a, "endAge"),
+                                             diesFirst(a), number(a, "deathAge"), optInteger(a, "currentYear"));
   return Json{{"bothAliveTotal", t.bothAliveTotal},
               {"survivorTotal", t.survivorTotal},
               {"total", t.total},
@@ -276,7 +276,7 @@ Json jsSurvivorPathLifetimeBenefit(const Json& a) {
 Json jsHouseholdClaimCell(const Json& a) {
   return value(householdClaimCell(person(a, "a"), number(a, "claimAgeA"), person(a, "b"), number(a, "claimAgeB"),
                                   number(a, "cola"), number(a, "endAge"), text(a, "objective", "bothAlive"),
-                                  weights(find(a, "survivorWeights"))));
+                                  weights(find(a, "survivorWeights")), optInteger(a, "currentYear")));
 }
 
 Json jsStreamClaimAge(const Json& a) {
@@ -293,6 +293,7 @@ Json jsBuildHouseholdClaimGrid(const Json& a) {
     opts.granularity = text(*o, "granularity", "");
     opts.survivorWeights = weights(find(*o, "survivorWeights"));
   }
+  opts.currentYear = optInteger(a, "currentYear");
   const auto g = buildHouseholdClaimGrid(person(a, "a"), person(a, "b"), number(a, "cola"), number(a, "endAge"), opts);
   return Json{{"grid", g.grid},   {"ages", g.ages}, {"bestA", g.bestA},
               {"bestB", g.bestB}, {"max", g.max},   {"min", g.min}};

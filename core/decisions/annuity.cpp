@@ -73,22 +73,6 @@ double grown(double amount, double rate, int64_t years) {
   return rate == 0 ? amount : amount * dmath::pow(1 + rate, static_cast<double>(years));
 }
 
-std::optional<refdata::Sex> refSex(const plan::Individual& p) {
-  if (!p.sex) return std::nullopt;
-  return *p.sex == plan::Sex::female ? refdata::Sex::female : refdata::Sex::male;
-}
-
-std::optional<refdata::Ethnicity> refEthnicity(const plan::Individual& p) {
-  if (!p.ethnicity) return std::nullopt;
-  switch (*p.ethnicity) {
-    case plan::Ethnicity::white: return refdata::Ethnicity::white;
-    case plan::Ethnicity::black: return refdata::Ethnicity::black;
-    case plan::Ethnicity::hispanic: return refdata::Ethnicity::hispanic;
-    case plan::Ethnicity::other: break;
-  }
-  return refdata::Ethnicity::other;
-}
-
 std::string joinedAges() {
   std::string out;
   for (int a : kRateAges) out += (out.empty() ? "" : ", ") + std::to_string(a);
@@ -341,7 +325,7 @@ AnnuityExclusion annuityExclusion(const plan::Plan& plan, const AnnuityPurchase&
       std::optional<refdata::LifeExpectancy> le;
       if (ctx.refData)
         le = refdata::lookupLifeExpectancy(ctx.refData->typed.lifeExpectancy, age, static_cast<double>(ctx.currentYear),
-                                           refSex(*life), refEthnicity(*life));
+                                           lifeTableSex(*life), lifeTableEthnicity(*life));
       years = std::max(1.0, le ? le->remainingYears : 90 - age);
     }
     expected = p * years;

@@ -136,7 +136,8 @@ std::vector<Claimant> claimantsOf(const plan::Plan& plan) {
   return out;
 }
 
-std::vector<ClaimCandidate> claimCandidatesOf(const plan::Plan& plan, const std::vector<Claimant>& claimants) {
+std::vector<ClaimCandidate> claimCandidatesOf(const plan::Plan& plan, const std::vector<Claimant>& claimants,
+                                              std::optional<int64_t> currentYear) {
   std::vector<ClaimCandidate> out;
   auto add = [&](const std::vector<double>& ages, const char* origin) {
     if (out.size() >= 6) return;
@@ -170,6 +171,7 @@ std::vector<ClaimCandidate> claimCandidatesOf(const plan::Plan& plan, const std:
         105.0);
     ssa::ClaimGridOptions options;
     options.granularity = "month";
+    options.currentYear = currentYear;
     const ssa::HouseholdClaimGrid grid =
         ssa::buildHouseholdClaimGrid({a.birthYear, a.pia, a.fra}, {b.birthYear, b.pia, b.fra}, cola, endAge, options);
     for (const ClaimPair& p : claimPairs(grid, 2)) add({p.ageA, p.ageB}, "grid");
@@ -205,7 +207,7 @@ std::optional<ClaimConversionResult> searchClaimAndConversion(const plan::Plan& 
   const std::vector<Claimant> claimants = claimantsOf(plan);
   if (claimants.empty()) return std::nullopt;
   ClaimConversionResult out;
-  out.claimCandidates = claimCandidatesOf(plan, claimants);
+  out.claimCandidates = claimCandidatesOf(plan, claimants, ctx.currentYear);
   out.conversionCandidates = conversionCandidatesOf(plan, options.rothCandidates);
   const std::vector<WithdrawalCandidate> withdrawals =
       options.withdrawalFinalists > 0 ? withdrawalOrderCandidates(plan) : std::vector<WithdrawalCandidate>{};

@@ -71,7 +71,8 @@ struct ClaimConversionOptions {
   size_t withdrawalFinalists = 3;
 };
 
-std::vector<ClaimCandidate> claimCandidatesOf(const plan::Plan& plan, const std::vector<Claimant>& claimants);
+std::vector<ClaimCandidate> claimCandidatesOf(const plan::Plan& plan, const std::vector<Claimant>& claimants,
+                                              std::optional<int64_t> currentYear = std::nullopt);
 std::vector<ConversionCandidate> conversionCandidatesOf(const plan::Plan& plan,
                                                         const std::vector<RothCandidate>& candidates);
 

@@ -135,4 +135,20 @@ size_t bestIndex(const std::vector<double>& values, Better better) {
   return best;
 }
 
+std::optional<refdata::Sex> lifeTableSex(const plan::Individual& p) {
+  if (!p.sex) return std::nullopt;
+  return *p.sex == plan::Sex::female ? refdata::Sex::female : refdata::Sex::male;
+}
+
+std::optional<refdata::Ethnicity> lifeTableEthnicity(const plan::Individual& p) {
+  if (!p.ethnicity) return std::nullopt;
+  switch (*p.ethnicity) {
+    case plan::Ethnicity::white: return refdata::Ethnicity::white;
+    case plan::Ethnicity::black: return refdata::Ethnicity::black;
+    case plan::Ethnicity::hispanic: return refdata::Ethnicity::hispanic;
+    case plan::Ethnicity::other: break;
+  }
+  return refdata::Ethnicity::other;
+}
+
 }  // namespace vel::decisions

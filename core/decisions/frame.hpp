@@ -11,6 +11,7 @@
 #include "lib/error.hpp"
 #include "plan/plan.gen.hpp"
 #include "projection/simulate.hpp"
+#include "refdata/lookups.hpp"
 #include "refdata/store.hpp"
 
 namespace vel::decisions {
@@ -125,6 +126,10 @@ std::optional<double> standardGapMonthly(const std::vector<ComparedOption>& opti
 
 // The plan's bequest goal in today's dollars, 0 when none is set.
 double bequestGoalAmount(const plan::Plan& plan);
+
+// A person's sex and ethnicity as the life table reads them (none when not recorded).
+std::optional<refdata::Sex> lifeTableSex(const plan::Individual& p);
+std::optional<refdata::Ethnicity> lifeTableEthnicity(const plan::Individual& p);
 
 // The index of the best value among `values` (the first wins ties); 0 when empty.
 enum class Better : uint8_t { larger, smaller };

@@ -75,12 +75,22 @@ double startYearFactor(const plan::Plan& plan, double sharedLivingFactor) {
 double optionalBudgetTotal(const plan::Plan& plan) { return totalOfPriority(plan, plan::Priority::Optional); }
 double requiredBudgetTotal(const plan::Plan& plan) { return totalOfPriority(plan, plan::Priority::Required); }
 
+bool isSystemManaged(const plan::BudgetLineItem& line) {
+  return line.systemManaged.hasValue() || line.id.starts_with("sys-");
+}
+
+bool isSystemManaged(const plan::MedicalItem& item) {
+  // The automatic Medicare Part B and D lines that the medical sync writes.
+  return item.id.starts_with("med-medicare-part-b-") || item.id.starts_with("med-medicare-part-d-");
+}
+
 double annualSpendingToday(const plan::Plan& plan) {
   double total = 0;
   for (const plan::BudgetLineItem& b : plan.budget)
-    total += b.amount * timesPerYear(b.frequency, b.weekInterval, b.frequencyMultiplier);
+    if (!isSystemManaged(b)) total += b.amount * timesPerYear(b.frequency, b.weekInterval, b.frequencyMultiplier);
   for (const auto* list : {&plan.medical.combined, &plan.medical.individual1, &plan.medical.individual2})
-    for (const plan::MedicalItem& i : *list) total += i.amount * timesPerYear(i.frequency, i.weekInterval);
+    for (const plan::MedicalItem& i : *list)
+      if (!isSystemManaged(i)) total += i.amount * timesPerYear(i.frequency, i.weekInterval);
   for (const plan::VehicleExpense& v : plan.vehicleExpenses)
     total += v.amount * timesPerYear(v.frequency, v.weekInterval);
   return total;
@@ -88,9 +98,14 @@ double annualSpendingToday(const plan::Plan& plan) {
 
 void scaleSpendingInPlace(plan::Plan& plan, double factor) {
   if (factor == 1) return;
-  for (plan::BudgetLineItem& b : plan.budget) b.amount *= factor;
+  // Lines the program keeps in step with the plan (a relocation's local tax, the
+  // automatic Medicare premiums) are reset by their syncs, so they are not the user's
+  // to scale.
+  for (plan::BudgetLineItem& b : plan.budget)
+    if (!isSystemManaged(b)) b.amount *= factor;
   for (auto* list : {&plan.medical.combined, &plan.medical.individual1, &plan.medical.individual2})
-    for (plan::MedicalItem& i : *list) i.amount *= factor;
+    for (plan::MedicalItem& i : *list)
+      if (!isSystemManaged(i)) i.amount *= factor;
   for (plan::VehicleExpense& v : plan.vehicleExpenses) v.amount *= factor;
 }
 

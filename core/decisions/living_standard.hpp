@@ -21,11 +21,16 @@ inline constexpr double kSharedLivingFactor = 1.6;
 // vehicle lines of one priority.
 double optionalBudgetTotal(const plan::Plan& plan);
 double requiredBudgetTotal(const plan::Plan& plan);
-// The yearly sum of every budget, medical (all three lists) and vehicle line.
+// Lines the program writes and keeps in step itself (system-managed budget lines, the
+// automatic Medicare Part B and D lines): never the user's spending to scale.
+bool isSystemManaged(const plan::BudgetLineItem& line);
+bool isSystemManaged(const plan::MedicalItem& item);
+
+// The yearly sum of the user's budget, medical (all three lists) and vehicle lines.
 double annualSpendingToday(const plan::Plan& plan);
 
-// Every budget, medical and vehicle line's amount times `factor` (retirement amounts
-// are left as entered).
+// Every user budget, medical and vehicle line's amount times `factor` (retirement
+// amounts are left as entered; system-managed lines are not touched).
 void scaleSpendingInPlace(plan::Plan& plan, double factor);
 plan::Plan withScaledSpending(const plan::Plan& plan, double factor);
 

@@ -53,22 +53,6 @@ plan::Plan withRothStrategy(const plan::Plan& plan, const RothCandidate& c,
 
 namespace {
 
-std::optional<refdata::Sex> sexOf(const plan::Individual& p) {
-  if (!p.sex) return std::nullopt;
-  return *p.sex == plan::Sex::female ? refdata::Sex::female : refdata::Sex::male;
-}
-
-std::optional<refdata::Ethnicity> ethnicityOf(const plan::Individual& p) {
-  if (!p.ethnicity) return std::nullopt;
-  switch (*p.ethnicity) {
-    case plan::Ethnicity::white: return refdata::Ethnicity::white;
-    case plan::Ethnicity::black: return refdata::Ethnicity::black;
-    case plan::Ethnicity::hispanic: return refdata::Ethnicity::hispanic;
-    case plan::Ethnicity::other: break;
-  }
-  return refdata::Ethnicity::other;
-}
-
 bool isCurrentSetting(const plan::RothConversionSettings& rc, const RothCandidate& c) {
   if (rc.strategy != c.kind) return false;
   switch (c.kind) {
@@ -90,7 +74,7 @@ std::optional<int64_t> primarySurvivorYear(const plan::Plan& plan, const SearchC
   const int age = engine::ageInYear(primary->dateOfBirth, static_cast<int>(ctx.currentYear));
   const auto le =
       refdata::lookupLifeExpectancy(ctx.refData->typed.lifeExpectancy, age, static_cast<double>(ctx.currentYear),
-                                    sexOf(*primary), ethnicityOf(*primary));
+                                    lifeTableSex(*primary), lifeTableEthnicity(*primary));
   if (!le) return std::nullopt;
   return static_cast<int64_t>(le->deathYear);
 }

@@ -77,24 +77,27 @@ std::vector<ClaimAgeRow> claimAgeTable(double pia, double fra) {
   return rows;
 }
 
-std::vector<CumulativePoint> cumulativeBenefits(double pia, double claimAge, double fra, double cola, double endAge) {
+std::vector<CumulativePoint> cumulativeBenefits(double pia, double claimAge, double fra, double cola, double endAge,
+                                                double colaFromAge) {
   std::vector<CumulativePoint> out;
   const double monthly = monthlyBenefitAtAge(pia, claimAge, fra);
   double total = 0;
   for (double a = 62; a <= endAge; a += 1) {
-    // A claim with months starts paying at the next whole age, with a fractional COLA exponent.
-    if (a >= claimAge) total += monthly * 12 * dmath::pow(1 + cola, a - claimAge);
+    // A claim with months starts paying at the next whole age. The COLA counts from
+    // the common age, not the claim: SSA applies COLAs from the year of eligibility
+    // (age 62) whether or not the worker has claimed (POMS RS 00615.001).
+    if (a >= claimAge) total += monthly * 12 * dmath::pow(1 + cola, a - colaFromAge);
     out.push_back({a, total});
   }
   return out;
 }
 
-BestClaimAge bestClaimAgeByCumulative(double pia, double fra, double cola, double endAge) {
+BestClaimAge bestClaimAgeByCumulative(double pia, double fra, double cola, double endAge, double colaFromAge) {
   BestClaimAge out;
   out.recommendedAge = kClaimAges.front();
   double best = -std::numeric_limits<double>::infinity();
   for (double age : kClaimAges) {
-    const auto series = cumulativeBenefits(pia, age, fra, cola, endAge);
+    const auto series = cumulativeBenefits(pia, age, fra, cola, endAge, colaFromAge);
     const double atEnd = series.empty() ? 0 : series.back().cumulative;
     out.byAge.push_back({age, atEnd});
     if (atEnd > best) {
@@ -154,23 +157,32 @@ double ownLifetime(double monthly, double start, double end, const Growth& g) {
   return total;
 }
 
+// The year from which a member's benefits carry COLAs: the year they turn 62, or the
+// current year when that is later (amounts are in today's dollars).
+double colaBaseYear(const ClaimPerson& p, std::optional<int64_t> currentYear) {
+  const auto at62 = static_cast<double>(p.birthYear + 62);
+  return currentYear ? std::max(at62, static_cast<double>(*currentYear)) : at62;
+}
+
 double bothAlive(const ClaimPerson& a, double claimA, const ClaimPerson& b, double claimB, double endAge,
-                 const Growth& g) {
+                 const Growth& g, std::optional<int64_t> currentYear) {
   const double byA = static_cast<double>(a.birthYear), byB = static_cast<double>(b.birthYear);
+  const double baseA = colaBaseYear(a, currentYear), baseB = colaBaseYear(b, currentYear);
   const double startA = byA + claimA, startB = byB + claimB;
   const double endA = byA + endAge, endB = byB + endAge;
-  double total = ownLifetime(monthlyBenefitAtAge(a.pia, claimA, a.fra), startA, endA, g) +
-                 ownLifetime(monthlyBenefitAtAge(b.pia, claimB, b.fra), startB, endB, g);
-  // Spousal excess is paid from the year both have claimed.
+  double total = ownLifetime(monthlyBenefitAtAge(a.pia, claimA, a.fra) * g.to(startA - baseA), startA, endA, g) +
+                 ownLifetime(monthlyBenefitAtAge(b.pia, claimB, b.fra) * g.to(startB - baseB), startB, endB, g);
+  // Spousal excess is paid from the year both have claimed, each part grown from the
+  // COLA year of the spouse it is paid to.
   const double later = std::max(startA, startB);
-  const double excess =
-      spousalExcessMonthly(a.pia, b.pia, later - byA, a.fra) + spousalExcessMonthly(b.pia, a.pia, later - byB, b.fra);
-  total += ownLifetime(excess, later, std::min(endA, endB), g);
+  const double excessA = spousalExcessMonthly(a.pia, b.pia, later - byA, a.fra) * g.to(later - baseA);
+  const double excessB = spousalExcessMonthly(b.pia, a.pia, later - byB, b.fra) * g.to(later - baseB);
+  total += ownLifetime(excessA + excessB, later, std::min(endA, endB), g);
   return total;
 }
 
 SurvivorPathTotals survivorPath(const ClaimPerson& a, double claimA, const ClaimPerson& b, double claimB, double endAge,
-                                DiesFirst who, double deathAge, const Growth& g) {
+                                DiesFirst who, double deathAge, const Growth& g, std::optional<int64_t> currentYear) {
   const bool aDies = who == DiesFirst::a;
   const ClaimPerson& dead = aDies ? a : b;
   const ClaimPerson& surv = aDies ? b : a;
@@ -184,10 +196,12 @@ SurvivorPathTotals survivorPath(const ClaimPerson& a, double claimA, const Claim
   const double monthlyD = monthlyBenefitAtAge(dead.pia, d, dead.fra);
   const double monthlyS = monthlyBenefitAtAge(surv.pia, s, surv.fra);
 
+  const double baseD = colaBaseYear(dead, currentYear), baseS = colaBaseYear(surv, currentYear);
+
   SurvivorPathTotals out;
-  // Own benefits while both live; each stream's COLA counts from its own claim point.
+  // Own benefits while both live; each stream's COLA counts from its member's COLA year.
   const double first = std::min(claimD, claimS);
-  const double shiftD = g.to(first - claimD), shiftS = g.to(first - claimS);
+  const double shiftD = g.to(first - baseD), shiftS = g.to(first - baseS);
   double both = 0;
   for (int j = 0; first + j <= death; ++j) {
     const double e = first + j;
@@ -195,8 +209,8 @@ SurvivorPathTotals survivorPath(const ClaimPerson& a, double claimA, const Claim
     if (e >= claimS) both += 12 * monthlyS * shiftS * g.at(j);
   }
   const double later = std::max(claimD, claimS);
-  const double excess = spousalExcessMonthly(dead.pia, surv.pia, later - byD, dead.fra) +
-                        spousalExcessMonthly(surv.pia, dead.pia, later - byS, surv.fra);
+  const double excess = spousalExcessMonthly(dead.pia, surv.pia, later - byD, dead.fra) * g.to(later - baseD) +
+                        spousalExcessMonthly(surv.pia, dead.pia, later - byS, surv.fra) * g.to(later - baseS);
   both += ownLifetime(excess, later, death, g);
   out.bothAliveTotal = both;
 
@@ -211,10 +225,11 @@ SurvivorPathTotals survivorPath(const ClaimPerson& a, double claimA, const Claim
   in.deceasedFra = dead.fra;
   in.survivorEntitlementAge = std::max(60.0, y - byS);  // paid from y even before 60, reduced as at 60
   in.survivorFra = survivorFraFromBirthYear(surv.birthYear);
-  const double widow = survivorBenefitMonthly(in);
+  // The survivor benefit is the deceased's record, carrying the COLAs of that record.
+  const double widow = survivorBenefitMonthly(in) * g.to(y - baseD);
 
   double plain = 0;
-  const double shiftOwn = g.to(y - claimS);
+  const double shiftOwn = g.to(y - baseS);
   for (int j = 0; y + j <= survivorEnd; ++j) {
     const double own = (y + j >= claimS) ? monthlyS * shiftOwn * g.at(j) : 0;
     plain += 12 * std::max(own, widow * g.at(j));
@@ -225,7 +240,7 @@ SurvivorPathTotals survivorPath(const ClaimPerson& a, double claimA, const Claim
   if (y < claimS && y - byS < 70) {
     const double at70 = byS + 70;
     const double monthly70 = monthlyBenefitAtAge(surv.pia, 70, surv.fra);
-    const double shift70 = g.to(y - at70);
+    const double shift70 = g.to(y - baseS);
     double switching = 0;
     for (int j = 0; y + j <= survivorEnd; ++j) {
       const double w = widow * g.at(j);
@@ -250,32 +265,34 @@ Objective objectiveOf(std::string_view name, const std::optional<SurvivorWeights
 }
 
 double cell(const ClaimPerson& a, double claimA, const ClaimPerson& b, double claimB, double endAge,
-            Objective objective, const SurvivorWeights* w, const Growth& g) {
-  if (objective == Objective::bothAlive) return bothAlive(a, claimA, b, claimB, endAge, g);
-  const double ta = survivorPath(a, claimA, b, claimB, endAge, DiesFirst::a, w->conditionalDeathAgeA, g).total;
-  const double tb = survivorPath(a, claimA, b, claimB, endAge, DiesFirst::b, w->conditionalDeathAgeB, g).total;
+            Objective objective, const SurvivorWeights* w, const Growth& g, std::optional<int64_t> year) {
+  if (objective == Objective::bothAlive) return bothAlive(a, claimA, b, claimB, endAge, g, year);
+  const double ta = survivorPath(a, claimA, b, claimB, endAge, DiesFirst::a, w->conditionalDeathAgeA, g, year).total;
+  const double tb = survivorPath(a, claimA, b, claimB, endAge, DiesFirst::b, w->conditionalDeathAgeB, g, year).total;
   if (objective == Objective::survivorFloor) return std::min(ta, tb);
-  return w->pBothAlive * bothAlive(a, claimA, b, claimB, endAge, g) + w->pADiesFirst * ta + w->pBDiesFirst * tb;
+  return w->pBothAlive * bothAlive(a, claimA, b, claimB, endAge, g, year) + w->pADiesFirst * ta + w->pBDiesFirst * tb;
 }
 
 }  // namespace
 
 double bothAliveLifetimeBenefit(const ClaimPerson& a, double claimAgeA, const ClaimPerson& b, double claimAgeB,
-                                double cola, double endAge) {
-  return bothAlive(a, claimAgeA, b, claimAgeB, endAge, Growth(cola, growthYears(a, b, endAge)));
+                                double cola, double endAge, std::optional<int64_t> currentYear) {
+  return bothAlive(a, claimAgeA, b, claimAgeB, endAge, Growth(cola, growthYears(a, b, endAge)), currentYear);
 }
 
 SurvivorPathTotals survivorPathLifetimeBenefit(const ClaimPerson& a, double claimAgeA, const ClaimPerson& b,
                                                double claimAgeB, double cola, double endAge, DiesFirst who,
-                                               double deathAge) {
-  return survivorPath(a, claimAgeA, b, claimAgeB, endAge, who, deathAge, Growth(cola, growthYears(a, b, endAge)));
+                                               double deathAge, std::optional<int64_t> currentYear) {
+  return survivorPath(a, claimAgeA, b, claimAgeB, endAge, who, deathAge, Growth(cola, growthYears(a, b, endAge)),
+                      currentYear);
 }
 
 double householdClaimCell(const ClaimPerson& a, double claimAgeA, const ClaimPerson& b, double claimAgeB, double cola,
-                          double endAge, std::string_view objective, const std::optional<SurvivorWeights>& weights) {
+                          double endAge, std::string_view objective, const std::optional<SurvivorWeights>& weights,
+                          std::optional<int64_t> currentYear) {
   const Objective o = objectiveOf(objective, weights);
   return cell(a, claimAgeA, b, claimAgeB, endAge, o, weights ? &*weights : nullptr,
-              Growth(cola, growthYears(a, b, endAge)));
+              Growth(cola, growthYears(a, b, endAge)), currentYear);
 }
 
 HouseholdClaimGrid buildHouseholdClaimGrid(const ClaimPerson& a, const ClaimPerson& b, double cola, double endAge,
@@ -295,7 +312,7 @@ HouseholdClaimGrid buildHouseholdClaimGrid(const ClaimPerson& a, const ClaimPers
   out.grid.assign(out.ages.size(), std::vector<double>(out.ages.size()));
   for (size_t i = 0; i < out.ages.size(); ++i) {
     for (size_t j = 0; j < out.ages.size(); ++j) {
-      const double v = cell(a, out.ages[i], b, out.ages[j], endAge, objective, w, g);
+      const double v = cell(a, out.ages[i], b, out.ages[j], endAge, objective, w, g, options.currentYear);
       out.grid[i][j] = v;
       // Only a strictly larger cell moves the best, so the lowest ages win ties.
       if (v > out.max) {

@@ -93,18 +93,25 @@ std::optional<double> breakEvenAge(double pia, double earlierAge, double laterAg
 double retroactiveMonthsAvailable(double claimAge, double fra);
 RetroactiveLumpSum retroactiveLumpSum(double pia, double claimAge, double fra, double monthsElected);
 std::vector<ClaimAgeRow> claimAgeTable(double pia, double fra);
-std::vector<CumulativePoint> cumulativeBenefits(double pia, double claimAge, double fra, double cola, double endAge);
-BestClaimAge bestClaimAgeByCumulative(double pia, double fra, double cola, double endAge);
+// Benefits grow with the COLA from a common age whatever the claim age: SSA adds COLAs
+// from the year a worker turns 62, claimed or not. `colaFromAge` is 62, or the
+// person's age today when later (the PIA is in today's dollars).
+std::vector<CumulativePoint> cumulativeBenefits(double pia, double claimAge, double fra, double cola, double endAge,
+                                                double colaFromAge = 62);
+BestClaimAge bestClaimAgeByCumulative(double pia, double fra, double cola, double endAge, double colaFromAge = 62);
 
+// For a couple, each member's benefits grow from the year they turn 62, or from
+// `currentYear` when that is later; a survivor benefit carries the deceased's COLAs.
 double bothAliveLifetimeBenefit(const ClaimPerson& a, double claimAgeA, const ClaimPerson& b, double claimAgeB,
-                                double cola, double endAge);
+                                double cola, double endAge, std::optional<int64_t> currentYear = std::nullopt);
 SurvivorPathTotals survivorPathLifetimeBenefit(const ClaimPerson& a, double claimAgeA, const ClaimPerson& b,
                                                double claimAgeB, double cola, double endAge, DiesFirst who,
-                                               double deathAge);
+                                               double deathAge, std::optional<int64_t> currentYear = std::nullopt);
 // Objectives: "bothAlive", "survivorFloor", anything else weighs the paths.
 // Throws vel::Error when a survivor objective comes without weights.
 double householdClaimCell(const ClaimPerson& a, double claimAgeA, const ClaimPerson& b, double claimAgeB, double cola,
-                          double endAge, std::string_view objective, const std::optional<SurvivorWeights>& weights);
+                          double endAge, std::string_view objective, const std::optional<SurvivorWeights>& weights,
+                          std::optional<int64_t> currentYear = std::nullopt);
 
 std::vector<double> monthlyClaimAges();
 
@@ -115,6 +122,7 @@ struct ClaimGridOptions {
   std::string objective = "bothAlive";
   std::string granularity;  // "month", else whole years
   std::optional<SurvivorWeights> survivorWeights;
+  std::optional<int64_t> currentYear;  // the COLA year of a member already past 62
 };
 HouseholdClaimGrid buildHouseholdClaimGrid(const ClaimPerson& a, const ClaimPerson& b, double cola, double endAge,
                                            const ClaimGridOptions& options);

@@ -82,19 +82,50 @@ TEST(Cumulative, RecommendedAgeMovesLaterWithLongerLives) {
     double endAge;
     double recommended;
   };
-  for (const Case& c : {Case{75, 62}, Case{80, 65}, Case{85, 69}, Case{90, 70}, Case{95, 70}}) {
+  for (const Case& c : {Case{72, 62}, Case{75, 65}, Case{80, 69}, Case{85, 70}, Case{95, 70}}) {
     EXPECT_EQ(bestClaimAgeByCumulative(2000, 67, 0.025, c.endAge).recommendedAge, c.recommended) << c.endAge;
   }
   // By hand: claim 62, no COLA, to 64: three years of 16,800.
   const auto series = cumulativeBenefits(2000, 62, 67, 0, 64);
   ASSERT_EQ(series.size(), 3u);
   EXPECT_EQ(series[2].cumulative, 50400);
-  // A claim at 62½ starts at 63 with half a year of COLA.
+  // A claim at 62½ starts at 63 with the COLA of the year since 62.
   const auto half = cumulativeBenefits(2000, 62.5, 67, 0.04, 63);
   EXPECT_EQ(half[0].cumulative, 0);
-  EXPECT_NEAR(half[1].cumulative, 1450 * 12 * std::sqrt(1.04), 1e-9);
+  EXPECT_NEAR(half[1].cumulative, 1450 * 12 * 1.04, 1e-9);
   // Equal totals (PIA 0) go to the earliest age.
   EXPECT_EQ(bestClaimAgeByCumulative(0, 67, 0.02, 90).recommendedAge, 62);
+}
+
+// SSA adds COLAs from the year a worker turns 62, claimed or not: a claim at 70 is
+// not eight years of COLA behind a claim at 62.
+TEST(Cumulative, EveryClaimAgeGrowsFromAgeSixtyTwo) {
+  const double pia = 2000;  // 1.24 × 2,000 = 2,480 a month at 70 with an FRA of 67
+  const auto at70 = cumulativeBenefits(pia, 70, 67, 0.025, 75);
+  ASSERT_EQ(at70.size(), 14u);
+  EXPECT_EQ(at70[7].cumulative, 0);  // age 69
+  EXPECT_NEAR(at70[13].cumulative - at70[12].cumulative, 2480 * 12 * std::pow(1.025, 13), 1e-6);
+  // Someone already 66 today grows from today's age instead.
+  const auto fromToday = cumulativeBenefits(pia, 70, 67, 0.025, 75, 66);
+  EXPECT_NEAR(fromToday[13].cumulative - fromToday[12].cumulative, 2480 * 12 * std::pow(1.025, 9), 1e-6);
+  // The best-age search uses the same growth.
+  const auto best = bestClaimAgeByCumulative(pia, 67, 0.025, 75);
+  EXPECT_EQ(best.byAge[8].cumulative, at70.back().cumulative);
+
+  // The couple's grid grows each member's benefit from the year they turn 62 (both
+  // 2022), or from the current year when that is later: A's own 2,480 and B's spousal
+  // 1,000 (half of A's PIA, B having none) from 2030 to 2035.
+  const ClaimPerson a{1960, pia, 67}, none{1960, 0, 67};
+  double byHand = 0;
+  for (int k = 8; k <= 13; ++k) byHand += (2480 + 1000) * 12 * std::pow(1.025, k);
+  EXPECT_NEAR(bothAliveLifetimeBenefit(a, 70, none, 70, 0.025, 75), byHand, 1e-6);
+  const auto grid = buildHouseholdClaimGrid(a, none, 0.025, 75, {});
+  EXPECT_NEAR(grid.grid[8][8], byHand, 1e-6);
+  double fromNow = 0;
+  for (int k = 0; k <= 5; ++k) fromNow += (2480 + 1000) * 12 * std::pow(1.025, k);
+  ClaimGridOptions later;
+  later.currentYear = 2030;
+  EXPECT_NEAR(buildHouseholdClaimGrid(a, none, 0.025, 75, later).grid[8][8], fromNow, 1e-6);
 }
 
 const ClaimPerson kA{1960, 2000, 67};
@@ -104,11 +135,13 @@ TEST(Lifetimes, BothAliveByHand) {
   // A: 24 years (2027-2050) × 24,000; B: 24 years × 7,200; B's spousal excess
   // 400 a month from 2029 to 2050 (22 years).
   EXPECT_DOUBLE_EQ(bothAliveLifetimeBenefit(kA, 67, kB, 67, 0, 90), 576000 + 172800 + 105600);
-  // With a COLA each stream grows from its own start.
+  // With a COLA each stream grows from the year its member turns 62 (five years
+  // before these claims at 67); B's spousal excess is paid to B and grows from B's.
   const double g = 1.02;
   const double annuity24 = (std::pow(g, 24) - 1) / (g - 1);
   const double annuity22 = (std::pow(g, 22) - 1) / (g - 1);
-  EXPECT_NEAR(bothAliveLifetimeBenefit(kA, 67, kB, 67, 0.02, 90), (24000 + 7200) * annuity24 + 4800 * annuity22, 1e-6);
+  EXPECT_NEAR(bothAliveLifetimeBenefit(kA, 67, kB, 67, 0.02, 90),
+              std::pow(g, 5) * ((24000 + 7200) * annuity24 + 4800 * annuity22), 1e-6);
 }
 
 TEST(Lifetimes, SurvivorPathByHand) {
@@ -150,7 +183,7 @@ TEST(ClaimGrid, BestCellAndTies) {
   const auto longLives = buildHouseholdClaimGrid(p, p, 0, 100, {});
   EXPECT_EQ(longLives.bestA, 70);
   EXPECT_EQ(longLives.bestB, 70);
-  const auto shortLives = buildHouseholdClaimGrid(p, p, 0, 75, {"bothAlive", "month", std::nullopt});
+  const auto shortLives = buildHouseholdClaimGrid(p, p, 0, 75, {"bothAlive", "month", std::nullopt, std::nullopt});
   ASSERT_EQ(shortLives.grid.size(), 97u);
   ASSERT_EQ(shortLives.grid[0].size(), 97u);
   EXPECT_EQ(shortLives.bestA, 62);
@@ -162,7 +195,7 @@ TEST(ClaimGrid, BestCellAndTies) {
 TEST(ClaimGrid, SurvivorObjectivesNeedWeights) {
   for (const char* objective : {"survivorFloor", "survivorWeighted"}) {
     try {
-      buildHouseholdClaimGrid(kA, kB, 0.02, 90, {objective, "", std::nullopt});
+      buildHouseholdClaimGrid(kA, kB, 0.02, 90, {objective, "", std::nullopt, std::nullopt});
       FAIL() << objective;
     } catch (const Error& e) {
       EXPECT_EQ(std::string(e.what()),
@@ -184,7 +217,7 @@ TEST(ClaimGrid, SurvivorObjectivesCombineThePaths) {
   EXPECT_EQ(householdClaimCell(kA, 66, kB, 64, 0.025, 92, "other", w),
             householdClaimCell(kA, 66, kB, 64, 0.025, 92, "survivorWeighted", w));
 
-  const auto grid = buildHouseholdClaimGrid(kA, kB, 0.025, 92, {"survivorFloor", "", w});
+  const auto grid = buildHouseholdClaimGrid(kA, kB, 0.025, 92, {"survivorFloor", "", w, std::nullopt});
   EXPECT_DOUBLE_EQ(grid.grid[4][2], std::min(ta, tb));  // A at 66, B at 64
   EXPECT_GE(grid.max, grid.grid[4][2]);
 }

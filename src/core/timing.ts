@@ -1,0 +1,249 @@
+// Typed facade of the timing workrooms' core: claim-age writes, the staged comparison,
+// the paired market check, the on-track levers and the claim-age check's findings. The
+// computation lives in the core (core/decisions/); the records and each function's
+// arguments come from core/decisions/schema/timing.yaml (generated into
+// ./generated/decisions.ts).
+import type {
+  BreakEvenKind,
+  BreakEvenResult,
+  BreakEvenSpecInfo,
+  ClaimBenchmarks,
+  ConfidenceMetric,
+  MeasureAgreement,
+  NamedComparison,
+  OnTrackLevers,
+  OnTrackTarget,
+  OptionEffort,
+  OptionRanking,
+  OptionStandard,
+  ProjectionEndAge,
+  QuickClaimSearch,
+  ReturnVerdict,
+  StrategyConfidence,
+} from './generated/decisions';
+import type { Plan } from './generated/plan';
+import type { ProgressListener, VelCore } from './index';
+
+export type * from './generated/decisions';
+
+/** The reference data in force (its fingerprint; the built-in bundle when absent) and the plan context's year. */
+export interface SearchArgs {
+  refData?: string;
+  currentYear: number;
+}
+
+// --- claim writes --------------------------------------------------------------------
+
+/** The stream claiming at `age` (null clears it); an elected lump sum follows the new age. */
+export function applyClaimAge(core: VelCore, plan: Plan, streamId: string, age: number | null, nowMs: number): Plan {
+  return core.fn('applyClaimAge', { plan, streamId, age, nowMs }) as Plan;
+}
+
+/** The two spouses' streams claiming at their ages. */
+export function applyClaimPair(core: VelCore, plan: Plan, ageA: number, ageB: number, nowMs: number): Plan {
+  return core.fn('applyClaimPair', { plan, ageA, ageB, nowMs }) as Plan;
+}
+
+/** The retroactive lump sum of `monthsElected` months (0 removes it). */
+export function applyRetroactiveLumpSum(
+  core: VelCore,
+  plan: Plan,
+  streamId: string,
+  monthsElected: number,
+  nowMs: number,
+): Plan {
+  return core.fn('applyRetroactiveLumpSum', { plan, streamId, monthsElected, nowMs }) as Plan;
+}
+
+/** The ages the full-plan claim comparison runs, ascending. */
+export function comparisonClaimAges(
+  core: VelCore,
+  fra: number,
+  currentAge?: number | null,
+  householdGridAge?: number | null,
+): number[] {
+  return core.fn('comparisonClaimAges', { fra, currentAge, householdGridAge });
+}
+
+/** Where the cumulative-benefit chart ends for a person (none: 90). */
+export function defaultProjectionEndAge(
+  core: VelCore,
+  plan: Plan,
+  personId: 'primary' | 'spouse' | null,
+  args: SearchArgs,
+): ProjectionEndAge {
+  return core.fn('defaultProjectionEndAge', { plan, personId, ...args });
+}
+
+// --- staged comparison ---------------------------------------------------------------
+
+export interface StampedOption {
+  key: string;
+  summary: { terminalBalance: number; totalTax: number };
+}
+
+export function comparisonStamp(core: VelCore, options: StampedOption[]): string {
+  return core.fn('comparisonStamp', { options });
+}
+
+export function breakEvenSpec(core: VelCore, plan: Plan, kind: BreakEvenKind): BreakEvenSpecInfo {
+  return core.fn('breakEvenSpec', { plan, kind });
+}
+
+export function constantTargetReturn(core: VelCore, plan: Plan): number {
+  return core.fn('constantTargetReturn', { plan });
+}
+
+/** The value of the swept assumption at which the comparison's winner flips. */
+export function findBreakEven(
+  core: VelCore,
+  plan: Plan,
+  spec: BreakEvenKind,
+  comparison: NamedComparison,
+  args: SearchArgs,
+): BreakEvenResult {
+  return core.fn('findBreakEven', { plan, spec, comparison, ...args });
+}
+
+export function solveOptionStandards(
+  core: VelCore,
+  plans: Plan[],
+  args: SearchArgs & { terminalFloorTodayDollars?: number; sharedLivingFactor?: number },
+): Array<OptionStandard | null> {
+  return core.fn('solveOptionStandards', { plans, ...args });
+}
+
+export interface RankingOption {
+  key: string;
+  label: string;
+  summary: { totalTax: number; irmaaSurcharge: number; acaSubsidy: number };
+  standard?: OptionStandard | null;
+  fit?: string;
+  effort: OptionEffort;
+}
+
+/** The ranking card's options and cost materiality; null for fewer than two options. */
+export function buildOptionRanking(core: VelCore, options: RankingOption[]): OptionRanking | null {
+  return core.fn('buildOptionRanking', { options });
+}
+
+// --- paired market check -------------------------------------------------------------
+
+export interface DrawOptions {
+  nPaths: number;
+  stdDev?: number;
+  seed?: number;
+  model?: string;
+}
+
+export function strategyConfidence(
+  core: VelCore,
+  current: Plan,
+  candidate: Plan,
+  metric: ConfidenceMetric,
+  draw: DrawOptions,
+  args: SearchArgs,
+  onProgress?: ProgressListener,
+): StrategyConfidence {
+  const request = { current, candidate, metric, draw, ...args };
+  return onProgress
+    ? core.callWithProgress('strategyConfidence', request, onProgress)
+    : core.fn('strategyConfidence', request);
+}
+
+// --- on track ------------------------------------------------------------------------
+
+export function solveOnTrack(core: VelCore, plan: Plan, target: OnTrackTarget, args: SearchArgs): OnTrackLevers {
+  return core.fn('solveOnTrack', { plan, target, ...args });
+}
+
+export function returnVerdictBand(core: VelCore, required: number, assumed: number): ReturnVerdict {
+  return core.fn('returnVerdictBand', { required, assumed });
+}
+
+/** The plan with the user's spending lines scaled so monthly spending moves by `monthlyChange`. */
+export function applySpendingLever(core: VelCore, plan: Plan, monthlyChange: number): Plan {
+  return core.fn('applySpendingLever', { plan, monthlyChange }) as Plan;
+}
+
+// --- claim-age check -----------------------------------------------------------------
+
+export interface ClaimMemberArg {
+  streamId: string;
+  pia: number;
+  fra: number;
+  birthYear: number;
+}
+
+export interface ClaimCell {
+  i: number;
+  j: number;
+  ageA: number;
+  ageB: number;
+  terminalBalance: number;
+  lifetimeRealSpending: number;
+  yearsFullyFunded: number;
+}
+
+/** With the plan and members given, ages a modeled death never reaches are skipped. */
+export interface CellsArgs {
+  cells: ClaimCell[];
+  plan?: Plan;
+  a?: ClaimMemberArg;
+  b?: ClaimMemberArg;
+}
+
+export function bestCell(core: VelCore, args: CellsArgs): ClaimCell | null {
+  return core.call('bestCell', args);
+}
+
+export function topCells(core: VelCore, args: CellsArgs & { count?: number }): ClaimCell[] {
+  return core.call('topCells', args);
+}
+
+export function measureAgreement(core: VelCore, args: CellsArgs): MeasureAgreement {
+  return core.call('measureAgreement', args);
+}
+
+export function claimBenchmarks(
+  core: VelCore,
+  args: SearchArgs & { cells: ClaimCell[]; plan: Plan; a: ClaimMemberArg; b: ClaimMemberArg },
+): ClaimBenchmarks {
+  return core.call('claimBenchmarks', args);
+}
+
+export function quickClaimSearch(
+  core: VelCore,
+  args: SearchArgs & { plan: Plan; a: ClaimMemberArg; b: ClaimMemberArg },
+): QuickClaimSearch {
+  return core.call('quickClaimSearch', args);
+}
+
+export interface ClaimAgeRow {
+  age: number;
+  terminalBalance: number;
+  peakNetWorth: number;
+  totalTaxesPaid: number;
+  moneyLastedFullHorizon: boolean;
+  summary: {
+    totalTax: number;
+    irmaaSurcharge: number;
+    acaSubsidy: number;
+    terminalBalance: number;
+    peakNetWorth: number;
+    yearsLasted: number;
+    moneyLastedFullHorizon: boolean;
+  };
+  plan: Plan;
+}
+
+/** One whole-plan projection per claim age of one stream (the full-plan claim comparison's rows). */
+export function simulateClaimAges(
+  core: VelCore,
+  plan: Plan,
+  streamId: string,
+  ages: number[],
+  args: SearchArgs,
+): ClaimAgeRow[] {
+  return core.call('simulateClaimAges', { plan, streamId, ages, ...args });
+}
