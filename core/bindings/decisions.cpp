@@ -433,6 +433,11 @@ plan::IndividualId individualOf(const Json& v, const char* key) {
   return id;
 }
 
+// A person's retirement year set on the people screen, their wages moved with it.
+Json withRetirementYearJson(const Json& args) {
+  return plan::toJson(withRetirementYear(planRecord(args), individualOf(args, "personId"), integer(args, "year")));
+}
+
 CoverOptions coverOptionsOf(const Json& args) {
   CoverOptions o;
   const Json* opts = find(args, "opts");
@@ -1064,6 +1069,7 @@ VEL_EXPORT("claimGridBlocks", claimGridBlocksJson);
 VEL_EXPORT("retirementScanRange", retirementScanRangeJson);
 VEL_EXPORT("personScanRange", personScanRangeJson);
 VEL_EXPORT("retirementYearVariant", retirementYearVariantJson);
+VEL_EXPORT("withRetirementYear", withRetirementYearJson);
 VEL_EXPORT("usesSegmentedRates", usesSegmentedRatesJson);
 VEL_EXPORT("scanRetirementYears", scanRetirementYearsJson);
 VEL_EXPORT("scanRetirementGrid", scanRetirementGridJson);
