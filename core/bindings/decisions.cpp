@@ -434,6 +434,11 @@ plan::IndividualId individualOf(const Json& v, const char* key) {
   return id;
 }
 
+// A person's retirement year set on the people screen, their wages moved with it.
+Json withRetirementYearJson(const Json& args) {
+  return plan::toJson(withRetirementYear(planRecord(args), individualOf(args, "personId"), integer(args, "year")));
+}
+
 CoverOptions coverOptionsOf(const Json& args) {
   CoverOptions o;
   const Json* opts = find(args, "opts");
@@ -1065,6 +1070,7 @@ VEL_EXPORT("claimGridBlocks", claimGridBlocksJson);
 VEL_EXPORT("retirementScanRange", retirementScanRangeJson);
 VEL_EXPORT("personScanRange", personScanRangeJson);
 VEL_EXPORT("retirementYearVariant", retirementYearVariantJson);
+VEL_EXPORT("withRetirementYear", withRetirementYearJson);
 VEL_EXPORT("usesSegmentedRates", usesSegmentedRatesJson);
 VEL_EXPORT("scanRetirementYears", scanRetirementYearsJson);
 VEL_EXPORT("scanRetirementGrid", scanRetirementGridJson);

@@ -35,6 +35,22 @@ std::set<std::string> employmentStreamIds(const plan::Plan& plan) {
   return ids;
 }
 
+// The one rule that keeps a person's wages with their retirement: a wage stream of
+// theirs that ended the year before the old retirement year ends the year before the
+// new one. A stream that ends elsewhere was set by hand and stays where it is; a
+// joint stream belongs to neither person alone.
+void moveWageEnds(plan::Plan& plan, const std::set<std::string>& wages, plan::IndividualId person, int64_t oldYear,
+                  int64_t newYear, std::vector<std::string>* moved) {
+  const plan::OwnerId owner = person == plan::IndividualId::primary ? plan::OwnerId::primary : plan::OwnerId::spouse;
+  for (plan::IncomeStream& stream : plan.income) {
+    auto* s = std::get_if<plan::RecurringIncome>(&stream.value);
+    if (!s || s->attributedTo != owner || !wages.count(s->id)) continue;
+    if (s->stopYear != oldYear - 1) continue;
+    if (moved && oldYear != newYear) moved->push_back(s->description);
+    s->stopYear = newYear - 1;
+  }
+}
+
 PlanVariant variantOf(const plan::Plan& plan, const std::set<std::string>& wages, int64_t primaryYear,
                       int64_t spouseYear) {
   const int64_t start = plan.retirement.startYear;
@@ -47,16 +63,8 @@ PlanVariant variantOf(const plan::Plan& plan, const std::set<std::string>& wages
   const int64_t oldSpouse = retirementYearOf(individual(plan, plan::IndividualId::spouse), start);
   for (plan::Individual& p : v.plan.individuals)
     p.retirementYear.set(p.id == plan::IndividualId::primary ? primaryYear : spouseYear);
-  for (plan::IncomeStream& stream : v.plan.income) {
-    auto* s = std::get_if<plan::RecurringIncome>(&stream.value);
-    if (!s || s->attributedTo == plan::OwnerId::joint || !wages.count(s->id)) continue;
-    const bool primary = s->attributedTo == plan::OwnerId::primary;
-    const int64_t oldYear = primary ? oldPrimary : oldSpouse;
-    const int64_t newYear = primary ? primaryYear : spouseYear;
-    if (s->stopYear != oldYear - 1) continue;
-    if (oldYear != newYear) v.movedIncomeStreams.push_back(s->description);
-    s->stopYear = newYear - 1;
-  }
+  moveWageEnds(v.plan, wages, plan::IndividualId::primary, oldPrimary, primaryYear, &v.movedIncomeStreams);
+  moveWageEnds(v.plan, wages, plan::IndividualId::spouse, oldSpouse, spouseYear, &v.movedIncomeStreams);
   return v;
 }
 
@@ -110,6 +118,20 @@ YearRange personScanRange(const plan::Plan& plan, size_t person, int64_t current
 
 PlanVariant retirementYearVariant(const plan::Plan& plan, int64_t primaryYear, int64_t spouseYear) {
   return variantOf(plan, employmentStreamIds(plan), primaryYear, spouseYear);
+}
+
+plan::Plan withRetirementYear(const plan::Plan& plan, plan::IndividualId person, int64_t year) {
+  plan::Plan out = plan;
+  const int64_t start = plan.retirement.startYear;
+  const int64_t oldYear = retirementYearOf(individual(plan, person), start);
+  for (plan::Individual& p : out.individuals) {
+    if (p.id == person) p.retirementYear.set(year);
+    // Someone without a year of their own retires at the plan's start; the start is
+    // about to follow the people, so they keep the year they had instead of moving with it.
+    else if (!p.retirementYear.hasValue()) p.retirementYear.set(start);
+  }
+  moveWageEnds(out, employmentStreamIds(plan), person, oldYear, year, nullptr);
+  return out;
 }
 
 bool usesSegmentedRates(const plan::Plan& plan) {

@@ -31,6 +31,11 @@ struct PlanVariant {
 // The plan retiring the primary in `primaryYear` and the spouse in `spouseYear`.
 PlanVariant retirementYearVariant(const plan::Plan& plan, int64_t primaryYear, int64_t spouseYear);
 
+// The plan with one person retiring in `year`: their own year is set, their wage
+// streams that ended the year before the old year end the year before the new one,
+// and anyone else without an own year keeps the plan's start year as theirs.
+plan::Plan withRetirementYear(const plan::Plan& plan, plan::IndividualId person, int64_t year);
+
 // True when a return, inflation or COLA schedule is per year with more than one rate:
 // such a schedule is indexed from the start year, so moving the start shifts it.
 bool usesSegmentedRates(const plan::Plan& plan);

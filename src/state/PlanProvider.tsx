@@ -327,8 +327,11 @@ export function PlanProvider({ children, storage: given }: { children: ReactNode
   const [deferredClientPlanAtBoot, setDeferred] = useState(boot.deferred);
   const [resumePath, setResumePath] = useState(boot.resumePath);
   const [pendingSwitch, setPendingSwitch] = useState<PendingSwitch | null>(null);
-  // The plan whose clear credentials the user chose to keep on screen for now.
-  const [vaultDeferredFor, setVaultDeferredFor] = useState<Plan | null>(null);
+  // Which opening of a document this is: each openDocument starts a new one. "Not now"
+  // on the vault question holds for the document it was given for, through its edits,
+  // and the question comes back only with the next document opened.
+  const [documentSeq, setDocumentSeq] = useState(0);
+  const [vaultDeferredFor, setVaultDeferredFor] = useState<number | null>(null);
   const [lockWarning, setLockWarning] = useState<{ lock: ForeignLock; path: string } | null>(null);
   const [exitAsk, setExitAsk] = useState<ExitAsk>(null);
   const [exitBusy, setExitBusy] = useState(false);
@@ -377,6 +380,7 @@ export function PlanProvider({ children, storage: given }: { children: ReactNode
     (plan: Plan, doc: { path: string | null; encrypted?: true }) => {
       const openDoc: OpenDoc = { ...doc, savedPlanHash: storage.planContentHash(plan) };
       commit({ ...latest.current, plan, openDoc, result: project(core, plan) });
+      setDocumentSeq((n) => n + 1);
       setMc((m) => ({ ...m, result: null }));
     },
     [commit, core, storage],
@@ -862,18 +866,18 @@ export function PlanProvider({ children, storage: given }: { children: ReactNode
           }}
         />
       )}
-      {hasClearCredentials(state.plan) && vaultDeferredFor !== state.plan && !pendingSwitch && (
+      {hasClearCredentials(state.plan) && vaultDeferredFor !== documentSeq && !pendingSwitch && (
         <VaultPrompt
           onProtect={async (password) => {
             try {
               setPlan(await protectCredentials(latest.current.plan, password));
             } catch (e) {
               logError('PlanProvider.vault.protect', e);
-              setVaultDeferredFor(latest.current.plan);
+              setVaultDeferredFor(documentSeq);
             }
           }}
           onRemove={() => setPlan(withoutClearCredentials(latest.current.plan))}
-          onLater={() => setVaultDeferredFor(latest.current.plan)}
+          onLater={() => setVaultDeferredFor(documentSeq)}
         />
       )}
       {lockWarning && (

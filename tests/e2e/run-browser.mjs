@@ -357,6 +357,114 @@ await check('the quick builder turns a few answers into a projected plan', async
   await page.getByText('Built a plan with Quick Start replaced the plan').waitFor();
 });
 
+// A couple built with Quick Start, then set apart on Individuals: Casey retires early,
+// Jordan late. Each retirement year moves that person's own wages and no one else's.
+// Income worked by hand, in dollars of the year (wages rise with the plan's 2.5 %
+// inflation from this year; no other income was named):
+//   year        Jordan's wages             Casey's wages    income
+//   Y           7,000 x 12 =  84,000       3,000 x 12 = 36,000   120,000
+//   Y + 9       84,000 x 1.025^9 = 104,904.49   retired        104,904
+// Y + 9 falls after Jordan's Quick Start retirement (Y + 8) and before the new one (Y + 10).
+await check('Quick Start for a couple, then Individuals: a retirement year moves its own wages', async (page) => {
+  const consoleErrors = [];
+  page.on('console', (m) => m.type() === 'error' && consoleErrors.push(m.text()));
+  await page.setViewportSize({ width: 1280, height: 900 });
+  const Y = new Date().getFullYear();
+  const money = (n) => `$${Math.round(n).toLocaleString('en-US')}`;
+  await bootToFrame(page);
+  await goTo(page, '/start-a-plan');
+  await page.locator('a[data-feature-id=rapid-ready]').click();
+  const modal = page.getByRole('dialog', { name: 'Quick Start — build my own plan' });
+  await modal.waitFor();
+  await modal.getByLabel('Your name').fill('Jordan');
+  await modal.getByLabel('Your date of birth').fill('1968-03-14');
+  await modal.getByLabel('Married').check();
+  await modal.getByLabel("Spouse's name").fill('Casey');
+  await modal.getByLabel("Spouse's date of birth").fill('1970-07-01');
+  await modal.getByLabel('State of residence').selectOption('TX');
+  await modal.getByLabel('Retirement year').selectOption(String(Y + 8));
+  await modal.getByRole('button', { name: 'Next' }).click();
+  await modal.getByRole('button', { name: '+ Add income' }).click();
+  await modal.getByLabel('Income amount').nth(0).fill('7000');
+  await modal.getByRole('button', { name: '+ Add income' }).click();
+  await modal.getByLabel('Income amount').nth(1).fill('3000');
+  await modal.getByLabel('Whose income').nth(1).selectOption('spouse');
+  await modal.getByLabel('Savings type').selectOption('tax-deferred');
+  await modal.getByLabel('Savings balance').fill('400000');
+  await modal.getByLabel('Whose savings').selectOption('primary');
+  await modal.getByLabel('Estimated monthly retirement spending').fill('6000');
+  await modal.getByRole('button', { name: 'Next' }).click();
+  await modal.getByRole('radio', { name: 'Employer plan' }).click();
+  await modal.getByLabel('Premium per month').fill('800');
+  writeFileSync(new URL('vel-firstuse-quick-start.png', artefacts), await page.screenshot());
+  await modal.getByRole('button', { name: 'Next' }).click();
+  await modal.getByRole('button', { name: '⚡ Build my plan' }).click();
+  await page.waitForURL(`${origin}/agency/book`);
+  expectEqual(await page.getByTestId('plan-name').textContent(), 'Jordan & Casey', 'plan');
+  await page.getByText('Book Workspace').first().waitFor();
+
+  // Individuals: Casey retires three years from now, Jordan ten.
+  const planBegins = async () =>
+    (await page.locator('.take2-metric-strip').getByText('Plan begins').locator('..').innerText()).match(/\d{4}/)[0];
+  // The address of a person's card opens that person.
+  const edit = async (who, name) => {
+    await goTo(page, `/individuals#de-individual-${who}`);
+    await page.waitForFunction((n) => document.querySelector('input[aria-label="Name"]')?.value === n, name);
+    return page.getByLabel('Retirement year');
+  };
+  const setYear = async (who, name, year) => {
+    const field = await edit(who, name);
+    await field.fill(String(year));
+    await field.press('Tab');
+    await page.getByText('✓ Saved').waitFor();
+  };
+  await goTo(page, '/individuals');
+  expectEqual(await planBegins(), String(Y + 8), 'plan begins after Quick Start');
+  await setYear('spouse', 'Casey', Y + 3);
+  expectEqual(await planBegins(), String(Y + 3), 'plan begins with the earlier year');
+  await setYear('primary', 'Jordan', Y + 10);
+  expectEqual(await planBegins(), String(Y + 3), 'a later year does not move the start');
+  expectEqual(await (await edit('spouse', 'Casey')).inputValue(), String(Y + 3), "Casey's year kept");
+  writeFileSync(new URL('vel-firstuse-individuals.png', artefacts), await page.screenshot());
+
+  // Income: each salary box holds its person's wages, ending the year before they retire.
+  await goTo(page, '/income');
+  const salaryLine = async (name, monthly) => {
+    const box = page.getByLabel(`${name} — Salary or wages, monthly, today's dollars`);
+    expectEqual(await box.inputValue(), monthly, `${name}'s salary`);
+    return box.locator('xpath=ancestor::label/following-sibling::div[1]').innerText();
+  };
+  expectEqual(await salaryLine('Jordan', '7,000'), `Counted until ${Y + 9}, the year before they retire.`, 'Jordan');
+  expectEqual(await salaryLine('Casey', '3,000'), `Counted until ${Y + 2}, the year before they retire.`, 'Casey');
+  writeFileSync(new URL('vel-firstuse-income.png', artefacts), await page.screenshot());
+
+  // The projection's income against the table above.
+  await goTo(page, '/projection?tab=accumulation');
+  const working = page.locator('table', { has: page.locator('th', { hasText: 'Contrib.' }) });
+  await working.waitFor();
+  const headers = await working.locator('thead th').allInnerTexts();
+  // The tax-deferred savings sit in the 401(k) the sector question said it sets up.
+  if (!headers.includes('401(k)')) throw new Error(`working-years columns: ${headers.join(', ')}`);
+  const first = working.locator('tbody tr').first();
+  expectEqual(await first.locator('td').nth(0).innerText(), String(Y), 'first projected year');
+  expectEqual(await first.locator('td').nth(headers.indexOf('Income')).innerText(), money(120000), 'income in Y');
+  // The table reads its tab when it opens: leave it, then open it on the retirement years.
+  await goTo(page, '/income');
+  await goTo(page, '/projection?tab=retirement');
+  const row = page.getByTestId('projection-table').locator(`tr[data-year="${Y + 9}"]`);
+  await row.waitFor();
+  expectEqual(await row.locator('td[data-col="Income"]').innerText(), money(84000 * 1.025 ** 9), `income in ${Y + 9}`);
+  writeFileSync(new URL('vel-firstuse-projection.png', artefacts), await page.screenshot());
+
+  // Medical reads the cover Quick Start was given, and Medicare as charged from 65.
+  await goTo(page, '/medical');
+  await page.getByText('Health coverage — Jordan').waitFor();
+  expectEqual(await page.getByText('Medicare not modeled').count(), 0, 'Medicare not modeled');
+  expectEqual(await page.getByText('Nothing charged before Medicare — reads optimistic.').count(), 0, 'unknown cover');
+  writeFileSync(new URL('vel-firstuse-medical.png', artefacts), await page.screenshot());
+  if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+});
+
 await check(
   'loading an example plan puts its household in the top bar and its figures on the screens',
   async (page) => {
@@ -379,7 +487,9 @@ await check('"+ New" keeps the open plan, which can be put back', async (page) =
   await bootToFrame(page);
   await goTo(page, '/manage-plans');
   await page.getByRole('button', { name: '+ New' }).click();
-  await page.getByLabel('Name for the new plan').fill('Second look');
+  // The offered name is selected: typing replaces it.
+  await page.getByLabel('Name for the new plan').waitFor();
+  await page.keyboard.type('Second look');
   await page.getByRole('button', { name: 'Create plan' }).click();
   await page.getByTestId('plan-files-status').waitFor();
   expectEqual(
@@ -388,6 +498,9 @@ await check('"+ New" keeps the open plan, which can be put back', async (page) =
     'status',
   );
   expectEqual(await page.getByTestId('plan-name').textContent(), 'Second look', 'new plan');
+  // A blank plan: one person and no accounts, not a filled sample household.
+  const metrics = await page.locator('.take2-metric-strip').textContent();
+  if (!metrics.includes('People1') || !metrics.includes('Accounts0')) throw new Error(`metrics: ${metrics}`);
   await page.getByRole('button', { name: 'Restore this copy' }).click();
   await page.getByRole('button', { name: 'Restore it' }).click();
   expectEqual(await page.getByTestId('plan-name').textContent(), 'Untitled', 'restored');
@@ -465,6 +578,23 @@ async function openWithExample(page, id, path, edit) {
   );
   await bootToFrame(page, path);
 }
+
+await check('"Not now" on the credential question holds for the open plan through its edits', async (page) => {
+  const withCard = (plan) => ({
+    ...plan,
+    accounts: { ...plan.accounts, cards: [{ id: 'card1', name: 'Visa', lastFour: '4242' }] },
+  });
+  await openWithExample(page, 'comprehensive-couple', '/individuals', withCard);
+  const question = page.getByText('Protect the account credentials in this plan');
+  await question.waitFor();
+  await page.getByRole('button', { name: 'Not now' }).click();
+  await question.waitFor({ state: 'detached' });
+  const name = page.getByLabel('Name', { exact: true });
+  await name.fill('Bram E.');
+  await name.press('Tab');
+  await page.getByText('✓ Saved').waitFor();
+  expectEqual(await question.count(), 0, 'the question after an edit');
+});
 
 await check('the people screen opens on an example plan and adds a child from the keyboard', async (page) => {
   const consoleErrors = [];
@@ -1390,7 +1520,7 @@ await check('the Budget screen lists an example plan and an added line and event
   writeFileSync(new URL('vel-budget-example.png', artefacts), await page.screenshot({ fullPage: true }));
 
   // Groceries from the catalogue, 1,000 a month: the Food category now holds 12,000 a year.
-  await page.getByRole('button', { name: '＋ Add expense' }).click();
+  await page.getByRole('button', { name: '+ Add expense' }).click();
   await page
     .getByRole('dialog', { name: 'Add expense' })
     .getByRole('button', { name: /^Groceries/ })
@@ -1406,7 +1536,7 @@ await check('the Budget screen lists an example plan and an added line and event
   expectEqual(Math.abs(afterLine - before - 12) <= 1, true, `Required after the line (${afterLine}K)`);
 
   // A one-time event this year of 20,000 in today's dollars adds 20,000 Required.
-  await page.getByRole('button', { name: '＋ Add expense' }).click();
+  await page.getByRole('button', { name: '+ Add expense' }).click();
   await page
     .getByRole('dialog', { name: 'Add expense' })
     .getByPlaceholder(/Search/)

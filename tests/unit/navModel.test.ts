@@ -339,7 +339,7 @@ describe('quick plan builder', () => {
     for (const i of retired.income) expect(i.stopYear === null || i.stopYear >= i.startYear).toBe(true);
     const working = build(answers({ incomes: [{ id: 'w', kind: 'wages', monthly: 4000, owner: 'primary' }] }));
     expect(working.income[0]).toMatchObject({
-      id: 'wages1',
+      id: 'inc-primary-salary',
       startYear: 2026,
       stopYear: 2034,
       monthlyAmountTodayDollars: 4000,
@@ -365,6 +365,62 @@ describe('quick plan builder', () => {
     expect(fers(2028)).toMatchObject({ startYear: 2028, stopYear: 2032 });
     // Retiring after 62 leaves no supplement to pay.
     expect(fers(2035)).toBeUndefined();
+  });
+
+  it("puts the first person's tax-deferred savings in the sector's employer plan", () => {
+    const couple = (sector: RapidReadyAnswers['sector']) =>
+      build(
+        answers({
+          married: true,
+          spouseName: 'Casey',
+          spouseDob: '1972-02-01',
+          sector,
+          savings: [
+            { id: 'a', kind: 'tax-deferred', balance: 300000, owner: 'primary' },
+            { id: 'b', kind: 'tax-deferred', balance: 120000, owner: 'spouse' },
+            { id: 'c', kind: 'tax-deferred', balance: 5000, owner: 'joint' },
+          ],
+        }),
+      ).investments as unknown as Array<{ id: string; bucket: string; description: string; ownedBy: string }>;
+    expect(couple('private').map((i) => [i.bucket, i.description, i.ownedBy])).toEqual([
+      ['401k', '401(k)', 'primary'],
+      ['traditional-ira', 'Tax-deferred (IRA, 401k, TSP, 403b)', 'spouse'],
+      ['401k', '401(k)', 'primary'],
+    ]);
+    expect(couple('federal')[0].bucket).toBe('tsp');
+    expect(couple('teacher')[0].bucket).toBe('403b');
+  });
+
+  it('writes health cover where the Medical screen and the engine read it', () => {
+    type Built = {
+      individuals: Array<{ chargeMedicareFrom65: boolean; preMedicareEmployerPremiumMonthly?: number }>;
+      medical: { combined: unknown[]; individual1: Array<{ id: string }>; individual2: Array<{ id: string }> };
+      settings: { medicalEntry: { preMedicareCoverage: string } };
+      retirement: { employerHealthCoverage: boolean };
+    };
+    const employer = build(
+      answers({
+        married: true,
+        spouseName: 'Casey',
+        spouseDob: '1972-02-01',
+        preMedicareCoverage: 'employer',
+        preMedicarePremiumMonthly: 900,
+      }),
+    ) as unknown as Built;
+    // One household premium, half charged for each person until they reach Medicare.
+    expect(employer.individuals.map((p) => p.preMedicareEmployerPremiumMonthly)).toEqual([450, 450]);
+    expect(employer.settings.medicalEntry.preMedicareCoverage).toBe('employer');
+    expect(employer.retirement.employerHealthCoverage).toBe(true);
+    expect(employer.medical.combined).toEqual([]);
+    expect(employer.individuals.every((p) => p.chargeMedicareFrom65)).toBe(true);
+    expect(employer.medical.individual2.map((l) => l.id)).toEqual([
+      'med-medicare-part-b-individual2',
+      'med-medicare-part-d-individual2',
+    ]);
+    const unsure = build(answers({})) as unknown as Built;
+    expect(unsure.settings.medicalEntry.preMedicareCoverage).toBe('unknown');
+    expect(unsure.individuals[0].preMedicareEmployerPremiumMonthly).toBeUndefined();
+    expect(unsure.retirement.employerHealthCoverage).toBe(false);
   });
 
   it('lists the gaps in order and words the readiness line', () => {

@@ -11,6 +11,7 @@ import {
   parsePlan,
   type Plan,
 } from '../../src/core/plan';
+import { hasClearCredentials } from '../../src/state/credentialVault';
 
 const wasmBinary = readFileSync(new URL('../../src/core/wasm/velcore.wasm', import.meta.url));
 // The lead's native build; VEL_NATIVE_DRIVER points at another build folder's driver.
@@ -37,6 +38,8 @@ describe('plan model', () => {
     for (const meta of metas) {
       const plan = buildExamplePlan(core, meta.id, NOW);
       const text = JSON.stringify(plan, null, 2);
+      // Example data carries no card digits or sign-ins, so opening one asks for no vault.
+      expect(hasClearCredentials(plan), meta.id).toBe(false);
       const again = parsePlan(core, JSON.parse(text), { now: NOW, seed: 1 });
       expect(again.ok, meta.id).toBe(true);
       if (again.ok) expect(JSON.stringify(again.value, null, 2)).toBe(text);

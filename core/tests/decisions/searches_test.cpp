@@ -243,6 +243,32 @@ TEST(RetirementTiming, RangesAndVariant) {
   EXPECT_EQ(*v.plan.individuals[1].retirementYear.value(), 2033);
 }
 
+// The people screen's edit: one person's year moves their own wages and no one else's.
+TEST(RetirementTiming, OnePersonsYearMovesTheirWages) {
+  const plan::Plan plan = workingCouple();  // both retire at the start, 2030; neither has an own year
+  auto stop = [](const plan::Plan& p, size_t i) { return std::get<plan::RecurringIncome>(p.income[i].value).stopYear; };
+
+  const plan::Plan later = withRetirementYear(plan, plan::IndividualId::primary, 2033);
+  EXPECT_EQ(*later.individuals[0].retirementYear.value(), 2033);
+  EXPECT_EQ(stop(later, 0), 2032);  // Pat's salary now runs to the year before 2033
+  // Sam had no year of their own: they keep 2030 rather than follow a start that moves.
+  EXPECT_EQ(*later.individuals[1].retirementYear.value(), 2030);
+  EXPECT_EQ(stop(later, 1), 2026);  // ends before Sam retires, set by hand: left alone
+  EXPECT_EQ(later.retirement.startYear, 2030);
+  EXPECT_EQ(stop(plan, 0), 2029);  // the plan given is not changed
+
+  // From an own year the wages follow that year, not the start.
+  const plan::Plan earlier = withRetirementYear(later, plan::IndividualId::primary, 2031);
+  EXPECT_EQ(stop(earlier, 0), 2030);
+  EXPECT_EQ(*earlier.individuals[1].retirementYear.value(), 2030);
+
+  // Sam's year moves nothing of Pat's.
+  const plan::Plan sam = withRetirementYear(earlier, plan::IndividualId::spouse, 2027);
+  EXPECT_EQ(stop(sam, 0), 2030);
+  EXPECT_EQ(stop(sam, 1), 2026);
+  EXPECT_EQ(*sam.individuals[0].retirementYear.value(), 2031);
+}
+
 TEST(RetirementTiming, ScanRowsFollowTheYears) {
   const plan::Plan plan = workingCouple();
   const TimingScan scan = scanRetirementYears(plan, context(), 2028, 2032);

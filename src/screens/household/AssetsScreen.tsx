@@ -271,7 +271,7 @@ export default function AssetsScreen() {
                 className="rounded-md bg-emerald-700 px-3 py-1.5 text-sm font-medium text-white hover:bg-emerald-800"
                 onClick={() => setCatalogOpen(true)}
               >
-                ＋ Add account
+                + Add account
               </button>
             )}
           </>

@@ -456,7 +456,7 @@ function Ledger({ plan, onAdd }: { plan: Plan; onAdd: () => void }) {
           className="rounded-md bg-emerald-700 px-3 py-1.5 text-sm font-medium text-white hover:bg-emerald-800"
           onClick={onAdd}
         >
-          ＋ Add income
+          + Add income
         </button>
       </div>
       {rows.length === 0 ? (

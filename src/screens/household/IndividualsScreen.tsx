@@ -20,7 +20,7 @@ import { currentYear, usePlanStore } from '../../state/PlanProvider';
 import { useHiddenForPlan } from '../health/useHiddenForPlan';
 import { AddPersonCatalog, type NewPerson } from './AddPersonCatalog';
 import { Select } from './fields';
-import { lookupLifeExpectancy, planRefData, rmdStartAgeForBirthDate } from './householdCore';
+import { lookupLifeExpectancy, planRefData, rmdStartAgeForBirthDate, withRetirementYear } from './householdCore';
 import {
   newChild,
   newDependent,
@@ -85,6 +85,15 @@ export default function IndividualsScreen() {
   const edit = (fn: (p: Plan) => Plan) => {
     updatePlan(fn);
     flash();
+  };
+
+  // A card's write; a new retirement year goes through the core first, which moves
+  // that person's wages with it and keeps everyone else's year where it was.
+  const writeCard = (p: Plan, next: Individual): Plan => {
+    const year = next.retirementYear;
+    const before = p.individuals.find((x) => x.id === next.id)?.retirementYear ?? null;
+    const moved = typeof year === 'number' && year !== before ? withRetirementYear(core, p, next.id, year) : p;
+    return writePerson(moved, next);
   };
 
   const person = plan.individuals.find((p) => p.id === editing) ?? plan.individuals[0];
@@ -203,7 +212,7 @@ export default function IndividualsScreen() {
             person={person}
             plan={plan}
             highlighted={justAdded === `individual-${person.id}`}
-            onChange={(next) => edit((p) => writePerson(p, next))}
+            onChange={(next) => edit((p) => writeCard(p, next))}
             onRemoveSpouse={() => {
               edit((p) => writeSpouse(p, null));
               setEditing('primary');
@@ -358,7 +367,7 @@ function ChildrenArea({
       </h2>
       {plan.children.length === 0 ? (
         <p className="text-sm text-slate-500">
-          No children configured. Use ＋ Add person above to model college / education costs.
+          No children configured. Use + Add person above to model college / education costs.
         </p>
       ) : (
         <div className="mt-2 flex flex-col gap-3">

@@ -94,6 +94,14 @@ export function retirementYearOf(core: VelCore, plan: Plan, personId: string): n
   return core.call<number>('retirementYearOf', { plan, personId });
 }
 
+/**
+ * The plan with one person retiring in `year`: the core moves the end of their wages
+ * with it, and anyone else without an own year keeps the start year as theirs.
+ */
+export function withRetirementYear(core: VelCore, plan: Plan, personId: string, year: number): Plan {
+  return core.call<Plan>('withRetirementYear', { plan, personId, year });
+}
+
 /** The federal exemption in force for the plan (doubled for a joint return) and the top rate. */
 export function estateExemptionFor(
   core: VelCore,

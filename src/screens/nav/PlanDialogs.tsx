@@ -1,6 +1,6 @@
 // Dialogs of the plan files: the one-field prompt, the warning that a plan file may be
 // in use, and the help on managing plan files.
-import { useEffect, useState, type ReactNode } from 'react';
+import { useEffect, useRef, useState, type ReactNode } from 'react';
 import { useModalA11y } from '../../components';
 import { logRecovered } from '../../app/diagnostics';
 import { identity, type PlanLock } from '../../storage/planLock';
@@ -29,6 +29,12 @@ export function PromptDialog(p: PromptDialogProps) {
   const [value, setValue] = useState(p.initialValue ?? '');
   const [second, setSecond] = useState(p.secondField?.initialValue ?? '');
   const ref = useModalA11y<HTMLDivElement>(p.onCancel);
+  // The offered value is selected, so that typing replaces it rather than adding to it.
+  const input = useRef<HTMLInputElement>(null);
+  useEffect(() => {
+    input.current?.focus();
+    input.current?.select();
+  }, []);
   const ok = promptCanSubmit(value, second, p.secondField?.standsAlone);
   const submit = () => ok && p.onSubmit(value.trim(), second.trim());
   const onKey = (e: React.KeyboardEvent) => {
@@ -53,8 +59,8 @@ export function PromptDialog(p: PromptDialogProps) {
           <label className="flex flex-col gap-1 text-xs font-semibold">
             {p.label}
             <input
+              ref={input}
               className={FIELD}
-              autoFocus
               value={value}
               placeholder={p.placeholder}
               data-training-id="training-prompt-modal-input"

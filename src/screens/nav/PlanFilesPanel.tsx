@@ -3,7 +3,7 @@
 import { useEffect, useRef, useState } from 'react';
 import { ConfirmModal, LearnMore, useModalA11y } from '../../components';
 import { logError, logRecovered } from '../../app/diagnostics';
-import { defaultSpendingPolicy, parsePlan, type Plan } from '../../core/plan';
+import { createBlankPlan, type Plan } from '../../core/plan';
 import { isInHost, windows } from '../../host/host';
 import { useCore } from '../../state/core';
 import { usePlanStore } from '../../state/PlanProvider';
@@ -22,7 +22,6 @@ import {
   type PlanLock,
 } from '../../storage';
 import { ManagePlanFilesHelp, PlanLockWarning, PromptDialog, type LockAnswer } from './PlanDialogs';
-import { SAMPLE_PLAN } from './samplePlan';
 
 const BTN =
   'rounded-md border border-slate-300 bg-white px-3 py-1.5 text-sm text-slate-700 hover:bg-slate-50 disabled:opacity-40';
@@ -168,17 +167,10 @@ export function PlanFilesPanel({ onClose }: { onClose?: () => void }) {
     setNewOpen(false);
     saveBackup(plan, 'Started a new plan');
     const now = new Date().toISOString();
-    const parsed = parsePlan(core, {
-      ...SAMPLE_PLAN,
-      retirement: { ...SAMPLE_PLAN.retirement, spendingPolicy: defaultSpendingPolicy(core) },
-    });
-    if (!parsed.ok) {
-      fail(parsed.issues.map((i) => i.message).join('; '));
-      return;
-    }
+    const blank = createBlankPlan(core, planName, now);
     const defaults = firmDefaults.readFirmDefaults(core, null);
-    const housed = firmDefaults.applyFirmDefaults(core, parsed.value, defaults);
-    const differs = firmDefaults.firmDefaultDifferences(core, parsed.value, defaults).length > 0;
+    const housed = firmDefaults.applyFirmDefaults(core, blank, defaults);
+    const differs = firmDefaults.firmDefaultDifferences(core, blank, defaults).length > 0;
     openDocument({ ...housed, meta: { ...housed.meta, planName, createdAt: now, updatedAt: now } }, { path: null });
     status(
       `Started a new plan "${planName}"${differs ? " from your firm's house view" : ''}. Use Save As to write it to a file.`,

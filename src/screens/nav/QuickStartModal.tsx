@@ -406,10 +406,10 @@ function MoneyStep({ a, set }: { a: RapidReadyAnswers; set: (p: Partial<RapidRea
         />
         <span className="text-xs text-slate-500">
           {a.sector === 'private'
-            ? 'Sets up a 401(k) as the employer plan.'
+            ? 'Sets up a 401(k) as the employer plan: your tax-deferred savings go into it. Add what you pay in on Assets.'
             : a.sector === 'federal'
-              ? 'Sets up the TSP, a FERS pension and the FERS supplement.'
-              : 'Sets up a 403(b) and a teachers’ retirement system pension.'}
+              ? 'Sets up the TSP for your tax-deferred savings; a pension you name is a FERS pension, with the FERS supplement to 62.'
+              : 'Sets up a 403(b) for your tax-deferred savings; a pension you name is a teachers’ retirement system pension.'}
         </span>
       </div>
     </div>

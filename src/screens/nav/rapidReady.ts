@@ -67,6 +67,13 @@ const SAVINGS_BUCKET: Record<Exclude<SavingsKind, 'combined'>, string> = {
   roth: 'roth-ira',
 };
 
+/** The employer plan each sector sets up: where the first person's tax-deferred savings go. */
+export const EMPLOYER_PLAN: Record<Sector, { bucket: string; label: string }> = {
+  private: { bucket: '401k', label: '401(k)' },
+  federal: { bucket: 'tsp', label: 'TSP (Traditional)' },
+  teacher: { bucket: '403b', label: '403(b)' },
+};
+
 export function rapidReadyDefaults(currentYear: number): RapidReadyAnswers {
   return {
     primaryName: '',
@@ -233,24 +240,26 @@ export function rapidReadyToBuilderInput(
       ...(r.kind === 'annuity' ? { category: 'annuity' } : {}),
     }));
   if (extras.length) input.extraIncomes = extras;
+  // The first person's tax-deferred savings are held in the employer plan of their
+  // sector, the plan the sector question says it sets up; the spouse's, whose employer
+  // is not asked, stay a traditional IRA.
+  const employer = EMPLOYER_PLAN[a.sector];
   const typed = a.savings
     .filter((s) => s.kind !== 'combined' && s.balance !== null)
-    .map((s) => ({
-      description: RAPID_READY_SAVINGS_KINDS.find(([k]) => k === s.kind)![1],
-      bucket: SAVINGS_BUCKET[s.kind as Exclude<SavingsKind, 'combined'>],
-      balance: s.balance ?? 0,
-      ownedBy: couple ? s.owner : ('primary' as const),
-    }));
+    .map((s) => {
+      const ownedBy = couple ? s.owner : ('primary' as const);
+      const inEmployerPlan = s.kind === 'tax-deferred' && ownedBy !== 'spouse';
+      return {
+        description: inEmployerPlan ? employer.label : RAPID_READY_SAVINGS_KINDS.find(([k]) => k === s.kind)![1],
+        bucket: inEmployerPlan ? employer.bucket : SAVINGS_BUCKET[s.kind as Exclude<SavingsKind, 'combined'>],
+        balance: s.balance ?? 0,
+        ownedBy: inEmployerPlan ? ('primary' as const) : ownedBy,
+      };
+    });
   if (typed.length) input.accounts = typed;
   if (a.taxableCostBasis !== null) input.taxableCostBasis = a.taxableCostBasis;
   return input;
 }
-
-const EMPLOYER_PLAN: Record<Sector, { bucket: string; label: string }> = {
-  private: { bucket: '401k', label: '401(k)' },
-  federal: { bucket: 'tsp', label: 'TSP (Traditional)' },
-  teacher: { bucket: '403b', label: '403(b)' },
-};
 
 export const QUICK_PLAN_RATES = { growth: 0.055, inflation: 0.025, cola: 0.025, rentInflation: 0.03 };
 
@@ -272,11 +281,18 @@ export function rapidReadyPlanInput(b: BuilderInput, s: BuildSources): Json {
   const Y = s.currentYear;
   const couple = b.married;
   const spouseLabel = b.spouseName || 'Spouse';
+  // The employer premium is the household's: shared between the people it covers, each
+  // share charged until that person reaches Medicare.
+  const employerCover = b.preMedicareCoverage === 'employer' && b.preMedicarePremiumMonthly > 0;
+  const premiumShare = Math.round((b.preMedicarePremiumMonthly / (couple && b.spouseDob ? 2 : 1)) * 100) / 100;
   const person = (id: string, name: string, dob: string) => ({
     id,
     name,
     dateOfBirth: dob,
     rmdStartAge: s.rmdStartAge(dob),
+    // Medicare's premiums are charged from 65, and the Medical screen keeps their lines.
+    chargeMedicareFrom65: true,
+    ...(employerCover ? { preMedicareEmployerPremiumMonthly: premiumShare } : {}),
   });
   const individuals = [person('primary', b.primaryName, b.primaryDob)];
   if (couple && b.spouseDob) individuals.push(person('spouse', spouseLabel, b.spouseDob));
@@ -337,8 +353,10 @@ export function rapidReadyPlanInput(b: BuilderInput, s: BuildSources): Json {
     });
   };
   const R = b.retirementYear;
+  // The wages take the ids of the Income screen's salary boxes: the plan opens on that
+  // screen's by-source view, which shows each person's salary and when it stops.
   stream(
-    'wages1',
+    'inc-primary-salary',
     `${b.primaryName} income`,
     'primary',
     Math.round(b.annualIncome / 12),
@@ -350,7 +368,7 @@ export function rapidReadyPlanInput(b: BuilderInput, s: BuildSources): Json {
   );
   if (couple && (b.spouseAnnualIncome ?? 0) > 0)
     stream(
-      'wages2',
+      'inc-spouse-salary',
       `${spouseLabel} income`,
       'spouse',
       Math.round((b.spouseAnnualIncome ?? 0) / 12),
@@ -464,9 +482,10 @@ export function rapidReadyPlanInput(b: BuilderInput, s: BuildSources): Json {
       ongoingCosts: [],
     };
 
-  const medicare = (prefix: string) => [
+  // The Medical screen's own Part B and Part D lines, so that it shows what is charged.
+  const medicare = (list: 'individual1' | 'individual2') => [
     {
-      id: `${prefix}-partb`,
+      id: `med-medicare-part-b-${list}`,
       description: 'Medicare B',
       amount: s.standardPartBMonthly,
       frequency: 'monthly',
@@ -475,7 +494,7 @@ export function rapidReadyPlanInput(b: BuilderInput, s: BuildSources): Json {
       ssDeduction: true,
     },
     {
-      id: `${prefix}-partd`,
+      id: `med-medicare-part-d-${list}`,
       description: 'Medicare D',
       amount: 55,
       frequency: 'monthly',
@@ -484,26 +503,13 @@ export function rapidReadyPlanInput(b: BuilderInput, s: BuildSources): Json {
       ssDeduction: true,
     },
   ];
-  const combined =
-    b.preMedicareCoverage === 'employer' && b.preMedicarePremiumMonthly > 0
-      ? [
-          {
-            id: 'employer-health',
-            description: 'Employer health plan (pre-Medicare)',
-            amount: b.preMedicarePremiumMonthly,
-            frequency: 'monthly',
-            inflationApplies: true,
-            priority: 'Required',
-          },
-        ]
-      : [];
 
   const settings: Json = {
     detailLevel: b.detailLevel,
     expenseEntry: { depth: b.expenseDepth, totalIncludesHousing: b.totalIncludesHousing },
     incomeEntry: { depth: 'sources' },
     assetEntry: { depth: 'pots' },
-    medicalEntry: { depth: 'simple' },
+    medicalEntry: { depth: 'simple', preMedicareCoverage: b.preMedicareCoverage },
     housingEntry: { depth: 'simple' },
   };
   if (b.preMedicareCoverage === 'aca')
@@ -532,7 +538,7 @@ export function rapidReadyPlanInput(b: BuilderInput, s: BuildSources): Json {
     budget,
     homes,
     rentedHome,
-    medical: { combined, individual1: medicare('p1'), individual2: couple ? medicare('p2') : [] },
+    medical: { combined: [], individual1: medicare('individual1'), individual2: couple ? medicare('individual2') : [] },
     settings,
     taxes: { filingStatus: couple ? 'MarriedFilingJointly' : 'Single', state: b.state, county: null, city: null },
     retirement: {
@@ -542,6 +548,7 @@ export function rapidReadyPlanInput(b: BuilderInput, s: BuildSources): Json {
       socialSecurityCola: { kind: 'constant', ratePerYear: QUICK_PLAN_RATES.cola },
       withdrawalStrategy: { kind: 'fixedOrder', order: ['taxable', 'traditional-ira', '401k', 'roth-ira'] },
       spendingPolicy: s.spendingPolicy,
+      employerHealthCoverage: b.preMedicareCoverage === 'employer',
     },
   };
 }

@@ -388,7 +388,7 @@ function OwedPanel({ figures: f, period }: { figures: BudgetEntryFigures; period
           ))
         )}
         <Button variant="secondary" onClick={() => updatePlan((p) => addOwedDebt(core, p, period))}>
-          ＋ Add a debt payment
+          + Add a debt payment
         </Button>
         {owedLines.length > 0 && (
           <p className="m-0 text-xs text-slate-500">

@@ -439,7 +439,7 @@ export default function BudgetScreen() {
               data-training-id="training-budget-add-button"
               onClick={() => setCatalogOpen(true)}
             >
-              ＋ Add expense
+              + Add expense
             </Button>
             <span className="flex-1" />
             <HoverTip text="Hide every section's lines (including One-time events) so only the category headers show. Saved with the plan.">
@@ -459,7 +459,7 @@ export default function BudgetScreen() {
                   data-training-id="training-budget-add-category-button"
                   onClick={() => setAddingCategory('')}
                 >
-                  ＋ Category
+                  + Category
                 </Button>
               </HoverTip>
             ) : (

@@ -34,6 +34,7 @@ import {
   birthYearOf,
   coverageHint,
   coverageOf,
+  medicareCharged,
   employerPremiumMonthly,
   hasOnlyCombinedLines,
   isPremiumSsDeducted,
@@ -105,9 +106,9 @@ export default function MedicalScreen() {
   );
   const unmodeled = plan.individuals
     .slice(0, 2)
-    .filter((p) => {
+    .filter((p, i) => {
       const c = coverageOf(plan, p);
-      return c !== 'onMedicare' && c !== 'va' && !p.chargeMedicareFrom65;
+      return c !== 'onMedicare' && c !== 'va' && !medicareCharged(plan, p, i);
     })
     .map((p) => p.name.trim() || 'this household member');
   const sideBySide = plan.individuals.length >= 2 && depth === 'simple';

@@ -209,7 +209,7 @@ export default function RentalScreen() {
       disabled={full}
       onClick={() => setAdding(true)}
     >
-      ＋ Add rental
+      + Add rental
     </Button>
   );
 

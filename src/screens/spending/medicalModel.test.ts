@@ -9,6 +9,7 @@ import {
   applyMedicalLines,
   coverageOf,
   hasOnlyCombinedLines,
+  medicareCharged,
   moveCombinedToFirst,
   newMedicalItem,
   orderMedicalLines,
@@ -18,7 +19,7 @@ import {
   systemLineId,
   type PerYear,
 } from './medicalModel';
-import { syncMedicareLines } from './spendingCore';
+import { medicalCostsForYear, syncMedicareLines } from './spendingCore';
 
 const wasmBinary = readFileSync(new URL('../../core/wasm/velcore.wasm', import.meta.url));
 const NOW = '2026-05-01T09:30:00.000Z';
@@ -118,6 +119,31 @@ describe('the system Medicare lines', () => {
     const on = sync(setCoverage(single(), person.id, 'onMedicare'));
     expect(on.medical.individual1).toHaveLength(2);
     expect(sync(setCoverage(on, person.id, 'employer')).medical.individual1).toEqual([]);
+  });
+});
+
+describe('what the screen says about Medicare', () => {
+  it('counts Medicare as modeled exactly when the projection charges a premium from 65', () => {
+    const base = setCoverage(single(), 'primary', 'aca');
+    const person = base.individuals[0];
+    // A Part B line with no start year is charged once the person is 65, as the engine reads it.
+    const own = { ...line('Medicare B', 185), startYear: null };
+    const withLine = { ...base, medical: { ...base.medical, individual1: [own] } };
+    const cases: Array<[string, Plan, boolean]> = [
+      ['no line, no age-65 choice', base, false],
+      ['an own Part B line', withLine, true],
+      [
+        'the age-65 choice',
+        { ...base, individuals: [{ ...person, chargeMedicareFrom65: true }, ...base.individuals.slice(1)] },
+        true,
+      ],
+    ];
+    for (const [name, plan, charged] of cases) {
+      expect(medicareCharged(plan, plan.individuals[0], 0), name).toBe(charged);
+    }
+    const year = Number(person.dateOfBirth.slice(0, 4)) + 70;
+    expect(medicalCostsForYear(core, withLine, year, 2026).byLine.map((l) => l.description)).toContain('Medicare B');
+    expect(medicalCostsForYear(core, base, year, 2026).byLine).toEqual([]);
   });
 });
 

@@ -208,6 +208,16 @@ export function setPremiumSsDeduction(plan: Plan, index: number, part: MedicareP
   };
 }
 
+/**
+ * Whether the projection charges Medicare premiums for the person in this position: the
+ * age-65 choice keeps system lines for them, and any Part B, C or D line of their own
+ * list is charged from the year they turn 65.
+ */
+export function medicareCharged(plan: Plan, person: Individual, index: number): boolean {
+  if (person.chargeMedicareFrom65) return true;
+  return plan.medical[listKeyOf(index)].some((l) => /^Medicare [BCD]$/.test(l.description) && l.amount > 0);
+}
+
 export function employerPremiumMonthly(plan: Plan, person: Individual): number | null {
   const own = person.preMedicareEmployerPremiumMonthly;
   if (own !== undefined && own !== null) return own > 0 ? own : null;
