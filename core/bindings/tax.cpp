@@ -240,7 +240,7 @@ StateIncomeBreakdown readBreakdown(const Json& b) {
 }
 
 // {grossIncome, taxes, federal, states, count65?, breakdown?, magi?, itemizing?, taxpayerAges?, stateAgiMeasure?,
-// baseYear?}
+// stateAgiQualifiedDividends?, baseYear?}
 Json jsComputeOrdinaryIncomeTax(const Json& a) {
   const TaxConfig settings = readTaxConfig(arg(a, "taxes"));
   const FederalTaxData federal = federalTables(a);
@@ -265,6 +265,7 @@ Json jsComputeOrdinaryIncomeTax(const Json& a) {
   const std::vector<double> ages = numbers(a, "taxpayerAges");
   if (a.contains("taxpayerAges") && !a.at("taxpayerAges").is_null()) o.taxpayerAges = &ages;
   o.stateAgiMeasure = optionalNumber(a, "stateAgiMeasure");
+  o.stateAgiQualifiedDividends = numberOr(a, "stateAgiQualifiedDividends", 0);
   o.itemizedBaseYear = optionalNumber(a, "baseYear");
   return toJson(computeOrdinaryIncomeTax(o));
 }

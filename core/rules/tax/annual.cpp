@@ -300,6 +300,9 @@ void computeTaxesForYear(AnnualTaxInput& in, AnnualTaxResult& out) {
                                  magi + std::max(0.0, ss.totalSsBenefits - taxableSs), isJoint(status) ? 2.0 : 1.0};
   oa.taxpayerAges = &in.taxpayerAges;
   oa.stateAgiMeasure = agi;
+  // The qualified dividends ride in the net gains, in the same share after loss offsets.
+  const double qdShare = grossGains != 0 ? income.totalQualifiedDividend * netGains / grossGains : 0.0;
+  oa.stateAgiQualifiedDividends = qdShare;
   oa.itemizedBaseYear = in.federalSourceYear;
   const OrdinaryIncomeTaxResult ord = computeOrdinaryIncomeTax(oa);
 
@@ -323,7 +326,6 @@ void computeTaxesForYear(AnnualTaxInput& in, AnnualTaxResult& out) {
   // 14-16. Gains on top of ordinary income; the unused deduction shelters gains first.
   const double taxedGains = std::max(0.0, netGains - ord.federalUnusedDeduction);
   const double ltcgTax = computeFederalLtcgTax({ord.federalTaxableIncome, taxedGains, status, &federal});
-  const double qdShare = grossGains != 0 ? income.totalQualifiedDividend * netGains / grossGains : 0.0;
   const RecaptureInput ri{recapture, ord.federalTaxableIncome, status, &federal};
   const RecaptureRate rr = recaptureRate(ri);
   const double recaptureTaxAmount = recaptureTax(ri);

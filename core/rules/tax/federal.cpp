@@ -311,6 +311,7 @@ OrdinaryIncomeTaxResult computeOrdinaryIncomeTax(const OrdinaryIncomeTaxArgs& a)
   StateOrdinaryInput si;
   si.grossIncome = a.grossIncome;
   si.agiMeasure = a.stateAgiMeasure.value_or(a.grossIncome);
+  si.gainsQualifiedDividends = a.stateAgiQualifiedDividends;
   si.count65 = k;
   if (a.taxpayerAges) si.ages = std::span<const double>(*a.taxpayerAges);
   si.status = status;

@@ -88,6 +88,7 @@ struct OrdinaryIncomeTaxArgs {
   std::optional<ItemizingInputs> itemizing;
   const std::vector<double>* taxpayerAges = nullptr;
   std::optional<double> stateAgiMeasure;
+  double stateAgiQualifiedDividends = 0;  // the qualified dividends within the measure's gains
   // Year of the federal tables before projection (the SALT growth base);
   // the tables' own year when not given.
   std::optional<double> itemizedBaseYear;

@@ -327,17 +327,22 @@ double firstBandAtOrAbove(const std::vector<refdata::AgiBand>& bands, double m) 
   return 0;
 }
 
-}  // namespace
+// One return's state income and deductions: the household's, or one spouse's column
+// of a combined return.
+struct ReturnFigures {
+  double income = 0;          // R: after the exemptions and the exclusion
+  double stateIncome = 0;     // I: R with the gains the state counts
+  double deductionTotal = 0;  // DT
+  TaxpayerValues rooms;
+};
 
-StateOrdinaryResult computeStateOrdinaryTax(const StateTaxRules& state, const StateOrdinaryInput& in) {
-  StateOrdinaryResult out;
-  out.stateGainsExclusionRoom.assign(in.ages.size(), 0.0);
-  if (!state.hasIncomeTax) return out;
-
+ReturnFigures incomeAndDeductions(const StateTaxRules& state, const StateOrdinaryInput& in) {
   const FilingStatus status = in.status;
   const double g = in.grossIncome;
   const double m = in.agiMeasure;
   const double k = in.count65;
+  ReturnFigures out;
+  out.rooms.assign(in.ages.size(), 0.0);
   double r = g;
 
   if (state.retirementExemptions && in.breakdown) r = applyRetirementExemptions(*state.retirementExemptions, in, r);
@@ -347,7 +352,7 @@ StateOrdinaryResult computeStateOrdinaryTax(const StateTaxRules& state, const St
     const ExclusionResult ex = applyRetirementExclusion(*state.retirementExclusion, state, in, r);
     r = ex.r;
     extraDeduction = ex.extraDeduction;
-    out.stateGainsExclusionRoom = ex.rooms;
+    out.rooms = ex.rooms;
   }
 
   const FilingStatusTaxRules& s = stateScheduleFor(state, status);
@@ -357,10 +362,13 @@ StateOrdinaryResult computeStateOrdinaryTax(const StateTaxRules& state, const St
 
   double f65 = (c && c->age65) ? k * valueOr(f.additionalStandardDeductionAge65, 0.0) : 0;
 
+  // The gains the state counts in its income measure, by the same exclusion that
+  // sets its tax base: qualified dividends stay in unless the state excludes them.
   double gainsMeasure = std::max(0.0, m - g);
   if (state.capitalGainsExclusion) {
-    if (state.capitalGainsExclusion->fraction) gainsMeasure *= 1 - *state.capitalGainsExclusion->fraction;
-    else gainsMeasure = std::max(0.0, gainsMeasure - state.capitalGainsExclusion->flatMax.value_or(0));
+    const double dividends = std::clamp(in.gainsQualifiedDividends, 0.0, gainsMeasure);
+    gainsMeasure = std::max(
+        0.0, gainsMeasure - stateGainsExcluded(gainsMeasure - dividends, dividends, *state.capitalGainsExclusion));
   }
   const double stateIncome = r + gainsMeasure;
 
@@ -414,13 +422,110 @@ StateOrdinaryResult computeStateOrdinaryTax(const StateTaxRules& state, const St
     sd *= factor;
     exemptions *= factor;
   }
-  const double deductionTotal = sd + ageAmounts + exemptions + extraDeduction;
+  out.income = r;
+  out.stateIncome = stateIncome;
+  out.deductionTotal = sd + ageAmounts + exemptions + extraDeduction;
+  return out;
+}
 
-  out.stateTaxableIncome = std::max(0.0, r - deductionTotal);
+// What a return's tax comes to when its gains are counted too: the measure on which
+// a preparer picks between a joint and a combined-separate return.
+double taxWithGains(const ReturnFigures& f, const FilingStatusTaxRules& schedule) {
+  return scheduleTax(std::max(0.0, f.stateIncome - f.deductionTotal), schedule);
+}
+
+struct SeparateColumns {
+  StateOrdinaryResult result;
+  double taxWithGains = 0;
+};
+
+// Married filing separately on a combined return (Kentucky Form 740, filing status 3):
+// each spouse reports their own income in a column of their own and takes the
+// separate schedule's deduction and rates. Income Vel does not tie to one spouse
+// (interest, ordinary dividends, rents, and the year's gains) is split evenly. The
+// federal schedule stays the joint one, so a state that takes the federal deduction
+// does not carry this rule.
+std::optional<SeparateColumns> separateColumns(const StateTaxRules& state, const StateOrdinaryInput& in) {
+  if (in.status != FilingStatus::MarriedFilingJointly || in.ages.size() != 2 || !in.breakdown ||
+      in.breakdown->perPerson.size() != 2)
+    return std::nullopt;
+  const StateIncomeBreakdown& b = *in.breakdown;
+  double own[2];
+  for (size_t i = 0; i < 2; ++i) {
+    const PersonIncome& p = b.perPerson[i];
+    own[i] = p.pension + p.taxDeferredWithdrawals + p.taxableSs + p.wages;
+  }
+  const double g = in.grossIncome;
+  // A shortfall in one column (a deduction larger than the shared income) is carried
+  // by the other, so the two columns always add up to the household's income.
+  const double first = std::clamp(own[0] + (g - own[0] - own[1]) / 2, 0.0, g);
+  const double gross[2] = {first, g - first};
+  const double gainsEach = std::max(0.0, in.agiMeasure - g) / 2;
+  const FilingStatusTaxRules& schedule = state.marriedFilingSeparately;
+
+  SeparateColumns out;
+  StateOrdinaryResult& r = out.result;
+  r.separateOnCombinedReturn = true;
+  r.stateGainsExclusionRoom.assign(2, 0.0);
+  for (size_t i = 0; i < 2; ++i) {
+    const PersonIncome& p = b.perPerson[i];
+    StateIncomeBreakdown column;
+    column.socialSecurityGross = p.socialSecurityGross;
+    column.taxableSs = p.taxableSs;
+    column.taxDeferredWithdrawals = p.taxDeferredWithdrawals;
+    column.pension = p.pension;
+    column.earnedIncome = p.wages;
+    column.iraShareOfDeferred = b.iraShareOfDeferred;
+    column.ssExcessOverBase = b.ssExcessOverBase;
+    column.hasSocialSecurityGross = b.hasSocialSecurityGross;
+    column.perPerson = {p};
+    StateOrdinaryInput spouse = in;
+    spouse.grossIncome = gross[i];
+    spouse.agiMeasure = gross[i] + gainsEach;
+    spouse.gainsQualifiedDividends = in.gainsQualifiedDividends / 2;
+    spouse.count65 = in.ages[i] >= 65 ? 1 : 0;
+    spouse.ages = in.ages.subspan(i, 1);
+    spouse.status = FilingStatus::MarriedFilingSeparately;
+    spouse.breakdown = &column;
+    const ReturnFigures f = incomeAndDeductions(state, spouse);
+    const double taxable = std::max(0.0, f.income - f.deductionTotal);
+    r.stateTaxableIncome += taxable;
+    r.stateTax += scheduleTax(taxable, schedule);
+    r.stateUnusedDeduction += std::max(0.0, f.deductionTotal - f.income);
+    r.stateAdjustedGross += f.income;
+    r.stateDeductionTotal += f.deductionTotal;
+    r.stateGainsExclusionRoom[i] = f.rooms.empty() ? 0.0 : f.rooms[0];
+    out.taxWithGains += taxWithGains(f, schedule);
+  }
+  return out;
+}
+
+}  // namespace
+
+double stateGainsExcluded(double gains, double qualifiedDividends, const refdata::CapitalGainsExclusion& exclusion) {
+  const double base = std::max(0.0, gains) + (exclusion.includesQualifiedDividends ? qualifiedDividends : 0);
+  return exclusion.fraction ? base * *exclusion.fraction : std::min(base, exclusion.flatMax.value_or(0));
+}
+
+StateOrdinaryResult computeStateOrdinaryTax(const StateTaxRules& state, const StateOrdinaryInput& in) {
+  StateOrdinaryResult out;
+  out.stateGainsExclusionRoom.assign(in.ages.size(), 0.0);
+  if (!state.hasIncomeTax) return out;
+
+  const ReturnFigures f = incomeAndDeductions(state, in);
+  const FilingStatusTaxRules& s = stateScheduleFor(state, in.status);
+  out.stateTaxableIncome = std::max(0.0, f.income - f.deductionTotal);
   out.stateTax = scheduleTax(out.stateTaxableIncome, s);
-  out.stateUnusedDeduction = std::max(0.0, deductionTotal - r);
-  out.stateAdjustedGross = r;
-  out.stateDeductionTotal = deductionTotal;
+  out.stateUnusedDeduction = std::max(0.0, f.deductionTotal - f.income);
+  out.stateAdjustedGross = f.income;
+  out.stateDeductionTotal = f.deductionTotal;
+  out.stateGainsExclusionRoom = f.rooms;
+
+  // Where the state lets a couple file separately on one return, take it when it
+  // costs less, as a preparer would.
+  if (state.separateOnCombinedReturn)
+    if (const auto apart = separateColumns(state, in); apart && apart->taxWithGains < taxWithGains(f, s))
+      return apart->result;
   return out;
 }
 

@@ -48,10 +48,11 @@ TaxAfterDeduction taxAfterDeduction(double income, const FilingStatusTaxRules& s
 double localIncomeTax(double income, const std::optional<LocalTax>& local);
 
 struct StateOrdinaryInput {
-  double grossIncome = 0;        // G
-  double agiMeasure = 0;         // M
-  double count65 = 0;            // K
-  std::span<const double> ages;  // A (empty when not given); viewed, not copied, as it is asked every year
+  double grossIncome = 0;              // G
+  double agiMeasure = 0;               // M
+  double gainsQualifiedDividends = 0;  // the qualified dividends within M − G
+  double count65 = 0;                  // K
+  std::span<const double> ages;        // A (empty when not given); viewed, not copied, as it is asked every year
   FilingStatus status = FilingStatus::Single;
   const FilingStatusTaxRules* federalSchedule = nullptr;
   double effectiveSeniorBonus = 0;
@@ -65,7 +66,14 @@ struct StateOrdinaryResult {
   double stateDeductionTotal = 0;
   TaxpayerValues stateGainsExclusionRoom;
   double stateTax = 0;
+  // The spouses were taxed apart on one return (Kentucky Form 740, status 3): the
+  // figures above are the sums of the two spouses' columns.
+  bool separateOnCombinedReturn = false;
 };
+
+// The part of long-term gains, and of qualified dividends where the state counts
+// them, that the state leaves out of its income: a share, or up to a flat amount.
+double stateGainsExcluded(double gains, double qualifiedDividends, const refdata::CapitalGainsExclusion& exclusion);
 
 StateOrdinaryResult computeStateOrdinaryTax(const StateTaxRules& state, const StateOrdinaryInput& in);
 

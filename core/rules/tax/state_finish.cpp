@@ -46,10 +46,8 @@ double stateFederalTaxDeduction(const StateTaxRules& state, FilingStatus status,
 
 double stateTaxableGains(double gains, double qualifiedDividends, const StateTaxRules& state) {
   if (!state.capitalGainsExclusion) return gains + qualifiedDividends;
-  const auto& ex = *state.capitalGainsExclusion;
-  const double base = std::max(0.0, gains) + (ex.includesQualifiedDividends ? qualifiedDividends : 0);
-  const double excluded = ex.fraction ? base * *ex.fraction : std::min(base, ex.flatMax.value_or(0));
-  return std::max(0.0, gains + qualifiedDividends - excluded);
+  return std::max(
+      0.0, gains + qualifiedDividends - stateGainsExcluded(gains, qualifiedDividends, *state.capitalGainsExclusion));
 }
 
 double computeStateLtcgTax(double stateOrdinaryTaxableIncome, double ltcgAmount, FilingStatus filing,

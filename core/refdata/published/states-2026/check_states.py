@@ -488,7 +488,8 @@ def matrix(m, path, rows=19, cols=6):
 def state_rules(r, path, table_names):
     opt = ("estateTax", "structure", "authority", "federalDeductionConformity", "refundableCredits", "capitalGainsExclusion",
            "federalTaxDeduction", "optionalSalesTax", "capitalGainsSurtax", "preferentialLtcg", "taxBenefitRecapture",
-           "personalCredits", "federalTaxCap", "retirementExemptions", "retirementExclusion", "retirementExclusionReview", "notes")
+           "personalCredits", "federalTaxCap", "retirementExemptions", "retirementExclusion", "retirementExclusionReview",
+           "separateOnCombinedReturn", "notes")
     if not keys(r, path, ("name", "hasIncomeTax") + STATUSES, opt):
         return
     text(r["name"], path + ".name", 1)
@@ -635,9 +636,16 @@ def state_rules(r, path, table_names):
                 err(p + ".finding", "unknown finding")
             for f in ("source", "sourceUrl", "notes"):
                 text(v[f], f"{p}.{f}", 1)
+    if "separateOnCombinedReturn" in r:
+        p = path + ".separateOnCombinedReturn"
+        if keys(r["separateOnCombinedReturn"], p, ("source",), ("notes",)):
+            text(r["separateOnCombinedReturn"]["source"], p + ".source", 1)
+            if "notes" in r["separateOnCombinedReturn"]:
+                text(r["separateOnCombinedReturn"]["notes"], p + ".notes")
     if not r.get("hasIncomeTax"):
         for f in ("retirementExemptions", "retirementExclusion", "personalCredits", "federalTaxDeduction", "capitalGainsExclusion",
-                  "refundableCredits", "taxBenefitRecapture", "preferentialLtcg", "capitalGainsSurtax", "federalDeductionConformity"):
+                  "refundableCredits", "taxBenefitRecapture", "preferentialLtcg", "capitalGainsSurtax", "federalDeductionConformity",
+                  "separateOnCombinedReturn"):
             if f in r:
                 err(path, f"'{f}' on a state without income tax")
 
@@ -867,6 +875,10 @@ def content(d):
     eq("ID refundable 155", (g("ID").get("refundableCredits") or {}).get("perPerson"), 155)
     eq("KY credits", "personalCredits" in g("KY"), True)
     eq("KY exclusion", [c for (_, c) in tiers("KY")], [31110])
+    eq("KY separate on a combined return", "separateOnCombinedReturn" in g("KY"), True)
+    eq("IN additional 500 at 65 below 40,000 (20,000 separate)",
+       [g("IN").get(s, {}).get("age65ExemptionByAgi") for s in STATUSES],
+       [{"bands": [{"upToAgi": a, "perPerson": 500}]} for a in (39999.99, 39999.99, 39999.99, 19999.99)])
     eq("LA exclusion", tiers("LA"), [(65, 12324)])
     eq("MA schedule", brackets_pairs(sgl("MA").get("brackets", [])), [(0, .05), (1107750, .09)])
     eq("MD exemptions by income", "personalExemptionByAgi" in sgl("MD"), True)

@@ -313,6 +313,155 @@ TEST(AnnualTax, NetInvestmentIncomeCountsInterestAndDividends) {
   }
 }
 
+// The state's own record in the built-in 2026 tables.
+Json builtInState(const char* code) {
+  static const Json all = testing::readJsonFile("core/refdata/published/states-2026/states.json");
+  return all.at("states").at(code);
+}
+
+// Wisconsin, a single filer of 60 (below the exclusion's 67) with a pension and 40,000
+// of qualified dividends or long-term gains, near the end of the standard deduction's
+// phase-out. Form 1 line 5 (Wisconsin income) sets the deduction of line 6: 13,960 less
+// 12% of line 5 over 19,550 (Wis. Stat. §71.05(22)), nothing from 135,883.33. Schedule WD
+// excludes 30% of the net long-term gain (§71.05(6)(b)9.); qualified dividends are
+// ordinary dividends to Wisconsin and stay whole, in the tax base and in line 5 alike.
+// Line 8 exemption 700; line 10 tax 3.5% to 14,680 (513.80), 4.4% to 51,130
+// (1,603.80), 5.3% above; the gains stack on top at 5.3%.
+TEST(AnnualTax, WisconsinDeductionPhaseOutCountsGainsAsTheTaxBaseDoes) {
+  struct Case {
+    const char* name;
+    double pension, dividends, gains;
+    double standardDeduction, ordinaryTax, gainsTax;
+  } cases[] = {
+      // line 5: 95,800 + 40,000 = 135,800; 13,960 − 0.12 × 116,250 = 10 (formerly
+      // 1,450, on 95,800 + 70% of the dividends); taxable 95,090: 2,117.60 + 5.3% × 43,960.
+      {"dividends, just inside", 95800, 40000, 0, 10, 4447.48, 2120},
+      // line 5: 136,000, past the end: no deduction; taxable 95,300.
+      {"dividends, just outside", 96000, 40000, 0, 0, 4458.61, 2120},
+      // line 5: 107,800 + 70% × 40,000 = 135,800: 10; taxable 107,090; gains 28,000.
+      {"long-term gains, just inside", 107800, 0, 40000, 10, 5083.48, 1484},
+      // line 5: 108,000 + 28,000 = 136,000: none; taxable 107,300.
+      {"long-term gains, just outside", 108000, 0, 40000, 0, 5094.61, 1484},
+  };
+  for (const auto& c : cases) {
+    Household h(FilingStatus::Single, "WI", builtInState("WI"));
+    AnnualTaxInput in = h.input({60});
+    in.income.totalOrdinaryTaxable = c.pension;
+    in.income.pension = c.pension;
+    in.income.totalQualifiedDividend = c.dividends;
+    in.income.totalLtcg = c.gains;
+    in.income.byStream = {row(c.pension, "primary", false, true, false)};
+    const AnnualTaxResult r = computeTaxesForYear(in);
+    const StateTaxDetail& st = r.trace.taxDetail->state;
+    EXPECT_NEAR(st.deductionTotal, c.standardDeduction + 700, 1e-6) << c.name;
+    EXPECT_NEAR(st.ordinaryTax, c.ordinaryTax, 1e-6) << c.name;
+    EXPECT_NEAR(st.ltcgTax, c.gainsTax, 1e-6) << c.name;
+  }
+}
+
+// Indiana (IC 6-3-1-3.5; IT-40 Schedule 3): 1,000 per person on line 1, 1,000 for each
+// person 65 or older on line 4, and on line 5 a further 500 for each of them when
+// federal AGI (IT-40 line 1) is under 40,000. Tax 2.95% of the rest; a pension alone.
+TEST(AnnualTax, IndianaAddsFiveHundredAtSixtyFiveBelowFortyThousand) {
+  struct Case {
+    const char* name;
+    FilingStatus status;
+    std::vector<double> ages;
+    double agi, exemptions;
+  } cases[] = {
+      {"single 66 at 39,999", FilingStatus::Single, {66}, 39999, 1000 + 1000 + 500},
+      {"single 66 at 40,000", FilingStatus::Single, {66}, 40000, 1000 + 1000},
+      {"single 66 at 40,001", FilingStatus::Single, {66}, 40001, 1000 + 1000},
+      {"joint, one 65+, at 39,999", FilingStatus::MarriedFilingJointly, {66, 60}, 39999, 2000 + 1000 + 500},
+      {"joint, one 65+, at 40,001", FilingStatus::MarriedFilingJointly, {66, 60}, 40001, 2000 + 1000},
+      {"joint, both 65+, at 39,999", FilingStatus::MarriedFilingJointly, {66, 67}, 39999, 2000 + 2000 + 1000},
+      {"joint, both 65+, at 40,001", FilingStatus::MarriedFilingJointly, {66, 67}, 40001, 2000 + 2000},
+  };
+  for (const auto& c : cases) {
+    Household h(c.status, "IN", builtInState("IN"));
+    AnnualTaxInput in = h.input(c.ages);
+    in.income.totalOrdinaryTaxable = c.agi;
+    in.income.pension = c.agi;
+    in.income.byStream = {row(c.agi, "primary", false, true, false)};
+    const AnnualTaxResult r = computeTaxesForYear(in);
+    EXPECT_NEAR(r.trace.taxDetail->state.deductionTotal, c.exemptions, 1e-9) << c.name;
+    EXPECT_NEAR(r.tax.ordinaryIncomeTaxState, (c.agi - c.exemptions) * 0.0295, 1e-9) << c.name;
+  }
+}
+
+// Kentucky (Form 740 instructions): a married couple may file separately on a combined
+// return, filing status 3, each spouse's income and deductions in Columns A and B. Each
+// column takes the 3,360 standard deduction (line 10) and its own pension exclusion
+// of up to 31,110 (Schedule P); tax 3.5% (line 12) less 40 for each person 65 or older
+// (line 20). Taken when it costs less than the joint return's single deduction.
+TEST(AnnualTax, KentuckyCouplesFileSeparatelyOnACombinedReturnWhenItCostsLess) {
+  struct Case {
+    const char* name;
+    double primaryPension, spouseWages, spousePension, interest;
+    double deductionTotal, stateTax;
+  } cases[] = {
+      // One income: 60,000 − 31,110 = 28,890; the spouse's column would be empty, so the
+      // joint return: 25,530 × 3.5% = 893.55, less 40.
+      {"one income", 60000, 0, 0, 0, 3360, 853.55},
+      // Pension 50,000 → 18,890 − 3,360 = 15,530 (543.55); wages 30,000 → 26,640
+      // (932.40). Jointly it would be 45,530 × 3.5% = 1,593.55: the columns save 117.60.
+      {"two incomes", 50000, 30000, 0, 0, 6720, 543.55 + 932.40 - 40},
+      // Wages 2,000 are below the spouse's deduction: 543.55 against 613.55 jointly.
+      {"a small second income", 50000, 2000, 0, 0, 6720, 543.55 - 40},
+      // Two pensions of 40,000 and 10,000 of joint interest split evenly: each column
+      // 45,000 − 31,110 − 3,360 = 10,530 (368.55), both 65 or older.
+      {"two pensions and shared interest", 40000, 0, 40000, 10000, 6720, 2 * 368.55 - 80},
+  };
+  for (const auto& c : cases) {
+    Household h(FilingStatus::MarriedFilingJointly, "KY", builtInState("KY"));
+    AnnualTaxInput in = h.input({66, c.spousePension > 0 ? 66.0 : 60.0});
+    const double total = c.primaryPension + c.spouseWages + c.spousePension + c.interest;
+    in.income.totalOrdinaryTaxable = total;
+    in.income.taxableInterest = c.interest;
+    in.income.pension = c.primaryPension + c.spousePension;
+    in.income.employment = c.spouseWages;
+    in.income.byStream = {row(c.primaryPension, "primary", false, true, false),
+                          row(c.spouseWages, "spouse", false, false, true),
+                          row(c.spousePension, "spouse", false, true, false)};
+    const AnnualTaxResult r = computeTaxesForYear(in);
+    EXPECT_NEAR(r.trace.taxDetail->state.deductionTotal, c.deductionTotal, 1e-9) << c.name;
+    EXPECT_NEAR(r.tax.ordinaryIncomeTaxState, c.stateTax, 1e-9) << c.name;
+  }
+
+  // Without the rule on its record a state keeps the one joint deduction: the two
+  // incomes of the second row, 45,530 × 3.5% = 1,593.55, less 40.
+  Json jointOnly = builtInState("KY");
+  jointOnly.erase("separateOnCombinedReturn");
+  Household h(FilingStatus::MarriedFilingJointly, "KY", jointOnly);
+  AnnualTaxInput in = h.input({66, 60});
+  in.income.totalOrdinaryTaxable = 80000;
+  in.income.pension = 50000;
+  in.income.employment = 30000;
+  in.income.byStream = {row(50000, "primary", false, true, false), row(30000, "spouse", false, false, true)};
+  const AnnualTaxResult r = computeTaxesForYear(in);
+  EXPECT_NEAR(r.trace.taxDetail->state.deductionTotal, 3360, 1e-9);
+  EXPECT_NEAR(r.tax.ordinaryIncomeTaxState, 1553.55, 1e-9);
+}
+
+// Pennsylvania (PA-40 instructions, line 1a and the retirement-income rules of 72 P.S.
+// §7303(a.1)): a pension received after retirement under the plan's terms is not
+// taxable, whatever the age. The plan holds no date of retirement under the pension
+// plan, so a pension being paid counts as received after retirement. Interest stays
+// taxable at 3.07%: 5,000 × 3.07% = 153.50 in each row.
+TEST(AnnualTax, PennsylvaniaLeavesOutAPensionAtAnyAge) {
+  for (double age : {58.0, 66.0}) {
+    Household h(FilingStatus::Single, "PA", builtInState("PA"));
+    AnnualTaxInput in = h.input({age});
+    in.income.totalOrdinaryTaxable = 35000;
+    in.income.taxableInterest = 5000;
+    in.income.pension = 30000;
+    in.income.byStream = {row(30000, "primary", false, true, false)};
+    const AnnualTaxResult r = computeTaxesForYear(in);
+    EXPECT_NEAR(r.trace.taxDetail->state.adjustedGross, 5000, 1e-9) << age;
+    EXPECT_NEAR(r.tax.ordinaryIncomeTaxState, 153.5, 1e-9) << age;
+  }
+}
+
 }  // namespace
 }  // namespace vel::tax
 
