@@ -87,8 +87,8 @@ TEST(LivingStandard, SurvivorScenarioSplitsTheStandard) {
 }
 
 // The options of a comparison, each solved on its own: one year and $100,000 allow a
-// household $50,000 whatever its size (the shared-living factor only divides it among
-// the adults), $30,000 with a $70,000 floor at the end; essentials that run out leave
+// household $100,000 whatever its size (the year's draw is funded to the last dollar; the shared-living factor
+// only divides it among the adults), $30,000 with a $70,000 floor at the end; essentials that run out leave
 // none, and a plan whose corrected tax tables are invalid fails alone.
 TEST(LivingStandardsFor, EachOptionSolvedOnItsOwn) {
   const Json couple = {{"individuals",
@@ -108,8 +108,8 @@ TEST(LivingStandardsFor, EachOptionSolvedOnItsOwn) {
     bool floorInfeasible;
   };
   const Row rows[] = {
-      {"single", saver(100000, 1, fun), std::nullopt, 50000, false},
-      {"couple", saver(100000, 1, fun, couple), std::nullopt, 50000, false},
+      {"single", saver(100000, 1, fun), std::nullopt, 100000, false},
+      {"couple", saver(100000, 1, fun, couple), std::nullopt, 100000, false},
       {"single-floor", saver(100000, 1, fun), 70000, 30000, false},
       {"essentials", saver(10000, 3, Json::array({line("rent", 2000, "Required")})), std::nullopt, 0, true},
       {"broken", saver(100000, 1, fun, brokenTables), std::nullopt, std::nullopt, false},
@@ -123,7 +123,7 @@ TEST(LivingStandardsFor, EachOptionSolvedOnItsOwn) {
     EXPECT_EQ(got[1].first, row.key);
     for (size_t i : {0u, 2u}) {
       ASSERT_TRUE(got[i].second) << row.key;
-      if (!row.floor) { EXPECT_NEAR(got[i].second->householdYear1Today, 50000, 60) << row.key; }
+      if (!row.floor) { EXPECT_NEAR(got[i].second->householdYear1Today, 100000, 60) << row.key; }
     }
     if (!row.household) {
       EXPECT_FALSE(got[1].second) << row.key;

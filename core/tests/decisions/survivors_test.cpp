@@ -58,14 +58,14 @@ CoverOptions budgetBasis(DeathYearGranularity g = DeathYearGranularity::fine) {
 }
 
 // Pat dying in year Y stops the pension that year, so the survivor draws $24,000 in
-// each of the years Y to 2030 and must still hold one more year's draw at the end:
-// 24,000 × (2030 − Y + 2), found to within the bisection's $1,000.
+// each of the years Y to 2030, each year's draw funded to the last dollar:
+// 24,000 × (2030 − Y + 1), found to within the bisection's $1,000.
 TEST(SurvivorCover, NeedFundsTheSurvivorsYearsAfterTheDeath) {
   const CoverNeedCurve curve =
       solveContingencyNeed(pensionCouple(5), context(), plan::IndividualId::primary, budgetBasis());
   ASSERT_EQ(curve.points.size(), 5u);
   for (const CoverNeedPoint& p : curve.points) {
-    const double need = 24000.0 * static_cast<double>(2030 - p.deathYear + 2);
+    const double need = 24000.0 * static_cast<double>(2030 - p.deathYear + 1);
     EXPECT_GE(p.recommendedFaceToday, need) << p.deathYear;
     EXPECT_LE(p.recommendedFaceToday, need + 1000) << p.deathYear;
     EXPECT_EQ(p.deathAge, p.deathYear - 1960);
@@ -88,10 +88,10 @@ TEST(SurvivorCover, CoverAlreadyHeldCountsAndRunningOutEarlyCannotBeInsured) {
   plan::Plan covered = pensionCouple(5);
   covered.termLife.push_back(plan::TermLifeEntry{"t1", "Held", plan::IndividualId::primary, 200000, 2027});
   const CoverNeedCurve curve = solveContingencyNeed(covered, context(), plan::IndividualId::primary, budgetBasis());
-  EXPECT_EQ(curve.points[0].recommendedFaceToday, 0);  // 200,000 covers 144,000
+  EXPECT_EQ(curve.points[0].recommendedFaceToday, 0);  // 200,000 covers 120,000
   EXPECT_EQ(curve.points[1].inForceFaceToday, 200000);
   EXPECT_EQ(curve.points[2].inForceFaceToday, 0);  // the term ended in 2027
-  EXPECT_GE(curve.points[2].recommendedFaceToday, 96000);
+  EXPECT_GE(curve.points[2].recommendedFaceToday, 72000);
 
   // Spending twice the pension runs the money out in 2026, before any later death.
   plan::Plan broke = pensionCouple(5);

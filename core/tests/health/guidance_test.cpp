@@ -93,6 +93,7 @@ TEST(StrategyLens, PhasesByYear) {
                    lensYear(2063, 40000, 20000), lensYear(2064, 0, 20000), lensYear(2065, 0, 20000),
                    lensYear(2066, 10000, 0)};
   r.yearResults[4].withdrawalShortfall = 5;
+  r.yearResults[4].shortOfFunds = true;
   r.yearResults[3].withdrawalsByBucket[1] = 1000;
   r.yearResults[4].withdrawalsByBucket[1] = 3000;
   const StrategyLens lens = strategyLens(plan, r, 2060, kNominal);
