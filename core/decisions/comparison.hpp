@@ -47,7 +47,7 @@ using RebuildOptions = std::function<std::vector<KeyedOutcome>(const plan::Plan&
 
 inline constexpr int kBreakEvenMaxRankings = 24;
 
-// Ranks at both ends of the spec's range and, when the winners differ, bisects to the
+// Ranks at both ends of the sweep's range (lo, hi) and, when the winners differ, bisects to the
 // flip point: at most 24 rankings, stopping once the interval is no wider than the
 // resolution or a midpoint cannot be ranked.
 BreakEvenResult findBreakEven(const plan::Plan& base, const BreakEvenSpec& spec, const RebuildOptions& rebuild);
