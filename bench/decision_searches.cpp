@@ -6,9 +6,7 @@
 // on one thread.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include "bench_plans.hpp"
 
 #include "decisions/adaptive_standard.hpp"
 #include "decisions/annuity.hpp"
@@ -30,17 +28,7 @@ namespace {
 
 using namespace vel::decisions;
 
-vel::plan::Plan couplePlan() {
-  const auto path = std::filesystem::path(__FILE__).parent_path() / "plans" / "couple-40-years.json";
-  std::ifstream in(path);
-  if (!in) throw vel::Error("The benchmark plan " + path.string() + " cannot be read.");
-  std::stringstream text;
-  text << in.rdbuf();
-  vel::schema::Context ctx;
-  auto parsed = vel::plan::parsePlanDocument(vel::parseJsonText(text.str()), ctx);
-  if (!parsed.plan) throw vel::Error(vel::plan::planIssuesReport(parsed.issues));
-  return *parsed.plan;
-}
+vel::plan::Plan couplePlan() { return vel::bench::couplePlanRecord(); }
 
 SearchContext context() { return SearchContext{vel::refdata::bundledRefData(), 2026, nullptr}; }
 

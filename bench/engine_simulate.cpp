@@ -4,9 +4,8 @@
 // bench/wasm/simulate.mjs.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include "bench_plans.hpp"
+
 #include <string>
 
 #include "bindings/registry.hpp"
@@ -34,14 +33,7 @@ void measure(benchmark::State& state, Body&& body) {
 constexpr const char* kNow = "2026-05-01T09:30:00.000Z";
 constexpr int64_t kCurrentYear = 2026;
 
-vel::Json couplePlan() {
-  const auto path = std::filesystem::path(__FILE__).parent_path() / "plans" / "couple-40-years.json";
-  std::ifstream in(path);
-  if (!in) throw vel::Error("The benchmark plan " + path.string() + " cannot be read.");
-  std::stringstream text;
-  text << in.rdbuf();
-  return vel::parseJsonText(text.str());
-}
+vel::Json couplePlan() { return vel::bench::couplePlanJson(); }
 
 vel::engine::SimulateOptions options() {
   vel::engine::SimulateOptions o;

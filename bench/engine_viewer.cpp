@@ -4,9 +4,8 @@
 // the richest example plan. bench/wasm/engine_viewer.mjs times the same calls in wasm.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include "bench_plans.hpp"
+
 #include <string>
 
 #include "bindings/registry.hpp"
@@ -23,14 +22,7 @@ namespace {
 constexpr const char* kNow = "2026-05-01T09:30:00.000Z";
 constexpr int64_t kCurrentYear = 2026;
 
-vel::Json couplePlan() {
-  const auto path = std::filesystem::path(__FILE__).parent_path() / "plans" / "couple-40-years.json";
-  std::ifstream in(path);
-  if (!in) throw vel::Error("The benchmark plan " + path.string() + " cannot be read.");
-  std::stringstream text;
-  text << in.rdbuf();
-  return vel::parseJsonText(text.str());
-}
+vel::Json couplePlan() { return vel::bench::couplePlanJson(); }
 
 vel::Json richestPlan() { return vel::plan::toJson(vel::plan::buildExamplePlan("comprehensive-couple", kNow)); }
 

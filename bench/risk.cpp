@@ -5,9 +5,7 @@
 // is timed apart: it is the part of such a run that no worker shares.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include "bench_plans.hpp"
 
 #include "bindings/registry.hpp"
 #include "lib/error.hpp"
@@ -28,17 +26,7 @@ namespace {
 constexpr const char* kNow = "2026-05-01T09:30:00.000Z";
 constexpr int64_t kCurrentYear = 2026;
 
-vel::plan::Plan couplePlan() {
-  const auto path = std::filesystem::path(__FILE__).parent_path() / "plans" / "couple-40-years.json";
-  std::ifstream in(path);
-  if (!in) throw vel::Error("The benchmark plan " + path.string() + " cannot be read.");
-  std::stringstream text;
-  text << in.rdbuf();
-  vel::schema::Context ctx;
-  vel::plan::PlanParse parsed = vel::plan::parsePlanDocument(vel::parseJsonText(text.str()), ctx);
-  if (!parsed.plan) throw vel::Error(vel::plan::planIssuesReport(parsed.issues));
-  return std::move(*parsed.plan);
-}
+vel::plan::Plan couplePlan() { return vel::bench::couplePlanRecord(); }
 
 vel::risk::MonteCarloOptions normalPaths(int64_t n) {
   vel::risk::MonteCarloOptions o;

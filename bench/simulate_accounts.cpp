@@ -4,9 +4,8 @@
 // to the accounts (Google Benchmark fits the order and prints it as "BigO").
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include "bench_plans.hpp"
+
 #include <string>
 
 #include "bindings/registry.hpp"
@@ -15,14 +14,7 @@
 
 namespace {
 
-vel::Json couplePlan() {
-  const auto path = std::filesystem::path(__FILE__).parent_path() / "plans" / "couple-40-years.json";
-  std::ifstream in(path);
-  if (!in) throw vel::Error("The benchmark plan " + path.string() + " cannot be read.");
-  std::stringstream text;
-  text << in.rdbuf();
-  return vel::parseJsonText(text.str());
-}
+vel::Json couplePlan() { return vel::bench::couplePlanJson(); }
 
 // The simulate arguments for the couple plan with `accounts` investment accounts.
 std::string argumentsWithAccounts(int64_t accounts) {

@@ -4,9 +4,7 @@
 // through the JSON boundary as the page calls it.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include "bench_plans.hpp"
 
 #include "bindings/registry.hpp"
 #include "lib/error.hpp"
@@ -18,21 +16,7 @@ namespace {
 
 using namespace vel::whatif;
 
-std::string planText() {
-  const auto path = std::filesystem::path(__FILE__).parent_path() / "plans" / "couple-40-years.json";
-  std::ifstream in(path);
-  if (!in) throw vel::Error("The benchmark plan " + path.string() + " cannot be read.");
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-vel::plan::Plan couplePlan() {
-  vel::schema::Context ctx;
-  auto parsed = vel::plan::parsePlanDocument(vel::parseJsonText(planText()), ctx);
-  if (!parsed.plan) throw vel::Error(vel::plan::planIssuesReport(parsed.issues));
-  return *parsed.plan;
-}
+vel::plan::Plan couplePlan() { return vel::bench::couplePlanRecord(); }
 
 vel::plan::WhatIfChange change(const char* json) {
   vel::schema::Context ctx;
@@ -119,7 +103,7 @@ BENCHMARK(TwentySavedReansweredOneByOneCouple40Years)->Unit(benchmark::kMillisec
 void AnswerThreeChangesCallCouple40Years(benchmark::State& state) {
   const auto plan = couplePlan();
   vel::Json args = vel::Json::object();
-  args["plan"] = vel::parseJsonText(planText());
+  args["plan"] = vel::bench::couplePlanJson();
   args["changes"] = vel::Json::array();
   for (const char* c : kThree) args["changes"].push_back(vel::parseJsonText(c));
   args["options"] = {{"originYear", options(plan).originYear}, {"currentYear", 2026}};

@@ -2,23 +2,10 @@
 // against the untraced projection the plan context makes, the sixteen steps of a
 // year, and the Medicare summary; set beside bench_engine_viewer for wasm/native.
 import { readFileSync } from 'node:fs';
+import { timeCall } from './health.mjs';
 
 const NOW = '2026-05-01T09:30:00.000Z';
 const CURRENT_YEAR = 2026;
-
-function timeCall(core, name, argsText) {
-  const loop = (ms) => {
-    let rounds = 0;
-    const start = performance.now();
-    do {
-      core.callText(name, argsText);
-      rounds++;
-    } while (performance.now() - start < ms || rounds < 3);
-    return ((performance.now() - start) / rounds) * 1000;
-  };
-  loop(250);
-  return loop(500);
-}
 
 export async function run(core) {
   const plans = {

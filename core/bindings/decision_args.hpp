@@ -29,6 +29,17 @@ inline RunSummary summaryOf(const Json& v) {
   return s;
 }
 
+// The summary written back, the reader's counterpart.
+inline Json summaryJson(const RunSummary& s) {
+  return Json{{"totalTax", s.totalTax},
+              {"irmaaSurcharge", s.irmaaSurcharge},
+              {"acaSubsidy", s.acaSubsidy},
+              {"terminalBalance", s.terminalBalance},
+              {"peakNetWorth", s.peakNetWorth},
+              {"yearsLasted", s.yearsLasted},
+              {"moneyLastedFullHorizon", s.moneyLastedFullHorizon}};
+}
+
 // A couple's member {streamId, pia, fra, birthYear} under `key`.
 inline ClaimMember memberOf(const Json& args, const char* key) {
   using namespace ssa::args;

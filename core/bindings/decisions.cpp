@@ -728,16 +728,6 @@ Json validatePurchaseJson(const Json& args) {
   return out;
 }
 
-Json summaryJson(const RunSummary& s) {
-  return Json{{"totalTax", s.totalTax},
-              {"irmaaSurcharge", s.irmaaSurcharge},
-              {"acaSubsidy", s.acaSubsidy},
-              {"terminalBalance", s.terminalBalance},
-              {"peakNetWorth", s.peakNetWorth},
-              {"yearsLasted", s.yearsLasted},
-              {"moneyLastedFullHorizon", s.moneyLastedFullHorizon}};
-}
-
 Json estateRowJson(const EstateAtAge& e) {
   return Json{{"age", e.age},
               {"year", e.year},

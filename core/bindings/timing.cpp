@@ -90,16 +90,6 @@ Json findBreakEvenJson(const Json& args) {
       plan, spec, [&](const plan::Plan& swept) { return claimAgeComparison(swept, ctx, streamId, choices); }));
 }
 
-Json summaryJson(const RunSummary& s) {
-  return Json{{"totalTax", s.totalTax},
-              {"irmaaSurcharge", s.irmaaSurcharge},
-              {"acaSubsidy", s.acaSubsidy},
-              {"terminalBalance", s.terminalBalance},
-              {"peakNetWorth", s.peakNetWorth},
-              {"yearsLasted", s.yearsLasted},
-              {"moneyLastedFullHorizon", s.moneyLastedFullHorizon}};
-}
-
 // Rows {age, terminalBalance, peakNetWorth, totalTaxesPaid, moneyLastedFullHorizon,
 // summary, plan}, one per age.
 Json simulateClaimAgesJson(const Json& args) {
