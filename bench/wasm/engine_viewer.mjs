@@ -21,7 +21,11 @@ export async function run(core) {
       JSON.stringify({ plan, options: { currentYear: CURRENT_YEAR, trace: false } }),
     );
     const traced = timeCall(core, 'tracedYear', JSON.stringify({ plan, year, options: { currentYear: CURRENT_YEAR } }));
-    const view = timeCall(core, 'engineYearView', JSON.stringify({ plan, year, options: { currentYear: CURRENT_YEAR } }));
+    const view = timeCall(
+      core,
+      'engineYearView',
+      JSON.stringify({ plan, year, options: { currentYear: CURRENT_YEAR } }),
+    );
     const medicare = timeCall(core, 'summarizeMedicareCost', JSON.stringify({ plan, currentYear: CURRENT_YEAR }));
     console.log(
       `wasm engine viewer, ${id}: untraced simulate ${untraced.toFixed(1)} µs, traced year ${traced.toFixed(1)} µs ` +
