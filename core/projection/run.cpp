@@ -391,7 +391,6 @@ void Run::runYear(int64_t year) {
   row.rmdFloor = rmdTotal;
   recordPass(pass, *federalYear_, taxesYear_.filingStatus, row);
   recordHoldings(p_, {led_, after, inherited_, property_, policies_, cashTotal_}, row);
-  row.setAside = setAside;
   closeYear(std::move(row), outcome_, result_);
 }
 
