@@ -55,11 +55,13 @@ TEST(ClaimEdits, ClaimAgeIsStoredInWholeMonths) {
   EXPECT_EQ(s.monthlyAmountTodayDollars, 1500);  // the FRA of 1959 pays the PIA
 
   // Typing 70 over 69 years 5 months gives exactly 840 months; a clear keeps the rest.
-  const plan::RecurringIncome& at70 =
-      stream(applyClaimAge(applyClaimAge(p, "ssA", 69 + 5 / 12.0, 1), "ssA", 70, 1), "ssA");
+  // The edited plans are kept: `stream` returns a reference into the plan it is given.
+  const plan::Plan typed70 = applyClaimAge(applyClaimAge(p, "ssA", 69 + 5 / 12.0, 1), "ssA", 70, 1);
+  const plan::RecurringIncome& at70 = stream(typed70, "ssA");
   EXPECT_EQ(at70.ssaClaimAgeMonths, 840);
   EXPECT_EQ(at70.monthlyAmountTodayDollars, 2480);
-  const plan::RecurringIncome& cleared = stream(applyClaimAge(p, "ssB", std::nullopt, 1), "ssB");
+  const plan::Plan clearedPlan = applyClaimAge(p, "ssB", std::nullopt, 1);
+  const plan::RecurringIncome& cleared = stream(clearedPlan, "ssB");
   EXPECT_FALSE(cleared.ssaClaimAge);
   EXPECT_FALSE(cleared.ssaClaimAgeMonths);
   EXPECT_EQ(cleared.startYear, 1959 + 66);
