@@ -35,6 +35,7 @@ const SCREENS: Record<string, ComponentType<{ path: string; screen: string }>> =
   ProjectionTable: lazy(() => import('../screens/results/ProjectionTable')),
   QuickEntryScreen: lazy(() => import('../screens/household/QuickEntryScreen')),
   RentalScreen: lazy(() => import('../screens/spending/RentalScreen')),
+  RetirementTimingScreen: lazy(() => import('../screens/strategy/RetirementTimingScreen')),
   TaxesScreen: lazy(() => import('../screens/spending/TaxesScreen')),
   ThisYearScreen: lazy(() => import('../screens/results/ThisYearScreen')),
   VehicleScreen: lazy(() => import('../screens/spending/VehicleScreen')),
