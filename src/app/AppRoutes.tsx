@@ -30,6 +30,7 @@ const SCREENS: Record<string, ComponentType<{ path: string; screen: string }>> =
   IncomeScreen: lazy(() => import('../screens/household/IncomeScreen')),
   IndividualsScreen: lazy(() => import('../screens/household/IndividualsScreen')),
   MedicalScreen: lazy(() => import('../screens/spending/MedicalScreen')),
+  OnTrackScreen: lazy(() => import('../screens/strategy/OnTrackScreen')),
   MedicareCostScreen: lazy(() => import('../screens/results/MedicareCostScreen')),
   PlanHealthScreen: lazy(() => import('../screens/results/PlanHealthScreen')),
   ProjectionTable: lazy(() => import('../screens/results/ProjectionTable')),
