@@ -24,6 +24,7 @@ const SCREENS: Record<string, ComponentType<{ path: string; screen: string }>> =
   DashboardWidgetsScreen: lazy(() => import('../screens/results/DashboardWidgetsScreen')),
   DataExplorerScreen: lazy(() => import('../screens/results/DataExplorerScreen')),
   EngineScreen: lazy(() => import('../screens/results/EngineScreen')),
+  ExhaustiveClaimSearchScreen: lazy(() => import('../screens/strategy/ExhaustiveClaimSearchScreen')),
   EstateScreen: lazy(() => import('../screens/household/EstateScreen')),
   FeatureMapScreen: lazy(() => import('../screens/nav/FeatureMapScreen')),
   HousingScreen: lazy(() => import('../screens/spending/HousingScreen')),

@@ -219,7 +219,7 @@ function MoneyCell({
 }) {
   const delta = isCurrent ? null : deltaFromCurrent(column.value(s), column.value(current), column.higherIsBetter);
   return (
-    <td className="px-2 py-1.5 text-right tabular-nums">
+    <td className="px-2 py-1.5 text-right tabular-nums" data-col={column.label} data-value={column.value(s)}>
       {column.render ? column.render(s) : timingDollars(column.value(s))}
       {delta && (
         <span className={`ml-1 text-xs ${delta.better ? 'text-green-700' : 'text-red-700'}`}>{delta.text}</span>
