@@ -29,6 +29,7 @@ import { currentYear, usePlanStore } from '../../state/PlanProvider';
 import { runClaimSearch } from '../../workers/claimSearch';
 import { ProgressCallClient } from '../../workers/progressCall';
 import { formatCurrency } from '../results/format';
+import { useFiguresPlan } from './figuresPlan';
 import {
   CLAIM_AGE_COUNT,
   CLAIM_GRID_CELLS,
@@ -175,7 +176,7 @@ function SensitivityMap({
 
 export default function ExhaustiveClaimSearchScreen() {
   const core = useCore();
-  const { plan } = usePlanStore();
+  const plan = useFiguresPlan(usePlanStore().plan);
   const [view, setView] = useState<View>('decision');
   const a = useMemo(() => claimMember(core, plan, 'primary'), [core, plan]);
   const b = useMemo(() => claimMember(core, plan, 'spouse'), [core, plan]);

@@ -20,6 +20,7 @@ import { useCore } from '../../state/core';
 import { currentYear, usePlanStore } from '../../state/PlanProvider';
 import { ProgressCallClient } from '../../workers/progressCall';
 import { onTrackVerdict, perMonth, ratePercent, years } from './onTrack';
+import { useFiguresPlan } from './figuresPlan';
 import { retirementYearVariant } from './retirementTiming';
 
 const TARGETS: Array<{ value: OnTrackTarget; label: string; tip: string }> = [
@@ -88,11 +89,25 @@ function Lever({
   );
 }
 
-function Levers({ levers, plan }: { levers: OnTrackLevers; plan: Plan }) {
+interface Applied {
+  spending: boolean;
+  working: boolean;
+}
+
+function Levers({
+  levers,
+  plan,
+  applied,
+  setApplied,
+}: {
+  levers: OnTrackLevers;
+  plan: Plan;
+  applied: Applied;
+  setApplied: (update: (a: Applied) => Applied) => void;
+}) {
   const core = useCore();
   const { updatePlan } = usePlanStore();
   const [confirm, setConfirm] = useState<'spending' | 'working' | null>(null);
-  const [applied, setApplied] = useState<{ spending: boolean; working: boolean }>({ spending: false, working: false });
   const { spending, workingYears, contributions, requiredReturn } = levers;
   const verdict = onTrackVerdict(levers);
   const n = workingYears.solved ?? 0;
@@ -339,8 +354,11 @@ function Levers({ levers, plan }: { levers: OnTrackLevers; plan: Plan }) {
 }
 
 export default function OnTrackScreen() {
-  const { plan, result } = usePlanStore();
+  const { plan: current, result } = usePlanStore();
+  const plan = useFiguresPlan(current);
   const [target, setTarget] = useState<OnTrackTarget>('floorHolds');
+  // The applied marks outlive the re-solve that follows an apply, for as long as the screen is open.
+  const [applied, setApplied] = useState<Applied>({ spending: false, working: false });
   const solve = useOnTrackLevers(plan, target);
   const header = (
     <CommonScreenHeader
@@ -409,7 +427,9 @@ export default function OnTrackScreen() {
           The levers could not be solved for this plan{solve.error ? `: ${solve.error}` : '.'} Your plan is unchanged.
         </p>
       )}
-      {solve.status === 'done' && <Levers levers={solve.levers} plan={plan} />}
+      {solve.status === 'done' && (
+        <Levers levers={solve.levers} plan={plan} applied={applied} setApplied={setApplied} />
+      )}
     </div>
   );
 }
