@@ -3,7 +3,7 @@
 // workers, rows arriving as they finish; Stop keeps what has finished. What the cells
 // mean (best pair, agreement of measures, benchmarks, the quick search's answer) is
 // the core's; the benchmarks and the quick search run in a background worker.
-import { useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import { useEffect, useMemo, useRef, useState } from 'react';
 import {
   BreadcrumbLink,
   Button,
@@ -30,6 +30,7 @@ import { runClaimSearch } from '../../workers/claimSearch';
 import { ProgressCallClient } from '../../workers/progressCall';
 import { formatCurrency } from '../results/format';
 import { useFiguresPlan } from './figuresPlan';
+import { Figure } from './StrategyKit';
 import {
   CLAIM_AGE_COUNT,
   CLAIM_GRID_CELLS,
@@ -108,15 +109,6 @@ function useClaimSearch(plan: Plan, a: ClaimMemberArg | null, b: ClaimMemberArg 
   };
 
   return { rows, running, elapsed, error, start, stop };
-}
-
-function Figure({ label, value }: { label: string; value: ReactNode }) {
-  return (
-    <div className="rounded-lg border border-slate-200 p-3">
-      <div className="text-xs text-slate-500">{label}</div>
-      <div className="mt-1 text-lg font-semibold">{value}</div>
-    </div>
-  );
 }
 
 function SensitivityMap({

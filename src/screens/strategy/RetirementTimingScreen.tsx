@@ -11,7 +11,6 @@ import {
   EntryViewControls,
   HoverTip,
   LearnMore,
-  NumericInput,
   SectionPanel,
   SegmentedToggle,
   TabStrip,
@@ -42,6 +41,7 @@ import {
   type YearRange,
 } from './retirementTiming';
 import { StaggeredRetirementGrid } from './StaggeredRetirementGrid';
+import { Figure, YearField } from './StrategyKit';
 import { TimingVsLifestyleHelp } from './TimingVsLifestyleHelp';
 
 const LIFETIME_TAX_LABEL = 'Income taxes (lifetime)';
@@ -101,22 +101,6 @@ const COLUMNS: Record<Figures, Column[]> = {
     },
   ],
 };
-
-function YearField({ label, value, onChange }: { label: string; value: number; onChange: (v: number | null) => void }) {
-  return (
-    <label className="flex flex-col gap-1 text-xs text-slate-600">
-      {label}
-      <NumericInput
-        aria-label={label}
-        className="w-24 rounded-md border border-slate-300 px-2 py-1 text-sm text-slate-900"
-        value={value}
-        onChange={onChange}
-        decimals={0}
-        grouping={false}
-      />
-    </label>
-  );
-}
 
 function ScanRange({
   range,
@@ -193,16 +177,6 @@ function ScanRange({
         </div>
       )}
     </SectionPanel>
-  );
-}
-
-function Figure({ label, value, line }: { label: string; value: ReactNode; line: ReactNode }) {
-  return (
-    <div className="rounded-lg border border-slate-200 p-3" data-timing-figure={label}>
-      <div className="text-xs text-slate-500">{label}</div>
-      <div className="mt-1 text-xl font-semibold tabular-nums">{value}</div>
-      <div className="mt-1 text-xs text-slate-600">{line}</div>
-    </div>
   );
 }
 

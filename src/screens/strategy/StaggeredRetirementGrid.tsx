@@ -3,12 +3,13 @@
 // worker with progress, the page when no worker starts) and drawn as a grid coloured
 // by one metric. Applying a pair adopts exactly the plan that cell was scanned as.
 import { useEffect, useRef, useState } from 'react';
-import { Button, HoverTip, LearnMore, NumericInput, SectionPanel } from '../../components';
+import { Button, HoverTip, LearnMore, SectionPanel } from '../../components';
 import { useCore } from '../../state/core';
 import { currentYear, usePlanStore } from '../../state/PlanProvider';
 import { RetirementGridClient, MAX_GRID_CELLS, gridCellCount } from '../../workers/retirementTimingGrid';
 import type { Progress } from '../../workers/protocol';
 import { HScrollArea } from '../results/HScrollArea';
+import { YearField } from './StrategyKit';
 import {
   clampFromYear,
   clampToYear,
@@ -25,27 +26,18 @@ import {
 } from './retirementTiming';
 
 function RangeInputs({ name, range, onChange }: { name: string; range: YearRange; onChange: (r: YearRange) => void }) {
-  const field = (label: string, value: number, set: (v: number | null) => void) => (
-    <label className="flex flex-col gap-1 text-xs text-slate-600">
-      {label}
-      <NumericInput
-        aria-label={label}
-        className="w-24 rounded-md border border-slate-300 px-2 py-1 text-sm text-slate-900"
-        value={value}
-        onChange={set}
-        decimals={0}
-        grouping={false}
-      />
-    </label>
-  );
   return (
     <div className="flex gap-2">
-      {field(`${name}: from year`, range.fromYear, (v) =>
-        onChange({ ...range, fromYear: clampFromYear(v, range.toYear, currentYear) }),
-      )}
-      {field(`${name}: to year`, range.toYear, (v) =>
-        onChange({ ...range, toYear: clampToYear(v, range.fromYear, currentYear) }),
-      )}
+      <YearField
+        label={`${name}: from year`}
+        value={range.fromYear}
+        onChange={(v) => onChange({ ...range, fromYear: clampFromYear(v, range.toYear, currentYear) })}
+      />
+      <YearField
+        label={`${name}: to year`}
+        value={range.toYear}
+        onChange={(v) => onChange({ ...range, toYear: clampToYear(v, range.fromYear, currentYear) })}
+      />
     </div>
   );
 }

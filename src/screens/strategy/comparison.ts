@@ -5,20 +5,11 @@ import type { VelCore } from '../../core';
 import { callInWorker } from '../../core/worker';
 import type { Plan } from '../../core/generated/plan';
 import type { MonteCarloResult } from '../../core/generated/risk';
-import type { BreakEvenUnit, Materiality, OptionStandard } from '../../core/timing';
+import type { BreakEvenUnit, Materiality, OptionStandard, OutcomeSummary } from '../../core/timing';
+
+export type { OutcomeSummary };
 import { monteCarloOptions } from '../../state/monteCarloOptions';
 import { MonteCarloClient } from '../../workers/monteCarlo';
-
-/** The outcome of one option's projection, as the core's comparison summary writes it. */
-export interface OutcomeSummary {
-  totalTax: number;
-  irmaaSurcharge: number;
-  acaSubsidy: number;
-  terminalBalance: number;
-  peakNetWorth: number;
-  yearsLasted: number;
-  moneyLastedFullHorizon: boolean;
-}
 
 export interface ComparisonOption {
   key: string;
