@@ -2,7 +2,6 @@
 // ranking, the materiality, the stamp, the standards, the break-even sweep and the
 // Monte Carlo paths are all the core's; this module only moves them and words them.
 import type { VelCore } from '../../core';
-import { callInWorker } from '../../core/worker';
 import type { Plan } from '../../core/generated/plan';
 import type { MonteCarloResult } from '../../core/generated/risk';
 import type { BreakEvenUnit, Materiality, OptionStandard, OutcomeSummary } from '../../core/timing';
@@ -87,17 +86,6 @@ export function formatSwept(value: number, unit: BreakEvenUnit): string {
 /** A share as a whole percentage: 0.874 → "87%". */
 export function wholePercent(share: number): string {
   return `${Math.round(share * 100)}%`;
-}
-
-/** Runs a core function in the background core worker; on the page when no worker can start. */
-export async function callOffPage<T>(core: VelCore, name: string, args: unknown): Promise<T> {
-  let pending: Promise<T>;
-  try {
-    pending = callInWorker<T>(name, args);
-  } catch {
-    return core.call<T>(name, args);
-  }
-  return pending;
 }
 
 // One Monte Carlo worker serves every staged comparison on the page; it is made on

@@ -2,9 +2,9 @@
 // of the options they ran for: a result shows only while the options' stamp is the
 // one its run started under. Each stage has its own pending flag, so one stage ending
 // never re-enables the button of another that is still running. The standards and the
-// break-even sweep run in the background core worker; the bad-decade check on the
+// break-even sweep run in a background worker (the page when none starts); the bad-decade check on the
 // shared Monte Carlo worker, one option after another on the same seed.
-import { useCallback, useMemo, useRef, useState } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import type { Plan } from '../../core/generated/plan';
 import {
   comparisonStamp,
@@ -16,13 +16,8 @@ import {
 import { useCore } from '../../state/core';
 import { currentYear } from '../../state/PlanProvider';
 import { logError } from '../../app/diagnostics';
-import {
-  callOffPage,
-  runComparisonMonteCarlo,
-  type ComparisonOption,
-  type RiskStageSummary,
-  type StagedOption,
-} from './comparison';
+import { ProgressCallClient } from '../../workers/progressCall';
+import { runComparisonMonteCarlo, type ComparisonOption, type RiskStageSummary, type StagedOption } from './comparison';
 
 export type Stage = 'standard' | 'breakEven' | 'risk';
 
@@ -78,6 +73,20 @@ export function useComparisonStages(
   const [risks, setRisks] = useState<Stamped<Record<string, RiskStageSummary | null>> | null>(null);
   const [pending, setPending] = useState<Record<Stage, number>>({ standard: 0, breakEven: 0, risk: 0 });
   const runCounter = useRef(0);
+  // One background client per stage, so a stage never ends another's run; each runs on
+  // the page when no worker can be made.
+  const clients = useRef<{ standard: ProgressCallClient; breakEven: ProgressCallClient } | null>(null);
+  const clientFor = (stage: 'standard' | 'breakEven') => {
+    clients.current ??= { standard: new ProgressCallClient(), breakEven: new ProgressCallClient() };
+    return clients.current[stage];
+  };
+  useEffect(
+    () => () => {
+      clients.current?.standard.terminate();
+      clients.current?.breakEven.terminate();
+    },
+    [],
+  );
 
   // Marks a stage running under a fresh number; the run clears its own number only.
   const begin = useCallback((stage: Stage) => {
@@ -91,36 +100,42 @@ export function useComparisonStages(
     const startedUnder = stamp;
     const end = begin('standard');
     const keys = options.map((o) => o.key);
-    callOffPage<Array<OptionStandard | null>>(core, 'solveOptionStandards', {
-      plans: options.map((o) => o.plan),
-      currentYear,
-      terminalFloorTodayDollars: terminalFloor(basePlan),
-      sharedLivingFactor: 1.6,
-    })
-      .then((list) => {
+    void clientFor('standard')
+      .run<Array<OptionStandard | null>>('solveOptionStandards', {
+        plans: options.map((o) => o.plan),
+        currentYear,
+        terminalFloorTodayDollars: terminalFloor(basePlan),
+        sharedLivingFactor: 1.6,
+      })
+      .then((r) => {
+        if (r.error) logError('strategy.solveOptionStandards', new Error(r.error));
+        if (!r.result) return;
+        const list = r.result;
         const map: Record<string, OptionStandard | null> = {};
         keys.forEach((k, i) => (map[k] = list[i] ?? null));
         setStandards({ stamp: startedUnder, value: map });
       })
-      .catch((e) => logError('strategy.solveOptionStandards', e))
       .finally(end);
-  }, [basePlan, begin, core, options, stamp]);
+  }, [basePlan, begin, options, stamp]);
 
   const spec = extras.breakEven;
   const runBreakEven = useCallback(() => {
     if (!spec || options.length === 0) return;
     const startedUnder = stamp;
     const end = begin('breakEven');
-    callOffPage<BreakEvenResult>(core, 'findBreakEven', {
-      plan: basePlan,
-      spec: spec.spec,
-      comparison: spec.comparison,
-      currentYear,
-    })
-      .then((value) => setBreakEven({ stamp: startedUnder, value }))
-      .catch((e) => logError('strategy.findBreakEven', e))
+    void clientFor('breakEven')
+      .run<BreakEvenResult>('findBreakEven', {
+        plan: basePlan,
+        spec: spec.spec,
+        comparison: spec.comparison,
+        currentYear,
+      })
+      .then((r) => {
+        if (r.error) logError('strategy.findBreakEven', new Error(r.error));
+        if (r.result) setBreakEven({ stamp: startedUnder, value: r.result });
+      })
       .finally(end);
-  }, [basePlan, begin, core, options.length, spec, stamp]);
+  }, [basePlan, begin, options.length, spec, stamp]);
 
   const runRisk = useCallback(() => {
     if (options.length === 0) return;
