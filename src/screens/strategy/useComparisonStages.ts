@@ -2,8 +2,9 @@
 // of the options they ran for: a result shows only while the options' stamp is the
 // one its run started under. Each stage has its own pending flag, so one stage ending
 // never re-enables the button of another that is still running. The standards and the
-// break-even sweep run in a background worker (the page when none starts); the bad-decade check on the
-// shared Monte Carlo worker, one option after another on the same seed.
+// break-even sweep run in background workers (on the page when none starts); the
+// bad-decade check runs on the shared Monte Carlo worker, one option after another on
+// the same seed.
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import type { Plan } from '../../core/generated/plan';
 import {
