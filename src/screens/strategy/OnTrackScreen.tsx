@@ -9,6 +9,7 @@ import {
   CommonScreenHeader,
   ConfirmModal,
   HoverTip,
+  Icon,
   LearnMore,
   SectionPanel,
   Spinner,
@@ -411,7 +412,9 @@ export default function OnTrackScreen() {
               />
               {t.label}
               <HoverTip text={t.tip}>
-                <span aria-hidden>ⓘ</span>
+                <span className="text-slate-400" aria-hidden>
+                  <Icon name="info" size={14} />
+                </span>
               </HoverTip>
             </label>
           ))}
