@@ -166,6 +166,77 @@ function SensitivityMap({
   );
 }
 
+/** A measure's score: whole years for years fully funded, compact dollars otherwise. */
+function score(objective: string, v: number): string {
+  return objective === 'yearsFullyFunded' ? `${v} years` : compactBalance(v);
+}
+
+function AgreementPanel({
+  agreement,
+  best,
+  age,
+}: {
+  agreement: MeasureAgreement;
+  best: ClaimCell;
+  age: (a: number) => string;
+}) {
+  const pair = (c: ClaimCell) => `${age(c.ageA)} / ${age(c.ageB)}`;
+  const bestOf = (objective: string) => agreement.measures.find((m) => m.objective === objective)?.best as ClaimCell;
+  return (
+    <div className="space-y-2 text-sm" data-testid="claim-check-agreement">
+      <div
+        className={`rounded-md border p-3 ${agreement.agree ? 'border-green-200 bg-green-50' : 'border-amber-200 bg-amber-50'}`}
+      >
+        <div className="font-medium">
+          {agreement.agree
+            ? agreement.measures.filter((m) => m.varies).length > 1
+              ? 'All the measures that vary point the same way'
+              : 'Only one measure can tell these pairs apart'
+            : 'These pull in different directions'}
+        </div>
+        <div>
+          {agreement.agree
+            ? `Claim at ${age(best.ageA)} and ${age(best.ageB)}. Nothing is traded away.`
+            : 'There is no pair that wins on everything — what each choice costs is below.'}
+        </div>
+      </div>
+      <table>
+        <tbody>
+          {agreement.measures.map((m) => (
+            <tr key={m.objective}>
+              <th scope="row" className="pr-4 text-left font-normal">
+                {m.label}
+              </th>
+              <td>
+                {m.varies
+                  ? `${pair(m.best as ClaimCell)} — ${score(m.objective, m.bestScore)}`
+                  : 'identical for every pair'}
+              </td>
+            </tr>
+          ))}
+        </tbody>
+      </table>
+      {agreement.tradeOffs.length > 0 && (
+        <div>
+          <div className="font-medium">What each choice costs you</div>
+          <p className="m-0">
+            Take {pair(best)} — you give up{' '}
+            {agreement.tradeOffs
+              .map((t) => `${score(t.objective, t.givenUpByTakingBalance)} of ${t.label.toLowerCase()}`)
+              .join(', and ')}
+            .
+          </p>
+          {agreement.tradeOffs.map((t) => (
+            <p key={t.objective} className="m-0">
+              Take {pair(bestOf(t.objective))} — you give up {compactBalance(t.balanceGivenUp)} left at the end.
+            </p>
+          ))}
+        </div>
+      )}
+    </div>
+  );
+}
+
 export default function ExhaustiveClaimSearchScreen() {
   const core = useCore();
   const plan = useFiguresPlan(usePlanStore().plan);
@@ -285,6 +356,11 @@ export default function ExhaustiveClaimSearchScreen() {
     ...(done && !quickAgrees ? [{ ...cellOf(done.quick.ageA, done.quick.ageB), colour: '#2563eb' }] : []),
     ...(best ? [{ i: best.i, j: best.j, colour: quickAgrees ? '#7c3aed' : '#111827' }] : []),
   ];
+  const death = core.call<{ deceased: 'a' | 'b'; deathAge: number } | null>('survivorClaimModel', {
+    plan,
+    birthYearA: a.birthYear,
+    birthYearB: b.birthYear,
+  });
   const w = done?.benchmarks;
   const flexible = w ? w.costOfSixMonths < 0.005 * Math.abs(w.winner.terminalBalance) : false;
 
@@ -493,6 +569,13 @@ export default function ExhaustiveClaimSearchScreen() {
                     ? ` Being up to six months either side of this costs under ${formatCurrency(w.costOfSixMonths)} — a forgiving decision.`
                     : ` Slipping six months either side costs up to ${formatCurrency(w.costOfSixMonths)} — worth being precise about here.`}
                 </li>
+                {death && (
+                  <li>
+                    Your plan models a death, so the search never suggests a claim age that person does not live to
+                    reach. Their benefit is capped at age {Math.floor(death.deathAge)}, and what matters after that is
+                    the survivor benefit, which is based on the higher of the two records.
+                  </li>
+                )}
                 {!w.winner.moneyLasted && (
                   <li className="text-amber-800">
                     Note: even on the best pair the money does not last the full horizon. Claim timing is not the lever
@@ -504,32 +587,7 @@ export default function ExhaustiveClaimSearchScreen() {
           </SectionPanel>
           {findings.agreement && (
             <SectionPanel title="What the pairs disagree about">
-              <p className="m-0 text-sm font-medium">
-                {findings.agreement.agree
-                  ? findings.agreement.measures.filter((m) => m.varies).length > 1
-                    ? 'All the measures that vary point the same way'
-                    : 'Only one measure can tell these pairs apart'
-                  : 'These pull in different directions'}
-              </p>
-              <table className="mt-2 text-sm">
-                <tbody>
-                  {findings.agreement.measures.map((m) => {
-                    const cell = m.best as ClaimCell;
-                    return (
-                      <tr key={m.objective}>
-                        <th scope="row" className="pr-4 text-left font-normal">
-                          {m.label}
-                        </th>
-                        <td>
-                          {m.varies
-                            ? `${age(cell.ageA)} / ${age(cell.ageB)} — ${m.objective === 'yearsFullyFunded' ? `${m.bestScore} years` : compactBalance(m.bestScore)}`
-                            : 'identical for every pair'}
-                        </td>
-                      </tr>
-                    );
-                  })}
-                </tbody>
-              </table>
+              <AgreementPanel agreement={findings.agreement} best={best} age={age} />
             </SectionPanel>
           )}
           <SectionPanel title="What the instant answer missed">
