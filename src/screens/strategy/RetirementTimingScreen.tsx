@@ -41,7 +41,7 @@ import {
   type YearRange,
 } from './retirementTiming';
 import { StaggeredRetirementGrid } from './StaggeredRetirementGrid';
-import { Figure, YearField } from './StrategyKit';
+import { Figure, ScanProgress, YearField } from './StrategyKit';
 import { TimingVsLifestyleHelp } from './TimingVsLifestyleHelp';
 
 const LIFETIME_TAX_LABEL = 'Income taxes (lifetime)';
@@ -169,12 +169,7 @@ function ScanRange({
         </p>
       )}
       {busy && progress && progress.total > 0 && (
-        <div className="mt-2" data-testid="timing-scan-progress">
-          <progress className="w-full" max={progress.total} value={progress.done} />
-          <div className="text-xs text-slate-500">
-            {progress.done} / {progress.total} scenarios
-          </div>
-        </div>
+        <ScanProgress done={progress.done} total={progress.total} testId="timing-scan-progress" />
       )}
     </SectionPanel>
   );

@@ -9,7 +9,7 @@ import { currentYear, usePlanStore } from '../../state/PlanProvider';
 import { RetirementGridClient, MAX_GRID_CELLS, gridCellCount } from '../../workers/retirementTimingGrid';
 import type { Progress } from '../../workers/protocol';
 import { HScrollArea } from '../results/HScrollArea';
-import { YearField } from './StrategyKit';
+import { ScanProgress, YearField } from './StrategyKit';
 import {
   clampFromYear,
   clampToYear,
@@ -131,14 +131,7 @@ export function StaggeredRetirementGrid() {
             Grid too large ({cells} cells, max 625). Narrow one or both ranges.
           </p>
         )}
-        {busy && progress && (
-          <div className="mt-2" data-testid="grid-progress">
-            <progress className="w-full" max={progress.total} value={progress.done} />
-            <div className="text-xs text-slate-500">
-              {progress.done} / {progress.total} scenarios
-            </div>
-          </div>
-        )}
+        {busy && progress && <ScanProgress done={progress.done} total={progress.total} testId="grid-progress" />}
       </SectionPanel>
       {failure && (
         <p className="m-0 rounded-md border border-red-200 bg-red-50 p-3 text-sm text-red-800" role="alert">

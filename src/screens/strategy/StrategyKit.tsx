@@ -1,4 +1,5 @@
-// Small pieces the timing workrooms share: a headline figure and a calendar-year field.
+// Small pieces the timing workrooms share: a headline figure, a calendar-year field and
+// a scan's progress.
 import type { ReactNode } from 'react';
 import { NumericInput } from '../../components';
 
@@ -34,5 +35,17 @@ export function YearField({
         grouping={false}
       />
     </label>
+  );
+}
+
+/** A running scan's bar and count of projected scenarios. */
+export function ScanProgress({ done, total, testId }: { done: number; total: number; testId?: string }) {
+  return (
+    <div className="mt-2" data-testid={testId}>
+      <progress className="w-full" max={total} value={done} />
+      <div className="text-xs text-slate-500">
+        {done} / {total} scenarios
+      </div>
+    </div>
   );
 }
