@@ -48,6 +48,9 @@ MAY_USE = {
     # What-ifs apply changes to plan copies (the claim-age pricing and the spending scale
     # come from the searches and the scenario files) and answer them with projections.
     "whatif": BELOW_PROJECTION | {"risk", "care", "decisions", "health", "storage"},
+    # The practice folder lists plan files, compares snapshots with the open plan and
+    # reads the rate cards and plan health of a client's plan.
+    "practice": BELOW_PROJECTION | {"risk", "care", "decisions", "health", "storage"},
 }
 
 

@@ -1,6 +1,8 @@
 #include "lib/calendar.hpp"
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <vector>
 
 namespace vel::engine {
@@ -148,6 +150,24 @@ std::optional<int> yearOfDate(std::string_view iso) {
 }
 
 int ageInYear(std::string_view dateOfBirth, int year) { return year - yearOfDate(dateOfBirth).value_or(0); }
+
+std::string utcDateOfMs(double ms) {
+  // Howard Hinnant's civil_from_days (proleptic Gregorian).
+  const auto days = static_cast<int64_t>(std::floor(ms / 86400000.0));
+  const int64_t z = days + 719468;
+  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const int64_t doe = z - era * 146097;
+  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const int64_t mp = (5 * doy + 2) / 153;
+  const int64_t d = doy - (153 * mp + 2) / 5 + 1;
+  const int64_t m = mp < 10 ? mp + 3 : mp - 9;
+  const int64_t y = yoe + era * 400 + (m <= 2 ? 1 : 0);
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%04lld-%02lld-%02lld", static_cast<long long>(y), static_cast<long long>(m),
+                static_cast<long long>(d));
+  return buf;
+}
 
 std::optional<long long> daysBetweenDates(std::string_view a, std::string_view b) {
   const auto x = parseIso(a.substr(0, 10));

@@ -16,6 +16,9 @@ std::optional<int> yearOfDate(std::string_view iso);
 // The age a person reaches during `year`: year - birth year (0 birth year when unreadable).
 int ageInYear(std::string_view dateOfBirth, int year);
 
+// "YYYY-MM-DD" of the UTC calendar day holding a time in milliseconds since 1970.
+std::string utcDateOfMs(double ms);
+
 // Whole days from a to b, both read as midnight UTC; nullopt when either is unreadable.
 std::optional<long long> daysBetweenDates(std::string_view a, std::string_view b);
 

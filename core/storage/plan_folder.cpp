@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "lib/calendar.hpp"
 #include "lib/text.hpp"
 #include "plan/load.hpp"
 #include "storage/plan_file.hpp"
@@ -10,25 +11,6 @@
 namespace vel::storage {
 
 namespace {
-
-// Days since 1970-01-01 → "YYYY-MM-DD" (proleptic Gregorian, Howard Hinnant's
-// civil_from_days).
-std::string utcDate(double ms) {
-  const auto days = static_cast<int64_t>(std::floor(ms / 86400000.0));
-  const int64_t z = days + 719468;
-  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const int64_t doe = z - era * 146097;
-  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const int64_t mp = (5 * doy + 2) / 153;
-  const int64_t d = doy - (153 * mp + 2) / 5 + 1;
-  const int64_t m = mp < 10 ? mp + 3 : mp - 9;
-  const int64_t y = yoe + era * 400 + (m <= 2 ? 1 : 0);
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%04lld-%02lld-%02lld", static_cast<long long>(y), static_cast<long long>(m),
-                static_cast<long long>(d));
-  return buf;
-}
 
 std::string textOf(const Json& entry, const char* key) {
   auto it = entry.find(key);
@@ -89,7 +71,8 @@ std::string planListCsv(const Json& entries) {
       for (const auto& name : *it)
         people += (people.empty() ? "" : "; ") + (name.is_string() ? name.get<std::string>() : "");
     std::string modified;
-    if (auto it = e.find("lastModifiedMs"); it != e.end() && it->is_number()) modified = utcDate(it->get<double>());
+    if (auto it = e.find("lastModifiedMs"); it != e.end() && it->is_number())
+      modified = engine::utcDateOfMs(it->get<double>());
     std::string drift;
     if (auto it = e.find("driftFromHouseView"); it != e.end() && it->is_array())
       for (const auto& d : *it)

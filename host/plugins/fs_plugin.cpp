@@ -82,7 +82,13 @@ std::string readAll(const std::string& path) {
 
 // Appending reads the file first: the whole file is replaced either way, so a
 // failed write never leaves it half written.
-void writeAll(const std::string& path, const std::string& bytes, bool append) {
+// `createNew`: only while nothing has the name yet (never replaces a file).
+void writeAll(const std::string& path, const std::string& bytes, bool append, bool createNew = false) {
+  if (createNew) {
+    if (std::error_code failed = write_new_file_atomically(path, bytes))
+      throw CommandError("failed to write file at path: " + path + " with error: " + failed.message());
+    return;
+  }
   std::string contents;
   if (append) contents = readForAppend(path);
   contents += bytes;
@@ -126,13 +132,15 @@ Json run_fs_command(const std::string& command, const Json& json, const std::vec
   if (command == "write_text_file") {
     std::string path = admittedForWriting(args, "path", scopes, vars);
     std::string contents = args.string("contents");
-    writeAll(path, contents, args.optionalBool("append").value_or(false));
+    writeAll(path, contents, args.optionalBool("append").value_or(false),
+             args.optionalBool("createNew").value_or(false));
     return nullptr;
   }
   if (command == "write_file") {
     std::string path = admittedForWriting(args, "path", scopes, vars);
     std::vector<uint8_t> data = args.bytes("data");
-    writeAll(path, std::string(data.begin(), data.end()), args.optionalBool("append").value_or(false));
+    writeAll(path, std::string(data.begin(), data.end()), args.optionalBool("append").value_or(false),
+             args.optionalBool("createNew").value_or(false));
     return nullptr;
   }
   if (command == "mkdir") {

@@ -83,6 +83,15 @@ std::error_code fillTemporary(int rawFd, std::string_view bytes, std::optional<m
   return {};
 }
 
+// The rename or link is durable only once the folder's entry is on disk.
+std::error_code syncFolderOf(const std::string& target) {
+  fs::path folder = fs::path(target).parent_path();
+  if (folder.empty()) folder = ".";
+  Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.get() < 0) return lastError();
+  return fsyncRetrying(dir.get());
+}
+
 }  // namespace
 
 std::error_code write_file_atomically(const std::string& path, std::string_view bytes, bool followLinks) {
@@ -119,12 +128,25 @@ std::error_code write_file_atomically(const std::string& path, std::string_view 
     return failed;
   }
 
-  // The rename is durable only once the folder's entry is on disk.
-  fs::path folder = fs::path(target).parent_path();
-  if (folder.empty()) folder = ".";
-  Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.get() < 0) return lastError();
-  return fsyncRetrying(dir.get());
+  return syncFolderOf(target);
+}
+
+std::error_code write_new_file_atomically(const std::string& path, std::string_view bytes) {
+  std::error_code ec;
+  if (fs::exists(fs::symlink_status(path, ec))) return std::make_error_code(std::errc::file_exists);
+  std::string tmp;
+  int fd = createTemporary(path, 0666, tmp);
+  if (fd < 0) return lastError();
+  if (auto failed = fillTemporary(fd, bytes, std::nullopt)) {
+    ::unlink(tmp.c_str());
+    return failed;
+  }
+  // link() refuses a name that exists, whatever got there since the check above.
+  const int linked = ::link(tmp.c_str(), path.c_str());
+  std::error_code failed = linked != 0 ? lastError() : std::error_code{};
+  ::unlink(tmp.c_str());
+  if (failed) return failed;
+  return syncFolderOf(path);
 }
 
 }  // namespace vel::host

@@ -24,4 +24,9 @@ namespace vel::host {
 [[nodiscard]] std::error_code write_file_atomically(const std::string& path, std::string_view bytes,
                                                     bool followLinks = true);
 
+// The same for a file that must not exist yet (a copy that must never replace anything):
+// the whole temporary is linked in under the target name, which fails with EEXIST,
+// leaving what is there untouched, when the name exists, a symbolic link included.
+[[nodiscard]] std::error_code write_new_file_atomically(const std::string& path, std::string_view bytes);
+
 }  // namespace vel::host

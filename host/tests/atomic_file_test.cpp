@@ -120,5 +120,18 @@ TEST_F(AtomicFile, AFailedWriteReportsItsCauseAndChangesNothing) {
   EXPECT_EQ(names(), std::vector<std::string>{"window-geometry.json"});
 }
 
+TEST_F(AtomicFile, ANewFileNeverReplacesWhatIsThere) {
+  const fs::path target = dir_ / "Lee (returned 2026-05-01).velplan.json";
+  ASSERT_FALSE(write_new_file_atomically(target.string(), "first"));
+  EXPECT_EQ(read(target), "first");
+  EXPECT_EQ(write_new_file_atomically(target.string(), "second"), std::errc::file_exists);
+  EXPECT_EQ(read(target), "first");
+  // A link at the name counts as taken, even one whose target does not exist.
+  fs::create_symlink(dir_ / "nowhere", dir_ / "link.velplan.json");
+  EXPECT_EQ(write_new_file_atomically((dir_ / "link.velplan.json").string(), "x"), std::errc::file_exists);
+  EXPECT_FALSE(fs::exists(dir_ / "nowhere"));
+  EXPECT_EQ(names(), (std::vector<std::string>{"Lee (returned 2026-05-01).velplan.json", "link.velplan.json"}));
+}
+
 }  // namespace
 }  // namespace vel::host

@@ -57,10 +57,21 @@ export const fs = {
   exists: (path: string) => invoke<boolean>('plugin:fs|exists', { path }),
   readTextFile: (path: string) => invoke<string>('plugin:fs|read_text_file', { path }),
   readFile: async (path: string) => Uint8Array.from(await invoke<number[]>('plugin:fs|read_file', { path })),
-  writeTextFile: (path: string, contents: string, options: { append?: boolean } = {}) =>
-    invoke<null>('plugin:fs|write_text_file', { path, contents, append: options.append ?? false }),
-  writeFile: (path: string, data: Uint8Array, options: { append?: boolean } = {}) =>
-    invoke<null>('plugin:fs|write_file', { path, data: Array.from(data), append: options.append ?? false }),
+  /** `createNew`: refused when the name exists, so nothing is ever replaced. */
+  writeTextFile: (path: string, contents: string, options: { append?: boolean; createNew?: boolean } = {}) =>
+    invoke<null>('plugin:fs|write_text_file', {
+      path,
+      contents,
+      append: options.append ?? false,
+      ...(options.createNew ? { createNew: true } : {}),
+    }),
+  writeFile: (path: string, data: Uint8Array, options: { append?: boolean; createNew?: boolean } = {}) =>
+    invoke<null>('plugin:fs|write_file', {
+      path,
+      data: Array.from(data),
+      append: options.append ?? false,
+      ...(options.createNew ? { createNew: true } : {}),
+    }),
   mkdir: (path: string, options: { recursive?: boolean } = {}) =>
     invoke<null>('plugin:fs|mkdir', { path, recursive: options.recursive ?? false }),
   remove: (path: string, options: { recursive?: boolean } = {}) =>

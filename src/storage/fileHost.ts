@@ -9,6 +9,13 @@ export interface FileHost {
   available(): boolean;
   readTextFile(path: string): Promise<string>;
   writeTextFile(path: string, text: string): Promise<void>;
+  /** The same atomic write, refused when anything already has the name (nothing is replaced). */
+  writeNewTextFile(path: string, text: string): Promise<void>;
+  readBinaryFile(path: string): Promise<Uint8Array>;
+  /** Atomic like writeTextFile; `createNew` refuses an existing name. */
+  writeBinaryFile(path: string, data: Uint8Array, createNew?: boolean): Promise<void>;
+  /** Moves a file or folder to a new path on the same disk. */
+  rename(from: string, to: string): Promise<void>;
   exists(path: string): Promise<boolean>;
   remove(path: string): Promise<void>;
   readDir(path: string): Promise<DirEntry[]>;
@@ -31,6 +38,16 @@ export const desktopHost: FileHost = {
   readTextFile: (path) => fs.readTextFile(path),
   writeTextFile: async (path, text) => {
     await fs.writeTextFile(path, text);
+  },
+  writeNewTextFile: async (path, text) => {
+    await fs.writeTextFile(path, text, { createNew: true });
+  },
+  readBinaryFile: (path) => fs.readFile(path),
+  writeBinaryFile: async (path, data, createNew = false) => {
+    await fs.writeFile(path, data, { createNew });
+  },
+  rename: async (from, to) => {
+    await fs.rename(from, to);
   },
   exists: (path) => fs.exists(path),
   remove: async (path) => {

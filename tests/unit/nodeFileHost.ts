@@ -4,13 +4,35 @@ import {
   lstatSync,
   mkdirSync,
   readdirSync,
+  linkSync,
   readFileSync,
+  renameSync,
   rmSync,
   statSync,
   writeFileSync,
   type Stats,
 } from 'node:fs';
 import type { FileHost } from '../../src/storage/fileHost';
+
+let tmpCount = 0;
+
+// As the host writes: a whole temporary sibling renamed over the target, never through a link.
+function writeAtomically(path: string, data: string | Uint8Array): void {
+  const tmp = `${path}.tmp-${(tmpCount++).toString(16).padStart(8, '0')}`;
+  writeFileSync(tmp, data);
+  renameSync(tmp, path);
+}
+
+// As the host's createNew: a temporary linked in under the name, refused when it is taken.
+function writeNew(path: string, data: string | Uint8Array): void {
+  const tmp = `${path}.tmp-${(tmpCount++).toString(16).padStart(8, '0')}`;
+  writeFileSync(tmp, data);
+  try {
+    linkSync(tmp, path);
+  } finally {
+    rmSync(tmp);
+  }
+}
 
 /** A host whose application-data folder is `appData()`; question boxes answer false and are recorded. */
 export function nodeFileHost(appData: () => string, asked: string[] = []): FileHost {
@@ -34,7 +56,11 @@ export function nodeFileHost(appData: () => string, asked: string[] = []): FileH
   return {
     available: () => true,
     readTextFile: (p) => wrap(() => readFileSync(p, 'utf8')),
-    writeTextFile: (p, t) => wrap(() => writeFileSync(p, t)),
+    writeTextFile: (p, t) => wrap(() => writeAtomically(p, t)),
+    writeNewTextFile: (p, t) => wrap(() => writeNew(p, t)),
+    readBinaryFile: (p) => wrap(() => new Uint8Array(readFileSync(p))),
+    writeBinaryFile: (p, d, createNew = false) => wrap(() => (createNew ? writeNew(p, d) : writeAtomically(p, d))),
+    rename: (a, b) => wrap(() => renameSync(a, b)),
     exists: (p) => wrap(() => existsSync(p)),
     remove: (p) => wrap(() => rmSync(p)),
     readDir: (p) =>

@@ -1,0 +1,83 @@
+// The household paycheck against the plan's spending guardrails.
+#include <gtest/gtest.h>
+
+#include "practice/paycheck.hpp"
+
+namespace vel::practice {
+namespace {
+
+accounts::GuardrailState rails(double lower, double upper, double portfolio) {
+  accounts::GuardrailState s;
+  s.plannedSpend = 60000;
+  s.adjustmentPct = 0.1;
+  s.lowerRailPortfolio = lower;
+  s.upperRailPortfolio = upper;
+  s.portfolio = portfolio;
+  s.initialRatePinned = true;
+  return s;
+}
+
+std::vector<projection::YearResult> years(std::optional<accounts::GuardrailState> state) {
+  std::vector<projection::YearResult> out(2);
+  out[0].year = 2030;
+  out[1].year = 2031;
+  accounts::SpendingPolicyOutcome outcome;
+  outcome.guardrails = state;
+  out[1].spendingPolicy = outcome;
+  return out;
+}
+
+TEST(GuardrailSpendLevels, ScheduledSpendingAndExplicitLevels) {
+  auto s = rails(1, 2, 1.5);
+  EXPECT_EQ(guardrailSpendLevels(s), (GuardrailSpendLevels{60000, 66000, 54000}));
+  s.scheduledSpend = 5000;
+  s.raiseTo = 70000;
+  EXPECT_EQ(guardrailSpendLevels(s), (GuardrailSpendLevels{65000, 70000, 59000}));
+}
+
+TEST(PaycheckStatus, PolicyProjectionAndRails) {
+  EXPECT_EQ(paycheckStatus("fixed", nullptr).kind, PaycheckKind::otherPolicy);
+  EXPECT_EQ(paycheckStatus("fixed", nullptr).policyName, "fixed budget");
+  EXPECT_EQ(paycheckStatus("guytonKlinger", nullptr).reason, "This plan has not been projected yet.");
+
+  const auto none = years(std::nullopt);
+  EXPECT_EQ(paycheckStatus("riskBased", &none).reason,
+            "This plan uses risk-based rails, but none have been solved for it yet, so the rails are dormant and "
+            "spending follows its default trajectory.");
+  const auto zeroRail = years(rails(0, 2e6, 1e6));
+  EXPECT_EQ(paycheckStatus("riskBased", &zeroRail).reason,
+            "This plan uses risk-based rails, but the risk surface does not reach this year, so the rails are "
+            "dormant and spending follows its default trajectory.");
+  EXPECT_EQ(paycheckStatus("guytonKlinger", &zeroRail).reason,
+            "This plan uses guardrails, but its rails could not be placed — spending is following its default "
+            "trajectory.");
+
+  struct Case {
+    double portfolio;
+    RailPosition position;
+  };
+  for (const Case c : {Case{2e6, RailPosition::between}, Case{2e6 + 1, RailPosition::above},
+                       Case{1e6, RailPosition::between}, Case{1e6 - 1, RailPosition::below}}) {
+    const auto rows = years(rails(1e6, 2e6, c.portfolio));
+    const PaycheckStatus status = paycheckStatus("guytonKlinger", &rows);
+    EXPECT_EQ(status.kind, PaycheckKind::guardrails);
+    EXPECT_EQ(status.position, c.position) << c.portfolio;
+    EXPECT_EQ(status.year, 2031);
+    EXPECT_EQ(status.trigger, RailTrigger::rate);
+    EXPECT_EQ(status.provisional, false);
+    EXPECT_TRUE(status.targetAnnual.isNull());
+  }
+  auto risky = rails(1e6, 2e6, 1.5e6);
+  risky.initialRatePinned = false;
+  risky.risk = accounts::RiskRailDetail{};
+  risky.risk->targetSpend = 58000;
+  const auto rows = years(risky);
+  const PaycheckStatus status = paycheckStatus("riskBased", &rows);
+  EXPECT_EQ(status.trigger, RailTrigger::risk);
+  EXPECT_EQ(status.provisional, true);
+  ASSERT_TRUE(status.targetAnnual.value());
+  EXPECT_EQ(*status.targetAnnual.value(), 58000);
+}
+
+}  // namespace
+}  // namespace vel::practice

@@ -1,0 +1,9 @@
+// The practice folder's store: file access, the practice log, client records, the
+// catalog's scan, filing and import, the demo practice and meeting snapshots.
+export * from './fileAccess';
+export * from './log';
+export * from './clients';
+export * from './scan';
+export * from './filing';
+export * from './demo';
+export * from './snapshots';

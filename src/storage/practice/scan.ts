@@ -1,0 +1,366 @@
+// The catalog's scan of the practice folder: one row per client folder and per plan
+// lying loose in it, read afresh each time except plan files whose time and size are
+// unchanged since the last scan (the stat cache); the folder check; and the replacement
+// of legacy client ids by generated ones.
+import type { VelCore } from '../../core';
+import type { Plan } from '../../core/plan';
+import * as rules from '../../core/practice';
+import {
+  firmDefaultDifferences,
+  mapWithConcurrency,
+  planSummary,
+  sameStat,
+  type PlanFolderEntry,
+} from '../firmDefaults';
+import type { FirmDefaults, HouseViewDifference } from '../firmDefaults';
+import { logRecovered } from '../log';
+import { ENCRYPTED_PLAN_REJECTED, inspectPlanFile, PLAN_FILE_EXTENSION, WORKING_COPY_NAME } from '../planFile';
+import { clientDisplayName, readClientRecord, withClientRecordWrite, type ClientRecord } from './clients';
+import { messageOf, type FileStat, type PracticeFileAccess } from './fileAccess';
+
+/** At most this many client folders, and plan files of one folder, are read at a time. */
+export const SCAN_CONCURRENCY = 8;
+
+export interface CatalogClient {
+  id: string;
+  externalId: string | null;
+  inactive: boolean;
+  dateOfDeath: string | null;
+  displayName: string;
+  dirPath: string | null;
+  unfiled: boolean;
+  plans: PlanFolderEntry[];
+  note: string | null;
+  nextReview: string | null;
+  primaryAgent: string | null;
+  secondaryAgent: string | null;
+  thirdAgent: string | null;
+  prospect: boolean;
+  anchor: string | null;
+  anchorOther: string | null;
+  objectiveOther: string | null;
+  error: string | null;
+  hasRecord: boolean;
+  unrecognized: boolean;
+}
+
+interface CachedPlan {
+  stat: FileStat;
+  planName: string;
+  individuals: string[];
+  refDataFingerprint: string | null;
+  lastSavedByAppVersion: string | null;
+  driftFromHouseView: HouseViewDifference[];
+  error: string | null;
+}
+export type ScanCache = Map<string, CachedPlan>;
+
+export interface ScanResult {
+  clients: CatalogClient[];
+  warnings: string[];
+  cache: ScanCache;
+}
+
+export interface ScanOptions {
+  cache?: ScanCache | null;
+  houseView?: FirmDefaults | null;
+}
+
+export const isPlanFileName = (name: string) => name.endsWith(PLAN_FILE_EXTENSION) && name !== WORKING_COPY_NAME;
+
+const textOrNull = (v: unknown): string | null => (typeof v === 'string' && v.trim() !== '' ? v : null);
+
+async function planEntry(
+  core: VelCore,
+  path: string,
+  fileName: string,
+  fs: PracticeFileAccess,
+  parsePlan: (text: string) => Plan,
+  options: ScanOptions,
+  next: ScanCache,
+): Promise<PlanFolderEntry> {
+  let stat: FileStat = { mtimeMs: null, size: null };
+  try {
+    stat = await fs.statFile(path);
+  } catch (e) {
+    logRecovered('agencyClients.statFile', e);
+  }
+  const cached = options.cache?.get(path);
+  let derived: CachedPlan;
+  if (cached && sameStat(cached.stat, stat)) {
+    derived = { ...cached, stat };
+  } else {
+    derived = {
+      stat,
+      planName: fileName.slice(0, -PLAN_FILE_EXTENSION.length),
+      individuals: [],
+      refDataFingerprint: null,
+      lastSavedByAppVersion: null,
+      driftFromHouseView: [],
+      error: null,
+    };
+    let text: string | null = null;
+    try {
+      text = await fs.readText(path);
+      const plan = parsePlan(text);
+      const summary = planSummary(core, plan, fileName);
+      derived.planName = summary.planName;
+      derived.individuals = summary.individuals;
+      derived.refDataFingerprint = summary.refDataFingerprint ?? null;
+      derived.lastSavedByAppVersion = summary.lastSavedByAppVersion ?? null;
+      derived.driftFromHouseView = options.houseView ? firmDefaultDifferences(core, plan, options.houseView) : [];
+    } catch (e) {
+      derived.error = messageOf(e);
+      if (text !== null) {
+        try {
+          if (inspectPlanFile(core, text).kind === 'encrypted') derived.error = ENCRYPTED_PLAN_REJECTED;
+        } catch (inspect) {
+          logRecovered('agencyClients.inspectEncrypted', inspect);
+        }
+      }
+    }
+  }
+  next.set(path, derived);
+  return {
+    filePath: path,
+    fileName,
+    planName: derived.planName,
+    individuals: derived.individuals,
+    refDataFingerprint: derived.refDataFingerprint,
+    lastSavedByAppVersion: derived.lastSavedByAppVersion,
+    lastModifiedMs: stat.mtimeMs,
+    note: null,
+    nextReview: null,
+    driftFromHouseView: derived.driftFromHouseView,
+    error: derived.error,
+  };
+}
+
+function currentAnchor(core: VelCore, record: ClientRecord | null): string | null {
+  const history = rules.clientWorkListOf<{ anchor: string }>(core, record, 'anchorHistory');
+  return history.length ? history[history.length - 1].anchor : null;
+}
+
+/** Scans the practice folder; throws when it cannot be listed. */
+export async function scanClients(
+  core: VelCore,
+  workspace: string,
+  fs: PracticeFileAccess,
+  parsePlan: (text: string) => Plan,
+  options: ScanOptions = {},
+): Promise<ScanResult> {
+  let files: string[];
+  let dirs: string[];
+  try {
+    [files, dirs] = await Promise.all([fs.listFiles(workspace), fs.listDirs(workspace)]);
+  } catch (e) {
+    throw new Error(`Could not read the workspace folder: ${messageOf(e)}`, { cause: e });
+  }
+  const cache: ScanCache = new Map();
+  const warnings: string[] = [];
+  const clientDirs = dirs.filter((d) => !rules.isReservedRootDir(core, d));
+  const folderRows = await mapWithConcurrency(clientDirs, SCAN_CONCURRENCY, async (name) => {
+    const dirPath = fs.join(workspace, name);
+    let names: string[];
+    try {
+      names = await fs.listFiles(dirPath);
+    } catch (e) {
+      logRecovered('agencyClients.listClientFolder', e);
+      warnings.push(`Could not read the folder "${name}".`);
+      return null;
+    }
+    let read: { record: ClientRecord | null; error: string | null };
+    try {
+      read = await readClientRecord(core, dirPath, fs);
+    } catch (e) {
+      read = { record: null, error: messageOf(e) };
+    }
+    if (read.error) warnings.push(`${name}: ${read.error}`);
+    const planNames = names.filter(isPlanFileName).sort((a, b) => a.localeCompare(b));
+    const plans = await mapWithConcurrency(planNames, SCAN_CONCURRENCY, (file) =>
+      planEntry(core, fs.join(dirPath, file), file, fs, parsePlan, options, cache),
+    );
+    const r = read.record;
+    const row: CatalogClient = {
+      id: r?.id ?? rules.legacyClientId(core, dirPath),
+      externalId: textOrNull(r?.externalId)?.trim() ?? null,
+      inactive: r?.status === 'inactive',
+      dateOfDeath: textOrNull(r?.dateOfDeath),
+      displayName: clientDisplayName(core, dirPath, r),
+      dirPath,
+      unfiled: false,
+      plans,
+      note: textOrNull(r?.note),
+      nextReview: textOrNull(r?.nextReview),
+      primaryAgent: textOrNull(r?.primaryAgent),
+      secondaryAgent: textOrNull(r?.secondaryAgent),
+      thirdAgent: textOrNull(r?.thirdAgent),
+      prospect: r?.prospect === true,
+      anchor: currentAnchor(core, r),
+      anchorOther: textOrNull(r?.anchorOther),
+      objectiveOther: textOrNull(r?.objectiveOther),
+      error: read.error,
+      hasRecord: r !== null,
+      unrecognized: plans.length === 0 && r === null,
+    };
+    return row;
+  });
+  const loose = await mapWithConcurrency(files.filter(isPlanFileName), SCAN_CONCURRENCY, async (file) => {
+    const path = fs.join(workspace, file);
+    const entry = await planEntry(core, path, file, fs, parsePlan, options, cache);
+    const row: CatalogClient = {
+      id: rules.legacyClientId(core, path),
+      externalId: null,
+      inactive: false,
+      dateOfDeath: null,
+      displayName: entry.planName,
+      dirPath: null,
+      unfiled: true,
+      plans: [entry],
+      note: null,
+      nextReview: null,
+      primaryAgent: null,
+      secondaryAgent: null,
+      thirdAgent: null,
+      prospect: false,
+      anchor: null,
+      anchorOther: null,
+      objectiveOther: null,
+      error: null,
+      hasRecord: false,
+      unrecognized: false,
+    };
+    return row;
+  });
+  const clients = [...folderRows.filter((r): r is CatalogClient => r !== null), ...loose].sort((a, b) =>
+    a.displayName.localeCompare(b.displayName),
+  );
+  return { clients, warnings, cache };
+}
+
+export interface StructureIssue {
+  kind: 'duplicate-id' | 'missing-identity' | 'damaged-record' | 'unexpected-subdir';
+  clientDir: string;
+  name: string;
+  detail: string;
+  canRebuild: boolean;
+}
+
+export async function checkAgencyStructure(
+  core: VelCore,
+  rows: CatalogClient[],
+  fs: PracticeFileAccess,
+): Promise<StructureIssue[]> {
+  const issues: StructureIssue[] = [];
+  const folders = rows.filter((r): r is CatalogClient & { dirPath: string } => r.dirPath !== null);
+  const byId = new Map<string, CatalogClient[]>();
+  for (const row of folders.filter((r) => r.hasRecord)) byId.set(row.id, [...(byId.get(row.id) ?? []), row]);
+  for (const [id, group] of byId) {
+    if (group.length < 2) continue;
+    for (const row of group)
+      issues.push({
+        kind: 'duplicate-id',
+        clientDir: row.dirPath!,
+        name: row.displayName,
+        detail: `Shares an identity (${id}) with ${group.length - 1} other folder — usually a folder duplicated in Finder. Which one is the original is not something the app can work out.`,
+        canRebuild: false,
+      });
+  }
+  for (const row of folders) {
+    if (row.error)
+      issues.push({
+        kind: 'damaged-record',
+        clientDir: row.dirPath,
+        name: row.displayName,
+        detail: row.error,
+        canRebuild: true,
+      });
+    else if (!row.hasRecord)
+      issues.push({
+        kind: 'missing-identity',
+        clientDir: row.dirPath,
+        name: row.displayName,
+        detail:
+          "No client details file yet, so this client's identity is read from the folder name and would change if the folder were renamed.",
+        canRebuild: true,
+      });
+  }
+  await mapWithConcurrency(folders, SCAN_CONCURRENCY, async (row) => {
+    let subdirs: string[];
+    try {
+      subdirs = await fs.listDirs(row.dirPath);
+    } catch (e) {
+      logRecovered('agencyClients.checkSubdirs', e);
+      return;
+    }
+    for (const sub of subdirs)
+      if (!rules.isReservedSubdir(core, sub))
+        issues.push({
+          kind: 'unexpected-subdir',
+          clientDir: row.dirPath,
+          name: sub,
+          detail: `"${sub}" is inside ${row.displayName}'s folder and is not one the app uses. It has been left exactly as it is.`,
+          canRebuild: false,
+        });
+  });
+  return issues;
+}
+
+export interface LegacyIdReplacement {
+  migrated: number;
+  created: number;
+  damaged: number;
+}
+
+/** Gives every readable record that still carries a legacy id a generated one. */
+export async function replaceLegacyIds(
+  core: VelCore,
+  rows: CatalogClient[],
+  fs: PracticeFileAccess,
+  uuid: () => string = () => crypto.randomUUID(),
+): Promise<LegacyIdReplacement> {
+  const out: LegacyIdReplacement = { migrated: 0, created: 0, damaged: 0 };
+  const targets = rows.filter((r) => r.dirPath && r.hasRecord && rules.clientIdKind(core, r.id).isLegacy);
+  for (const row of targets) {
+    const dir = row.dirPath!;
+    await withClientRecordWrite(dir, fs, async (path) => {
+      if (!(await fs.exists(path))) {
+        await fs.writeTextAtomic(
+          path,
+          `${JSON.stringify({ version: 1, id: rules.newClientId(core, uuid()) }, null, 2)}\n`,
+        );
+        out.created++;
+        return;
+      }
+      const read = await readClientRecord(core, dir, fs);
+      if (read.error || !read.record) {
+        out.damaged++;
+        return;
+      }
+      if (!rules.clientIdKind(core, read.record.id).isLegacy) return;
+      const record = { ...read.record, id: rules.newClientId(core, uuid()) };
+      await fs.writeTextAtomic(path, `${JSON.stringify(record, null, 2)}\n`);
+      out.migrated++;
+    });
+  }
+  return out;
+}
+
+/**
+ * The screen's scan: scan with the kept cache, replace legacy ids and scan again without
+ * the cache when any were replaced. A scan overtaken by a newer one (`isCurrent` false
+ * when it ends) is dropped: its result is null and must not be drawn.
+ */
+export async function scanAndRepair(
+  core: VelCore,
+  workspace: string,
+  fs: PracticeFileAccess,
+  parsePlan: (text: string) => Plan,
+  options: ScanOptions & { isCurrent?: () => boolean } = {},
+): Promise<ScanResult | null> {
+  let result = await scanClients(core, workspace, fs, parsePlan, options);
+  const replaced = await replaceLegacyIds(core, result.clients, fs);
+  if (replaced.migrated + replaced.created > 0)
+    result = await scanClients(core, workspace, fs, parsePlan, { ...options, cache: null });
+  return options.isCurrent && !options.isCurrent() ? null : result;
+}
