@@ -36,7 +36,7 @@ const recovered: string[] = [];
 beforeAll(async () => {
   core = await loadCore({ wasmBinary });
   plan = buildExamplePlan(core, 'single-retiree', NOW);
-  setRecoveredSink((entry) => recovered.push(entry.source));
+  setRecoveredSink((tag) => recovered.push(tag));
 }, 60_000);
 
 beforeEach(() => {

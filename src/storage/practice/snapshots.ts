@@ -57,7 +57,7 @@ export interface SnapshotCapture {
   clientDir: string;
   clientName: string;
   planFileName: string;
-  plan: { meta?: { planName?: string } } & Record<string, unknown>;
+  plan: { meta?: { planName?: string | null } };
   appVersion: string;
   refDataTaxYear: number;
   reason: 'manual' | 'document';
