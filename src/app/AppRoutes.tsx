@@ -17,6 +17,7 @@ const SCREENS: Record<string, ComponentType<{ path: string; screen: string }>> =
   AssetsScreen: lazy(() => import('../screens/household/AssetsScreen')),
   AtDeathScreen: lazy(() => import('../screens/household/AtDeathScreen')),
   BudgetScreen: lazy(() => import('../screens/spending/BudgetScreen')),
+  ButWhatIfScreen: lazy(() => import('../screens/whatif/ButWhatIfScreen')),
   CharitableScreen: lazy(() => import('../screens/household/CharitableScreen')),
   ChartScreen: lazy(() => import('../screens/results/ChartScreen')),
   ChecklistReferenceScreen: lazy(() => import('../screens/results/ChecklistReferenceScreen')),
