@@ -2483,6 +2483,64 @@ await check('a what-if built on the timeline is saved, reopened, presented and w
   if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
 });
 
+await check('the scenario ladder asks for a client record before it arranges anything', async (page) => {
+  await openExample(page, 'comprehensive-couple', '/scenario-ladder');
+  const notice = page.getByRole('region', { name: 'Open a client first' });
+  await notice.getByRole('heading', { name: 'Open a client to arrange their ladder' }).waitFor();
+  expectEqual(await notice.getByRole('link', { name: 'Open clients' }).getAttribute('href'), '/agency-catalog', 'link');
+  expectEqual(await page.getByRole('button', { name: /^Pin/ }).count(), 0, 'pin buttons');
+});
+
+await check('Compare runs the open plan from this calendar year beside an example plan', async (page) => {
+  const consoleErrors = [];
+  page.on('console', (m) => m.type() === 'error' && consoleErrors.push(m.text()));
+  await page.setViewportSize({ width: 1400, height: 1000 });
+  await openExample(page, 'comprehensive-couple', '/compare');
+  await page.getByRole('heading', { name: 'Compare plans' }).waitFor();
+  await page.getByRole('button', { name: 'Example plans' }).click();
+  const metas = coreValue('examplePlanMetas', {}).metas;
+  const other = metas.find((m) => m.id !== 'comprehensive-couple');
+  await page.getByLabel(`Include ${other.title} in comparison`).check();
+  await page.getByText('2 selected').waitFor();
+  await page.getByRole('button', { name: 'View controls' }).click();
+  await page.getByRole('button', { name: 'Comparison results' }).click();
+  const table = page.getByTestId('compare-metrics');
+  await table.waitFor();
+  const plan = await heldPlan(page);
+  const run = coreValue('simulate', { plan, options: { currentYear: TODAY_YEAR, validateInput: false } });
+  const years = await table
+    .getByRole('row', { name: /^Years simulated/ })
+    .getByRole('cell')
+    .first()
+    .textContent();
+  expectEqual(years, String(run.yearResults.length), 'years simulated by the open plan');
+  const lasts = await table
+    .getByRole('row', { name: /^Money lasts/ })
+    .getByRole('cell')
+    .first()
+    .textContent();
+  const expected = run.summary.moneyLastedFullHorizon
+    ? '✓ Full horizon'
+    : `Through ${run.summary.terminalYear} (${run.summary.yearsLasted} yrs)`;
+  expectEqual(lasts, expected, 'money lasts');
+  writeFileSync(new URL('vel-compare.png', artefacts), await page.screenshot({ fullPage: true }));
+  if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+});
+
+await check('the example assumptions check counts the areas that still hold the example’s values', async (page) => {
+  await page.setViewportSize({ width: 1400, height: 1000 });
+  await openWithExample(page, 'comprehensive-couple', '/example-plan-diff', (plan) => ({
+    ...plan,
+    meta: { ...plan.meta, loadedFromExampleId: 'comprehensive-couple' },
+  }));
+  await page.getByTestId('example-diff-answer').waitFor();
+  const answer = await page.getByTestId('example-diff-answer').textContent();
+  if (!/^(\d+ areas? still needs? confirmation|No comparable fields still match the example)$/.test(answer))
+    throw new Error(`answer line: ${answer}`);
+  await page.getByRole('heading', { name: 'Review queue' }).waitFor();
+  writeFileSync(new URL('vel-example-diff.png', artefacts), await page.screenshot({ fullPage: true }));
+});
+
 harness.close();
 await browser.close();
 server.close();

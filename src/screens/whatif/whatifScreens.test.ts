@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import type { WhatIfChange } from '../../core/whatif';
 import { EDITOR_FIELDS, editedChange, shownValue, type NumberField } from './editorFields';
+import { COMPARE_COLOURS, colourOf, compareChartRows } from './compare';
 import { clampPanel } from './floatingPanelPosition';
 import { newChangeYear } from './planReading';
 import { displayQuestion, questionTitle, stripWhatIfPrefix } from './questionTitle';
@@ -203,5 +204,36 @@ describe('the builder’s placements', () => {
     const pts = (n: number) => Array.from({ length: n }, (_, i) => ({ year: 2030 + i }));
     expect(timingTicks(pts(31)).map((p) => p.year)).toEqual([2030, 2038, 2045, 2053, 2060]);
     expect(timingTicks(pts(2)).map((p) => p.year)).toEqual([2030, 2031]);
+  });
+});
+
+describe('plan comparison rows', () => {
+  const run = (id: string, years: [number, number, number][]) => ({
+    id,
+    result: { yearResults: years.map(([year, endingNetWorth, total]) => ({ year, endingNetWorth, tax: { total } })) },
+  });
+
+  it('spans the union of the runs’ years, each line from its own first year, the tax sum carried over a gap', () => {
+    const rows = compareChartRows([
+      run('a', [
+        [2026, 100, 10],
+        [2027, 110, 20],
+        [2029, 90, 5],
+      ]),
+      run('b', [
+        [2028, 500, 50],
+        [2029, 480, 40],
+      ]),
+    ] as never);
+    expect(rows.map((r) => r.year)).toEqual([2026, 2027, 2028, 2029]);
+    expect(rows[0]).toEqual({ year: 2026, netWorth_a: 100, cumTax_a: 10 });
+    expect(rows[2]).toEqual({ year: 2028, netWorth_b: 500, cumTax_b: 50 });
+    expect(rows[3]).toMatchObject({ cumTax_a: 35, cumTax_b: 90, netWorth_a: 90 });
+  });
+
+  it('gives each selected plan its colour by order, the seventh reusing the first', () => {
+    const ids = ['current', 'a', 'b', 'c', 'd', 'e', 'f'];
+    expect(colourOf(ids, 'f')).toBe(COMPARE_COLOURS[0]);
+    expect(colourOf(ids, 'a')).toBe(COMPARE_COLOURS[1]);
   });
 });
