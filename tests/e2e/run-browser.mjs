@@ -2386,6 +2386,8 @@ await check('a Data Explorer field opens the entry screen at its record', async 
 await check('a what-if built on the timeline is saved, reopened, presented and written into the plan', async (page) => {
   const consoleErrors = [];
   page.on('console', (m) => m.type() === 'error' && consoleErrors.push(m.text()));
+  const workers = [];
+  page.on('worker', (w) => workers.push(w.url()));
   await page.setViewportSize({ width: 1400, height: 1000 });
   await openExample(page, 'comprehensive-couple', '/but-what-if');
   await page.getByRole('heading', { name: 'Scenario builder' }).waitFor();
@@ -2480,6 +2482,8 @@ await check('a what-if built on the timeline is saved, reopened, presented and w
   expectEqual(JSON.stringify(backup.plan.oneTimeEvents), JSON.stringify(savedPlan.oneTimeEvents), 'backup events');
   expectEqual(backup.plan.whatIfs.length, 1, 'backup is the plan as it stood');
   expectEqual(await page.getByLabel('Name this what-if, as a question').inputValue(), '', 'builder cleared');
+  if (!workers.some((u) => u.includes('whatif.worker')))
+    throw new Error(`no what-if worker among ${workers.join(', ')}`);
   if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
 });
 
