@@ -33,6 +33,7 @@ import { SavedWhatIfList } from './SavedWhatIfList';
 import { useWhatIfAnswer, useYearContext } from './useWhatIfAnswer';
 import { WhatIfPresentation } from './WhatIfPresentation';
 import { WhatIfTimeline, type PlacedChange } from './WhatIfTimeline';
+import { ChangeLines } from './parts';
 
 const DEFAULT_QUESTION = 'we stack several changes?';
 const BACKUP_REASON = 'Made a what-if real';
@@ -357,23 +358,14 @@ export default function ButWhatIfScreen() {
             {verdictLabel(core, answer.answer.verdict, answer.answer.scenario.depletionAge)}
           </p>
           <p className="m-0 mt-1 text-sm text-slate-200">{answer.answer.verdictLine}</p>
-          <ul className="m-0 mt-3 list-none space-y-1 p-0 text-sm">
-            {placed.map((p) => {
-              const k = kinds.of(p.change.kind);
-              const refusal = changeRefusal(core, lever, p.change);
-              return (
-                <li key={p.id} className="flex items-start gap-2">
-                  <span
-                    className="inline-grid h-5 min-w-5 place-items-center rounded px-1 text-[10px] font-bold text-white"
-                    style={{ background: k.style.badge }}
-                  >
-                    {k.code}
-                  </span>
-                  <span>{refusal ?? describe(p)}</span>
-                </li>
-              );
-            })}
-          </ul>
+          <ChangeLines
+            className="mt-3 text-sm"
+            items={placed.map((p) => ({
+              key: p.id,
+              kind: p.change.kind,
+              text: changeRefusal(core, lever, p.change) ?? describe(p),
+            }))}
+          />
         </section>
       )}
 

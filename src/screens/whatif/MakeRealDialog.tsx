@@ -3,6 +3,7 @@ import { useModalA11y } from '../../components';
 import type { WhatIfRefusal } from '../../core/whatif';
 import { useKindTable } from './kindTable';
 import type { PlacedChange } from './WhatIfTimeline';
+import { ChangeLines } from './parts';
 
 export type MakeRealStage =
   { stage: 'confirm' } | { stage: 'refused'; refusals: WhatIfRefusal[] } | { stage: 'noBackup' };
@@ -42,22 +43,7 @@ export function MakeRealDialog({
             Everything below becomes part of your plan for real, exactly as the answer shows it. This is the only thing
             on this screen that changes your plan.
           </p>
-          <ul className="m-0 list-none space-y-1 p-0">
-            {placed.map((p) => {
-              const k = kinds.of(p.change.kind);
-              return (
-                <li key={p.id} className="flex items-start gap-2">
-                  <span
-                    className="inline-grid h-5 min-w-5 place-items-center rounded px-1 text-[10px] font-bold text-white"
-                    style={{ background: k.style.badge }}
-                  >
-                    {k.code}
-                  </span>
-                  <span>{describe(p)}</span>
-                </li>
-              );
-            })}
-          </ul>
+          <ChangeLines items={placed.map((p) => ({ key: p.id, kind: p.change.kind, text: describe(p) }))} />
           <p className="m-0 text-xs text-slate-500">
             Your saved what-ifs are kept. Undo by editing the plan back, or by reopening a saved copy of it — this does
             not create a restore point of its own.

@@ -3,6 +3,7 @@
 import { Area, CartesianGrid, ComposedChart, Line, XAxis, YAxis } from 'recharts';
 import { deltaPhrase, formatCompactDollars, type DeltaTone, type WhatIfAnswer } from '../../core/whatif';
 import { useCore } from '../../state/core';
+import { NetWorthKey } from './parts';
 
 const TONE_CLASS: Record<DeltaTone, string> = {
   good: 'text-emerald-700',
@@ -131,19 +132,8 @@ export function NetWorthChart({ answer }: { answer: WhatIfAnswer }) {
         />
         <Line dataKey="scenario" stroke="#166534" strokeWidth={2.5} dot={false} isAnimationActive={false} />
       </ComposedChart>
-      <figcaption className="flex gap-4 text-xs text-slate-600">
-        <span className="flex items-center gap-1">
-          <svg width="24" height="6" aria-hidden>
-            <line x1="0" x2="24" y1="3" y2="3" stroke="#94a3b8" strokeWidth="2" strokeDasharray="6 5" />
-          </svg>
-          Your plan today
-        </span>
-        <span className="flex items-center gap-1">
-          <svg width="24" height="6" aria-hidden>
-            <line x1="0" x2="24" y1="3" y2="3" stroke="#166534" strokeWidth="2.5" />
-          </svg>
-          This what-if
-        </span>
+      <figcaption className="text-xs text-slate-600">
+        <NetWorthKey solidWidth={2.5} />
       </figcaption>
     </figure>
   );

@@ -6,6 +6,7 @@ import type { Plan } from '../../core/generated/plan';
 import { changeSpan, yearRangeLabel, type WhatIfAnswer, type WhatIfChange } from '../../core/whatif';
 import { useCore } from '../../state/core';
 import { useKindTable } from './kindTable';
+import { NetWorthKey } from './parts';
 
 const WIDTH = 720;
 const HEIGHT = 286;
@@ -209,20 +210,7 @@ export function ScenarioTimingChart({
         )}
       </ComposedChart>
       <figcaption className="space-y-1 text-xs text-slate-600">
-        <span className="flex gap-4">
-          <span className="flex items-center gap-1">
-            <svg width="24" height="6" aria-hidden>
-              <line x1="0" x2="24" y1="3" y2="3" stroke="#94a3b8" strokeWidth="2" strokeDasharray="6 5" />
-            </svg>
-            Your plan today
-          </span>
-          <span className="flex items-center gap-1">
-            <svg width="24" height="6" aria-hidden>
-              <line x1="0" x2="24" y1="3" y2="3" stroke="#166534" strokeWidth="3" />
-            </svg>
-            This what-if
-          </span>
-        </span>
+        <NetWorthKey solidWidth={3} />
         <span className="block">
           The chart is total net worth, including property, cash, policy value and protected reserves. A spending
           shortfall means available investments no longer cover the plan&apos;s intended spending; it does not mean the

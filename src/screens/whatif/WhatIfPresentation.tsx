@@ -11,9 +11,9 @@ import {
   type WhatIfChange,
 } from '../../core/whatif';
 import { useCore } from '../../state/core';
-import { useKindTable } from './kindTable';
 import { agePhrase } from './SavedWhatIfList';
 import { ScenarioTimingChart } from './ScenarioTimingChart';
+import { ChangeLines } from './parts';
 
 export function WhatIfPresentation({
   plan,
@@ -35,7 +35,6 @@ export function WhatIfPresentation({
   onClose: () => void;
 }) {
   const core = useCore();
-  const kinds = useKindTable();
   const ref = useModalA11y<HTMLDivElement>(onClose);
   const s = answer.scenario;
   const b = answer.baseline;
@@ -85,22 +84,14 @@ export function WhatIfPresentation({
         </div>
         <section>
           <h3 className="m-0 text-xs font-semibold uppercase tracking-wide text-slate-500">What we changed</h3>
-          <ul className="m-0 mt-2 list-none space-y-1 p-0">
-            {changes.map((c, i) => {
-              const k = kinds.of(c.kind);
-              return (
-                <li key={i} className="flex items-start gap-2">
-                  <span
-                    className="inline-grid h-5 min-w-5 place-items-center rounded px-1 text-[10px] font-bold text-white"
-                    style={{ background: k.style.badge }}
-                  >
-                    {k.code}
-                  </span>
-                  {describeChange(core, { plan, options: { originYear } }, c)}
-                </li>
-              );
-            })}
-          </ul>
+          <ChangeLines
+            className="mt-2"
+            items={changes.map((c, i) => ({
+              key: String(i),
+              kind: c.kind,
+              text: describeChange(core, { plan, options: { originYear } }, c),
+            }))}
+          />
           <p className="m-0 mt-1 text-sm text-slate-500">Everything else about the plan is unchanged.</p>
         </section>
         <section>
