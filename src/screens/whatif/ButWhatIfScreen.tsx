@@ -77,7 +77,10 @@ export default function ButWhatIfScreen() {
   const changes = useMemo(() => placed.map((p) => p.change), [placed]);
   const answer = useWhatIfAnswer(plan, changes);
   const events = useMemo(() => planTimelineEvents(plan, true), [plan]);
-  const anchors = placed.map((p) => changeAnchorYear(core, plan, p.change)).filter((y): y is number => y !== null);
+  const anchors = useMemo(
+    () => placed.map((p) => changeAnchorYear(core, plan, p.change)).filter((y): y is number => y !== null),
+    [core, plan, placed],
+  );
   const earliestAnchor = Math.min(horizon.start, ...anchors);
   const wholePlan = placed.filter((p) => kinds.of(p.change.kind).ambient);
   const selected = placed.find((p) => p.id === selectedId) ?? null;
@@ -85,6 +88,15 @@ export default function ButWhatIfScreen() {
   const ready = answer?.ok === true && placed.length > 0;
   const lever = { plan, options: { originYear: options.originYear } };
   const describe = (p: PlacedChange) => describeChange(core, lever, p.change);
+  // The readout's line per change: why it no longer fits, else what it does.
+  const readout = useMemo(() => {
+    const call = { plan, options: { originYear: options.originYear } };
+    return placed.map((p) => ({
+      key: p.id,
+      kind: p.change.kind,
+      text: changeRefusal(core, call, p.change) ?? describeChange(core, call, p.change),
+    }));
+  }, [core, plan, placed, options.originYear]);
 
   const addChange = (kind: WhatIfChangeKind) => {
     const year = newChangeYear(horizon, currentYear);
@@ -347,7 +359,9 @@ export default function ButWhatIfScreen() {
                 </>
               }
             >
-              <span aria-hidden>ⓘ</span>
+              <span role="img" aria-label="About this readout" className="inline-flex text-slate-400">
+                <Icon name="info" size={14} />
+              </span>
             </HoverTip>
           </h2>
           <p
@@ -358,14 +372,7 @@ export default function ButWhatIfScreen() {
             {verdictLabel(core, answer.answer.verdict, answer.answer.scenario.depletionAge)}
           </p>
           <p className="m-0 mt-1 text-sm text-slate-200">{answer.answer.verdictLine}</p>
-          <ChangeLines
-            className="mt-3 text-sm"
-            items={placed.map((p) => ({
-              key: p.id,
-              kind: p.change.kind,
-              text: changeRefusal(core, lever, p.change) ?? describe(p),
-            }))}
-          />
+          <ChangeLines className="mt-3 text-sm" items={readout} />
         </section>
       )}
 

@@ -116,7 +116,11 @@ export function WhatIfTimeline(p: WhatIfTimelineProps) {
     expandedYear,
   });
   const byId = new Map(yeared.map((c) => [c.id, c]));
-  const describe = (change: WhatIfChange) => describeChange(core, { plan: p.plan, options }, change);
+  // Each change's sentence, worked out once per edit rather than on every pointer move.
+  const sentences = useMemo(
+    () => new Map(p.placed.map((c) => [c.id, describeChange(core, { plan: p.plan, options }, c.change)])),
+    [core, p.plan, p.placed, options],
+  );
   const sizes = DENSITY_SIZES[density];
   const labelChars = density === 'full' ? 15 : 7;
 
@@ -181,7 +185,7 @@ export function WhatIfTimeline(p: WhatIfTimelineProps) {
             }
           }}
         >
-          <title>{`${k.label} · ${c.year}\n${describe(c.change)}`}</title>
+          <title>{`${k.label} · ${c.year}\n${sentences.get(id) ?? ''}`}</title>
           <rect
             x={left}
             y={top}
@@ -248,7 +252,7 @@ export function WhatIfTimeline(p: WhatIfTimelineProps) {
           }
         }}
       >
-        <title>{`${year}\n${changes.map((c) => describe(c.change)).join(' ')}`}</title>
+        <title>{`${year}\n${changes.map((c) => sentences.get(c.id) ?? '').join(' ')}`}</title>
         <rect x={x - w / 2} y={top} width={w} height={h} rx={h / 2} fill="#f8fafc" stroke="#94a3b8" />
         {changes.slice(0, 4).map((c, i) => (
           <rect
