@@ -219,21 +219,24 @@ export function quickClaimSearch(
   return core.call('quickClaimSearch', args);
 }
 
+/** The outcome of one compared option's projection, as the core's comparisons summarise it. */
+export interface OutcomeSummary {
+  totalTax: number;
+  irmaaSurcharge: number;
+  acaSubsidy: number;
+  terminalBalance: number;
+  peakNetWorth: number;
+  yearsLasted: number;
+  moneyLastedFullHorizon: boolean;
+}
+
 export interface ClaimAgeRow {
   age: number;
   terminalBalance: number;
   peakNetWorth: number;
   totalTaxesPaid: number;
   moneyLastedFullHorizon: boolean;
-  summary: {
-    totalTax: number;
-    irmaaSurcharge: number;
-    acaSubsidy: number;
-    terminalBalance: number;
-    peakNetWorth: number;
-    yearsLasted: number;
-    moneyLastedFullHorizon: boolean;
-  };
+  summary: OutcomeSummary;
   plan: Plan;
 }
 

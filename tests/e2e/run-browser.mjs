@@ -2545,6 +2545,167 @@ await check('the example assumptions check counts the areas that still hold the 
   writeFileSync(new URL('vel-example-diff.png', artefacts), await page.screenshot({ fullPage: true }));
 });
 
+await check(
+  'retirement timing scans three years as the core does, applies one, and a rescan shows it current with the same figures',
+  async (page) => {
+    const consoleErrors = [];
+    page.on('console', (m) => m.type() === 'error' && consoleErrors.push(m.text()));
+    await page.setViewportSize({ width: 1280, height: 900 });
+    await openExample(page, 'claim-and-convert-couple', '/retirement-timing');
+    await page.getByRole('heading', { name: 'Retirement Timing' }).waitFor();
+    const from = TODAY_YEAR + 1;
+    const to = TODAY_YEAR + 3;
+    const setYear = async (label, year) => {
+      const field = page.getByRole('spinbutton', { name: label, exact: true });
+      await field.fill(String(year));
+      await field.press('Enter');
+    };
+    await setYear('To year', to);
+    await setYear('From year', from);
+    await page.getByTestId('timing-scan-count').filter({ hasText: '3 scenarios' }).waitFor();
+    const before = await heldPlan(page);
+    await page.getByRole('button', { name: 'Run Scan' }).click();
+    await page.getByTestId('timing-table').waitFor({ timeout: 60000 });
+    const scan = coreValue('scanRetirementYears', {
+      plan: before,
+      currentYear: TODAY_YEAR,
+      fromYear: from,
+      toYear: to,
+    });
+    const shown = async (year) => {
+      const row = page.locator(`tr[data-retire-year="${year}"]`);
+      return {
+        current: (await row.getAttribute('data-current')) === 'true',
+        cost: Number(await row.locator('td[data-col="Total cost"]').getAttribute('data-value')),
+        balance: Number(await row.locator('td[data-col="Ending balance"]').getAttribute('data-value')),
+      };
+    };
+    // All three dates, with the core's figures.
+    await page.getByRole('button', { name: 'View controls' }).click();
+    await page.getByRole('button', { name: 'All 3 dates' }).click();
+    for (const s of scan.scenarios) {
+      const row = await shown(s.retireYear);
+      expectEqual(row.cost, s.combinedCost, `total cost ${s.retireYear}`);
+      expectEqual(row.balance, s.terminalBalance, `ending balance ${s.retireYear}`);
+    }
+    writeFileSync(new URL('vel-retirement-timing-scan.png', artefacts), await page.screenshot({ fullPage: true }));
+    const target = from + 1;
+    const scanned = await shown(target);
+    await page.locator(`tr[data-retire-year="${target}"]`).getByRole('button', { name: 'Apply' }).click();
+    await page
+      .getByTestId('timing-applied')
+      .filter({ hasText: `Retirement year changed to ${target}.` })
+      .waitFor();
+    await page.waitForFunction(
+      (y) => JSON.parse(localStorage.getItem('velmoor:document:v1')).plan.retirement.startYear === y,
+      target,
+    );
+    const applied = await heldPlan(page);
+    const variant = coreValue('retirementYearVariant', { plan: before, primaryYear: target, spouseYear: target }).plan;
+    expectEqual(applied.retirement.horizonYears, variant.retirement.horizonYears, 'horizon as scanned (end year kept)');
+    await page.getByRole('button', { name: 'Run Scan' }).click();
+    await page.locator(`tr[data-retire-year="${target}"][data-current="true"]`).waitFor({ timeout: 60000 });
+    const again = await shown(target);
+    expectEqual(again.cost, scanned.cost, 'total cost of the applied year');
+    expectEqual(again.balance, scanned.balance, 'ending balance of the applied year');
+    writeFileSync(new URL('vel-retirement-timing-applied.png', artefacts), await page.screenshot({ fullPage: true }));
+    // The staggered grid runs on its worker and draws every pair.
+    await page.getByRole('button', { name: "Staggered — each spouse's own year" }).click();
+    await setYear('Lucan: from year', from);
+    await setYear('Lucan: to year', from + 1);
+    await setYear('Maren: from year', from);
+    await setYear('Maren: to year', from + 1);
+    await page.getByRole('button', { name: 'Run Scan' }).click();
+    await page.getByTestId('staggered-grid').waitFor({ timeout: 60000 });
+    expectEqual(await page.locator('[data-cell]').count(), 4, 'grid cells');
+    writeFileSync(new URL('vel-retirement-timing-grid.png', artefacts), await page.screenshot({ fullPage: true }));
+    if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+  },
+);
+
+await check("on track's verdict and required return are the core's, for either target", async (page) => {
+  const consoleErrors = [];
+  page.on('console', (m) => m.type() === 'error' && consoleErrors.push(m.text()));
+  await page.setViewportSize({ width: 1280, height: 900 });
+  await openExample(page, 'claim-and-convert-couple', '/on-track');
+  for (const [target, label] of [
+    ['floorHolds', 'Essentials stay covered for life'],
+    ['moneyLasts', 'Portfolio never depletes'],
+  ]) {
+    await page.getByRole('radio', { name: label }).check();
+    const verdict = page.getByTestId('on-track-verdict');
+    await verdict.waitFor({ timeout: 60000 });
+    const levers = coreValue('solveOnTrack', { plan: await heldPlan(page), target, currentYear: TODAY_YEAR });
+    const works = levers.spending.alreadyMet && levers.workingYears.alreadyMet;
+    const headline = await verdict.locator('div').first().textContent();
+    expectEqual(headline.startsWith('Your plan works'), works, `${target}: works`);
+    if (levers.requiredReturn.solved !== null) {
+      await page
+        .getByRole('button', { name: /The return this plan would need/ })
+        .first()
+        .click();
+      const text = await page.getByTestId('on-track-return').textContent();
+      const rate = `${(levers.requiredReturn.solved * 100).toFixed(1)}%`;
+      if (levers.requiredReturn.solved > 0 && !text.includes(rate)) throw new Error(`${target}: return ${text}`);
+      if (levers.returnVerdict && !text.includes(levers.returnVerdict.sentence))
+        throw new Error(`${target}: verdict ${text}`);
+      await page
+        .getByRole('button', { name: /The return this plan would need/ })
+        .first()
+        .click();
+    }
+    writeFileSync(new URL(`vel-on-track-${target}.png`, artefacts), await page.screenshot({ fullPage: true }));
+  }
+  if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+});
+
+await check('the claim-age check runs on its pool, stops, restarts and shows the core’s best pair', async (page) => {
+  const consoleErrors = [];
+  page.on('console', (m) => m.type() === 'error' && consoleErrors.push(m.text()));
+  await page.setViewportSize({ width: 1280, height: 900 });
+  await openExample(page, 'claim-and-convert-couple', '/ss-claim-search');
+  const status = page.getByTestId('claim-check-status');
+  await page.getByRole('button', { name: 'Check all 9,409 pairs' }).click();
+  await page.waitForFunction(
+    () =>
+      Number(document.querySelector('[data-testid=claim-check-status]').textContent.split(' ')[0].replace(/,/g, '')) >=
+      97,
+  );
+  await page.getByRole('button', { name: 'Stop' }).click();
+  const kept = await status.textContent();
+  await page.waitForTimeout(500);
+  expectEqual(await status.textContent(), kept, 'a stopped run keeps its cells and takes no more');
+  await page.getByRole('button', { name: 'Run it again' }).click();
+  const shown = page.getByTestId('claim-check-recommendation');
+  await shown.waitFor({ timeout: 180000 });
+  writeFileSync(new URL('vel-claim-check-decision.png', artefacts), await page.screenshot({ fullPage: true }));
+  const plan = await heldPlan(page);
+  const member = (owner) => {
+    const person = plan.individuals.find((p) => p.id === owner);
+    const stream = plan.income.find(
+      (s) => s.kind === 'recurring' && s.taxTreatment === 'social-security' && s.attributedTo === owner && s.ssaPia > 0,
+    );
+    const birthYear = Number(person.dateOfBirth.slice(0, 4));
+    const fra = coreValue('fraFromBirthYear', { birthYear, birthDate: person.dateOfBirth }).value;
+    return { streamId: stream.id, pia: stream.ssaPia, fra, birthYear };
+  };
+  const a = member('primary');
+  const b = member('spouse');
+  const cells = coreValue('claimGridRows', { plan, currentYear: TODAY_YEAR, a, b, fromRow: 0, toRow: 97 }).cells.flat();
+  const best = coreValue('bestCell', { cells, plan, a, b });
+  expectEqual(Number(await shown.getAttribute('data-age-a')), best.ageA, 'first claim age');
+  expectEqual(Number(await shown.getAttribute('data-age-b')), best.ageB, 'second claim age');
+  expectEqual(Number(await shown.getAttribute('data-balance')), best.terminalBalance, 'balance');
+  await page.getByRole('button', { name: 'View controls' }).click();
+  await page.getByRole('button', { name: 'Sensitivity map' }).click();
+  await page.getByTestId('claim-map').waitFor();
+  writeFileSync(new URL('vel-claim-check-map.png', artefacts), await page.screenshot({ fullPage: true }));
+  await page.getByRole('button', { name: 'Audit evidence' }).click();
+  await page.getByTestId('claim-check-evidence').waitFor();
+  writeFileSync(new URL('vel-claim-check-evidence.png', artefacts), await page.screenshot({ fullPage: true }));
+  if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+});
+
 harness.close();
 await browser.close();
 server.close();

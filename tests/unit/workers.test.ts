@@ -12,6 +12,7 @@ import {
   type ContingencyState,
 } from '../../src/workers/contingency';
 import { replyKind } from '../../src/workers/protocol';
+import { ProgressCallClient } from '../../src/workers/progressCall';
 import { GRID_TOO_LARGE, RetirementGridClient, gridCellCount } from '../../src/workers/retirementTimingGrid';
 
 // A stand-in for a module worker: records what the page posts and lets the test
@@ -446,4 +447,54 @@ describe('progress from inside one core call', () => {
     core.call('scanRetirementGrid', args);
     expect(heard).toEqual([]);
   }, 60_000);
+});
+
+describe('the progress worker of the timing workrooms', () => {
+  it('keeps one worker across runs, and a newer run ends the one still going with its worker', async () => {
+    const { made, create } = workerFactory();
+    const client = new ProgressCallClient({ createWorker: create });
+    const seen: string[] = [];
+    const first = client.run('scanRetirementYears', { fromYear: 2027 }, (p) => seen.push(`a${p.done}`));
+    made[0].reply({ requestId: made[0].lastId, progress: { done: 1, total: 3 } });
+    const second = client.run('scanRetirementYears', { fromYear: 2028 }, (p) => seen.push(`b${p.done}`));
+    expect(await first).toMatchObject({ result: null, latest: false });
+    expect(made[0].terminated).toBe(true);
+    made[1].reply({ requestId: made[1].lastId, progress: { done: 2, total: 3 } });
+    made[1].reply({ requestId: made[1].lastId, result: { scenarios: [] } });
+    expect(await second).toMatchObject({ result: { scenarios: [] }, latest: true });
+    expect(seen).toEqual(['a1', 'b2']);
+    // The finished run keeps its worker for the next one.
+    void client.run('solveOnTrack', {});
+    expect(made).toHaveLength(2);
+    expect(made[1].terminated).toBe(false);
+    expect(made[1].posted[1]).toMatchObject({ name: 'solveOnTrack' });
+  });
+
+  it("reports the core's sentence or a dead worker as a failure, never as a result", async () => {
+    const { made, create } = workerFactory();
+    const client = new ProgressCallClient({ createWorker: create });
+    const failed = client.run('scanRetirementYears', {});
+    made[0].reply({ requestId: made[0].lastId, error: 'The plan has no retirement year.' });
+    expect(await failed).toMatchObject({ result: null, error: 'The plan has no retirement year.', latest: true });
+    const crashed = client.run('scanRetirementYears', {});
+    made[0].crash();
+    expect(await crashed).toMatchObject({ result: null, error: 'The background search stopped unexpectedly.' });
+  });
+
+  it('runs on the page after a zero-delay timer when no worker can be made', async () => {
+    const calls: string[] = [];
+    const pageCore = {
+      callWithProgress(name: string, _args: unknown, listen: (d: number, t: number) => boolean) {
+        calls.push(name);
+        listen(1, 1);
+        return 'answer';
+      },
+    } as unknown as VelCore;
+    const client = new ProgressCallClient({ createWorker: noWorkers, pageCore: async () => pageCore });
+    const progress: number[] = [];
+    const run = client.run('solveOnTrack', {}, (p) => progress.push(p.done));
+    expect(calls).toEqual([]);
+    expect(await run).toMatchObject({ result: 'answer', latest: true });
+    expect(progress).toEqual([1]);
+  });
 });

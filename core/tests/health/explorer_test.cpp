@@ -63,7 +63,8 @@ TEST(DataExplorer, SectionsFollowThePlan) {
   plan::RentalProperty rental;
   rental.id = "r1";
   p.rentals = {rental};
-  for (const auto& f : explorerSections("rental", p)[0].fields) EXPECT_EQ(f.status, ExplorerStatus::warning) << f.label;
+  const auto rentals = explorerSections("rental", p);  // kept: the loop reads into it
+  for (const auto& f : rentals[0].fields) EXPECT_EQ(f.status, ExplorerStatus::warning) << f.label;
 }
 
 TEST(DataExplorer, FilteringKeepsTheChosenStatusesAndDropsEmptiedSections) {
