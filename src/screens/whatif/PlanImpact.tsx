@@ -1,9 +1,9 @@
 // The answer's three headline tiles and the net-worth chart of the plan today against
 // the plan with the question's changes. Every figure and phrase comes from the core.
-import { Area, CartesianGrid, ComposedChart, Line, XAxis, YAxis } from 'recharts';
+import { CartesianGrid, ComposedChart, XAxis, YAxis } from 'recharts';
 import { deltaPhrase, formatCompactDollars, type DeltaTone, type WhatIfAnswer } from '../../core/whatif';
 import { useCore } from '../../state/core';
-import { NetWorthKey } from './parts';
+import { NetWorthKey, netWorthRows, netWorthSeries } from './parts';
 
 const TONE_CLASS: Record<DeltaTone, string> = {
   good: 'text-emerald-700',
@@ -92,12 +92,9 @@ export function NetWorthChart({ answer }: { answer: WhatIfAnswer }) {
   const base = answer.baseline.netWorthByYear;
   const scen = answer.scenario.netWorthByYear;
   if (base.length === 0 && scen.length === 0) return null;
-  const byAge = new Map<number, { age: number; base?: number; scenario?: number }>();
-  for (const pt of base) byAge.set(pt.age, { ...byAge.get(pt.age), age: pt.age, base: Math.max(0, pt.netWorth) });
-  for (const pt of scen) byAge.set(pt.age, { ...byAge.get(pt.age), age: pt.age, scenario: Math.max(0, pt.netWorth) });
-  const data = [...byAge.values()].sort((a, b) => a.age - b.age);
+  const data = netWorthRows(answer, 'age');
   const top = Math.max(1, ...[...base, ...scen].map((pt) => pt.netWorth)) * 1.05;
-  const ages = data.map((d) => d.age);
+  const ages = data.map((d) => d.at);
   const minAge = Math.min(...ages);
   const maxAge = Math.max(minAge + 1, ...ages);
   const ticks = ages.filter((a) => a % 8 === 0);
@@ -106,7 +103,7 @@ export function NetWorthChart({ answer }: { answer: WhatIfAnswer }) {
       <ComposedChart width={660} height={168} data={data} margin={{ top: 12, right: 12, bottom: 0, left: 12 }}>
         <CartesianGrid horizontal={false} stroke="#e2e8f0" />
         <XAxis
-          dataKey="age"
+          dataKey="at"
           type="number"
           domain={[minAge, maxAge]}
           ticks={ticks}
@@ -114,23 +111,7 @@ export function NetWorthChart({ answer }: { answer: WhatIfAnswer }) {
           tick={{ fontSize: 10 }}
         />
         <YAxis hide domain={[0, top]} tickFormatter={(v: number) => formatCompactDollars(core, v)} />
-        <Area
-          dataKey="scenario"
-          type="linear"
-          stroke="none"
-          fill="#15803d"
-          fillOpacity={0.08}
-          isAnimationActive={false}
-        />
-        <Line
-          dataKey="base"
-          stroke="#94a3b8"
-          strokeDasharray="6 5"
-          strokeWidth={2}
-          dot={false}
-          isAnimationActive={false}
-        />
-        <Line dataKey="scenario" stroke="#166534" strokeWidth={2.5} dot={false} isAnimationActive={false} />
+        {netWorthSeries(2.5)}
       </ComposedChart>
       <figcaption className="text-xs text-slate-600">
         <NetWorthKey solidWidth={2.5} />

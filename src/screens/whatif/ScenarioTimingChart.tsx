@@ -1,12 +1,12 @@
 // Net worth over time with the changes' timing drawn above it: one band and labelled
 // bar per change span, the plan today dashed, the what-if solid, and the first
 // shortfall marked.
-import { Area, ComposedChart, Line, ReferenceArea, ReferenceLine, XAxis, YAxis } from 'recharts';
+import { ComposedChart, ReferenceArea, ReferenceLine, XAxis, YAxis } from 'recharts';
 import type { Plan } from '../../core/generated/plan';
 import { changeSpan, yearRangeLabel, type WhatIfAnswer, type WhatIfChange } from '../../core/whatif';
 import { useCore } from '../../state/core';
 import { useKindTable } from './kindTable';
-import { NetWorthKey } from './parts';
+import { NetWorthKey, netWorthRows, netWorthSeries } from './parts';
 
 const WIDTH = 720;
 const HEIGHT = 286;
@@ -54,10 +54,7 @@ export function ScenarioTimingChart({
   const c = Math.max(...all.map((p) => p.year));
   const span = Math.max(1, c - s);
   const x = (year: number) => LEFT + ((year - s) / span) * PLOT_WIDTH;
-  const byYear = new Map<number, { year: number; base?: number; scenario?: number }>();
-  for (const p of base) byYear.set(p.year, { ...byYear.get(p.year), year: p.year, base: Math.max(0, p.netWorth) });
-  for (const p of scen) byYear.set(p.year, { ...byYear.get(p.year), year: p.year, scenario: Math.max(0, p.netWorth) });
-  const data = [...byYear.values()].sort((a, b) => a.year - b.year);
+  const data = netWorthRows(answer, 'year');
   const clampYear = (y: number) => Math.min(c, Math.max(s, y));
 
   const spans = changes
@@ -79,7 +76,7 @@ export function ScenarioTimingChart({
         accessibilityLayer
         aria-label="Net worth over time with scenario timing above it: your plan as a dashed line, this what-if as a solid line."
       >
-        <XAxis dataKey="year" type="number" domain={[s, c]} hide allowDataOverflow />
+        <XAxis dataKey="at" type="number" domain={[s, c]} hide allowDataOverflow />
         <YAxis hide domain={[0, top]} allowDataOverflow />
         <text x={22} y={14} fontSize={11} fontWeight={700} fill="#475569">
           SCENARIO TIMING
@@ -169,24 +166,7 @@ export function ScenarioTimingChart({
             />
           );
         })}
-        <Area
-          dataKey="scenario"
-          type="linear"
-          stroke="none"
-          fill="#15803d"
-          fillOpacity={0.08}
-          baseValue={0}
-          isAnimationActive={false}
-        />
-        <Line
-          dataKey="base"
-          stroke="#94a3b8"
-          strokeDasharray="6 5"
-          strokeWidth={2}
-          dot={false}
-          isAnimationActive={false}
-        />
-        <Line dataKey="scenario" stroke="#166534" strokeWidth={3} dot={false} isAnimationActive={false} />
+        {netWorthSeries(3)}
         {short && depletion !== null && (
           <ReferenceLine
             x={short.year}

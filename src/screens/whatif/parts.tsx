@@ -1,6 +1,7 @@
 // Small pieces the what-if views share: a list of changes with their code badges, and
 // the key of the two net-worth lines.
-import type { WhatIfChange } from '../../core/whatif';
+import { Area, Line } from 'recharts';
+import type { NetWorthPoint, WhatIfAnswer, WhatIfChange } from '../../core/whatif';
 import { useKindTable } from './kindTable';
 
 export interface ChangeLineItem {
@@ -50,4 +51,54 @@ export function NetWorthKey({ solidWidth }: { solidWidth: number }) {
       </span>
     </span>
   );
+}
+
+export interface NetWorthRow {
+  at: number;
+  base?: number;
+  scenario?: number;
+}
+
+/** Both sides' net worth by age or by year, one row each, negative values drawn at 0. */
+export function netWorthRows(answer: WhatIfAnswer, by: 'age' | 'year'): NetWorthRow[] {
+  const rows = new Map<number, NetWorthRow>();
+  const put = (points: NetWorthPoint[], side: 'base' | 'scenario') => {
+    for (const pt of points) rows.set(pt[by], { ...rows.get(pt[by]), at: pt[by], [side]: Math.max(0, pt.netWorth) });
+  };
+  put(answer.baseline.netWorthByYear, 'base');
+  put(answer.scenario.netWorthByYear, 'scenario');
+  return [...rows.values()].sort((a, b) => a.at - b.at);
+}
+
+/** The what-if's shaded area, the plan today dashed and the what-if solid. */
+export function netWorthSeries(solidWidth: number) {
+  return [
+    <Area
+      key="area"
+      dataKey="scenario"
+      type="linear"
+      stroke="none"
+      fill="#15803d"
+      fillOpacity={0.08}
+      baseValue={0}
+      isAnimationActive={false}
+    />,
+    <Line
+      key="base"
+      dataKey="base"
+      stroke="#94a3b8"
+      strokeDasharray="6 5"
+      strokeWidth={2}
+      dot={false}
+      isAnimationActive={false}
+    />,
+    <Line
+      key="scenario"
+      dataKey="scenario"
+      stroke="#166534"
+      strokeWidth={solidWidth}
+      dot={false}
+      isAnimationActive={false}
+    />,
+  ];
 }
