@@ -2380,6 +2380,171 @@ await check('a Data Explorer field opens the entry screen at its record', async 
   if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
 });
 
+// The scenario builder on an example plan: a question of two changes built from the
+// catalogue and a drag, saved, reopened, presented and written into the plan, every
+// figure held to the core's own answer for the plan the page holds.
+await check('a what-if built on the timeline is saved, reopened, presented and written into the plan', async (page) => {
+  const consoleErrors = [];
+  page.on('console', (m) => m.type() === 'error' && consoleErrors.push(m.text()));
+  const workers = [];
+  page.on('worker', (w) => workers.push(w.url()));
+  await page.setViewportSize({ width: 1400, height: 1000 });
+  await openExample(page, 'comprehensive-couple', '/but-what-if');
+  await page.getByRole('heading', { name: 'Scenario builder' }).waitFor();
+  const before = await heldPlan(page);
+  const save = page.getByRole('button', { name: 'Save scenario' });
+  expectEqual(await save.isDisabled(), true, 'save before any change');
+
+  await page.getByRole('button', { name: 'Add change: Make a big purchase' }).click();
+  await page.getByRole('button', { name: 'Add change: Bad market years' }).click();
+  await page.getByRole('dialog', { name: 'Change details' }).getByRole('button', { name: 'Done' }).click();
+  await page
+    .getByRole('dialog', { name: 'Change catalog' })
+    .getByRole('button', { name: 'Close Change catalog' })
+    .click();
+  writeFileSync(new URL('vel-whatif-builder-two.png', artefacts), await page.screenshot({ fullPage: true }));
+
+  // Both changes sit in one year: the cluster expands, and its purchase is dragged later.
+  const cluster = page.getByRole('button', { name: /: 2 changes\. Click to expand\./ });
+  await cluster.click();
+  const purchase = page.getByRole('button', { name: /^Make a big purchase, \d{4}\. Click to adjust\.$/ });
+  const fromYear = Number((await purchase.getAttribute('aria-label')).match(/\d{4}/)[0]);
+  const box = await purchase.boundingBox();
+  await page.mouse.move(box.x + 40, box.y + box.height / 2);
+  await page.mouse.down();
+  for (let dx = 10; dx <= 160; dx += 10) await page.mouse.move(box.x + 40 + dx, box.y + box.height / 2);
+  await page.mouse.up();
+  const moved = page.getByRole('button', { name: /^Make a big purchase, \d{4}\. Click to adjust\.$/ });
+  const toYear = Number((await moved.getAttribute('aria-label')).match(/\d{4}/)[0]);
+  if (!(toYear > fromYear)) throw new Error(`the drag left the purchase at ${toYear} (from ${fromYear})`);
+
+  await page.getByLabel('Name this what-if, as a question').fill('what if we buy later in a bad market?');
+  await page.getByTestId('whatif-verdict').waitFor();
+  await save.click();
+  await page.getByRole('button', { name: 'Update scenario' }).waitFor();
+  await page.waitForFunction(() => JSON.parse(localStorage.getItem('velmoor:document:v1')).plan.whatIfs.length === 1);
+  const savedPlan = await heldPlan(page);
+  const saved = savedPlan.whatIfs[0];
+  expectEqual(saved.name, 'What if we buy later in a bad market?', 'saved name');
+  expectEqual(saved.changes.length, 2, 'saved changes');
+  expectEqual(saved.changes[0].year, toYear, 'the dragged year, saved');
+
+  // The figures shown are the core's answer for the plan and the saved changes.
+  const options = {
+    originYear: coreValue('firstSimulatedYear', { plan: savedPlan, currentYear: TODAY_YEAR }),
+    currentYear: TODAY_YEAR,
+  };
+  const answer = coreValue('answerWhatIf', { plan: savedPlan, changes: saved.changes, options }).answer;
+  const verdict = coreValue('verdictLabel', { verdict: answer.verdict, depletionAge: answer.scenario.depletionAge });
+  expectEqual(await page.getByTestId('whatif-verdict').textContent(), verdict, 'verdict');
+  const investments = coreValue('formatCompactDollars', { amount: answer.scenario.terminalBalance });
+  const tile = await page.getByTestId('whatif-tile-investments').innerText();
+  if (!tile.includes(investments)) throw new Error(`investments tile ${tile} lacks ${investments}`);
+  const tax = coreValue('formatCompactDollars', { amount: answer.scenario.totalTaxesPaid });
+  if (!(await page.getByTestId('whatif-tile-tax').innerText()).includes(tax)) throw new Error('lifetime tax differs');
+  expectEqual(saved.stamp.terminalBalance, answer.scenario.terminalBalance, 'stamped balance');
+
+  // Reopened from the saved list into an emptied builder.
+  await page.getByRole('button', { name: 'New', exact: true }).click();
+  await page.getByRole('button', { name: 'Saved (1)' }).click();
+  const list = page.getByRole('dialog', { name: 'Saved what-ifs' });
+  await list.getByText('your plan has not changed since, so the answer has not either.', { exact: false }).waitFor();
+  writeFileSync(new URL('vel-whatif-saved-list.png', artefacts), await page.screenshot({ fullPage: true }));
+  await list.getByRole('button', { name: 'Open' }).click();
+  expectEqual(
+    await page.getByLabel('Name this what-if, as a question').inputValue(),
+    'we buy later in a bad market?',
+    'reopened question',
+  );
+  await page.getByTestId('whatif-verdict').waitFor();
+  expectEqual(await page.getByTestId('whatif-verdict').textContent(), verdict, 'reopened verdict');
+
+  // Presented to the client.
+  await page.getByRole('button', { name: 'Present' }).click();
+  const shown = page.getByRole('dialog', { name: 'Showing: What if we buy later in a bad market?' });
+  expectEqual(await shown.getByTestId('present-verdict').textContent(), verdict, 'presented verdict');
+  expectEqual(await shown.getByTestId('timing-span').count(), 2, 'timing spans');
+  writeFileSync(new URL('vel-whatif-present.png', artefacts), await page.screenshot({ fullPage: true }));
+  await shown.getByRole('button', { name: 'Close' }).click();
+
+  // Written into the plan: the plan carries the changes, the backup the plan before.
+  await page.getByRole('button', { name: 'Apply to plan' }).click();
+  await page.getByRole('button', { name: 'Write them into my plan' }).click();
+  await page.getByText('The changes are now part of your plan.', { exact: false }).waitFor();
+  await page.waitForFunction(
+    (n) => JSON.parse(localStorage.getItem('velmoor:document:v1')).plan.oneTimeEvents.length > n,
+    before.oneTimeEvents.length,
+  );
+  const after = await heldPlan(page);
+  expectEqual(after.whatIfs.length, 1, 'saved what-ifs kept');
+  const backup = JSON.parse(await page.evaluate(() => localStorage.getItem('velmoor:backup:v1')));
+  expectEqual(backup.reason, 'Made a what-if real', 'backup reason');
+  expectEqual(JSON.stringify(backup.plan.oneTimeEvents), JSON.stringify(savedPlan.oneTimeEvents), 'backup events');
+  expectEqual(backup.plan.whatIfs.length, 1, 'backup is the plan as it stood');
+  expectEqual(await page.getByLabel('Name this what-if, as a question').inputValue(), '', 'builder cleared');
+  if (!workers.some((u) => u.includes('whatif.worker')))
+    throw new Error(`no what-if worker among ${workers.join(', ')}`);
+  if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+});
+
+await check('the scenario ladder asks for a client record before it arranges anything', async (page) => {
+  await openExample(page, 'comprehensive-couple', '/scenario-ladder');
+  const notice = page.getByRole('region', { name: 'Open a client first' });
+  await notice.getByRole('heading', { name: 'Open a client to arrange their ladder' }).waitFor();
+  expectEqual(await notice.getByRole('link', { name: 'Open clients' }).getAttribute('href'), '/agency-catalog', 'link');
+  expectEqual(await page.getByRole('button', { name: /^Pin/ }).count(), 0, 'pin buttons');
+});
+
+await check('Compare runs the open plan from this calendar year beside an example plan', async (page) => {
+  const consoleErrors = [];
+  page.on('console', (m) => m.type() === 'error' && consoleErrors.push(m.text()));
+  await page.setViewportSize({ width: 1400, height: 1000 });
+  await openExample(page, 'comprehensive-couple', '/compare');
+  await page.getByRole('heading', { name: 'Compare plans' }).waitFor();
+  await page.getByRole('button', { name: 'Example plans' }).click();
+  const metas = coreValue('examplePlanMetas', {}).metas;
+  const other = metas.find((m) => m.id !== 'comprehensive-couple');
+  await page.getByLabel(`Include ${other.title} in comparison`).check();
+  await page.getByText('2 selected').waitFor();
+  await page.getByRole('button', { name: 'View controls' }).click();
+  await page.getByRole('button', { name: 'Comparison results' }).click();
+  const table = page.getByTestId('compare-metrics');
+  await table.waitFor();
+  const plan = await heldPlan(page);
+  const run = coreValue('simulate', { plan, options: { currentYear: TODAY_YEAR, validateInput: false } });
+  const years = await table
+    .getByRole('row', { name: /^Years simulated/ })
+    .getByRole('cell')
+    .first()
+    .textContent();
+  expectEqual(years, String(run.yearResults.length), 'years simulated by the open plan');
+  const lasts = await table
+    .getByRole('row', { name: /^Money lasts/ })
+    .getByRole('cell')
+    .first()
+    .textContent();
+  const expected = run.summary.moneyLastedFullHorizon
+    ? '✓ Full horizon'
+    : `Through ${run.summary.terminalYear} (${run.summary.yearsLasted} yrs)`;
+  expectEqual(lasts, expected, 'money lasts');
+  writeFileSync(new URL('vel-compare.png', artefacts), await page.screenshot({ fullPage: true }));
+  if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+});
+
+await check('the example assumptions check counts the areas that still hold the example’s values', async (page) => {
+  await page.setViewportSize({ width: 1400, height: 1000 });
+  await openWithExample(page, 'comprehensive-couple', '/example-plan-diff', (plan) => ({
+    ...plan,
+    meta: { ...plan.meta, loadedFromExampleId: 'comprehensive-couple' },
+  }));
+  await page.getByTestId('example-diff-answer').waitFor();
+  const answer = await page.getByTestId('example-diff-answer').textContent();
+  if (!/^(\d+ areas? still needs? confirmation|No comparable fields still match the example)$/.test(answer))
+    throw new Error(`answer line: ${answer}`);
+  await page.getByRole('heading', { name: 'Review queue' }).waitFor();
+  writeFileSync(new URL('vel-example-diff.png', artefacts), await page.screenshot({ fullPage: true }));
+});
+
 await check(
   'retirement timing scans three years as the core does, applies one, and a rescan shows it current with the same figures',
   async (page) => {

@@ -1,0 +1,85 @@
+// The answers of the what-if screens, run in a kept worker: every change of the plan,
+// the reference data or the changes asks again, and only the latest request's reply
+// is kept.
+import { useEffect, useMemo, useRef, useState } from 'react';
+import { firstSimulatedYear } from '../../core/engine';
+import type { Plan } from '../../core/generated/plan';
+import type { WhatIfCallOptions, WhatIfChange, WhatIfResult } from '../../core/whatif';
+import { logRecovered } from '../../app/diagnostics';
+import { useCore } from '../../state/core';
+import { currentYear, usePlanStore } from '../../state/PlanProvider';
+import { WhatIfAnswers, type WhatIfRequest } from '../../workers/whatIfAnswers';
+
+/** The years the answers are projected with: the plan's first projected year and the calendar year. */
+export function useYearContext(plan: Plan): WhatIfCallOptions {
+  const core = useCore();
+  return useMemo(() => ({ originYear: firstSimulatedYear(core, plan, currentYear), currentYear }), [core, plan]);
+}
+
+function useKeptAnswer<R>(request: WhatIfRequest | null, key: string): R | null {
+  const core = useCore();
+  const { refData } = usePlanStore();
+  const client = useRef<WhatIfAnswers | null>(null);
+  const [answer, setAnswer] = useState<{ key: string; value: R } | null>(null);
+  useEffect(() => () => client.current?.terminate(), []);
+  useEffect(() => {
+    if (!request) return;
+    client.current ??= new WhatIfAnswers(core);
+    let live = true;
+    client.current.run<R>(request).then(
+      (run) => {
+        if (!live || !run.latest) return;
+        if (run.error !== undefined) logRecovered('whatIf.answer', run.error);
+        else if (run.result !== null) setAnswer({ key, value: run.result });
+      },
+      (e: unknown) => logRecovered('whatIf.answer', e),
+    );
+    return () => {
+      live = false;
+    };
+    // The key names everything the request carries; the reference data in force too.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [core, key, refData]);
+  // An answer to an earlier question is never shown as this one's.
+  return answer && answer.key === key ? answer.value : null;
+}
+
+let planKeys = new WeakMap<Plan, number>();
+let planCounter = 0;
+function planKey(plan: Plan): number {
+  let k = planKeys.get(plan);
+  if (k === undefined) {
+    k = ++planCounter;
+    planKeys.set(plan, k);
+  }
+  return k;
+}
+/** Forgets the plan keys (tests). */
+export function resetPlanKeys(): void {
+  planKeys = new WeakMap();
+}
+
+/** The answer to one question against the plan; null until it arrives. */
+export function useWhatIfAnswer(plan: Plan, changes: WhatIfChange[]): WhatIfResult | null {
+  const options = useYearContext(plan);
+  const key = `${planKey(plan)}|${JSON.stringify(changes)}|${options.originYear}`;
+  const request = useMemo<WhatIfRequest>(
+    () => ({ name: 'answerWhatIf', args: { plan, changes, options } }),
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+    [key],
+  );
+  return useKeptAnswer<WhatIfResult>(request, key);
+}
+
+/** The answers to several questions against one plan (its baseline projected once). */
+export function useWhatIfAnswers(plan: Plan, changeLists: WhatIfChange[][]): WhatIfResult[] | null {
+  const options = useYearContext(plan);
+  const key = `${planKey(plan)}|${JSON.stringify(changeLists)}|${options.originYear}`;
+  const request = useMemo<WhatIfRequest | null>(
+    () => (changeLists.length ? { name: 'answerWhatIfs', args: { plan, changeLists, options } } : null),
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+    [key],
+  );
+  const answers = useKeptAnswer<WhatIfResult[]>(request, key);
+  return changeLists.length ? answers : [];
+}
