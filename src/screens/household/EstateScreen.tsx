@@ -16,6 +16,7 @@ import type { Plan } from '../../core/generated/plan';
 import { currentRefDataFingerprint } from '../../core/refdata';
 import { useCore } from '../../state/core';
 import { currentYear, usePlanStore } from '../../state/PlanProvider';
+import { projectionYearRange } from '../../state/years';
 import { heirDistribution, firstEstateArea, preTaxBalance } from './estate';
 import {
   AssignmentSection,
@@ -71,7 +72,7 @@ export default function EstateScreen() {
 
   // The goal carried to the plan's last year, when the plan's inflation is one rate.
   const inflation = plan.retirement.inflation;
-  const lastYear = plan.retirement.startYear + plan.retirement.horizonYears - 1;
+  const { lastYear } = projectionYearRange(core, plan);
   const goalByHorizon =
     inflation.kind === 'constant'
       ? {
