@@ -220,6 +220,10 @@ HeirDistribution heirDistribution(const plan::Plan& p) {
       source.byHeir.push_back({al.heirId, amount});
       addTo(byHeir, al.heirId, amount);
     }
+    // The source is what flows on to the heirs of the plan: a share left to a removed
+    // heir (or never directed) does not swell it past the flows drawn out of it.
+    source.total = 0;
+    for (const HeirAmount& h : source.byHeir) source.total += h.amount;
     if (!source.byHeir.empty()) out.sources.push_back(std::move(source));
   };
   for (const EstateAsset& a : estateAssets(p))

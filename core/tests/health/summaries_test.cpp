@@ -111,6 +111,7 @@ TEST(PlanSummaries, EstateAsTheHeirsSeeIt) {
   const HeirDistribution d = heirDistribution(plan);
   ASSERT_EQ(d.sources.size(), 2u);
   EXPECT_EQ(d.sources[0].byHeir, (std::vector<HeirAmount>{{"h1", 240000}}));  // the missing heir is left out
+  EXPECT_EQ(d.sources[0].total, 240000);  // what reaches the heirs, not the house's whole 400,000
   EXPECT_EQ(d.sources[1].label, "Irrevocable trust");
   EXPECT_EQ(d.heirs, (std::vector<HeirTotal>{{"h1", "Kim", 240000}, {"h2", "Unnamed heir", 200000}}));
 

@@ -67,7 +67,7 @@ export default function EstateScreen() {
     return { estate, ex, deflator, pretax };
   }, [core, plan, y, today]);
 
-  const graph = useMemo(() => heirDistribution(plan), [plan]);
+  const graph = useMemo(() => heirDistribution(core, plan), [core, plan]);
   const trustValue = (t: Plan['trusts'][number]) => trustValueInYear(core, t, plan.lifetimeGifts, currentYear);
 
   // The goal carried to the plan's last year, when the plan's inflation is one rate.

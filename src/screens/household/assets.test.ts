@@ -159,13 +159,14 @@ describe('accounts', () => {
     expect(effectiveRate({ stocks: 0.5, bonds: 0.5, cash: 0 }, own)).toBeCloseTo(0.045);
   });
 
-  it('records a changed balance in the history, once per day', () => {
+  it('records a changed balance in the history, once per day', async () => {
+    const core = await loadCore({ wasmBinary });
     const a = acct('x', 'taxable', {
       balanceHistory: [{ date: '2026-01-01', balance: 1000, contributionSincePrior: 0, withdrawalSincePrior: 0 }],
     });
-    expect(withBalance(a, 1000, '2026-05-01').balanceHistory).toHaveLength(1);
-    const once = withBalance(a, 1500, '2026-05-01');
-    const twice = withBalance(once, 1600, '2026-05-01');
+    expect(withBalance(core, a, 1000, '2026-05-01').balanceHistory).toHaveLength(1);
+    const once = withBalance(core, a, 1500, '2026-05-01');
+    const twice = withBalance(core, once, 1600, '2026-05-01');
     expect(twice.balanceHistory.map((s) => [s.date, s.balance])).toEqual([
       ['2026-01-01', 1000],
       ['2026-05-01', 1600],

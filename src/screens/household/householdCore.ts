@@ -147,6 +147,15 @@ export function newIncomeRider(core: VelCore): IncomeRider {
 }
 
 /** The realized annual return of a dated balance history, or null when it is too short. */
+/** Records a dated balance (the core's rule): a snapshot of the same date replaces the old one; the newest 500 stay. */
+export function recordBalanceSnapshot(
+  core: VelCore,
+  history: BalanceSnapshot[],
+  snapshot: BalanceSnapshot,
+): BalanceSnapshot[] {
+  return core.fn('recordBalanceSnapshot', { history, snapshot });
+}
+
 export function timeWeightedReturn(core: VelCore, history: BalanceSnapshot[]): number | null {
   if (history.length < 2) return null;
   return core.call<number | null>('timeWeightedReturn', { history });
