@@ -3,6 +3,7 @@ import type { VelCore } from '../../core';
 import type { BalanceSnapshot, IncomeRider, Individual, LifetimeGift, Plan, Trust } from '../../core/generated/plan';
 import { parseRecord } from '../../core/plan';
 import type { RefData } from '../../core/generated/refdata';
+import type { PreRetirementRow } from '../../core/generated/health';
 import type { AccountProfile, Bucket, YearResult } from '../../core/engine';
 import { accountProfile } from '../../core/engine';
 
@@ -154,6 +155,11 @@ export function recordBalanceSnapshot(
   snapshot: BalanceSnapshot,
 ): BalanceSnapshot[] {
   return core.fn('recordBalanceSnapshot', { history, snapshot });
+}
+
+/** The balances the accounts and property grow to in the working years before the projection starts. */
+export function preRetirementBalances(core: VelCore, plan: Plan, currentYear: number): PreRetirementRow[] {
+  return core.fn('preRetirementBalances', { plan, currentYear });
 }
 
 export function timeWeightedReturn(core: VelCore, history: BalanceSnapshot[]): number | null {
