@@ -796,6 +796,24 @@ await check('an account and an equity grant added on the assets screen keep the 
   if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
 });
 
+await check('the investments chart starts this year, with the working years before retirement', async (page) => {
+  await page.setViewportSize({ width: 1280, height: 800 });
+  const thisYear = new Date().getFullYear();
+  await openWithExample(page, 'comprehensive-couple', '/assets', (plan) => ({
+    ...plan,
+    retirement: { ...plan.retirement, startYear: thisYear + 4 },
+  }));
+  await page.locator('[data-training-id=training-assets-total]').waitFor();
+  await page.getByRole('button', { name: 'Chart' }).click();
+  const dialog = page.getByRole('dialog', { name: 'Investments & Assets' });
+  await dialog.locator('.recharts-line').first().waitFor();
+  const tick = dialog.locator('.recharts-cartesian-axis-tick-value');
+  await tick.first().waitFor();
+  const years = (await tick.allTextContents()).filter((t) => /^\d{4}$/.test(t));
+  expectEqual(years[0], String(thisYear), 'first year drawn');
+  writeFileSync(new URL('vel-household-investments-before-retirement.png', artefacts), await page.screenshot());
+});
+
 await check(
   'the estate screen reads the projected estate, and a directed asset reaches the heir-share chart',
   async (page) => {
