@@ -448,6 +448,14 @@ Json heirTotalsJson(const Json& a) { return totalsJson(heirTotals(args::planReco
 
 Json heirDistributionJson(const Json& a) { return toJson(heirDistribution(args::planRecord(a))); }
 
+// {plan, currentYear}: the pre-retirement balance chart's rows, before the projection's years.
+Json preRetirementBalancesJson(const Json& a) {
+  Json out = Json::array();
+  for (const PreRetirementRow& row : preRetirementBalances(args::planRecord(a), args::integer(a, "currentYear")))
+    out.push_back(toJson(row));
+  return out;
+}
+
 Json terminalEstateTodayJson(const Json& a) {
   return terminalEstateToday(args::planRecord(a), refdata::refDataFromArgs(a));
 }
@@ -873,6 +881,7 @@ VEL_EXPORT("estateAssets", estateAssetsJson);
 VEL_EXPORT("trustTotals", trustTotalsJson);
 VEL_EXPORT("heirTotals", heirTotalsJson);
 VEL_EXPORT("heirDistribution", heirDistributionJson);
+VEL_EXPORT("preRetirementBalances", preRetirementBalancesJson);
 VEL_EXPORT("terminalEstateToday", terminalEstateTodayJson);
 VEL_EXPORT("bequestGoalAnswer", bequestGoalAnswerJson);
 VEL_EXPORT("givingAnswer", givingAnswerJson);

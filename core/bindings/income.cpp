@@ -1,10 +1,13 @@
 // The year's income and the plan-reading Social Security rules as the interface and
 // the tests call them by name. Each wrapper compiles the plan it is given.
+#include <string>
 #include <string_view>
+#include <variant>
 
 #include "bindings/args.hpp"
 #include "bindings/registry.hpp"
 #include "lib/error.hpp"
+#include "projection/compile.hpp"
 #include "projection/model.hpp"
 #include "rules/household/income.hpp"
 #include "rules/ssa/year_rules.hpp"
@@ -200,8 +203,22 @@ Json jsAddDivorcedSpouseBenefits(const Json& a) {
   return projectedIncomeJson(income);
 }
 
+// {plan}: the report category of each income entry, in the plan's order — the rule the
+// projection files each stream's dollars under, so every chart groups an entry alike
+// ("lumpSum" for a one-time amount).
+Json jsIncomeCategoriesOf(const Json& a) {
+  const plan::Plan p = planRecord(a);
+  Json out = Json::array();
+  for (const plan::IncomeStream& e : p.income) {
+    const auto* recurring = std::get_if<plan::RecurringIncome>(&e.value);
+    out.push_back(std::string(incomeCategoryId(recurring ? incomeCategoryOf(*recurring) : IncomeCategory::lumpSum)));
+  }
+  return out;
+}
+
 }  // namespace
 
+VEL_EXPORT("incomeCategoriesOf", jsIncomeCategoriesOf);
 VEL_EXPORT("projectIncomeForYear", jsProjectIncomeForYear);
 VEL_EXPORT("recurringStreamAmount", jsRecurringStreamAmount);
 VEL_EXPORT("streamMonthFraction", jsStreamMonthFraction);

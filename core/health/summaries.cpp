@@ -6,6 +6,7 @@
 
 #include "health/estate_figures.hpp"
 #include "lib/calendar.hpp"
+#include "lib/dmath.hpp"
 #include "lib/schedule.hpp"
 #include "lib/text.hpp"
 #include "plan/values.hpp"
@@ -220,6 +221,10 @@ HeirDistribution heirDistribution(const plan::Plan& p) {
       source.byHeir.push_back({al.heirId, amount});
       addTo(byHeir, al.heirId, amount);
     }
+    // The source is what flows on to the heirs of the plan: a share left to a removed
+    // heir (or never directed) does not swell it past the flows drawn out of it.
+    source.total = 0;
+    for (const HeirAmount& h : source.byHeir) source.total += h.amount;
     if (!source.byHeir.empty()) out.sources.push_back(std::move(source));
   };
   for (const EstateAsset& a : estateAssets(p))
@@ -233,6 +238,42 @@ HeirDistribution heirDistribution(const plan::Plan& p) {
     if (const double* total = byHeir.find(h.id); total && *total > 0)
       out.heirs.push_back({h.id, h.name.empty() ? std::string("Unnamed heir") : h.name, *total});
   return out;
+}
+
+std::vector<PreRetirementRow> preRetirementBalances(const plan::Plan& p, int64_t currentYear) {
+  std::vector<PreRetirementRow> rows;
+  if (currentYear >= p.retirement.startYear) return rows;
+  // Each bucket's balances compound at its first account's own rate, else the plan's
+  // first-year target return; homes and rentals at their first record's appreciation.
+  const double fallback = rateForYearOffset(engine::rateTableOf(p.retirement.targetReturn), 0);
+  struct Group {
+    std::string bucket;
+    double balance = 0;
+    double rate = 0;
+  };
+  std::vector<Group> groups;
+  for (const plan::Investment& inv : p.investments) {
+    const std::string bucket(plan::toString(inv.bucket));
+    auto g = std::find_if(groups.begin(), groups.end(), [&](const Group& x) { return x.bucket == bucket; });
+    if (g == groups.end()) g = groups.insert(groups.end(), {bucket, 0, inv.ratePerYear.value_or(fallback)});
+    g->balance += inv.balance;
+  }
+  double homes = 0;
+  double rentals = 0;
+  for (const plan::Home& h : p.homes) homes += h.currentValue;
+  for (const plan::RentalProperty& r : p.rentals) rentals += r.currentValue;
+  const double homeRate = p.homes.empty() ? 0.03 : p.homes.front().appreciationRatePerYear;
+  const double rentalRate = p.rentals.empty() ? 0.03 : p.rentals.front().appreciationRatePerYear;
+  const auto grown = [](double amount, double rate, int64_t years) {
+    return amount * dmath::pow(1 + rate, static_cast<double>(years));
+  };
+  for (int64_t year = currentYear; year < p.retirement.startYear; ++year) {
+    const int64_t t = year - currentYear;
+    PreRetirementRow row{year, {}, std::round(grown(homes, homeRate, t) + grown(rentals, rentalRate, t))};
+    for (const Group& g : groups) row.byBucket.set(g.bucket, std::round(grown(g.balance, g.rate, t)));
+    rows.push_back(std::move(row));
+  }
+  return rows;
 }
 
 double terminalEstateToday(const plan::Plan& p, const refdata::RefDataHandle& refData) {

@@ -38,6 +38,9 @@ std::vector<EstateAsset> estateAssets(const plan::Plan& plan);
 schema::OrderedMap<double> trustTotals(const plan::Plan& plan);
 schema::OrderedMap<double> heirTotals(const plan::Plan& plan);
 HeirDistribution heirDistribution(const plan::Plan& plan);
+// The balances the accounts and property grow to in the years from `currentYear` until
+// retirement starts, before the projection's first year; empty once retirement started.
+std::vector<PreRetirementRow> preRetirementBalances(const plan::Plan& plan, int64_t currentYear);
 
 // The projected terminal balance in today's dollars, projected as of the year the plan
 // was last saved.

@@ -15,7 +15,7 @@ import {
   launchSearchWindow,
   onHelpGuideNavigate,
 } from './popouts';
-import { setPresenting, usePresenting } from './presentation';
+import { presentationEndsOnClientChange, setPresenting, usePresenting } from './presentation';
 import { useQueryCommands } from './queryCommands';
 import { backLink, householdInitials, readRail, writeRail } from './topBar';
 import { baseName, clientNameOf } from '../state/ClientPrompts';
@@ -324,6 +324,22 @@ function useMainWindowAppearance() {
   }, [theme, planSize, fontSize]);
 }
 
+/** Presenting ends when the window moves from one client's plan to another's. */
+function useEndPresentingOnClientChange(presenting: boolean) {
+  const { openDoc } = usePlanStore();
+  const client = (openDoc.path && clientNameOf(readWorkspaceFolder(), openDoc.path, '')) || null;
+  const previous = useRef(client);
+  useEffect(() => {
+    const before = previous.current;
+    previous.current = client;
+    if (!presenting || !presentationEndsOnClientChange(before, client)) return;
+    setPresenting(false).then(
+      (changed) => changed || logRecovered('AppShell.endPresentingOnClientChange', 'presentation mode did not end'),
+      (e: unknown) => logRecovered('AppShell.endPresentingOnClientChange', e),
+    );
+  }, [client, presenting]);
+}
+
 export function AppFrame() {
   const location = useLocation();
   const navigate = useNavigate();
@@ -331,6 +347,7 @@ export function AppFrame() {
   const scroller = useRef<HTMLDivElement>(null);
   useMainWindowAppearance();
   useQueryCommands();
+  useEndPresentingOnClientChange(presenting);
 
   useEffect(() => onRemoteBreadcrumb(), []);
   useEffect(() => onHelpGuideNavigate((to) => navigate(to)), [navigate]);

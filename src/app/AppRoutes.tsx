@@ -5,7 +5,7 @@ import { createBrowserRouter, Navigate, RouterProvider, useLocation, type RouteO
 import { usePlanStore } from '../state/PlanProvider';
 import { AppFrame } from './AppFrame';
 import { ErrorBoundary } from './ErrorBoundaries';
-import { agencyClientRedirect, gateRedirect, ROUTE_TABLE, type RouteRow } from './routeTable';
+import { agencyClientRedirect, gateRedirect, homeAddress, ROUTE_TABLE, type RouteRow } from './routeTable';
 import { NotFoundScreen, NotPartOfThisApp } from './SimplePages';
 import FeatureHubScreen from '../screens/nav/FeatureHubScreen';
 import ManagePlansScreen from '../screens/nav/ManagePlansScreen';
@@ -59,15 +59,16 @@ function RouteGate() {
   const location = useLocation();
   // The desktop host opens the page by its file name: that is the start address.
   if (location.pathname === '/index.html') return <Navigate to={`/${location.search}${location.hash}`} replace />;
-  const to = gateRedirect(location.pathname);
+  const to = gateRedirect(location.pathname, hasScreen);
   if (to) return <Navigate to={to} replace />;
   return <AppFrame />;
 }
 
+/** `/`: the practice book, or the plan's own home while this build has no book screen. */
 function HomeOrCatalog() {
   const { clearDeferredClientPlanLanding } = usePlanStore();
   useEffect(() => clearDeferredClientPlanLanding(), [clearDeferredClientPlanLanding]);
-  return <Navigate to="/agency/book" replace />;
+  return <Navigate to={homeAddress(hasScreen)} replace />;
 }
 
 function AgencyClient({ row }: { row: RouteRow }) {

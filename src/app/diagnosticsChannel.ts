@@ -1,6 +1,7 @@
 // Pop-outs forward their breadcrumbs and error entries to the main window.
 import { emitTo, isInHost, listen } from '../host/host';
-import { logRecovered, receiveForwarded, setBreadcrumbListener, setErrorEntryListener } from './diagnostics';
+import { receiveForwarded, setBreadcrumbListener, setErrorEntryListener } from './diagnostics';
+import { stopWhenRegistered } from './listening';
 import { acceptsEventFrom } from './popouts';
 
 const CHANNEL = 'vel-popout-breadcrumb';
@@ -28,21 +29,12 @@ export function forwardDiagnostics(label: string): void {
 /** Main window: receives forwarded diagnostics; returns the function that stops it. */
 export function onRemoteBreadcrumb(): () => void {
   if (isInHost()) {
-    let stop: (() => Promise<void>) | null = null;
-    let torn = false;
-    listen('diagnostic-breadcrumb', (payload, sender) => {
-      if (acceptsEventFrom('diagnostic-breadcrumb', sender)) receiveForwarded(payload, sender);
-    }).then(
-      (unlisten) => {
-        stop = unlisten;
-        if (torn) void unlisten();
-      },
-      (e: unknown) => logRecovered('breadcrumbs.onRemoteBreadcrumb', e),
+    return stopWhenRegistered(
+      listen('diagnostic-breadcrumb', (payload, sender) => {
+        if (acceptsEventFrom('diagnostic-breadcrumb', sender)) receiveForwarded(payload, sender);
+      }),
+      'breadcrumbs.onRemoteBreadcrumb',
     );
-    return () => {
-      torn = true;
-      stop?.().catch((e: unknown) => logRecovered('breadcrumbs.onRemoteBreadcrumb.unlisten', e));
-    };
   }
   if (typeof BroadcastChannel === 'undefined') return () => {};
   const channel = new BroadcastChannel(CHANNEL);

@@ -1,5 +1,6 @@
 // The catalogue of what Vel can do: one record per capability, read by the hubs,
 // the feature map, readiness, search and the routed-feature model.
+import { CONTRACTS, HUB_BLURBS, KEYWORDS } from './featureTexts';
 
 export type DomainKey = 'cashflow' | 'taxes' | 'investments' | 'income' | 'medical' | 'estate';
 export type FeatureType = 'input' | 'analysis' | 'stress' | 'strategy' | 'tool' | 'transparency';
@@ -2467,20 +2468,6 @@ const ROWS: Row[] = [
   ],
 ];
 
-// Search words for features whose names miss the words people type.
-const KEYWORDS: Record<string, string[]> = {
-  rmd: ['required minimum distribution', 'rmd'],
-  irmaa: ['medicare surcharge', 'irmaa'],
-  roth: ['conversion', 'ira'],
-  'ss-optimizer': ['social security', 'claiming', 'claim age'],
-  'monte-carlo': ['probability', 'success rate', 'simulation'],
-  'notes-window': ['reminder', 'alert'],
-  calculators: ['mortgage', 'future value', 'present value'],
-  'rapid-ready': ['quick start', 'new plan', 'wizard'],
-  'browse-examples': ['sample', 'demo', 'example'],
-  'manage-plan-files': ['save', 'open', 'file', 'backup'],
-};
-
 export const FEATURE_CATALOG: readonly Feature[] = ROWS.map(
   ([id, name, type, domains, flags, foundational, value, to, phase, dependsOn, blurb]) => ({
     id,
@@ -2497,7 +2484,9 @@ export const FEATURE_CATALOG: readonly Feature[] = ROWS.map(
     value,
     ...(to ? { to } : {}),
     ...(phase ? { phase } : {}),
+    ...(HUB_BLURBS[id] ? { hubBlurb: HUB_BLURBS[id] } : {}),
     ...(KEYWORDS[id] ? { keywords: KEYWORDS[id] } : {}),
+    ...(CONTRACTS[id] ? { contract: CONTRACTS[id] } : {}),
   }),
 );
 

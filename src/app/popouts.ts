@@ -4,6 +4,7 @@
 // the sender's label on every event).
 import { emitTo, isInHost, listen, windows, type PopOutLabel } from '../host/host';
 import { logRecovered } from './diagnostics';
+import { stopWhenRegistered } from './listening';
 import { isRouteAddress } from './routeTable';
 
 export interface PopoutOptions {
@@ -123,22 +124,13 @@ export function onHelpGuideNavigate(navigate: (to: string) => void): () => void 
     }
   };
   if (isInHost()) {
-    let stop: (() => Promise<void>) | null = null;
-    let torn = false;
-    listen<{ to?: unknown }>('help-guide-navigate', (payload, sender) => {
-      if (!acceptsEventFrom('help-guide-navigate', sender)) return;
-      follow(payload?.to);
-    }).then(
-      (unlisten) => {
-        stop = unlisten;
-        if (torn) void unlisten();
-      },
-      (e: unknown) => logRecovered('helpGuide.onHelpGuideNavigate', e),
+    return stopWhenRegistered(
+      listen<{ to?: unknown }>('help-guide-navigate', (payload, sender) => {
+        if (!acceptsEventFrom('help-guide-navigate', sender)) return;
+        follow(payload?.to);
+      }),
+      'helpGuide.onHelpGuideNavigate',
     );
-    return () => {
-      torn = true;
-      stop?.().catch((e: unknown) => logRecovered('helpGuide.onHelpGuideNavigate.unlisten', e));
-    };
   }
   if (typeof BroadcastChannel === 'undefined') return () => {};
   const channel = new BroadcastChannel(NAVIGATE_CHANNEL);

@@ -84,5 +84,5 @@ function subscribe(onChange: () => void): () => void {
 }
 
 export function usePresenting(): boolean {
-  return useSyncExternalStore(subscribe, isPresenting, () => false);
+  return useSyncExternalStore(subscribe, isPresenting, isPresenting);
 }

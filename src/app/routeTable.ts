@@ -385,13 +385,67 @@ export function dispositionForPath(path: string): RouteDisposition | undefined {
   return DISPOSITIONS.find((d) => d.path === path);
 }
 
-/** Where the route gate sends an address, or null when it is shown as it is. */
-export function gateRedirect(address: string): string | null {
-  return dispositionForPath(pathOnly(address))?.agency === 'hidden' ? '/zazeraz' : null;
+/** Whether this build draws a screen of the route table (the rest show the pending page). */
+export type IsBuilt = (screen: string) => boolean;
+
+/** The practice book, where `/` lands once its screen is built. */
+export const PRACTICE_BOOK = '/agency/book';
+/** The one-page overview, where the gate sends hidden routes once it is built. */
+export const ONE_PAGE_OVERVIEW = '/zazeraz';
+/** The plan's own home: the plan at a glance, where `/` and the gate land meanwhile. */
+export const PLAN_HOME = '/overview-hub';
+
+/** Where `/` lands: the practice book when this build draws it, else the plan's own home. */
+export function homeAddress(isBuilt: IsBuilt): string {
+  return screenOfAddress(PRACTICE_BOOK, isBuilt) ? PRACTICE_BOOK : PLAN_HOME;
+}
+
+/**
+ * Where the route gate sends an address, or null when it is shown as it is: a route
+ * the practice edition hides goes to the one-page overview, or to the plan's own home
+ * while the overview is not drawn by this build.
+ */
+export function gateRedirect(address: string, isBuilt: IsBuilt): string | null {
+  if (dispositionForPath(pathOnly(address))?.agency !== 'hidden') return null;
+  return screenOfAddress(ONE_PAGE_OVERVIEW, isBuilt) ? ONE_PAGE_OVERVIEW : PLAN_HOME;
 }
 
 export function routeFor(path: string): RouteRow | undefined {
   return ROUTE_TABLE.find((row) => row.path === path);
+}
+
+/**
+ * The built screen an address finally shows, following the table's redirects (the
+ * start route and the gate's included), or null when it ends on a screen this build
+ * does not draw, on no route, or on a page that is not part of the app.
+ */
+export function screenOfAddress(address: string, isBuilt: IsBuilt): string | null {
+  let path = pathOnly(address);
+  for (let hops = 0; hops < 4; hops++) {
+    const row = routeFor(path);
+    if (!row) return null;
+    const t = row.target;
+    if (dispositionForPath(path)?.agency === 'hidden') path = gateRedirect(path, isBuilt) ?? path;
+    else if (t.kind === 'home') path = homeAddress(isBuilt);
+    else if (t.kind === 'redirect') path = pathOnly(t.to);
+    else if (t.kind === 'screen') return isBuilt(t.screen) ? t.screen : null;
+    else return null;
+  }
+  return null;
+}
+
+/** The routed features of a path's sidebar section that this build draws (the plan's home left out), in table order. */
+export function builtNeighbours(path: string, isBuilt: IsBuilt, limit = 6): FeatureRoute[] {
+  const section = FEATURE_ROUTES.find((f) => f.path === path)?.section;
+  return FEATURE_ROUTES.filter(
+    (f) =>
+      f.section === section &&
+      f.path !== path &&
+      f.path !== '/' &&
+      f.path !== PLAN_HOME &&
+      dispositionForPath(f.path)?.agency !== 'hidden' &&
+      screenOfAddress(f.path, isBuilt) !== null,
+  ).slice(0, limit);
 }
 
 /** The address `/agency-client?tab=meeting…` lands on, keeping the other query values and the hash. */

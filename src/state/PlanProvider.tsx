@@ -22,6 +22,7 @@ import { currentRefDataFingerprint, getRefData } from '../core/refdata';
 import { initRefDataSlots } from '../refdata/slots';
 import { CLOSE_REQUESTED_EVENT, emitTo, HOST_SENDER, isInHost, listen, windows } from '../host/host';
 import { logError, logRecovered, setBugReportPlan } from '../app/diagnostics';
+import { stopWhenRegistered } from '../app/listening';
 import { recoveryNotice, STORAGE_KEYS } from '../storage';
 import { useCore } from './core';
 import {
@@ -607,28 +608,19 @@ export function PlanProvider({ children, storage: given }: { children: ReactNode
   // The Notes channel (desktop only): only the Notes and Calculators windows may send.
   useEffect(() => {
     if (!isInHost()) return;
-    let stop: (() => Promise<void>) | null = null;
-    let torn = false;
     const push = () =>
       emitTo('notes', 'notes-sync', { notes: latest.current.plan.notes }).catch((e: unknown) =>
         logRecovered('PlanProvider.notesSync.reply', e),
       );
-    listen<{ kind?: string; note?: { id?: string }; id?: string }>('notes-command', (cmd, source) => {
-      if (!NOTES_SENDERS.has(source) || !cmd || typeof cmd !== 'object') return;
-      if (cmd.kind === 'request-sync') push();
-      // Notes change nothing the engine reads: no projection per keystroke.
-      else updatePlanCosmetic((p) => applyNotesCommand(p, cmd));
-    }).then(
-      (unlisten) => {
-        stop = unlisten;
-        if (torn) void unlisten();
-      },
-      (e: unknown) => logRecovered('notes.onNotesCommand', e),
+    return stopWhenRegistered(
+      listen<{ kind?: string; note?: { id?: string }; id?: string }>('notes-command', (cmd, source) => {
+        if (!NOTES_SENDERS.has(source) || !cmd || typeof cmd !== 'object') return;
+        if (cmd.kind === 'request-sync') push();
+        // Notes change nothing the engine reads: no projection per keystroke.
+        else updatePlanCosmetic((p) => applyNotesCommand(p, cmd));
+      }),
+      'notes.onNotesCommand',
     );
-    return () => {
-      torn = true;
-      void stop?.();
-    };
   }, [updatePlanCosmetic]);
 
   const notes = state.plan.notes;
@@ -679,22 +671,13 @@ export function PlanProvider({ children, storage: given }: { children: ReactNode
   }, [onCloseRequested]);
   useEffect(() => {
     if (!isInHost()) return;
-    let stop: (() => Promise<void>) | null = null;
-    let torn = false;
-    listen(CLOSE_REQUESTED_EVENT, (_payload, source) => {
-      if (source !== HOST_SENDER) return;
-      closing.current().catch((e: unknown) => logError('PlanProvider.closeRequested', e));
-    }).then(
-      (unlisten) => {
-        stop = unlisten;
-        if (torn) void unlisten();
-      },
-      (e: unknown) => logRecovered('PlanProvider.closeRequested.listen', e),
+    return stopWhenRegistered(
+      listen(CLOSE_REQUESTED_EVENT, (_payload, source) => {
+        if (source !== HOST_SENDER) return;
+        closing.current().catch((e: unknown) => logError('PlanProvider.closeRequested', e));
+      }),
+      'PlanProvider.closeRequested.listen',
     );
-    return () => {
-      torn = true;
-      void stop?.();
-    };
   }, []);
 
   /** The bounded exit save of the open file; on success the window goes. */

@@ -98,13 +98,16 @@ const routes = [...routeSource.matchAll(/\{ path: '([^']+)', target: (?:r\('([^'
 const artefacts = new URL('../../build/artefacts/', import.meta.url);
 mkdirSync(artefacts, { recursive: true });
 
+const LANDINGS = ['/agency/book', '/overview-hub'];
+
 async function bootToFrame(page, path = '/') {
   const started = Date.now();
   await page.goto(`${origin}${path}`);
   await page.locator('.take2-main-shell').waitFor({ timeout: 30000 });
   const ms = Date.now() - started;
   // The start address '/' lands on the book.
-  if (path === '/') await page.waitForURL(`${origin}/agency/book`);
+  // `/` lands on the practice book once it is built, else on the plan's own home.
+  if (path === '/') await page.waitForURL((u) => LANDINGS.includes(u.pathname));
   // The first screen is drawn once its code has arrived.
   await page.waitForFunction(() => document.querySelector('[data-testid=app-main]')?.textContent.trim());
   return ms;
@@ -112,7 +115,8 @@ async function bootToFrame(page, path = '/') {
 
 await check('boots to the frame on the practice desk', async (page) => {
   const ms = await bootToFrame(page);
-  expectEqual(new URL(page.url()).pathname, '/agency/book', 'landing');
+  expectEqual(LANDINGS.includes(new URL(page.url()).pathname), true, 'landing');
+  expectEqual(await page.getByTestId('pending-screen').count(), 0, 'a built screen at start');
   await page.getByTestId('splash').waitFor({ state: 'detached', timeout: 10000 });
   expectEqual(await page.locator('nav[aria-label="Agency workspaces"]').count(), 1, 'sidebar');
   expectEqual(await page.getByTestId('plan-name').textContent(), 'Untitled', 'plan');
@@ -163,25 +167,34 @@ await check(`every route of the table resolves with no console error (${routes.l
       for (let i = 0; i < 100 && drawnRoute() !== location.pathname; i++) await new Promise((ok) => setTimeout(ok, 50));
       return { landed: last, drawn: drawnRoute() };
     }, path);
+    // The gate sends the hidden routes to the one-page overview once it is built, else to the plan's home.
     const hidden = ['/accounts', '/easy-cash-flow', '/settings-app', '/plan-assumptions'];
-    const want = hidden.includes(path) ? '/zazeraz' : path === '/' ? '/agency/book' : (redirect ?? path);
+    const want = hidden.includes(path)
+      ? ['/zazeraz', '/overview-hub'].includes(landed)
+        ? landed
+        : '/zazeraz'
+      : (redirect ?? path);
     if (landed !== want) problems.push(`${path} landed on ${landed}, not ${want}`);
+    else if (hidden.includes(path) && (await page.getByTestId('pending-screen').count()))
+      problems.push(`${path} landed on a pending page`);
     else if (drawn !== new URL(want, origin).pathname) problems.push(`${path} drew ${drawn}`);
   }
   if (problems.length) throw new Error(problems.join('; '));
   if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
 });
 
-await check('the page opened by its file name, as the desktop host opens it, lands on the book', async (page) => {
+await check('the page opened by its file name, as the desktop host opens it, lands on a built screen', async (page) => {
   await bootToFrame(page, '/index.html');
-  await page.waitForURL(`${origin}/agency/book`);
+  await page.waitForURL((u) => LANDINGS.includes(u.pathname));
+  await page.locator('[data-testid=app-main] [data-route]').first().waitFor();
+  expectEqual(await page.getByTestId('pending-screen').count(), 0, 'pending page');
 });
 
 await check('an unknown address keeps the frame and offers a way home', async (page) => {
   await bootToFrame(page, '/no/such/screen');
   await page.getByTestId('not-found').waitFor();
   await page.getByRole('link', { name: 'Back to your plan →' }).click();
-  await page.waitForURL(`${origin}/agency/book`);
+  await page.waitForURL((u) => LANDINGS.includes(u.pathname));
 });
 
 await check('the text-size and presentation attributes set the root font size', async (page) => {
@@ -579,6 +592,63 @@ async function openWithExample(page, id, path, edit) {
   await bootToFrame(page, path);
 }
 
+// Starting with no plan, with a saved plan and with a practice folder set each land on
+// a built screen, and every link and hub row there opens one too.
+for (const [start, seed] of [
+  ['no plan', null],
+  ['a saved plan', 'plan'],
+  ['a practice folder', 'practice'],
+]) {
+  await check(
+    `starting with ${start} lands on a built screen whose links never reach the pending page`,
+    async (page) => {
+      const consoleErrors = [];
+      page.on('console', (m) => m.type() === 'error' && consoleErrors.push(m.text()));
+      if (seed === 'plan') {
+        await page.addInitScript(
+          (doc) => {
+            if (!sessionStorage.getItem('vel-seeded')) localStorage.setItem('velmoor:document:v1', doc);
+            sessionStorage.setItem('vel-seeded', '1');
+          },
+          exampleDocument('comprehensive-couple', (p) => p),
+        );
+      }
+      if (seed === 'practice')
+        await page.addInitScript(() => localStorage.setItem('velmoor:agency-workspace:v1', '/practice'));
+      await bootToFrame(page);
+      const home = new URL(page.url()).pathname;
+      await page.locator('[data-testid=app-main] [data-route]').first().waitFor();
+      expectEqual(await page.getByTestId('pending-screen').count(), 0, `pending page at ${home}`);
+      if (seed === 'plan')
+        expectEqual((await page.getByTestId('plan-name').textContent()) !== 'Untitled', true, 'the saved plan opened');
+      writeFileSync(new URL(`vel-browser-start-${seed ?? 'blank'}.png`, artefacts), await page.screenshot());
+      const links = await page
+        .locator('[data-testid=app-main] a[href^="/"]')
+        .evaluateAll((as) => [...new Set(as.map((a) => a.getAttribute('href')))]);
+      if (!links.length) throw new Error(`no links on ${home}`);
+      const pending = [];
+      for (const href of links) {
+        await goTo(page, href);
+        await page
+          .waitForFunction(
+            (p) => {
+              const shown = document.querySelector('[data-testid=app-main] [data-route]')?.getAttribute('data-route');
+              return shown && shown === location.pathname && shown !== p;
+            },
+            home,
+            { timeout: 10000 },
+          )
+          .catch(() => {});
+        if (await page.getByTestId('pending-screen').count()) pending.push(href);
+        await goTo(page, home);
+        await page.locator(`[data-testid=app-main] [data-route="${home}"]`).first().waitFor();
+      }
+      expectEqual(pending.join(', '), '', `links from ${home} to the pending page`);
+      if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+    },
+  );
+}
+
 await check('"Not now" on the credential question holds for the open plan through its edits', async (page) => {
   const withCard = (plan) => ({
     ...plan,
@@ -724,6 +794,24 @@ await check('an account and an equity grant added on the assets screen keep the 
   await page.getByRole('dialog', { name: 'Investments & Assets' }).locator('.recharts-line').first().waitFor();
   writeFileSync(new URL('vel-household-assets-chart.png', artefacts), await page.screenshot());
   if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+});
+
+await check('the investments chart starts this year, with the working years before retirement', async (page) => {
+  await page.setViewportSize({ width: 1280, height: 800 });
+  const thisYear = new Date().getFullYear();
+  await openWithExample(page, 'comprehensive-couple', '/assets', (plan) => ({
+    ...plan,
+    retirement: { ...plan.retirement, startYear: thisYear + 4 },
+  }));
+  await page.locator('[data-training-id=training-assets-total]').waitFor();
+  await page.getByRole('button', { name: 'Chart' }).click();
+  const dialog = page.getByRole('dialog', { name: 'Investments & Assets' });
+  await dialog.locator('.recharts-line').first().waitFor();
+  const tick = dialog.locator('.recharts-cartesian-axis-tick-value');
+  await tick.first().waitFor();
+  const years = (await tick.allTextContents()).filter((t) => /^\d{4}$/.test(t));
+  expectEqual(years[0], String(thisYear), 'first year drawn');
+  writeFileSync(new URL('vel-household-investments-before-retirement.png', artefacts), await page.screenshot());
 });
 
 await check(

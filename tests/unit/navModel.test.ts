@@ -4,6 +4,7 @@ import { loadCore } from '../../src/core';
 import { simulate } from '../../src/core/engine';
 import { buildExamplePlan, createBlankPlan, examplePlanMetas, parsePlan, type Plan } from '../../src/core/plan';
 import { FEATURE_CATALOG, featureById, featureName, isPrerequisite } from '../../src/app/featureCatalog';
+import { CONTRACTS, HUB_BLURBS, KEYWORDS } from '../../src/app/featureTexts';
 import {
   breadcrumbFor,
   HUB_MEMBERSHIP,
@@ -72,6 +73,28 @@ describe('feature catalogue', () => {
       if (!f.to) continue;
       expect(routeFor(pathOnly(f.to)), `${f.id} ${f.to}`).toBeDefined();
     }
+  });
+
+  it('gives hub lines, search words and contracts only to features of the catalogue, within their lengths', () => {
+    const hub = FEATURE_CATALOG.filter((f) => f.hubBlurb);
+    expect([hub.length, FEATURE_CATALOG.filter((f) => f.keywords).length]).toEqual([152, 32]);
+    for (const f of hub) expect([f.id, f.hubBlurb!.length >= 27 && f.hubBlurb!.length <= 96]).toEqual([f.id, true]);
+    // A text keyed by a misspelt id would be silently dropped.
+    for (const id of [...Object.keys(HUB_BLURBS), ...Object.keys(KEYWORDS), ...Object.keys(CONTRACTS)])
+      expect(featureById(id), id).toBeDefined();
+    const contracts = FEATURE_CATALOG.filter((f) => f.contract);
+    expect(contracts).toHaveLength(32);
+    for (const f of contracts) {
+      const { question, objective, limitations } = f.contract!;
+      expect([f.id, question.endsWith('?'), objective.length > 20, limitations.length > 20]).toEqual([
+        f.id,
+        true,
+        true,
+        true,
+      ]);
+    }
+    // Features with no screen of their own never appear on a hub, so need no hub line.
+    for (const f of FEATURE_CATALOG.filter((x) => !x.to)) expect(f.hubBlurb, f.id).toBeUndefined();
   });
 
   it('names features, then prerequisites, then falls back to the id', () => {

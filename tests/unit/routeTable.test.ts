@@ -1,6 +1,10 @@
 import { describe, expect, it } from 'vitest';
 import {
   agencyClientRedirect,
+  builtNeighbours,
+  homeAddress,
+  PLAN_HOME,
+  screenOfAddress,
   dispositionForFeature,
   dispositionForPath,
   FEATURE_ROUTES,
@@ -42,18 +46,60 @@ describe('route table', () => {
     expect(dispositionForFeature('chart-ecf-card-spend')).toBeUndefined();
   });
 
-  it('sends exactly the hidden routes to the overview, whatever their query', () => {
-    const cases: Array<[string, string | null]> = [
-      ['/accounts', '/zazeraz'],
-      ['/easy-cash-flow?tab=reports', '/zazeraz'],
-      ['/settings-app#x', '/zazeraz'],
-      ['/plan-assumptions', '/zazeraz'],
-      ['/zazeraz?view=flow', null],
-      ['/settings', null],
-      ['/chart', null],
-      ['/no-such-route', null],
+  // Builds as they stand while screens arrive: a practice book, an overview or neither.
+  const today = (screen: string) => ['FeatureHubScreen', 'ProjectionTable', 'TaxesScreen'].includes(screen);
+  const withBook = (screen: string) => today(screen) || screen === 'AgencyWorkspaceScreen';
+  const withOverview = (screen: string) => today(screen) || screen === 'ZazErazScreen';
+
+  it('sends exactly the hidden routes to the overview once it is built, else to the plan home', () => {
+    const cases: Array<[string, string | null, string | null]> = [
+      ['/accounts', '/zazeraz', PLAN_HOME],
+      ['/easy-cash-flow?tab=reports', '/zazeraz', PLAN_HOME],
+      ['/settings-app#x', '/zazeraz', PLAN_HOME],
+      ['/plan-assumptions', '/zazeraz', PLAN_HOME],
+      ['/zazeraz?view=flow', null, null],
+      ['/settings', null, null],
+      ['/chart', null, null],
+      ['/no-such-route', null, null],
     ];
-    for (const [address, want] of cases) expect([address, gateRedirect(address)]).toEqual([address, want]);
+    for (const [address, built, pending] of cases)
+      expect([address, gateRedirect(address, withOverview), gateRedirect(address, today)]).toEqual([
+        address,
+        built,
+        pending,
+      ]);
+  });
+
+  it('starts on a built screen: the practice book once it exists, else the plan home', () => {
+    expect(PLAN_HOME).toBe('/overview-hub');
+    expect(homeAddress(today)).toBe(PLAN_HOME);
+    expect(homeAddress(withBook)).toBe('/agency/book');
+    // The start address, the desktop host's file name and every hidden route end on a
+    // screen the build draws, whichever of the book and the overview it has.
+    for (const built of [today, withBook, withOverview])
+      for (const address of ['/', '/?rapidReady=1', '/accounts', '/settings-app', '/plan-assumptions'])
+        expect([address, screenOfAddress(address, built)]).not.toEqual([address, null]);
+  });
+
+  it('follows redirects to the screen an address finally shows, or null where none is drawn', () => {
+    const cases: Array<[string, string | null]> = [
+      ['/tax-tables', 'TaxesScreen'],
+      ['/reports-hub', null],
+      ['/learning-hub', 'FeatureHubScreen'],
+      ['/projection#year-2030', 'ProjectionTable'],
+      ['/decisions', null],
+      ['/agency/book', null],
+      ['/nowhere', null],
+    ];
+    for (const [address, want] of cases) expect([address, screenOfAddress(address, today)]).toEqual([address, want]);
+  });
+
+  it("offers on a pending page only built screens of its own section, never the home's own address", () => {
+    const offered = builtNeighbours('/scenario-check', today);
+    expect(offered.map((f) => f.path)).toEqual(['/projection', '/what-if-hub']);
+    const all = builtNeighbours('/scenario-check', () => true, 50).map((f) => f.path);
+    expect(all).toContain('/zazeraz');
+    for (const left of ['/', PLAN_HOME, '/plan-assumptions', '/scenario-check']) expect(all).not.toContain(left);
   });
 
   it('lands the meeting tab of the client record on the meeting room, keeping the rest', () => {

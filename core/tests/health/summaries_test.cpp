@@ -111,6 +111,7 @@ TEST(PlanSummaries, EstateAsTheHeirsSeeIt) {
   const HeirDistribution d = heirDistribution(plan);
   ASSERT_EQ(d.sources.size(), 2u);
   EXPECT_EQ(d.sources[0].byHeir, (std::vector<HeirAmount>{{"h1", 240000}}));  // the missing heir is left out
+  EXPECT_EQ(d.sources[0].total, 240000);  // what reaches the heirs, not the house's whole 400,000
   EXPECT_EQ(d.sources[1].label, "Irrevocable trust");
   EXPECT_EQ(d.heirs, (std::vector<HeirTotal>{{"h1", "Kim", 240000}, {"h2", "Unnamed heir", 200000}}));
 
@@ -122,6 +123,37 @@ TEST(PlanSummaries, EstateAsTheHeirsSeeIt) {
   EXPECT_EQ(heirs.steps[2].label, "1 heir has no assigned share yet");
   EXPECT_EQ(heirs.steps[2].detail, "Lee");
   EXPECT_EQ(heirsAnswer(editedPlan(nullptr)).headline, "No heirs are set up in this plan yet.");
+}
+
+// Three working years before a 2030 retirement: each bucket compounds at its first
+// account's own rate (5 % on the taxable pair, though the second has none of its own),
+// the 401(k) at the plan's 5 % target return, the home at its 2 % appreciation.
+TEST(PlanSummaries, PreRetirementBalancesGrowUntilRetirementStarts) {
+  const plan::Plan plan = editedPlan([](Json& p) {
+    p["retirement"]["startYear"] = 2030;
+    p["investments"].push_back({{"id", "t1"},
+                                {"description", "Brokerage"},
+                                {"bucket", "taxable"},
+                                {"balance", 100000},
+                                {"ratePerYear", 0.07},
+                                {"ownedBy", "primary"}});
+    p["investments"].push_back(
+        {{"id", "t2"}, {"description", "Joint"}, {"bucket", "taxable"}, {"balance", 50000}, {"ownedBy", "primary"}});
+    p["homes"] = {{{"id", "h"},
+                   {"description", "House"},
+                   {"currentValue", 300000},
+                   {"costBasis", 1},
+                   {"appreciationRatePerYear", 0.02}}};
+  });
+  const std::vector<PreRetirementRow> rows = preRetirementBalances(plan, 2027);
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].year, 2027);
+  EXPECT_EQ(*rows[0].byBucket.find("taxable"), 150000);
+  EXPECT_EQ(rows[2].year, 2029);
+  EXPECT_EQ(*rows[2].byBucket.find("taxable"), std::round(150000 * 1.07 * 1.07));
+  EXPECT_EQ(*rows[2].byBucket.find("401k"), std::round(200000 * 1.05 * 1.05));
+  EXPECT_EQ(rows[2].realEstate, std::round(300000 * 1.02 * 1.02));
+  EXPECT_TRUE(preRetirementBalances(plan, 2030).empty());  // retirement starts this year
 }
 
 TEST(PlanSummaries, GivingAndBequestAnswers) {

@@ -2,6 +2,7 @@
 // fields that apply to its bucket. Each change hands the whole new record back.
 import { useState } from 'react';
 import { DeleteButton, HoverTip } from '../../components';
+import type { VelCore } from '../../core';
 import type { Bucket } from '../../core/engine';
 import type { Investment, Plan } from '../../core/generated/plan';
 import { BUCKET_DESCRIPTIONS, BUCKET_FAMILIES, BUCKET_LABELS } from './accountLabels';
@@ -27,29 +28,25 @@ import {
   InheritedPanel,
   Panel529,
 } from './AccountSections';
-import { ageInYear, newIncomeRider, supportsIncomeRider, taxClassOf, timeWeightedReturn } from './householdCore';
+import {
+  ageInYear,
+  newIncomeRider,
+  recordBalanceSnapshot,
+  supportsIncomeRider,
+  taxClassOf,
+  timeWeightedReturn,
+} from './householdCore';
 
 const pct1 = (f: number) => `${(f * 100).toFixed(1)}%`;
 
-/** Records a dated balance: a snapshot of the same date replaces the old one; the newest 500 stay. */
-export function recordBalanceSnapshot(
-  history: Investment['balanceHistory'],
-  snap: Investment['balanceHistory'][number],
-): Investment['balanceHistory'] {
-  const out = history.filter((s) => s.date !== snap.date);
-  out.push(snap);
-  out.sort((a, b) => (a.date < b.date ? -1 : a.date > b.date ? 1 : 0));
-  return out.slice(-500);
-}
-
 /** A new balance, recorded in the history when it differs from the last snapshot. */
-export function withBalance(a: Investment, balance: number, today: string): Investment {
+export function withBalance(core: VelCore, a: Investment, balance: number, today: string): Investment {
   const last = a.balanceHistory.at(-1);
   if (last && last.balance === balance) return { ...a, balance };
   return {
     ...a,
     balance,
-    balanceHistory: recordBalanceSnapshot(a.balanceHistory, {
+    balanceHistory: recordBalanceSnapshot(core, a.balanceHistory, {
       date: today,
       balance,
       contributionSincePrior: 0,
@@ -215,7 +212,7 @@ export function AccountCard({
               decimals={2}
               blank={0}
               value={a.balance}
-              onCommit={(v) => onChange(withBalance(a, v ?? 0, todayIsoDate()))}
+              onCommit={(v) => onChange(withBalance(core, a, v ?? 0, todayIsoDate()))}
             />
           </Field>
           {a.bucket === 'taxable' && (

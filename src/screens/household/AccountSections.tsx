@@ -7,7 +7,6 @@ import { DeleteButton, HoverTip } from '../../components';
 import { currentCalendarYear, todayIsoDate } from '../../app/dates';
 import type { Bucket } from '../../core/engine';
 import type { IncomeRider, InheritedInfo, Investment, Plan } from '../../core/generated/plan';
-import { recordBalanceSnapshot } from './AccountCard';
 import {
   earlyWithdrawalException,
   glidepathWith,
@@ -17,6 +16,8 @@ import {
   sparklinePoints,
   type Grade,
 } from './accountSections';
+import { useCore } from '../../state/core';
+import { recordBalanceSnapshot } from './householdCore';
 import { DateField, Field, NumberField, PercentField, Select, TextField } from './fields';
 import { centsText, wholeDollars } from './format';
 
@@ -503,6 +504,7 @@ export function BalanceHistory({
   realized: number | null;
   onChange: (next: Investment) => void;
 }) {
+  const core = useCore();
   const [form, setForm] = useState<null | { date: string; balance: number; c: number; w: number }>(null);
   const h = a.balanceHistory;
   const flows = historyFlows(h);
@@ -687,7 +689,7 @@ export function BalanceHistory({
                 onChange({
                   ...a,
                   balance: form.balance,
-                  balanceHistory: recordBalanceSnapshot(h, {
+                  balanceHistory: recordBalanceSnapshot(core, h, {
                     date: form.date,
                     balance: form.balance,
                     contributionSincePrior: form.c,

@@ -16,6 +16,7 @@ import type { Plan } from '../../core/generated/plan';
 import { currentRefDataFingerprint } from '../../core/refdata';
 import { useCore } from '../../state/core';
 import { currentYear, usePlanStore } from '../../state/PlanProvider';
+import { projectionYearRange } from '../../state/years';
 import { heirDistribution, firstEstateArea, preTaxBalance } from './estate';
 import {
   AssignmentSection,
@@ -66,12 +67,12 @@ export default function EstateScreen() {
     return { estate, ex, deflator, pretax };
   }, [core, plan, y, today]);
 
-  const graph = useMemo(() => heirDistribution(plan), [plan]);
+  const graph = useMemo(() => heirDistribution(core, plan), [core, plan]);
   const trustValue = (t: Plan['trusts'][number]) => trustValueInYear(core, t, plan.lifetimeGifts, currentYear);
 
   // The goal carried to the plan's last year, when the plan's inflation is one rate.
   const inflation = plan.retirement.inflation;
-  const lastYear = plan.retirement.startYear + plan.retirement.horizonYears - 1;
+  const { lastYear } = projectionYearRange(core, plan);
   const goalByHorizon =
     inflation.kind === 'constant'
       ? {

@@ -1,11 +1,13 @@
 // The "Income Charts" dialog: income by source per projected year, and the timeline
 // of every income entry.
+import { useMemo } from 'react';
 import { createPortal } from 'react-dom';
 import { Bar, BarChart, CartesianGrid, Legend, ResponsiveContainer, Tooltip, XAxis, YAxis } from 'recharts';
 import { formatAxisDollars, useChartFontScale, useModalA11y } from '../../components';
 import type { SimulationResult, YearResult } from '../../core/engine';
 import type { Plan } from '../../core/generated/plan';
-import { INCOME_SOURCE_SERIES, incomeBySource, timelineItems, timelineSpan } from './incomeCharts';
+import { useCore } from '../../state/core';
+import { INCOME_SOURCE_SERIES, incomeBySource, incomeSeriesOf, timelineItems, timelineSpan } from './incomeCharts';
 import { ownerName } from './income';
 
 export function IncomeChartsDialog({
@@ -85,7 +87,9 @@ const BADGE: Record<string, string> = {
 
 export function IncomeTimelineChart({ years, plan }: { years: YearResult[]; plan: Plan }) {
   const { first, last, span } = timelineSpan(years, plan);
-  const items = timelineItems(plan, last);
+  const core = useCore();
+  const series = useMemo(() => incomeSeriesOf(core, plan), [core, plan]);
+  const items = timelineItems(plan, last, series);
   if (items.length === 0)
     return (
       <section className="rounded-lg border border-slate-200 p-6 text-center">

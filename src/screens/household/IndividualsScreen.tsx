@@ -17,6 +17,7 @@ import type { Child, Dependent, Individual, Plan } from '../../core/generated/pl
 import { parseRecord } from '../../core/plan';
 import { useCore } from '../../state/core';
 import { currentYear, usePlanStore } from '../../state/PlanProvider';
+import { projectionYearRange } from '../../state/years';
 import { useHiddenForPlan } from '../health/useHiddenForPlan';
 import { AddPersonCatalog, type NewPerson } from './AddPersonCatalog';
 import { Select } from './fields';
@@ -98,7 +99,7 @@ export default function IndividualsScreen() {
 
   const person = plan.individuals.find((p) => p.id === editing) ?? plan.individuals[0];
   const start = plan.retirement.startYear;
-  const lastYear = start + plan.retirement.horizonYears - 1;
+  const { lastYear } = projectionYearRange(core, plan);
   const names = plan.individuals.map((p) => personLabel(p, p.id === 'spouse' ? 'Spouse' : 'Plan owner'));
 
   const addPerson = (n: NewPerson) => {
@@ -273,7 +274,7 @@ function LongevityPanel({ plan, refData }: { plan: Plan; refData: ReturnType<typ
   const core = useCore();
   const { isCollapsed, toggleSection } = useCollapsedSections();
   const table = useMemo(() => planRefData(core, plan, refData).lifeExpectancy, [core, plan, refData]);
-  const last = plan.retirement.startYear + plan.retirement.horizonYears - 1;
+  const last = projectionYearRange(core, plan).lastYear;
   const survivor = plan.retirement.survivorScenario;
   return (
     <SectionPanel

@@ -1,5 +1,6 @@
 // The "Investments & Assets" chart: balances by account bucket and real estate over
 // the projected years.
+import { useMemo } from 'react';
 import { createPortal } from 'react-dom';
 import { CartesianGrid, Legend, Line, LineChart, ResponsiveContainer, Tooltip, XAxis, YAxis } from 'recharts';
 import {
@@ -10,21 +11,42 @@ import {
   useModalA11y,
 } from '../../components';
 import type { Bucket, SimulationResult, YearResult } from '../../core/engine';
+import type { PreRetirementRow } from '../../core/generated/health';
+import { useCore } from '../../state/core';
+import { currentYear, usePlanStore } from '../../state/PlanProvider';
+import { preRetirementBalances } from './householdCore';
 
 const REAL_ESTATE = 'Real Estate';
 // Two labels the kit's colour table does not list.
 const EXTRA_COLORS: Record<string, string> = { 'Roth 403(b)': '#65a30d', 'Roth 457(b)': '#be185d' };
 
-/** One row per year: each bucket's label → its ending balance (never below 0), and real estate. */
-export function investmentRows(years: YearResult[]): { rows: Array<Record<string, number>>; labels: string[] } {
-  const order = [...(Object.keys(BUCKET_CHART_LABELS) as Bucket[]).map((b) => BUCKET_CHART_LABELS[b]), REAL_ESTATE];
-  const rows = years.map((y) => {
+/**
+ * One row per year: each bucket's label → its balance (never below 0), and real estate.
+ * The working years before the projection starts come first, grown by the core
+ * (`preRetirementBalances`); the projected years follow with their ending balances.
+ */
+export function investmentRows(
+  pre: readonly PreRetirementRow[],
+  years: YearResult[],
+): { rows: Array<Record<string, number>>; labels: string[] } {
+  const buckets = Object.keys(BUCKET_CHART_LABELS) as Bucket[];
+  const order = [...buckets.map((b) => BUCKET_CHART_LABELS[b]), REAL_ESTATE];
+  const firstProjected = years[0]?.year ?? Infinity;
+  const before = pre
+    .filter((r) => r.year < firstProjected)
+    .map((r) => {
+      const row: Record<string, number> = { year: r.year };
+      for (const b of buckets) row[BUCKET_CHART_LABELS[b]] = Math.max(0, r.byBucket[b] ?? 0);
+      row[REAL_ESTATE] = Math.max(0, r.realEstate);
+      return row;
+    });
+  const projected = years.map((y) => {
     const row: Record<string, number> = { year: y.year };
-    for (const b of Object.keys(BUCKET_CHART_LABELS) as Bucket[])
-      row[BUCKET_CHART_LABELS[b]] = Math.max(0, y.endingBalances[b] ?? 0);
+    for (const b of buckets) row[BUCKET_CHART_LABELS[b]] = Math.max(0, y.endingBalances[b] ?? 0);
     row[REAL_ESTATE] = Math.max(0, y.endingHomeValues + y.endingRentalValues);
     return row;
   });
+  const rows = [...before, ...projected];
   const labels = order.filter((l) => rows.some((r) => r[l] > 0));
   if (labels.length > 1) for (const r of rows) r.Total = labels.reduce((s, l) => s + r[l], 0);
   return { rows, labels };
@@ -32,7 +54,10 @@ export function investmentRows(years: YearResult[]): { rows: Array<Record<string
 
 export function InvestmentsChart({ years }: { years: YearResult[] }) {
   const font = useChartFontScale();
-  const { rows, labels } = investmentRows(years);
+  const core = useCore();
+  const { plan } = usePlanStore();
+  const pre = useMemo(() => preRetirementBalances(core, plan, currentYear), [core, plan]);
+  const { rows, labels } = investmentRows(pre, years);
   return (
     <div style={{ height: 320 }}>
       <ResponsiveContainer width="100%" height="100%">

@@ -58,17 +58,17 @@ export default function QuickEntryScreen() {
 
   const save = () => {
     const full = Object.fromEntries(accounts.map((a) => [a.id, typedOf(a.id, a.balance)]));
-    const { changed } = saveTyped(accounts, full, asOf);
-    updatePlan((p) => ({ ...p, investments: saveTyped(p.investments, full, asOf).investments }));
+    const { changed } = saveTyped(core, accounts, full, asOf);
+    updatePlan((p) => ({ ...p, investments: saveTyped(core, p.investments, full, asOf).investments }));
     setTyped({});
     setSavedCount(changed);
   };
   const apply = () => {
     const today = todayIsoDate();
-    const { changed } = applyMatches(plan.cashAccounts, plan.investments, matches, today);
+    const { changed } = applyMatches(core, plan.cashAccounts, plan.investments, matches, today);
     if (changed === 0) return;
     updatePlan((p) => {
-      const r = applyMatches(p.cashAccounts, p.investments, matches, today);
+      const r = applyMatches(core, p.cashAccounts, p.investments, matches, today);
       return { ...p, cashAccounts: r.cash, investments: r.investments };
     });
     setPasted('');

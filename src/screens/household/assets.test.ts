@@ -1,9 +1,11 @@
 import { readFileSync } from 'node:fs';
 import { beforeAll, describe, expect, it } from 'vitest';
 import { loadCore } from '../../core';
-import { accountProfile, type Bucket } from '../../core/engine';
+import { accountProfile, type Bucket, type YearResult } from '../../core/engine';
 import { buildExamplePlan, parsePlan, parseRecord, type Investment, type Plan } from '../../core/plan';
 import { withBalance } from './AccountCard';
+import { investmentRows } from './InvestmentsChart';
+import { preRetirementBalances } from './householdCore';
 import {
   allocationPreset,
   defaultOwner,
@@ -159,13 +161,14 @@ describe('accounts', () => {
     expect(effectiveRate({ stocks: 0.5, bonds: 0.5, cash: 0 }, own)).toBeCloseTo(0.045);
   });
 
-  it('records a changed balance in the history, once per day', () => {
+  it('records a changed balance in the history, once per day', async () => {
+    const core = await loadCore({ wasmBinary });
     const a = acct('x', 'taxable', {
       balanceHistory: [{ date: '2026-01-01', balance: 1000, contributionSincePrior: 0, withdrawalSincePrior: 0 }],
     });
-    expect(withBalance(a, 1000, '2026-05-01').balanceHistory).toHaveLength(1);
-    const once = withBalance(a, 1500, '2026-05-01');
-    const twice = withBalance(once, 1600, '2026-05-01');
+    expect(withBalance(core, a, 1000, '2026-05-01').balanceHistory).toHaveLength(1);
+    const once = withBalance(core, a, 1500, '2026-05-01');
+    const twice = withBalance(core, once, 1600, '2026-05-01');
     expect(twice.balanceHistory.map((s) => [s.date, s.balance])).toEqual([
       ['2026-01-01', 1000],
       ['2026-05-01', 1600],
@@ -198,5 +201,29 @@ describe('readings', () => {
     expect(grants[3]).toMatchObject({ purchaseYear: 2026, plannedSaleYear: 2028 });
     expect(equityGrantsTotal(grants)).toBe(0);
     expect(valid({ ...plan, equityGrants: [...plan.equityGrants, ...grants] })).toBe(true);
+  });
+});
+
+describe('investments chart', () => {
+  it('draws the working years before retirement, then the projected years, with no year twice', async () => {
+    const { plan } = await setup();
+    const core = await loadCore({ wasmBinary });
+    const later = { ...plan, retirement: { ...plan.retirement, startYear: 2030 } };
+    const pre = preRetirementBalances(core, later, 2026);
+    expect(pre.map((r) => r.year)).toEqual([2026, 2027, 2028, 2029]);
+    // The projection may start in a working year of its own; the chart then shows its row.
+    const year = (y: number) =>
+      ({
+        year: y,
+        endingBalances: { taxable: 10 },
+        endingHomeValues: 5,
+        endingRentalValues: 0,
+      }) as unknown as YearResult;
+    const { rows, labels } = investmentRows(pre, [year(2029), year(2030)]);
+    expect(rows.map((r) => r.year)).toEqual([2026, 2027, 2028, 2029, 2030]);
+    expect(rows[0].Taxable).toBe(pre[0].byBucket.taxable);
+    expect(rows[3].Taxable).toBe(10);
+    expect(labels).toContain('Real Estate');
+    expect(preRetirementBalances(core, later, 2030)).toEqual([]);
   });
 });

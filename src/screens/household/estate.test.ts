@@ -73,8 +73,9 @@ describe('bequest status and allocation warnings', () => {
 
 describe("heir shares at today's values", () => {
   it('splits trusts by their beneficiaries and drops removed heirs', async () => {
+    const core = await loadCore({ wasmBinary });
     const plan = await trustsPlan();
-    const g = heirDistribution(plan);
+    const g = heirDistribution(core, plan);
     // The revocable trust holds both homes (1.8M + 0.9M), 45/45/10; the brokerage 1.45M
     // sits in the grantor trust, 50/50; the policy's 180k in the life-insurance trust.
     const living = g.sources.find((s) => s.label === 'Revocable Living Trust');
@@ -86,12 +87,13 @@ describe("heir shares at today's values", () => {
     expect(g.sources.some((s) => s.label === '401(k)')).toBe(false);
 
     const withoutCharity = { ...plan, heirs: plan.heirs.filter((h) => h.id !== 'heir3') };
-    const g2 = heirDistribution(withoutCharity);
+    const g2 = heirDistribution(core, withoutCharity);
     expect(g2.sources.find((s) => s.label === 'Revocable Living Trust')?.total).toBeCloseTo(2_430_000, 6);
     expect(g2.heirs.map((h) => h.id)).toEqual(['heir1', 'heir2']);
   });
 
   it('values a trust holding only a cash account at 0 among held assets but counts it in the chart', async () => {
+    const core = await loadCore({ wasmBinary });
     const plan = await trustsPlan();
     const p: Plan = {
       ...plan,
@@ -99,7 +101,7 @@ describe("heir shares at today's values", () => {
       cashAccounts: plan.cashAccounts.map((c) => ({ ...c, trustId: 'trust1' })),
     };
     expect(trustTaggedValue(p, 'trust1')).toBe(0);
-    expect(heirDistribution(p).sources.find((s) => s.label === 'Revocable Living Trust')?.total).toBeCloseTo(
+    expect(heirDistribution(core, p).sources.find((s) => s.label === 'Revocable Living Trust')?.total).toBeCloseTo(
       120_000,
       6,
     );

@@ -2,6 +2,8 @@
 // status of each asset's directions, the heir-share graph, the held-in-trust values
 // and the texts the estate screen builds from them. Today's values come straight from
 // the plan's records; projected figures come from the core.
+import type { VelCore } from '../../core';
+import type { HeirDistribution } from '../../core/generated/health';
 import type { Bucket } from '../../core/engine';
 import type { BequestAllocation, Heir, Plan, Trust } from '../../core/generated/plan';
 import { equityGrantValue } from './assets';
@@ -157,47 +159,16 @@ export function heirPreview(
   return { rows, total: rows.reduce((s, r) => s + r.amount, 0) };
 }
 
-export interface HeirGraph {
-  sources: Array<{ label: string; total: number; byHeir: Array<{ heirId: string; amount: number }> }>;
-  heirs: Array<{ id: string; name: string; total: number }>;
-}
+/** Where each heir's share comes from: one source per asset or trust, split by heir. */
+export type HeirGraph = HeirDistribution;
 
 /**
- * Where each heir's share comes from, at today's values: every asset outside a trust
- * split by its own allocation, and every trust (valued at the assets tagged to it)
- * split by its beneficiary allocation. Only existing heirs and positive amounts count.
+ * Where each heir's share comes from, at today's values (the core's reading): every
+ * asset outside a trust split by its own allocation, and every trust split by its
+ * beneficiary allocation. Only existing heirs and positive amounts count.
  */
-export function heirDistribution(plan: Plan): HeirGraph {
-  const known = new Set(plan.heirs.map((h) => h.id));
-  const split = (value: number, list: BequestAllocation[]) =>
-    list
-      .filter((x) => known.has(x.heirId) && x.percent > 0)
-      .map((x) => ({ heirId: x.heirId, amount: value * x.percent }));
-  const assets = estateAssets(plan);
-  const sources: HeirGraph['sources'] = [];
-  for (const a of assets) {
-    if (a.trustId) continue;
-    const byHeir = split(a.value, a.allocations);
-    sources.push({ label: a.label, total: byHeir.reduce((s, x) => s + x.amount, 0), byHeir });
-  }
-  for (const t of plan.trusts) {
-    const value = assets.filter((a) => a.trustId === t.id).reduce((s, a) => s + a.value, 0);
-    const byHeir = split(value, t.beneficiaryAllocations);
-    const label = t.name.trim() || (t.type === 'irrevocable' ? 'Irrevocable trust' : 'Revocable trust');
-    sources.push({ label, total: byHeir.reduce((s, x) => s + x.amount, 0), byHeir });
-  }
-  const kept = sources.filter((s) => s.byHeir.some((x) => x.amount > 0));
-  const heirs = plan.heirs
-    .map((h) => ({
-      id: h.id,
-      name: h.name.trim() || 'Unnamed heir',
-      total: kept.reduce(
-        (s, src) => s + src.byHeir.filter((x) => x.heirId === h.id).reduce((a, x) => a + x.amount, 0),
-        0,
-      ),
-    }))
-    .filter((h) => h.total > 0);
-  return { sources: kept, heirs };
+export function heirDistribution(core: VelCore, plan: Plan): HeirGraph {
+  return core.fn('heirDistribution', { plan });
 }
 
 /** Today's value of the homes, rentals, investments, policies and vehicles a trust holds. */

@@ -3,6 +3,7 @@ import type { VelCore } from '../../core';
 import type { BalanceSnapshot, IncomeRider, Individual, LifetimeGift, Plan, Trust } from '../../core/generated/plan';
 import { parseRecord } from '../../core/plan';
 import type { RefData } from '../../core/generated/refdata';
+import type { PreRetirementRow } from '../../core/generated/health';
 import type { AccountProfile, Bucket, YearResult } from '../../core/engine';
 import { accountProfile } from '../../core/engine';
 
@@ -147,6 +148,20 @@ export function newIncomeRider(core: VelCore): IncomeRider {
 }
 
 /** The realized annual return of a dated balance history, or null when it is too short. */
+/** Records a dated balance (the core's rule): a snapshot of the same date replaces the old one; the newest 500 stay. */
+export function recordBalanceSnapshot(
+  core: VelCore,
+  history: BalanceSnapshot[],
+  snapshot: BalanceSnapshot,
+): BalanceSnapshot[] {
+  return core.fn('recordBalanceSnapshot', { history, snapshot });
+}
+
+/** The balances the accounts and property grow to in the working years before the projection starts. */
+export function preRetirementBalances(core: VelCore, plan: Plan, currentYear: number): PreRetirementRow[] {
+  return core.fn('preRetirementBalances', { plan, currentYear });
+}
+
 export function timeWeightedReturn(core: VelCore, history: BalanceSnapshot[]): number | null {
   if (history.length < 2) return null;
   return core.call<number | null>('timeWeightedReturn', { history });

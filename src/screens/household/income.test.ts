@@ -18,7 +18,7 @@ import {
 } from './income';
 import { filterCatalog } from './catalog';
 import { incomeCatalog } from './IncomeCatalog';
-import { timelineItems } from './incomeCharts';
+import { incomeSeriesOf, timelineItems } from './incomeCharts';
 
 const wasmBinary = readFileSync(new URL('../../core/wasm/velcore.wasm', import.meta.url));
 const NOW = '2026-05-01T09:30:00.000Z';
@@ -173,9 +173,36 @@ describe('add-income catalogue', () => {
 describe('income timeline', () => {
   it('sorts by start year with the longer span first and takes open streams to the last year', async () => {
     const { plan } = await example();
-    const items = timelineItems(plan, 2060);
+    const core = await loadCore({ wasmBinary });
+    const items = timelineItems(plan, 2060, incomeSeriesOf(core, plan));
     for (let i = 1; i < items.length; i++) expect(items[i].start).toBeGreaterThanOrEqual(items[i - 1].start);
     const open = items.find((i) => i.stop === null)!;
     expect(open.end).toBe(2060);
+  });
+
+  it('groups an entry as the projection does: an uncategorised pension by its description, one-time money as a lump sum', async () => {
+    const { plan } = await example();
+    const core = await loadCore({ wasmBinary });
+    const base = plan.income.find((e) => 'monthlyAmountTodayDollars' in e && e.taxTreatment === 'ordinary')!;
+    const stream = (description: string, category: string | null) => ({
+      ...base,
+      id: description,
+      description,
+      category,
+    });
+    const lump = plan.income.find((e) => !('monthlyAmountTodayDollars' in e));
+    const edited = {
+      ...plan,
+      income: [
+        stream('Teachers pension', null),
+        stream('Deferred annuity', null),
+        stream('Consulting', 'business'),
+        stream('Salary', 'employment'),
+        ...(lump ? [lump] : []),
+      ],
+    } as Plan;
+    const series = incomeSeriesOf(core, edited);
+    expect(series).toEqual(['pension', 'annuity', 'other', 'employment', ...(lump ? ['lumpSum'] : [])]);
+    expect(timelineItems(edited, 2060, series).find((i) => i.id === 'Teachers pension')?.series).toBe('pension');
   });
 });

@@ -1,5 +1,6 @@
 // What the income charts draw: the projection's income by source per year, and one
 // bar per income entry across the plan's years.
+import type { VelCore } from '../../core';
 import type { YearResult } from '../../core/engine';
 import type { Plan } from '../../core/generated/plan';
 import { isRecurring } from './income';
@@ -31,17 +32,13 @@ export function incomeBySource(years: YearResult[]): {
   return { rows, series };
 }
 
-/** The report series of an income entry. */
-export function incomeSeriesOf(e: Plan['income'][number]): SourceKey {
-  if (!isRecurring(e)) return 'lumpSum';
-  const c = e.category ?? null;
-  if (e.taxTreatment === 'social-security' || c === 'railroad-tier1') return 'socialSecurity';
-  if (c === 'pension' || c === 'fers-pension' || c === 'railroad-tier2' || c === 'fers-supplement') return 'pension';
-  if (c === 'annuity') return 'annuity';
-  if (c === 'va-benefit') return 'vaBenefit';
-  if (c === 'employment') return 'employment';
-  if (c === 'rental') return 'rental';
-  return 'other';
+/**
+ * The report series of each income entry, in the plan's order: the core's own rule,
+ * the one the projection files the entry's dollars under, so an entry is grouped
+ * alike on every chart.
+ */
+export function incomeSeriesOf(core: VelCore, plan: Plan): SourceKey[] {
+  return core.call<SourceKey[]>('incomeCategoriesOf', { plan });
 }
 
 export interface TimelineItem {
@@ -62,7 +59,8 @@ export function timelineSpan(years: YearResult[], plan: Plan): { first: number; 
   return { first, last, span: Math.max(1, last - first) };
 }
 
-export function timelineItems(plan: Plan, last: number): TimelineItem[] {
+/** `series` holds each income entry's report series, in the plan's order (`incomeSeriesOf`). */
+export function timelineItems(plan: Plan, last: number, series: readonly SourceKey[]): TimelineItem[] {
   const items = plan.income.map((e, i): TimelineItem => {
     if (!isRecurring(e))
       return {
@@ -74,7 +72,7 @@ export function timelineItems(plan: Plan, last: number): TimelineItem[] {
         end: e.year,
         amount: e.amountTodayDollars,
         oneTime: true,
-        series: 'lumpSum',
+        series: series[i] ?? 'lumpSum',
       };
     const stop = e.stopYear ?? null;
     return {
@@ -86,7 +84,7 @@ export function timelineItems(plan: Plan, last: number): TimelineItem[] {
       end: stop ?? last,
       amount: e.monthlyAmountTodayDollars * 12,
       oneTime: false,
-      series: incomeSeriesOf(e),
+      series: series[i] ?? 'other',
     };
   });
   return items.sort((a, b) => a.start - b.start || b.end - b.start - (a.end - a.start));

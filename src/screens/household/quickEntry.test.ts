@@ -1,6 +1,6 @@
 import { readFileSync } from 'node:fs';
 import { beforeAll, describe, expect, it } from 'vitest';
-import { loadCore } from '../../core';
+import { loadCore, type VelCore } from '../../core';
 import { parseNumberInput } from '../../core/engine';
 import type { CashAccount, Investment } from '../../core/plan';
 import { applyMatches, matchLine, readPastedLine, saveTyped, targetsOf, type ParseNumber } from './quickEntry';
@@ -8,8 +8,9 @@ import { applyMatches, matchLine, readPastedLine, saveTyped, targetsOf, type Par
 const wasmBinary = readFileSync(new URL('../../core/wasm/velcore.wasm', import.meta.url));
 
 let parse: ParseNumber;
+let core: VelCore;
 beforeAll(async () => {
-  const core = await loadCore({ wasmBinary });
+  core = await loadCore({ wasmBinary });
   parse = (t) => parseNumberInput(core, t);
 }, 60_000);
 
@@ -54,7 +55,7 @@ describe('matching lines to accounts', () => {
     const ms = [line('Checking 75'), line('Brokerage 10'), line('Brokerage 20'), line('IRA 1')].map((l) =>
       matchLine(l, targets),
     );
-    const r = applyMatches([cash('c1', 'Checking')], [inv('d', 'Brokerage')], ms, '2026-05-01');
+    const r = applyMatches(core, [cash('c1', 'Checking')], [inv('d', 'Brokerage')], ms, '2026-05-01');
     expect(r.changed).toBe(2);
     expect(r.cash[0]).toEqual(cash('c1', 'Checking', 75));
     expect(r.investments[0].balance).toBe(20);
@@ -71,7 +72,7 @@ describe('saving the table', () => {
       balanceHistory: [{ date: '2026-05-01', balance: 100, contributionSincePrior: 0, withdrawalSincePrior: 0 }],
     };
     const b = inv('b', 'B', 200);
-    const r = saveTyped([a, b], { a: 150, b: 200 }, '2026-05-01');
+    const r = saveTyped(core, [a, b], { a: 150, b: 200 }, '2026-05-01');
     expect(r.changed).toBe(1);
     expect(r.investments[1]).toBe(b);
     expect(r.investments[0].balanceHistory).toEqual([

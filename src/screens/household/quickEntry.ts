@@ -2,7 +2,8 @@
 // applied only when its name points at exactly one account and its amount can be read
 // one way; everything else is reported and left alone.
 import type { CashAccount, Investment } from '../../core/generated/plan';
-import { recordBalanceSnapshot } from './AccountCard';
+import type { VelCore } from '../../core';
+import { recordBalanceSnapshot } from './householdCore';
 
 export type LineProblem = 'no-amount' | 'several-amounts' | 'unreadable-amount' | 'no-label';
 
@@ -97,6 +98,7 @@ export function matchLine(line: PastedLine, targets: Target[]): Match {
  * take it and record a snapshot dated `today`. A later line for the same account wins.
  */
 export function applyMatches(
+  core: VelCore,
   cash: CashAccount[],
   investments: Investment[],
   matches: Match[],
@@ -115,7 +117,7 @@ export function applyMatches(
       ? {
           ...a,
           balance: n.amount,
-          balanceHistory: recordBalanceSnapshot(a.balanceHistory, {
+          balanceHistory: recordBalanceSnapshot(core, a.balanceHistory, {
             date: today,
             balance: n.amount,
             contributionSincePrior: 0,
@@ -129,6 +131,7 @@ export function applyMatches(
 
 /** The table saved: each changed account takes its typed balance and a snapshot of the as-of date. */
 export function saveTyped(
+  core: VelCore,
   investments: Investment[],
   typed: Record<string, number>,
   asOf: string,
@@ -141,7 +144,7 @@ export function saveTyped(
     return {
       ...a,
       balance: v,
-      balanceHistory: recordBalanceSnapshot(a.balanceHistory, {
+      balanceHistory: recordBalanceSnapshot(core, a.balanceHistory, {
         date: asOf,
         balance: v,
         contributionSincePrior: 0,

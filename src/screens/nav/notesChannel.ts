@@ -3,6 +3,7 @@
 // opened as pages) over a BroadcastChannel of the same origin.
 import { emitTo, isInHost, listen } from '../../host/host';
 import { logRecovered } from '../../app/diagnostics';
+import { stopWhenRegistered } from '../../app/listening';
 import type { PlanNote } from '../../core/plan';
 import type { NotesCommand } from './notes';
 
@@ -24,21 +25,12 @@ export function sendNotesCommand(cmd: NotesCommand): void {
 /** Pop-out side: every list of notes the main window sends. */
 export function onNotesSync(handler: (notes: PlanNote[]) => void): () => void {
   if (isInHost()) {
-    let stop: (() => Promise<void>) | null = null;
-    let torn = false;
-    listen<{ notes?: PlanNote[] }>('notes-sync', (payload) => {
-      if (Array.isArray(payload?.notes)) handler(payload.notes);
-    }).then(
-      (unlisten) => {
-        stop = unlisten;
-        if (torn) void unlisten();
-      },
-      (e: unknown) => logRecovered('notes.onNotesSync', e),
+    return stopWhenRegistered(
+      listen<{ notes?: PlanNote[] }>('notes-sync', (payload) => {
+        if (Array.isArray(payload?.notes)) handler(payload.notes);
+      }),
+      'notes.onNotesSync',
     );
-    return () => {
-      torn = true;
-      void stop?.();
-    };
   }
   if (typeof BroadcastChannel === 'undefined') return () => {};
   const channel = new BroadcastChannel(CHANNEL);

@@ -1,7 +1,13 @@
 // Whether a capability can be opened in this build of the practice desk: a screen
 // still to come, or one the practice edition leaves out, is named with its reason
 // instead of being offered as a link that goes nowhere useful.
-import { AGENCY_EXCLUDED_FEATURES, gateRedirect, pathOnly, routeFor } from '../../app/routeTable';
+import {
+  AGENCY_EXCLUDED_FEATURES,
+  dispositionForPath,
+  pathOnly,
+  routeFor,
+  screenOfAddress,
+} from '../../app/routeTable';
 import type { Feature } from '../../app/featureCatalog';
 
 export const NOT_IN_EDITION = 'Not offered in the practice edition.';
@@ -16,16 +22,8 @@ export function notOfferedReason(feature: Feature, hasScreen: (screen: string) =
   if (AGENCY_EXCLUDED_FEATURES.includes(feature.id)) return NOT_IN_EDITION;
   const command = /^\/\?([A-Za-z]+)=1$/.exec(feature.to);
   if (command) return BUILT_COMMANDS.has(command[1]) ? null : COMING;
-  let path = pathOnly(feature.to);
-  for (let hops = 0; hops < 3; hops++) {
-    if (gateRedirect(path)) return NOT_IN_EDITION;
-    const row = routeFor(path);
-    if (!row) return COMING;
-    const t = row.target;
-    if (t.kind === 'not-part') return NOT_IN_EDITION;
-    if (t.kind === 'home') path = '/agency/book';
-    else if (t.kind === 'redirect') path = pathOnly(t.to);
-    else return hasScreen(t.screen) ? null : COMING;
-  }
-  return COMING;
+  const path = pathOnly(feature.to);
+  if (dispositionForPath(path)?.agency === 'hidden' || routeFor(path)?.target.kind === 'not-part')
+    return NOT_IN_EDITION;
+  return screenOfAddress(path, hasScreen) ? null : COMING;
 }

@@ -8,7 +8,8 @@ import { LearnMore, SectionPanel, useCollapsedSections, useModalA11y } from '../
 import type { RefData, TaxBracket } from '../../core/generated/refdata';
 import { usePlanStore } from '../../state/PlanProvider';
 import { formatWholeDollars } from './budgetModel';
-import { bracketPosition, filingBlock, stateCondition, type BracketBar } from './taxesModel';
+import type { BracketReading } from '../../core/engine';
+import { bracketPosition, bracketPositionInYear, filingBlock, stateCondition, type BracketBar } from './taxesModel';
 
 export type Jurisdiction = 'federal' | 'state';
 
@@ -62,15 +63,18 @@ function BracketBody({
   brackets,
   year,
   income,
+  reading,
   conversion,
 }: {
   jurisdiction: Jurisdiction;
   brackets: readonly TaxBracket[];
   year: number | null;
   income: number;
+  /** The engine's federal reading of the year, in that year's indexed brackets. */
+  reading: BracketReading | null;
   conversion: number;
 }) {
-  const pos = bracketPosition(brackets, income);
+  const pos = reading ? bracketPositionInYear(brackets, income, reading) : bracketPosition(brackets, income);
   const bound = (b: TaxBracket) =>
     b.max === null ? `${formatWholeDollars(b.min)}+` : `${formatWholeDollars(b.min)} – ${formatWholeDollars(b.max)}`;
   return (
@@ -163,6 +167,7 @@ export function BracketPositionPanel({
       brackets={found.brackets}
       year={row?.year ?? null}
       income={row?.taxableIncome ?? 0}
+      reading={jurisdiction === 'federal' ? (row?.bracketReading ?? null) : null}
       conversion={row?.rothConversionAmount ?? 0}
     />
   );

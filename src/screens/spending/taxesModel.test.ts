@@ -8,6 +8,7 @@ import {
   activeOverrideLayers,
   baselineImported,
   bracketPosition,
+  bracketPositionInYear,
   itemizedPreviewTotal,
   localTaxSummary,
   nextLocalBracket,
@@ -83,6 +84,23 @@ describe('bracket position', () => {
     // one; the open top runs to the scale, where it starts.
     expect(p.bars.map((b) => b.width)).toEqual([0.25, 0.75, 0]);
     expect(p.bars[1].used).toBeCloseTo(0.5);
+  });
+
+  it("reads a later year from the engine's indexed brackets, not the base year's", () => {
+    // Ten years on at 3 % a year the 12 % bracket tops out at 80,000 × 1.03^10 ≈ 107,513
+    // (the engine rounds to 107,500); 100,000 of nominal income still has 7,500 of room,
+    // where the base-year schedule would call it 22 % with no room shown.
+    const reading = { marginalRate: 0.12, top: 107500, room: 7500 };
+    expect(bracketPosition(brackets, 100000).current?.rate).toBe(0.22);
+    const p = bracketPositionInYear(brackets, 100000, reading);
+    expect([p.current?.rate, p.current?.max, p.room, p.next?.rate, p.next?.min]).toEqual([
+      0.12, 107500, 7500, 0.22, 107500,
+    ]);
+    expect(p.bars.map((b) => b.tone)).toEqual(['below', 'current', 'above']);
+    expect(p.bars[0].bracket.max).toBeCloseTo(20000 * (107500 / 80000), 6);
+    // In the open top bracket the engine gives no top and no room; the bars stay as they are.
+    const top = bracketPositionInYear(brackets, 400000, { marginalRate: 0.22, top: null, room: null });
+    expect([top.current?.rate, top.room, top.next]).toEqual([0.22, null, null]);
   });
 
   it('places no income in the lowest bracket', () => {

@@ -3,6 +3,7 @@
 // no-income-tax state's substitute levy (the core keeps its budget line).
 import type { AlternativeLocalTaxType, FilingStatus, LocalTax, LocalTaxBracket, Plan } from '../../core/generated/plan';
 import type { FilingStatusTaxRules, RefData, StateTaxRules, TaxBracket } from '../../core/generated/refdata';
+import type { BracketReading } from '../../core/engine';
 
 const STATE_NAMES =
   'AL Alabama|AK Alaska|AZ Arizona|AR Arkansas|CA California|CO Colorado|CT Connecticut|DE Delaware|FL Florida|GA Georgia|HI Hawaii|ID Idaho|IL Illinois|IN Indiana|IA Iowa|KS Kansas|KY Kentucky|LA Louisiana|ME Maine|MD Maryland|MA Massachusetts|MI Michigan|MN Minnesota|MS Mississippi|MO Missouri|MT Montana|NE Nebraska|NV Nevada|NH New Hampshire|NJ New Jersey|NM New Mexico|NY New York|NC North Carolina|ND North Dakota|OH Ohio|OK Oklahoma|OR Oregon|PA Pennsylvania|RI Rhode Island|SC South Carolina|SD South Dakota|TN Tennessee|TX Texas|UT Utah|VT Vermont|VA Virginia|WA Washington|WV West Virginia|WI Wisconsin|WY Wyoming|DC Washington D.C.';
@@ -125,8 +126,39 @@ export interface BracketPosition {
 /** Where an income sits in a schedule, and the bars that draw it. */
 export function bracketPosition(brackets: readonly TaxBracket[], income: number): BracketPosition {
   const current = bracketIn(brackets, income);
-  const next = current && current.max !== null ? (brackets.find((b) => b.min === current.max) ?? null) : null;
-  const room = current && current.max !== null ? current.max - income : null;
+  return positionIn(brackets, income, current, current && current.max !== null ? current.max - income : null);
+}
+
+/**
+ * Where a projected year's taxable income sits in the federal schedule as the engine
+ * indexed it for that year. The rate, the top and the room are the engine's own
+ * reading; the bars are the base-year schedule carried forward by the same factor
+ * (the reading's top over the base-year top at that rate), so a later year's nominal
+ * income is never placed in the unindexed base-year brackets.
+ */
+export function bracketPositionInYear(
+  brackets: readonly TaxBracket[],
+  income: number,
+  reading: BracketReading,
+): BracketPosition {
+  const at = brackets.findIndex((b) => b.rate === reading.marginalRate);
+  const baseTop = at >= 0 ? brackets[at].max : null;
+  const factor = baseTop !== null && baseTop > 0 && reading.top !== null ? reading.top / baseTop : 1;
+  const indexed = brackets.map((b, i): TaxBracket => ({
+    ...b,
+    min: i === at + 1 && reading.top !== null ? reading.top : b.min * factor,
+    max: i === at ? reading.top : b.max === null ? null : b.max * factor,
+  }));
+  return positionIn(indexed, income, at >= 0 ? indexed[at] : bracketIn(indexed, income), reading.room);
+}
+
+function positionIn(
+  brackets: readonly TaxBracket[],
+  income: number,
+  current: TaxBracket | null,
+  room: number | null,
+): BracketPosition {
+  const next = current && current.max !== null ? (brackets[brackets.indexOf(current) + 1] ?? null) : null;
   const beforeTop = brackets.slice(0, -1).slice(-2);
   const scale = Math.max(1.2 * income, current?.max ?? 0, next?.max ?? 0, ...beforeTop.map((b) => b.max ?? 0));
   const bars = brackets.map((b): BracketBar => {
