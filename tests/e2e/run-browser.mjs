@@ -361,7 +361,7 @@ await check('the quick builder turns a few answers into a projected plan', async
   await next.click();
   await next.click();
   await modal.getByRole('button', { name: '⚡ Build my plan' }).click();
-  await page.waitForURL(`${origin}/agency/book`);
+  await page.waitForURL((u) => LANDINGS.includes(u.pathname));
   expectEqual(await page.getByTestId('plan-name').textContent(), "Jordan's Plan", 'plan');
   await goTo(page, '/overview-hub');
   const projection = await page.locator('[data-feature-id=projection]').textContent();
@@ -412,9 +412,9 @@ await check('Quick Start for a couple, then Individuals: a retirement year moves
   writeFileSync(new URL('vel-firstuse-quick-start.png', artefacts), await page.screenshot());
   await modal.getByRole('button', { name: 'Next' }).click();
   await modal.getByRole('button', { name: '⚡ Build my plan' }).click();
-  await page.waitForURL(`${origin}/agency/book`);
+  await page.waitForURL((u) => LANDINGS.includes(u.pathname));
   expectEqual(await page.getByTestId('plan-name').textContent(), 'Jordan & Casey', 'plan');
-  await page.getByText('Book Workspace').first().waitFor();
+  await page.locator('[data-feature-id=projection]').first().waitFor();
 
   // Individuals: Casey retires three years from now, Jordan ten.
   const planBegins = async () =>
@@ -485,7 +485,7 @@ await check(
     await goTo(page, '/start-a-plan#examples');
     await page.getByRole('button', { name: 'Load Solo Mid-Career Saver' }).click();
     await page.getByRole('button', { name: 'Load example plan' }).click();
-    await page.waitForURL(`${origin}/agency/book`);
+    await page.waitForURL((u) => LANDINGS.includes(u.pathname));
     expectEqual(await page.getByTestId('plan-name').textContent(), 'Solo Mid-Career Saver', 'top bar');
     await goTo(page, '/manage-plans');
     const metrics = await page.locator('.take2-metric-strip').textContent();
