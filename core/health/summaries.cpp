@@ -213,18 +213,17 @@ HeirDistribution heirDistribution(const plan::Plan& p) {
   HeirDistribution out;
   schema::OrderedMap<double> byHeir;
   const auto addSource = [&](const std::string& label, double value, const std::vector<EstateAllocation>& allocations) {
-    DistributionSource source{label, value, {}};
+    // The source is what flows on to the heirs of the plan: a share left to a removed
+    // heir (or never directed) does not swell it past the flows drawn out of it.
+    DistributionSource source{label, 0, {}};
     for (const EstateAllocation& al : allocations) {
       if (!heirWithId(p, al.heirId) || !(al.percent > 0)) continue;
       const double amount = value * al.percent;
       if (!(amount > 0)) continue;
       source.byHeir.push_back({al.heirId, amount});
+      source.total += amount;
       addTo(byHeir, al.heirId, amount);
     }
-    // The source is what flows on to the heirs of the plan: a share left to a removed
-    // heir (or never directed) does not swell it past the flows drawn out of it.
-    source.total = 0;
-    for (const HeirAmount& h : source.byHeir) source.total += h.amount;
     if (!source.byHeir.empty()) out.sources.push_back(std::move(source));
   };
   for (const EstateAsset& a : estateAssets(p))
