@@ -126,7 +126,7 @@ TEST(PlanSummaries, EstateAsTheHeirsSeeIt) {
 }
 
 // Three working years before a 2030 retirement: each bucket compounds at its first
-// account's own rate (5 % on the taxable pair, though the second has none of its own),
+// account's own rate (7 % on the taxable pair, though the second has none of its own),
 // the 401(k) at the plan's 5 % target return, the home at its 2 % appreciation.
 TEST(PlanSummaries, PreRetirementBalancesGrowUntilRetirementStarts) {
   const plan::Plan plan = editedPlan([](Json& p) {

@@ -147,7 +147,6 @@ export function newIncomeRider(core: VelCore): IncomeRider {
   return parsed.value;
 }
 
-/** The realized annual return of a dated balance history, or null when it is too short. */
 /** Records a dated balance (the core's rule): a snapshot of the same date replaces the old one; the newest 500 stay. */
 export function recordBalanceSnapshot(
   core: VelCore,
@@ -162,6 +161,7 @@ export function preRetirementBalances(core: VelCore, plan: Plan, currentYear: nu
   return core.fn('preRetirementBalances', { plan, currentYear });
 }
 
+/** The realized annual return of a dated balance history, or null when it is too short. */
 export function timeWeightedReturn(core: VelCore, history: BalanceSnapshot[]): number | null {
   if (history.length < 2) return null;
   return core.call<number | null>('timeWeightedReturn', { history });

@@ -2,18 +2,18 @@
 // the reference data or the changes asks again, and only the latest request's reply
 // is kept.
 import { useEffect, useMemo, useRef, useState } from 'react';
-import { firstSimulatedYear } from '../../core/engine';
 import type { Plan } from '../../core/generated/plan';
 import type { WhatIfCallOptions, WhatIfChange, WhatIfResult } from '../../core/whatif';
 import { logRecovered } from '../../app/diagnostics';
 import { useCore } from '../../state/core';
-import { currentYear, usePlanStore } from '../../state/PlanProvider';
+import { usePlanStore } from '../../state/PlanProvider';
+import { yearContext } from '../../state/years';
 import { WhatIfAnswers, type WhatIfRequest } from '../../workers/whatIfAnswers';
 
 /** The years the answers are projected with: the plan's first projected year and the calendar year. */
 export function useYearContext(plan: Plan): WhatIfCallOptions {
   const core = useCore();
-  return useMemo(() => ({ originYear: firstSimulatedYear(core, plan, currentYear), currentYear }), [core, plan]);
+  return useMemo(() => yearContext(core, plan), [core, plan]);
 }
 
 function useKeptAnswer<R>(request: WhatIfRequest | null, key: string): R | null {

@@ -25,7 +25,6 @@ export interface PracticeFileAccess {
   /** Every name in the folder. */
   listEntries(folder: string): Promise<string[]>;
   readText(path: string): Promise<string>;
-  writeText(path: string, text: string): Promise<void>;
   writeTextAtomic(path: string, text: string): Promise<void>;
   /** Writes only while nothing has the name; raises otherwise. */
   writeTextNew(path: string, text: string): Promise<void>;
@@ -62,7 +61,6 @@ export function hostPracticeFs(core: VelCore, host: FileHost = fileHost()): Prac
       ),
     listEntries: (folder) => read(async () => (await host.readDir(folder)).map((e) => e.name)),
     readText: (path) => read(() => host.readTextFile(path)),
-    writeText: (path, text) => read(() => host.writeTextFile(path, text)),
     writeTextAtomic: (path, text) => read(() => host.writeTextFile(path, text)),
     writeTextNew: (path, text) => write(() => host.writeNewTextFile(path, text)),
     statFile: (path) =>

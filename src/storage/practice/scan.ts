@@ -361,6 +361,7 @@ export async function scanAndRepair(
   let result = await scanClients(core, workspace, fs, parsePlan, options);
   const replaced = await replaceLegacyIds(core, result.clients, fs);
   if (replaced.migrated + replaced.created > 0)
-    result = await scanClients(core, workspace, fs, parsePlan, { ...options, cache: null });
+    // Only client records were rewritten: the stat cache still knows which plans changed.
+    result = await scanClients(core, workspace, fs, parsePlan, { ...options, cache: result.cache });
   return options.isCurrent && !options.isCurrent() ? null : result;
 }
