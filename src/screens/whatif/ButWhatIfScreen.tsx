@@ -1,7 +1,7 @@
 // The scenario builder: a client's "what if …?" built from changes on a timeline and
 // answered on a copy of the plan; saved into the plan's list of what-ifs, presented to
 // the client, or, after confirmation, written into the plan for real.
-import { useMemo, useRef, useState } from 'react';
+import { useMemo, useState } from 'react';
 import { useLocation } from 'react-router';
 import { CommonScreenHeader, HoverTip, Icon, LearnMore, SectionPanel } from '../../components';
 import type { Plan } from '../../core/generated/plan';
@@ -70,7 +70,6 @@ export default function ButWhatIfScreen() {
   const [presenting, setPresenting] = useState(false);
   const [makeReal, setMakeReal] = useState<MakeRealStage | null>(null);
   const [notice, setNotice] = useState<string | null>(null);
-  const applying = useRef(false);
 
   const horizon = planHorizon(plan);
   const options = useYearContext(plan);
@@ -161,7 +160,6 @@ export default function ButWhatIfScreen() {
   // Writing into the plan: the changes are applied first; only when they apply is the
   // plan as it stands kept in the backup slot (once), and only then is it replaced.
   const writeIntoPlan = (withoutBackup: boolean) => {
-    if (applying.current) return;
     const made = planWithChanges(core, plan, changes, options);
     if (!made.ok) {
       setMakeReal({ stage: 'refused', refusals: made.refusals });
@@ -171,9 +169,7 @@ export default function ButWhatIfScreen() {
       setMakeReal({ stage: 'noBackup' });
       return;
     }
-    applying.current = true;
     updatePlan(() => made.plan);
-    applying.current = false;
     setMakeReal(null);
     clearBuilder();
     setNotice(

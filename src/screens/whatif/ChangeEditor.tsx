@@ -15,6 +15,7 @@ import {
   type EditorField,
   type NumberField,
 } from './editorFields';
+import { ALL_STATES } from '../nav/states';
 import { useKindTable } from './kindTable';
 import { useYearContext } from './useWhatIfAnswer';
 
@@ -27,13 +28,6 @@ export interface ChangeEditorProps {
   onDone: () => void;
   onRemove: () => void;
 }
-
-// The 50 states and DC in the alphabetical order of their names.
-export const STATE_CODES = [
-  'AL', 'AK', 'AZ', 'AR', 'CA', 'CO', 'CT', 'DE', 'DC', 'FL', 'GA', 'HI', 'ID', 'IL', 'IN', 'IA', 'KS',
-  'KY', 'LA', 'ME', 'MD', 'MA', 'MI', 'MN', 'MS', 'MO', 'MT', 'NE', 'NV', 'NH', 'NJ', 'NM', 'NY', 'NC',
-  'ND', 'OH', 'OK', 'OR', 'PA', 'RI', 'SC', 'SD', 'TN', 'TX', 'UT', 'VT', 'VA', 'WA', 'WV', 'WI', 'WY',
-]; // prettier-ignore
 
 const POLICY_KINDS: SpendingPolicy['kind'][] = ['fixed', 'fourPercentRule', 'vpw', 'guytonKlinger', 'riskBased'];
 
@@ -180,8 +174,8 @@ export function ChangeEditor(p: ChangeEditorProps) {
               value={String(change.state)}
               onChange={(e) => set('state', e.target.value)}
             >
-              {STATE_CODES.map((s) => (
-                <option key={s}>{s}</option>
+              {ALL_STATES.map((s) => (
+                <option key={s.code}>{s.code}</option>
               ))}
             </select>
           </Row>

@@ -2,6 +2,7 @@
 // limits, and the one function that writes an edited value into a copy of the change.
 // The plan's own schema is wider; these are the limits an adviser works within.
 import type { WhatIfChange } from '../../core/whatif';
+import { clampAndRound } from '../../components/numberField';
 
 /** What clearing a field does: keep the last value, store null, store 0, or drop the field. */
 export type BlankRule = 'keep' | 'null' | 'zero' | 'remove';
@@ -228,11 +229,7 @@ export function editedChange(
     return next as unknown as WhatIfChange;
   }
   const { min, max } = fieldLimits(field, startYear, endYear);
-  let value = typed;
-  if (min !== undefined) value = Math.max(min, value);
-  if (max !== undefined) value = Math.min(max, value);
-  const places = field.year ? 0 : (field.decimals ?? 2);
-  value = Math.round(value * 10 ** places) / 10 ** places;
+  const value = clampAndRound(typed, { min, max, decimals: field.year ? 0 : (field.decimals ?? 2) });
   next[field.key] = field.scale ? value / field.scale : value;
   return next as unknown as WhatIfChange;
 }

@@ -76,8 +76,3 @@ export function defaultChangeContext(plan: Plan, today: number): DefaultChangeCo
     currentYear: today,
   };
 }
-
-/** The plan's two people by role, for the editor's person choices. */
-export function planPeople(plan: Plan): { id: string; name: string }[] {
-  return plan.individuals.map((p) => ({ id: p.id as string, name: p.name }));
-}

@@ -44,7 +44,7 @@ function useKeptAnswer<R>(request: WhatIfRequest | null, key: string): R | null 
   return answer && answer.key === key ? answer.value : null;
 }
 
-let planKeys = new WeakMap<Plan, number>();
+const planKeys = new WeakMap<Plan, number>();
 let planCounter = 0;
 function planKey(plan: Plan): number {
   let k = planKeys.get(plan);
@@ -53,10 +53,6 @@ function planKey(plan: Plan): number {
     planKeys.set(plan, k);
   }
   return k;
-}
-/** Forgets the plan keys (tests). */
-export function resetPlanKeys(): void {
-  planKeys = new WeakMap();
 }
 
 /** The answer to one question against the plan; null until it arrives. */
