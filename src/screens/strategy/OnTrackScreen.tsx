@@ -20,7 +20,8 @@ import { applySpendingLever, type OnTrackLevers, type OnTrackTarget } from '../.
 import { useCore } from '../../state/core';
 import { currentYear, usePlanStore } from '../../state/PlanProvider';
 import { ProgressCallClient } from '../../workers/progressCall';
-import { onTrackVerdict, perMonth, ratePercent, years } from './onTrack';
+import { formatPercentPlain } from '../../components/chart';
+import { onTrackVerdict, perMonth, years } from './onTrack';
 import { useFiguresPlan } from './figuresPlan';
 import { retirementYearVariant } from './retirementTiming';
 
@@ -308,14 +309,14 @@ function Levers({
       >
         {requiredReturn.solved == null ? (
           <p className="m-0 text-amber-800">
-            <strong>No realistic return closes this gap</strong> — not even {ratePercent(0.15)} a year.
+            <strong>No realistic return closes this gap</strong> — not even {formatPercentPlain(0.15)} a year.
           </p>
         ) : (
           <div className={`rounded-md border p-3 ${bandClass}`} data-testid="on-track-return">
             <p className="m-0">
               {requiredReturn.solved === 0
-                ? `This plan meets the target even with zero growth; your ${ratePercent(levers.assumedReturn)} assumption is headroom.`
-                : `This plan needs about ${ratePercent(requiredReturn.solved)} a year, against the ${ratePercent(levers.assumedReturn)} it currently assumes.`}
+                ? `This plan meets the target even with zero growth; your ${formatPercentPlain(levers.assumedReturn)} assumption is headroom.`
+                : `This plan needs about ${formatPercentPlain(requiredReturn.solved)} a year, against the ${formatPercentPlain(levers.assumedReturn)} it currently assumes.`}
             </p>
             {levers.returnVerdict && (
               <p className={`m-0 mt-1 ${band === 'implausible' ? 'font-semibold text-red-800' : ''}`}>

@@ -1,11 +1,10 @@
 // On track's verdict in words, from the core's four levers (`solveOnTrack`): whether
 // the plan works, the margins it has or the single changes that would close its gap.
 import type { LeverResult, OnTrackLevers } from '../../core/timing';
+import { formatPercentPlain } from '../../components/chart';
 import { formatCurrency } from '../results/format';
 
 export const perMonth = (v: number) => `${formatCurrency(v)}/mo`;
-/** A rate as a percentage with one decimal: 0.062 → "6.2%". */
-export const ratePercent = (r: number) => `${(r * 100).toFixed(1)}%`;
 export const years = (n: number) => `${n} year${n === 1 ? '' : 's'}`;
 
 /** One item; two joined by "or"; more as "first, second, or third". */
@@ -36,8 +35,8 @@ export function onTrackVerdict(levers: OnTrackLevers): OnTrackVerdict {
     if (r !== null && r < levers.assumedReturn)
       items.push(
         r === 0
-          ? `lean on no investment growth at all instead of the ${ratePercent(levers.assumedReturn)} it assumes`
-          : `get by on ${ratePercent(r)} a year instead of ${ratePercent(levers.assumedReturn)}`,
+          ? `lean on no investment growth at all instead of the ${formatPercentPlain(levers.assumedReturn)} it assumes`
+          : `get by on ${formatPercentPlain(r)} a year instead of ${formatPercentPlain(levers.assumedReturn)}`,
       );
     return items.length > 0
       ? {

@@ -61,10 +61,6 @@ export function personScanRange(core: VelCore, plan: Plan, person: 0 | 1, curren
   return core.call('personScanRange', { plan, person, currentYear });
 }
 
-export function scanRetirementYears(core: VelCore, plan: Plan, range: YearRange, currentYear: number): TimingScan {
-  return core.call('scanRetirementYears', { plan, currentYear, ...range });
-}
-
 export function usesSegmentedRates(core: VelCore, plan: Plan): boolean {
   return core.call('usesSegmentedRates', { plan });
 }
