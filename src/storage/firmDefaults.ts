@@ -10,7 +10,7 @@ import type { FirmDefaults, HouseViewDifference, PlanSummary } from '../core/sto
 import { fileHost } from './fileHost';
 import { STORAGE_KEYS, localStore } from './keys';
 import { logRecovered } from './log';
-import { atomicWriteText, normPath, PLAN_FILE_EXTENSION, WORKING_COPY_NAME } from './planFile';
+import { atomicWriteText, isPlanFileName, normPath, PLAN_FILE_EXTENSION } from './planFile';
 
 export type { FirmDefaults, HouseViewDifference, PlanSummary };
 export { PLAN_FILE_EXTENSION };
@@ -234,9 +234,7 @@ export interface PlanFolderEntry {
 }
 
 export function planFilesAmong(names: string[]): string[] {
-  return names
-    .filter((n) => n.endsWith(PLAN_FILE_EXTENSION) && n !== WORKING_COPY_NAME)
-    .sort((a, b) => a.localeCompare(b));
+  return names.filter(isPlanFileName).sort((a, b) => a.localeCompare(b));
 }
 
 export function planSummary(core: VelCore, plan: Plan, fileName: string): PlanSummary {

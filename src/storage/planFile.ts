@@ -14,6 +14,8 @@ export type { FileKey, ParsedPlanFile, PlanFileInspection };
 
 export const PLAN_FILE_EXTENSION = '.velplan.json';
 export const WORKING_COPY_NAME = 'working.velplan.json';
+/** A saved plan's file name: the plan ending, and not the working copy. */
+export const isPlanFileName = (name: string) => name.endsWith(PLAN_FILE_EXTENSION) && name !== WORKING_COPY_NAME;
 /** Files above this size are refused before they are read (the core holds the same limit). */
 export const MAX_PLAN_FILE_BYTES = 20 * 1024 * 1024;
 const TOO_LARGE = 'File is too large to be a plan file (over 20 MB).';

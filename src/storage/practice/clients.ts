@@ -6,6 +6,7 @@ import type { VelCore } from '../../core';
 import * as rules from '../../core/practice';
 import type { ClientRecord } from '../../core/practice';
 import { logRecovered } from '../log';
+import { isPlanFileName } from '../planFile';
 import { assertClientFolder, messageOf, type PracticeFileAccess } from './fileAccess';
 
 export type { ClientRecord };
@@ -250,7 +251,7 @@ export async function archiveClient(
   }
   let plans: string[];
   try {
-    plans = (await fs.listFiles(clientDir)).filter((n) => n.endsWith('.velplan.json') && n !== 'working.velplan.json');
+    plans = (await fs.listFiles(clientDir)).filter(isPlanFileName);
   } catch (e) {
     return { ok: false, reason: `Could not read the client's folder: ${messageOf(e)}` };
   }

@@ -12,9 +12,9 @@ import {
   sameStat,
   type PlanFolderEntry,
 } from '../firmDefaults';
-import type { FirmDefaults, HouseViewDifference } from '../firmDefaults';
+import { planFilesAmong, type FirmDefaults, type HouseViewDifference } from '../firmDefaults';
 import { logRecovered } from '../log';
-import { ENCRYPTED_PLAN_REJECTED, inspectPlanFile, PLAN_FILE_EXTENSION, WORKING_COPY_NAME } from '../planFile';
+import { ENCRYPTED_PLAN_REJECTED, inspectPlanFile, isPlanFileName, PLAN_FILE_EXTENSION } from '../planFile';
 import { clientDisplayName, readClientRecord, withClientRecordWrite, type ClientRecord } from './clients';
 import { messageOf, type FileStat, type PracticeFileAccess } from './fileAccess';
 
@@ -65,8 +65,6 @@ export interface ScanOptions {
   cache?: ScanCache | null;
   houseView?: FirmDefaults | null;
 }
-
-export const isPlanFileName = (name: string) => name.endsWith(PLAN_FILE_EXTENSION) && name !== WORKING_COPY_NAME;
 
 const textOrNull = (v: unknown): string | null => (typeof v === 'string' && v.trim() !== '' ? v : null);
 
@@ -176,7 +174,7 @@ export async function scanClients(
       read = { record: null, error: messageOf(e) };
     }
     if (read.error) warnings.push(`${name}: ${read.error}`);
-    const planNames = names.filter(isPlanFileName).sort((a, b) => a.localeCompare(b));
+    const planNames = planFilesAmong(names);
     const plans = await mapWithConcurrency(planNames, SCAN_CONCURRENCY, (file) =>
       planEntry(core, fs.join(dirPath, file), file, fs, parsePlan, options, cache),
     );
