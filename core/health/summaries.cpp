@@ -241,7 +241,10 @@ HeirDistribution heirDistribution(const plan::Plan& p) {
 
 std::vector<PreRetirementRow> preRetirementBalances(const plan::Plan& p, int64_t currentYear) {
   std::vector<PreRetirementRow> rows;
-  if (currentYear >= p.retirement.startYear) return rows;
+  // The projection itself starts this year when it simulates from today; only the years
+  // before its first simulated year are grown here.
+  const int64_t firstSimulated = p.retirement.simulateFromCurrentYear ? currentYear : p.retirement.startYear;
+  if (currentYear >= firstSimulated) return rows;
   // Each bucket's balances compound at its first account's own rate, else the plan's
   // first-year target return; homes and rentals at their first record's appreciation.
   const double fallback = rateForYearOffset(engine::rateTableOf(p.retirement.targetReturn), 0);
@@ -266,7 +269,7 @@ std::vector<PreRetirementRow> preRetirementBalances(const plan::Plan& p, int64_t
   const auto grown = [](double amount, double rate, int64_t years) {
     return amount * dmath::pow(1 + rate, static_cast<double>(years));
   };
-  for (int64_t year = currentYear; year < p.retirement.startYear; ++year) {
+  for (int64_t year = currentYear; year < firstSimulated; ++year) {
     const int64_t t = year - currentYear;
     PreRetirementRow row{year, {}, std::round(grown(homes, homeRate, t) + grown(rentals, rentalRate, t))};
     for (const Group& g : groups) row.byBucket.set(g.bucket, std::round(grown(g.balance, g.rate, t)));

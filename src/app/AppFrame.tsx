@@ -244,11 +244,16 @@ function BackLink() {
   );
 }
 
+/** The open client: the client folder the plan's file lies in, or '' for a plan outside one. */
+function useOpenClientName(): string {
+  const { openDoc } = usePlanStore();
+  return openDoc.path ? clientNameOf(readWorkspaceFolder(), openDoc.path, '') : '';
+}
+
 function TopBar({ presenting }: { presenting: boolean }) {
   const { plan, openDoc } = usePlanStore();
-  // The open client is the client folder the plan's file lies in; without one the
-  // switcher names the plan itself.
-  const client = openDoc.path ? clientNameOf(readWorkspaceFolder(), openDoc.path, '') : '';
+  // Without an open client the switcher names the plan itself.
+  const client = useOpenClientName();
   const name = client || plan.meta.planName || 'Untitled';
   const caption = client ? 'Household plan' : openDoc.path ? baseName(openDoc.path) : 'Not saved to a file yet';
   return (
@@ -326,8 +331,7 @@ function useMainWindowAppearance() {
 
 /** Presenting ends when the window moves from one client's plan to another's. */
 function useEndPresentingOnClientChange(presenting: boolean) {
-  const { openDoc } = usePlanStore();
-  const client = (openDoc.path && clientNameOf(readWorkspaceFolder(), openDoc.path, '')) || null;
+  const client = useOpenClientName() || null;
   const previous = useRef(client);
   useEffect(() => {
     const before = previous.current;

@@ -125,12 +125,14 @@ TEST(PlanSummaries, EstateAsTheHeirsSeeIt) {
   EXPECT_EQ(heirsAnswer(editedPlan(nullptr)).headline, "No heirs are set up in this plan yet.");
 }
 
-// Three working years before a 2030 retirement: each bucket compounds at its first
-// account's own rate (7 % on the taxable pair, though the second has none of its own),
-// the 401(k) at the plan's 5 % target return, the home at its 2 % appreciation.
-TEST(PlanSummaries, PreRetirementBalancesGrowUntilRetirementStarts) {
-  const plan::Plan plan = editedPlan([](Json& p) {
+// Three working years before a 2030 retirement the projection does not simulate: each
+// bucket compounds at its first account's own rate (7 % on the taxable pair, though the
+// second has none of its own), the 401(k) at the plan's 5 % target return, the home at its
+// 2 % appreciation. A projection that simulates from today leaves no year to grow here.
+TEST(PlanSummaries, PreRetirementBalancesGrowUntilTheProjectionStarts) {
+  plan::Plan plan = editedPlan([](Json& p) {
     p["retirement"]["startYear"] = 2030;
+    p["retirement"]["simulateFromCurrentYear"] = false;
     p["investments"].push_back({{"id", "t1"},
                                 {"description", "Brokerage"},
                                 {"bucket", "taxable"},
@@ -154,6 +156,8 @@ TEST(PlanSummaries, PreRetirementBalancesGrowUntilRetirementStarts) {
   EXPECT_EQ(*rows[2].byBucket.find("401k"), std::round(200000 * 1.05 * 1.05));
   EXPECT_EQ(rows[2].realEstate, std::round(300000 * 1.02 * 1.02));
   EXPECT_TRUE(preRetirementBalances(plan, 2030).empty());  // retirement starts this year
+  plan.retirement.simulateFromCurrentYear = true;
+  EXPECT_TRUE(preRetirementBalances(plan, 2027).empty());
 }
 
 TEST(PlanSummaries, GivingAndBequestAnswers) {

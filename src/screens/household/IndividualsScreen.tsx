@@ -99,7 +99,7 @@ export default function IndividualsScreen() {
 
   const person = plan.individuals.find((p) => p.id === editing) ?? plan.individuals[0];
   const start = plan.retirement.startYear;
-  const { lastYear } = projectionYearRange(core, plan);
+  const { lastYear } = useMemo(() => projectionYearRange(core, plan), [core, plan]);
   const names = plan.individuals.map((p) => personLabel(p, p.id === 'spouse' ? 'Spouse' : 'Plan owner'));
 
   const addPerson = (n: NewPerson) => {
@@ -274,7 +274,7 @@ function LongevityPanel({ plan, refData }: { plan: Plan; refData: ReturnType<typ
   const core = useCore();
   const { isCollapsed, toggleSection } = useCollapsedSections();
   const table = useMemo(() => planRefData(core, plan, refData).lifeExpectancy, [core, plan, refData]);
-  const last = projectionYearRange(core, plan).lastYear;
+  const last = useMemo(() => projectionYearRange(core, plan).lastYear, [core, plan]);
   const survivor = plan.retirement.survivorScenario;
   return (
     <SectionPanel

@@ -31,15 +31,12 @@ export function investmentRows(
 ): { rows: Array<Record<string, number>>; labels: string[] } {
   const buckets = Object.keys(BUCKET_CHART_LABELS) as Bucket[];
   const order = [...buckets.map((b) => BUCKET_CHART_LABELS[b]), REAL_ESTATE];
-  const firstProjected = years[0]?.year ?? Infinity;
-  const before = pre
-    .filter((r) => r.year < firstProjected)
-    .map((r) => {
-      const row: Record<string, number> = { year: r.year };
-      for (const b of buckets) row[BUCKET_CHART_LABELS[b]] = Math.max(0, r.byBucket[b] ?? 0);
-      row[REAL_ESTATE] = Math.max(0, r.realEstate);
-      return row;
-    });
+  const before = pre.map((r) => {
+    const row: Record<string, number> = { year: r.year };
+    for (const b of buckets) row[BUCKET_CHART_LABELS[b]] = Math.max(0, r.byBucket[b] ?? 0);
+    row[REAL_ESTATE] = Math.max(0, r.realEstate);
+    return row;
+  });
   const projected = years.map((y) => {
     const row: Record<string, number> = { year: y.year };
     for (const b of buckets) row[BUCKET_CHART_LABELS[b]] = Math.max(0, y.endingBalances[b] ?? 0);

@@ -205,13 +205,12 @@ describe('readings', () => {
 });
 
 describe('investments chart', () => {
-  it('draws the working years before retirement, then the projected years, with no year twice', async () => {
+  it('draws the working years the projection skips, then the projected years, with no year twice', async () => {
     const { plan } = await setup();
     const core = await loadCore({ wasmBinary });
-    const later = { ...plan, retirement: { ...plan.retirement, startYear: 2030 } };
+    const later = { ...plan, retirement: { ...plan.retirement, startYear: 2030, simulateFromCurrentYear: false } };
     const pre = preRetirementBalances(core, later, 2026);
     expect(pre.map((r) => r.year)).toEqual([2026, 2027, 2028, 2029]);
-    // The projection may start in a working year of its own; the chart then shows its row.
     const year = (y: number) =>
       ({
         year: y,
@@ -219,11 +218,19 @@ describe('investments chart', () => {
         endingHomeValues: 5,
         endingRentalValues: 0,
       }) as unknown as YearResult;
-    const { rows, labels } = investmentRows(pre, [year(2029), year(2030)]);
-    expect(rows.map((r) => r.year)).toEqual([2026, 2027, 2028, 2029, 2030]);
+    const { rows, labels } = investmentRows(pre, [year(2030), year(2031)]);
+    expect(rows.map((r) => r.year)).toEqual([2026, 2027, 2028, 2029, 2030, 2031]);
     expect(rows[0].Taxable).toBe(pre[0].byBucket.taxable);
-    expect(rows[3].Taxable).toBe(10);
+    expect(rows[4].Taxable).toBe(10);
     expect(labels).toContain('Real Estate');
+    // Simulating from today, the projection draws the working years itself.
+    expect(
+      preRetirementBalances(
+        core,
+        { ...later, retirement: { ...later.retirement, simulateFromCurrentYear: true } },
+        2026,
+      ),
+    ).toEqual([]);
     expect(preRetirementBalances(core, later, 2030)).toEqual([]);
   });
 });

@@ -27,7 +27,14 @@ import { useKindTable } from './kindTable';
 import { MakeRealDialog, type MakeRealStage } from './MakeRealDialog';
 import { planWithChanges } from './makeReal';
 import { PlanImpactMetrics } from './PlanImpact';
-import { defaultChangeContext, newChangeYear, planHorizon, planTimelineEvents, youngestBirthYear } from './planReading';
+import {
+  defaultChangeContext,
+  newChangeYear,
+  perChange,
+  planHorizon,
+  planTimelineEvents,
+  youngestBirthYear,
+} from './planReading';
 import { questionTitle, stripWhatIfPrefix } from './questionTitle';
 import { SavedWhatIfList } from './SavedWhatIfList';
 import { useWhatIfAnswer, useYearContext } from './useWhatIfAnswer';
@@ -76,9 +83,10 @@ export default function ButWhatIfScreen() {
   const changes = useMemo(() => placed.map((p) => p.change), [placed]);
   const answer = useWhatIfAnswer(plan, changes);
   const events = useMemo(() => planTimelineEvents(plan, true), [plan]);
+  const anchorOf = useMemo(() => perChange((c) => changeAnchorYear(core, plan, c)), [core, plan]);
   const anchors = useMemo(
-    () => placed.map((p) => changeAnchorYear(core, plan, p.change)).filter((y): y is number => y !== null),
-    [core, plan, placed],
+    () => placed.map((p) => anchorOf(p.change)).filter((y): y is number => y !== null),
+    [anchorOf, placed],
   );
   const earliestAnchor = Math.min(horizon.start, ...anchors);
   const wholePlan = placed.filter((p) => kinds.of(p.change.kind).ambient);

@@ -12,6 +12,7 @@ import {
   useChartFontScale,
 } from '../../components';
 import { logError } from '../../app/diagnostics';
+import type { SimulationResult } from '../../core/engine';
 import { examplePlanMetas } from '../../core/plan';
 import { openPlanFromPath, openPlanWithDialog } from '../../storage/planFile';
 import { readRecentPlans } from '../../storage/recentPlans';
@@ -47,7 +48,7 @@ const BADGES: Record<Candidate['source'], string> = {
 
 export default function CompareScreen() {
   const core = useCore();
-  const { plan, openDoc } = usePlanStore();
+  const { plan, openDoc, result } = usePlanStore();
   const options = useYearContext(plan);
   const [view, setView] = useState<View>('selection');
   const [selection, setSelection] = useState<string[]>(['current']);
@@ -81,13 +82,18 @@ export default function CompareScreen() {
   }, [core, openDoc.path]);
   const members = found.path !== null && found.path === openDoc.path ? found.members : [];
 
-  const candidates = useMemo(
-    () => compareCandidates(core, plan, options, overlays, loaded, examples, now),
-    [core, plan, options, overlays, loaded, examples, now],
+  // Each candidate's run is kept until the candidates change; the current plan's is the one
+  // the rest of the program already shows.
+  const { candidates, runsById } = useMemo(
+    () => ({
+      candidates: compareCandidates(core, plan, options, overlays, loaded, examples, now),
+      runsById: new Map<string, SimulationResult | null>(result ? [['current', result]] : []),
+    }),
+    [core, plan, result, options, overlays, loaded, examples, now],
   );
   const runs = useMemo(
-    () => (view === 'results' ? compareRuns(core, candidates, selection, currentYear) : []),
-    [core, candidates, selection, view],
+    () => (view === 'results' ? compareRuns(core, candidates, selection, currentYear, runsById) : []),
+    [core, candidates, selection, view, runsById],
   );
 
   const toggle = (id: string) => setSelection((s) => (s.includes(id) ? s.filter((x) => x !== id) : [...s, id]));

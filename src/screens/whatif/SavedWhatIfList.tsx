@@ -42,8 +42,12 @@ export function SavedWhatIfList({
     useMemo(() => saved.map((w) => w.changes), [saved]),
   );
   const [search, setSearch] = useState('');
-  const lever = { plan, options: { originYear } };
-  const describe = (w: SavedWhatIf) => w.changes.map((c) => describeChange(core, lever, c));
+  // Each saved what-if's sentences, once per plan; the search and the cards both read them.
+  const descriptions = useMemo(() => {
+    const lever = { plan, options: { originYear } };
+    return new Map(saved.map((w) => [w.id, w.changes.map((c) => describeChange(core, lever, c))]));
+  }, [core, plan, originYear, saved]);
+  const describe = (w: SavedWhatIf) => descriptions.get(w.id) ?? [];
   const needle = search.trim().toLowerCase();
   const shown = saved
     .map((w, i) => ({ w, i }))

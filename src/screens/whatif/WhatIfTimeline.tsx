@@ -6,6 +6,7 @@ import type { Plan } from '../../core/generated/plan';
 import { changeAnchorYear, describeChange, type WhatIfChange } from '../../core/whatif';
 import { useCore } from '../../state/core';
 import { useKindTable } from './kindTable';
+import { perChange } from './planReading';
 import {
   DEFAULT_BOARD_WIDTH,
   DENSITY_SIZES,
@@ -95,13 +96,14 @@ export function WhatIfTimeline(p: WhatIfTimelineProps) {
     return () => observer.disconnect();
   }, []);
 
+  const anchorOf = useMemo(() => perChange((c) => changeAnchorYear(core, p.plan, c)), [core, p.plan]);
   const yeared = useMemo(
     () =>
       p.placed.flatMap((c) => {
-        const year = changeAnchorYear(core, p.plan, c.change);
+        const year = anchorOf(c.change);
         return year === null ? [] : [{ id: c.id, year, change: c.change }];
       }),
-    [core, p.plan, p.placed],
+    [anchorOf, p.placed],
   );
   const layout = layoutTimeline({
     changes: yeared,
@@ -116,11 +118,12 @@ export function WhatIfTimeline(p: WhatIfTimelineProps) {
     expandedYear,
   });
   const byId = new Map(yeared.map((c) => [c.id, c]));
-  // Each change's sentence, worked out once per edit rather than on every pointer move.
-  const sentences = useMemo(
-    () => new Map(p.placed.map((c) => [c.id, describeChange(core, { plan: p.plan, options }, c.change)])),
-    [core, p.plan, p.placed, options],
+  // Each change's sentence, worked out when that change is placed or edited, not on every drag step.
+  const sentenceOf = useMemo(
+    () => perChange((c) => describeChange(core, { plan: p.plan, options }, c)),
+    [core, p.plan, options],
   );
+  const sentences = useMemo(() => new Map(p.placed.map((c) => [c.id, sentenceOf(c.change)])), [sentenceOf, p.placed]);
   const sizes = DENSITY_SIZES[density];
   const labelChars = density === 'full' ? 15 : 7;
 

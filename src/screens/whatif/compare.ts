@@ -75,27 +75,38 @@ export function compareCandidates(
   return out;
 }
 
-/** The selected plans' runs in selection order; an id that no longer resolves or a run that throws is skipped. */
+/**
+ * The selected plans' runs in selection order; an id that no longer resolves or a run that
+ * throws is skipped. `runsById` keeps each candidate's run (null for one that failed) so that
+ * ticking another plan runs only that plan; the caller starts a new one when the candidates
+ * change, and may seed it with runs it already has.
+ */
 export function compareRuns(
   core: VelCore,
   candidates: Candidate[],
   selection: string[],
   currentYear: number,
+  runsById: Map<string, SimulationResult | null> = new Map(),
 ): CompareRun[] {
   const runs: CompareRun[] = [];
   for (const id of selection) {
     const c = candidates.find((x) => x.id === id);
     if (!c) continue;
-    try {
-      const p = c.plan();
-      if (!p) continue;
-      const result = simulate(core, p, { currentYear, validateInput: false, trace: false });
-      runs.push({ id, name: c.name, colour: colourOf(selection, id), result });
-    } catch (e) {
-      logError('CompareScreen.simulateScenario', e, id);
-    }
+    if (!runsById.has(id)) runsById.set(id, runCandidate(core, c, currentYear));
+    const result = runsById.get(id);
+    if (result) runs.push({ id, name: c.name, colour: colourOf(selection, id), result });
   }
   return runs;
+}
+
+function runCandidate(core: VelCore, c: Candidate, currentYear: number): SimulationResult | null {
+  try {
+    const p = c.plan();
+    return p ? simulate(core, p, { currentYear, validateInput: false, trace: false }) : null;
+  } catch (e) {
+    logError('CompareScreen.simulateScenario', e, c.id);
+    return null;
+  }
 }
 
 export type ChartRow = { year: number } & Record<string, number | undefined>;

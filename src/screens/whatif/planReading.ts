@@ -2,12 +2,24 @@
 // the birth years ages are counted from, the plan's own events for the timeline, and
 // the context a new change's defaults are taken from.
 import type { Plan } from '../../core/generated/plan';
-import type { DefaultChangeContext } from '../../core/whatif';
+import type { DefaultChangeContext, WhatIfChange } from '../../core/whatif';
 import type { PlanEvent } from './timelineLayout';
 
 export interface Horizon {
   start: number;
   end: number;
+}
+
+/**
+ * `read` remembered per change object. A drag replaces only the change it moves, so the
+ * screens ask the core again for that one change, not for every change on the board.
+ */
+export function perChange<T>(read: (change: WhatIfChange) => T): (change: WhatIfChange) => T {
+  const values = new WeakMap<WhatIfChange, T>();
+  return (change) => {
+    if (!values.has(change)) values.set(change, read(change));
+    return values.get(change) as T;
+  };
 }
 
 export function planHorizon(plan: Plan): Horizon {

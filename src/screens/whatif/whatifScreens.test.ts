@@ -1,7 +1,9 @@
 import { describe, expect, it } from 'vitest';
 import type { WhatIfChange } from '../../core/whatif';
 import { EDITOR_FIELDS, editedChange, shownValue, type NumberField } from './editorFields';
-import { COMPARE_COLOURS, colourOf, compareChartRows } from './compare';
+import { COMPARE_COLOURS, colourOf, compareChartRows, compareRuns, type Candidate } from './compare';
+import type { VelCore } from '../../core';
+import type { SimulationResult } from '../../core/engine';
 import { clampPanel } from './floatingPanelPosition';
 import { newChangeYear } from './planReading';
 import { displayQuestion, questionTitle, stripWhatIfPrefix } from './questionTitle';
@@ -235,5 +237,25 @@ describe('plan comparison rows', () => {
     const ids = ['current', 'a', 'b', 'c', 'd', 'e', 'f'];
     expect(colourOf(ids, 'f')).toBe(COMPARE_COLOURS[0]);
     expect(colourOf(ids, 'a')).toBe(COMPARE_COLOURS[1]);
+  });
+
+  it('runs each ticked plan once while the candidates stand, and takes the current plan’s run as given', () => {
+    let opened = 0;
+    const candidate = (id: string): Candidate => ({
+      id,
+      name: id,
+      source: 'example',
+      plan: () => {
+        opened += 1;
+        return null;
+      },
+    });
+    const given = { yearResults: [] } as unknown as SimulationResult;
+    const runs = new Map<string, SimulationResult | null>([['current', given]]);
+    const candidates = [candidate('current'), candidate('a')];
+    const core = {} as VelCore;
+    expect(compareRuns(core, candidates, ['current', 'a'], 2026, runs).map((r) => r.result)).toEqual([given]);
+    compareRuns(core, candidates, ['a', 'current'], 2026, runs);
+    expect(opened).toBe(1);
   });
 });
