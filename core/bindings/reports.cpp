@@ -24,9 +24,10 @@ Json engineStepsJson(const Json&) {
   return out;
 }
 
-// {plan, year, options?, refData?} → the sixteen steps of that year of the page's
-// projection, or null when the projection has no such year. Only that year is traced.
-void engineYearViewText(const Json& a, std::string& out) {
+// Runs the page's projection traced for the asked year alone and writes what `write`
+// makes of that year's row, or null when the projection has no such year.
+template <class Write>
+void writeTracedYear(const Json& a, std::string& out, Write write) {
   const int64_t year = args::integer(a, "year");
   engine::PageProjection call;
   engine::preparePageProjection(a, call);
@@ -35,10 +36,18 @@ void engineYearViewText(const Json& a, std::string& out) {
   const engine::SimulationResult result = engine::simulate(call.plan, call.options);
   for (const projection::YearResult& row : result.yearResults)
     if (row.year == year) {
-      writeJson(out, engineYearView(row, {&call.plan.property, call.currentYear}));
+      write(row, call);
       return;
     }
   out += "null";
+}
+
+// {plan, year, options?, refData?} → the sixteen steps of that year of the page's
+// projection, or null when the projection has no such year.
+void engineYearViewText(const Json& a, std::string& out) {
+  writeTracedYear(a, out, [&](const projection::YearResult& row, const engine::PageProjection& call) {
+    writeJson(out, engineYearView(row, {&call.plan.property, call.currentYear}));
+  });
 }
 
 // {plan, currentYear, refData?} → the Medicare cost summary of the page's projection
@@ -79,29 +88,20 @@ std::optional<std::vector<health::Finding>> findingsArg(const Json& a) {
 // diagrams, or null when the projection has no such year. Only that year is traced:
 // the cash-flow diagram needs its budget by category.
 void yearOverviewText(const Json& a, std::string& out) {
-  const int64_t year = args::integer(a, "year");
   const plan::Plan plan = args::planRecord(a);
   const std::optional<std::vector<health::Finding>> findings = findingsArg(a);
-  engine::PageProjection call;
-  engine::preparePageProjection(a, call);
-  call.options.trace = false;
-  call.options.traceYear = year;
-  const engine::SimulationResult result = engine::simulate(call.plan, call.options);
-  for (const projection::YearResult& row : result.yearResults)
-    if (row.year == year) {
-      YearOverview o;
-      o.view = buildYearView(plan, row, findings ? &*findings : nullptr);
-      o.retirementStartYear = plan.retirement.startYear;
-      std::string why;
-      if (std::optional<FlowDiagram> d = buildCashFlowDiagram(row, plan.retirement.startYear, &why))
-        o.cashFlow = std::move(*d);
-      else o.cashFlowMissing = why;
-      if (std::optional<FlowDiagram> d = buildBalanceDiagram(o.view)) o.balance = std::move(*d);
-      if (std::optional<FlowDiagram> d = buildPortfolioDiagram(row)) o.portfolio = std::move(*d);
-      writeJson(out, o);
-      return;
-    }
-  out += "null";
+  writeTracedYear(a, out, [&](const projection::YearResult& row, const engine::PageProjection&) {
+    YearOverview o;
+    o.view = buildYearView(plan, row, findings ? &*findings : nullptr);
+    o.retirementStartYear = plan.retirement.startYear;
+    std::string why;
+    if (std::optional<FlowDiagram> d = buildCashFlowDiagram(row, plan.retirement.startYear, &why))
+      o.cashFlow = std::move(*d);
+    else o.cashFlowMissing = why;
+    if (std::optional<FlowDiagram> d = buildBalanceDiagram(o.view)) o.balance = std::move(*d);
+    if (std::optional<FlowDiagram> d = buildPortfolioDiagram(row)) o.portfolio = std::move(*d);
+    writeJson(out, o);
+  });
 }
 
 // The page's projection of the plan, untraced.
