@@ -43,7 +43,9 @@ MAY_USE = {
     # The adaptive living standard tests its candidates on risk analysis's market paths.
     "decisions": BELOW_PROJECTION | {"risk"},
     "health": BELOW_PROJECTION,
-    "reports": BELOW_PROJECTION,
+    # The one-year overview counts the plan's findings by box and names buckets with the
+    # shared labels.
+    "reports": BELOW_PROJECTION | {"health"},
     "storage": {"plan", "schema", "lib"},
     # What-ifs apply changes to plan copies (the claim-age pricing and the spending scale
     # come from the searches and the scenario files) and answer them with projections.

@@ -23,6 +23,7 @@
 #include "decisions/withdrawal_order.hpp"
 #include "health/interactions.hpp"
 #include "lib/error.hpp"
+#include "projection/result_checks.hpp"
 #include "projection/simulate.hpp"
 #include "rules/accounts/withdrawal.hpp"
 
@@ -794,7 +795,7 @@ Json estateValueJson(const Json& args) {
   row.endingHomeValues = numberOr(y, "endingHomeValues", 0);
   row.endingRentalValues = numberOr(y, "endingRentalValues", 0);
   row.endingMortgagePrincipal = numberOr(y, "endingMortgagePrincipal", 0);
-  return estateValue(row);
+  return engine::estateValue(row);
 }
 
 Json trustValueInYearJson(const Json& args) {

@@ -8,7 +8,10 @@
 #include "refdata/overrides.hpp"
 #include "reports/engine_steps.hpp"
 #include "reports/medicare_cost.hpp"
+#include "reports/quick_edit.hpp"
 #include "reports/trace_text.hpp"
+#include "reports/year_flow.hpp"
+#include "reports/year_view.hpp"
 
 namespace vel::reports {
 namespace {
@@ -21,9 +24,10 @@ Json engineStepsJson(const Json&) {
   return out;
 }
 
-// {plan, year, options?, refData?} → the sixteen steps of that year of the page's
-// projection, or null when the projection has no such year. Only that year is traced.
-void engineYearViewText(const Json& a, std::string& out) {
+// Runs the page's projection traced for the asked year alone and writes what `write`
+// makes of that year's row, or null when the projection has no such year.
+template <class Write>
+void writeTracedYear(const Json& a, std::string& out, Write write) {
   const int64_t year = args::integer(a, "year");
   engine::PageProjection call;
   engine::preparePageProjection(a, call);
@@ -32,10 +36,18 @@ void engineYearViewText(const Json& a, std::string& out) {
   const engine::SimulationResult result = engine::simulate(call.plan, call.options);
   for (const projection::YearResult& row : result.yearResults)
     if (row.year == year) {
-      writeJson(out, engineYearView(row, {&call.plan.property, call.currentYear}));
+      write(row, call);
       return;
     }
   out += "null";
+}
+
+// {plan, year, options?, refData?} → the sixteen steps of that year of the page's
+// projection, or null when the projection has no such year.
+void engineYearViewText(const Json& a, std::string& out) {
+  writeTracedYear(a, out, [&](const projection::YearResult& row, const engine::PageProjection& call) {
+    writeJson(out, engineYearView(row, {&call.plan.property, call.currentYear}));
+  });
 }
 
 // {plan, currentYear, refData?} → the Medicare cost summary of the page's projection
@@ -52,6 +64,136 @@ void summarizeMedicareCostText(const Json& a, std::string& out) {
   writeJson(out, summarizeMedicareCost({call.plan, used->typed.irmaa, result, call.currentYear}));
 }
 
+LeafSourceKind kindArg(const Json& a) {
+  LeafSourceKind kind{};
+  if (!fromString(args::text(a, "kind"), kind)) throw Error("kind: not a kind of figure source");
+  return kind;
+}
+
+// The findings the page passes in, or none.
+std::optional<std::vector<health::Finding>> findingsArg(const Json& a) {
+  const Json* list = args::find(a, "findings");
+  if (!list || list->is_null()) return std::nullopt;
+  std::vector<health::Finding> out;
+  for (const Json& f : args::list(a, "findings")) {
+    health::Finding parsed;
+    schema::Context ctx;
+    if (!health::parseFinding(f, parsed, ctx)) throw Error(args::recordIssuesReport("findings", ctx.issues));
+    out.push_back(std::move(parsed));
+  }
+  return out;
+}
+
+// {plan, year, findings?, options?, refData?} → the year's nine boxes and its three
+// diagrams, or null when the projection has no such year. Only that year is traced:
+// the cash-flow diagram needs its budget by category.
+void yearOverviewText(const Json& a, std::string& out) {
+  const plan::Plan plan = args::planRecord(a);
+  const std::optional<std::vector<health::Finding>> findings = findingsArg(a);
+  writeTracedYear(a, out, [&](const projection::YearResult& row, const engine::PageProjection&) {
+    YearOverview o;
+    o.view = buildYearView(plan, row, findings ? &*findings : nullptr);
+    o.retirementStartYear = plan.retirement.startYear;
+    std::string why;
+    if (std::optional<FlowDiagram> d = buildCashFlowDiagram(row, plan.retirement.startYear, &why))
+      o.cashFlow = std::move(*d);
+    else o.cashFlowMissing = why;
+    if (std::optional<FlowDiagram> d = buildBalanceDiagram(o.view)) o.balance = std::move(*d);
+    if (std::optional<FlowDiagram> d = buildPortfolioDiagram(row)) o.portfolio = std::move(*d);
+    writeJson(out, o);
+  });
+}
+
+// The page's projection of the plan, untraced.
+engine::SimulationResult untracedProjection(const Json& a) {
+  engine::PageProjection call;
+  engine::preparePageProjection(a, call);
+  call.options.trace = false;
+  return engine::simulate(call.plan, call.options);
+}
+
+Json everActiveLabelsJson(const Json& a) {
+  return everActiveLabels(args::planRecord(a), untracedProjection(a).yearResults);
+}
+
+void leafTrendText(const Json& a, std::string& out) {
+  const std::vector<LeafPoint> points = leafTrend(args::planRecord(a), untracedProjection(a).yearResults, kindArg(a),
+                                                  args::text(a, "id"), args::text(a, "label"));
+  out += '[';
+  for (size_t i = 0; i < points.size(); ++i) {
+    if (i) out += ',';
+    writeJson(out, points[i]);
+  }
+  out += ']';
+}
+
+// {plan, kind, id, list?} → the record's safe fields, or null when the plan no longer holds it.
+Json quickEditRecordJson(const Json& a) {
+  const std::optional<QuickEditRecord> r =
+      quickEditRecord(args::planRecord(a), kindArg(a), args::text(a, "id"), args::text(a, "list"));
+  return r ? toJson(*r) : Json(nullptr);
+}
+
+Json recordSpanJson(const Json& a) {
+  const std::optional<RecordSpan> s = recordSpan(args::planRecord(a), kindArg(a), args::text(a, "id"));
+  return s ? toJson(*s) : Json(nullptr);
+}
+
+// The one entry of the plan's `list` with that id; null when there is none.
+Json* entryWithId(Json& doc, const std::string& list, const std::string& id) {
+  if (!doc.is_object() || !doc.contains(list) || !doc[list].is_array()) return nullptr;
+  for (Json& e : doc[list])
+    if (e.is_object() && e.contains("id") && e["id"] == id) return &e;
+  return nullptr;
+}
+
+// {plan, kind, id, list?, edit} → {plan: the plan with that one record changed} or
+// {plan: null, refusal: why nothing was saved}. The edit is checked before anything
+// is written: a blank or negative amount, a missing owner or start, a stop before the
+// start or a year outside 1900–2100 is refused.
+Json quickEditJson(const Json& a) {
+  const LeafSourceKind kind = kindArg(a);
+  const std::string id = args::text(a, "id");
+  std::string list = args::text(a, "list");
+  QuickEditRecord edit;
+  {
+    schema::Context ctx;
+    if (!parseQuickEditRecord(args::object(a, "edit"), edit, ctx))
+      throw Error(args::recordIssuesReport("edit", ctx.issues));
+  }
+  const plan::Plan plan = args::planRecord(a);
+  if (std::optional<std::string> refusal = quickEditRefusal(plan, kind, id, list, edit))
+    return {{"plan", nullptr}, {"refusal", *refusal}};
+  Json doc = args::object(a, "plan");
+  const std::optional<QuickEditField> field = quickEditField(kind);
+  const bool mortgage = kind == LeafSourceKind::mortgage;
+  const bool income = !field || std::string_view(field->list) == "income";
+  if (mortgage && list != "rentals") list = "homes";
+  if (!mortgage) list = income ? "income" : field->list;
+  Json* entry = entryWithId(doc, list, id);
+  if (!entry)
+    return {{"plan", nullptr}, {"refusal", "The plan no longer holds this record, so there is nothing to save."}};
+  const double amount = *edit.amount;
+  if (mortgage) {
+    (*entry)["mortgage"]["currentBalance"] = amount;
+  } else if (!income) {
+    (*entry)["description"] = edit.description;
+    (*entry)[field->field] = amount;
+  } else {
+    (*entry)["description"] = edit.description;
+    (*entry)["attributedTo"] = std::string(toString(*edit.attributedTo));
+    if (edit.lumpSum) {
+      (*entry)["amountTodayDollars"] = amount;
+      (*entry)["year"] = *edit.startYear;
+    } else {
+      (*entry)["monthlyAmountTodayDollars"] = amount;
+      (*entry)["startYear"] = *edit.startYear;
+      (*entry)["stopYear"] = edit.stopYear ? Json(*edit.stopYear) : Json(nullptr);
+    }
+  }
+  return {{"plan", std::move(doc)}};
+}
+
 Json formatTraceDollarsJson(const Json& a) { return formatTraceDollars(args::number(a, "amount")); }
 Json formatTracePercentJson(const Json& a) { return formatTracePercent(args::number(a, "fraction")); }
 
@@ -62,5 +204,11 @@ VEL_EXPORT_TEXT("engineYearView", engineYearViewText);
 VEL_EXPORT_TEXT("summarizeMedicareCost", summarizeMedicareCostText);
 VEL_EXPORT("formatTraceDollars", formatTraceDollarsJson);
 VEL_EXPORT("formatTracePercent", formatTracePercentJson);
+VEL_EXPORT_TEXT("yearOverview", yearOverviewText);
+VEL_EXPORT("everActiveLabels", everActiveLabelsJson);
+VEL_EXPORT_TEXT("leafTrend", leafTrendText);
+VEL_EXPORT("quickEditRecord", quickEditRecordJson);
+VEL_EXPORT("recordSpan", recordSpanJson);
+VEL_EXPORT("quickEdit", quickEditJson);
 
 }  // namespace vel::reports

@@ -65,7 +65,7 @@ LegacyOutcome legacyAtPlanEnd(const Projected& p, const refdata::RefDataHandle& 
   }
   const engine::YearResult& last = p.result.yearResults.back();
   const double extra = std::max(0.0, deathBenefit);
-  const double gross = std::max(0.0, decisions::estateValue(last)) + extra;
+  const double gross = std::max(0.0, engine::estateValue(last)) + extra;
   const decisions::EstateExemption exemption = decisions::estateExemptionFor(p.plan, refData);
   const double tax = std::max(0.0, gross - exemption.exemption) * exemption.topRate;
   out.year = last.year;

@@ -17,13 +17,6 @@ EstateExemption estateExemptionFor(const plan::Plan& plan, const refdata::RefDat
   return e;
 }
 
-double estateValue(const engine::YearResult& year) {
-  double total = 0;
-  for (double b : year.endingBalances) total += std::max(0.0, b);
-  return total - std::max(0.0, year.endingLockedInTrusts) + year.endingHomeValues + year.endingRentalValues -
-         year.endingMortgagePrincipal;
-}
-
 double trustValueInYear(const plan::Trust& trust, const std::vector<plan::LifetimeGift>& gifts, int64_t year) {
   double contributions = 0;
   for (const plan::LifetimeGift& g : gifts) {

@@ -1,6 +1,6 @@
 #pragma once
 // The estate figures the estate, insurance and report screens share (the federal
-// exemption and top rate, a projected year's estate value, a trust funded by lifetime
+// exemption and top rate, a trust funded by lifetime
 // gifts) and one decision: keep a cash-value policy, or surrender it and invest the
 // proceeds, judged by projecting the plan both ways.
 #include <optional>
@@ -20,10 +20,6 @@ struct EstateExemption {
   double topRate = 0.4;
 };
 EstateExemption estateExemptionFor(const plan::Plan& plan, const refdata::RefDataHandle& refData);
-
-// Positive account balances less what is locked in trusts, plus homes and rentals, less
-// the mortgages owed.
-double estateValue(const engine::YearResult& year);
 
 // Gifts into the trust up to `year`, all grown at its rate from its establishment year.
 double trustValueInYear(const plan::Trust& trust, const std::vector<plan::LifetimeGift>& gifts, int64_t year);

@@ -6,6 +6,13 @@
 
 namespace vel::engine {
 
+double estateValue(const YearResult& year) {
+  double total = 0;
+  for (double b : year.endingBalances) total += std::max(0.0, b);
+  return total - std::max(0.0, year.endingLockedInTrusts) + year.endingHomeValues + year.endingRentalValues -
+         year.endingMortgagePrincipal;
+}
+
 double optionalDollarsForYear(const EnginePlan& plan, const CostsPlan& costs, int64_t year, int64_t currentYear) {
   double optional = budgetLinesForYear(plan, year, currentYear).optional;
   optional += oneTimeEventsForYear(costs, year, currentYear).optionalAnnual;

@@ -11,6 +11,10 @@
 
 namespace vel::engine {
 
+// A projected year's estate: positive account balances less what is locked in trusts,
+// plus homes and rentals, less the mortgages owed.
+double estateValue(const YearResult& year);
+
 // The dollars of a year's costs the household could go without: budget lines,
 // one-time events, medical and vehicle lines whose priority is not "Required".
 double optionalDollarsForYear(const EnginePlan& plan, const CostsPlan& costs, int64_t year, int64_t currentYear);

@@ -1,10 +1,20 @@
 // Typed facade over the core's report figures: the engine viewer's steps and a year's
-// view of them, with the viewer's two number forms. The records are generated from
+// view of them, with the viewer's two number forms; the one-year overview. The records are generated from
 // core/reports/schema/.
 import type { VelCore } from './index';
 import type { Plan } from './generated/plan';
 import type { SimulateCallOptions } from './generated/projection';
-import type { EngineStep, EngineYearView, MedicareCostSummary } from './generated/reports';
+import type { Finding } from './generated/health';
+import type {
+  EngineStep,
+  EngineYearView,
+  LeafPoint,
+  LeafSource,
+  MedicareCostSummary,
+  QuickEditRecord,
+  RecordSpan,
+  YearOverview,
+} from './generated/reports';
 
 export type {
   EngineStep,
@@ -59,4 +69,76 @@ export function summarizeMedicareCost(
   refData?: string,
 ): MedicareCostSummary {
   return core.fn('summarizeMedicareCost', { plan, currentYear, ...(refData ? { refData } : {}) });
+}
+
+export type {
+  FlowDiagram,
+  FlowLink,
+  FlowNode,
+  LeafPoint,
+  LeafSource,
+  LeafSourceKind,
+  MapLeaf,
+  YearOverview,
+  YearView,
+  YearViewNode,
+  YearViewRow,
+} from './generated/reports';
+
+/**
+ * One year of the plan's projection (the same run as `simulate` with the same options)
+ * as the overview's nine boxes and its cash-flow, balance-sheet and portfolio diagrams;
+ * the findings are counted on the boxes their location names. Null when the projection
+ * has no such year.
+ */
+export function yearOverview(
+  core: VelCore,
+  plan: Plan,
+  year: number,
+  findings: Finding[] | null,
+  options: SimulateCallOptions = {},
+): YearOverview | null {
+  return core.fn('yearOverview', { plan, year, options, ...(findings ? { findings } : {}) });
+}
+
+/** The box row labels that are not zero, to the dollar, in at least one projection year. */
+export function everActiveLabels(core: VelCore, plan: Plan, options: SimulateCallOptions = {}): string[] {
+  return core.fn('everActiveLabels', { plan, options });
+}
+
+/** One figure source's amount in every projection year (0 where it has none). */
+export function leafTrend(
+  core: VelCore,
+  plan: Plan,
+  source: Pick<LeafSource, 'kind' | 'id'>,
+  label: string,
+  options: SimulateCallOptions = {},
+): LeafPoint[] {
+  return core.fn('leafTrend', { plan, kind: source.kind, id: source.id ?? '', label, options });
+}
+
+export type { QuickEditRecord, RecordSpan } from './generated/reports';
+
+/** The safe fields of the record behind a figure; null when the plan no longer holds it. */
+export function quickEditRecord(core: VelCore, plan: Plan, source: LeafSource): QuickEditRecord | null {
+  return core.fn('quickEditRecord', { plan, kind: source.kind, id: source.id ?? '', list: source.list ?? '' });
+}
+
+/** An income record's years; null for any other record. */
+export function recordSpan(core: VelCore, plan: Plan, source: LeafSource): RecordSpan | null {
+  return core.fn('recordSpan', { plan, kind: source.kind, id: source.id ?? '' });
+}
+
+/**
+ * The plan with that one record changed, or the sentence saying why nothing was saved
+ * (checked before anything is written).
+ */
+export function quickEdit(
+  core: VelCore,
+  plan: Plan,
+  source: LeafSource,
+  edit: QuickEditRecord,
+): { plan: Plan; refusal?: undefined } | { plan: null; refusal: string } {
+  return core.fn('quickEdit', { plan, kind: source.kind, id: source.id ?? '', list: source.list ?? '', edit }) as
+    { plan: Plan } | { plan: null; refusal: string };
 }

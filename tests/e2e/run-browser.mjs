@@ -2794,6 +2794,107 @@ await check('the claim-age check runs on its pool, stops, restarts and shows the
   if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
 });
 
+// The one-page overview on three example plans: every tab draws without a console
+// error, the summary tiles and box totals are the core's year view, tabs replace the
+// address, and a quick edit of an income stream changes the figure shown.
+const dollarsText = (v) => {
+  const text = new Intl.NumberFormat('en-US', { maximumFractionDigits: 0 }).format(Math.abs(Math.round(v)));
+  return `${v < 0 && text !== '0' ? '-' : ''}$${text}`;
+};
+for (const example of ['comprehensive-couple', 'rental-landlord-couple', 'pension-couple']) {
+  await check(`zazeraz overview of ${example} draws every tab with the core's figures`, async (page) => {
+    const consoleErrors = [];
+    page.on('console', (m) => m.type() === 'error' && consoleErrors.push(m.text()));
+    await page.setViewportSize({ width: 1400, height: 1000 });
+    await openExample(page, example, '/zazeraz', (p) => ({
+      ...p,
+      settings: { ...p.settings, displayMode: 'nominal' },
+    }));
+    await page.getByTestId('zazeraz-screen').waitFor();
+    const year = Number(await page.getByTestId('zazeraz-year').textContent());
+    const plan = await heldPlan(page);
+    const core = coreValue('yearOverview', { plan, year, options: { currentYear: TODAY_YEAR, validateInput: false } });
+    const v = core.view;
+    const before = await page.evaluate(() => history.length);
+    for (const [tab, view] of [
+      ['Summary', 'summary'],
+      ['Flow', 'flow'],
+      ['Balance sheet', 'balance'],
+      ['Portfolio moves', 'portfolio'],
+      ['Map', null],
+    ]) {
+      await page.getByRole('button', { name: tab, exact: true }).click();
+      expectEqual(new URL(page.url()).searchParams.get('view'), view, `${tab} address`);
+      if (view === 'summary') {
+        const tile = async (key) =>
+          (await page.getByTestId(`zazeraz-tile-${key}`).getByTestId('zazeraz-tile-value').textContent()).trim();
+        expectEqual(await tile('income'), dollarsText(v.income.total), 'income tile');
+        expectEqual(await tile('spending'), dollarsText(v.spending.total), 'spending tile');
+        expectEqual(await tile('taxes'), dollarsText(v.taxes.total), 'taxes tile');
+        expectEqual(await tile('netWorth'), dollarsText(v.assets.total - v.liabilities.total), 'net worth tile');
+        for (const key of ['income', 'spending', 'taxes', 'assets', 'liabilities', 'legacy']) {
+          const total = (
+            await page.getByTestId(`zazeraz-box-${key}`).getByTestId('zazeraz-box-total').textContent()
+          ).trim();
+          expectEqual(total, dollarsText(v[key].total), `${key} box total`);
+        }
+      }
+      if (view === 'flow' || view === 'balance' || view === 'portfolio') {
+        const diagram = { flow: core.cashFlow, balance: core.balance, portfolio: core.portfolio }[view];
+        if (diagram) await page.getByTestId('zazeraz-flow-diagram').waitFor();
+        else await page.getByTestId('zazeraz-empty').waitFor();
+      }
+      writeFileSync(
+        new URL(`vel-zazeraz-${example}-${view ?? 'map'}.png`, artefacts),
+        await page.screenshot({ fullPage: true }),
+      );
+    }
+    expectEqual(await page.evaluate(() => history.length), before, 'tabs replace the address');
+    if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+  });
+}
+
+await check('zazeraz quick edit of an income stream changes the figure, and Escape asks first', async (page) => {
+  const consoleErrors = [];
+  page.on('console', (m) => m.type() === 'error' && consoleErrors.push(m.text()));
+  await page.setViewportSize({ width: 1400, height: 1000 });
+  await openExample(page, 'pension-couple', '/zazeraz', (p) => ({
+    ...p,
+    settings: { ...p.settings, displayMode: 'nominal' },
+  }));
+  await page.getByTestId('zazeraz-screen').waitFor();
+  const incomeTotal = async () =>
+    (await page.getByTestId('zazeraz-node-income').locator('header strong').textContent()).trim();
+  const was = await incomeTotal();
+  const edit = page
+    .getByTestId('zazeraz-node-income')
+    .getByRole('button', { name: /^Quick edit / })
+    .first();
+  await edit.click();
+  const panel = page.getByTestId('zazeraz-quick-edit');
+  await panel.waitFor();
+  const amount = panel.getByLabel(/amount \(today's dollars\)/i);
+  await amount.fill('');
+  expectEqual(await panel.getByRole('button', { name: 'Save' }).isDisabled(), true, 'save with a blank amount');
+  expectEqual(
+    (await panel.getByTestId('zazeraz-quick-edit-reason').textContent()).trim(),
+    'Enter an amount to save.',
+    'reason',
+  );
+  await amount.press('Escape');
+  await panel.getByText(/^Close without saving your changes to/).waitFor();
+  await panel.getByRole('button', { name: 'Keep editing' }).click();
+  await amount.fill('9000');
+  writeFileSync(new URL('vel-zazeraz-quick-edit.png', artefacts), await page.screenshot({ fullPage: true }));
+  await panel.getByRole('button', { name: 'Save' }).click();
+  await panel.waitFor({ state: 'detached' });
+  await page.waitForFunction(
+    (old) => document.querySelector('[data-testid=zazeraz-node-income] header strong')?.textContent?.trim() !== old,
+    was,
+  );
+  if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+});
+
 harness.close();
 await browser.close();
 server.close();

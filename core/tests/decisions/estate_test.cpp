@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "decisions/estate.hpp"
+#include "projection/result_checks.hpp"
 #include "tests/support/plan_record.hpp"
 
 namespace vel::decisions {
@@ -53,7 +54,7 @@ TEST(Estate, ValueOfAYear) {
   y.endingHomeValues = 400000;
   y.endingRentalValues = 200000;
   y.endingMortgagePrincipal = 150000;
-  EXPECT_EQ(estateValue(y), 500000 + 100000 - 50000 + 400000 + 200000 - 150000);
+  EXPECT_EQ(engine::estateValue(y), 500000 + 100000 - 50000 + 400000 + 200000 - 150000);
 }
 
 plan::Policy policy(const char* money, std::optional<double> basis) {
