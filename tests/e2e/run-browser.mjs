@@ -2794,6 +2794,56 @@ await check('the claim-age check runs on its pool, stops, restarts and shows the
   if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
 });
 
+await check('the claim workroom’s household grid and full-plan ranking show the core’s own pairs', async (page) => {
+  const consoleErrors = [];
+  page.on('console', (m) => m.type() === 'error' && consoleErrors.push(m.text()));
+  await page.setViewportSize({ width: 1280, height: 900 });
+  await openExample(page, 'claim-and-convert-couple', '/ss-optimizer');
+  await page.getByTestId('claim-details').waitFor();
+  await page.getByRole('button', { name: 'View controls' }).click();
+  await page.getByRole('button', { name: 'Full analysis' }).click();
+  await page.keyboard.press('Escape');
+  const grid = page.getByTestId('household-grid');
+  await grid.waitFor();
+  const plan = await heldPlan(page);
+  const view = coreValue('householdClaimView', { plan, currentYear: TODAY_YEAR });
+  const age = (x) => coreValue('formatClaimAge', { age: x }).text;
+  const best = grid.locator('button[data-best]');
+  expectEqual(await best.count(), 1, 'one best cell');
+  const label = await best.getAttribute('aria-label');
+  const wanted = `${view.a.name} claims at ${age(view.grid.bestA)}; ${view.b.name} claims at ${age(view.grid.bestB)};`;
+  if (!label.startsWith(wanted)) throw new Error(`the best cell reads "${label}", the core's is "${wanted}"`);
+
+  await page.getByRole('button', { name: 'Rank the best pairs through the whole plan' }).click();
+  const table = page.getByTestId('ranking-table');
+  await table.waitFor({ timeout: 180000 });
+  writeFileSync(new URL('vel-claim-room-grid.png', artefacts), await page.screenshot({ fullPage: true }));
+  const ranking = coreValue('rankHouseholdClaimPairs', { plan, currentYear: TODAY_YEAR });
+  const rows = table.locator('tbody tr');
+  expectEqual(await rows.count(), ranking.rows.length, 'ranked pairs');
+  const top = rows.first();
+  expectEqual(Number(await top.getAttribute('data-age-a')), ranking.rows[0].ageA, 'top pair, first claim age');
+  expectEqual(Number(await top.getAttribute('data-age-b')), ranking.rows[0].ageB, 'top pair, second claim age');
+  expectEqual(Number(await top.getAttribute('data-terminal')), ranking.rows[0].terminalBalance, 'top terminal balance');
+
+  // Apply writes the pair into the plan through the core's applyClaimPair.
+  await top.getByRole('button', { name: 'Apply' }).click();
+  const claimMonths = (doc, owner) =>
+    doc.income.find((s) => s.kind === 'recurring' && s.taxTreatment === 'social-security' && s.attributedTo === owner)
+      .ssaClaimAgeMonths;
+  await page.waitForFunction(
+    (m) =>
+      JSON.parse(localStorage.getItem('velmoor:document:v1') || '{}').plan?.income?.some(
+        (s) => s.taxTreatment === 'social-security' && s.attributedTo === 'primary' && s.ssaClaimAgeMonths === m,
+      ),
+    Math.round(ranking.rows[0].ageA * 12),
+  );
+  const applied = await heldPlan(page);
+  expectEqual(claimMonths(applied, 'primary'), Math.round(ranking.rows[0].ageA * 12), 'first claim written');
+  expectEqual(claimMonths(applied, 'spouse'), Math.round(ranking.rows[0].ageB * 12), 'second claim written');
+  if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+});
+
 harness.close();
 await browser.close();
 server.close();
