@@ -191,31 +191,39 @@ ssa::HouseholdClaimGrid monthGridOf(const Household& h) {
   return ssa::buildHouseholdClaimGrid(personOf(h.a), personOf(h.b), h.cola, h.endAge, options);
 }
 
+// The best pair of the month grid and that same grid's best whole-year pair (each the
+// first strictly largest, as the grid's own best), so the gain compares cells weighed
+// alike. A modeled death's member is held to the death age: a claim that person never
+// lives to make is no suggestion.
 HouseholdMonthlyPair monthlyPairOf(const Household& h, const ssa::HouseholdClaimGrid& g) {
+  const ClaimCaps caps = claimCapsOf(h.death);
+  auto within = [&](double ageA, double ageB) {
+    return !(caps.maxAgeA && ageA > *caps.maxAgeA) && !(caps.maxAgeB && ageB > *caps.maxAgeB);
+  };
   HouseholdMonthlyPair out;
-  out.ageA = g.bestA;
-  out.ageB = g.bestB;
-  out.value = g.max;
   out.key = h.key;
-  // The best whole-year pair of this same grid (first strictly largest, as the grid's
-  // own best), so the gain compares cells weighed alike.
-  bool found = false;
+  bool any = false, anyWhole = false;
   for (size_t i = 0; i < g.ages.size(); ++i) {
-    if (!ssa::isWholeYearAge(g.ages[i])) continue;
     for (size_t j = 0; j < g.ages.size(); ++j) {
-      if (!ssa::isWholeYearAge(g.ages[j])) continue;
-      if (!found || g.grid[i][j] > out.wholeYearValue) {
-        found = true;
-        out.wholeYearA = g.ages[i];
-        out.wholeYearB = g.ages[j];
-        out.wholeYearValue = g.grid[i][j];
+      const double ageA = g.ages[i], ageB = g.ages[j], v = g.grid[i][j];
+      if (!within(ageA, ageB)) continue;
+      if (!any || v > out.value) {
+        any = true;
+        out.ageA = ageA;
+        out.ageB = ageB;
+        out.value = v;
+      }
+      if (ssa::isWholeYearAge(ageA) && ssa::isWholeYearAge(ageB) && (!anyWhole || v > out.wholeYearValue)) {
+        anyWhole = true;
+        out.wholeYearA = ageA;
+        out.wholeYearB = ageB;
+        out.wholeYearValue = v;
       }
     }
   }
   out.gain = out.value - out.wholeYearValue;
-  out.differs = std::llabs(claimMonths(out.ageA) - claimMonths(out.wholeYearA)) +
-                    std::llabs(claimMonths(out.ageB) - claimMonths(out.wholeYearB)) >=
-                1;
+  out.differs =
+      claimMonths(out.ageA) != claimMonths(out.wholeYearA) || claimMonths(out.ageB) != claimMonths(out.wholeYearB);
   return out;
 }
 

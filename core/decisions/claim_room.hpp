@@ -28,8 +28,9 @@ std::optional<HouseholdClaimView> householdClaimView(const plan::Plan& plan, con
 
 // The best pair of the month grid (every month 62 to 70): with a modeled death, scored
 // survivor-weighted on that death's certain weights, else as the view's own grid. The
-// gain is over the same grid's best whole-year pair, so both figures are weighed alike.
-// Raises vel::Error when the plan has no such couple.
+// gain is over the same grid's best whole-year pair, so both figures are weighed alike;
+// a modeled death's member is held to the death age. Raises vel::Error when the plan
+// has no such couple.
 HouseholdMonthlyPair householdMonthlyPair(const plan::Plan& plan, const SearchContext& ctx,
                                           const HouseholdClaimSettings& settings);
 

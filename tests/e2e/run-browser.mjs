@@ -2841,6 +2841,20 @@ await check('the claim workroom’s household grid and full-plan ranking show th
   const applied = await heldPlan(page);
   expectEqual(claimMonths(applied, 'primary'), Math.round(ranking.rows[0].ageA * 12), 'first claim written');
   expectEqual(claimMonths(applied, 'spouse'), Math.round(ranking.rows[0].ageB * 12), 'second claim written');
+
+  // The research tools: the full-plan comparison's rows are the core's simulateClaimAges.
+  await page.getByRole('button', { name: 'Open', exact: true }).click();
+  await page.getByRole('button', { name: 'Run comparison' }).click();
+  const compared = page.getByTestId('claim-comparison-table');
+  await compared.waitFor({ timeout: 120000 });
+  await page.getByTestId('cumulative-chart').locator('.recharts-line').first().waitFor();
+  writeFileSync(new URL('vel-claim-room-research.png', artefacts), await page.screenshot({ fullPage: true }));
+  const stream = applied.income.find((s) => s.taxTreatment === 'social-security' && s.attributedTo === 'primary');
+  const ages = coreValue('comparisonClaimAges', { fra: view.a.fra, currentAge: stream.ssaClaimAgeMonths / 12 });
+  const sims = coreValue('simulateClaimAges', { plan: applied, streamId: stream.id, ages, currentYear: TODAY_YEAR });
+  const shownRows = compared.locator('tbody tr');
+  expectEqual(await shownRows.count(), sims.length, 'compared claim ages');
+  expectEqual(Number(await shownRows.last().getAttribute('data-terminal')), sims.at(-1).terminalBalance, 'claim at 70');
   if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
 });
 

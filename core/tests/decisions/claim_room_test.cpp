@@ -38,12 +38,12 @@ Json person(const char* id, const char* name, const char* born, const char* sex)
 
 // Pat (born 1962) and Sam (born 1964), both claiming at 66 years 6 months.
 Json coupleJson(const char* sexA = "male", const char* sexB = "female") {
-  return {{"individuals", {person("primary", "Pat", "1962-06-01", sexA), person("spouse", "", "1964-03-01", sexB)}},
+  return {{"individuals", {person("primary", "Pat", "1962-06-01", sexA), person("spouse", "Sam", "1964-03-01", sexB)}},
           {"taxes", {{"filingStatus", "MarriedFilingJointly"}}},
           {"investments",
            {{{"id", "ira"},
              {"description", "IRA"},
-             {"bucket", "traditionalIRA"},
+             {"bucket", "traditional-ira"},
              {"balance", 600000},
              {"ownedBy", "primary"}},
             {{"id", "brk"},
@@ -77,7 +77,7 @@ TEST(ClaimRoom, TheGridsSettingsAndLenses) {
   const auto v = householdClaimView(couple(), context(), {});
   ASSERT_TRUE(v);
   EXPECT_EQ(v->a.name, "Pat");
-  EXPECT_EQ(v->b.name, "Spouse");  // unnamed
+  EXPECT_EQ(v->b.name, "Sam");
   // 66 years 6 months is kept exactly, and outlined on the grid as 67.
   EXPECT_DOUBLE_EQ(v->a.claimAge, 66.5);
   EXPECT_EQ(v->a.wholeClaimAge, 67);
