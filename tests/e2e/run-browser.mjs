@@ -2802,7 +2802,7 @@ await check('the claim workroom’s household grid and full-plan ranking show th
   await page.getByTestId('claim-details').waitFor();
   await page.getByRole('button', { name: 'View controls' }).click();
   await page.getByRole('button', { name: 'Full analysis' }).click();
-  await page.keyboard.press('Escape');
+  await page.getByRole('button', { name: 'Close view controls' }).click();
   const grid = page.getByTestId('household-grid');
   await grid.waitFor();
   const plan = await heldPlan(page);
@@ -2817,7 +2817,8 @@ await check('the claim workroom’s household grid and full-plan ranking show th
   await page.getByRole('button', { name: 'Rank the best pairs through the whole plan' }).click();
   const table = page.getByTestId('ranking-table');
   await table.waitFor({ timeout: 180000 });
-  writeFileSync(new URL('vel-claim-room-grid.png', artefacts), await page.screenshot({ fullPage: true }));
+  await page.getByTestId('household-ranking').scrollIntoViewIfNeeded();
+  writeFileSync(new URL('vel-claim-room-grid.png', artefacts), await page.screenshot());
   const ranking = coreValue('rankHouseholdClaimPairs', { plan, currentYear: TODAY_YEAR });
   const rows = table.locator('tbody tr');
   expectEqual(await rows.count(), ranking.rows.length, 'ranked pairs');
@@ -2848,13 +2849,29 @@ await check('the claim workroom’s household grid and full-plan ranking show th
   const compared = page.getByTestId('claim-comparison-table');
   await compared.waitFor({ timeout: 120000 });
   await page.getByTestId('cumulative-chart').locator('.recharts-line').first().waitFor();
-  writeFileSync(new URL('vel-claim-room-research.png', artefacts), await page.screenshot({ fullPage: true }));
+  await page.getByTestId('claim-plan-comparison').scrollIntoViewIfNeeded();
+  writeFileSync(new URL('vel-claim-room-comparison.png', artefacts), await page.screenshot());
+  await page.getByTestId('cumulative-chart').scrollIntoViewIfNeeded();
+  writeFileSync(new URL('vel-claim-room-research.png', artefacts), await page.screenshot());
   const stream = applied.income.find((s) => s.taxTreatment === 'social-security' && s.attributedTo === 'primary');
   const ages = coreValue('comparisonClaimAges', { fra: view.a.fra, currentAge: stream.ssaClaimAgeMonths / 12 });
   const sims = coreValue('simulateClaimAges', { plan: applied, streamId: stream.id, ages, currentYear: TODAY_YEAR });
   const shownRows = compared.locator('tbody tr');
   expectEqual(await shownRows.count(), sims.length, 'compared claim ages');
   expectEqual(Number(await shownRows.last().getAttribute('data-terminal')), sims.at(-1).terminalBalance, 'claim at 70');
+
+  // The PIA estimator's figure is the core's estimate for the same career.
+  await page.getByText("Don't have your PIA? Estimate it from your earnings").click();
+  const earnings = page.getByRole('spinbutton', { name: 'Avg. annual earnings' });
+  await earnings.fill('90000');
+  await earnings.press('Enter');
+  const estimate = page.getByTestId('pia-estimate');
+  await estimate.waitFor();
+  const pia = coreValue('estimatePiaFromAverage', { avgAnnualEarnings: 90000, yearsWorked: 45 }).pia;
+  const estimated = (await estimate.textContent()).match(/Estimated PIA: \$([\d,]+)/)[1].replace(/,/g, '');
+  expectEqual(Number(estimated), Math.round(pia), 'estimated PIA');
+  await estimate.scrollIntoViewIfNeeded();
+  writeFileSync(new URL('vel-claim-room-estimator.png', artefacts), await page.screenshot());
   if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
 });
 

@@ -235,9 +235,9 @@ function CumulativeChart({
             />
             <YAxis
               tickFormatter={cumulativeText}
-              width={font.yWidth(56)}
+              width={font.yWidth(72)}
               tick={{ fontSize: font.tick(11) }}
-              label={{ value: 'Cumulative SS', angle: -90, position: 'insideLeft' }}
+              label={{ value: 'Cumulative SS', angle: -90, position: 'insideLeft', style: { textAnchor: 'middle' } }}
             />
             <Tooltip formatter={(v) => wholeDollars(Number(v))} labelFormatter={(l) => `Age ${l}`} />
             <Legend iconSize={10} wrapperStyle={{ fontSize: font.legend(11) }} />

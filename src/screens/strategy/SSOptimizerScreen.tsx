@@ -35,10 +35,12 @@ import {
   ssRecords,
   streamClaimAge,
   wholeDollars,
+  withRecord,
   yearsAndMonths,
 } from './claimRoom';
 import { ClaimResearchTools } from './ClaimResearchTools';
 import { HouseholdClaimGrid } from './HouseholdClaimGrid';
+import { PiaEstimator } from './PiaEstimator';
 
 type Detail = 'essential' | 'full';
 
@@ -46,14 +48,6 @@ const EYEBROW = 'Plan / Social Security';
 const HEADING = 'Social Security Claim Strategy';
 const QUESTION = 'When should each person claim, and what income should the survivor keep?';
 const GRID_SECTION = 'ss-optimizer-household-grid';
-
-/** Replaces one record of the plan's income with an edited copy. */
-function withRecord(plan: Plan, id: string, edit: (r: RecurringIncome) => RecurringIncome): Plan {
-  return {
-    ...plan,
-    income: plan.income.map((s) => (s.kind === 'recurring' && s.id === id ? edit(s) : s)),
-  };
-}
 
 function Switch({
   on,
@@ -356,6 +350,7 @@ function ClaimDetailsPanel({
           </div>
           {researchOpen && (
             <div className="space-y-3 border-t border-slate-200 p-3">
+              <PiaEstimator plan={plan} record={record} />
               <DivorcedSpouseToggle record={record} />
               <RetroactiveLumpSumPanel plan={plan} record={record} />
               {research}

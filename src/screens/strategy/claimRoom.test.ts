@@ -11,6 +11,7 @@ import {
   streamClaimAge,
   yearsAndMonths,
 } from './claimRoom';
+import { periodAges } from './PiaEstimator';
 
 describe('the claim-age inputs', () => {
   it.each([
@@ -106,5 +107,21 @@ describe('the Social Security records', () => {
     expect(streamClaimAge(b)).toBeCloseTo(66 + 10 / 12, 12);
     expect(streamClaimAge(a)).toBe(67);
     expect(streamClaimAge(j)).toBeNull();
+  });
+});
+
+describe('the PIA estimator', () => {
+  it('runs each earnings period on from the ones before it, negative years counting as none', () => {
+    expect(
+      periodAges(22, [
+        { years: 13, annualEarnings: 35000 },
+        { years: -4, annualEarnings: 1 },
+        { years: 22, annualEarnings: 75000 },
+      ]),
+    ).toEqual([
+      { from: 22, to: 35 },
+      { from: 35, to: 35 },
+      { from: 35, to: 57 },
+    ]);
   });
 });

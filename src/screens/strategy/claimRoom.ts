@@ -28,6 +28,11 @@ export function personOf(plan: Plan, record: RecurringIncome) {
   return plan.individuals.find((p) => p.id === record.attributedTo) ?? null;
 }
 
+/** The plan with one recurring record replaced by an edited copy. */
+export function withRecord(plan: Plan, id: string, edit: (r: RecurringIncome) => RecurringIncome): Plan {
+  return { ...plan, income: plan.income.map((s) => (s.kind === 'recurring' && s.id === id ? edit(s) : s)) };
+}
+
 /** The birth year of a record's person; null without a person or a date. */
 export function birthYearOf(plan: Plan, record: RecurringIncome): number | null {
   const year = Number(personOf(plan, record)?.dateOfBirth?.slice(0, 4));
