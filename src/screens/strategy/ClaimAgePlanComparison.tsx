@@ -17,11 +17,11 @@ import {
 import { useCore } from '../../state/core';
 import { currentYear, usePlanStore } from '../../state/PlanProvider';
 import { formatClaimAge } from '../household/householdCore';
-import { compactBalance, sameMonth, searchArgs, streamClaimAge } from './claimRoom';
+import { sameMonth, searchArgs, streamClaimAge } from './claimRoom';
 import type { ComparisonOption } from './comparison';
 import { ComparisonStages } from './ComparisonStages';
 import { OptionRankingCard } from './OptionRankingCard';
-import { ScanProgress } from './StrategyKit';
+import { CompactCell, ScanProgress } from './StrategyKit';
 import { useClaimRoomRun } from './useClaimRoomRun';
 import { useComparisonStages } from './useComparisonStages';
 
@@ -367,9 +367,9 @@ export function ClaimAgePlanComparison({
                           </span>
                         )}
                       </td>
-                      <td className="py-1 pr-3 text-right tabular-nums">{compactBalance(r.terminalBalance)}</td>
-                      <td className="py-1 pr-3 text-right tabular-nums">{compactBalance(r.peakNetWorth)}</td>
-                      <td className="py-1 pr-3 text-right tabular-nums">{compactBalance(r.totalTaxesPaid)}</td>
+                      <CompactCell value={r.terminalBalance} />
+                      <CompactCell value={r.peakNetWorth} />
+                      <CompactCell value={r.totalTaxesPaid} />
                       <td
                         className={`py-1 text-right ${r.moneyLastedFullHorizon ? 'text-green-700' : 'text-amber-700'}`}
                       >

@@ -20,7 +20,7 @@ import { currentYear, usePlanStore } from '../../state/PlanProvider';
 import type { Progress } from '../../workers/protocol';
 import { formatClaimAge } from '../household/householdCore';
 import { compactBalance, gridCellColour, OBJECTIVE_LABEL, samePair, searchArgs, stagesDisagree } from './claimRoom';
-import { ScanProgress } from './StrategyKit';
+import { CompactCell, ScanProgress } from './StrategyKit';
 import { useClaimRoomRun } from './useClaimRoomRun';
 
 interface Settings {
@@ -494,10 +494,10 @@ function FullPlanRanking({
                           </span>
                         )}
                       </td>
-                      <td className="py-1 pr-3 text-right tabular-nums">{compactBalance(r.ssDollars)}</td>
-                      <td className="py-1 pr-3 text-right tabular-nums">{compactBalance(r.terminalBalance)}</td>
-                      <td className="py-1 pr-3 text-right tabular-nums">{compactBalance(r.totalTaxesPaid)}</td>
-                      <td className="py-1 pr-3 text-right tabular-nums">{compactBalance(r.irmaaSurcharge)}</td>
+                      <CompactCell value={r.ssDollars} />
+                      <CompactCell value={r.terminalBalance} />
+                      <CompactCell value={r.totalTaxesPaid} />
+                      <CompactCell value={r.irmaaSurcharge} />
                       <td className="py-1 text-right">
                         <Button size="sm" variant="secondary" onClick={() => onApply(r.ageA, r.ageB)}>
                           Apply

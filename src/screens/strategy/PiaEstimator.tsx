@@ -34,6 +34,26 @@ export function periodAges(startAge: number, periods: Period[]): Array<{ from: n
 
 const FIELD = 'w-28 rounded-md border border-slate-300 px-2 py-1 text-sm';
 
+/** The first year of covered pay, 14 to 70; clearing it gives 14. */
+function StartAgeField({ value, onChange, line }: { value: number; onChange: (v: number) => void; line?: string }) {
+  return (
+    <label className="flex flex-col gap-1 text-xs text-slate-600">
+      Age you started working
+      <NumericInput
+        aria-label="Age you started working"
+        className={FIELD}
+        value={value}
+        min={14}
+        max={70}
+        decimals={0}
+        nullable={false}
+        onChange={(v) => onChange(v ?? 14)}
+      />
+      {line && <span>{line}</span>}
+    </label>
+  );
+}
+
 export function PiaEstimator({ plan, record }: { plan: Plan; record: RecurringIncome }) {
   const core = useCore();
   const { updatePlan, refData } = usePlanStore();
@@ -191,20 +211,7 @@ export function PiaEstimator({ plan, record }: { plan: Plan; record: RecurringIn
                     SS-covered pay, capped at the {params.year} wage base of {wholeDollars(params.wageBase)}.
                   </span>
                 </label>
-                <label className="flex flex-col gap-1 text-xs text-slate-600">
-                  Age you started working
-                  <NumericInput
-                    aria-label="Age you started working"
-                    className={FIELD}
-                    value={startAge}
-                    min={14}
-                    max={70}
-                    decimals={0}
-                    nullable={false}
-                    onChange={(v) => setStartAge(v ?? 14)}
-                  />
-                  <span>First year with SS-covered pay.</span>
-                </label>
+                <StartAgeField value={startAge} onChange={setStartAge} line="First year with SS-covered pay." />
                 <label className="flex flex-col gap-1 text-xs text-slate-600">
                   Age you&apos;ll stop working
                   <NumericInput
@@ -229,19 +236,7 @@ export function PiaEstimator({ plan, record }: { plan: Plan; record: RecurringIn
               <p className="m-0 text-xs text-slate-600">
                 The highest 35 years across all periods count; lower-earning years beyond 35 drop out.
               </p>
-              <label className="flex items-center gap-2 text-xs text-slate-600">
-                Age you started working
-                <NumericInput
-                  aria-label="Age you started working"
-                  className={FIELD}
-                  value={startAge}
-                  min={14}
-                  max={70}
-                  decimals={0}
-                  nullable={false}
-                  onChange={(v) => setStartAge(v ?? 14)}
-                />
-              </label>
+              <StartAgeField value={startAge} onChange={setStartAge} />
               {periods.map((p, k) => (
                 <div key={k} className="flex flex-wrap items-end gap-2 text-xs text-slate-600" data-period={k}>
                   <label className="flex flex-col gap-1">
