@@ -178,7 +178,7 @@ TEST(ClaimRoom, AModeledDeathAt64CapsTheRankedPairs) {
   const HouseholdRanking r = rankHouseholdClaimPairs(coupleWithDeathAt64(), context(), {});
   for (const HouseholdRankRow& row : r.rows) {
     const bool own = claimMonths(row.ageA) == 798 && claimMonths(row.ageB) == 798;
-    if (!own) EXPECT_LE(row.ageA, 64 + 1e-9);
+    if (!own) { EXPECT_LE(row.ageA, 64 + 1e-9); }
   }
   EXPECT_LE(r.monthly.ageA, 64 + 1e-9);
 }
