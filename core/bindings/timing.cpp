@@ -1,6 +1,8 @@
 // The timing workrooms' core at the boundary: claim-age writes to a plan, the ages and
 // end age of the claim research tools. Records are written through their generated
 // writers (core/decisions/schema/timing.yaml).
+#include <cmath>
+
 #include "bindings/args.hpp"
 #include "bindings/decision_args.hpp"
 #include "bindings/registry.hpp"
@@ -16,19 +18,26 @@ namespace {
 
 using namespace vel::ssa::args;
 
+// The page's clock in milliseconds (Date.now(), about 1.8e12), which names a new
+// lump-sum entry; whole and within the range a double holds exactly.
+int64_t nowMsOf(const Json& args) {
+  const double ms = number(args, "nowMs");
+  if (ms != std::floor(ms) || std::fabs(ms) > 9e15)
+    throw Error("The value of nowMs must be a whole number of milliseconds.");
+  return static_cast<int64_t>(ms);
+}
+
 Json applyClaimAgeJson(const Json& args) {
-  return plan::toJson(
-      applyClaimAge(planRecord(args), text(args, "streamId"), optNumber(args, "age"), integer(args, "nowMs")));
+  return plan::toJson(applyClaimAge(planRecord(args), text(args, "streamId"), optNumber(args, "age"), nowMsOf(args)));
 }
 
 Json applyClaimPairJson(const Json& args) {
-  return plan::toJson(
-      applyClaimPair(planRecord(args), number(args, "ageA"), number(args, "ageB"), integer(args, "nowMs")));
+  return plan::toJson(applyClaimPair(planRecord(args), number(args, "ageA"), number(args, "ageB"), nowMsOf(args)));
 }
 
 Json applyRetroactiveLumpSumJson(const Json& args) {
-  return plan::toJson(applyRetroactiveLumpSum(planRecord(args), text(args, "streamId"), number(args, "monthsElected"),
-                                              integer(args, "nowMs")));
+  return plan::toJson(
+      applyRetroactiveLumpSum(planRecord(args), text(args, "streamId"), number(args, "monthsElected"), nowMsOf(args)));
 }
 
 Json comparisonClaimAgesJson(const Json& args) {

@@ -8,7 +8,10 @@ import type {
   BreakEvenResult,
   BreakEvenSpecInfo,
   ClaimBenchmarks,
+  ClaimDetailRow,
+  ClaimObjective,
   ConfidenceMetric,
+  HouseholdClaimView,
   MeasureAgreement,
   NamedComparison,
   OnTrackLevers,
@@ -249,4 +252,36 @@ export function simulateClaimAges(
   args: SearchArgs,
 ): ClaimAgeRow[] {
   return core.call('simulateClaimAges', { plan, streamId, ages, ...args });
+}
+
+// --- claim workroom ------------------------------------------------------------------
+
+/** The household grid's settings; each one left out takes its default. */
+export interface HouseholdClaimSettings {
+  endAge?: number | null;
+  objective?: ClaimObjective | null;
+  survivorWeight?: number | null;
+}
+
+/** The household grid and its readings; null unless both people have a record with a PIA above 0. */
+export function householdClaimView(
+  core: VelCore,
+  plan: Plan,
+  settings: HouseholdClaimSettings,
+  args: SearchArgs,
+): HouseholdClaimView | null {
+  return core.fn('householdClaimView', { plan, ...settings, ...args });
+}
+
+/** One claim age against claiming at 70, a row per whole age to the end age. */
+export function claimAgeDetailRows(
+  core: VelCore,
+  args: { pia: number; fra: number; cola: number; endAge: number; selectedAge: number; ageToday?: number },
+): ClaimDetailRow[] {
+  return core.fn('claimAgeDetailRows', args);
+}
+
+/** The plan's Social Security COLA at year offset 0. */
+export function socialSecurityColaNow(core: VelCore, plan: Plan): number {
+  return core.fn('socialSecurityColaNow', { plan });
 }

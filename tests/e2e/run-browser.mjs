@@ -2895,6 +2895,87 @@ await check('zazeraz quick edit of an income stream changes the figure, and Esca
   if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
 });
 
+await check('the claim workroom’s household grid and full-plan ranking show the core’s own pairs', async (page) => {
+  const consoleErrors = [];
+  page.on('console', (m) => m.type() === 'error' && consoleErrors.push(m.text()));
+  await page.setViewportSize({ width: 1280, height: 900 });
+  await openExample(page, 'claim-and-convert-couple', '/ss-optimizer');
+  await page.getByTestId('claim-details').waitFor();
+  await page.getByRole('button', { name: 'View controls' }).click();
+  await page.getByRole('button', { name: 'Full analysis' }).click();
+  await page.getByRole('button', { name: 'Close view controls' }).click();
+  const grid = page.getByTestId('household-grid');
+  await grid.waitFor();
+  const plan = await heldPlan(page);
+  const view = coreValue('householdClaimView', { plan, currentYear: TODAY_YEAR });
+  const age = (x) => coreValue('formatClaimAge', { age: x }).text;
+  const best = grid.locator('button[data-best]');
+  expectEqual(await best.count(), 1, 'one best cell');
+  const label = await best.getAttribute('aria-label');
+  const wanted = `${view.a.name} claims at ${age(view.grid.bestA)}; ${view.b.name} claims at ${age(view.grid.bestB)};`;
+  if (!label.startsWith(wanted)) throw new Error(`the best cell reads "${label}", the core's is "${wanted}"`);
+
+  await page.getByRole('button', { name: 'Rank the best pairs through the whole plan' }).click();
+  const table = page.getByTestId('ranking-table');
+  await table.waitFor({ timeout: 180000 });
+  await page.getByTestId('household-ranking').scrollIntoViewIfNeeded();
+  writeFileSync(new URL('vel-claim-room-grid.png', artefacts), await page.screenshot());
+  const ranking = coreValue('rankHouseholdClaimPairs', { plan, currentYear: TODAY_YEAR });
+  const rows = table.locator('tbody tr');
+  expectEqual(await rows.count(), ranking.rows.length, 'ranked pairs');
+  const top = rows.first();
+  expectEqual(Number(await top.getAttribute('data-age-a')), ranking.rows[0].ageA, 'top pair, first claim age');
+  expectEqual(Number(await top.getAttribute('data-age-b')), ranking.rows[0].ageB, 'top pair, second claim age');
+  expectEqual(Number(await top.getAttribute('data-terminal')), ranking.rows[0].terminalBalance, 'top terminal balance');
+
+  // Apply writes the pair into the plan through the core's applyClaimPair.
+  await top.getByRole('button', { name: 'Apply' }).click();
+  const claimMonths = (doc, owner) =>
+    doc.income.find((s) => s.kind === 'recurring' && s.taxTreatment === 'social-security' && s.attributedTo === owner)
+      .ssaClaimAgeMonths;
+  await page.waitForFunction(
+    (m) =>
+      JSON.parse(localStorage.getItem('velmoor:document:v1') || '{}').plan?.income?.some(
+        (s) => s.taxTreatment === 'social-security' && s.attributedTo === 'primary' && s.ssaClaimAgeMonths === m,
+      ),
+    Math.round(ranking.rows[0].ageA * 12),
+  );
+  const applied = await heldPlan(page);
+  expectEqual(claimMonths(applied, 'primary'), Math.round(ranking.rows[0].ageA * 12), 'first claim written');
+  expectEqual(claimMonths(applied, 'spouse'), Math.round(ranking.rows[0].ageB * 12), 'second claim written');
+
+  // The research tools: the full-plan comparison's rows are the core's simulateClaimAges.
+  await page.getByRole('button', { name: 'Open', exact: true }).click();
+  await page.getByRole('button', { name: 'Run comparison' }).click();
+  const compared = page.getByTestId('claim-comparison-table');
+  await compared.waitFor({ timeout: 120000 });
+  await page.getByTestId('cumulative-chart').locator('.recharts-line').first().waitFor();
+  await page.getByTestId('claim-plan-comparison').scrollIntoViewIfNeeded();
+  writeFileSync(new URL('vel-claim-room-comparison.png', artefacts), await page.screenshot());
+  await page.getByTestId('cumulative-chart').scrollIntoViewIfNeeded();
+  writeFileSync(new URL('vel-claim-room-research.png', artefacts), await page.screenshot());
+  const stream = applied.income.find((s) => s.taxTreatment === 'social-security' && s.attributedTo === 'primary');
+  const ages = coreValue('comparisonClaimAges', { fra: view.a.fra, currentAge: stream.ssaClaimAgeMonths / 12 });
+  const sims = coreValue('simulateClaimAges', { plan: applied, streamId: stream.id, ages, currentYear: TODAY_YEAR });
+  const shownRows = compared.locator('tbody tr');
+  expectEqual(await shownRows.count(), sims.length, 'compared claim ages');
+  expectEqual(Number(await shownRows.last().getAttribute('data-terminal')), sims.at(-1).terminalBalance, 'claim at 70');
+
+  // The PIA estimator's figure is the core's estimate for the same career.
+  await page.getByText("Don't have your PIA? Estimate it from your earnings").click();
+  const earnings = page.getByRole('spinbutton', { name: 'Avg. annual earnings' });
+  await earnings.fill('90000');
+  await earnings.press('Enter');
+  const estimate = page.getByTestId('pia-estimate');
+  await estimate.waitFor();
+  const pia = coreValue('estimatePiaFromAverage', { avgAnnualEarnings: 90000, yearsWorked: 45 }).pia;
+  const estimated = (await estimate.textContent()).match(/Estimated PIA: \$([\d,]+)/)[1].replace(/,/g, '');
+  expectEqual(Number(estimated), Math.round(pia), 'estimated PIA');
+  await estimate.scrollIntoViewIfNeeded();
+  writeFileSync(new URL('vel-claim-room-estimator.png', artefacts), await page.screenshot());
+  if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+});
+
 harness.close();
 await browser.close();
 server.close();

@@ -2,6 +2,7 @@
 // a scan's progress.
 import type { ReactNode } from 'react';
 import { NumericInput } from '../../components';
+import { compactBalance } from './claimCheck';
 
 export function Figure({ label, value, line }: { label: string; value: ReactNode; line?: ReactNode }) {
   return (
@@ -48,4 +49,9 @@ export function ScanProgress({ done, total, testId }: { done: number; total: num
       </div>
     </div>
   );
+}
+
+/** A table cell of compact money, right-aligned: $1.23M, $412K, $950. */
+export function CompactCell({ value }: { value: number }) {
+  return <td className="py-1 pr-3 text-right tabular-nums">{compactBalance(value)}</td>;
 }
