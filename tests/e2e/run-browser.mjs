@@ -2852,6 +2852,46 @@ await check(
   },
 );
 
+await check(
+  'practice folder: Firm & Practice saves the tools offered and the house view into firm.json',
+  async (page) => {
+    await page.setViewportSize({ width: 1280, height: 900 });
+    const home = mkdtempSync(join(tmpdir(), 'vel-home-'));
+    const root = join(home, 'Practice');
+    mkdirSync(join(root, 'Lee'), { recursive: true });
+    try {
+      await installFolderHost(page, { home, appData: join(home, '.appdata') });
+      await page.addInitScript((folder) => localStorage.setItem('velmoor:agency-workspace:v1', folder), root);
+      await bootToFrame(page, '/agency-setup');
+      const tiles = page.getByRole('group', { name: 'Practice readiness' });
+      await tiles.getByText(root).waitFor({ timeout: 30000 });
+      await tiles.getByText('All required setup is complete').waitFor();
+      await page.getByText('Your first clients').click();
+      await page.getByText('One client filed.').waitFor();
+      const firm = () => JSON.parse(readFileSync(join(root, '_Vel', 'firm', 'firm.json'), 'utf8'));
+      await page.getByText('Tools offered on a client page').click();
+      const first = page.getByRole('group', { name: 'Tools offered on a client page' }).getByRole('checkbox').first();
+      await first.uncheck();
+      await page.getByText('Saved to your practice’s settings.').waitFor();
+      expectEqual(firm().clientTools.hidden.length, 1, 'one tool hidden');
+      await page.getByText('Your house view').click();
+      const inflation = page.getByLabel('Inflation', { exact: true });
+      await inflation.fill('3.25');
+      await inflation.blur();
+      for (let i = 0; i < 50 && firm().firmDefaults?.inflation !== 0.0325; i++)
+        await new Promise((ok) => setTimeout(ok, 100));
+      expectEqual(firm().firmDefaults.inflation, 0.0325, 'inflation stored as a fraction');
+      expectEqual(firm().clientTools.hidden.length, 1, 'the other field kept');
+      writeFileSync(new URL('vel-practice-setup.png', artefacts), await page.screenshot({ fullPage: true }));
+    } catch (e) {
+      writeFileSync(new URL('vel-practice-setup-failed.png', artefacts), await page.screenshot({ fullPage: true }));
+      throw e;
+    } finally {
+      rmSync(home, { recursive: true, force: true });
+    }
+  },
+);
+
 harness.close();
 await browser.close();
 server.close();

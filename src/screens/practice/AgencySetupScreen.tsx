@@ -130,6 +130,7 @@ function PercentField(p: {
       <span className="flex items-center gap-1">
         <input
           type="number"
+          aria-label={p.label}
           step="0.01"
           min={p.min}
           max={p.max}
@@ -547,8 +548,8 @@ export default function AgencySetupScreen() {
         >
           <h3 className="m-0 text-sm font-semibold text-slate-900">House view (firm defaults)</h3>
           <p className="m-0 text-xs text-slate-600">
-            A new plan starts from these numbers and choices. Plans you already have are never touched; the Client
-            Catalog reports where a plan differs from them. A blank field means the practice has no view on it.
+            A new plan starts from these numbers and choices. Plans you already have are never touched. A blank field
+            means the practice has no view on it.
           </p>
           {houseView && (
             <div className="grid max-w-[32rem] gap-2">
