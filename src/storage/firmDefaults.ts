@@ -108,6 +108,21 @@ async function updateFirmSetting(
   if (typeof window !== 'undefined') window.dispatchEvent(new Event(FIRM_DEFAULTS_CHANGED_EVENT));
 }
 
+/**
+ * Writes `record` whole as firm.json of a practice folder (one atomic write), making the
+ * folder for it when missing. Used to carry a practice's settings into a new folder.
+ */
+export async function replaceFirmSettings(practiceFolder: string, record: Record<string, unknown>): Promise<void> {
+  const host = fileHost();
+  if (!host.available()) throw new Error('The firm settings are kept only in the desktop app.');
+  const path = firmFilePath(practiceFolder);
+  await oneAtATime(path, async () => {
+    await host.mkdir(path.slice(0, path.lastIndexOf('/')), true);
+    await atomicWriteText(path, `${JSON.stringify(record, null, 2)}\n`);
+  });
+  if (typeof window !== 'undefined') window.dispatchEvent(new Event(FIRM_DEFAULTS_CHANGED_EVENT));
+}
+
 /** Replaces one field of firm.json (see updateFirmSetting). */
 export async function saveFirmSetting(practiceFolder: string, key: string, value: unknown): Promise<void> {
   await updateFirmSetting(practiceFolder, key, () => value);

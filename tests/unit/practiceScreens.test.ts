@@ -8,7 +8,7 @@ import { afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { loadCore, type VelCore } from '../../src/core';
 import { planningAnchors, type PlanningAnchorText } from '../../src/core/practice';
 import { setFileHost } from '../../src/storage';
-import { readWorkspaceFolder } from '../../src/storage/firmDefaults';
+import { readFirmSettings, readWorkspaceFolder, replaceFirmSettings } from '../../src/storage/firmDefaults';
 import * as practice from '../../src/storage/practice';
 import type { CatalogClient } from '../../src/storage/practice';
 import {
@@ -24,6 +24,7 @@ import {
   rowActions,
 } from '../../src/screens/practice/catalog';
 import { outstandingSentence, readinessSteps } from '../../src/screens/practice/setup';
+import { hasPracticeSettings, planCarry } from '../../src/screens/practice/usePracticeCarry';
 import { inspectFolder, suggestedFolder, switchWorkspace } from '../../src/screens/practice/workspace';
 import { MemoryStorage, nodeFileHost } from './nodeFileHost';
 
@@ -226,6 +227,51 @@ describe('choosing the practice folder', () => {
       throw new Error('not read');
     });
     expect(scan.clients.filter((c) => c.hasRecord)).toHaveLength(23);
+  });
+});
+
+describe('carrying the practice settings into a new folder', () => {
+  let dir: string;
+  beforeEach(() => {
+    dir = mkdtempSync(join(tmpdir(), 'vel-carry-'));
+    setFileHost(nodeFileHost(() => join(dir, 'appdata')));
+  });
+  afterEach(() => rmSync(dir, { recursive: true, force: true }));
+
+  const withFirm = (name: string, firm: Record<string, unknown> | null) => {
+    const path = join(dir, name);
+    mkdirSync(join(path, '_Vel', 'firm'), { recursive: true });
+    if (firm) writeFileSync(join(path, '_Vel', 'firm', 'firm.json'), JSON.stringify(firm));
+    return path;
+  };
+
+  it('copies without asking into a folder with none, asks before replacing, and offers nothing otherwise', async () => {
+    const mine = withFirm('mine', { branding: { agencyName: 'Ann & Co' }, presentationMode: 'x' });
+    const empty = withFirm('empty', null);
+    const shown = withFirm('shown', { presentationMode: 'meeting' });
+    const colleague = withFirm('colleague', { ltcRateCards: [] });
+    const starterOff = withFirm('starter-off', { ltcShowStarterRateCards: false });
+    const cases: [string | null, string, string][] = [
+      [null, empty, 'none'],
+      [mine, mine, 'none'],
+      [empty, mine, 'none'], // nothing to carry
+      [shown, empty, 'none'], // the presentation mode alone is not a practice setting
+      [mine, empty, 'copy'],
+      [mine, shown, 'copy'],
+      [mine, colleague, 'ask'],
+      [mine, starterOff, 'ask'],
+    ];
+    for (const [from, to, want] of cases) expect([from, to, await planCarry(from, to)]).toEqual([from, to, want]);
+    expect(hasPracticeSettings(null)).toBe(false);
+  });
+
+  it('writes the whole firm file into the new folder, leaving the old one as it was', async () => {
+    const mine = withFirm('mine', { branding: { agencyName: 'Ann & Co' }, clientTools: { hidden: ['roth'] } });
+    const target = join(dir, 'fresh');
+    mkdirSync(target);
+    await replaceFirmSettings(target, (await readFirmSettings(mine))!);
+    expect(await readFirmSettings(target)).toEqual(await readFirmSettings(mine));
+    expect(readFileSync(join(target, '_Vel', 'firm', 'firm.json'), 'utf8').endsWith('}\n')).toBe(true);
   });
 });
 

@@ -46,6 +46,7 @@ import {
 } from './catalog';
 import { isBuiltAddress } from './built';
 import { useOpenClientPlan } from './useOpenClientPlan';
+import { CarryNote, usePracticeCarry } from './usePracticeCarry';
 import { announceWorkspaceChange, storeWorkspaceFolder, switchWorkspace, useWorkspaceFolder } from './workspace';
 
 const BTN =
@@ -115,6 +116,7 @@ export default function AgencyCatalogScreen() {
   const fs = useMemo(() => hostPracticeFs(core), [core]);
   const anchors = useMemo(() => rules.planningAnchors(core), [core]);
   const { openClientPlan, lockDialog } = useOpenClientPlan();
+  const carry = usePracticeCarry();
 
   const [rows, setRows] = useState<CatalogClient[]>([]);
   const [warnings, setWarnings] = useState<string[]>([]);
@@ -237,8 +239,11 @@ export default function AgencyCatalogScreen() {
     }
     const path = Array.isArray(picked) ? picked[0] : picked;
     if (!path) return;
+    const previous =
+      folder && rules.isExampleWorkspace(core, folder) ? rules.agencyRootOfExampleWorkspace(core, folder) : folder;
     try {
       await switchWorkspace(core, fs, path, 'agencyCatalog.seedExamplesOnSwitch');
+      await carry.offer(previous, path);
     } catch (e) {
       logRecovered('agencyCatalog.chooseFolder', e);
       setMessage('The folder could not be recorded. Try again, or choose another folder.');
@@ -451,6 +456,7 @@ export default function AgencyCatalogScreen() {
           <p className="m-0 mt-1">{failure}</p>
         </section>
       )}
+      <CarryNote note={carry.note} onDismiss={carry.dismissNote} />
       {message && (
         <p role="alert" className="m-0 rounded-md bg-amber-50 px-3 py-2 text-sm text-amber-900">
           {message}
@@ -733,6 +739,7 @@ export default function AgencyCatalogScreen() {
         />
       )}
       {lockDialog}
+      {carry.dialog}
     </div>
   );
 }

@@ -23,6 +23,7 @@ import {
 import { hostPracticeFs, messageOf } from '../../storage/practice';
 import { isBuiltAddress } from './built';
 import { outstandingSentence, readinessSteps, type StepState } from './setup';
+import { CarryNote, usePracticeCarry } from './usePracticeCarry';
 import { homeFolder, suggestedFolder, switchWorkspace, useWorkspaceFolder } from './workspace';
 
 const BTN =
@@ -206,6 +207,7 @@ export default function AgencySetupScreen() {
   // The demo practice keeps the real practice folder's settings.
   const firmFolder =
     folder && rules.isExampleWorkspace(core, folder) ? rules.agencyRootOfExampleWorkspace(core, folder) : folder;
+  const carry = usePracticeCarry();
   const tools = useMemo(() => core.fn('clientTools', {}) as ClientTool[], [core]);
   const [clientCount, setClientCount] = useState<number | null>(null);
   const [houseView, setHouseView] = useState<FirmDefaults | null>(null);
@@ -266,7 +268,9 @@ export default function AgencySetupScreen() {
 
   const switchTo = async (path: string) => {
     setClientCount(null);
+    const previous = firmFolder;
     const { seedError } = await switchWorkspace(core, fs, path, 'agencySetup.seedExamplesOnSwitch');
+    await carry.offer(previous, path);
     if (seedError)
       setError(
         "The folder is in use, but the example practice could not be written into it. Rebuild it from the Client Catalog's Example clients button.",
@@ -394,6 +398,8 @@ export default function AgencySetupScreen() {
         </a>
       </nav>
 
+      <CarryNote note={carry.note} onDismiss={carry.dismissNote} />
+      {carry.dialog}
       {error && (
         <p role="alert" className="m-0 rounded-md bg-red-50 px-3 py-2 text-sm text-red-800">
           {error}
