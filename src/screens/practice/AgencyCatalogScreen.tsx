@@ -8,7 +8,7 @@ import { saveTextToDisk } from '../../components/fileSave';
 import { logError, logRecovered } from '../../app/diagnostics';
 import * as rules from '../../core/practice';
 import { planFindings } from '../../core/health';
-import { dialog, isInHost } from '../../host/host';
+import { isInHost } from '../../host/host';
 import { useCore } from '../../state/core';
 import { readHiddenClientTools } from '../../state/firmClientTools';
 import { currentYear, usePlanStore } from '../../state/PlanProvider';
@@ -47,7 +47,14 @@ import {
 import { isBuiltAddress } from './built';
 import { useOpenClientPlan } from './useOpenClientPlan';
 import { CarryNote, usePracticeCarry } from './usePracticeCarry';
-import { announceWorkspaceChange, storeWorkspaceFolder, switchWorkspace, useWorkspaceFolder } from './workspace';
+import {
+  announceWorkspaceChange,
+  pickFolder,
+  practiceFolderOf,
+  storeWorkspaceFolder,
+  switchWorkspace,
+  useWorkspaceFolder,
+} from './workspace';
 
 const BTN =
   'rounded-md border border-slate-300 bg-white px-2.5 py-1 text-xs text-slate-700 hover:bg-slate-50 disabled:opacity-50';
@@ -229,18 +236,16 @@ export default function AgencyCatalogScreen() {
 
   const chooseFolder = async () => {
     setMessage(null);
-    let picked: string | string[] | null;
+    let path: string | null;
     try {
-      picked = await dialog.open({ title: 'Choose your client plans folder', directory: true });
+      path = await pickFolder('Choose your client plans folder');
     } catch (e) {
       logRecovered('agencyCatalog.chooseFolder', e);
       setMessage('Could not open the folder chooser.');
       return;
     }
-    const path = Array.isArray(picked) ? picked[0] : picked;
     if (!path) return;
-    const previous =
-      folder && rules.isExampleWorkspace(core, folder) ? rules.agencyRootOfExampleWorkspace(core, folder) : folder;
+    const previous = practiceFolderOf(core, folder);
     try {
       await switchWorkspace(core, fs, path, 'agencyCatalog.seedExamplesOnSwitch');
       await carry.offer(previous, path);
@@ -254,7 +259,7 @@ export default function AgencyCatalogScreen() {
     if (!folder) return;
     setMessage(null);
     try {
-      const root = rules.isExampleWorkspace(core, folder) ? rules.agencyRootOfExampleWorkspace(core, folder) : folder;
+      const root = practiceFolderOf(core, folder)!;
       await seedExampleClients(core, root, fs);
       await appendAgencyLog(
         core,

@@ -3,7 +3,7 @@
 import { useEffect, useMemo, useState } from 'react';
 import { logRecovered } from '../../app/diagnostics';
 import * as rules from '../../core/practice';
-import { dialog, isInHost } from '../../host/host';
+import { isInHost } from '../../host/host';
 import { useCore } from '../../state/core';
 import { readWorkspaceFolder } from '../../storage/firmDefaults';
 import { hostPracticeFs } from '../../storage/practice';
@@ -11,6 +11,7 @@ import {
   announceWorkspaceChange,
   homeFolder,
   inspectFolder,
+  pickFolder,
   storeWorkspaceFolder,
   suggestedFolder,
   switchWorkspace,
@@ -66,12 +67,7 @@ export function WorkspaceGate({ onDone }: { onDone: () => void }) {
   const choose = async () => {
     setError(null);
     try {
-      const picked = await dialog.open({
-        title: 'Choose the folder your client plans will live in',
-        directory: true,
-        ...(home ? { defaultPath: home } : {}),
-      });
-      const path = Array.isArray(picked) ? picked[0] : picked;
+      const path = await pickFolder('Choose the folder your client plans will live in', home);
       if (!path) return;
       setInspection(await inspectFolder(core, fs, path));
     } catch (e) {

@@ -10,7 +10,7 @@ import type { VelCore } from '../../core';
 import type { ClientTool } from '../../core/generated/health';
 import { hiddenClientTools } from '../../core/health';
 import * as rules from '../../core/practice';
-import { dialog, isInHost } from '../../host/host';
+import { isInHost } from '../../host/host';
 import { useCore } from '../../state/core';
 import {
   FIRM_DEFAULTS_CHANGED_EVENT,
@@ -24,7 +24,14 @@ import { hostPracticeFs, messageOf } from '../../storage/practice';
 import { isBuiltAddress } from './built';
 import { outstandingSentence, readinessSteps, type StepState } from './setup';
 import { CarryNote, usePracticeCarry } from './usePracticeCarry';
-import { homeFolder, suggestedFolder, switchWorkspace, useWorkspaceFolder } from './workspace';
+import {
+  homeFolder,
+  pickFolder,
+  practiceFolderOf,
+  suggestedFolder,
+  switchWorkspace,
+  useWorkspaceFolder,
+} from './workspace';
 
 const BTN =
   'rounded-md border border-slate-300 bg-white px-3 py-1.5 text-sm text-slate-700 hover:bg-slate-50 disabled:opacity-50';
@@ -205,8 +212,7 @@ export default function AgencySetupScreen() {
   const folder = useWorkspaceFolder();
   const fs = useMemo(() => hostPracticeFs(core), [core]);
   // The demo practice keeps the real practice folder's settings.
-  const firmFolder =
-    folder && rules.isExampleWorkspace(core, folder) ? rules.agencyRootOfExampleWorkspace(core, folder) : folder;
+  const firmFolder = practiceFolderOf(core, folder);
   const carry = usePracticeCarry();
   const tools = useMemo(() => core.fn('clientTools', {}) as ClientTool[], [core]);
   const [clientCount, setClientCount] = useState<number | null>(null);
@@ -279,14 +285,13 @@ export default function AgencySetupScreen() {
 
   const choose = async () => {
     setError(null);
-    let picked: string | string[] | null;
+    let path: string | null;
     try {
-      picked = await dialog.open({ title: 'Choose the folder your client plans live in', directory: true });
+      path = await pickFolder('Choose the folder your client plans live in');
     } catch (e) {
       logRecovered('agencySetup.chooseFolder', e);
       return setError('Could not open the folder chooser.');
     }
-    const path = Array.isArray(picked) ? picked[0] : picked;
     if (!path) return;
     try {
       await switchTo(path);

@@ -5,7 +5,7 @@ import { useEffect, useState } from 'react';
 import type { VelCore } from '../../core';
 import * as rules from '../../core/practice';
 import type { WorkspaceVerdict } from '../../core/practice';
-import { invoke } from '../../host/host';
+import { dialog, invoke } from '../../host/host';
 import { readWorkspaceFolder } from '../../storage/firmDefaults';
 import { STORAGE_KEYS, localStore } from '../../storage/keys';
 import { logRecovered } from '../../storage/log';
@@ -55,6 +55,17 @@ export async function homeFolder(): Promise<string> {
 /** The folder the gate offers to make: the home folder (trailing slashes removed) + "/Vel_Clients". */
 export function suggestedFolder(home: string): string {
   return `${home.replace(/[\\/]+$/, '')}/${SUGGESTED_FOLDER_NAME}`;
+}
+
+/** The folder dialog for a folder: the chosen path, or null when none was chosen; raises when the dialog fails. */
+export async function pickFolder(title: string, defaultPath?: string | null): Promise<string | null> {
+  const picked = await dialog.open({ title, directory: true, ...(defaultPath ? { defaultPath } : {}) });
+  return (Array.isArray(picked) ? picked[0] : picked) ?? null;
+}
+
+/** The real practice folder behind a stored folder: the demo practice stands for the folder it lives in. */
+export function practiceFolderOf(core: VelCore, folder: string | null): string | null {
+  return folder && rules.isExampleWorkspace(core, folder) ? rules.agencyRootOfExampleWorkspace(core, folder) : folder;
 }
 
 export interface FolderInspection {
