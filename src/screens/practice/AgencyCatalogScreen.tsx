@@ -486,213 +486,220 @@ export default function AgencyCatalogScreen() {
         </section>
       )}
 
-      <section aria-label="Clients" className="rounded-lg border border-slate-200 bg-white">
-        <div className="flex flex-wrap items-center justify-between gap-2 border-b border-slate-100 px-3 py-2">
-          <h2 className="m-0 text-sm font-semibold text-slate-900">Clients</h2>
-          {anyPlan && (
-            <div className="flex flex-wrap items-center gap-2">
-              {tiles.prospects > 0 && (
-                <select
-                  aria-label="Pipeline"
-                  className="rounded-md border border-slate-300 px-2 py-1 text-xs"
-                  value={filters.pipeline}
-                  onChange={(e) => setFilters((f) => ({ ...f, pipeline: e.target.value as Pipeline }))}
-                >
-                  <option value="everyone">Everyone</option>
-                  <option value="prospects">Prospects only</option>
-                  <option value="clients">Clients only</option>
-                </select>
-              )}
-              {agents.length > 0 && (
-                <select
-                  aria-label="Agent"
-                  className="rounded-md border border-slate-300 px-2 py-1 text-xs"
-                  value={filters.agent ?? ''}
-                  onChange={(e) => setFilters((f) => ({ ...f, agent: e.target.value === '' ? null : e.target.value }))}
-                >
-                  <option value="">Everyone’s clients</option>
-                  {agents.map((a) => (
-                    <option key={a} value={a}>
-                      {a}
-                    </option>
-                  ))}
-                  <option value={NOBODY}>Nobody assigned</option>
-                </select>
-              )}
-              <button type="button" className={BTN} onClick={() => void exportCsv()}>
-                Export CSV
-              </button>
-            </div>
-          )}
-        </div>
-        <div className="flex flex-col gap-3 p-3">
-          {unavailable && folder && (
-            <div className="rounded-lg border border-amber-200 bg-amber-50 p-3 text-sm text-amber-900">
-              <h3 className="m-0 text-sm font-semibold">Your agency folder is unavailable</h3>
-              <p className="m-0 mt-1">
-                The app cannot reach {folder} at the moment. If it lives on a shared drive or an external disk, it may
-                not be connected yet. <strong>Nothing has been changed or lost</strong> — your clients are wherever that
-                folder is, and the app is still pointed at it.
-              </p>
-              <div className="mt-2 flex gap-2">
-                <button type="button" className={BTN} disabled={scanning} onClick={() => void scan()}>
-                  {scanning ? 'Looking…' : 'Try again'}
-                </button>
-                <button type="button" className={BTN} onClick={() => void chooseFolder()}>
-                  Choose a different folder
+      {desktop && (
+        <section aria-label="Clients" className="rounded-lg border border-slate-200 bg-white">
+          <div className="flex flex-wrap items-center justify-between gap-2 border-b border-slate-100 px-3 py-2">
+            <h2 className="m-0 text-sm font-semibold text-slate-900">Clients</h2>
+            {anyPlan && (
+              <div className="flex flex-wrap items-center gap-2">
+                {tiles.prospects > 0 && (
+                  <select
+                    aria-label="Pipeline"
+                    className="rounded-md border border-slate-300 px-2 py-1 text-xs"
+                    value={filters.pipeline}
+                    onChange={(e) => setFilters((f) => ({ ...f, pipeline: e.target.value as Pipeline }))}
+                  >
+                    <option value="everyone">Everyone</option>
+                    <option value="prospects">Prospects only</option>
+                    <option value="clients">Clients only</option>
+                  </select>
+                )}
+                {agents.length > 0 && (
+                  <select
+                    aria-label="Agent"
+                    className="rounded-md border border-slate-300 px-2 py-1 text-xs"
+                    value={filters.agent ?? ''}
+                    onChange={(e) =>
+                      setFilters((f) => ({ ...f, agent: e.target.value === '' ? null : e.target.value }))
+                    }
+                  >
+                    <option value="">Everyone’s clients</option>
+                    {agents.map((a) => (
+                      <option key={a} value={a}>
+                        {a}
+                      </option>
+                    ))}
+                    <option value={NOBODY}>Nobody assigned</option>
+                  </select>
+                )}
+                <button type="button" className={BTN} onClick={() => void exportCsv()}>
+                  Export CSV
                 </button>
               </div>
-            </div>
-          )}
-          {line && (
-            <p className="m-0 text-xs text-slate-600">
-              {line}{' '}
-              <button type="button" className={LINK_BTN} onClick={() => setFilters(NO_FILTERS)}>
-                Clear
-              </button>
-            </p>
-          )}
-          {issues.length > 0 && (
-            <div className="rounded-lg border border-amber-200 bg-amber-50 p-3 text-sm">
-              <h3 className="m-0 text-sm font-semibold text-amber-900">Your client folder needs a look</h3>
-              <ul className="m-0 mt-2 flex list-none flex-col gap-2 p-0">
-                {issues.map((issue) => (
-                  <li key={`${issue.kind}:${issue.clientDir}:${issue.name}`} className="flex items-start gap-2">
-                    <div className="flex-1">
-                      <div className="font-medium text-slate-900">{issue.name}</div>
-                      <div className="text-xs text-slate-700">{issue.detail}</div>
-                    </div>
-                    {issue.canRebuild && (
-                      <button type="button" className={BTN} onClick={() => void setUp(issue)}>
-                        Set up
-                      </button>
-                    )}
-                  </li>
-                ))}
-              </ul>
-              <p className="m-0 mt-2 text-xs text-slate-600">
-                Nothing above has been changed. <strong>Set up</strong> writes a details file into that client’s folder
-                and nothing else — no plan is moved, renamed or deleted.
+            )}
+          </div>
+          <div className="flex flex-col gap-3 p-3">
+            {unavailable && folder && (
+              <div className="rounded-lg border border-amber-200 bg-amber-50 p-3 text-sm text-amber-900">
+                <h3 className="m-0 text-sm font-semibold">Your agency folder is unavailable</h3>
+                <p className="m-0 mt-1">
+                  The app cannot reach {folder} at the moment. If it lives on a shared drive or an external disk, it may
+                  not be connected yet. <strong>Nothing has been changed or lost</strong> — your clients are wherever
+                  that folder is, and the app is still pointed at it.
+                </p>
+                <div className="mt-2 flex gap-2">
+                  <button type="button" className={BTN} disabled={scanning} onClick={() => void scan()}>
+                    {scanning ? 'Looking…' : 'Try again'}
+                  </button>
+                  <button type="button" className={BTN} onClick={() => void chooseFolder()}>
+                    Choose a different folder
+                  </button>
+                </div>
+              </div>
+            )}
+            {line && (
+              <p className="m-0 text-xs text-slate-600">
+                {line}{' '}
+                <button type="button" className={LINK_BTN} onClick={() => setFilters(NO_FILTERS)}>
+                  Clear
+                </button>
               </p>
-            </div>
-          )}
-          {shown.length > 0 && (
-            <div className="max-h-[40vh] overflow-auto">
-              <table className="w-full border-collapse text-left text-sm">
-                <thead className="sticky top-0 bg-white text-xs text-slate-500">
-                  <tr>
-                    <th className="px-2 py-1 font-medium">Household</th>
-                    <th className="px-2 py-1 font-medium">Plans</th>
-                    <th className="px-2 py-1 font-medium">Next review</th>
-                    <th className="px-2 py-1 font-medium">Plan health</th>
-                    <th className="px-2 py-1 font-medium">Private note</th>
-                    <th className="px-2 py-1" aria-label="Actions" />
-                  </tr>
-                </thead>
-                <tbody>
-                  {shown.map((row) => {
-                    const count = row.dirPath ? health?.get(row.dirPath) : undefined;
-                    return (
-                      <tr key={row.dirPath ?? row.plans[0]?.filePath} className="border-t border-slate-100 align-top">
-                        <td className="px-2 py-1.5">
-                          <HouseholdCell row={row} anchorText={anchors.find((a) => a.key === row.anchor) ?? null} />
-                        </td>
-                        <td className="px-2 py-1.5 whitespace-nowrap">
-                          {row.plans.length} {row.plans.length === 1 ? 'plan' : 'plans'}
-                        </td>
-                        <td className="px-2 py-1.5 whitespace-nowrap">{row.nextReview ?? '—'}</td>
-                        <td className="px-2 py-1.5 whitespace-nowrap">
-                          {count ? (
-                            <HoverTip text="Findings to act on, including openings from the plan's own rules.">
-                              <span>
-                                <span className={count.toActOn === 0 ? 'text-slate-400' : 'text-slate-900'}>
-                                  {count.toActOn} to act on
+            )}
+            {issues.length > 0 && (
+              <div className="rounded-lg border border-amber-200 bg-amber-50 p-3 text-sm">
+                <h3 className="m-0 text-sm font-semibold text-amber-900">Your client folder needs a look</h3>
+                <ul className="m-0 mt-2 flex list-none flex-col gap-2 p-0">
+                  {issues.map((issue) => (
+                    <li key={`${issue.kind}:${issue.clientDir}:${issue.name}`} className="flex items-start gap-2">
+                      <div className="flex-1">
+                        <div className="font-medium text-slate-900">{issue.name}</div>
+                        <div className="text-xs text-slate-700">{issue.detail}</div>
+                      </div>
+                      {issue.canRebuild && (
+                        <button type="button" className={BTN} onClick={() => void setUp(issue)}>
+                          Set up
+                        </button>
+                      )}
+                    </li>
+                  ))}
+                </ul>
+                <p className="m-0 mt-2 text-xs text-slate-600">
+                  Nothing above has been changed. <strong>Set up</strong> writes a details file into that client’s
+                  folder and nothing else — no plan is moved, renamed or deleted.
+                </p>
+              </div>
+            )}
+            {shown.length > 0 && (
+              <div className="max-h-[40vh] overflow-auto">
+                <table className="w-full border-collapse text-left text-sm">
+                  <thead className="sticky top-0 bg-white text-xs text-slate-500">
+                    <tr>
+                      <th className="px-2 py-1 font-medium">Household</th>
+                      <th className="px-2 py-1 font-medium">Plans</th>
+                      <th className="px-2 py-1 font-medium">Next review</th>
+                      <th className="px-2 py-1 font-medium">Plan health</th>
+                      <th className="px-2 py-1 font-medium">Private note</th>
+                      <th className="px-2 py-1" aria-label="Actions" />
+                    </tr>
+                  </thead>
+                  <tbody>
+                    {shown.map((row) => {
+                      const count = row.dirPath ? health?.get(row.dirPath) : undefined;
+                      return (
+                        <tr key={row.dirPath ?? row.plans[0]?.filePath} className="border-t border-slate-100 align-top">
+                          <td className="px-2 py-1.5">
+                            <HouseholdCell row={row} anchorText={anchors.find((a) => a.key === row.anchor) ?? null} />
+                          </td>
+                          <td className="px-2 py-1.5 whitespace-nowrap">
+                            {row.plans.length} {row.plans.length === 1 ? 'plan' : 'plans'}
+                          </td>
+                          <td className="px-2 py-1.5 whitespace-nowrap">{row.nextReview ?? '—'}</td>
+                          <td className="px-2 py-1.5 whitespace-nowrap">
+                            {count ? (
+                              <HoverTip text="Findings to act on, including openings from the plan's own rules.">
+                                <span>
+                                  <span className={count.toActOn === 0 ? 'text-slate-400' : 'text-slate-900'}>
+                                    {count.toActOn} to act on
+                                  </span>
+                                  {count.openings > 0 &&
+                                    ` · ${count.openings} ${count.openings === 1 ? 'opening' : 'openings'}`}
                                 </span>
-                                {count.openings > 0 &&
-                                  ` · ${count.openings} ${count.openings === 1 ? 'opening' : 'openings'}`}
-                              </span>
-                            </HoverTip>
-                          ) : (
-                            '—'
-                          )}
-                        </td>
-                        <td className="max-w-[14rem] truncate px-2 py-1.5 text-slate-600" title={row.note ?? undefined}>
-                          {row.note ?? ''}
-                        </td>
-                        <td className="px-2 py-1.5">
-                          <div className="flex flex-wrap justify-end gap-1">
-                            {rowActions(row, openDoc.path, isSamePath, isBuiltAddress).map((action) => {
-                              switch (action) {
-                                case 'prepare-meeting':
-                                  return (
-                                    <button
-                                      key={action}
-                                      type="button"
-                                      className={BTN}
-                                      onClick={() => void open(row, '/agency/meeting')}
-                                    >
-                                      Prepare meeting
-                                    </button>
-                                  );
-                                case 'intake':
-                                  return (
-                                    <Link
-                                      key={action}
-                                      className={BTN}
-                                      to={`/intake?dir=${encodeURIComponent(row.dirPath ?? '')}&name=${encodeURIComponent(row.displayName)}`}
-                                    >
-                                      {row.prospect ? 'Continue intake' : 'Start intake'}
-                                    </Link>
-                                  );
-                                case 'file':
-                                  return (
-                                    <button
-                                      key={action}
-                                      type="button"
-                                      className={BTN}
-                                      onClick={() => setFiling({ row, error: null })}
-                                    >
-                                      File under a client
-                                    </button>
-                                  );
-                                case 'manage':
-                                  return (
-                                    <Link key={action} className={BTN} to="/manage-plans">
-                                      Save, rename, protect…
-                                    </Link>
-                                  );
-                                case 'open':
-                                  return (
-                                    <button
-                                      key={action}
-                                      type="button"
-                                      className={BTN}
-                                      onClick={() => setConfirmOpen(row)}
-                                    >
-                                      Open
-                                    </button>
-                                  );
-                                default:
-                                  return null;
-                              }
-                            })}
-                          </div>
-                        </td>
-                      </tr>
-                    );
-                  })}
-                </tbody>
-              </table>
-            </div>
-          )}
-          {folder && desktop && rows.length === 0 && !scanning && !unavailable && !failure && (
-            <p className="m-0 text-sm text-slate-600">
-              No clients yet. Add one with <strong>New client</strong> above, and their plans and notes are kept
-              together in their own folder.
-            </p>
-          )}
-        </div>
-      </section>
+                              </HoverTip>
+                            ) : (
+                              '—'
+                            )}
+                          </td>
+                          <td
+                            className="max-w-[14rem] truncate px-2 py-1.5 text-slate-600"
+                            title={row.note ?? undefined}
+                          >
+                            {row.note ?? ''}
+                          </td>
+                          <td className="px-2 py-1.5">
+                            <div className="flex flex-wrap justify-end gap-1">
+                              {rowActions(row, openDoc.path, isSamePath, isBuiltAddress).map((action) => {
+                                switch (action) {
+                                  case 'prepare-meeting':
+                                    return (
+                                      <button
+                                        key={action}
+                                        type="button"
+                                        className={BTN}
+                                        onClick={() => void open(row, '/agency/meeting')}
+                                      >
+                                        Prepare meeting
+                                      </button>
+                                    );
+                                  case 'intake':
+                                    return (
+                                      <Link
+                                        key={action}
+                                        className={BTN}
+                                        to={`/intake?dir=${encodeURIComponent(row.dirPath ?? '')}&name=${encodeURIComponent(row.displayName)}`}
+                                      >
+                                        {row.prospect ? 'Continue intake' : 'Start intake'}
+                                      </Link>
+                                    );
+                                  case 'file':
+                                    return (
+                                      <button
+                                        key={action}
+                                        type="button"
+                                        className={BTN}
+                                        onClick={() => setFiling({ row, error: null })}
+                                      >
+                                        File under a client
+                                      </button>
+                                    );
+                                  case 'manage':
+                                    return (
+                                      <Link key={action} className={BTN} to="/manage-plans">
+                                        Save, rename, protect…
+                                      </Link>
+                                    );
+                                  case 'open':
+                                    return (
+                                      <button
+                                        key={action}
+                                        type="button"
+                                        className={BTN}
+                                        onClick={() => setConfirmOpen(row)}
+                                      >
+                                        Open
+                                      </button>
+                                    );
+                                  default:
+                                    return null;
+                                }
+                              })}
+                            </div>
+                          </td>
+                        </tr>
+                      );
+                    })}
+                  </tbody>
+                </table>
+              </div>
+            )}
+            {folder && desktop && rows.length === 0 && !scanning && !unavailable && !failure && (
+              <p className="m-0 text-sm text-slate-600">
+                No clients yet. Add one with <strong>New client</strong> above, and their plans and notes are kept
+                together in their own folder.
+              </p>
+            )}
+          </div>
+        </section>
+      )}
 
       {confirmOpen && (
         <ConfirmModal
