@@ -121,6 +121,17 @@ Json readClientRecordTextExport(const Json& a) {
 Json workListOfExport(const Json& a) {
   return one("entries", workListOf(args::raw(a, "record"), args::text(a, "list")));
 }
+Json planningAnchorsExport(const Json&) {
+  Json out = Json::array();
+  for (const auto& a : planningAnchors()) {
+    Json row = Json::object();
+    row["key"] = std::string(a.key);
+    row["question"] = std::string(a.question);
+    row["label"] = std::string(a.label);
+    out.push_back(std::move(row));
+  }
+  return one("anchors", std::move(out));
+}
 // {stored, patch, mode: "write" | "mutate", legacyId} → {record}
 Json mergeClientRecordExport(const Json& a) {
   const Json& stored = args::raw(a, "stored");
@@ -259,6 +270,18 @@ Json paycheckStatusExport(const Json& a) {
   return toJson(paycheckStatus(kind, &result.yearResults));
 }
 
+// The three spending levels of a year's guardrail state, as the charts and the paycheck
+// read them.
+Json guardrailSpendLevelsExport(const Json& a) {
+  accounts::GuardrailState state;
+  state.plannedSpend = args::number(a, "plannedSpend");
+  state.adjustmentPct = args::number(a, "adjustmentPct");
+  state.scheduledSpend = args::optNumber(a, "scheduledSpend");
+  state.raiseTo = args::optNumber(a, "raiseTo");
+  state.cutTo = args::optNumber(a, "cutTo");
+  return toJson(guardrailSpendLevels(state));
+}
+
 }  // namespace
 
 VEL_EXPORT("practiceJoinPath", joinPathExport);
@@ -277,6 +300,7 @@ VEL_EXPORT("clientId", clientIdExport);
 VEL_EXPORT("readClientRecordText", readClientRecordTextExport);
 VEL_EXPORT("clientWorkListOf", workListOfExport);
 VEL_EXPORT("mergeClientRecord", mergeClientRecordExport);
+VEL_EXPORT("planningAnchors", planningAnchorsExport);
 VEL_EXPORT("clientCorruptCopyName", corruptCopyNameExport);
 VEL_EXPORT("newClientFolderName", newClientFolderNameExport);
 VEL_EXPORT("uniqueClientFolderName", uniqueClientFolderNameExport);
@@ -296,5 +320,6 @@ VEL_EXPORT("describeSnapshotOutcome", describeOutcomeExport);
 VEL_EXPORT("chooseSnapshotBaseline", chooseBaselineExport);
 VEL_EXPORT("planChangeRows", planChangeRowsExport);
 VEL_EXPORT("paycheckStatus", paycheckStatusExport);
+VEL_EXPORT("guardrailSpendLevels", guardrailSpendLevelsExport);
 
 }  // namespace vel::practice

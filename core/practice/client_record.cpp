@@ -158,8 +158,9 @@ Json workListOf(const Json& record, std::string_view list) {
 
 Json mergeClientRecord(const std::optional<Json>& stored, const Json& patch, MergeMode mode,
                        std::string_view legacyId) {
-  Json out = stored && stored->is_object() ? *stored : Json::object();
-  const Json storedCopy = out;
+  static const Json kNone = Json::object();
+  const Json& before = stored && stored->is_object() ? *stored : kNone;
+  Json out = before;
   out["version"] = 1;
   auto id = out.find("id");
   if (id == out.end() || !id->is_string() || id->get<std::string>().empty()) out["id"] = std::string(legacyId);
@@ -170,10 +171,22 @@ Json mergeClientRecord(const std::optional<Json>& stored, const Json& patch, Mer
       out[key] = value;
       continue;
     }
-    auto before = storedCopy.find(key);
-    out[key] = combine(*list, before == storedCopy.end() ? Json(nullptr) : *before, value, mode);
+    auto held = before.find(key);
+    out[key] = combine(*list, held == before.end() ? Json(nullptr) : *held, value, mode);
   }
   return out;
+}
+
+const std::vector<AnchorText>& planningAnchors() {
+  static const std::vector<AnchorText> kAnchors = {
+      {"can-i-retire", "Can I retire?", "Can I retire"},
+      {"how-much-can-i-spend", "How much can I spend?", "How much can I spend"},
+      {"when-to-claim", "When should I claim Social Security?", "Social Security timing"},
+      {"tax-exposure", "Are taxes going to be a problem?", "Taxes"},
+      {"bad-early-markets", "What happens if markets are bad early in retirement?", "Bad early markets"},
+      {"long-term-care", "What happens if one of us needs care?", "If one of us needs care"},
+  };
+  return kAnchors;
 }
 
 std::string corruptCopyName(std::string_view isoNow) {

@@ -35,6 +35,16 @@ enum class MergeMode { unite, replace };  // writeClientRecord, mutateClientReco
 // scenario stack is always replaced.
 Json mergeClientRecord(const std::optional<Json>& stored, const Json& patch, MergeMode mode, std::string_view legacyId);
 
+// The planning question a household came in asking, as the record's anchor history
+// names it: its key, the question in the client's words and the short label.
+struct AnchorText {
+  std::string_view key;
+  std::string_view question;
+  std::string_view label;
+};
+// In display order.
+const std::vector<AnchorText>& planningAnchors();
+
 // "client.json.corrupt-YYYYMMDDTHHMMSSZ.bak" for an ISO 8601 time.
 std::string corruptCopyName(std::string_view isoNow);
 

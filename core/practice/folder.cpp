@@ -76,12 +76,11 @@ std::optional<std::string> clientDirForPlanPath(std::string_view workspace, std:
 
 bool planPathWithinWorkspace(const std::optional<std::string>& workspace, std::string_view planPath) {
   if (!workspace || workspace->empty()) return false;
-  auto dir = parentDir(planPath);
-  if (!dir) return false;
-  const std::string root = withoutTrailingSeparators(*workspace);
-  if (withoutTrailingSeparators(*dir) == root) return true;
-  auto above = parentDir(*dir);
-  return above && withoutTrailingSeparators(*above) == root;
+  // Compared segment by segment, so either separator and trailing ones read alike.
+  const auto root = pathSegments(*workspace);
+  const auto file = pathSegments(planPath);
+  if (file.size() < 2 || file.size() < root.size() + 1 || file.size() > root.size() + 2) return false;
+  return std::equal(root.begin(), root.end(), file.begin());
 }
 
 bool isWithinWorkspace(std::string_view workspace, std::string_view path) {

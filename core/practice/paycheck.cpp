@@ -1,14 +1,17 @@
 #include "practice/paycheck.hpp"
 
 #include "plan/blank.hpp"
+#include "rules/accounts/spending_policy.hpp"
 
 namespace vel::practice {
 
 GuardrailSpendLevels guardrailSpendLevels(const accounts::GuardrailState& state) {
+  // The scheduled one-off spending rides on top of every level: the rails move only the
+  // planned spending.
   const double scheduled = state.scheduledSpend.value_or(0);
   const double planned = state.plannedSpend;
   GuardrailSpendLevels out;
-  out.planned = planned + scheduled;
+  out.planned = engine::totalPlannedSpend(state);
   out.raised = state.raiseTo ? *state.raiseTo : planned * (1 + state.adjustmentPct) + scheduled;
   out.cut = state.cutTo ? *state.cutTo : planned * (1 - state.adjustmentPct) + scheduled;
   return out;

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "lib/text.hpp"
+#include "practice/filing.hpp"
 #include "practice/folder.hpp"
 #include "storage/plan_diff.hpp"
 
@@ -82,10 +83,7 @@ Json snapshotManifest(const std::optional<Json>& reused, const SnapshotCapture& 
   Json out = Json::object();
   out["version"] = 1;
   out["takenAt"] = reusing ? reused->at("takenAt").get<std::string>() : capture.at;
-  out["planName"] = capture.planName.empty() ? (capture.planFileName.ends_with(".velplan.json")
-                                                    ? capture.planFileName.substr(0, capture.planFileName.size() - 13)
-                                                    : capture.planFileName)
-                                             : capture.planName;
+  out["planName"] = capture.planName.empty() ? splitPlanFileName(capture.planFileName).first : capture.planName;
   out["sourceFileName"] = capture.planFileName;
   out["clientName"] = capture.clientName;
   out["appVersion"] = capture.appVersion;

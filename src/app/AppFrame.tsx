@@ -25,6 +25,7 @@ import { FlowThruMissingNotice } from '../screens/household/FlowThruMissingNotic
 import { FlowThruReturnPill } from '../screens/household/FlowThruReturnPill';
 import { PlanHealthBadge } from '../screens/health/PlanHealthBadge';
 import { NoteReminderNotice } from '../screens/nav/NoteReminderNotice';
+import { AgencyGlobalOverlays } from '../screens/practice/AgencyGlobalOverlays';
 import { readStoredFontSize, writeWindowAppearance, type FontSize } from './windowAppearance';
 
 function BugReportButton() {
@@ -402,6 +403,7 @@ export function AppFrame() {
       </main>
       <QuickStartHost />
       <FlowThruReturnPill />
+      <AgencyGlobalOverlays />
     </div>
   );
 }

@@ -14,6 +14,8 @@ import ManagePlansScreen from '../screens/nav/ManagePlansScreen';
 // with a module of its own.
 const PendingScreen = lazy(() => import('./PendingScreen'));
 const SCREENS: Record<string, ComponentType<{ path: string; screen: string }>> = {
+  AgencyCatalogScreen: lazy(() => import('../screens/practice/AgencyCatalogScreen')),
+  AgencySetupScreen: lazy(() => import('../screens/practice/AgencySetupScreen')),
   AssetsScreen: lazy(() => import('../screens/household/AssetsScreen')),
   AtDeathScreen: lazy(() => import('../screens/household/AtDeathScreen')),
   BudgetScreen: lazy(() => import('../screens/spending/BudgetScreen')),
@@ -66,7 +68,7 @@ function RouteGate() {
   return <AppFrame />;
 }
 
-/** `/`: the practice book, or the plan's own home while this build has no book screen. */
+/** `/`: the practice book, or the client catalog (the book as a list) while this build has no book screen. */
 function HomeOrCatalog() {
   const { clearDeferredClientPlanLanding } = usePlanStore();
   useEffect(() => clearDeferredClientPlanLanding(), [clearDeferredClientPlanLanding]);

@@ -390,14 +390,20 @@ export type IsBuilt = (screen: string) => boolean;
 
 /** The practice book, where `/` lands once its screen is built. */
 export const PRACTICE_BOOK = '/agency/book';
+/** The client catalog: the practice book as a list, where `/` lands while the book is not drawn. */
+export const CLIENT_CATALOG = '/agency-catalog';
 /** The one-page overview, where the gate sends hidden routes once it is built. */
 export const ONE_PAGE_OVERVIEW = '/zazeraz';
-/** The plan's own home: the plan at a glance, where `/` and the gate land meanwhile. */
+/** The plan's own home: the plan at a glance, where the gate lands meanwhile. */
 export const PLAN_HOME = '/overview-hub';
 
-/** Where `/` lands: the practice book when this build draws it, else the plan's own home. */
+/**
+ * Where `/` lands: the practice book when this build draws it, else the client catalog,
+ * else the plan's own home.
+ */
 export function homeAddress(isBuilt: IsBuilt): string {
-  return screenOfAddress(PRACTICE_BOOK, isBuilt) ? PRACTICE_BOOK : PLAN_HOME;
+  if (screenOfAddress(PRACTICE_BOOK, isBuilt)) return PRACTICE_BOOK;
+  return screenOfAddress(CLIENT_CATALOG, isBuilt) ? CLIENT_CATALOG : PLAN_HOME;
 }
 
 /**

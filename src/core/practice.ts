@@ -5,6 +5,7 @@
 import type { VelCore } from './index';
 import type {
   ChangeRow,
+  GuardrailSpendLevels,
   OutcomeText,
   PaycheckStatus,
   SaveVerdict,
@@ -24,6 +25,8 @@ export const parentDir = (core: VelCore, path: string) =>
   core.call<{ path: string | null }>('practiceParentDir', { path }).path;
 export const clientDirForPlanPath = (core: VelCore, workspace: string, planPath: string) =>
   core.call<{ dir: string | null }>('clientDirForPlanPath', { workspace, planPath }).dir;
+export const planPathWithinWorkspace = (core: VelCore, workspace: string | null, planPath: string) =>
+  core.call<{ value: boolean }>('planPathWithinWorkspace', { workspace, planPath }).value;
 export const isWithinWorkspace = (core: VelCore, workspace: string, path: string) =>
   core.call<{ value: boolean }>('isWithinWorkspace', { workspace, path }).value;
 export const isReservedRootDir = (core: VelCore, name: string) =>
@@ -73,6 +76,14 @@ export function readClientRecordText(
 }
 export const clientWorkListOf = <T = unknown>(core: VelCore, record: unknown, list: string) =>
   core.call<{ entries: T[] }>('clientWorkListOf', { record, list }).entries;
+export interface PlanningAnchorText {
+  key: string;
+  question: string;
+  label: string;
+}
+/** The planning questions a household may come in asking, in display order. */
+export const planningAnchors = (core: VelCore) =>
+  core.call<{ anchors: PlanningAnchorText[] }>('planningAnchors', {}).anchors;
 export function mergeClientRecord(
   core: VelCore,
   stored: ClientRecord | null,
@@ -185,3 +196,22 @@ export const planChangeRows = (core: VelCore, baseline: unknown, current: unknow
 /** Where this year's spending stands against the plan's guardrails (runs the page's projection). */
 export const paycheckStatus = (core: VelCore, plan: unknown, options: unknown = {}, refData?: unknown) =>
   core.call<PaycheckStatus>('paycheckStatus', { plan, options, ...(refData === undefined ? {} : { refData }) });
+
+/** The planned, raised and cut spending of a year's guardrail state (scheduled spending rides on each). */
+export const guardrailSpendLevels = (
+  core: VelCore,
+  state: {
+    plannedSpend: number;
+    adjustmentPct: number;
+    scheduledSpend?: number | null;
+    raiseTo?: number | null;
+    cutTo?: number | null;
+  },
+) =>
+  core.call<GuardrailSpendLevels>('guardrailSpendLevels', {
+    plannedSpend: state.plannedSpend,
+    adjustmentPct: state.adjustmentPct,
+    scheduledSpend: state.scheduledSpend ?? null,
+    raiseTo: state.raiseTo ?? null,
+    cutTo: state.cutTo ?? null,
+  });

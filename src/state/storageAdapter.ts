@@ -28,7 +28,7 @@ export function storagePlanStorage(core: VelCore): PlanStorage {
     // the exit-save question promises); with one, plans outside it are set aside.
     planPathWithinWorkspace: (path) => {
       const folder = storage.firmDefaults.readWorkspaceFolder();
-      return folder === null ? null : storage.firmDefaults.planPathWithinWorkspace(folder, path);
+      return folder === null ? null : storage.firmDefaults.planPathWithinWorkspace(core, folder, path);
     },
     openPlanWithDialog: async () => {
       const picked = await storage.planFile.openPlanWithDialog(core);

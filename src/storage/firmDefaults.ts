@@ -5,6 +5,7 @@ import type { VelCore } from '../core';
 import * as care from '../core/care';
 import type { LtcRegionalCost, Plan } from '../core/plan';
 import type { FirmCostOfCareRow, LtcRateCard } from '../core/generated/refdata';
+import * as practice from '../core/practice';
 import * as format from '../core/storage';
 import type { FirmDefaults, HouseViewDifference, PlanSummary } from '../core/storage';
 import { fileHost } from './fileHost';
@@ -107,6 +108,21 @@ async function updateFirmSetting(
   if (typeof window !== 'undefined') window.dispatchEvent(new Event(FIRM_DEFAULTS_CHANGED_EVENT));
 }
 
+/**
+ * Writes `record` whole as firm.json of a practice folder (one atomic write), making the
+ * folder for it when missing. Used to carry a practice's settings into a new folder.
+ */
+export async function replaceFirmSettings(practiceFolder: string, record: Record<string, unknown>): Promise<void> {
+  const host = fileHost();
+  if (!host.available()) throw new Error('The firm settings are kept only in the desktop app.');
+  const path = firmFilePath(practiceFolder);
+  await oneAtATime(path, async () => {
+    await host.mkdir(path.slice(0, path.lastIndexOf('/')), true);
+    await atomicWriteText(path, `${JSON.stringify(record, null, 2)}\n`);
+  });
+  if (typeof window !== 'undefined') window.dispatchEvent(new Event(FIRM_DEFAULTS_CHANGED_EVENT));
+}
+
 /** Replaces one field of firm.json (see updateFirmSetting). */
 export async function saveFirmSetting(practiceFolder: string, key: string, value: unknown): Promise<void> {
   await updateFirmSetting(practiceFolder, key, () => value);
@@ -154,21 +170,13 @@ export function firmCareCostsForState(
   return care.firmCareCostsForState(core, rows, state);
 }
 
-function pathSegments(path: string): string[] {
-  return path.split(/[\\/]+/).filter(Boolean);
-}
-
 /**
  * Whether a plan file belongs to the practice: its folder is the practice folder or a
- * client folder directly inside it. False when no practice folder is chosen or the
- * path names no folder.
+ * client folder directly inside it (the core's rule). False when no practice folder is
+ * chosen or the path names no folder.
  */
-export function planPathWithinWorkspace(practiceFolder: string | null, path: string): boolean {
-  if (!practiceFolder) return false;
-  const root = pathSegments(practiceFolder);
-  const file = pathSegments(path);
-  const depth = file.length - 1 - root.length;
-  return file.length > 1 && (depth === 0 || depth === 1) && root.every((segment, i) => file[i] === segment);
+export function planPathWithinWorkspace(core: VelCore, practiceFolder: string | null, path: string): boolean {
+  return practice.planPathWithinWorkspace(core, practiceFolder, path);
 }
 
 /** The practice folder this device works in; null when none is set. */

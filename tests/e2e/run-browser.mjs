@@ -2,10 +2,11 @@
 // with the in-page host stand-in (no native host). Playwright gives each run a fresh
 // profile. Prints "browser: N passed, M failed".
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
+import { installFolderHost } from './folder-host.mjs';
 import { serveDist } from './serve-dist.mjs';
 
 const server = await serveDist('dist');
@@ -98,7 +99,7 @@ const routes = [...routeSource.matchAll(/\{ path: '([^']+)', target: (?:r\('([^'
 const artefacts = new URL('../../build/artefacts/', import.meta.url);
 mkdirSync(artefacts, { recursive: true });
 
-const LANDINGS = ['/agency/book', '/overview-hub'];
+const LANDINGS = ['/agency/book', '/agency-catalog', '/overview-hub'];
 
 async function bootToFrame(page, path = '/') {
   const started = Date.now();
@@ -2975,6 +2976,103 @@ await check('the claim workroom’s household grid and full-plan ranking show th
   writeFileSync(new URL('vel-claim-room-estimator.png', artefacts), await page.screenshot());
   if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
 });
+
+await check(
+  'practice folder: the gate makes Vel_Clients, the catalog lists the example clients, searches and opens one',
+  async (page) => {
+    await page.setViewportSize({ width: 1280, height: 800 });
+    const home = mkdtempSync(join(tmpdir(), 'vel-home-'));
+    try {
+      await installFolderHost(page, { home, appData: join(home, '.appdata') });
+      await page.goto(`${origin}/`);
+      const gate = page.getByRole('dialog', { name: 'Choose where client plans live' });
+      await gate.getByText(`${home}/Vel_Clients`).waitFor({ timeout: 30000 });
+      writeFileSync(new URL('vel-practice-gate.png', artefacts), await page.screenshot());
+      await gate.getByRole('button', { name: 'Create this folder' }).click();
+      await gate.waitFor({ state: 'detached', timeout: 30000 });
+      const root = `${home}/Vel_Clients`;
+      expectEqual(
+        await page.evaluate(() => localStorage.getItem('velmoor:agency-workspace:v1')),
+        root,
+        'stored folder',
+      );
+      expectEqual(existsSync(join(root, '_Vel', 'training')), true, 'demo practice written');
+      // `/` lands on the catalog while the practice book is not drawn.
+      await page.waitForURL((u) => LANDINGS.includes(u.pathname));
+      await page.goto(`${origin}/agency-catalog`);
+      await page.getByTestId('catalog-folder').filter({ hasText: root }).waitFor({ timeout: 30000 });
+      await page.getByText('No clients yet.').waitFor();
+      await page.getByRole('button', { name: 'Example clients' }).click();
+      await page.getByTestId('example-indicator').waitFor();
+      const households = page
+        .getByRole('group', { name: 'Catalog summary' })
+        .locator('div')
+        .filter({ hasText: /^Households/ });
+      await households.getByText('23', { exact: true }).waitFor({ timeout: 30000 });
+      const rows = page.getByRole('region', { name: 'Clients' }).locator('tbody tr');
+      expectEqual(await rows.count(), 23, 'rows');
+      writeFileSync(new URL('vel-practice-catalog.png', artefacts), await page.screenshot());
+      await page.getByRole('searchbox', { name: 'Find a client' }).fill('brennan');
+      await page.getByText('Showing 1 of 23 — filtered by “brennan”.').waitFor();
+      expectEqual(await rows.count(), 1, 'rows found');
+      writeFileSync(new URL('vel-practice-catalog-search.png', artefacts), await page.screenshot());
+      // The meeting room is not drawn yet, so a filed plan is opened after the question.
+      await rows.first().getByRole('button', { name: 'Open', exact: true }).click();
+      await page.getByRole('button', { name: 'Open this client' }).click();
+      await page.waitForFunction(
+        () => document.querySelector('[data-testid=plan-name]')?.textContent !== 'Untitled',
+        null,
+        {
+          timeout: 30000,
+        },
+      );
+      expectEqual(new URL(page.url()).pathname, '/agency-catalog', 'stays on the catalog');
+      writeFileSync(new URL('vel-practice-opened.png', artefacts), await page.screenshot());
+    } finally {
+      rmSync(home, { recursive: true, force: true });
+    }
+  },
+);
+
+await check(
+  'practice folder: Firm & Practice saves the tools offered and the house view into firm.json',
+  async (page) => {
+    await page.setViewportSize({ width: 1280, height: 900 });
+    const home = mkdtempSync(join(tmpdir(), 'vel-home-'));
+    const root = join(home, 'Practice');
+    mkdirSync(join(root, 'Lee'), { recursive: true });
+    try {
+      await installFolderHost(page, { home, appData: join(home, '.appdata') });
+      await page.addInitScript((folder) => localStorage.setItem('velmoor:agency-workspace:v1', folder), root);
+      await bootToFrame(page, '/agency-setup');
+      const tiles = page.getByRole('group', { name: 'Practice readiness' });
+      await tiles.getByText(root).waitFor({ timeout: 30000 });
+      await tiles.getByText('All required setup is complete').waitFor();
+      await page.getByText('Your first clients').click();
+      await page.getByText('One client filed.').waitFor();
+      const firm = () => JSON.parse(readFileSync(join(root, '_Vel', 'firm', 'firm.json'), 'utf8'));
+      await page.getByText('Tools offered on a client page').click();
+      const first = page.getByRole('group', { name: 'Tools offered on a client page' }).getByRole('checkbox').first();
+      await first.uncheck();
+      await page.getByText('Saved to your practice’s settings.').waitFor();
+      expectEqual(firm().clientTools.hidden.length, 1, 'one tool hidden');
+      await page.getByText('Your house view').click();
+      const inflation = page.getByLabel('Inflation', { exact: true });
+      await inflation.fill('3.25');
+      await inflation.blur();
+      for (let i = 0; i < 50 && firm().firmDefaults?.inflation !== 0.0325; i++)
+        await new Promise((ok) => setTimeout(ok, 100));
+      expectEqual(firm().firmDefaults.inflation, 0.0325, 'inflation stored as a fraction');
+      expectEqual(firm().clientTools.hidden.length, 1, 'the other field kept');
+      writeFileSync(new URL('vel-practice-setup.png', artefacts), await page.screenshot({ fullPage: true }));
+    } catch (e) {
+      writeFileSync(new URL('vel-practice-setup-failed.png', artefacts), await page.screenshot({ fullPage: true }));
+      throw e;
+    } finally {
+      rmSync(home, { recursive: true, force: true });
+    }
+  },
+);
 
 harness.close();
 await browser.close();

@@ -54,7 +54,7 @@ describe('the year the money runs short', () => {
     // Projection headline.
     expect(projectionMetrics(result)!.terminalYear).toBe(short.year);
     // Cash-flow strip: the first year drawn short.
-    const strip = cashFlowRows(years, () => 'taxable');
+    const strip = cashFlowRows(core, years, () => 'taxable');
     expect(strip.find((r) => fundedGlance(r).glyph === '−')?.year).toBe(short.year);
     // Plan Health: the engine's event and the depletion rule.
     const events = result.diagnostics.filter((d) => d.code === 'MONEY_RAN_OUT');
@@ -75,10 +75,30 @@ describe('the year the money runs short', () => {
       [25000, true, true],
     ];
     for (const [withdrawalShortfall, shortOfFunds, marked] of cases) {
-      const row = cashFlowRows([{ ...y, withdrawalShortfall, shortOfFunds }], () => 'taxable')[0];
+      const row = cashFlowRows(core, [{ ...y, withdrawalShortfall, shortOfFunds }], () => 'taxable')[0];
       expect(fundedGlance(row).glyph === '−', `${withdrawalShortfall}`).toBe(marked);
       expect(row.shortfall).toBe(marked ? withdrawalShortfall : 0);
     }
+  });
+
+  it("reads the rails' raised and cut spending as the household paycheck does: scheduled spending is not scaled", () => {
+    const y = runsShort().result.yearResults[0];
+    const guardrails = {
+      ...(y.spendingPolicy?.guardrails ?? ({} as NonNullable<NonNullable<YearResult['spendingPolicy']>['guardrails']>)),
+      plannedSpend: 60000,
+      scheduledSpend: 5000,
+      adjustmentPct: 0.1,
+      raiseTo: undefined,
+      cutTo: undefined,
+      risk: undefined,
+    };
+    const reading = cashFlowRows(
+      core,
+      [{ ...y, spendingPolicy: { ...y.spendingPolicy!, guardrails } }],
+      () => 'taxable',
+    )[0].guardrails!;
+    expect(reading.planned).toBe(65000);
+    expect(reading.outcomes).toEqual({ kind: 'stated', raised: 71000, cut: 59000 });
   });
 
   it('is absent from a plan whose money lasts', () => {

@@ -50,6 +50,7 @@ describe('route table', () => {
   const today = (screen: string) => ['FeatureHubScreen', 'ProjectionTable', 'TaxesScreen'].includes(screen);
   const withBook = (screen: string) => today(screen) || screen === 'AgencyWorkspaceScreen';
   const withOverview = (screen: string) => today(screen) || screen === 'ZazErazScreen';
+  const withCatalog = (screen: string) => today(screen) || screen === 'AgencyCatalogScreen';
 
   it('sends exactly the hidden routes to the overview once it is built, else to the plan home', () => {
     const cases: Array<[string, string | null, string | null]> = [
@@ -70,13 +71,15 @@ describe('route table', () => {
       ]);
   });
 
-  it('starts on a built screen: the practice book once it exists, else the plan home', () => {
+  it('starts on a built screen: the practice book once it exists, else the client catalog, else the plan home', () => {
     expect(PLAN_HOME).toBe('/overview-hub');
     expect(homeAddress(today)).toBe(PLAN_HOME);
     expect(homeAddress(withBook)).toBe('/agency/book');
+    expect(homeAddress(withCatalog)).toBe('/agency-catalog');
+    expect(homeAddress((s) => withBook(s) || withCatalog(s))).toBe('/agency/book');
     // The start address, the desktop host's file name and every hidden route end on a
     // screen the build draws, whichever of the book and the overview it has.
-    for (const built of [today, withBook, withOverview])
+    for (const built of [today, withBook, withOverview, withCatalog])
       for (const address of ['/', '/?rapidReady=1', '/accounts', '/settings-app', '/plan-assumptions'])
         expect([address, screenOfAddress(address, built)]).not.toEqual([address, null]);
   });

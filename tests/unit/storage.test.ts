@@ -294,7 +294,7 @@ describe('stored document', () => {
       [null, '/home/ann/Practice/Smith/Smith.velplan.json', false],
     ];
     for (const [folder, path, want] of cases)
-      expect([folder, path, firmDefaults.planPathWithinWorkspace(folder, path)]).toEqual([folder, path, want]);
+      expect([folder, path, firmDefaults.planPathWithinWorkspace(core, folder, path)]).toEqual([folder, path, want]);
   });
 });
 

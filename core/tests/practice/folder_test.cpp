@@ -30,6 +30,9 @@ TEST(PracticePaths, ClientFolderOfAPlan) {
   EXPECT_TRUE(planPathWithinWorkspace("/r/", "/r/p.velplan.json"));
   EXPECT_TRUE(planPathWithinWorkspace("/r", "/r/A/p.velplan.json"));
   EXPECT_FALSE(planPathWithinWorkspace("/r", "/r/A/B/p.velplan.json"));
+  EXPECT_TRUE(planPathWithinWorkspace("C:\\r", "C:/r/A/p.velplan.json"));
+  EXPECT_FALSE(planPathWithinWorkspace("/r", "/rest/A/p.velplan.json"));
+  EXPECT_FALSE(planPathWithinWorkspace("/r", "p.velplan.json"));
 
   EXPECT_TRUE(isWithinWorkspace("/r/", "/r/A"));
   EXPECT_TRUE(isWithinWorkspace("C:\\r", "C:/r/A/x"));

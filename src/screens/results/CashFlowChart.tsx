@@ -90,8 +90,9 @@ export function CashFlowChart({
 }
 
 function MoneySourcesChart({ years }: { years: readonly YearResult[] }) {
+  const core = useCore();
   const classOf = useClassOf(years);
-  const rows = useMemo(() => cashFlowRows(years, classOf), [years, classOf]);
+  const rows = useMemo(() => cashFlowRows(core, years, classOf), [core, years, classOf]);
   const [showRails, setShowRails] = useState(false);
   const [clickedHidden, setClickedHidden] = useState(false);
   const [openYear, setOpenYear] = useState<number | null>(null);

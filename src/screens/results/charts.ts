@@ -1,6 +1,8 @@
 // The chart views' catalogue and the series they draw, built from the projection's years.
 import type { Bucket, GuardrailState, YearResult } from '../../core/engine';
 import type { Plan } from '../../core/generated/plan';
+import type { VelCore } from '../../core';
+import { guardrailSpendLevels } from '../../core/practice';
 
 export const CHART_TABS = [
   { id: 'overview', label: 'Overview', icon: '📋', trainingSlug: 'overview' },
@@ -86,20 +88,17 @@ export interface GuardrailReading {
 export const NO_GUARDRAILS_REASON = 'this plan spends a fixed amount — it has no spending guardrails';
 export const UNSTATED_REASON = "this plan's risk-based rails do not state what a firing would spend";
 
-export function guardrailReading(y: YearResult): GuardrailReading | null {
+/** A year's guardrail reading; the three spending levels are the core's, as the paycheck reads them. */
+export function guardrailReading(core: VelCore, y: YearResult): GuardrailReading | null {
   const g: GuardrailState | null | undefined = y.spendingPolicy?.guardrails;
   if (!g) return null;
-  const planned = g.plannedSpend + (g.scheduledSpend ?? 0);
+  const levels = guardrailSpendLevels(core, g);
   const outcomes: GuardrailReading['outcomes'] =
     g.risk && (g.raiseTo == null || g.cutTo == null)
       ? { kind: 'unavailable', reason: UNSTATED_REASON }
-      : {
-          kind: 'stated',
-          raised: g.raiseTo ?? planned * (1 + g.adjustmentPct),
-          cut: g.cutTo ?? planned * (1 - g.adjustmentPct),
-        };
+      : { kind: 'stated', raised: levels.raised, cut: levels.cut };
   return {
-    planned,
+    planned: levels.planned,
     portfolio: g.portfolio,
     lowerRail: g.lowerRailPortfolio,
     upperRail: g.upperRailPortfolio,
@@ -120,7 +119,7 @@ export interface CashFlowRow {
   guardrails: GuardrailReading | null;
 }
 
-export function cashFlowRows(years: readonly YearResult[], classOf: ClassOf): CashFlowRow[] {
+export function cashFlowRows(core: VelCore, years: readonly YearResult[], classOf: ClassOf): CashFlowRow[] {
   return years.map((y) => ({
     year: y.year,
     income: Object.fromEntries(INCOME_STREAMS.map((s) => [s.id, y.income[s.id]])),
@@ -130,7 +129,7 @@ export function cashFlowRows(years: readonly YearResult[], classOf: ClassOf): Ca
     // Only a year the projection counts as short (`shortOfFunds`) has an unfunded
     // amount, so the chart, its strip and its table name the projection's own years.
     shortfall: y.shortOfFunds ? y.withdrawalShortfall : 0,
-    guardrails: guardrailReading(y),
+    guardrails: guardrailReading(core, y),
   }));
 }
 
