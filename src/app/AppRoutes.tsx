@@ -41,6 +41,7 @@ const SCREENS: Record<string, ComponentType<{ path: string; screen: string }>> =
   QuickEntryScreen: lazy(() => import('../screens/household/QuickEntryScreen')),
   RentalScreen: lazy(() => import('../screens/spending/RentalScreen')),
   RetirementTimingScreen: lazy(() => import('../screens/strategy/RetirementTimingScreen')),
+  RothConversionScreen: lazy(() => import('../screens/strategy/RothConversionScreen')),
   ScenarioLadderScreen: lazy(() => import('../screens/whatif/ScenarioLadderScreen')),
   TaxesScreen: lazy(() => import('../screens/spending/TaxesScreen')),
   ThisYearScreen: lazy(() => import('../screens/results/ThisYearScreen')),
