@@ -212,6 +212,36 @@ function StrategyChoice({
   );
 }
 
+// A conversion year: blank for no limit, otherwise a whole year from 1900 to 2200.
+function YearField({
+  label,
+  value,
+  note,
+  onChange,
+}: {
+  label: string;
+  value: number | null;
+  note?: string;
+  onChange: (year: number | null) => void;
+}) {
+  return (
+    <label className="block text-sm">
+      <span className="mb-1 block font-medium">{label}</span>
+      <NumericInput
+        className={SELECT}
+        value={value}
+        min={1900}
+        max={2200}
+        decimals={0}
+        grouping={false}
+        placeholder="No limit"
+        onChange={(v) => onChange(v === null ? null : Math.round(v))}
+      />
+      {note && <span className="mt-1 block text-xs text-slate-600">{note}</span>}
+    </label>
+  );
+}
+
 function TimingAndLimits({
   explored,
   facts,
@@ -230,7 +260,6 @@ function TimingAndLimits({
     );
   const w = facts.window;
   const line = convertingLine(explored.startYear, explored.stopYear);
-  const year = (v: number | null) => (v === null ? null : Math.round(v));
   return (
     <div className="space-y-3 rounded-lg border border-slate-200 p-3" data-training-id="training-roth-window">
       <div>
@@ -257,33 +286,13 @@ function TimingAndLimits({
         </div>
       )}
       <div className="grid gap-3 md:grid-cols-3">
-        <label className="block text-sm">
-          <span className="mb-1 block font-medium">First conversion year</span>
-          <NumericInput
-            className={SELECT}
-            value={explored.startYear}
-            min={1900}
-            max={2200}
-            decimals={0}
-            grouping={false}
-            placeholder="No limit"
-            onChange={(v) => edit({ startYear: year(v) })}
-          />
-        </label>
-        <label className="block text-sm">
-          <span className="mb-1 block font-medium">Last conversion year</span>
-          <NumericInput
-            className={SELECT}
-            value={explored.stopYear}
-            min={1900}
-            max={2200}
-            decimals={0}
-            grouping={false}
-            placeholder="No limit"
-            onChange={(v) => edit({ stopYear: year(v) })}
-          />
-          <span className="mt-1 block text-xs text-slate-600">Inclusive — this year still converts.</span>
-        </label>
+        <YearField label="First conversion year" value={explored.startYear} onChange={(v) => edit({ startYear: v })} />
+        <YearField
+          label="Last conversion year"
+          value={explored.stopYear}
+          note="Inclusive — this year still converts."
+          onChange={(v) => edit({ stopYear: v })}
+        />
         <label className="block text-sm">
           <span className="mb-1 block font-medium">Most to convert per year</span>
           <NumericInput
