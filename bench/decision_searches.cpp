@@ -1,6 +1,7 @@
 // Decision-search speed on the 40-year couple: the exhaustive monthly claim grid
 // (97 × 97 full projections; one row is timed as well, for the cost of a cell), the
-// claim ascent, the Roth conversion and withdrawal-order optimisers, the
+// claim ascent, the Roth conversion and withdrawal-order optimisers, the Roth
+// workroom's analysis and its conversion and withdrawal grid, the
 // retirement-timing scan, the survivor cover and tax searches, the annuity comparison,
 // the joint claim and conversion search and the adaptive standard at 200 paths, each
 // on one thread.
@@ -15,9 +16,11 @@
 #include "decisions/claim_conversion.hpp"
 #include "decisions/comparison.hpp"
 #include "decisions/confidence.hpp"
+#include "decisions/joint_grid.hpp"
 #include "decisions/on_track.hpp"
 #include "decisions/retirement_timing.hpp"
 #include "decisions/roth_conversions.hpp"
+#include "decisions/roth_room.hpp"
 #include "decisions/survivor_cover.hpp"
 #include "decisions/survivor_tax.hpp"
 #include "decisions/withdrawal_order.hpp"
@@ -65,6 +68,24 @@ void RothOptimizerCouple40Years(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(runRothOptimizer(plan, ctx));
 }
 BENCHMARK(RothOptimizerCouple40Years)->Unit(benchmark::kMillisecond);
+
+// The Roth workroom's analysis: the standard strategies twice (the second time in the
+// gap years) with survivor runs, and the explored setting against none.
+void RothAnalysisCouple40Years(benchmark::State& state) {
+  const auto plan = couplePlan();
+  const auto ctx = context();
+  auto explored = plan.retirement.rothConversion;
+  explored.strategy = vel::plan::RothConversionStrategy::fillBracket;
+  for (auto _ : state) benchmark::DoNotOptimize(analyzeRothConversion(plan, explored, ctx));
+}
+BENCHMARK(RothAnalysisCouple40Years)->Unit(benchmark::kMillisecond);
+
+void JointConversionWithdrawalGridCouple40Years(benchmark::State& state) {
+  const auto plan = couplePlan();
+  const auto ctx = context();
+  for (auto _ : state) benchmark::DoNotOptimize(jointConversionWithdrawalGrid(plan, ctx));
+}
+BENCHMARK(JointConversionWithdrawalGridCouple40Years)->Unit(benchmark::kMillisecond);
 
 void WithdrawalOrderCouple40Years(benchmark::State& state) {
   const auto plan = couplePlan();

@@ -51,9 +51,7 @@ plan::Plan withRothStrategy(const plan::Plan& plan, const RothCandidate& c,
   return copy;
 }
 
-namespace {
-
-bool isCurrentSetting(const plan::RothConversionSettings& rc, const RothCandidate& c) {
+bool matchesRothSetting(const plan::RothConversionSettings& rc, const RothCandidate& c) {
   if (rc.strategy != c.kind) return false;
   switch (c.kind) {
     case RothConversionStrategy::fillBracket: return std::fabs(rc.targetRate - c.targetRate) <= 1e-9;
@@ -62,8 +60,6 @@ bool isCurrentSetting(const plan::RothConversionSettings& rc, const RothCandidat
   }
   return true;
 }
-
-}  // namespace
 
 std::optional<int64_t> primarySurvivorYear(const plan::Plan& plan, const SearchContext& ctx) {
   if (plan.individuals.size() < 2 || !ctx.refData) return std::nullopt;
@@ -125,7 +121,7 @@ RothResult runRothOptimizer(const plan::Plan& plan, const SearchContext& ctx,
   out.bestByTaxIndex = bestIndex(tax, Better::smaller);
   out.bestByCombinedCostIndex = bestIndex(combined, Better::smaller);
   for (size_t i = 0; i < candidates.size(); ++i)
-    if (isCurrentSetting(plan.retirement.rothConversion, candidates[i])) {
+    if (matchesRothSetting(plan.retirement.rothConversion, candidates[i])) {
       out.currentIndex = i;
       break;
     }

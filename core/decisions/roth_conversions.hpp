@@ -28,6 +28,10 @@ std::string rothStrategyLabel(const RothCandidate& c);
 
 using engine::ConversionWindow;
 
+// True when the plan's conversion setting is exactly the candidate: the same strategy
+// and, for the strategies that have one, the same bracket rate or IRMAA tier.
+bool matchesRothSetting(const plan::RothConversionSettings& rc, const RothCandidate& c);
+
 // The plan with its conversion setting switched to the candidate; the window's years
 // replace the plan's own when given, every other conversion field stays.
 plan::Plan withRothStrategy(const plan::Plan& plan, const RothCandidate& c,

@@ -11,6 +11,7 @@
 #include "lib/json.hpp"
 #include "lib/text.hpp"
 #include "plan/values.hpp"
+#include "projection/conversion_window.hpp"
 
 namespace vel::health {
 namespace {
@@ -60,18 +61,6 @@ std::string spendingText(const plan::SpendingPolicy& s) {
         else return "Fixed (line-item budget)";
       },
       s.value);
-}
-
-// The conversion window in one line: "—" without a strategy, else its years and cap.
-std::string describeRothConversion(const plan::Plan& p) {
-  const plan::RothConversionSettings& r = p.retirement.rothConversion;
-  if (r.strategy == plan::RothConversionStrategy::none) return "—";
-  std::string out = !r.startYear && !r.stopYear
-                        ? std::string("Every year with bracket room")
-                        : (r.startYear ? year(*r.startYear) : std::string("start of retirement")) + " – " +
-                              (r.stopYear ? year(*r.stopYear) : std::string("end of projection"));
-  if (r.annualCapTodayDollars) out += ", max " + dollars(*r.annualCapTodayDollars) + "/yr";
-  return out;
 }
 
 std::string altTaxKind(const plan::AlternativeLocalTax& t) {
@@ -191,7 +180,7 @@ std::vector<SetupRow> planSetupSummary(const plan::Plan& p, std::string_view tod
           : std::string("Off"),
       converting, "/roth-conversion");
   if (converting)
-    add("roth-window", "Strategies", "Conversion years", describeRothConversion(p),
+    add("roth-window", "Strategies", "Conversion years", engine::describeRothConversion(p),
         roth.startYear.has_value() || roth.stopYear.has_value(), "/roth-conversion");
   add("qcd", "Strategies", "QCD (charitable)", r.qcd.enabled ? "On (" + dollars(r.qcd.annualAmount) + "/yr)" : "Off",
       r.qcd.enabled, "/taxes");

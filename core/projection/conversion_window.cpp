@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <variant>
 
+#include "lib/text.hpp"
 #include "projection/compile_helpers.hpp"
 #include "rules/benefits/rmd.hpp"
 
@@ -20,6 +21,26 @@ std::optional<ConversionWindow> rothConversionWindow(const plan::Plan& plan) {
   const int64_t start = plan.retirement.startYear;
   if (!bound || *bound <= start) return std::nullopt;
   return ConversionWindow{start, *bound - 1};
+}
+
+std::optional<ConfiguredConversionYears> configuredConversionYears(const plan::Plan& plan) {
+  const plan::RothConversionSettings& r = plan.retirement.rothConversion;
+  if (r.strategy == plan::RothConversionStrategy::none) return std::nullopt;
+  if (r.startYear || r.stopYear)
+    return ConfiguredConversionYears{r.startYear.value_or(plan.retirement.startYear), r.stopYear, true};
+  return ConfiguredConversionYears{plan.retirement.startYear, std::nullopt, false};
+}
+
+std::string describeRothConversion(const plan::Plan& plan) {
+  const plan::RothConversionSettings& r = plan.retirement.rothConversion;
+  if (r.strategy == plan::RothConversionStrategy::none) return "\u2014";
+  std::string out = !r.startYear && !r.stopYear
+                        ? std::string("Every year with bracket room")
+                        : (r.startYear ? std::to_string(*r.startYear) : std::string("start of retirement")) +
+                              " \u2013 " +
+                              (r.stopYear ? std::to_string(*r.stopYear) : std::string("end of projection"));
+  if (r.annualCapTodayDollars) out += ", max " + dollars(*r.annualCapTodayDollars) + "/yr";
+  return out;
 }
 
 }  // namespace vel::engine

@@ -43,6 +43,7 @@ const SCREENS: Record<string, ComponentType<{ path: string; screen: string }>> =
   QuickEntryScreen: lazy(() => import('../screens/household/QuickEntryScreen')),
   RentalScreen: lazy(() => import('../screens/spending/RentalScreen')),
   RetirementTimingScreen: lazy(() => import('../screens/strategy/RetirementTimingScreen')),
+  RothConversionScreen: lazy(() => import('../screens/strategy/RothConversionScreen')),
   SSOptimizerSection: lazy(() => import('../screens/strategy/SSOptimizerScreen')),
   ScenarioLadderScreen: lazy(() => import('../screens/whatif/ScenarioLadderScreen')),
   TaxesScreen: lazy(() => import('../screens/spending/TaxesScreen')),

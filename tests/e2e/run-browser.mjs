@@ -2748,6 +2748,66 @@ await check("on track's verdict and required return are the core's, for either t
   if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
 });
 
+await check("the Roth conversion workroom's rows are the core's, and Apply writes the setting", async (page) => {
+  const consoleErrors = [];
+  page.on('console', (m) => m.type() === 'error' && consoleErrors.push(m.text()));
+  await page.setViewportSize({ width: 1280, height: 900 });
+  await openExample(page, 'claim-and-convert-couple', '/roth-conversion');
+  await page
+    .getByRole('button', { name: /^Strategy/ })
+    .first()
+    .click();
+  await page.getByRole('radio', { name: /Fill up to IRMAA threshold/ }).check();
+  await page.getByText('Exploring — not applied').waitFor();
+  await page.getByTestId('roth-run-analysis').click();
+  await page.getByTestId('roth-analysis-results').waitFor({ timeout: 120000 });
+  const before = await heldPlan(page);
+  const explored = { ...before.retirement.rothConversion, strategy: 'fillIrmaaThreshold' };
+  const analysis = coreValue('analyzeRothConversion', { plan: before, explored, currentYear: TODAY_YEAR });
+  await page.getByRole('button', { name: 'View controls' }).click();
+  await page.getByRole('combobox', { name: 'Analysis view' }).selectOption('strategies');
+  const rows = page.getByTestId('roth-strategy-table').locator('tbody tr');
+  expectEqual(await rows.count(), analysis.scenarios.length, 'Roth rows');
+  const dollars = (v) => `$${Math.round(Math.abs(v)).toLocaleString('en-US')}`;
+  for (let i = 0; i < analysis.scenarios.length; i++) {
+    const row = analysis.scenarios[i];
+    const cells = rows.nth(i).locator('td');
+    const label = await cells.nth(0).textContent();
+    if (!label.startsWith(row.label)) throw new Error(`row ${i}: ${label} is not ${row.label}`);
+    const cost = await cells.nth(1).textContent();
+    const expected = `${row.costVsNone >= 0 ? '+' : '\u2212'}${dollars(row.costVsNone)}`;
+    if (!cost.startsWith(expected)) throw new Error(`row ${i}: cost ${cost}, expected ${expected}`);
+    expectEqual(await cells.nth(2).textContent(), dollars(row.terminalRoth), `row ${i}: terminal Roth`);
+  }
+  writeFileSync(new URL('vel-roth-conversion.png', artefacts), await page.screenshot({ fullPage: true }));
+  // The interaction view runs the grid on the explored plan: its verdict names the core's best cell.
+  await page.getByRole('combobox', { name: 'Analysis view' }).selectOption('interaction');
+  const verdict = page.getByTestId('roth-joint-verdict');
+  await verdict.waitFor({ timeout: 120000 });
+  const explorePlan = { ...before, retirement: { ...before.retirement, rothConversion: explored } };
+  const grid = coreValue('jointConversionWithdrawalGrid', { plan: explorePlan, currentYear: TODAY_YEAR });
+  const verdictText = await verdict.textContent();
+  if (!verdictText.includes(`${grid.best.rothLabel} with ${grid.best.withdrawalLabel}`))
+    throw new Error(`grid verdict: ${verdictText}`);
+  await page.getByText('Show all conversion and withdrawal combinations').click();
+  writeFileSync(new URL('vel-roth-conversion-interaction.png', artefacts), await page.screenshot({ fullPage: true }));
+  await page.getByRole('combobox', { name: 'Analysis view' }).selectOption('strategies');
+  // The plan fills a bracket: switching it to IRMAA filling asks first.
+  await page.getByRole('button', { name: 'Apply analyzed strategy to plan' }).click();
+  await page.getByText("Change the plan's Roth strategy?").waitFor();
+  await page.getByRole('button', { name: 'Apply to plan' }).click();
+  await page.getByText('Already used by the plan').waitFor();
+  await page.waitForFunction(
+    () =>
+      JSON.parse(localStorage.getItem('velmoor:document:v1')).plan.retirement.rothConversion.strategy ===
+      'fillIrmaaThreshold',
+  );
+  // Explore clears the results until the analysis runs again.
+  await page.getByRole('button', { name: 'Explore' }).first().click();
+  expectEqual(await page.getByTestId('roth-analysis-results').count(), 0, 'results after Explore');
+  if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+});
+
 await check('the claim-age check runs on its pool, stops, restarts and shows the core’s best pair', async (page) => {
   const consoleErrors = [];
   page.on('console', (m) => m.type() === 'error' && consoleErrors.push(m.text()));
