@@ -60,6 +60,7 @@ Json rankOutcomesJson(const Json& args) {
               {"terminalDelta", r->terminalDelta},
               {"deltaFraction", optionalJson(r->deltaFraction)},
               {"materiality", std::string(materialityId(r->materiality))},
+              {"materialityNote", std::string(materialityNote(r->materiality))},
               {"decidedBySurvival", r->decidedBySurvival},
               {"standardGapMonthly", optionalJson(standardGapMonthly(options, *r))}};
 }

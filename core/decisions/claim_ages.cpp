@@ -14,6 +14,15 @@ namespace vel::decisions {
 
 namespace {
 
+// The birth date of the person a stream belongs to; empty when the plan has no such person.
+std::string_view birthDateOf(const plan::Plan& plan, plan::OwnerId owner) {
+  const plan::IndividualId id =
+      owner == plan::OwnerId::spouse ? plan::IndividualId::spouse : plan::IndividualId::primary;
+  for (const plan::Individual& p : plan.individuals)
+    if (p.id == id) return p.dateOfBirth;
+  return {};
+}
+
 // Writes each member's claim into the plan's recurring streams in place.
 void applyClaimAges(plan::Plan& plan, const std::vector<MemberClaim>& claims) {
   for (plan::IncomeStream& stream : plan.income) {
@@ -21,10 +30,7 @@ void applyClaimAges(plan::Plan& plan, const std::vector<MemberClaim>& claims) {
     if (!s) continue;
     for (const MemberClaim& c : claims) {
       if (s->id != c.member->streamId) continue;
-      const ssa::ClaimAgeFields fields = ssa::claimAgeFields(c.age);
-      s->ssaClaimAge = static_cast<int64_t>(fields.ssaClaimAge);
-      s->ssaClaimAgeMonths = static_cast<int64_t>(std::llround(fields.ssaClaimAgeMonths));
-      s->startYear = static_cast<int64_t>(std::floor(static_cast<double>(c.member->birthYear) + c.age));
+      setClaimAge(*s, birthDateOf(plan, s->attributedTo), c.member->birthYear, c.age);
       s->monthlyAmountTodayDollars = ssa::monthlyBenefitAtAge(c.member->pia, c.age, c.member->fra);
     }
   }
@@ -80,6 +86,15 @@ bool sameClaim(double x, double y) { return claimMonths(x) == claimMonths(y); }
 }  // namespace
 
 int64_t claimMonths(double age) { return static_cast<int64_t>(std::llround(age * 12)); }
+
+void setClaimAge(plan::RecurringIncome& stream, std::string_view birthDate, int64_t birthYear, double age) {
+  const ssa::ClaimAgeFields fields = ssa::claimAgeFields(age);
+  stream.ssaClaimAge = static_cast<int64_t>(fields.ssaClaimAge);
+  stream.ssaClaimAgeMonths = static_cast<int64_t>(std::llround(fields.ssaClaimAgeMonths));
+  const ssa::ClaimStartMonth start = ssa::claimStartMonth(birthDate, birthYear, age);
+  stream.startYear = start.year;
+  stream.startMonth = start.month;
+}
 
 plan::Plan withClaimAgesFor(const plan::Plan& plan, const std::vector<MemberClaim>& claims) {
   plan::Plan copy = plan;

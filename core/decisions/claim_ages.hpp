@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "decisions/frame.hpp"
@@ -27,8 +28,13 @@ struct MemberClaim {
   double age = 0;
 };
 
+// Writes a claim at `age` into a Social Security stream: its claim-age fields and the
+// year and month its payments start, the month the age is attained
+// (ssa::claimStartMonth). The amount is left to the caller.
+void setClaimAge(plan::RecurringIncome& stream, std::string_view birthDate, int64_t birthYear, double age);
+
 // The plan with each member's stream claiming at its age: the claim fields, the start
-// year (birth year + age, whole) and the monthly benefit at that age.
+// year and month (setClaimAge) and the monthly benefit at that age.
 plan::Plan withClaimAgesFor(const plan::Plan& plan, const std::vector<MemberClaim>& claims);
 plan::Plan withClaimAges(const plan::Plan& plan, const ClaimMember& a, double ageA, const ClaimMember& b, double ageB);
 

@@ -73,7 +73,10 @@ void writeElection(plan::Plan& plan, const std::string& streamId, double months,
   entry.description =
       (s->description.empty() ? std::string("Social Security") : s->description) + " retroactive lump sum";
   entry.attributedTo = s->attributedTo;
-  entry.year = static_cast<int64_t>(std::floor(static_cast<double>(birthYear) + *claimAge));
+  const plan::Individual* person = personOf(plan, s->attributedTo);
+  entry.year =
+      ssa::claimStartMonth(person ? std::string_view(person->dateOfBirth) : std::string_view(), birthYear, *claimAge)
+          .year;
   entry.amountTodayDollars = roundHalfUp(r.lumpSum);
   entry.taxTreatment = plan::TaxTreatment::social_security;
   s->retroactiveLumpSum.set(plan::RetroactiveLumpSum{months, id});
@@ -101,10 +104,7 @@ void claimInPlace(plan::Plan& plan, const std::string& streamId, std::optional<d
     }
     return;
   }
-  const ssa::ClaimAgeFields fields = ssa::claimAgeFields(*age);
-  s->ssaClaimAgeMonths = static_cast<int64_t>(std::llround(fields.ssaClaimAgeMonths));
-  s->ssaClaimAge = static_cast<int64_t>(fields.ssaClaimAge);
-  s->startYear = static_cast<int64_t>(std::floor(static_cast<double>(*birthYear) + *age));
+  setClaimAge(*s, personOf(plan, s->attributedTo)->dateOfBirth, *birthYear, *age);
   const double pia = s->ssaPia.value_or(0);
   if (pia > 0) s->monthlyAmountTodayDollars = ssa::monthlyBenefitAtAge(pia, *age, ssa::fraFromBirthYear(*birthYear));
   // The back pay of the old age would otherwise stay beside the full benefit of the

@@ -149,7 +149,7 @@ std::vector<EarningsTestConflict> earningsTestConflicts(const plan::Plan& p) {
     // Full retirement age from the benefit rules (66 and 2 to 10 months for 1955–1959).
     const double fra = ssa::fraFromBirthYear(*born, person->dateOfBirth);
     if (*claimAge >= fra - 1e-9) continue;
-    const auto claimYear = static_cast<int64_t>(std::floor(static_cast<double>(*born) + *claimAge));
+    const int64_t claimYear = ssa::claimStartMonth(person->dateOfBirth, *born, *claimAge).year;
     const double fraYear = static_cast<double>(*born) + fra;
     EarningsTestConflict e{orText(person->name, "Primary"), *claimAge, fra, {}};
     for (const plan::IncomeStream& other : p.income) {

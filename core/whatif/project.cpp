@@ -109,10 +109,7 @@ struct Project {
         const double from = ssa::ssaBenefitFactor(*oldAge, fra, birthYear);
         if (from > 0) s->monthlyAmountTodayDollars *= ssa::ssaBenefitFactor(c.age, fra, birthYear) / from;
       }
-      const ssa::ClaimAgeFields fields = ssa::claimAgeFields(c.age);
-      s->ssaClaimAge = static_cast<int64_t>(fields.ssaClaimAge);
-      s->ssaClaimAgeMonths = static_cast<int64_t>(std::llround(fields.ssaClaimAgeMonths));
-      s->startYear = birthYear + static_cast<int64_t>(std::floor(c.age));
+      decisions::setClaimAge(*s, person->dateOfBirth, birthYear, c.age);
     }
     for (const std::string& id : priced) {
       for (const plan::IncomeStream& stream : plan.income) {

@@ -22,6 +22,18 @@ interface VelCoreModule {
 /** Hears (done, total) while a long search runs; answering false asks it to stop. */
 export type ProgressListener = (done: number, total: number) => boolean | void;
 
+/**
+ * A core function by name with its arguments and the type of its answer: made by a
+ * facade's typed builder, then run on the page (`VelCore.run`) or in a background
+ * worker (ProgressCallClient.runCall).
+ */
+export interface CoreCall<T> {
+  name: string;
+  args: unknown;
+  /** Only carries the answer's type. */
+  readonly answer?: T;
+}
+
 export interface CoreLoadOptions {
   /** The module's bytes, for hosts without fetch of relative URLs (Node tests). */
   wasmBinary?: Uint8Array;
@@ -59,6 +71,11 @@ export class VelCore {
     } finally {
       this.module.velProgress = previous;
     }
+  }
+
+  /** Runs a call a facade built. */
+  run<T>(c: CoreCall<T>): T {
+    return this.call<T>(c.name, c.args);
   }
 
   /** Calls a core function whose arguments and result the core's schemas declare. */

@@ -25,15 +25,21 @@ import type {
   StrategyConfidence,
 } from './generated/decisions';
 import type { Plan } from './generated/plan';
-import type { ProgressListener, VelCore } from './index';
+import type { CoreCall, ProgressListener, VelCore } from './index';
 
 export type * from './generated/decisions';
 
-/** The reference data in force (its fingerprint; the built-in bundle when absent) and the plan context's year. */
+/**
+ * The reference data in force (the bundle or its fingerprint; the built-in bundle when
+ * absent) and the plan context's year. A call run in a worker must carry the bundle:
+ * the worker's core knows only the built-in one.
+ */
 export interface SearchArgs {
-  refData?: string;
+  refData?: unknown;
   currentYear: number;
 }
+
+const callOf = <T>(name: string, args: unknown): CoreCall<T> => ({ name, args });
 
 // --- claim writes --------------------------------------------------------------------
 
@@ -98,6 +104,15 @@ export function constantTargetReturn(core: VelCore, plan: Plan): number {
 }
 
 /** The value of the swept assumption at which the comparison's winner flips. */
+export function findBreakEvenCall(
+  plan: Plan,
+  spec: BreakEvenKind,
+  comparison: NamedComparison,
+  args: SearchArgs,
+): CoreCall<BreakEvenResult> {
+  return callOf('findBreakEven', { plan, spec, comparison, ...args });
+}
+
 export function findBreakEven(
   core: VelCore,
   plan: Plan,
@@ -105,15 +120,24 @@ export function findBreakEven(
   comparison: NamedComparison,
   args: SearchArgs,
 ): BreakEvenResult {
-  return core.fn('findBreakEven', { plan, spec, comparison, ...args });
+  return core.run(findBreakEvenCall(plan, spec, comparison, args));
+}
+
+export type OptionStandardsArgs = SearchArgs & { terminalFloorTodayDollars?: number; sharedLivingFactor?: number };
+
+export function solveOptionStandardsCall(
+  plans: Plan[],
+  args: OptionStandardsArgs,
+): CoreCall<Array<OptionStandard | null>> {
+  return callOf('solveOptionStandards', { plans, ...args });
 }
 
 export function solveOptionStandards(
   core: VelCore,
   plans: Plan[],
-  args: SearchArgs & { terminalFloorTodayDollars?: number; sharedLivingFactor?: number },
+  args: OptionStandardsArgs,
 ): Array<OptionStandard | null> {
-  return core.fn('solveOptionStandards', { plans, ...args });
+  return core.run(solveOptionStandardsCall(plans, args));
 }
 
 export interface RankingOption {
@@ -156,8 +180,12 @@ export function strategyConfidence(
 
 // --- on track ------------------------------------------------------------------------
 
+export function solveOnTrackCall(plan: Plan, target: OnTrackTarget, args: SearchArgs): CoreCall<OnTrackLevers> {
+  return callOf('solveOnTrack', { plan, target, ...args });
+}
+
 export function solveOnTrack(core: VelCore, plan: Plan, target: OnTrackTarget, args: SearchArgs): OnTrackLevers {
-  return core.fn('solveOnTrack', { plan, target, ...args });
+  return core.run(solveOnTrackCall(plan, target, args));
 }
 
 export function returnVerdictBand(core: VelCore, required: number, assumed: number): ReturnVerdict {
@@ -208,18 +236,22 @@ export function measureAgreement(core: VelCore, args: CellsArgs): MeasureAgreeme
   return core.call('measureAgreement', args);
 }
 
-export function claimBenchmarks(
-  core: VelCore,
-  args: SearchArgs & { cells: ClaimCell[]; plan: Plan; a: ClaimMemberArg; b: ClaimMemberArg },
-): ClaimBenchmarks {
-  return core.call('claimBenchmarks', args);
+export type ClaimSearchArgs = SearchArgs & { plan: Plan; a: ClaimMemberArg; b: ClaimMemberArg };
+
+export function claimBenchmarksCall(args: ClaimSearchArgs & { cells: ClaimCell[] }): CoreCall<ClaimBenchmarks> {
+  return callOf('claimBenchmarks', args);
 }
 
-export function quickClaimSearch(
-  core: VelCore,
-  args: SearchArgs & { plan: Plan; a: ClaimMemberArg; b: ClaimMemberArg },
-): QuickClaimSearch {
-  return core.call('quickClaimSearch', args);
+export function claimBenchmarks(core: VelCore, args: ClaimSearchArgs & { cells: ClaimCell[] }): ClaimBenchmarks {
+  return core.run(claimBenchmarksCall(args));
+}
+
+export function quickClaimSearchCall(args: ClaimSearchArgs): CoreCall<QuickClaimSearch> {
+  return callOf('quickClaimSearch', args);
+}
+
+export function quickClaimSearch(core: VelCore, args: ClaimSearchArgs): QuickClaimSearch {
+  return core.run(quickClaimSearchCall(args));
 }
 
 /** The outcome of one compared option's projection, as the core's comparisons summarise it. */

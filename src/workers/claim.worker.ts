@@ -3,6 +3,7 @@
 // one {row, rowIndex} reply per grid row of the half-open range, then {done}.
 import { loadCore } from '../core';
 import { errorText, type EngineWorkerRequestBase } from './protocol';
+import { withNamedRefData } from './refData';
 
 export interface ClaimMember {
   streamId: string;
@@ -22,9 +23,10 @@ export interface ClaimRowsRequest extends EngineWorkerRequestBase {
 const core = loadCore();
 
 self.onmessage = async (event: MessageEvent<ClaimRowsRequest>) => {
-  const { requestId, plan, refData, currentYear, a, b, fromRow, toRow } = event.data;
+  const { requestId, plan, currentYear, a, b, fromRow, toRow } = event.data;
   try {
     const c = await core;
+    const { refData } = withNamedRefData(c, event.data);
     for (let r = fromRow; r < toRow; r++) {
       const rows = c.call<{ cells: unknown[][] }>('claimGridRows', {
         plan,

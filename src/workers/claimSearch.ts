@@ -7,6 +7,7 @@
 import { loadCore, withPageCore, type VelCore } from '../core';
 import type { ClaimMember, ClaimRowsRequest } from './claim.worker';
 import { errorText, replyKind, type RowWorkerReply } from './protocol';
+import { withNamedRefData } from './refData';
 
 export type { ClaimMember };
 
@@ -122,7 +123,7 @@ export async function runClaimSearch<Cell = unknown>(
       const step = () => {
         if (run.cancelled || r >= toRow) return finish();
         try {
-          const rows = core.call<{ cells: unknown[][] }>('claimGridRows', { ...request(r, r + 1) });
+          const rows = core.call<{ cells: unknown[][] }>('claimGridRows', withNamedRefData(core, request(r, r + 1)));
           take(r, rows.cells[0]);
           r++;
           setTimeout(step, 0);

@@ -3,14 +3,16 @@
 // moment. One worker is kept per client; a new run ends the one before it (its worker
 // is stopped, so a superseded search stops at once). When no worker can be made the
 // search runs on the page after a zero-delay timer, so a busy state can paint first.
-import { loadCore, withPageCore, type VelCore } from '../core';
+import { loadCore, withPageCore, type CoreCall, type VelCore } from '../core';
 import { errorText, replyKind, type EngineWorkerReply, type Progress } from './protocol';
+import { withNamedRefData } from './refData';
 
 export interface ProgressCallRun<T> {
   result: T | null;
   error?: string;
   /** False when a later run or a cancel ended this one. */
   latest: boolean;
+  ranOn: 'worker' | 'page';
 }
 
 export interface ProgressCallOptions {
@@ -38,6 +40,7 @@ export class ProgressCallClient {
     } catch {
       worker = null;
     }
+    const ranOn = worker ? 'worker' : 'page';
     return new Promise((resolve) => {
       let settled = false;
       const isCurrent = () => !settled && this.counter === requestId;
@@ -50,7 +53,7 @@ export class ProgressCallClient {
           worker.removeEventListener('message', onMessage);
           worker.removeEventListener('error', onError);
         }
-        resolve({ result, error, latest });
+        resolve({ result, error, latest, ranOn });
       };
       const onMessage = (event: MessageEvent<EngineWorkerReply<T>>) => {
         const reply = event.data;
@@ -84,7 +87,8 @@ export class ProgressCallClient {
         try {
           const core = await (this.options.pageCore ?? loadCore)();
           if (!isCurrent()) return;
-          const result = core.callWithProgress<T>(name, args, (done, total) => {
+          const named = args && typeof args === 'object' ? withNamedRefData(core, args as { refData?: unknown }) : args;
+          const result = core.callWithProgress<T>(name, named, (done, total) => {
             if (isCurrent()) onProgress?.({ done, total });
             return isCurrent();
           });
@@ -94,6 +98,11 @@ export class ProgressCallClient {
         }
       }, 0);
     });
+  }
+
+  /** Runs a call a facade built (src/core/timing.ts) in the background. */
+  runCall<T>(c: CoreCall<T>, onProgress?: (p: Progress) => void): Promise<ProgressCallRun<T>> {
+    return this.run<T>(c.name, c.args, onProgress);
   }
 
   /** Ends the running search, if any (the screen closed or a new run began). */

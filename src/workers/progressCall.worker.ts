@@ -3,6 +3,7 @@
 // then the result or the core's sentence.
 import { loadCore } from '../core';
 import { errorText } from './protocol';
+import { withNamedRefData } from './refData';
 
 interface ProgressCallRequest {
   requestId: number;
@@ -15,7 +16,9 @@ const core = loadCore();
 self.onmessage = async (event: MessageEvent<ProgressCallRequest>) => {
   const { requestId, name, args } = event.data;
   try {
-    const result = (await core).callWithProgress(name, args, (done, total) => {
+    const c = await core;
+    const named = args && typeof args === 'object' ? withNamedRefData(c, args as { refData?: unknown }) : args;
+    const result = c.callWithProgress(name, named, (done, total) => {
       self.postMessage({ requestId, progress: { done, total } });
     });
     self.postMessage({ requestId, result });

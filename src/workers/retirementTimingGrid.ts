@@ -1,11 +1,11 @@
-// The page's side of the staggered retirement grid: a new worker for each run, the
-// previous run's worker ended first, so a superseded run stops at once and only the
-// latest request's replies count. Progress arrives after every pair of years. An
-// error reply or a failing worker ends the run without a result (the workroom shows
-// nothing for it). When no worker can be made the grid is solved on the page thread
-// after a zero-delay timer, with the same progress.
-import { loadCore, withPageCore, type VelCore } from '../core';
-import { errorText, replyKind, type EngineWorkerReply, type Progress, type YearRange } from './protocol';
+// The page's side of the staggered retirement grid, on the progress worker of the
+// timing workrooms (ProgressCallClient): a new run ends the one before it at once, only
+// the latest run's progress and grid are passed on, and without a worker the grid is
+// solved on the page after a zero-delay timer. Progress arrives after every pair of
+// years. Grids wider than the core is asked to project are refused here.
+import type { VelCore } from '../core';
+import { ProgressCallClient } from './progressCall';
+import type { Progress, YearRange } from './protocol';
 
 /** The largest grid one run projects; wider ranges are refused. */
 export const MAX_GRID_CELLS = 625;
@@ -39,10 +39,6 @@ export interface RetirementGridClientOptions<Grid> {
   onResult?: (grid: Grid) => void;
 }
 
-function defaultWorker(): Worker {
-  return withPageCore(new Worker(new URL('./retirementTimingGrid.worker.ts', import.meta.url), { type: 'module' }));
-}
-
 const span = (r: YearRange) => Math.max(0, r.toYear - r.fromYear + 1);
 
 /** The number of pairs of years a grid over the two ranges projects. */
@@ -50,24 +46,22 @@ export function gridCellCount(primaryRange: YearRange, spouseRange: YearRange): 
   return span(primaryRange) * span(spouseRange);
 }
 
-interface ActiveRun {
-  requestId: number;
-  worker: Worker | null;
-  end: (error?: string, cancelled?: boolean) => void;
-}
-
 export class RetirementGridClient<Grid = unknown> {
+  private readonly calls: ProgressCallClient;
   private counter = 0;
-  private active: ActiveRun | null = null;
+  private cancelledRun = 0;
 
-  constructor(private readonly options: RetirementGridClientOptions<Grid> = {}) {}
+  constructor(private readonly options: RetirementGridClientOptions<Grid> = {}) {
+    this.calls = new ProgressCallClient({ createWorker: options.createWorker, pageCore: options.pageCore });
+  }
 
   /** Starts a run, ending the one before it. */
-  run(input: RetirementGridInput): Promise<RetirementGridRun<Grid>> {
+  async run(input: RetirementGridInput): Promise<RetirementGridRun<Grid>> {
     const requestId = ++this.counter;
-    this.active?.end(undefined, false);
-    if (gridCellCount(input.primaryRange, input.spouseRange) > MAX_GRID_CELLS)
-      return Promise.resolve({ result: null, error: GRID_TOO_LARGE, latest: true, cancelled: false, ranOn: 'page' });
+    if (gridCellCount(input.primaryRange, input.spouseRange) > MAX_GRID_CELLS) {
+      this.calls.cancel();
+      return { result: null, error: GRID_TOO_LARGE, latest: true, cancelled: false, ranOn: 'page' };
+    }
     const request = {
       plan: input.plan,
       refData: input.refData,
@@ -75,64 +69,22 @@ export class RetirementGridClient<Grid = unknown> {
       primaryRange: input.primaryRange,
       spouseRange: input.spouseRange,
     };
-    let worker: Worker | null = null;
-    try {
-      worker = (this.options.createWorker ?? defaultWorker)();
-    } catch {
-      worker = null;
-    }
-    const ranOn = worker ? 'worker' : 'page';
-    return new Promise((resolve) => {
-      let settled = false;
-      const finish = (result: Grid | null, error?: string, cancelled = false) => {
-        if (settled) return;
-        settled = true;
-        worker?.terminate();
-        const latest = this.counter === requestId;
-        if (this.active?.requestId === requestId) this.active = null;
-        if (latest && result !== null && !cancelled) this.options.onResult?.(result);
-        resolve({ result, error, latest, cancelled, ranOn });
-      };
-      const isCurrent = () => !settled && this.counter === requestId;
-      const progress = (p: Progress) => {
-        if (isCurrent()) this.options.onProgress?.(p);
-      };
-      this.active = { requestId, worker, end: (error, cancelled = false) => finish(null, error, cancelled) };
-
-      if (worker) {
-        worker.addEventListener('message', (event: MessageEvent<EngineWorkerReply<Grid>>) => {
-          const reply = event.data;
-          if (reply.requestId !== requestId || !isCurrent()) return;
-          const kind = replyKind(reply);
-          if (kind === 'progress' && 'progress' in reply) progress(reply.progress);
-          else if (kind === 'error' && 'error' in reply) finish(null, reply.error);
-          else if ('result' in reply) finish(reply.result);
-        });
-        worker.addEventListener('error', (event: ErrorEvent) =>
-          finish(null, event.message || 'The retirement grid worker stopped unexpectedly.'),
-        );
-        worker.postMessage({ requestId, ...request });
-        return;
-      }
-      setTimeout(async () => {
-        if (!isCurrent()) return;
-        try {
-          const core = await (this.options.pageCore ?? loadCore)();
-          if (!isCurrent()) return;
-          const grid = core.callWithProgress<Grid>('scanRetirementGrid', request, (done, total) => {
-            progress({ done, total });
-            return isCurrent();
-          });
-          finish(grid);
-        } catch (e) {
-          finish(null, errorText(e));
-        }
-      }, 0);
-    });
+    const run = await this.calls.run<Grid>('scanRetirementGrid', request, (p) => this.options.onProgress?.(p));
+    const cancelled = this.cancelledRun === requestId;
+    const latest = this.counter === requestId && !cancelled;
+    if (latest && run.result !== null) this.options.onResult?.(run.result);
+    return { result: latest ? run.result : null, error: run.error, latest, cancelled, ranOn: run.ranOn };
   }
 
   /** Ends the running run (the user cancelled, or the screen closed). */
   cancel(): void {
-    this.active?.end(undefined, true);
+    this.cancelledRun = this.counter;
+    this.calls.cancel();
+  }
+
+  /** Ends the run and the kept worker. */
+  terminate(): void {
+    this.cancelledRun = this.counter;
+    this.calls.terminate();
   }
 }

@@ -1,7 +1,15 @@
 import { readFileSync } from 'node:fs';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { loadCore, receiveCoreHandoff, type VelCore } from '../../src/core';
+import { loadCore, receiveCoreHandoff, type CoreCall, type VelCore } from '../../src/core';
 import { buildExamplePlan } from '../../src/core/plan';
+import type { Plan } from '../../src/core/generated/plan';
+import {
+  claimBenchmarksCall,
+  findBreakEvenCall,
+  quickClaimSearchCall,
+  solveOnTrackCall,
+  solveOptionStandardsCall,
+} from '../../src/core/timing';
 import { AdaptiveStandardClient, type AdaptiveStandardOptions } from '../../src/workers/adaptiveStandard';
 import {
   ContingencyRunner,
@@ -12,6 +20,9 @@ import {
   type ContingencyState,
 } from '../../src/workers/contingency';
 import { replyKind } from '../../src/workers/protocol';
+import { withNamedRefData } from '../../src/workers/refData';
+import { getRefData } from '../../src/core/refdata';
+import type { RefData } from '../../src/core/generated/refdata';
 import { ProgressCallClient } from '../../src/workers/progressCall';
 import { GRID_TOO_LARGE, RetirementGridClient, gridCellCount } from '../../src/workers/retirementTimingGrid';
 
@@ -113,6 +124,7 @@ describe('handing the page’s compiled core to a worker', () => {
 describe('the retirement grid client', () => {
   const input = {
     plan: couple,
+    refData: { federal: 'a loaded bundle' },
     currentYear: 2026,
     primaryRange: { fromYear: 2030, toYear: 2032 },
     spouseRange: { fromYear: 2029, toYear: 2030 },
@@ -140,8 +152,12 @@ describe('the retirement grid client', () => {
     expect(b).toMatchObject({ result: { cells: 'second' }, latest: true, ranOn: 'worker' });
     expect(progress).toEqual(['1/6', '1/6']);
     expect(grids).toEqual([{ cells: 'second' }]);
-    expect(made[1].posted[0]).toMatchObject({ currentYear: 2026, primaryRange: input.primaryRange });
-    expect(made[1].terminated).toBe(true);
+    expect(made[1].posted[0]).toMatchObject({
+      name: 'scanRetirementGrid',
+      args: { refData: input.refData, currentYear: 2026, primaryRange: input.primaryRange },
+    });
+    // It runs on the timing workrooms' progress worker, kept for the next run.
+    expect(made[1].terminated).toBe(false);
   });
 
   it('ends without a grid on an error reply, a failing worker or a cancel', async () => {
@@ -152,13 +168,13 @@ describe('the retirement grid client', () => {
     made[0].reply({ requestId: made[0].lastId, error: 'The plan has no spouse.' });
     expect(await failed).toMatchObject({ result: null, error: 'The plan has no spouse.', latest: true });
     const crashed = client.run(input);
-    made[1].crash();
-    expect((await crashed).error).toBe('The retirement grid worker stopped unexpectedly.');
+    made[0].crash();
+    expect((await crashed).error).toBe('The background search stopped unexpectedly.');
     const cancelled = client.run(input);
     client.cancel();
-    made[2].reply({ requestId: made[2].lastId, result: {} });
-    expect(await cancelled).toMatchObject({ result: null, cancelled: true });
-    expect(made.every((w) => w.terminated)).toBe(true);
+    made[1].reply({ requestId: made[1].lastId, result: {} });
+    expect(await cancelled).toMatchObject({ result: null, cancelled: true, latest: false });
+    expect(made[1].terminated).toBe(true);
     expect(grids).toEqual([]);
   });
 
@@ -191,7 +207,7 @@ describe('the retirement grid client', () => {
       pageCore: async () => pageCore,
       onProgress: (p) => progress.push(`${p.done}/${p.total}`),
     });
-    const run = client.run(input);
+    const run = client.run({ ...input, refData: undefined }); // the built-in bundle
     expect(calls).toEqual([]); // after a zero-delay timer, not inside run()
     expect(await run).toMatchObject({ result: { cells: 'page' }, ranOn: 'page', latest: true });
     expect(calls).toEqual(['scanRetirementGrid']);
@@ -419,6 +435,27 @@ describe('the adaptive living standard client', () => {
 describe('progress from inside one core call', () => {
   const wasmBinary = readFileSync(new URL('../../src/core/wasm/velcore.wasm', import.meta.url));
 
+  it('names a bundle sent to a worker’s core by its fingerprint, and the built-in one not at all', async () => {
+    const core = await loadCore({ wasmBinary });
+    const builtIn = getRefData(core);
+    expect(withNamedRefData(core, { refData: builtIn, currentYear: 2026 })).toEqual({
+      refData: undefined,
+      currentYear: 2026,
+    });
+    // A bundle with another Social Security wage base: loaded once, then named.
+    type WageBases = { payroll: { ficaWageBase: number }; socialSecurity: { wageBase: number } };
+    const other = structuredClone(builtIn) as RefData & { parameters: WageBases };
+    other.parameters.payroll.ficaWageBase += 1000;
+    other.parameters.socialSecurity.wageBase += 1000;
+    const named = withNamedRefData(core, { refData: other });
+    expect(typeof named.refData).toBe('string');
+    expect(named.refData).not.toBe(core.call('refDataFingerprint'));
+    expect(withNamedRefData(core, { refData: structuredClone(other) }).refData).toBe(named.refData);
+    expect(getRefData(core, String(named.refData)).parameters?.payroll.ficaWageBase).toBe(
+      other.parameters.payroll.ficaWageBase,
+    );
+  });
+
   it('reaches the listener after each pair of years, gives the plain call’s grid, and stops when asked', async () => {
     const core = await loadCore({ wasmBinary });
     const plan = buildExamplePlan(core, 'claim-and-convert-couple', '2026-05-01T09:30:00.000Z');
@@ -479,6 +516,29 @@ describe('the progress worker of the timing workrooms', () => {
     const crashed = client.run('scanRetirementYears', {});
     made[0].crash();
     expect(await crashed).toMatchObject({ result: null, error: 'The background search stopped unexpectedly.' });
+  });
+
+  it('sends the loaded reference data with every search the timing screens run in it', () => {
+    const { made, create } = workerFactory();
+    const client = new ProgressCallClient({ createWorker: create });
+    const bundle = { federal: 'a bundle other than the built-in one' };
+    const inForce = { refData: bundle, currentYear: 2026 };
+    const plan = couple as unknown as Plan;
+    const a = { streamId: 'ss1', pia: 3000, fra: 67, birthYear: 1962 };
+    const b = { streamId: 'ss2', pia: 2600, fra: 67, birthYear: 1963 };
+    const comparison = { kind: 'claimAges' as const, streamId: 'ss1', options: [{ key: 'at70', age: 70 }] };
+    const calls: Array<CoreCall<unknown>> = [
+      solveOnTrackCall(plan, 'floorHolds', inForce),
+      solveOptionStandardsCall([plan, plan], { ...inForce, terminalFloorTodayDollars: 0 }),
+      findBreakEvenCall(plan, 'return', comparison, inForce),
+      claimBenchmarksCall({ plan, a, b, cells: [], ...inForce }),
+      quickClaimSearchCall({ plan, a, b, ...inForce }),
+    ];
+    for (const c of calls) {
+      void client.runCall(c);
+      const sent = made[made.length - 1].posted.at(-1);
+      expect(sent, c.name).toMatchObject({ name: c.name, args: { refData: bundle, currentYear: 2026 } });
+    }
   });
 
   it('runs on the page after a zero-delay timer when no worker can be made', async () => {

@@ -196,23 +196,38 @@ double survivorBenefitMonthly(const SurvivorBenefitInput& in) {
   return floorToDollar(std::min(base, limit));
 }
 
-double claimYearDelayedCreditShare(std::string_view birthDate, double claimAge, int64_t year) {
+namespace {
+// Months from year 0 to the month in which SSA counts the birth for attained ages: one
+// born on the 1st attains each age the month before the birth month (20 CFR 404.2(c)(4)).
+std::optional<int64_t> attainedAgeBirthMonth(std::string_view birthDate) {
   const auto birthYear = digitsAt(birthDate, 0, 4);
   const auto birthMonth = digitsAt(birthDate, 5, 2);
-  if (!birthYear || !birthMonth || *birthMonth < 1 || *birthMonth > 12) return 1;
+  if (!birthYear || !birthMonth || *birthMonth < 1 || *birthMonth > 12) return std::nullopt;
+  const bool bornOnTheFirst = digitsAt(birthDate, 8, 2) == std::optional<int64_t>(1);
+  return *birthYear * 12 + (*birthMonth - 1) - (bornOnTheFirst ? 1 : 0);
+}
+}  // namespace
+
+ClaimStartMonth claimStartMonth(std::string_view birthDate, int64_t birthYear, double claimAge) {
+  const int64_t birth = attainedAgeBirthMonth(birthDate).value_or(birthYear * 12);
+  const int64_t count = birth + (std::isfinite(claimAge) ? static_cast<int64_t>(roundHalfUp(claimAge * 12)) : 0);
+  const int64_t year = count >= 0 ? count / 12 : -((-count + 11) / 12);
+  return {year, count - year * 12 + 1};
+}
+
+double claimYearDelayedCreditShare(std::string_view birthDate, double claimAge, int64_t year) {
+  const auto birthYear = digitsAt(birthDate, 0, 4);
+  if (!birthYear || !attainedAgeBirthMonth(birthDate)) return 1;
   if (!std::isfinite(claimAge)) return 1;
   const int64_t scheduleYear = ssaScheduleYear(*birthYear, birthDate);
   const double fra = fraFromBirthYear(scheduleYear);
   const double claimMonths = roundHalfUp(claimAge * 12);
   const double fraMonths = roundHalfUp(fra * 12);
   if (claimMonths <= fraMonths || claimMonths >= 840) return 1;
-  // Ages are attained the day before the birthday (20 CFR 404.2(c)(4)): one born on
-  // the 1st reaches each age in the month before the birth month.
-  const bool bornOnTheFirst = digitsAt(birthDate, 8, 2) == std::optional<int64_t>(1);
-  const double birthCount = static_cast<double>(*birthYear * 12 + (*birthMonth - 1) - (bornOnTheFirst ? 1 : 0));
-  const double claimMonth = birthCount + claimMonths;
-  if (std::floor(claimMonth / 12) != static_cast<double>(year)) return 1;
-  const double fraMonth = birthCount + fraMonths;
+  const ClaimStartMonth start = claimStartMonth(birthDate, *birthYear, claimAge);
+  if (start.year != year) return 1;
+  const double claimMonth = static_cast<double>(start.year * 12 + start.month - 1);
+  const double fraMonth = claimMonth - claimMonths + fraMonths;
   const double u = claimMonth - std::max(static_cast<double>(year) * 12, fraMonth);
   if (u <= 0) return 1;
   const double f = ssaBenefitFactor(claimAge, fra, scheduleYear);

@@ -126,6 +126,16 @@ struct SurvivorBenefitInput {
 };
 double survivorBenefitMonthly(const SurvivorBenefitInput& in);
 
+// The calendar month a claim at `claimAge` begins: the month the person attains that age
+// (20 CFR 404.2(c)(4): an age is attained the day before the birthday, so one born on
+// the 1st reaches each age in the month before the birth month). Without a readable
+// birth date the birth is taken to fall in January of `birthYear`, after the 1st.
+struct ClaimStartMonth {
+  int64_t year = 0;
+  int64_t month = 1;  // 1-12
+};
+ClaimStartMonth claimStartMonth(std::string_view birthDate, int64_t birthYear, double claimAge);
+
 // Share of the full delayed benefit paid in `year` for a claim in that year:
 // credits earned in the claim year are paid from the next January.
 double claimYearDelayedCreditShare(std::string_view birthDate, double claimAge, int64_t year);

@@ -2,9 +2,11 @@
 // ascent, the pair lists of the benefit grid and the workers' blocks.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 #include "decisions/claim_ages.hpp"
+#include "plan/examples.hpp"
 #include "projection/compile.hpp"
 #include "projection/result_checks.hpp"
 #include "tests/support/plan_record.hpp"
@@ -233,6 +235,44 @@ TEST(ClaimAges, WorkerBlocksAndSurvivorModel) {
   EXPECT_EQ(model->deathAge, 76);
   EXPECT_EQ(model->weights.pBDiesFirst, 1);
   EXPECT_EQ(model->weights.conditionalDeathAgeA, 95);
+}
+
+// A claim is paid from the month it begins: one month more of waiting is one month's
+// benefit less, not a year's. (Paid from January of the claim year, 69y11m would bring
+// in nearly a whole extra year over 70 on this plan.)
+TEST(ClaimAges, OneMonthLaterLosesOneMonthOfBenefit) {
+  const plan::Plan plan = plan::buildExamplePlan("claim-and-convert-couple", "2026-05-01T09:30:00.000Z");
+  const ClaimMember lucan{"ss1", 3000, 67, 1962}, maren{"ss2", 2600, 67, 1963};
+  const auto lifetime = [&](double age, int64_t year, double* inYear) {
+    const engine::SimulationResult r = projectCandidate(withClaimAges(plan, lucan, age, maren, 67), context());
+    double total = 0;
+    for (const engine::YearResult& y : r.yearResults)
+      for (const auto& row : y.incomeByStream) {
+        if (row.streamId != "ss1") continue;
+        total += row.amount;
+        if (y.year == year) *inYear = row.amount;
+      }
+    return total;
+  };
+  // Born 10 March 1962: 69y11m is February 2032, 70 is March 2032.
+  double monthsOf2032At70 = 0, yearOf2033At70 = 0, ignored = 0;
+  const double at70 = lifetime(70, 2032, &monthsOf2032At70);
+  lifetime(70, 2033, &yearOf2033At70);
+  const double earlier = lifetime(69 + 11 / 12.0, 2032, &ignored);
+  const double monthAt70 = yearOf2033At70 / 12;
+  // March to December: ten months (at 2032's level, one 2.5 % COLA below 2033's).
+  EXPECT_NEAR(monthsOf2032At70 / 10, monthAt70 / 1.025, 0.01 * monthAt70);
+  EXPECT_LT(std::abs(earlier - at70), 1.5 * monthAt70) << earlier << " vs " << at70;
+
+  const auto start = [&](double age) {
+    const plan::Plan p = withClaimAges(plan, lucan, age, maren, 67);
+    for (const plan::IncomeStream& s : p.income)
+      if (const auto* r = std::get_if<plan::RecurringIncome>(&s.value); r && r->id == "ss1")
+        return std::pair<int64_t, int64_t>(r->startYear, *r->startMonth.value());
+    return std::pair<int64_t, int64_t>(0, 0);
+  };
+  EXPECT_EQ(start(69 + 11 / 12.0), std::make_pair(int64_t{2032}, int64_t{2}));
+  EXPECT_EQ(start(70), std::make_pair(int64_t{2032}, int64_t{3}));
 }
 
 }  // namespace

@@ -51,7 +51,10 @@ TEST(ClaimEdits, ClaimAgeIsStoredInWholeMonths) {
   const plan::RecurringIncome& s = stream(p, "ssB");
   EXPECT_EQ(s.ssaClaimAge, 66);
   EXPECT_EQ(s.ssaClaimAgeMonths, 802);
-  EXPECT_EQ(s.startYear, 1959 + 66);
+  // Born 1 May 1959, so taken as April (20 CFR 404.2(c)(4)): 66y10m is reached in
+  // February 2026, and the payments start with that month.
+  EXPECT_EQ(s.startYear, 2026);
+  EXPECT_EQ(*s.startMonth.value(), 2);
   EXPECT_EQ(s.monthlyAmountTodayDollars, 1500);  // the FRA of 1959 pays the PIA
 
   // Typing 70 over 69 years 5 months gives exactly 840 months; a clear keeps the rest.
@@ -64,7 +67,7 @@ TEST(ClaimEdits, ClaimAgeIsStoredInWholeMonths) {
   const plan::RecurringIncome& cleared = stream(clearedPlan, "ssB");
   EXPECT_FALSE(cleared.ssaClaimAge);
   EXPECT_FALSE(cleared.ssaClaimAgeMonths);
-  EXPECT_EQ(cleared.startYear, 1959 + 66);
+  EXPECT_EQ(cleared.startYear, 2026);
 
   // Without a PIA the amount stays; without a person's birth date nothing changes.
   plan::Plan noPia = couple();

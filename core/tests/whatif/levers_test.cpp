@@ -226,6 +226,9 @@ TEST(WhatIfLevers, AClaimMovedTo70StartsAt70WithTheHigherBenefit) {
   // Sam's has an amount alone, scaled by the benefit factors of 67 and 70.
   const plan::RecurringIncome* sam = stream(later, "ss-sam");
   EXPECT_EQ(sam->startYear, 2037);
+  // Both born on the 1st, so each age is reached the month before the birth month.
+  EXPECT_EQ(*pat->startMonth.value(), 2);
+  EXPECT_EQ(*sam->startMonth.value(), 6);
   EXPECT_NEAR(sam->monthlyAmountTodayDollars, 1500 * 1.24, 0.01);
   // Claiming at 62 reduces it (70 % of the benefit at FRA 67).
   const plan::Plan early = applied(plan, {change(R"({"kind":"ssClaimAge","person":"spouse","age":62})")});

@@ -15,8 +15,9 @@ import {
 } from '../../components';
 import type { Plan } from '../../core/generated/plan';
 import {
-  bestCell,
+  claimBenchmarksCall,
   measureAgreement,
+  quickClaimSearchCall,
   topCells,
   type ClaimBenchmarks,
   type ClaimCell,
@@ -58,7 +59,7 @@ interface Complete {
   quick: QuickClaimSearch;
 }
 
-function useClaimSearch(plan: Plan, a: ClaimMemberArg | null, b: ClaimMemberArg | null) {
+function useClaimSearch(plan: Plan, refData: unknown, a: ClaimMemberArg | null, b: ClaimMemberArg | null) {
   const [rows, setRows] = useState<Map<number, ClaimCell[]>>(new Map());
   const [running, setRunning] = useState(false);
   const [started, setStarted] = useState(0);
@@ -85,7 +86,7 @@ function useClaimSearch(plan: Plan, a: ClaimMemberArg | null, b: ClaimMemberArg 
     setStarted(t0);
     setRunning(true);
     void runClaimSearch<ClaimCell>(
-      { plan, currentYear, a, b },
+      { plan, refData, currentYear, a, b },
       {
         hardwareConcurrency: navigator.hardwareConcurrency || undefined,
         signal: controller.signal,
@@ -128,11 +129,23 @@ function SensitivityMap({
   const [tip, setTip] = useState<string | null>(null);
   const byKey = useMemo(() => new Map(cells.map((c) => [`${c.i}|${c.j}`, c])), [cells]);
   const size = CLAIM_AGE_COUNT * SQUARE;
+  // What the canvas holds: the colour scale it was painted with, its outlines and which
+  // squares are filled. A new row paints its own squares; a new scale or new outlines
+  // repaint the whole map.
+  const painted = useRef<{ lo: number; hi: number; marks: string; filled: Uint8Array } | null>(null);
   useEffect(() => {
     const ctx = ref.current?.getContext('2d');
     if (!ctx) return;
-    ctx.clearRect(0, 0, size, size);
+    const marksKey = JSON.stringify(marks);
+    let p = painted.current;
+    if (!p || p.lo !== lo || p.hi !== hi || p.marks !== marksKey || cells.length < countFilled(p.filled)) {
+      ctx.clearRect(0, 0, size, size);
+      p = painted.current = { lo, hi, marks: marksKey, filled: new Uint8Array(CLAIM_GRID_CELLS) };
+    }
     for (const c of cells) {
+      const k = c.i * CLAIM_AGE_COUNT + c.j;
+      if (p.filled[k]) continue;
+      p.filled[k] = 1;
       ctx.fillStyle = mapColour(c.terminalBalance, lo, hi);
       ctx.fillRect(c.j * SQUARE, c.i * SQUARE, SQUARE, SQUARE);
     }
@@ -164,6 +177,12 @@ function SensitivityMap({
       <div className="h-5 text-xs text-slate-700">{tip}</div>
     </div>
   );
+}
+
+function countFilled(filled: Uint8Array): number {
+  let n = 0;
+  for (const f of filled) n += f;
+  return n;
 }
 
 /** A measure's score: whole years for years fully funded, compact dollars otherwise. */
@@ -239,11 +258,13 @@ function AgreementPanel({
 
 export default function ExhaustiveClaimSearchScreen() {
   const core = useCore();
-  const plan = useFiguresPlan(usePlanStore().plan);
+  const store = usePlanStore();
+  const plan = useFiguresPlan(store.plan);
+  const refData = store.refData;
   const [view, setView] = useState<View>('decision');
   const a = useMemo(() => claimMember(core, plan, 'primary'), [core, plan]);
   const b = useMemo(() => claimMember(core, plan, 'spouse'), [core, plan]);
-  const search = useClaimSearch(plan, a, b);
+  const search = useClaimSearch(plan, refData, a, b);
   const nameA = plan.individuals.find((p) => p.id === 'primary')?.name?.trim() || 'Person 1';
   const nameB = plan.individuals.find((p) => p.id === 'spouse')?.name?.trim() || 'Person 2';
   const age = (x: number) => core.call<{ text: string }>('formatClaimAge', { age: x }).text;
@@ -255,14 +276,15 @@ export default function ExhaustiveClaimSearchScreen() {
     const wanted = view !== 'decision' || complete;
     if (!a || !b || cells.length === 0 || !wanted) return { best: null, top: [], agreement: null, lo: 0, hi: 0 };
     const args = { cells, plan, a, b };
-    const balances = cells.map((c) => c.terminalBalance);
-    return {
-      best: bestCell(core, args),
-      top: topCells(core, { ...args, count: 6 }),
-      agreement: measureAgreement(core, args),
-      lo: Math.min(...balances),
-      hi: Math.max(...balances),
-    };
+    // The leaderboard's first cell is the best one (the core ranks ties as bestCell does).
+    const top = topCells(core, { ...args, count: 6 });
+    let lo = Infinity;
+    let hi = -Infinity;
+    for (const c of cells) {
+      lo = Math.min(lo, c.terminalBalance);
+      hi = Math.max(hi, c.terminalBalance);
+    }
+    return { best: top[0] ?? null, top, agreement: complete ? measureAgreement(core, args) : null, lo, hi };
   }, [a, b, cells, complete, core, plan, view]);
 
   // The benchmarks and the quick search need every cell; they run once per finished search.
@@ -275,10 +297,9 @@ export default function ExhaustiveClaimSearchScreen() {
     const c = client.current;
     let live = true;
     void (async () => {
-      const bench = await c.run<ClaimBenchmarks>('claimBenchmarks', { cells, plan, a, b, currentYear });
-      const quick = bench.result
-        ? await c.run<QuickClaimSearch>('quickClaimSearch', { plan, a, b, currentYear })
-        : null;
+      const members = { plan, a, b, refData, currentYear };
+      const bench = await c.runCall(claimBenchmarksCall({ ...members, cells }));
+      const quick = bench.result ? await c.runCall(quickClaimSearchCall(members)) : null;
       if (!live) return;
       setFinished({
         cells,
@@ -288,8 +309,41 @@ export default function ExhaustiveClaimSearchScreen() {
     return () => {
       live = false;
     };
-  }, [complete, cells, plan, a, b]);
+  }, [complete, cells, plan, refData, a, b]);
   const done = finished && finished.cells === cells ? finished.value : null;
+
+  // Read once per plan, not on every tick of the running clock.
+  const death = useMemo(
+    () =>
+      a && b
+        ? core.call<{ deceased: 'a' | 'b'; deathAge: number } | null>('survivorClaimModel', {
+            plan,
+            birthYearA: a.birthYear,
+            birthYearB: b.birthYear,
+          })
+        : null,
+    [core, plan, a, b],
+  );
+  const today = useMemo(() => {
+    const currentOf = (m: ClaimMemberArg | null) => {
+      const s = m && plan.income.find((x) => x.id === m.streamId);
+      if (!m || !s || s.kind !== 'recurring') return null;
+      return core.call<{ value: number | null }>('streamClaimAge', { stream: s }).value ?? s.startYear - m.birthYear;
+    };
+    return [currentOf(a), currentOf(b)] as const;
+  }, [core, plan, a, b]);
+  const best = findings.best;
+  const quickAgrees =
+    done && best ? sameMonth(done.quick.ageA, best.ageA) && sameMonth(done.quick.ageB, best.ageB) : false;
+  const marks = useMemo(() => {
+    const cellOf = (x: number, y: number) => ({ i: Math.round(x * 12) - 744, j: Math.round(y * 12) - 744 });
+    const [todayA, todayB] = today;
+    return [
+      ...(todayA !== null && todayB !== null ? [{ ...cellOf(todayA, todayB), colour: '#c026d3' }] : []),
+      ...(done && !quickAgrees ? [{ ...cellOf(done.quick.ageA, done.quick.ageB), colour: '#2563eb' }] : []),
+      ...(best ? [{ i: best.i, j: best.j, colour: quickAgrees ? '#7c3aed' : '#111827' }] : []),
+    ];
+  }, [today, done, quickAgrees, best]);
 
   const header = (
     <CommonScreenHeader
@@ -341,26 +395,6 @@ export default function ExhaustiveClaimSearchScreen() {
   const percent = Math.round((n / CLAIM_GRID_CELLS) * 100);
   const seconds = search.elapsed / 1000;
   const rate = seconds > 0 ? Math.round(n / seconds) : 0;
-  const best = findings.best;
-  const currentOf = (m: ClaimMemberArg) => {
-    const s = plan.income.find((x) => x.id === m.streamId);
-    if (!s || s.kind !== 'recurring') return null;
-    return core.call<{ value: number | null }>('streamClaimAge', { stream: s }).value ?? s.startYear - m.birthYear;
-  };
-  const [todayA, todayB] = [currentOf(a), currentOf(b)];
-  const cellOf = (x: number, y: number) => ({ i: Math.round(x * 12) - 744, j: Math.round(y * 12) - 744 });
-  const quickAgrees =
-    done && best ? sameMonth(done.quick.ageA, best.ageA) && sameMonth(done.quick.ageB, best.ageB) : false;
-  const marks = [
-    ...(todayA !== null && todayB !== null ? [{ ...cellOf(todayA, todayB), colour: '#c026d3' }] : []),
-    ...(done && !quickAgrees ? [{ ...cellOf(done.quick.ageA, done.quick.ageB), colour: '#2563eb' }] : []),
-    ...(best ? [{ i: best.i, j: best.j, colour: quickAgrees ? '#7c3aed' : '#111827' }] : []),
-  ];
-  const death = core.call<{ deceased: 'a' | 'b'; deathAge: number } | null>('survivorClaimModel', {
-    plan,
-    birthYearA: a.birthYear,
-    birthYearB: b.birthYear,
-  });
   const w = done?.benchmarks;
   const flexible = w ? w.costOfSixMonths < 0.005 * Math.abs(w.winner.terminalBalance) : false;
 

@@ -16,7 +16,7 @@ import {
   useCollapsedSections,
 } from '../../components';
 import type { Plan } from '../../core/generated/plan';
-import { applySpendingLever, type OnTrackLevers, type OnTrackTarget } from '../../core/timing';
+import { applySpendingLever, solveOnTrackCall, type OnTrackLevers, type OnTrackTarget } from '../../core/timing';
 import { useCore } from '../../state/core';
 import { currentYear, usePlanStore } from '../../state/PlanProvider';
 import { ProgressCallClient } from '../../workers/progressCall';
@@ -40,14 +40,14 @@ const TARGETS: Array<{ value: OnTrackTarget; label: string; tip: string }> = [
 
 type Solve = { status: 'solving' } | { status: 'done'; levers: OnTrackLevers } | { status: 'failed'; error: string };
 
-function useOnTrackLevers(plan: Plan, target: OnTrackTarget): Solve {
+function useOnTrackLevers(plan: Plan, refData: unknown, target: OnTrackTarget): Solve {
   // The answer is kept with the plan and target it was solved for; any other pair is still solving.
   const [answer, setAnswer] = useState<{ plan: Plan; target: OnTrackTarget; solve: Solve } | null>(null);
   const client = useRef<ProgressCallClient | null>(null);
   useEffect(() => {
     client.current ??= new ProgressCallClient();
     let live = true;
-    void client.current.run<OnTrackLevers>('solveOnTrack', { plan, target, currentYear }).then((r) => {
+    void client.current.runCall(solveOnTrackCall(plan, target, { refData, currentYear })).then((r) => {
       if (!live || !r.latest) return;
       const solve: Solve = r.result ? { status: 'done', levers: r.result } : { status: 'failed', error: r.error ?? '' };
       setAnswer({ plan, target, solve });
@@ -55,7 +55,7 @@ function useOnTrackLevers(plan: Plan, target: OnTrackTarget): Solve {
     return () => {
       live = false;
     };
-  }, [plan, target]);
+  }, [plan, refData, target]);
   useEffect(() => () => client.current?.terminate(), []);
   return answer && answer.plan === plan && answer.target === target ? answer.solve : { status: 'solving' };
 }
@@ -356,12 +356,12 @@ function Levers({
 }
 
 export default function OnTrackScreen() {
-  const { plan: current, result } = usePlanStore();
+  const { plan: current, result, refData } = usePlanStore();
   const plan = useFiguresPlan(current);
   const [target, setTarget] = useState<OnTrackTarget>('floorHolds');
   // The applied marks outlive the re-solve that follows an apply, for as long as the screen is open.
   const [applied, setApplied] = useState<Applied>({ spending: false, working: false });
-  const solve = useOnTrackLevers(plan, target);
+  const solve = useOnTrackLevers(plan, refData, target);
   const header = (
     <CommonScreenHeader
       eyebrow="On track"

@@ -400,7 +400,7 @@ function ScanResult({ scan, plan, onApply }: { scan: TimingScan; plan: Plan; onA
 
 function SameYearScan() {
   const core = useCore();
-  const { plan, updatePlan } = usePlanStore();
+  const { plan, refData, updatePlan } = usePlanStore();
   const [range, setRange] = useState<YearRange>(
     () => plan.settings.retirementTimingRange ?? retirementScanRange(core, plan, currentYear),
   );
@@ -420,7 +420,7 @@ function SameYearScan() {
     setProgress({ done: 0, total: yearCount(scanned) });
     client.current ??= new ProgressCallClient();
     void client.current
-      .run<TimingScan>('scanRetirementYears', { plan, currentYear, ...scanned }, setProgress)
+      .run<TimingScan>('scanRetirementYears', { plan, refData, currentYear, ...scanned }, setProgress)
       .then((r) => {
         if (!r.latest) return;
         setBusy(false);

@@ -44,7 +44,7 @@ function RangeInputs({ name, range, onChange }: { name: string; range: YearRange
 
 export function StaggeredRetirementGrid() {
   const core = useCore();
-  const { plan, updatePlan } = usePlanStore();
+  const { plan, refData, updatePlan } = usePlanStore();
   const [first, second] = plan.individuals;
   const nameA = first?.name?.trim() || 'Primary';
   const nameB = second?.name?.trim() || 'Spouse';
@@ -58,7 +58,7 @@ export function StaggeredRetirementGrid() {
   const [metric, setMetric] = useState<GridMetric>('terminal');
   const [applied, setApplied] = useState<[number, number] | null>(null);
   const client = useRef<RetirementGridClient<TimingGrid> | null>(null);
-  useEffect(() => () => client.current?.cancel(), []);
+  useEffect(() => () => client.current?.terminate(), []);
 
   if (!first || !second) return null;
   const cells = gridCellCount(rangeA, rangeB);
@@ -73,7 +73,7 @@ export function StaggeredRetirementGrid() {
     setFailure(null);
     setProgress({ done: 0, total: cells });
     client.current ??= new RetirementGridClient<TimingGrid>({ onProgress: setProgress });
-    void client.current.run({ plan, currentYear, primaryRange: rangeA, spouseRange: rangeB }).then((r) => {
+    void client.current.run({ plan, refData, currentYear, primaryRange: rangeA, spouseRange: rangeB }).then((r) => {
       if (!r.latest || r.cancelled) return;
       setBusy(false);
       setProgress(null);

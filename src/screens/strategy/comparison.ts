@@ -55,22 +55,18 @@ export function rankOptions(core: VelCore, options: StagedOption[]): OutcomeRank
     winner: { key: string; label: string };
     runnerUp: { key: string; label: string; summary: OutcomeSummary };
     terminalDelta: number;
-    deltaFraction: number | null;
     materiality: Materiality;
+    materialityNote: string;
     decidedBySurvival: boolean;
     standardGapMonthly: number | null;
   } | null>('rankOutcomes', { options: given });
   if (!r) return null;
-  const { note } = core.call<{ note: string }>('materialityOf', {
-    deltaFraction: r.deltaFraction,
-    decidedBySurvival: r.decidedBySurvival,
-  });
   return {
     winner: r.winner,
     runnerUp: r.runnerUp,
     terminalDelta: r.terminalDelta,
     materiality: r.materiality,
-    materialityNote: note,
+    materialityNote: r.materialityNote,
     decidedBySurvival: r.decidedBySurvival,
     standardGapMonthly: r.standardGapMonthly,
   };

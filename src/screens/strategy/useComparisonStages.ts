@@ -9,6 +9,8 @@ import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import type { Plan } from '../../core/generated/plan';
 import {
   comparisonStamp,
+  findBreakEvenCall,
+  solveOptionStandardsCall,
   type BreakEvenKind,
   type BreakEvenResult,
   type NamedComparison,
@@ -102,12 +104,12 @@ export function useComparisonStages(
     const end = begin('standard');
     const keys = options.map((o) => o.key);
     void clientFor('standard')
-      .run<Array<OptionStandard | null>>('solveOptionStandards', {
-        plans: options.map((o) => o.plan),
-        currentYear,
-        terminalFloorTodayDollars: terminalFloor(basePlan),
-        sharedLivingFactor: 1.6,
-      })
+      .runCall(
+        solveOptionStandardsCall(
+          options.map((o) => o.plan),
+          { refData, currentYear, terminalFloorTodayDollars: terminalFloor(basePlan), sharedLivingFactor: 1.6 },
+        ),
+      )
       .then((r) => {
         if (r.error) logError('strategy.solveOptionStandards', new Error(r.error));
         if (!r.result) return;
@@ -117,7 +119,7 @@ export function useComparisonStages(
         setStandards({ stamp: startedUnder, value: map });
       })
       .finally(end);
-  }, [basePlan, begin, options, stamp]);
+  }, [basePlan, begin, options, refData, stamp]);
 
   const spec = extras.breakEven;
   const runBreakEven = useCallback(() => {
@@ -125,18 +127,13 @@ export function useComparisonStages(
     const startedUnder = stamp;
     const end = begin('breakEven');
     void clientFor('breakEven')
-      .run<BreakEvenResult>('findBreakEven', {
-        plan: basePlan,
-        spec: spec.spec,
-        comparison: spec.comparison,
-        currentYear,
-      })
+      .runCall(findBreakEvenCall(basePlan, spec.spec, spec.comparison, { refData, currentYear }))
       .then((r) => {
         if (r.error) logError('strategy.findBreakEven', new Error(r.error));
         if (r.result) setBreakEven({ stamp: startedUnder, value: r.result });
       })
       .finally(end);
-  }, [basePlan, begin, options.length, spec, stamp]);
+  }, [basePlan, begin, options.length, refData, spec, stamp]);
 
   const runRisk = useCallback(() => {
     if (options.length === 0) return;

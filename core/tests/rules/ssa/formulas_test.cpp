@@ -205,6 +205,40 @@ TEST(DelayedCreditShare, CreditsOfTheClaimYearArePaidNextJanuary) {
   }
 }
 
+// A claim begins in the month its age is attained, the day before the birthday
+// (20 CFR 404.2(c)(4)): one born on the 1st attains each age a month early.
+TEST(ClaimStartMonth, TheMonthTheClaimAgeIsAttained) {
+  struct Case {
+    const char* born;
+    double age;
+    int64_t year, month;
+  };
+  const Case cases[] = {
+      {"1960-03-15", 67, 2027, 3},              // whole years: the birth month
+      {"1960-03-15", 69 + 11 / 12.0, 2030, 2},  // 69y11m: February, not January of 2030
+      {"1960-03-15", 70, 2030, 3},
+      {"1960-03-15", 62 + 10 / 12.0, 2023, 1},  // months carry into the next year
+      {"1959-12-20", 66 + 10 / 12.0, 2026, 10},
+      {"1959-12-20", 67 + 1 / 12.0, 2027, 1},  // December birth: one month on is January
+      {"1962-01-20", 70, 2032, 1},
+      {"1962-01-01", 70, 2031, 12},  // born 1 January: December of the year before
+      {"1962-01-01", 69 + 11 / 12.0, 2031, 11},
+      {"1959-05-01", 66 + 10 / 12.0, 2026, 2},  // taken as April: 66y10m is February 2026
+      {"1960-05-02", 62, 2022, 5},              // the 2nd is an ordinary day
+  };
+  for (const Case& c : cases) {
+    const ClaimStartMonth start = claimStartMonth(c.born, 0, c.age);
+    EXPECT_EQ(start.year, c.year) << c.born << " at " << c.age;
+    EXPECT_EQ(start.month, c.month) << c.born << " at " << c.age;
+  }
+  // Without a readable date the birth is taken as January of the given year.
+  for (const char* unreadable : {"", "1960", "1960-13-01"}) {
+    const ClaimStartMonth start = claimStartMonth(unreadable, 1960, 66.5);
+    EXPECT_EQ(start.year, 2026) << unreadable;
+    EXPECT_EQ(start.month, 7) << unreadable;
+  }
+}
+
 // SSA, "Primary Insurance Amount" (https://www.ssa.gov/oact/cola/piaformula.html):
 // 90% to the first bend point, 32% to the second, 15% above; cut to the dime.
 TEST(PrimaryInsuranceAmount, AtAndAroundTheBendPoints) {
