@@ -14,7 +14,6 @@ import { useCore } from '../../state/core';
 import { currentYear } from '../../state/PlanProvider';
 import { ProgressCallClient } from '../../workers/progressCall';
 import type { Progress } from '../../workers/protocol';
-import { runWithRefData } from '../../workers/searchRefData';
 import { formatCurrency } from '../results/format';
 import { STRESS_DRAW, cellMark, jointVerdict, stressReading, whole } from './rothConversion';
 
@@ -160,23 +159,18 @@ export function JointConversionWithdrawalPanel({
     stressClient.current?.cancel();
     report(true);
     let live = true;
-    void runWithRefData<JointGrid>(
-      gridClient.current,
-      core,
-      data,
-      'jointConversionWithdrawalGrid',
-      { plan: p, currentYear },
-      (progress) => {
+    void gridClient.current
+      .run<JointGrid>('jointConversionWithdrawalGrid', { plan: p, currentYear, refData: data }, (progress) => {
         if (live) setGridAnswer({ signal, stage: { status: 'running', progress } });
-      },
-    ).then((r) => {
-      if (!r.latest || !live) return;
-      setGridAnswer({
-        signal,
-        stage: r.result ? { status: 'done', value: r.result } : failed('The combination grid', r.error),
+      })
+      .then((r) => {
+        if (!r.latest || !live) return;
+        setGridAnswer({
+          signal,
+          stage: r.result ? { status: 'done', value: r.result } : failed('The combination grid', r.error),
+        });
+        report(false);
       });
-      report(false);
-    });
     return () => {
       live = false;
     };
@@ -192,12 +186,9 @@ export function JointConversionWithdrawalPanel({
       setStress(failed('The stress test', e instanceof Error ? e.message : String(e)));
       return;
     }
-    const r = await runWithRefData<StrategyConfidence>(
-      stressClient.current,
-      core,
-      refData,
+    const r = await stressClient.current.run<StrategyConfidence>(
       'strategyConfidence',
-      { current: plan, candidate, currentYear, metric: 'lifetimeTax', draw: STRESS_DRAW },
+      { current: plan, candidate, currentYear, metric: 'lifetimeTax', draw: STRESS_DRAW, refData: refData },
       (progress) => setStress({ status: 'running', progress }),
     );
     if (!r.latest) return;

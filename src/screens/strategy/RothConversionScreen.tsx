@@ -24,7 +24,6 @@ import { useCore } from '../../state/core';
 import { currentYear, usePlanStore } from '../../state/PlanProvider';
 import { ProgressCallClient } from '../../workers/progressCall';
 import type { Progress } from '../../workers/protocol';
-import { runWithRefData } from '../../workers/searchRefData';
 import { formatCurrency } from '../results/format';
 import { useFiguresPlan } from './figuresPlan';
 import { JointConversionWithdrawalPanel } from './JointConversionWithdrawalPanel';
@@ -733,12 +732,9 @@ export default function RothConversionScreen() {
     client.current ??= new ProgressCallClient();
     setRun({ status: 'running', progress: null });
     setSignal((s) => s + 1);
-    const r = await runWithRefData<RothAnalysis>(
-      client.current,
-      core,
-      refData,
+    const r = await client.current.run<RothAnalysis>(
       'analyzeRothConversion',
-      { plan, explored, currentYear },
+      { plan, explored, currentYear, refData: refData },
       (progress) => setRun({ status: 'running', progress }),
     );
     if (!r.latest) return;
