@@ -45,6 +45,7 @@ import { monteCarloOptions } from './monteCarloOptions';
 import { useHiddenClientTools } from './firmClientTools';
 import { MonteCarloClient } from '../workers/monteCarlo';
 import { KeptWorkerClient } from '../workers/keptWorker';
+import { withNamedRefData } from '../workers/refData';
 import { planFindings as checkPlan, type BacktestSummary, type Finding as CoreFinding } from '../core/health';
 import type { MonteCarloResult as CoreMonteCarloResult } from '../core/generated/risk';
 import { applyNotesCommand } from '../screens/nav/notes';
@@ -470,7 +471,7 @@ export function PlanProvider({ children, storage: given }: { children: ReactNode
       backtests.current ??= new KeptWorkerClient<BacktestRequest, BacktestSummary | null>({
         createWorker: () =>
           withPageCore(new Worker(new URL('../workers/backtest.worker.ts', import.meta.url), { type: 'module' })),
-        onPage: (q) => core.call<BacktestSummary | null>('quickBacktest', q),
+        onPage: (q) => core.call<BacktestSummary | null>('quickBacktest', withNamedRefData(core, q)),
         onWorkerCreateFailed: (e) => logRecovered('PlanProvider.backtest.worker', e),
       });
       backtests.current.run({ plan, refData, currentYear }).then(

@@ -3,6 +3,7 @@
 // no cohort fits), so the plan's findings never hold up typing.
 import { loadCore } from '../core';
 import { errorText, type EngineWorkerRequestBase } from './protocol';
+import { withNamedRefData } from './refData';
 
 export interface BacktestRequest extends EngineWorkerRequestBase {
   currentYear: number;
@@ -13,7 +14,8 @@ const core = loadCore();
 self.onmessage = async (event: MessageEvent<BacktestRequest>) => {
   const { requestId, plan, refData, currentYear } = event.data;
   try {
-    const result = (await core).call('quickBacktest', { plan, refData, currentYear });
+    const c = await core;
+    const result = c.call('quickBacktest', withNamedRefData(c, { plan, refData, currentYear }));
     self.postMessage({ requestId, result });
   } catch (e) {
     self.postMessage({ requestId, error: errorText(e) });

@@ -6,6 +6,7 @@
 import { loadCore } from '../core';
 import type { MonteCarloOptions, MonteCarloResult, MonteCarloShare } from '../core/generated/risk';
 import { errorText, type EngineWorkerRequestBase } from './protocol';
+import { withNamedRefData } from './refData';
 
 export interface MonteCarloRequest extends EngineWorkerRequestBase {
   opts: MonteCarloOptions;
@@ -19,15 +20,17 @@ self.onmessage = async (event: MessageEvent<MonteCarloRequest>) => {
   const { requestId, plan, refData, opts, from, to } = event.data;
   try {
     const c = await core;
+    // The page sends the plan store's bundle itself; the core reads it by name.
+    const named = withNamedRefData(c, { plan, refData, opts });
     const onProgress = (done: number, total: number) => {
       self.postMessage({ requestId, progress: { done, total } });
     };
     const result =
       from === undefined && to === undefined
-        ? c.callWithProgress<MonteCarloResult>('runMonteCarloPaths', { plan, refData, opts }, onProgress)
+        ? c.callWithProgress<MonteCarloResult>('runMonteCarloPaths', named, onProgress)
         : c.callWithProgress<MonteCarloShare>(
             'runMonteCarloShare',
-            { plan, refData, opts, from: from ?? 0, to: to ?? opts.nPaths },
+            { ...named, from: from ?? 0, to: to ?? opts.nPaths },
             onProgress,
           );
     self.postMessage({ requestId, result });

@@ -8,6 +8,7 @@
 // the run goes to the page thread.
 import { loadCore, withPageCore, type VelCore } from '../core';
 import type { MonteCarloOptions, MonteCarloResult, MonteCarloShare } from '../core/generated/risk';
+import { withNamedRefData } from './refData';
 import { errorText, replyKind, type EngineWorkerReply, type Progress } from './protocol';
 
 export interface MonteCarloRun {
@@ -77,7 +78,7 @@ export class MonteCarloClient {
       try {
         const core = await (this.options.pageCore ?? loadCore)();
         run = {
-          result: core.call<MonteCarloResult>('runMonteCarloPaths', { plan, refData, opts }),
+          result: core.call<MonteCarloResult>('runMonteCarloPaths', withNamedRefData(core, { plan, refData, opts })),
           latest: false,
           ranOn: 'page',
         };

@@ -23,6 +23,7 @@ import { replyKind } from '../../src/workers/protocol';
 import { withNamedRefData } from '../../src/workers/refData';
 import { getRefData } from '../../src/core/refdata';
 import type { RefData } from '../../src/core/generated/refdata';
+import { MonteCarloClient } from '../../src/workers/monteCarlo';
 import { ProgressCallClient } from '../../src/workers/progressCall';
 import { GRID_TOO_LARGE, RetirementGridClient, gridCellCount } from '../../src/workers/retirementTimingGrid';
 
@@ -454,6 +455,21 @@ describe('progress from inside one core call', () => {
     expect(getRefData(core, String(named.refData)).parameters?.payroll.ficaWageBase).toBe(
       other.parameters.payroll.ficaWageBase,
     );
+  });
+
+  it('runs Monte Carlo with the plan store’s bundle object as with no bundle named', async () => {
+    // The plan store hands the bundle itself to the Monte Carlo client; the core reads
+    // only a fingerprint, so an unnamed bundle used to fail every run.
+    const core = await loadCore({ wasmBinary });
+    const plan = buildExamplePlan(core, 'single-retiree', '2026-05-01T09:30:00.000Z');
+    const opts = { nPaths: 20, stdDev: 0.12, seed: 42, blockYears: 5, currentYear: 2026 };
+    const run = await new MonteCarloClient({ createWorker: noWorkers, pageCore: async () => core }).run(
+      plan,
+      getRefData(core),
+      opts,
+    );
+    expect(run.error).toBeUndefined();
+    expect(run.result).toEqual(core.call('runMonteCarloPaths', { plan, opts }));
   });
 
   it('reaches the listener after each pair of years, gives the plain call’s grid, and stops when asked', async () => {
