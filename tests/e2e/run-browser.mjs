@@ -415,6 +415,7 @@ await check('Quick Start for a couple, then Individuals: a retirement year moves
   await modal.getByRole('button', { name: '⚡ Build my plan' }).click();
   await page.waitForURL((u) => LANDINGS.includes(u.pathname));
   expectEqual(await page.getByTestId('plan-name').textContent(), 'Jordan & Casey', 'plan');
+  await goTo(page, '/overview-hub');
   await page.locator('[data-feature-id=projection]').first().waitFor();
 
   // Individuals: Casey retires three years from now, Jordan ten.
