@@ -1046,6 +1046,8 @@ await check('in the desktop app a household plan names the heirs whose linked fi
   doc.plan.meta.flowThru = [link(heirs[0].id, 'first'), ...doc.plan.meta.flowThru];
   await page.addInitScript((text) => {
     if (sessionStorage.getItem('vel-seeded')) return;
+    // A practice folder is already chosen, so the desktop app's first-run gate stays shut.
+    localStorage.setItem('velmoor:agency-workspace:v1', '/practice');
     localStorage.setItem('velmoor:document:v1', text);
     sessionStorage.setItem('vel-seeded', '1');
   }, JSON.stringify(doc));
