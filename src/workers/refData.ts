@@ -7,7 +7,8 @@ import type { VelCore } from '../core';
 interface Known {
   core: VelCore;
   builtIn: string;
-  last: { text: string; fingerprint: string } | null;
+  /** The last bundle named: the object sent, its text, and its name (none for the built-in bundle). */
+  last: { given: unknown; text: string; name: string | undefined } | null;
 }
 
 let known: Known | null = null;
@@ -17,9 +18,16 @@ export function withNamedRefData<T extends { refData?: unknown }>(core: VelCore,
   const given = args.refData;
   if (given === undefined || given === null || typeof given === 'string') return args;
   if (known?.core !== core) known = { core, builtIn: JSON.stringify(core.call('getRefData', {})), last: null };
-  const text = JSON.stringify(given);
-  if (text === known.builtIn) return { ...args, refData: undefined };
-  if (known.last?.text !== text)
-    known.last = { text, fingerprint: core.call<{ fingerprint: string }>('loadRefData', { text }).fingerprint };
-  return { ...args, refData: known.last.fingerprint };
+  // The page sends one bundle object again for every row of a search: it is read once.
+  if (known.last?.given !== given) {
+    const text = JSON.stringify(given);
+    const name =
+      known.last?.text === text
+        ? known.last.name
+        : text === known.builtIn
+          ? undefined
+          : core.call<{ fingerprint: string }>('loadRefData', { text }).fingerprint;
+    known.last = { given, text, name };
+  }
+  return { ...args, refData: known.last.name };
 }

@@ -215,19 +215,19 @@ ClaimStartMonth claimStartMonth(std::string_view birthDate, int64_t birthYear, d
   return {year, count - year * 12 + 1};
 }
 
+// Runs for every benefit stream in every projected year: the birth date is read once.
 double claimYearDelayedCreditShare(std::string_view birthDate, double claimAge, int64_t year) {
-  const auto birthYear = digitsAt(birthDate, 0, 4);
-  if (!birthYear || !attainedAgeBirthMonth(birthDate)) return 1;
-  if (!std::isfinite(claimAge)) return 1;
-  const int64_t scheduleYear = ssaScheduleYear(*birthYear, birthDate);
+  const auto birth = attainedAgeBirthMonth(birthDate);
+  if (!birth || !std::isfinite(claimAge)) return 1;
+  const int64_t scheduleYear = ssaScheduleYear(*digitsAt(birthDate, 0, 4), birthDate);
   const double fra = fraFromBirthYear(scheduleYear);
   const double claimMonths = roundHalfUp(claimAge * 12);
   const double fraMonths = roundHalfUp(fra * 12);
   if (claimMonths <= fraMonths || claimMonths >= 840) return 1;
-  const ClaimStartMonth start = claimStartMonth(birthDate, *birthYear, claimAge);
-  if (start.year != year) return 1;
-  const double claimMonth = static_cast<double>(start.year * 12 + start.month - 1);
-  const double fraMonth = claimMonth - claimMonths + fraMonths;
+  // The claim's month, counted as `claimStartMonth` counts it.
+  const double claimMonth = static_cast<double>(*birth) + claimMonths;
+  if (std::floor(claimMonth / 12) != static_cast<double>(year)) return 1;
+  const double fraMonth = static_cast<double>(*birth) + fraMonths;
   const double u = claimMonth - std::max(static_cast<double>(year) * 12, fraMonth);
   if (u <= 0) return 1;
   const double f = ssaBenefitFactor(claimAge, fra, scheduleYear);
