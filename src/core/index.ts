@@ -73,11 +73,6 @@ export class VelCore {
     }
   }
 
-  /** Runs a call a facade built. */
-  run<T>(c: CoreCall<T>): T {
-    return this.call<T>(c.name, c.args);
-  }
-
   /** Calls a core function whose arguments and result the core's schemas declare. */
   fn<K extends keyof CoreFunctions>(name: K, args: CoreFunctions[K]['args']): CoreFunctions[K]['result'] {
     return this.call<CoreFunctions[K]['result']>(name, args);

@@ -113,16 +113,6 @@ export function findBreakEvenCall(
   return callOf('findBreakEven', { plan, spec, comparison, ...args });
 }
 
-export function findBreakEven(
-  core: VelCore,
-  plan: Plan,
-  spec: BreakEvenKind,
-  comparison: NamedComparison,
-  args: SearchArgs,
-): BreakEvenResult {
-  return core.run(findBreakEvenCall(plan, spec, comparison, args));
-}
-
 export type OptionStandardsArgs = SearchArgs & { terminalFloorTodayDollars?: number; sharedLivingFactor?: number };
 
 export function solveOptionStandardsCall(
@@ -130,14 +120,6 @@ export function solveOptionStandardsCall(
   args: OptionStandardsArgs,
 ): CoreCall<Array<OptionStandard | null>> {
   return callOf('solveOptionStandards', { plans, ...args });
-}
-
-export function solveOptionStandards(
-  core: VelCore,
-  plans: Plan[],
-  args: OptionStandardsArgs,
-): Array<OptionStandard | null> {
-  return core.run(solveOptionStandardsCall(plans, args));
 }
 
 export interface RankingOption {
@@ -182,10 +164,6 @@ export function strategyConfidence(
 
 export function solveOnTrackCall(plan: Plan, target: OnTrackTarget, args: SearchArgs): CoreCall<OnTrackLevers> {
   return callOf('solveOnTrack', { plan, target, ...args });
-}
-
-export function solveOnTrack(core: VelCore, plan: Plan, target: OnTrackTarget, args: SearchArgs): OnTrackLevers {
-  return core.run(solveOnTrackCall(plan, target, args));
 }
 
 export function returnVerdictBand(core: VelCore, required: number, assumed: number): ReturnVerdict {
@@ -242,16 +220,8 @@ export function claimBenchmarksCall(args: ClaimSearchArgs & { cells: ClaimCell[]
   return callOf('claimBenchmarks', args);
 }
 
-export function claimBenchmarks(core: VelCore, args: ClaimSearchArgs & { cells: ClaimCell[] }): ClaimBenchmarks {
-  return core.run(claimBenchmarksCall(args));
-}
-
 export function quickClaimSearchCall(args: ClaimSearchArgs): CoreCall<QuickClaimSearch> {
   return callOf('quickClaimSearch', args);
-}
-
-export function quickClaimSearch(core: VelCore, args: ClaimSearchArgs): QuickClaimSearch {
-  return core.run(quickClaimSearchCall(args));
 }
 
 /** The outcome of one compared option's projection, as the core's comparisons summarise it. */
