@@ -53,6 +53,8 @@ MAY_USE = {
     # The practice folder lists plan files, compares snapshots with the open plan and
     # reads the rate cards and plan health of a client's plan.
     "practice": BELOW_PROJECTION | {"risk", "care", "decisions", "health", "storage"},
+    # Training courses: the lesson format, course files and the course catalogue.
+    "guidance": {"plan", "refdata", "rules", "schema", "lib"},
 }
 
 
