@@ -21,6 +21,7 @@ import { backLink, householdInitials, readRail, writeRail } from './topBar';
 import { baseName, clientNameOf } from '../state/ClientPrompts';
 import { readWorkspaceFolder } from '../storage/firmDefaults';
 import { QuickStartHost } from '../screens/nav/QuickStartModal';
+import { TrainingProvider } from '../screens/training/TrainingProvider';
 import { FlowThruMissingNotice } from '../screens/household/FlowThruMissingNotice';
 import { FlowThruReturnPill } from '../screens/household/FlowThruReturnPill';
 import { PlanHealthBadge } from '../screens/health/PlanHealthBadge';
@@ -387,23 +388,25 @@ export function AppFrame() {
   }, [location.pathname, location.hash]);
 
   return (
-    <div className="flex h-full w-full">
-      <Sidebar presenting={presenting} />
-      <main className="take2-main-shell">
-        <BootRecoveryBanner />
-        <Notices />
-        <TopBar presenting={presenting} />
-        <div ref={scroller} className="app-main-scroll min-h-0 flex-1 overflow-auto" data-testid="app-main">
-          <ErrorBoundary resetKey={location.pathname}>
-            <Suspense fallback={null}>
-              <Outlet />
-            </Suspense>
-          </ErrorBoundary>
-        </div>
-      </main>
-      <QuickStartHost />
-      <FlowThruReturnPill />
-      <AgencyGlobalOverlays />
-    </div>
+    <TrainingProvider>
+      <div className="flex h-full w-full">
+        <Sidebar presenting={presenting} />
+        <main className="take2-main-shell">
+          <BootRecoveryBanner />
+          <Notices />
+          <TopBar presenting={presenting} />
+          <div ref={scroller} className="app-main-scroll min-h-0 flex-1 overflow-auto" data-testid="app-main">
+            <ErrorBoundary resetKey={location.pathname}>
+              <Suspense fallback={null}>
+                <Outlet />
+              </Suspense>
+            </ErrorBoundary>
+          </div>
+        </main>
+        <QuickStartHost />
+        <FlowThruReturnPill />
+        <AgencyGlobalOverlays />
+      </div>
+    </TrainingProvider>
   );
 }

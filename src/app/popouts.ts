@@ -74,6 +74,8 @@ export const EVENT_SENDERS: Record<string, ReadonlySet<string>> = {
   'notes-command': new Set(['notes', 'calculators']),
   'handrail-command': new Set(['handrail']),
   'help-guide-navigate': new Set(['help-guide', 'search', 'handrail']),
+  'training-command': new Set(['training-guide', 'training-editor']),
+  'training-window-status': new Set(['notes', 'calculators', 'handrail']),
   'diagnostic-breadcrumb': new Set([
     'training-guide',
     'training-editor',

@@ -5,6 +5,7 @@ import { useLocation, useNavigate } from 'react-router';
 import { logRecovered } from './diagnostics';
 import { openQuickStart } from '../screens/nav/QuickStartModal';
 import { launchCalculatorsWindow, launchHandrailWindow, launchNotesWindow, launchSearchWindow } from './popouts';
+import { openTrainingPicker, startLessonById } from '../screens/training/TrainingProvider';
 
 export const FLAG_COMMANDS = [
   'startTraining',
@@ -56,9 +57,14 @@ export function useQueryCommands(): void {
       openHandrail: launchHandrailWindow,
       openCalculators: launchCalculatorsWindow,
       rapidReady: openQuickStart,
+      startTraining: openTrainingPicker,
     };
+    if (command.kind === 'startLesson') {
+      startLessonById(command.lessonId);
+      return;
+    }
     const action = run[command.kind];
-    // Lessons, the quick plan builder, the course editor and plan families arrive
+    // The quick plan builder, the course editor and plan families arrive
     // with their own subsystems; until then the command is recorded and dropped.
     if (action) void action();
     else logRecovered('main.queryCommand', `${command.kind} is not available in this version`);

@@ -84,6 +84,8 @@ export interface PlanStoreValue {
   planFindings: Finding[];
   openDoc: OpenDoc;
   openDocument: (plan: Plan, doc: { path: string | null; encrypted?: true }) => void;
+  /** Reopens a plan set aside earlier with its open-document record as it was (unsaved changes stay unsaved). */
+  restoreDocument: (plan: Plan, openDoc: OpenDoc) => void;
   setOpenDocPath: (path: string | null) => void;
   noteDiskHash: (hash: string | null) => void;
   noteSaved: (plan: Plan) => void;
@@ -386,6 +388,14 @@ export function PlanProvider({ children, storage: given }: { children: ReactNode
       setMc((m) => ({ ...m, result: null }));
     },
     [commit, core, storage],
+  );
+  const restoreDocument = useCallback(
+    (plan: Plan, openDoc: OpenDoc) => {
+      commit({ ...latest.current, plan, openDoc, result: project(core, plan) });
+      setDocumentSeq((n) => n + 1);
+      setMc((m) => ({ ...m, result: null }));
+    },
+    [commit, core],
   );
   const setOpenDocPath = useCallback(
     (path: string | null) => commit({ ...latest.current, openDoc: { ...latest.current.openDoc, path } }),
@@ -775,6 +785,7 @@ export function PlanProvider({ children, storage: given }: { children: ReactNode
       planFindings: findings,
       openDoc: state.openDoc,
       openDocument,
+      restoreDocument,
       setOpenDocPath,
       noteDiskHash,
       noteSaved,
@@ -804,6 +815,7 @@ export function PlanProvider({ children, storage: given }: { children: ReactNode
       updatePlanCosmetic,
       setRefData,
       openDocument,
+      restoreDocument,
       setOpenDocPath,
       noteDiskHash,
       noteSaved,

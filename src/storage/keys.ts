@@ -57,6 +57,9 @@ export const STORAGE_KEYS = {
   // Guidance and training.
   setupWizard: v1('setup-wizard'),
   trainingProgress: v1('training-progress'),
+  // The user's plan while a lesson runs on an example plan; restored when the run ends
+  // or, after a crash, when the main window starts again.
+  trainingSetAside: v1('training-set-aside'),
   trainingCalloutEnabled: v1('training-callout-enabled'),
   hiddenChecklistRules: v1('hidden-checklist-rules'),
   hiddenRulesReviewYear: v1('hidden-rules-review-year'),

@@ -1,0 +1,253 @@
+// The lesson runner in the main window: TrainingContext for the screens, the training
+// pill, the course picker, and the ways in (the address's startLesson and
+// startTraining, the guide's commands).
+import {
+  createContext,
+  useContext,
+  useEffect,
+  useLayoutEffect,
+  useMemo,
+  useState,
+  useSyncExternalStore,
+  type ReactNode,
+} from 'react';
+import { useLocation, useNavigate } from 'react-router';
+import { logError } from '../../app/diagnostics';
+import { FEATURE_CATALOG } from '../../app/featureCatalog';
+import { stopWhenRegistered } from '../../app/listening';
+import { acceptsEventFrom, closePopoutWindow } from '../../app/popouts';
+import { buildExamplePlan, examplePlanMetas } from '../../core/plan';
+import type { TrainingLesson } from '../../core/generated/guidance';
+import { emitTo, isInHost, listen } from '../../host/host';
+import { useCore } from '../../state/core';
+import { usePlanStore } from '../../state/PlanProvider';
+import { localStore } from '../../storage/keys';
+import {
+  builtinSeriesByFilename,
+  builtinSeriesSummaries,
+  filterSeriesByAudience,
+  PRACTICE_MODE,
+} from '../../training/catalog';
+import {
+  LessonRunner,
+  type DataMode,
+  type RunnerDeps,
+  type RunnerState,
+  type TrainingCommand,
+} from '../../training/runner';
+import type { VelCore } from '../../core';
+import { TrainingModeModal } from './TrainingModeModal';
+
+const OPEN_PICKER_EVENT = 'vel-open-training-picker';
+const START_LESSON_EVENT = 'vel-start-lesson';
+
+/** Opens the course picker in the main window (the address's startTraining=1). */
+export function openTrainingPicker(): void {
+  window.dispatchEvent(new CustomEvent(OPEN_PICKER_EVENT));
+}
+
+/** Starts a lesson by id on the user's own plan (the address's startLesson). */
+export function startLessonById(lessonId: string): void {
+  window.dispatchEvent(new CustomEvent(START_LESSON_EVENT, { detail: lessonId }));
+}
+
+export interface TrainingValue extends RunnerState {
+  runner: LessonRunner;
+  startSession: (id: string, mode: DataMode, exampleId?: string, opts?: { fromPicker?: boolean }) => Promise<void>;
+  endSession: (completed?: boolean) => Promise<void>;
+  dismissWriteRefusal: () => void;
+  customLessons: readonly TrainingLesson[];
+}
+
+const TrainingContext = createContext<TrainingValue | null>(null);
+
+export function useTraining(): TrainingValue {
+  const v = useContext(TrainingContext);
+  if (!v) throw new Error("useTraining() must be called within AppShell's TrainingContext.Provider");
+  return v;
+}
+
+const NO_LESSONS: readonly TrainingLesson[] = [];
+const loadLessons = () => import('../../training/lessonLibrary');
+
+/** The Training Guide window is not part of this build: a run cannot be followed, so it is not started. */
+async function openGuideWindow(): Promise<void> {
+  throw new Error('The Training Guide window is not part of this build.');
+}
+
+function screenLabel(route: string): string | null {
+  return FEATURE_CATALOG.find((f) => f.to === route)?.name ?? null;
+}
+
+interface Latest {
+  planStore: ReturnType<typeof usePlanStore>;
+  location: ReturnType<typeof useLocation>;
+  navigate: ReturnType<typeof useNavigate>;
+}
+
+/** The plan store and router of the last render, for the runner's callbacks. */
+class LatestBox {
+  constructor(public current: Latest) {}
+  set(value: Latest) {
+    this.current = value;
+  }
+}
+
+/** What the runner reaches in the main window: the plan store, the router, storage and the host. */
+function runnerDeps(core: VelCore, latest: { readonly current: Latest }): RunnerDeps {
+  return {
+    builtinLessons: async () => (await loadLessons()).LESSONS,
+    customLessons: () => [],
+    current: () => ({ plan: latest.current.planStore.plan, openDoc: latest.current.planStore.openDoc }),
+    openSample: (plan) => latest.current.planStore.openDocument(plan, { path: null }),
+    restoreDocument: (plan, doc) => latest.current.planStore.restoreDocument(plan, doc),
+    exampleIds: () => examplePlanMetas(core).map((m) => m.id),
+    buildExample: (id) => buildExamplePlan(core, id),
+    location: () => {
+      const l = latest.current.location;
+      return `${l.pathname}${l.search}${l.hash}`;
+    },
+    navigate: (to) => void latest.current.navigate(to),
+    store: localStore(),
+    sendStatus: (s) => {
+      if (isInHost())
+        emitTo('training-guide', 'training-status', s).catch((e: unknown) =>
+          logError(`training.sendStatus:${s.kind}`, e),
+        );
+    },
+    openGuide: openGuideWindow,
+    closeGuide: () => closePopoutWindow('training-guide'),
+    openPicker: () => openTrainingPicker(),
+    hasTarget: (id) => document.querySelector(`[data-training-id="${CSS.escape(id)}"]`) !== null,
+    logError: (source, e, detail) => logError(source, e, detail),
+    warn: (m) => console.warn(m),
+    setInterval: (fn, ms) => window.setInterval(fn, ms),
+    clearInterval: (h) => window.clearInterval(h as number),
+    setTimeout: (fn, ms) => window.setTimeout(fn, ms),
+    clearTimeout: (h) => window.clearTimeout(h as number),
+  };
+}
+
+export function TrainingProvider({ children }: { children: ReactNode }) {
+  const core = useCore();
+  const planStore = usePlanStore();
+  const navigate = useNavigate();
+  const location = useLocation();
+  const [latest] = useState(() => new LatestBox({ planStore, location, navigate }));
+  useLayoutEffect(() => latest.set({ planStore, location, navigate }));
+  const [picker, setPicker] = useState<{ route: string; label: string | null } | null>(null);
+  const [lessons, setLessons] = useState<readonly TrainingLesson[] | null>(null);
+  const [runner] = useState(() => new LessonRunner(runnerDeps(core, latest)));
+  const state = useSyncExternalStore(
+    (fn) => runner.subscribe(fn),
+    () => runner.state,
+  );
+
+  // A sample run the program did not live to end gives the user's plan back first.
+  useEffect(() => runner.recoverAfterCrash(), [runner]);
+
+  useEffect(() => {
+    const open = () => {
+      const l = latest.current.location;
+      setPicker({ route: l.pathname, label: screenLabel(l.pathname) });
+      void loadLessons().then((m) => setLessons(m.LESSON_LIST));
+    };
+    const start = (e: Event) => void runner.startSession(String((e as CustomEvent).detail), 'real');
+    window.addEventListener(OPEN_PICKER_EVENT, open);
+    window.addEventListener(START_LESSON_EVENT, start);
+    return () => {
+      window.removeEventListener(OPEN_PICKER_EVENT, open);
+      window.removeEventListener(START_LESSON_EVENT, start);
+    };
+  }, [runner, latest]);
+
+  // The guide's and the editor's commands, acted on only from those windows.
+  useEffect(() => {
+    if (!isInHost()) return;
+    return stopWhenRegistered(
+      listen<TrainingCommand>('training-command', (payload, sender) => {
+        if (!acceptsEventFrom('training-command', sender) || !payload) return;
+        void runner.command(payload);
+      }),
+      'training.onTrainingCommand',
+    );
+  }, [runner]);
+
+  const value = useMemo<TrainingValue>(
+    () => ({
+      ...state,
+      runner,
+      startSession: (id: string, mode: DataMode, exampleId?: string, opts?: { fromPicker?: boolean }) =>
+        runner.startSession(id, mode, exampleId, opts),
+      endSession: (completed?: boolean) => runner.endSession(completed),
+      dismissWriteRefusal: () => runner.dismissWriteRefusal(),
+      customLessons: NO_LESSONS,
+    }),
+    [state, runner],
+  );
+
+  return (
+    <TrainingContext.Provider value={value}>
+      {children}
+      {picker && lessons && (
+        <TrainingModeModal
+          lessons={lessons}
+          series={builtinSeriesSummaries(PRACTICE_MODE).filter((s) => s.courseCount > 0)}
+          fromRoute={picker.route}
+          fromLabel={picker.label}
+          onClose={() => setPicker(null)}
+          onStartLesson={(id, mode) => {
+            setPicker(null);
+            void runner.startSession(id, mode, undefined, { fromPicker: true });
+          }}
+          onStartSeries={(filename, mode) => {
+            setPicker(null);
+            const series = builtinSeriesByFilename(filename);
+            if (series) void runner.startSeriesSession(filterSeriesByAudience(PRACTICE_MODE, series), mode);
+          }}
+        />
+      )}
+      <TrainingPill state={state} runner={runner} />
+    </TrainingContext.Provider>
+  );
+}
+
+function TrainingPill({ state, runner }: { state: RunnerState; runner: LessonRunner }) {
+  if (!state.session && !state.writeRefusal) return null;
+  return (
+    <div className="fixed bottom-4 left-1/2 z-40 flex max-w-xl -translate-x-1/2 flex-col items-center gap-2">
+      {state.waitingHint && (
+        <div className="rounded-full bg-amber-100 px-4 py-1.5 text-sm text-amber-900 shadow">
+          Waiting on you — {state.waitingHint}
+        </div>
+      )}
+      {state.writeRefusal && (
+        <div
+          role="alert"
+          className="flex items-start gap-3 rounded-lg bg-slate-900 px-4 py-2 text-sm text-white shadow-lg"
+        >
+          <span>{state.writeRefusal}</span>
+          <button type="button" className="text-slate-300 underline" onClick={() => runner.dismissWriteRefusal()}>
+            Dismiss
+          </button>
+        </div>
+      )}
+      {state.session && (
+        <div className="flex items-center gap-3 rounded-full bg-slate-900 px-4 py-2 text-sm text-white shadow-lg">
+          <span>
+            {state.session.dataMode === 'sample'
+              ? 'Practice plan data — your real plan is safely set aside.'
+              : 'Training in progress.'}
+          </span>
+          <button
+            type="button"
+            className="rounded-full bg-white px-3 py-0.5 text-slate-900"
+            onClick={() => void runner.endSession(false)}
+          >
+            End training now
+          </button>
+        </div>
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,353 @@
+// The lesson runner of the main window: starts runs, sets the user's plan aside for a
+// sample run (kept in storage until the run ends, so a crash cannot lose it), moves
+// the main window to each step's screen, watches the step's completion, records
+// progress, and puts everything back when the run ends. Everything it touches outside
+// itself comes in through RunnerDeps, so it runs the same on a test's fake bus.
+import type { Plan } from '../core/generated/plan';
+import type { TrainingLesson, TrainingSeries, TrainingStep } from '../core/generated/guidance';
+import type { OpenDoc } from '../state/planStorage';
+import { STORAGE_KEYS } from '../storage/keys';
+import { DEFAULT_SAMPLE_PLAN_ID } from './catalog';
+import { markLessonCompleted, markLessonInProgress } from './progress';
+
+export type DataMode = 'sample' | 'real';
+export interface TrainingRun {
+  lessonId: string;
+  dataMode: DataMode;
+}
+
+const VIEW_FIELDS = [
+  'calloutPosition',
+  'calloutPositionB',
+  'calloutText',
+  'calloutBg',
+  'calloutTextColor',
+  'calloutBorder',
+  'calloutFontFamily',
+  'calloutFontSize',
+  'calloutTextAlign',
+  'calloutVerticalAlign',
+  'imageSrc',
+  'imageHighlight',
+  'imageWindow',
+  'imageGridA',
+  'imageGridB',
+] as const;
+
+export type ActiveStepView = Pick<TrainingStep, 'title' | 'instruction' | (typeof VIEW_FIELDS)[number]>;
+
+export interface RunnerState {
+  session: TrainingRun | null;
+  activeStep: ActiveStepView | null;
+  waitingHint: string | null;
+  /** A sentence saying why nothing was started or written, until dismissed. */
+  writeRefusal: string | null;
+}
+
+export type TrainingStatus =
+  | { kind: 'step-ready'; stepIndex: number }
+  | { kind: 'step-completed'; stepIndex: number }
+  | { kind: 'step-failed'; stepIndex: number; message: string };
+
+export type TrainingCommand =
+  | { kind: 'show-step'; lessonId: string; stepIndex: number }
+  | { kind: 'exit'; completed?: boolean }
+  | { kind: 'autoplay-countdown'; secondsRemaining: number | null };
+
+/** What the guide is opened with. */
+export interface GuideOpening {
+  lessonId: string;
+  lesson?: TrainingLesson;
+  lessons?: TrainingLesson[];
+  seriesId?: string;
+}
+
+export interface RunnerDeps {
+  /** The built-in lessons by id (loaded on first use). */
+  builtinLessons(): Promise<Readonly<Record<string, TrainingLesson>>>;
+  /** Custom and supplemental lessons, in load order. */
+  customLessons(): readonly TrainingLesson[];
+  current(): { plan: Plan; openDoc: OpenDoc };
+  /** Opens an example plan without a file. */
+  openSample(plan: Plan): void;
+  /** Reopens the set-aside plan with its open-document record exactly as it was. */
+  restoreDocument(plan: Plan, openDoc: OpenDoc): void;
+  exampleIds(): readonly string[];
+  buildExample(id: string): Plan;
+  /** The main window's path, query and fragment. */
+  location(): string;
+  navigate(to: string): void;
+  store: Storage | null;
+  sendStatus(status: TrainingStatus): void;
+  /** Opens the Training Guide; raises when it cannot. */
+  openGuide(opening: GuideOpening): Promise<void>;
+  closeGuide(): Promise<void>;
+  openPicker(): void;
+  /** Whether an element with this data-training-id is in the main window. */
+  hasTarget(id: string): boolean;
+  logError(source: string, error: unknown, detail?: string): void;
+  warn(message: string): void;
+  setInterval(fn: () => void, ms: number): unknown;
+  clearInterval(handle: unknown): void;
+  setTimeout(fn: () => void, ms: number): unknown;
+  clearTimeout(handle: unknown): void;
+}
+
+/** What a sample run keeps of the user's plan while it lasts. */
+interface SetAside {
+  plan: Plan;
+  openDoc: OpenDoc;
+}
+
+export const GUIDE_FAILED =
+  'The training window could not be opened, so nothing was started. The details are in the error log.';
+export const WRITE_REFUSED =
+  'This lesson fills in fields for you, and this plan file is password-protected. Run it on the sample plan instead — protecting a file is a signal that it holds your real numbers.';
+export const SET_ASIDE_FAILED =
+  'Your plan could not be set aside safely, so the sample lesson was not started. Nothing was changed.';
+export const DEFAULT_WAITING_HINT = 'This step is waiting on you — finish the action described in the guide window.';
+
+export function unknownLessonText(id: string): string {
+  return `There is no course “${id}” in this version, so nothing was started.`;
+}
+
+/** The example plan a lesson runs on: its own when that is an example plan, else the default. */
+export function samplePlanFor(lesson: Pick<TrainingLesson, 'samplePlanId'>, exampleIds: readonly string[]): string {
+  return lesson.samplePlanId && exampleIds.includes(lesson.samplePlanId) ? lesson.samplePlanId : DEFAULT_SAMPLE_PLAN_ID;
+}
+
+function stepView(step: TrainingStep): ActiveStepView {
+  const view: ActiveStepView = { title: step.title, instruction: step.instruction };
+  for (const k of VIEW_FIELDS) if (step[k] !== undefined) (view as Record<string, unknown>)[k] = step[k];
+  return view;
+}
+
+/** The plan a sample run set aside, when one is stored (a run that never ended). */
+export function storedSetAside(store: Storage | null): SetAside | null {
+  try {
+    const text = store?.getItem(STORAGE_KEYS.trainingSetAside);
+    if (!text) return null;
+    const value = JSON.parse(text) as SetAside;
+    return value && typeof value === 'object' && value.plan && value.openDoc ? value : null;
+  } catch {
+    return null;
+  }
+}
+
+export class LessonRunner {
+  state: RunnerState = { session: null, activeStep: null, waitingHint: null, writeRefusal: null };
+  private listeners = new Set<(s: RunnerState) => void>();
+  private lessons: Readonly<Record<string, TrainingLesson>> = {};
+  private preview: TrainingLesson | null = null;
+  private series: TrainingLesson[] | null = null;
+  private returnRoute: string | null = null;
+  private fromPicker = false;
+  private shownIndex: number | null = null;
+  private poll: unknown = null;
+  private hintTimer: unknown = null;
+
+  constructor(private readonly deps: RunnerDeps) {}
+
+  subscribe(fn: (s: RunnerState) => void): () => void {
+    this.listeners.add(fn);
+    return () => this.listeners.delete(fn);
+  }
+
+  private set(change: Partial<RunnerState>) {
+    this.state = { ...this.state, ...change };
+    for (const fn of this.listeners) fn(this.state);
+  }
+
+  dismissWriteRefusal() {
+    this.set({ writeRefusal: null });
+  }
+
+  /** A lesson by id: the previewed or ad hoc lesson, then built-in, then custom and supplemental. */
+  findLesson(id: string): TrainingLesson | null {
+    if (this.preview?.id === id) return this.preview;
+    if (this.series) {
+      const inSeries = this.series.find((l) => l.id === id);
+      if (inSeries) return inSeries;
+    }
+    return this.lessons[id] ?? this.deps.customLessons().find((l) => l.id === id) ?? null;
+  }
+
+  /**
+   * Sets the user's plan aside (in storage first) and opens the example plan. False
+   * when the plan could not be stored: then nothing is swapped.
+   */
+  private swapInSample(exampleId: string): boolean {
+    const { plan, openDoc } = this.deps.current();
+    try {
+      this.deps.store?.setItem(STORAGE_KEYS.trainingSetAside, JSON.stringify({ plan, openDoc }));
+      if (!this.deps.store) throw new Error('no storage');
+    } catch (e) {
+      this.deps.logError('training.setAside', e);
+      return false;
+    }
+    this.deps.openSample(this.deps.buildExample(exampleId));
+    return true;
+  }
+
+  private restoreSetAside() {
+    const saved = storedSetAside(this.deps.store);
+    if (!saved) return;
+    this.deps.restoreDocument(saved.plan, saved.openDoc);
+    try {
+      this.deps.store?.removeItem(STORAGE_KEYS.trainingSetAside);
+    } catch (e) {
+      this.deps.logError('training.setAside', e);
+    }
+  }
+
+  /** On start-up: a sample run that never ended (a crash) gives the user's plan back. */
+  recoverAfterCrash() {
+    if (!this.state.session) this.restoreSetAside();
+  }
+
+  async startSession(id: string, dataMode: DataMode, exampleId?: string, opts: { fromPicker?: boolean } = {}) {
+    this.lessons = await this.deps.builtinLessons();
+    if (this.state.session) await this.endSession(false, { reopenPicker: false });
+    const lesson = this.findLesson(id);
+    if (!lesson) {
+      this.set({ writeRefusal: unknownLessonText(id) });
+      return;
+    }
+    if (lesson.writes && dataMode === 'real' && this.deps.current().openDoc.encrypted) {
+      this.deps.logError('training.writeRefused', new Error(WRITE_REFUSED), `lessonId=${id}`);
+      this.set({ writeRefusal: WRITE_REFUSED });
+      return;
+    }
+    this.fromPicker = Boolean(opts.fromPicker);
+    await this.begin(lesson, dataMode, exampleId ?? samplePlanFor(lesson, this.deps.exampleIds()), {
+      lessonId: lesson.id,
+      lesson: lesson.source ? lesson : undefined,
+    });
+  }
+
+  async startSeriesSession(series: TrainingSeries, dataMode: DataMode) {
+    this.lessons = await this.deps.builtinLessons();
+    const resolved: TrainingLesson[] = [];
+    for (const c of series.courses) {
+      const l =
+        c.source === 'builtin'
+          ? this.lessons[c.ref]
+          : this.deps
+              .customLessons()
+              .find((x) =>
+                c.source === 'custom' ? x.courseFilename === c.ref : x.source === 'supplemental' && x.id === c.ref,
+              );
+      if (l) resolved.push(l);
+    }
+    if (resolved.length === 0) return;
+    if (this.state.session) await this.endSession(false, { reopenPicker: false });
+    this.fromPicker = false;
+    this.series = resolved;
+    const first = resolved[0];
+    await this.begin(first, dataMode, samplePlanFor(first, this.deps.exampleIds()), {
+      lessonId: first.id,
+      lessons: resolved,
+      seriesId: series.id,
+    });
+  }
+
+  private async begin(lesson: TrainingLesson, dataMode: DataMode, exampleId: string, opening: GuideOpening) {
+    this.set({ writeRefusal: null });
+    if (dataMode === 'sample' && !this.swapInSample(exampleId)) {
+      this.series = null;
+      this.set({ writeRefusal: SET_ASIDE_FAILED });
+      return;
+    }
+    markLessonInProgress(this.deps.store, lesson.id);
+    this.returnRoute = this.deps.location();
+    this.set({ session: { lessonId: lesson.id, dataMode } });
+    try {
+      await this.deps.openGuide(opening);
+    } catch (e) {
+      this.deps.logError('Training.launchGuideWindow', e, `lessonId=${lesson.id}`);
+      await this.endSession(false, { reopenPicker: false });
+      this.set({ writeRefusal: GUIDE_FAILED });
+    }
+  }
+
+  /** Shows a step; a lesson or step that matches nothing is ignored. */
+  showStep(lessonId: string, stepIndex: number) {
+    if (!this.state.session) return;
+    const lesson = this.findLesson(lessonId);
+    const step = lesson?.steps[stepIndex];
+    if (!lesson || !step) {
+      this.deps.warn(`[training] unknown lesson/step: ${lessonId}#${stepIndex}`);
+      return;
+    }
+    const previous = this.state.session.lessonId;
+    if (previous !== lessonId) {
+      // In a series, moving on to the next course finishes the one left behind.
+      const order = this.series?.map((l) => l.id) ?? [];
+      if (order.indexOf(lessonId) === order.indexOf(previous) + 1 && order.includes(previous) && !this.preview)
+        markLessonCompleted(this.deps.store, previous);
+      if (!this.preview) markLessonInProgress(this.deps.store, lessonId);
+    }
+    this.stopWatching();
+    this.shownIndex = stepIndex;
+    this.set({ session: { ...this.state.session, lessonId }, activeStep: stepView(step) });
+    this.deps.navigate(step.route);
+    this.deps.sendStatus({ kind: 'step-ready', stepIndex });
+    this.watch(step, stepIndex);
+  }
+
+  private watch(step: TrainingStep, stepIndex: number) {
+    const awaited = step.awaitTargetId;
+    if ((step.completion !== 'target-present' && step.completion !== 'target-absent') || !awaited) return;
+    const wanted = step.completion === 'target-present';
+    const check = () => {
+      if (this.shownIndex !== stepIndex) return this.stopWatching();
+      if (this.deps.hasTarget(awaited) === wanted) {
+        this.stopWatching();
+        this.deps.sendStatus({ kind: 'step-completed', stepIndex });
+      }
+    };
+    this.poll = this.deps.setInterval(check, 300);
+    this.hintTimer = this.deps.setTimeout(() => {
+      if (this.poll !== null && this.shownIndex === stepIndex)
+        this.set({ waitingHint: step.waitingHint ?? DEFAULT_WAITING_HINT });
+    }, 5000);
+  }
+
+  private stopWatching() {
+    if (this.poll !== null) this.deps.clearInterval(this.poll);
+    if (this.hintTimer !== null) this.deps.clearTimeout(this.hintTimer);
+    this.poll = null;
+    this.hintTimer = null;
+    if (this.state.waitingHint !== null) this.set({ waitingHint: null });
+  }
+
+  /** Ends the run; an end that arrives when no run is on (the guide's second exit) is ignored. */
+  async endSession(completed = false, opts: { reopenPicker?: boolean } = {}) {
+    const run = this.state.session;
+    if (!run) return;
+    if (completed && !this.preview) markLessonCompleted(this.deps.store, run.lessonId);
+    const reopen = opts.reopenPicker !== false && this.fromPicker && !this.preview && !this.series;
+    this.preview = null;
+    this.series = null;
+    this.stopWatching();
+    this.shownIndex = null;
+    this.set({ activeStep: null });
+    try {
+      await this.deps.closeGuide();
+    } catch (e) {
+      this.deps.logError('TrainingController.closeGuideWindow', e);
+    }
+    if (run.dataMode === 'sample') this.restoreSetAside();
+    if (this.returnRoute !== null) this.deps.navigate(this.returnRoute);
+    this.returnRoute = null;
+    this.fromPicker = false;
+    this.set({ session: null });
+    if (reopen) this.deps.openPicker();
+  }
+
+  /** A command from the guide window. */
+  async command(c: TrainingCommand) {
+    if (c.kind === 'show-step') this.showStep(c.lessonId, c.stepIndex);
+    else if (c.kind === 'exit') await this.endSession(Boolean(c.completed));
+  }
+}

@@ -1,0 +1,271 @@
+// The lesson runner on a fake event bus and fake timers: starting, the set-aside plan,
+// step commands, completion watching, series progress and ending.
+import { beforeEach, describe, expect, it, vi } from 'vitest';
+import type { TrainingLesson } from '../../src/core/generated/guidance';
+import type { Plan } from '../../src/core/generated/plan';
+import type { OpenDoc } from '../../src/state/planStorage';
+import { STORAGE_KEYS } from '../../src/storage/keys';
+import { allLessonProgress } from '../../src/training/progress';
+import {
+  GUIDE_FAILED,
+  LessonRunner,
+  SET_ASIDE_FAILED,
+  unknownLessonText,
+  WRITE_REFUSED,
+  type GuideOpening,
+  type RunnerDeps,
+  type TrainingStatus,
+} from '../../src/training/runner';
+
+class MemoryStore implements Storage {
+  data = new Map<string, string>();
+  failWrites = false;
+  get length() {
+    return this.data.size;
+  }
+  clear() {
+    this.data.clear();
+  }
+  getItem(k: string) {
+    return this.data.get(k) ?? null;
+  }
+  key(i: number) {
+    return [...this.data.keys()][i] ?? null;
+  }
+  removeItem(k: string) {
+    this.data.delete(k);
+  }
+  setItem(k: string, v: string) {
+    if (this.failWrites) throw new Error('quota exceeded');
+    this.data.set(k, v);
+  }
+}
+
+const lesson = (id: string, extra: Partial<TrainingLesson> = {}): TrainingLesson => ({
+  id,
+  title: id,
+  category: 'Set up',
+  description: '',
+  steps: [
+    { id: 'a', title: 'A', instruction: 'First.', route: '/income', completion: 'manual' },
+    {
+      id: 'b',
+      title: 'B',
+      instruction: 'Press it.',
+      route: '/income?tab=x',
+      completion: 'target-present',
+      awaitTargetId: 'training-income-catalog-modal',
+      waitingHint: 'Press **+ Add income**.',
+    },
+  ],
+  ...extra,
+});
+
+const userPlan = { meta: { planName: 'Our real plan' } } as unknown as Plan;
+const example = (id: string) => ({ meta: { planName: `example ${id}` } }) as unknown as Plan;
+
+function setup(opts: { encrypted?: boolean; guideFails?: boolean } = {}) {
+  const store = new MemoryStore();
+  const statuses: TrainingStatus[] = [];
+  const guides: GuideOpening[] = [];
+  const targets = new Set<string>();
+  const doc = {
+    plan: userPlan,
+    // The plan has unsaved changes: its saved hash is not the plan's own.
+    openDoc: { path: '/plans/ours.velplan', encrypted: opts.encrypted, savedPlanHash: 'older' } as OpenDoc,
+  };
+  let route = '/assets?x=1#top';
+  const opened: string[] = [];
+  const deps: RunnerDeps = {
+    builtinLessons: async () => ({
+      'add-income': lesson('add-income', { samplePlanId: 'hsa-hdhp-saver' }),
+      'add-assets': lesson('add-assets', { samplePlanId: 'not-an-example' }),
+      'fills-in': lesson('fills-in', { writes: true }),
+    }),
+    customLessons: () => [lesson('my-own', { source: 'custom', courseFilename: 'my-own.md' })],
+    current: () => doc,
+    openSample: (plan) => {
+      doc.plan = plan;
+      doc.openDoc = { path: null, savedPlanHash: 'sample' };
+    },
+    restoreDocument: (plan, openDoc) => {
+      doc.plan = plan;
+      doc.openDoc = openDoc;
+    },
+    exampleIds: () => ['age-gap-couple', 'hsa-hdhp-saver'],
+    buildExample: (id) => {
+      opened.push(id);
+      return example(id);
+    },
+    location: () => route,
+    navigate: (to) => (route = to),
+    store,
+    sendStatus: (s) => statuses.push(s),
+    openGuide: async (o) => {
+      if (opts.guideFails) throw new Error('no window');
+      guides.push(o);
+    },
+    closeGuide: vi.fn(async () => {}),
+    openPicker: vi.fn(),
+    hasTarget: (id) => targets.has(id),
+    logError: vi.fn(),
+    warn: vi.fn(),
+    setInterval: (fn, ms) => setInterval(fn, ms),
+    clearInterval: (h) => clearInterval(h as ReturnType<typeof setInterval>),
+    setTimeout: (fn, ms) => setTimeout(fn, ms),
+    clearTimeout: (h) => clearTimeout(h as ReturnType<typeof setTimeout>),
+  };
+  const runner = new LessonRunner(deps);
+  return { runner, deps, store, statuses, guides, targets, doc, opened, route: () => route };
+}
+
+beforeEach(() => {
+  vi.useRealTimers();
+});
+
+describe('starting a lesson', () => {
+  it('sets the user plan aside in storage before the sample opens, and restores it exactly at the end', async () => {
+    const t = setup();
+    const before = JSON.stringify({ plan: t.doc.plan, openDoc: t.doc.openDoc });
+    await t.runner.startSession('add-income', 'sample', undefined, { fromPicker: true });
+    expect(t.opened).toEqual(['hsa-hdhp-saver']);
+    expect(t.doc.openDoc.path).toBeNull();
+    // While the run lasts the user's plan is kept in storage, so a crash cannot lose it.
+    expect(t.store.getItem(STORAGE_KEYS.trainingSetAside)).toBe(before);
+    expect(t.runner.state.session).toEqual({ lessonId: 'add-income', dataMode: 'sample' });
+    expect(t.guides).toEqual([{ lessonId: 'add-income', lesson: undefined }]);
+    expect(allLessonProgress(t.store)).toEqual({ 'add-income': 'in-progress' });
+
+    await t.runner.command({ kind: 'exit', completed: true });
+    expect(JSON.stringify({ plan: t.doc.plan, openDoc: t.doc.openDoc })).toBe(before);
+    expect(t.store.getItem(STORAGE_KEYS.trainingSetAside)).toBeNull();
+    expect(t.route()).toBe('/assets?x=1#top');
+    expect(allLessonProgress(t.store)).toEqual({ 'add-income': 'completed' });
+    expect(t.deps.openPicker).toHaveBeenCalledTimes(1);
+  });
+
+  it('uses the default example when the lesson names none that exists', async () => {
+    const t = setup();
+    await t.runner.startSession('add-assets', 'sample');
+    expect(t.opened).toEqual(['age-gap-couple']);
+  });
+
+  it('starts nothing, records nothing and says so for refusals and failures', async () => {
+    const cases: Array<{
+      name: string;
+      opts?: Parameters<typeof setup>[0];
+      id: string;
+      mode: 'sample' | 'real';
+      failStore?: boolean;
+      says: string;
+    }> = [
+      { name: 'unknown id', id: 'no-such-course', mode: 'real', says: unknownLessonText('no-such-course') },
+      {
+        name: 'writes to a protected plan',
+        opts: { encrypted: true },
+        id: 'fills-in',
+        mode: 'real',
+        says: WRITE_REFUSED,
+      },
+      { name: 'plan cannot be set aside', id: 'add-income', mode: 'sample', failStore: true, says: SET_ASIDE_FAILED },
+      { name: 'guide cannot open', opts: { guideFails: true }, id: 'add-income', mode: 'sample', says: GUIDE_FAILED },
+    ];
+    for (const c of cases) {
+      const t = setup(c.opts);
+      t.store.failWrites = Boolean(c.failStore);
+      await t.runner.startSession(c.id, c.mode);
+      expect(t.runner.state.session, c.name).toBeNull();
+      expect(t.runner.state.writeRefusal, c.name).toBe(c.says);
+      expect(t.doc.plan, c.name).toEqual(userPlan);
+      expect(t.store.getItem(STORAGE_KEYS.trainingSetAside), c.name).toBeNull();
+      if (c.name !== 'guide cannot open') expect(allLessonProgress(t.store), c.name).toEqual({});
+    }
+    // A protected plan may still run the writing lesson on sample data.
+    const t = setup({ encrypted: true });
+    await t.runner.startSession('fills-in', 'sample');
+    expect(t.runner.state.session?.lessonId).toBe('fills-in');
+  });
+
+  it('gives the plan back after a crash in the middle of a sample run', async () => {
+    const t = setup();
+    await t.runner.startSession('add-income', 'sample');
+    // The program dies here; a new main window starts with the example still open.
+    const restarted = new LessonRunner({ ...t.deps });
+    restarted.recoverAfterCrash();
+    expect((t.doc.plan.meta as { planName: string }).planName).toBe('Our real plan');
+    expect(t.doc.openDoc.path).toBe('/plans/ours.velplan');
+    expect(t.store.getItem(STORAGE_KEYS.trainingSetAside)).toBeNull();
+  });
+});
+
+describe('steps and ending', () => {
+  it('ignores stale indices, unknown lessons and an end outside a run', async () => {
+    const t = setup();
+    t.runner.showStep('add-income', 0); // no run yet
+    expect(t.runner.state.activeStep).toBeNull();
+    await t.runner.startSession('add-income', 'real');
+    t.runner.showStep('add-income', 7);
+    t.runner.showStep('no-such-lesson', 0);
+    expect(t.deps.warn).toHaveBeenCalledWith('[training] unknown lesson/step: add-income#7');
+    expect(t.runner.state.activeStep).toBeNull();
+    t.runner.showStep('add-income', 0);
+    expect(t.route()).toBe('/income');
+    expect(t.statuses).toEqual([{ kind: 'step-ready', stepIndex: 0 }]);
+
+    await t.runner.command({ kind: 'exit', completed: false });
+    const closes = (t.deps.closeGuide as ReturnType<typeof vi.fn>).mock.calls.length;
+    t.doc.plan = example('someone else');
+    // Closing the guide reports "exit" once more: nothing runs a second time.
+    await t.runner.command({ kind: 'exit', completed: true });
+    expect((t.deps.closeGuide as ReturnType<typeof vi.fn>).mock.calls.length).toBe(closes);
+    expect(allLessonProgress(t.store)).toEqual({ 'add-income': 'in-progress' });
+    expect(t.deps.openPicker).not.toHaveBeenCalled();
+  });
+
+  it('completes a watched step when its element appears, with a hint while it waits', async () => {
+    vi.useFakeTimers();
+    const t = setup();
+    await t.runner.startSession('add-income', 'real');
+    t.runner.showStep('add-income', 1);
+    vi.advanceTimersByTime(5000);
+    expect(t.runner.state.waitingHint).toBe('Press **+ Add income**.');
+    t.targets.add('training-income-catalog-modal');
+    vi.advanceTimersByTime(300);
+    expect(t.statuses.at(-1)).toEqual({ kind: 'step-completed', stepIndex: 1 });
+    expect(t.runner.state.waitingHint).toBeNull();
+    vi.advanceTimersByTime(3000);
+    expect(t.statuses.filter((s) => s.kind === 'step-completed')).toHaveLength(1);
+    // A step replaced before its element appears never reports.
+    t.targets.clear();
+    t.runner.showStep('add-income', 1);
+    t.runner.showStep('add-income', 0);
+    t.targets.add('training-income-catalog-modal');
+    vi.advanceTimersByTime(1000);
+    expect(t.statuses.filter((s) => s.kind === 'step-completed')).toHaveLength(1);
+  });
+
+  it('marks each course of a series as it is shown and finished as it is left', async () => {
+    const t = setup();
+    await t.runner.startSeriesSession(
+      {
+        id: 'track-set-up-your-plan',
+        title: 'Set Up',
+        description: '',
+        courses: [
+          { source: 'builtin', ref: 'add-income' },
+          { source: 'builtin', ref: 'missing-course' },
+          { source: 'custom', ref: 'my-own.md' },
+        ],
+      },
+      'sample',
+    );
+    expect(t.guides[0].lessons?.map((l) => l.id)).toEqual(['add-income', 'my-own']);
+    t.runner.showStep('add-income', 0);
+    t.runner.showStep('my-own', 0);
+    expect(allLessonProgress(t.store)).toEqual({ 'add-income': 'completed', 'my-own': 'in-progress' });
+    await t.runner.command({ kind: 'exit', completed: true });
+    expect(allLessonProgress(t.store)).toEqual({ 'add-income': 'completed', 'my-own': 'completed' });
+    expect(t.doc.plan).toEqual(userPlan);
+    expect(t.deps.openPicker).not.toHaveBeenCalled();
+  });
+});
