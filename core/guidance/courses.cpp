@@ -3,24 +3,14 @@
 #include <algorithm>
 #include <map>
 
+#include "guidance/chars.hpp"
+#include "guidance/lesson.hpp"
 #include "lib/error.hpp"
 #include "schema/runtime.hpp"
 
 namespace vel::guidance {
 
 namespace {
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isAlnum(char c) { return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
-std::string_view trim(std::string_view s) {
-  size_t a = 0;
-  size_t b = s.size();
-  while (a < b && isSpace(s[a])) ++a;
-  while (b > a && isSpace(s[b - 1])) --b;
-  return s.substr(a, b - a);
-}
 
 // The length of the UTF-8 character that starts with `lead` (1 for a stray byte).
 size_t charLength(unsigned char lead) {
@@ -34,19 +24,7 @@ size_t charLength(unsigned char lead) {
 // hyphens trimmed, cut to 60 characters, `fallback` when nothing is left.
 std::string fileStem(std::string_view title, std::string_view fallback) {
   std::string_view text = trim(title);
-  if (text.empty()) text = fallback;
-  std::string out;
-  bool pending = false;
-  for (char c : text) {
-    const char l = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    if ((l >= 'a' && l <= 'z') || isDigit(l)) {
-      if (pending && !out.empty()) out += '-';
-      pending = false;
-      out += l;
-    } else {
-      pending = true;
-    }
-  }
+  std::string out = slugifyTitle(text.empty() ? fallback : text);
   if (out.size() > 60) out.resize(60);
   return out.empty() ? std::string(fallback) : out;
 }

@@ -4,29 +4,17 @@
 #include <cstdio>
 #include <vector>
 
+#include "guidance/chars.hpp"
 #include "lib/error.hpp"
 
 namespace vel::guidance {
 
 namespace {
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isAlnum(char c) { return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
 std::string lowerText(std::string_view s) {
   std::string out(s);
   for (auto& c : out) c = lower(c);
   return out;
-}
-
-std::string_view trim(std::string_view s) {
-  size_t a = 0;
-  size_t b = s.size();
-  while (a < b && isSpace(s[a])) ++a;
-  while (b > a && isSpace(s[b - 1])) --b;
-  return s.substr(a, b - a);
 }
 
 bool allOf(std::string_view s, bool (*ok)(char)) {
