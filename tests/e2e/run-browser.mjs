@@ -3137,34 +3137,45 @@ await check(
   },
 );
 
-await check('the course picker opens from ?startTraining=1, searches every step and confirms sample data', async (page) => {
-  await page.setViewportSize({ width: 1100, height: 800 });
-  await bootToFrame(page, '/income?startTraining=1');
-  const picker = page.getByTestId('training-picker');
-  await picker.waitFor({ timeout: 15000 });
-  // The command is removed from the address as it runs.
-  expectEqual(new URL(page.url()).search, '', 'address');
-  await picker.getByRole('heading', { name: 'Start Training' }).waitFor();
-  // Opened from the Income screen: the courses that use it, under the teal band.
-  await picker.getByText('the screen you came from.').waitFor();
-  const cards = picker.locator('[data-lesson-id]');
-  expectEqual(await cards.evaluateAll((els) => els.map((e) => e.dataset.lessonId).join(',')), 'add-income', 'from /income');
-  writeFileSync(new URL('vel-training-picker.png', artefacts), await page.screenshot());
-  await picker.getByRole('button', { name: 'Show all courses' }).click();
-  const all = await cards.count();
-  await picker.getByPlaceholder('Search lessons…').fill('00.015.03');
-  expectEqual(await cards.evaluateAll((els) => els.map((e) => e.dataset.lessonId).join(',')), 'add-income', 'step reference');
-  await picker.getByPlaceholder('Search lessons…').fill('');
-  expectEqual(await cards.count(), all, 'cleared');
-  await picker.getByLabel('Group by').selectOption('level');
-  await picker.getByRole('heading', { name: /^Start anywhere · \d+$/ }).waitFor();
-  await cards.first().click();
-  const confirm = page.getByTestId('training-confirm');
-  await confirm.getByText('This runs on sample data').waitFor();
-  writeFileSync(new URL('vel-training-confirm.png', artefacts), await page.screenshot());
-  await confirm.getByRole('button', { name: 'Cancel' }).click();
-  expectEqual(await page.getByTestId('training-confirm').count(), 0, 'closed');
-});
+await check(
+  'the course picker opens from ?startTraining=1, searches every step and confirms sample data',
+  async (page) => {
+    await page.setViewportSize({ width: 1100, height: 800 });
+    await bootToFrame(page, '/income?startTraining=1');
+    const picker = page.getByTestId('training-picker');
+    await picker.waitFor({ timeout: 15000 });
+    // The command is removed from the address as it runs.
+    expectEqual(new URL(page.url()).search, '', 'address');
+    await picker.getByRole('heading', { name: 'Start Training' }).waitFor();
+    // Opened from the Income screen: the courses that use it, under the teal band.
+    await picker.getByText('the screen you came from.').waitFor();
+    const cards = picker.locator('[data-lesson-id]');
+    expectEqual(
+      await cards.evaluateAll((els) => els.map((e) => e.dataset.lessonId).join(',')),
+      'add-income',
+      'from /income',
+    );
+    writeFileSync(new URL('vel-training-picker.png', artefacts), await page.screenshot());
+    await picker.getByRole('button', { name: 'Show all courses' }).click();
+    const all = await cards.count();
+    await picker.getByPlaceholder('Search lessons…').fill('00.015.03');
+    expectEqual(
+      await cards.evaluateAll((els) => els.map((e) => e.dataset.lessonId).join(',')),
+      'add-income',
+      'step reference',
+    );
+    await picker.getByPlaceholder('Search lessons…').fill('');
+    expectEqual(await cards.count(), all, 'cleared');
+    await picker.getByLabel('Group by').selectOption('level');
+    await picker.getByRole('heading', { name: /^Start anywhere · \d+$/ }).waitFor();
+    await cards.first().click();
+    const confirm = page.getByTestId('training-confirm');
+    await confirm.getByText('This runs on sample data').waitFor();
+    writeFileSync(new URL('vel-training-confirm.png', artefacts), await page.screenshot());
+    await confirm.getByRole('button', { name: 'Cancel' }).click();
+    expectEqual(await page.getByTestId('training-confirm').count(), 0, 'closed');
+  },
+);
 
 harness.close();
 await browser.close();
