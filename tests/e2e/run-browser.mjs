@@ -3177,6 +3177,25 @@ await check(
   },
 );
 
+await check('the course picker: an unknown ?startLesson= starts and records nothing and says so', async (page) => {
+  await bootToFrame(page, '/income?startLesson=no-such-course');
+  const alert = page.getByRole('alert').filter({ hasText: 'no-such-course' });
+  await alert.waitFor({ timeout: 15000 });
+  expectEqual(
+    await alert.locator('span').first().textContent(),
+    'There is no course “no-such-course” in this version, so nothing was started.',
+    'notice',
+  );
+  expectEqual(new URL(page.url()).pathname, '/income', 'stays on the screen');
+  expectEqual(
+    await page.evaluate(() => localStorage.getItem('velmoor:training-progress:v1')),
+    null,
+    'no progress recorded',
+  );
+  await alert.getByRole('button', { name: 'Dismiss' }).click();
+  expectEqual(await alert.count(), 0, 'dismissed');
+});
+
 harness.close();
 await browser.close();
 server.close();
