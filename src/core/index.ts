@@ -7,7 +7,7 @@ import type { CoreFunctions } from './generated/functions';
 import createVelCore from './wasm/velcore.mjs';
 import wasmUrl from './wasm/velcore.wasm?url';
 
-interface VelCoreModule {
+export interface VelCoreModule {
   _vel_call(name: number, args: number): number;
   _vel_free(ptr: number): void;
   _malloc(size: number): number;

@@ -8,19 +8,10 @@ import { readdirSync, readFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import type { Plugin } from 'vite';
+import type { VelCoreModule as CoreModule } from '../core/index';
 
 const CATALOG = 'virtual:vel-lesson-catalog';
 const LESSONS = 'virtual:vel-lessons';
-
-interface CoreModule {
-  _vel_call(name: number, args: number): number;
-  _vel_free(ptr: number): void;
-  _malloc(size: number): number;
-  _free(ptr: number): void;
-  UTF8ToString(ptr: number): string;
-  stringToUTF8(text: string, ptr: number, max: number): void;
-  lengthBytesUTF8(text: string): number;
-}
 
 type Parsed = Record<string, { lesson?: Record<string, unknown>; error?: string }>;
 
