@@ -195,14 +195,9 @@ std::vector<double> comparisonClaimAges(double fra, std::optional<double> curren
 ProjectionEndAge defaultProjectionEndAge(const plan::Plan& plan, const plan::Individual* person,
                                          const refdata::RefDataHandle& refData, int64_t currentYear) {
   if (!person) return {90, "fallback default"};
-  if (refData) {
-    const int age = engine::ageInYear(person->dateOfBirth, static_cast<int>(currentYear));
-    const auto le = refdata::lookupLifeExpectancy(refData->typed.lifeExpectancy, age, static_cast<double>(currentYear),
-                                                  lifeTableSex(*person), lifeTableEthnicity(*person));
-    if (le) {
-      const std::string whose = person->name.empty() ? "this person" : person->name + "'s";
-      return {std::clamp(std::round(le->deathAge), 70.0, 110.0), whose + " projected life expectancy"};
-    }
+  if (const auto le = projectedLifeExpectancy(*person, refData, currentYear)) {
+    const std::string whose = person->name.empty() ? "this person" : person->name + "'s";
+    return {std::clamp(std::round(le->deathAge), 70.0, 110.0), whose + " projected life expectancy"};
   }
   const double endAge =
       static_cast<double>(plan.retirement.startYear + plan.retirement.horizonYears - engine::birthYearOf(*person));
