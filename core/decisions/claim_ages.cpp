@@ -5,6 +5,7 @@
 #include <map>
 #include <variant>
 
+#include "lib/calendar.hpp"
 #include "projection/compile.hpp"
 #include "projection/result_checks.hpp"
 #include "projection/run_tables.hpp"
@@ -177,30 +178,77 @@ AscentResult claimCoordinateAscent(const plan::Plan& plan, const SearchContext& 
   const std::vector<double> ages = ssa::monthlyClaimAges();
   SearchProgress progress(ctx, 1 + static_cast<int64_t>(maxPasses) * 2 * static_cast<int64_t>(ages.size()));
   ClaimRuns runs(plan, ctx, a, b);
-  auto value = [&](double ageA, double ageB) { return runs.project(ageA, ageB, progress).summary.terminalBalance; };
-  AscentResult r{fromAgeA, fromAgeB, value(fromAgeA, fromAgeB), 0};
+  AscentResult r{fromAgeA, fromAgeB, 0, 0, {}};
+  // Projects a pair and keeps it when it is the first or strictly better than the best.
+  auto tryPair = [&](double ageA, double ageB, bool first) {
+    const engine::SimulationResult result = runs.project(ageA, ageB, progress);
+    if (!first && !(result.summary.terminalBalance > r.terminalBalance)) return;
+    r.ageA = ageA;
+    r.ageB = ageB;
+    r.terminalBalance = result.summary.terminalBalance;
+    r.summary = summarize(result);
+  };
+  tryPair(fromAgeA, fromAgeB, true);
   for (int pass = 0; pass < maxPasses; ++pass) {
     const double atStart = r.terminalBalance;
-    for (double age : ages) {
-      if (above(age, maxAgeA)) continue;
-      const double v = value(age, r.ageB);
-      if (v > r.terminalBalance) {
-        r.ageA = age;
-        r.terminalBalance = v;
-      }
-    }
-    for (double age : ages) {
-      if (above(age, maxAgeB)) continue;
-      const double v = value(r.ageA, age);
-      if (v > r.terminalBalance) {
-        r.ageB = age;
-        r.terminalBalance = v;
-      }
-    }
+    for (double age : ages)
+      if (!above(age, maxAgeA)) tryPair(age, r.ageB, false);
+    for (double age : ages)
+      if (!above(age, maxAgeB)) tryPair(r.ageA, age, false);
     if (!(r.terminalBalance > atStart)) break;
   }
   r.simulations = progress.done();
   return r;
+}
+
+RankedClaimPairs rankClaimPairsWithAscent(const plan::Plan& plan, const SearchContext& ctx, const ClaimMember& a,
+                                          const ClaimMember& b, const std::vector<ClaimPair>& pairs,
+                                          const ssa::HouseholdClaimGrid& grid, std::optional<double> maxAgeA,
+                                          std::optional<double> maxAgeB) {
+  constexpr int kPasses = 4;
+  // One progress count over both stages: the pairs, then at most the ascent's first
+  // run and its passes over both members' ages.
+  const int64_t ascentMost = 1 + int64_t{kPasses} * 2 * kClaimGridSize;
+  const auto total = static_cast<int64_t>(pairs.size()) + ascentMost;
+  int64_t base = 0;
+  SearchContext staged = ctx;
+  if (ctx.onProgress)
+    staged.onProgress = [&](int64_t done, int64_t) { return ctx.onProgress(std::min(total, base + done), total); };
+
+  RankedClaimPairs out;
+  out.runs = evaluateClaimPairs(plan, staged, a, b, pairs);
+  base += static_cast<int64_t>(pairs.size());
+  auto byBalance = [](const EvaluatedPair& x, const EvaluatedPair& y) { return x.terminalBalance > y.terminalBalance; };
+  std::stable_sort(out.runs.begin(), out.runs.end(), byBalance);
+  out.simulations = static_cast<int64_t>(out.runs.size());
+  if (out.runs.empty()) return out;
+
+  const EvaluatedPair& top = out.runs.front();
+  const AscentResult ascent =
+      claimCoordinateAscent(plan, staged, a, b, top.pair.ageA, top.pair.ageB, maxAgeA, maxAgeB, kPasses);
+  out.simulations += ascent.simulations;
+  const bool moved = !sameClaim(ascent.ageA, top.pair.ageA) || !sameClaim(ascent.ageB, top.pair.ageB);
+  if (moved && ascent.terminalBalance > top.terminalBalance) {
+    EvaluatedPair found;
+    found.pair = {ascent.ageA, ascent.ageB, claimGridValue(grid, ascent.ageA, ascent.ageB).value_or(0)};
+    found.plan = withClaimAges(plan, a, ascent.ageA, b, ascent.ageB);
+    found.terminalBalance = ascent.terminalBalance;
+    found.totalTaxesPaid = ascent.summary.totalTax;
+    found.moneyLastedFullHorizon = ascent.summary.moneyLastedFullHorizon;
+    found.summary = ascent.summary;
+    out.runs.push_back(std::move(found));
+    std::stable_sort(out.runs.begin(), out.runs.end(), byBalance);
+  }
+  return out;
+}
+
+std::optional<refdata::LifeExpectancy> projectedLifeExpectancy(const plan::Individual& person,
+                                                               const refdata::RefDataHandle& refData,
+                                                               int64_t currentYear) {
+  if (!refData) return std::nullopt;
+  const int age = engine::ageInYear(person.dateOfBirth, static_cast<int>(currentYear));
+  return refdata::lookupLifeExpectancy(refData->typed.lifeExpectancy, age, static_cast<double>(currentYear),
+                                       lifeTableSex(person), lifeTableEthnicity(person));
 }
 
 ClaimGridRows claimGridRows(const plan::Plan& plan, const SearchContext& ctx, const ClaimMember& a,

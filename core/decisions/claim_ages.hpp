@@ -68,6 +68,7 @@ std::vector<EvaluatedPair> evaluateClaimPairs(const plan::Plan& plan, const Sear
 struct AscentResult {
   double ageA = 0, ageB = 0, terminalBalance = 0;
   int64_t simulations = 0;
+  RunSummary summary;  // of the projection of the pair it ends on
 };
 // Moves one member's age at a time over the monthly ages to the strictly best terminal
 // balance, for up to `maxPasses` passes, ending early after a pass that gained nothing.
@@ -75,6 +76,25 @@ AscentResult claimCoordinateAscent(const plan::Plan& plan, const SearchContext& 
                                    const ClaimMember& b, double fromAgeA, double fromAgeB,
                                    std::optional<double> maxAgeA = std::nullopt,
                                    std::optional<double> maxAgeB = std::nullopt, int maxPasses = 4);
+
+// The pairs projected and ranked by terminal balance (equal balances keep the pairs'
+// order), then coordinate ascent from the best within the age caps; a better pair the
+// ascent ends on joins the ranking with the figures of the ascent's own projection, its
+// Social Security dollars read from `grid`. Progress counts the pairs, then the ascent.
+struct RankedClaimPairs {
+  std::vector<EvaluatedPair> runs;  // best first
+  int64_t simulations = 0;
+};
+RankedClaimPairs rankClaimPairsWithAscent(const plan::Plan& plan, const SearchContext& ctx, const ClaimMember& a,
+                                          const ClaimMember& b, const std::vector<ClaimPair>& pairs,
+                                          const ssa::HouseholdClaimGrid& grid, std::optional<double> maxAgeA,
+                                          std::optional<double> maxAgeB);
+
+// A person's life expectancy from the reference data's table at their age in
+// `currentYear`; nullopt without reference data or a row for them.
+std::optional<refdata::LifeExpectancy> projectedLifeExpectancy(const plan::Individual& person,
+                                                               const refdata::RefDataHandle& refData,
+                                                               int64_t currentYear);
 
 // One cell of the exhaustive grid.
 struct ClaimGridCell {

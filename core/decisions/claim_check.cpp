@@ -61,17 +61,6 @@ ClaimBenchmark benchmarkOf(const plan::Plan& plan, const SearchContext& ctx, con
   return out;
 }
 
-// The person's projected death age from the life table, if the table has one.
-std::optional<double> projectedDeathAge(const plan::Individual& person, const SearchContext& ctx) {
-  if (!ctx.refData) return std::nullopt;
-  const int age = engine::ageInYear(person.dateOfBirth, static_cast<int>(ctx.currentYear));
-  const auto le =
-      refdata::lookupLifeExpectancy(ctx.refData->typed.lifeExpectancy, age, static_cast<double>(ctx.currentYear),
-                                    lifeTableSex(person), lifeTableEthnicity(person));
-  if (!le) return std::nullopt;
-  return le->deathAge;
-}
-
 }  // namespace
 
 Json gridCellJson(const ClaimGridCell& c) {
@@ -172,10 +161,12 @@ ClaimBenchmarks claimBenchmarks(const plan::Plan& plan, const SearchContext& ctx
 
 QuickClaimSearch quickClaimSearch(const plan::Plan& plan, const SearchContext& ctx, const ClaimMember& a,
                                   const ClaimMember& b) {
-  const plan::Individual* personA = plan.individuals.size() > 0 ? &plan.individuals[0] : nullptr;
-  const plan::Individual* personB = plan.individuals.size() > 1 ? &plan.individuals[1] : nullptr;
-  std::optional<double> deathA = personA ? projectedDeathAge(*personA, ctx) : std::nullopt;
-  std::optional<double> deathB = personB ? projectedDeathAge(*personB, ctx) : std::nullopt;
+  auto deathAgeOf = [&](size_t k) -> std::optional<double> {
+    if (plan.individuals.size() <= k) return std::nullopt;
+    const auto le = projectedLifeExpectancy(plan.individuals[k], ctx.refData, ctx.currentYear);
+    return le ? std::optional<double>(le->deathAge) : std::nullopt;
+  };
+  const std::optional<double> deathA = deathAgeOf(0), deathB = deathAgeOf(1);
   const double endAge =
       deathA && deathB ? std::max(*deathA, *deathB)
                        : static_cast<double>(plan.retirement.startYear + plan.retirement.horizonYears - a.birthYear);
@@ -197,20 +188,13 @@ QuickClaimSearch quickClaimSearch(const plan::Plan& plan, const SearchContext& c
   if (candidates.empty()) return out;
   SearchContext quiet = ctx;
   quiet.onProgress = nullptr;
-  const std::vector<EvaluatedPair> runs = evaluateClaimPairs(plan, quiet, a, b, candidates);
-  size_t best = 0;
-  for (size_t k = 1; k < runs.size(); ++k)
-    if (runs[k].terminalBalance > runs[best].terminalBalance) best = k;
-  out.ageA = runs[best].pair.ageA;
-  out.ageB = runs[best].pair.ageB;
-  out.terminalBalance = runs[best].terminalBalance;
-  const AscentResult ascent = claimCoordinateAscent(plan, quiet, a, b, out.ageA, out.ageB, caps.maxAgeA, caps.maxAgeB);
-  if (ascent.terminalBalance > out.terminalBalance) {
-    out.ageA = ascent.ageA;
-    out.ageB = ascent.ageB;
-    out.terminalBalance = ascent.terminalBalance;
-  }
-  out.candidatesSimulated = static_cast<int64_t>(candidates.size()) + ascent.simulations;
+  const RankedClaimPairs ranked =
+      rankClaimPairsWithAscent(plan, quiet, a, b, candidates, grid, caps.maxAgeA, caps.maxAgeB);
+  const EvaluatedPair& best = ranked.runs.front();
+  out.ageA = best.pair.ageA;
+  out.ageB = best.pair.ageB;
+  out.terminalBalance = best.terminalBalance;
+  out.candidatesSimulated = ranked.simulations;
   return out;
 }
 

@@ -125,7 +125,7 @@ std::vector<Claimant> claimantsOf(const plan::Plan& plan) {
         c.streamId = s->id;
         c.pia = *s->ssaPia;
         c.birthYear = engine::birthYearOf(person);
-        c.fra = ssa::fraFromBirthYear(c.birthYear);
+        c.fra = ssa::fraFromBirthYear(c.birthYear, person.dateOfBirth);  // 1 January: the prior year's
         c.name = !person.name.empty() ? person.name : out.empty() ? "Primary" : "Spouse";
         c.person = person.id;
         out.push_back(c);

@@ -51,12 +51,19 @@ void removeIncome(plan::Plan& plan, const std::optional<std::string>& id) {
   });
 }
 
+// The stream's person's full retirement age; one born on 1 January takes the prior
+// year's (SSA POMS RS 00615.003).
+double fraOfStream(const plan::Plan& plan, const plan::RecurringIncome& s, int64_t birthYear) {
+  const plan::Individual* person = personOf(plan, s.attributedTo);
+  return ssa::fraFromBirthYear(birthYear, person ? std::string_view(person->dateOfBirth) : std::string_view());
+}
+
 // Writes the election into `plan` for the stream at index-free id `streamId` (looked up
 // again, since removing an entry moves the others).
 void writeElection(plan::Plan& plan, const std::string& streamId, double months, int64_t birthYear, int64_t nowMs) {
   plan::RecurringIncome* s = recurringById(plan, streamId);
   const std::optional<double> claimAge = claimAgeOf(*s);
-  const double fra = ssa::fraFromBirthYear(birthYear);
+  const double fra = fraOfStream(plan, *s, birthYear);
   const double pia = s->ssaPia.value_or(0);
   const std::optional<std::string> oldId =
       s->retroactiveLumpSum.hasValue() ? s->retroactiveLumpSum->lumpSumEventId : std::nullopt;
@@ -106,11 +113,12 @@ void claimInPlace(plan::Plan& plan, const std::string& streamId, std::optional<d
   }
   setClaimAge(*s, personOf(plan, s->attributedTo)->dateOfBirth, *birthYear, *age);
   const double pia = s->ssaPia.value_or(0);
-  if (pia > 0) s->monthlyAmountTodayDollars = ssa::monthlyBenefitAtAge(pia, *age, ssa::fraFromBirthYear(*birthYear));
+  const double fra = fraOfStream(plan, *s, *birthYear);
+  if (pia > 0) s->monthlyAmountTodayDollars = ssa::monthlyBenefitAtAge(pia, *age, fra);
   // The back pay of the old age would otherwise stay beside the full benefit of the
   // new one: elect again, within the months the new age allows.
   if (elected) {
-    const double available = ssa::retroactiveMonthsAvailable(*age, ssa::fraFromBirthYear(*birthYear));
+    const double available = ssa::retroactiveMonthsAvailable(*age, fra);
     writeElection(plan, streamId, std::min(*elected, available), *birthYear, nowMs);
   }
 }
@@ -123,7 +131,7 @@ std::optional<ClaimMember> claimMemberOf(const plan::Plan& plan, const std::stri
     if (!s || s->id != streamId) continue;
     const std::optional<int64_t> birthYear = birthYearOfStream(plan, *s);
     if (!birthYear) return std::nullopt;
-    return ClaimMember{s->id, s->ssaPia.value_or(0), ssa::fraFromBirthYear(*birthYear), *birthYear};
+    return ClaimMember{s->id, s->ssaPia.value_or(0), fraOfStream(plan, *s, *birthYear), *birthYear};
   }
   return std::nullopt;
 }
@@ -187,14 +195,9 @@ std::vector<double> comparisonClaimAges(double fra, std::optional<double> curren
 ProjectionEndAge defaultProjectionEndAge(const plan::Plan& plan, const plan::Individual* person,
                                          const refdata::RefDataHandle& refData, int64_t currentYear) {
   if (!person) return {90, "fallback default"};
-  if (refData) {
-    const int age = engine::ageInYear(person->dateOfBirth, static_cast<int>(currentYear));
-    const auto le = refdata::lookupLifeExpectancy(refData->typed.lifeExpectancy, age, static_cast<double>(currentYear),
-                                                  lifeTableSex(*person), lifeTableEthnicity(*person));
-    if (le) {
-      const std::string whose = person->name.empty() ? "this person" : person->name + "'s";
-      return {std::clamp(std::round(le->deathAge), 70.0, 110.0), whose + " projected life expectancy"};
-    }
+  if (const auto le = projectedLifeExpectancy(*person, refData, currentYear)) {
+    const std::string whose = person->name.empty() ? "this person" : person->name + "'s";
+    return {std::clamp(std::round(le->deathAge), 70.0, 110.0), whose + " projected life expectancy"};
   }
   const double endAge =
       static_cast<double>(plan.retirement.startYear + plan.retirement.horizonYears - engine::birthYearOf(*person));

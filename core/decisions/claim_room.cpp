@@ -75,14 +75,9 @@ HouseholdClaimMember memberView(const ClaimMember& m, const plan::Individual& pe
   v.claimAge = claimAge;
   v.wholeClaimAge = whole(claimAge);
   v.ageToday = engine::ageInYear(person.dateOfBirth, static_cast<int>(ctx.currentYear));
-  if (ctx.refData) {
-    const auto le = refdata::lookupLifeExpectancy(ctx.refData->typed.lifeExpectancy, static_cast<double>(v.ageToday),
-                                                  static_cast<double>(ctx.currentYear), lifeTableSex(person),
-                                                  lifeTableEthnicity(person));
-    if (le) {
-      v.lifeExpectancy = le->deathAge;
-      v.averagedSex = le->averagedSex;
-    }
+  if (const auto le = projectedLifeExpectancy(person, ctx.refData, ctx.currentYear)) {
+    v.lifeExpectancy = le->deathAge;
+    v.averagedSex = le->averagedSex;
   }
   return v;
 }
@@ -291,39 +286,10 @@ HouseholdRanking rankHouseholdClaimPairs(const plan::Plan& plan, const SearchCon
   const std::vector<ClaimPair> pairs =
       mergeClaimPairs(claimPairs(grid, std::nullopt, caps.maxAgeA, caps.maxAgeB),
                       {{currentA, currentB, claimGridValue(grid, currentA, currentB).value_or(0)}});
-
-  // One progress count over the three stages: the pairs, the ascent (at most its
-  // first run and four passes over both members' ages) and the ascent's own pair.
-  const int64_t ascentMost = 1 + int64_t{4} * 2 * kClaimGridSize;
-  const auto total = static_cast<int64_t>(pairs.size()) + ascentMost + 1;
-  int64_t base = 0;
-  SearchContext staged = ctx;
-  if (ctx.onProgress)
-    staged.onProgress = [&](int64_t done, int64_t) { return ctx.onProgress(std::min(total, base + done), total); };
-
-  std::vector<EvaluatedPair> runs = evaluateClaimPairs(plan, staged, h.a, h.b, pairs);
-  base += static_cast<int64_t>(pairs.size());
-  auto byBalance = [](const EvaluatedPair& x, const EvaluatedPair& y) { return x.terminalBalance > y.terminalBalance; };
-  std::stable_sort(runs.begin(), runs.end(), byBalance);
-  out.simulations = static_cast<int64_t>(runs.size());
-
-  if (!runs.empty()) {
-    const EvaluatedPair& top = runs.front();
-    const AscentResult ascent =
-        claimCoordinateAscent(plan, staged, h.a, h.b, top.pair.ageA, top.pair.ageB, caps.maxAgeA, caps.maxAgeB, 4);
-    base += ascent.simulations;
-    out.simulations += ascent.simulations;
-    const int64_t moved = std::llabs(claimMonths(ascent.ageA) - claimMonths(top.pair.ageA)) +
-                          std::llabs(claimMonths(ascent.ageB) - claimMonths(top.pair.ageB));
-    if (moved >= 1 && ascent.terminalBalance > top.terminalBalance) {
-      const ClaimPair found{ascent.ageA, ascent.ageB, claimGridValue(grid, ascent.ageA, ascent.ageB).value_or(0)};
-      std::vector<EvaluatedPair> more = evaluateClaimPairs(plan, staged, h.a, h.b, {found});
-      out.simulations += 1;
-      runs.push_back(std::move(more.front()));
-      std::stable_sort(runs.begin(), runs.end(), byBalance);
-    }
-  }
-  for (const EvaluatedPair& r : runs)
+  const RankedClaimPairs ranked =
+      rankClaimPairsWithAscent(plan, ctx, h.a, h.b, pairs, grid, caps.maxAgeA, caps.maxAgeB);
+  out.simulations = ranked.simulations;
+  for (const EvaluatedPair& r : ranked.runs)
     out.rows.push_back({r.pair.ageA, r.pair.ageB, r.pair.ssDollars, r.terminalBalance, r.totalTaxesPaid,
                         r.summary.irmaaSurcharge, r.moneyLastedFullHorizon});
   return out;
@@ -332,29 +298,33 @@ HouseholdRanking rankHouseholdClaimPairs(const plan::Plan& plan, const SearchCon
 std::vector<ClaimDetailRow> claimAgeDetailRows(double pia, double fra, double cola, double endAge, double selectedAge,
                                                double ageToday) {
   // SSA adds COLAs from the year a worker turns 62, claimed or not (POMS RS 00615.001);
-  // the PIA is in today's dollars, so a worker past 62 counts them from today.
+  // the PIA is in today's dollars, so a worker past 62 counts them from today. The
+  // running totals are the cumulative-benefit chart's own series.
   const double colaFrom = std::max(62.0, ageToday);
+  const std::vector<ssa::CumulativePoint> selected =
+      ssa::cumulativeBenefits(pia, selectedAge, fra, cola, endAge, colaFrom);
+  const std::vector<ssa::CumulativePoint> at70 =
+      ssa::cumulativeBenefits(pia, kOldestClaim, fra, cola, endAge, colaFrom);
   const double monthlySelected = ssa::monthlyBenefitAtAge(pia, selectedAge, fra);
   const double monthly70 = ssa::monthlyBenefitAtAge(pia, kOldestClaim, fra);
   std::vector<ClaimDetailRow> rows;
-  double selectedTotal = 0, total70 = 0;
   bool crossed = false;
-  for (double age = std::ceil(selectedAge); age <= endAge; age += 1) {
+  for (size_t k = 0; k < selected.size(); ++k) {
+    const double age = selected[k].age;
+    if (age < selectedAge) continue;
     const double growth = dmath::pow(1 + cola, age - colaFrom);
     ClaimDetailRow r;
     r.age = static_cast<int64_t>(age);
     r.selectedMonthly = monthlySelected * growth;
     r.selectedAnnual = r.selectedMonthly * 12;
-    selectedTotal += r.selectedAnnual;
-    r.selectedCumulative = selectedTotal;
+    r.selectedCumulative = selected[k].cumulative;
     if (age >= kOldestClaim) {
       r.age70Monthly = monthly70 * growth;
       r.age70Annual = r.age70Monthly * 12;
-      total70 += r.age70Annual;
       r.age70YearsActive = static_cast<int64_t>(age - kOldestClaim) + 1;
     }
-    r.age70Cumulative = total70;
-    if (!crossed && age >= kOldestClaim && total70 >= selectedTotal) {
+    r.age70Cumulative = at70[k].cumulative;
+    if (!crossed && age >= kOldestClaim && r.age70Cumulative >= r.selectedCumulative) {
       r.isCrossover = true;
       crossed = true;
     }

@@ -79,10 +79,7 @@ plan::Plan planWithRowChanges(const plan::Plan& plan, const std::vector<plan::Wh
           const ClaimMember member{s->id, *s->ssaPia, ssa::fraFromBirthYear(birthYear, person->dateOfBirth), birthYear};
           copy = withClaimAgesFor(copy, {{&member, c->age}});
         } else {
-          const ssa::ClaimAgeFields fields = ssa::claimAgeFields(c->age);
-          s->ssaClaimAge = static_cast<int64_t>(fields.ssaClaimAge);
-          s->ssaClaimAgeMonths = static_cast<int64_t>(std::llround(fields.ssaClaimAgeMonths));
-          s->startYear = static_cast<int64_t>(std::floor(static_cast<double>(birthYear) + c->age));
+          setClaimAge(*s, person->dateOfBirth, birthYear, c->age);
         }
         break;
       }

@@ -12,6 +12,9 @@ import type {
   ClaimObjective,
   ConfidenceMetric,
   HouseholdClaimView,
+  HouseholdMonthlyPair,
+  HouseholdRanking,
+  LongevityConfidence,
   MeasureAgreement,
   NamedComparison,
   OnTrackLevers,
@@ -246,14 +249,22 @@ export interface ClaimAgeRow {
 }
 
 /** One whole-plan projection per claim age of one stream (the full-plan claim comparison's rows). */
-export function simulateClaimAges(
-  core: VelCore,
+export function simulateClaimAgesCall(
   plan: Plan,
   streamId: string,
   ages: number[],
   args: SearchArgs,
-): ClaimAgeRow[] {
-  return core.call('simulateClaimAges', { plan, streamId, ages, ...args });
+): CoreCall<ClaimAgeRow[]> {
+  return callOf('simulateClaimAges', { plan, streamId, ages, ...args });
+}
+
+/** How often the candidate plan's claim ages beat the current plan's over paired markets and lifetimes. */
+export function longevityConfidenceCall(
+  current: Plan,
+  candidate: Plan,
+  args: SearchArgs,
+): CoreCall<LongevityConfidence> {
+  return callOf('longevityConfidence', { current, candidate, ...args });
 }
 
 // --- claim workroom ------------------------------------------------------------------
@@ -273,6 +284,24 @@ export function householdClaimView(
   args: SearchArgs,
 ): HouseholdClaimView | null {
   return core.fn('householdClaimView', { plan, ...settings, ...args });
+}
+
+/** The household grid's best pair searched over every month of both claim ages. */
+export function householdMonthlyPairCall(
+  plan: Plan,
+  settings: HouseholdClaimSettings,
+  args: SearchArgs,
+): CoreCall<HouseholdMonthlyPair> {
+  return callOf('householdMonthlyPair', { plan, ...settings, ...args });
+}
+
+/** The household grid's pairs ranked by projecting the whole plan for each. */
+export function rankHouseholdClaimPairsCall(
+  plan: Plan,
+  settings: HouseholdClaimSettings,
+  args: SearchArgs,
+): CoreCall<HouseholdRanking> {
+  return callOf('rankHouseholdClaimPairs', { plan, ...settings, ...args });
 }
 
 /** One claim age against claiming at 70, a row per whole age to the end age. */

@@ -54,6 +54,8 @@ describe('decision searches across builds', () => {
           'claimCoordinateAscent',
           { plan, currentYear: CURRENT_YEAR, a, b, from: { ageA: 67, ageB: 67 }, maxPasses: 1 },
         ],
+        // The pair the ranking's ascent finds keeps the figures of the ascent's own projection.
+        ['rankHouseholdClaimPairs', { plan, currentYear: CURRENT_YEAR }],
         [
           'solveContingencyNeed',
           { plan, currentYear: CURRENT_YEAR, opts: { insured: 'primary', targetBasis: 'currentBudget' } },

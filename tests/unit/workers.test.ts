@@ -6,7 +6,11 @@ import type { Plan } from '../../src/core/generated/plan';
 import {
   claimBenchmarksCall,
   findBreakEvenCall,
+  householdMonthlyPairCall,
+  longevityConfidenceCall,
   quickClaimSearchCall,
+  rankHouseholdClaimPairsCall,
+  simulateClaimAgesCall,
   solveOnTrackCall,
   solveOptionStandardsCall,
 } from '../../src/core/timing';
@@ -549,6 +553,11 @@ describe('the progress worker of the timing workrooms', () => {
       findBreakEvenCall(plan, 'return', comparison, inForce),
       claimBenchmarksCall({ plan, a, b, cells: [], ...inForce }),
       quickClaimSearchCall({ plan, a, b, ...inForce }),
+      // The claim workroom's searches.
+      householdMonthlyPairCall(plan, { endAge: 90 }, inForce),
+      rankHouseholdClaimPairsCall(plan, { objective: 'bothAlive' }, inForce),
+      simulateClaimAgesCall(plan, 'ss1', [62, 70], inForce),
+      longevityConfidenceCall(plan, plan, inForce),
     ];
     for (const c of calls) {
       void client.runCall(c);

@@ -64,32 +64,20 @@ std::optional<CalendarDate> dateAtAge(std::string_view birthDate, double age) {
   return d;
 }
 
-namespace {
-// The month in which SSA counts an age as reached. An age is attained the day before
-// the birthday (20 CFR 404.2(c)(4)), so one born on the 1st reaches it in the month
-// before: "If you were born on the first of the month, we figure your benefit as if
-// your birthday was in the previous month" (SSA, Retirement Benefits).
-std::optional<CalendarDate> monthAgeAttained(std::string_view birthDate, double age) {
-  auto d = dateAtAge(birthDate, age);
-  if (d && parseDate(birthDate)->day == 1) {
-    d->day = 1;
-    d->month -= 1;
-    normalise(*d);
-  }
-  return d;
-}
-}  // namespace
-
+// Both go by ssa::claimStartMonth, the one reading of the month an age is attained:
+// the birth month plus the age's months, a month earlier for one born on the 1st
+// (20 CFR 404.2(c)(4)). Adding the age to the birth date instead would run a birthday
+// on the 29th to 31st into the next month (30 April + 66 y 10 m is not 2 March but
+// February, the month that person turns 66 y 10 m).
 double fraYearEarningsShare(std::string_view birthDate, double fra) {
-  const auto d = monthAgeAttained(birthDate, fra);
-  if (!d) return 1;
-  return std::clamp(d->month / 12.0, 0.0, 1.0);
+  const auto born = parseDate(birthDate);
+  if (!born || !std::isfinite(fra)) return 1;
+  const ClaimStartMonth reached = claimStartMonth(birthDate, born->year, fra);
+  return std::clamp(static_cast<double>(reached.month - 1) / 12.0, 0.0, 1.0);
 }
 
 int64_t calendarYearAtAge(std::string_view birthDate, int64_t birthYear, double age) {
-  const auto d = monthAgeAttained(birthDate, age);
-  if (d) return d->year;
-  return birthYear + static_cast<int64_t>(roundHalfUp(age));
+  return claimStartMonth(birthDate, birthYear, age).year;
 }
 
 EarningsTestResult earningsTestForYear(const EarningsTestInput& in, int64_t year, double annualBenefit) {
@@ -101,7 +89,9 @@ EarningsTestResult earningsTestForYear(const EarningsTestInput& in, int64_t year
   const double claim = *in.claimAge;
   if (claim >= fra) return none;
 
-  const int64_t claimYear = static_cast<int64_t>(std::floor(static_cast<double>(*birthYear) + claim));
+  // The benefit starts in the month the claim age is attained, not in the year of
+  // birth year + age: a November birthday claiming at 62 y 6 m starts in May of the next year.
+  const int64_t claimYear = calendarYearAtAge(in.birthDate, *birthYear, claim);
   const int64_t fraYear = calendarYearAtAge(in.birthDate, *birthYear, fra);
   if (year < claimYear) return none;
   if (year < fraYear) return {earningsTestWithholding(in.earningsInYear(year), in.annualLimit, annualBenefit), 1};

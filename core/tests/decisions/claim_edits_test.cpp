@@ -145,6 +145,21 @@ TEST(ClaimEdits, RetroactiveElectionFollowsTheClaimAge) {
   EXPECT_EQ(applyRetroactiveLumpSum(couple(), "ssA", 6, 1), couple());
 }
 
+// One born on 1 January takes the prior year's full retirement age (SSA POMS
+// RS 00615.003): Pat, born 1 January 1960, has 1959's 66 and 10 months, so a claim at
+// 67 earns two months of delayed credits and allows two months of back pay at most.
+TEST(ClaimEdits, FirstOfJanuaryBirthTakesThePriorYearsFra) {
+  plan::Plan p = couple();
+  p.individuals[0].dateOfBirth = "1960-01-01";
+  const double fra = 66 + 10 / 12.0;
+  EXPECT_DOUBLE_EQ(claimMemberOf(p, "ssA")->fra, fra);
+  const plan::Plan at67 = applyClaimAge(p, "ssA", 67, 1);
+  EXPECT_EQ(stream(at67, "ssA").monthlyAmountTodayDollars, ssa::monthlyBenefitAtAge(2000, 67, fra));
+  EXPECT_GT(stream(at67, "ssA").monthlyAmountTodayDollars, 2000);
+  const plan::Plan elected = applyRetroactiveLumpSum(at67, "ssA", 6, 1);
+  EXPECT_EQ(stream(applyClaimAge(elected, "ssA", 67, 2), "ssA").retroactiveLumpSum->monthsElected, 2);
+}
+
 TEST(ClaimEdits, ComparisonAgesAndEndAge) {
   const std::vector<double> ages = comparisonClaimAges(66 + 10 / 12.0, 67 + 4 / 12.0, 70);
   ASSERT_EQ(ages.size(), 11u);

@@ -167,11 +167,15 @@ TEST(ClaimRoom, RankingRunsTheRegionWinnersAndTheCurrentPair) {
   EXPECT_EQ(own, 1);
   EXPECT_GT(r.simulations, static_cast<int64_t>(r.rows.size()));
 
-  // Each row is the whole plan run with both claims set.
+  // Each row is the whole plan run with both claims set, to the bit; the top row, the
+  // ascent's pair when it found a better one, carries that projection's own figures.
   const HouseholdRankRow& top = r.rows.front();
   const auto a = claimMemberOf(p, "ssA"), b = claimMemberOf(p, "ssB");
   const engine::SimulationResult run = projectCandidate(withClaimAges(p, *a, top.ageA, *b, top.ageB), context());
   EXPECT_EQ(run.summary.terminalBalance, top.terminalBalance);
+  EXPECT_EQ(run.summary.totalTaxesPaid, top.totalTaxesPaid);
+  EXPECT_EQ(summarize(run).irmaaSurcharge, top.irmaaSurcharge);
+  EXPECT_EQ(run.summary.moneyLastedFullHorizon, top.moneyLastedFullHorizon);
 }
 
 TEST(ClaimRoom, AModeledDeathAt64CapsTheRankedPairs) {
@@ -213,6 +217,15 @@ TEST(ClaimRoom, DetailTableAgainstSeventy) {
       if (r.isCrossover) found = static_cast<int>(r.age);
     EXPECT_EQ(found, c.crossover) << "claim at " << c.selected;
   }
+  // The table's running totals are the cumulative chart's series beside it, to the bit;
+  // a claim at 65 y 6 m is first paid for the year of age 66.
+  const auto chart = ssa::cumulativeBenefits(pia, 65.5, 67, 0.025, 80, 64);
+  const auto table = claimAgeDetailRows(pia, 67, 0.025, 80, 65.5, 64);
+  ASSERT_EQ(table.front().age, 66);
+  EXPECT_EQ(table.front().selectedCumulative, chart[66 - 62].cumulative);
+  EXPECT_NEAR(table.front().selectedCumulative, table.front().selectedAnnual, 1e-6);
+  for (const ClaimDetailRow& r : table) EXPECT_EQ(r.selectedCumulative, chart[r.age - 62].cumulative) << r.age;
+
   // An end age of 70 has one year of the age-70 claim.
   const auto short70 = claimAgeDetailRows(pia, 67, 0.025, 70, 67, 50);
   EXPECT_EQ(short70.back().age, 70);

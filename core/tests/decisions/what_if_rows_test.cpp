@@ -75,6 +75,28 @@ TEST(WhatIfRows, ThePlanTheChangesStandFor) {
   EXPECT_EQ(ssClaimAgeOf(edited, plan::IndividualId::primary), 70);
 }
 
+// Both kinds of stream start in the month the claim age is attained; one born on the
+// 1st attains it a month before the birthday's month (20 CFR 404.2(c)(4)). Sam, born
+// 1 January 1962, attains 62 on 31 December 2023, a year before 1962 + 62.
+TEST(WhatIfRows, ClaimsStartInTheMonthTheAgeIsAttained) {
+  const plan::Plan plan = couple();
+  struct Case {
+    std::optional<double> patAge, samAge;
+    int64_t year, month;
+  } cases[] = {
+      {std::nullopt, 62, 2023, 12}, {std::nullopt, 64.5, 2026, 6},
+      {std::nullopt, 70, 2031, 12}, {62, std::nullopt, 2022, 5},  // Pat, born 1 June 1960, has a PIA: repriced as well
+      {70, std::nullopt, 2030, 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.year * 100 + c.month);
+    const plan::Plan edited = planWithRowChanges(plan, strategyRowChanges(plan, {c.patAge, c.samAge, std::nullopt}));
+    const auto& s = std::get<plan::RecurringIncome>(edited.income[c.patAge ? 0 : 1].value);
+    EXPECT_EQ(s.startYear, c.year);
+    EXPECT_EQ(s.startMonth, c.month);
+  }
+}
+
 TEST(WhatIfRows, NamesAndIds) {
   plan::Plan plan = couple();
   auto save = [&](const std::string& id, const std::string& name) {

@@ -10,6 +10,8 @@ import type { Plan, RecurringIncome } from '../../core/generated/plan';
 import {
   breakEvenSpec,
   comparisonClaimAges,
+  longevityConfidenceCall,
+  simulateClaimAgesCall,
   type ClaimAgeRow,
   type LongevityConfidence,
   type RankingOption,
@@ -17,7 +19,7 @@ import {
 import { useCore } from '../../state/core';
 import { currentYear, usePlanStore } from '../../state/PlanProvider';
 import { formatClaimAge } from '../household/householdCore';
-import { sameMonth, searchArgs, streamClaimAge } from './claimRoom';
+import { sameMonth, streamClaimAge } from './claimRoom';
 import type { ComparisonOption } from './comparison';
 import { ComparisonStages } from './ComparisonStages';
 import { OptionRankingCard } from './OptionRankingCard';
@@ -56,6 +58,7 @@ function Longevity({
   best: ClaimAgeRow;
   age: (x: number) => string;
 }) {
+  const { refData } = usePlanStore();
   const runner = useClaimRoomRun<LongevityConfidence>();
   const [result, setResult] = useState<LongevityConfidence | null>(null);
   if (plan.individuals.length === 0) return null;
@@ -63,7 +66,7 @@ function Longevity({
   const two = plan.individuals.length >= 2;
   const run = () =>
     void runner
-      .run('longevityConfidence', { current: yours.plan, candidate: best.plan, ...searchArgs(currentYear) })
+      .run(longevityConfidenceCall(yours.plan, best.plan, { refData, currentYear }))
       .then((r) => r && setResult(r));
   const c = result?.confidence;
   return (
@@ -176,7 +179,7 @@ export function ClaimAgePlanComparison({
   const run = () => {
     const claim = streamClaimAge(record);
     const ages = comparisonClaimAges(core, fra, claim, gridMonth ?? null);
-    void runner.run('simulateClaimAges', { plan, streamId: record.id, ages, ...searchArgs(currentYear) }).then((r) => {
+    void runner.run(simulateClaimAgesCall(plan, record.id, ages, { refData, currentYear })).then((r) => {
       if (!r) return;
       setRows(r);
       setRanWith(claim);

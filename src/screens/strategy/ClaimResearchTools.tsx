@@ -20,18 +20,10 @@ import type { Plan, RecurringIncome } from '../../core/generated/plan';
 import { applyClaimAge, claimAgeDetailRows, defaultProjectionEndAge, socialSecurityColaNow } from '../../core/timing';
 import { useCore } from '../../state/core';
 import { currentYear, usePlanStore } from '../../state/PlanProvider';
+import { withNamedRefData } from '../../workers/refData';
 import { formatClaimAge } from '../household/householdCore';
 import { ClaimAgePlanComparison } from './ClaimAgePlanComparison';
-import {
-  birthYearOf,
-  compactBalance,
-  fraOf,
-  personOf,
-  sameMonth,
-  searchArgs,
-  streamClaimAge,
-  wholeDollars,
-} from './claimRoom';
+import { birthYearOf, compactBalance, fraOf, personOf, sameMonth, streamClaimAge, wholeDollars } from './claimRoom';
 
 interface TableRow {
   age: number;
@@ -383,17 +375,18 @@ export function ClaimResearchTools({
   gridMonth: number | undefined;
 }) {
   const core = useCore();
+  const { refData } = usePlanStore();
   const pia = record.ssaPia ?? 0;
   const person = personOf(plan, record);
   const birthYear = birthYearOf(plan, record);
-  const fra = fraOf(core, person ? birthYear : null);
+  const fra = fraOf(core, plan, record);
   const claim = streamClaimAge(record);
   const ageToday = birthYear === null ? 62 : currentYear - birthYear;
   const cola = useMemo(() => socialSecurityColaNow(core, plan), [core, plan]);
   const personId = person && (person.id === 'primary' || person.id === 'spouse') ? person.id : null;
   const defaultEnd = useMemo(
-    () => defaultProjectionEndAge(core, plan, personId, searchArgs(currentYear)),
-    [core, plan, personId],
+    () => defaultProjectionEndAge(core, plan, personId, withNamedRefData(core, { refData, currentYear })),
+    [core, plan, personId, refData],
   );
   const table = useMemo(() => core.call<{ rows: TableRow[] }>('claimAgeTable', { pia, fra }).rows, [core, pia, fra]);
   const ssBest = useMemo(

@@ -7,9 +7,12 @@
 import { useMemo, useState } from 'react';
 import { Button, HoverTip, PercentInput, NumericInput } from '../../components';
 import type { Plan } from '../../core/generated/plan';
+import type { CoreCall } from '../../core';
 import {
   applyClaimPair,
   householdClaimView,
+  householdMonthlyPairCall,
+  rankHouseholdClaimPairsCall,
   type ClaimObjective,
   type HouseholdClaimView,
   type HouseholdMonthlyPair,
@@ -18,8 +21,9 @@ import {
 import { useCore } from '../../state/core';
 import { currentYear, usePlanStore } from '../../state/PlanProvider';
 import type { Progress } from '../../workers/protocol';
+import { withNamedRefData } from '../../workers/refData';
 import { formatClaimAge } from '../household/householdCore';
-import { compactBalance, gridCellColour, OBJECTIVE_LABEL, samePair, searchArgs, stagesDisagree } from './claimRoom';
+import { compactBalance, gridCellColour, OBJECTIVE_LABEL, samePair, stagesDisagree } from './claimRoom';
 import { CompactCell, ScanProgress } from './StrategyKit';
 import { useClaimRoomRun } from './useClaimRoomRun';
 
@@ -59,11 +63,11 @@ function Failure({ text }: { text: string }) {
 }
 
 /** One background search of the grid; its answer is kept with the inputs key it ran for. */
-function useGridSearch<T extends { key: string }>(name: string) {
+function useGridSearch<T extends { key: string }>() {
   const runner = useClaimRoomRun<T>();
   const [result, setResult] = useState<T | null>(null);
-  const run = (args: object) =>
-    runner.run(name, args).then((r) => {
+  const run = (call: CoreCall<T>) =>
+    runner.run(call).then((r) => {
       if (r) setResult(r);
       return r;
     });
@@ -78,21 +82,23 @@ export function HouseholdClaimGrid({
   onMonthlyPair: (ages: Record<string, number>) => void;
 }) {
   const core = useCore();
-  const { updatePlan } = usePlanStore();
+  const { updatePlan, refData } = usePlanStore();
   const [settings, setSettings] = useState<Settings>({ endAge: null, objective: null, survivorWeight: null });
   const [settingsOpen, setSettingsOpen] = useState(false);
   const [survivorOpen, setSurvivorOpen] = useState(false);
-  const monthly = useGridSearch<HouseholdMonthlyPair>('householdMonthlyPair');
-  const ranking = useGridSearch<HouseholdRanking>('rankHouseholdClaimPairs');
+  const monthly = useGridSearch<HouseholdMonthlyPair>();
+  const ranking = useGridSearch<HouseholdRanking>();
   const age = (x: number) => formatClaimAge(core, x);
 
   const computed = useMemo((): { view: HouseholdClaimView | null; error: string | null } => {
     try {
-      return { view: householdClaimView(core, plan, settings, searchArgs(currentYear)), error: null };
+      // On the page the bundle in force is named by its fingerprint, loaded once into this core.
+      const inForce = withNamedRefData(core, { refData, currentYear });
+      return { view: householdClaimView(core, plan, settings, inForce), error: null };
     } catch (e) {
       return { view: null, error: e instanceof Error ? e.message : String(e) };
     }
-  }, [core, plan, settings]);
+  }, [core, plan, settings, refData]);
   if (computed.error) return <Failure text={`The household grid could not be computed: ${computed.error}`} />;
   const view = computed.view;
   if (!view) return null;
@@ -103,18 +109,18 @@ export function HouseholdClaimGrid({
   const pair = (x: number, y: number) => `${A} ${age(x)} · ${B} ${age(y)}`;
   const objective = OBJECTIVE_LABEL[view.objective];
   const apply = (x: number, y: number) => updatePlan((p) => applyClaimPair(core, p, x, y, Date.now()));
-  const requestArgs = { plan, ...settings, ...searchArgs(currentYear) };
+  const inForce = { refData, currentYear };
   const monthlyNow = monthly.result && monthly.result.key === view.key ? monthly.result : null;
   const rankingNow = ranking.result && ranking.result.key === view.key ? ranking.result : null;
   const bestIsCurrent = samePair(grid.bestA, grid.bestB, a.wholeClaimAge, b.wholeClaimAge);
   const current = { ageA: a.claimAge, ageB: b.claimAge };
 
   const searchMonths = () =>
-    void monthly.run(requestArgs).then((m) => {
+    void monthly.run(householdMonthlyPairCall(plan, settings, inForce)).then((m) => {
       if (m) onMonthlyPair({ [a.streamId]: m.ageA, [b.streamId]: m.ageB });
     });
   const rank = () =>
-    void ranking.run(requestArgs).then((r) => {
+    void ranking.run(rankHouseholdClaimPairsCall(plan, settings, inForce)).then((r) => {
       if (r) onMonthlyPair({ [a.streamId]: r.monthly.ageA, [b.streamId]: r.monthly.ageB });
     });
 

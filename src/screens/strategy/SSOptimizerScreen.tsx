@@ -143,7 +143,7 @@ function RetroactiveLumpSumPanel({ plan, record }: { plan: Plan; record: Recurri
   const { updatePlan } = usePlanStore();
   const claim = streamClaimAge(record);
   const birthYear = birthYearOf(plan, record);
-  const fra = fraOf(core, birthYear);
+  const fra = fraOf(core, plan, record);
   const pia = record.ssaPia ?? 0;
   const available = claim === null ? 0 : retroactiveMonthsAvailable(core, claim, fra);
   const elected = record.retroactiveLumpSum?.monthsElected ?? 0;
@@ -275,7 +275,7 @@ function ClaimDetailsPanel({
   const [researchOpen, setResearchOpen] = useState(false);
   const person = personOf(plan, record);
   const birthYear = birthYearOf(plan, record);
-  const fra = fraOf(core, person ? birthYear : null);
+  const fra = fraOf(core, plan, record);
   const pia = record.ssaPia ?? null;
   return (
     <SectionPanel
@@ -382,7 +382,7 @@ function SpousalTopUpNote({ plan }: { plan: Plan }) {
       ownPia: s.own.ssaPia ?? 0,
       partnerPia,
       claimAge: year - birthYear,
-      ownFra: fraOf(core, birthYear),
+      ownFra: fraOf(core, plan, s.own),
     });
     if (topUp > 0) lines.push(`${s.person.name || s.fallback}: +${compactBalance(topUp)}/mo`);
   }

@@ -1,8 +1,11 @@
+import { readFileSync } from 'node:fs';
 import { describe, expect, it } from 'vitest';
+import { loadCore } from '../../core';
 import type { Plan } from '../../core/generated/plan';
 import type { HouseholdRankRow } from '../../core/timing';
 import {
   claimAgeFromInputs,
+  fraOf,
   gridCellColour,
   recordLabel,
   recordOf,
@@ -100,6 +103,23 @@ describe('the Social Security records', () => {
     expect(recordLabel(plan, a)).toBe('Pat');
     expect(recordLabel(plan, b)).toBe('ssB benefit');
     expect(recordLabel(plan, j)).toBe('ssJ benefit');
+  });
+
+  // SSA POMS RS 00615.003: one born on 1 January attains an age in the prior year and
+  // takes that year's full retirement age.
+  it.each([
+    ['1960-01-01', 66 + 10 / 12],
+    ['1960-01-02', 67],
+    ['1955-01-01', 66],
+    ['1955-01-02', 66 + 2 / 12],
+    ['1938-01-01', 65],
+    ['1938-01-02', 65 + 2 / 12],
+  ])('gives one born %s a full retirement age of %s', async (dateOfBirth, fra) => {
+    const core = await loadCore({ wasmBinary: readFileSync(new URL('../../core/wasm/velcore.wasm', import.meta.url)) });
+    const born = { ...plan, individuals: [{ ...plan.individuals[0], dateOfBirth }, plan.individuals[1]] } as Plan;
+    const [, a, j] = ssRecords(born);
+    expect(fraOf(core, born, a)).toBeCloseTo(fra, 12);
+    expect(fraOf(core, born, j)).toBe(67); // a joint record has no person
   });
 
   it('reads the claim age from its months first', () => {

@@ -4,8 +4,6 @@
 import type { VelCore } from '../../core';
 import type { Plan, RecurringIncome } from '../../core/generated/plan';
 import type { ClaimObjective, HouseholdRankRow } from '../../core/timing';
-import { currentRefDataFingerprint } from '../../core/refdata';
-import { ProgressCallClient } from '../../workers/progressCall';
 import { compactBalance, sameMonth } from './claimCheck';
 
 export { compactBalance, sameMonth };
@@ -94,37 +92,16 @@ export function stagesDisagree(
   return { ssBest, top, difference: top.terminalBalance - ssBest.terminalBalance };
 }
 
-/** The search arguments of the reference data in force (the built-in bundle when none is named). */
-export function searchArgs(currentYear: number): { currentYear: number; refData?: string } {
-  const fingerprint = currentRefDataFingerprint();
-  return fingerprint ? { currentYear, refData: fingerprint } : { currentYear };
-}
-
-let builtIn: string | null = null;
-
 /**
- * A background client for the workroom's searches. Workers hold the built-in reference
- * data only, so while another bundle is in force the search runs on the page.
+ * The full retirement age of a record's person (67 without a birth date). The birth
+ * date goes with the year: one born on 1 January takes the prior year's FRA (SSA POMS
+ * RS 00615.003).
  */
-export function claimRoomClient(core: VelCore): ProgressCallClient {
-  builtIn ??= core.call<string>('refDataFingerprint', {});
-  const fingerprint = currentRefDataFingerprint();
-  const onPage = fingerprint !== null && fingerprint !== builtIn;
-  return new ProgressCallClient(
-    onPage
-      ? {
-          createWorker: () => {
-            throw new Error('The workers hold the built-in reference data only.');
-          },
-        }
-      : {},
-  );
-}
-
-/** The full retirement age of a birth year (67 without one). */
-export function fraOf(core: VelCore, birthYear: number | null): number {
-  if (birthYear === null) return 67;
-  return core.call<{ value: number }>('fraFromBirthYear', { birthYear }).value;
+export function fraOf(core: VelCore, plan: Plan, record: RecurringIncome): number {
+  const birthDate = personOf(plan, record)?.dateOfBirth;
+  const birthYear = birthYearOf(plan, record);
+  if (!birthDate || birthYear === null) return 67;
+  return core.call<{ value: number }>('fraFromBirthYear', { birthYear, birthDate }).value;
 }
 
 /** Months of back pay a claim at or after full retirement age allows: 0 to 6. */

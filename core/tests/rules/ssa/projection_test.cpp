@@ -91,7 +91,62 @@ TEST(Dates, CalendarArithmetic) {
   EXPECT_EQ(calendarYearAtAge("1960-01-01", 1960, 67), 2026);
   EXPECT_EQ(fraYearEarningsShare("1960-01-01", 67), 11 / 12.0);
   EXPECT_EQ(calendarYearAtAge("1960-01-02", 1960, 67), 2027);
-  EXPECT_EQ(calendarYearAtAge("", 1959, 66 + 10 / 12.0), 2026);  // 1959 + round(66.83)
+  // Without a readable date the birth is taken in January of the birth year, as a
+  // claim's start month takes it: 66 y 10 m from January 1959 is November 2025.
+  EXPECT_EQ(calendarYearAtAge("", 1959, 66 + 10 / 12.0), 2025);
+}
+
+// The FRA month is the birth month plus FRA's months, whatever the day of birth: one
+// born on 29 February 1960 turns 67 on 28 February 2027 (the day before the birthday,
+// 20 CFR 404.2(c)(4)), so January alone of 2027 is before FRA. Adding the age to the
+// date instead runs the 29th to 31st into the next month.
+TEST(Dates, FraMonthForBirthsLateInTheMonth) {
+  struct Case {
+    const char* birthDate;
+    double fra;
+    int64_t fraYear;
+    double shareBeforeFra;
+  } cases[] = {
+      {"1960-02-29", 67, 2027, 1 / 12.0},
+      {"1959-04-30", 66 + 10 / 12.0, 2026, 1 / 12.0},  // February 2026
+      {"1959-03-31", 66 + 10 / 12.0, 2026, 0},         // January 2026
+      {"1960-11-30", 67, 2027, 10 / 12.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.birthDate);
+    EXPECT_EQ(calendarYearAtAge(c.birthDate, 0, c.fra), c.fraYear);
+    EXPECT_DOUBLE_EQ(fraYearEarningsShare(c.birthDate, c.fra), c.shareBeforeFra);
+    const ClaimStartMonth start = claimStartMonth(c.birthDate, 0, c.fra);
+    EXPECT_EQ(start.year, c.fraYear);
+    EXPECT_DOUBLE_EQ((start.month - 1) / 12.0, c.shareBeforeFra);
+  }
+}
+
+// The earnings test starts in the year the benefit starts: the month the claim age is
+// attained (SSA, "How work affects your benefits"), not the year of birth year + age.
+TEST(EarningsTest, StartsInTheClaimMonthsYear) {
+  struct Case {
+    const char* birthDate;
+    double claimAge;
+    int64_t year;     // earnings of 44,480 in this year alone
+    double withheld;  // $1 for $2 over 24,480, benefit 12,000
+  } cases[] = {
+      // Born November 1962, claiming at 62 y 6 m: the benefit starts in May 2025.
+      {"1962-11-15", 62.5, 2024, 0},
+      {"1962-11-15", 62.5, 2025, 10000},
+      // Born 1 January 1962: 62 is attained on 31 December 2023, the claim starts then.
+      {"1962-01-01", 62, 2023, 10000},
+      {"1962-01-02", 62, 2023, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.birthDate) + " in " + std::to_string(c.year));
+    const auto in = person(c.birthDate, c.claimAge, false, {{c.year, 44480}}, 12000);
+    EXPECT_EQ(earningsTestForYear(in, c.year, 12000).withheldThisYear, c.withheld);
+  }
+  // With a recorded PIA the months withheld in December 2023's year count towards the
+  // recomputation at FRA: 12 months withheld, as if claimed at 63.
+  const auto boosted = person("1962-01-01", 62, true, {{2023, 100000}}, 12000);
+  EXPECT_NEAR(earningsTestForYear(boosted, 2030, 12000).arfBoostRatio, 0.75 / 0.70, 1e-12);
 }
 
 // Family-maximum bend points for 2026 (SSA): 1,643, 2,371 and 3,093.
