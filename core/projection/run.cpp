@@ -172,6 +172,7 @@ void Run::setUpTaxes() {
     taxIn_.taxpayerIds.push_back(person.id);
     taxIn_.taxpayerAges.push_back(0);
     taxIn_.deferredDrawByOwner.emplace_back(person.id, 0.0);
+    taxIn_.iraDrawByOwner.emplace_back(person.id, 0.0);
   }
 }
 

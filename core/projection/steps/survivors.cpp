@@ -12,6 +12,7 @@ void householdOfYear(const EnginePlan& p, int64_t year, YearResult& row, tax::An
   const EnginePlan::SurvivorScenario* sc = p.survivor ? &*p.survivor : nullptr;
   taxIn.numAge65Plus = 0;
   taxIn.qcdAgeReached = false;
+  taxIn.qcdAgeReachedByPerson.assign(p.persons.size(), 0);
   taxIn.taxpayerIds.clear();
   taxIn.taxpayerAges.clear();
   for (std::size_t k = 0; k < p.persons.size(); ++k) {
@@ -22,7 +23,10 @@ void householdOfYear(const EnginePlan& p, int64_t year, YearResult& row, tax::An
     if (person.birthYear > 0 && countsAsAge65Plus(person.birthYear, year, deceased, p.deceasedYear, person.dateOfBirth))
       taxIn.numAge65Plus += 1;
     if (isLivingTaxpayer(deceased, p.deceasedYear, year)) {
-      if (person.firstQcdYear && *person.firstQcdYear <= year) taxIn.qcdAgeReached = true;
+      if (person.firstQcdYear && *person.firstQcdYear <= year) {
+        taxIn.qcdAgeReached = true;
+        taxIn.qcdAgeReachedByPerson[k] = 1;
+      }
       taxIn.taxpayerIds.push_back(person.id);
       taxIn.taxpayerAges.push_back(age);
     }

@@ -30,6 +30,20 @@ void taxesForPass(const EnginePlan& p, const tax::TaxConfig& taxes, const TaxPas
   deferredChangeByOwner(pass.balancesBeforePass, led.balances, p.book, isOrdinaryWithdrawalBucket, change);
   for (std::size_t k = 0; k < in.deferredDrawByOwner.size() && k < change.size(); ++k)
     in.deferredDrawByOwner[k].second = std::max(0.0, -change[k]);
+  // And what each person's own IRAs gave up, the source a QCD may come from.
+  deferredChangeByOwner(pass.balancesBeforePass, led.balances, p.book, isIraBucket, change);
+  for (std::size_t k = 0; k < in.iraDrawByOwner.size() && k < change.size(); ++k)
+    in.iraDrawByOwner[k].second = std::max(0.0, -change[k]);
+  // After the year of death the late spouse's IRAs are the survivor's own (a spousal
+  // rollover, as the RMD step treats them), so their draws are the survivor's.
+  const int dead = p.survivor ? p.survivor->deceased : -1;
+  if (dead >= 0 && pass.year > p.survivor->year && static_cast<std::size_t>(dead) < in.iraDrawByOwner.size())
+    for (std::size_t k = 0; k < in.iraDrawByOwner.size(); ++k)
+      if (static_cast<int>(k) != dead) {
+        in.iraDrawByOwner[k].second += in.iraDrawByOwner[dead].second;
+        in.iraDrawByOwner[dead].second = 0;
+        break;
+      }
   in.minimumTaxCreditCarryforward = pass.minimumTaxCredit;
   in.rothConversionAmount = pass.rothConversionAmount;
   in.approxMagiForBracket = pass.approxMagiForBracket;

@@ -28,6 +28,27 @@ double sumTaken(const engine::BucketMap& taken, engine::BucketPredicate pred) {
   return total;
 }
 
+// The year's qualified charitable distribution (IRC 408(d)(8); IRS Pub 590-B): paid
+// straight from an IRA to a charity by an owner of 70½ or older, up to the per-person
+// limit ($100,000 indexed from 2024: $111,000 for 2026), and never more than the IRAs
+// paid out. Where the projection gives each person's own IRA draws, each person of
+// age gives from their own IRAs within their own limit; otherwise (a single return
+// computed on its own) the household's ordinary withdrawals bound it, as before.
+double qualifiedCharitableDistribution(const AnnualTaxInput& in, double ordinaryWithdrawals, double iraDraw) {
+  const double wanted = in.settings.qcdAnnualAmount;
+  if (!in.settings.qcdEnabled || !(wanted > 0)) return 0;
+  if (in.qcdAgeReachedByPerson.empty()) return in.qcdAgeReached ? std::min(wanted, ordinaryWithdrawals) : 0;
+  const std::optional<double> limit =
+      in.federalThisYear ? in.federalThisYear->qcdAnnualLimitPerIndividual : std::nullopt;
+  double room = 0;
+  for (std::size_t k = 0; k < in.qcdAgeReachedByPerson.size() && k < in.iraDrawByOwner.size(); ++k)
+    if (in.qcdAgeReachedByPerson[k]) {
+      const double own = std::max(0.0, in.iraDrawByOwner[k].second);
+      room += limit ? std::min(*limit, own) : own;
+    }
+  return std::min({wanted, room, std::max(0.0, iraDraw)});
+}
+
 // Each taxpayer's share of a household amount, from the amounts of the rows `pick`
 // chooses, attributed to ids; written into `shares`, `totals` is working storage.
 template <class Rows, class Pick>
@@ -142,9 +163,7 @@ void computeTaxesForYear(AnnualTaxInput& in, AnnualTaxResult& out) {
   }
 
   // 5-6. Qualified charitable distribution and the ordinary withdrawals left.
-  double qcd = 0;
-  if (in.settings.qcdEnabled && in.settings.qcdAnnualAmount > 0 && in.qcdAgeReached)
-    qcd = std::min(in.settings.qcdAnnualAmount, ordinaryWithdrawals);
+  const double qcd = qualifiedCharitableDistribution(in, ordinaryWithdrawals, iraDraw);
   const double ordinaryAfterExclusions = std::max(0.0, ordinaryWithdrawals - qcd - iraReturned);
 
   // 7. Ordinary income before Social Security.

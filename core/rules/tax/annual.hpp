@@ -100,6 +100,12 @@ struct AnnualTaxInput {
   double isoLtcgThisYear = 0;
   double numAge65Plus = 0;
   bool qcdAgeReached = false;  // a living taxpayer reaches 70½ by the year's end
+  // Per person, in the order of `iraDrawByOwner`: a living taxpayer of 70½ by the
+  // year's end, and what that person's own IRAs paid out in the pass. When given, a
+  // QCD is held to the per-person limit of each such person, from their own IRAs
+  // (IRC 408(d)(8)); the household flag above serves callers without the split.
+  std::vector<char> qcdAgeReachedByPerson;
+  std::vector<std::pair<std::string, double>> iraDrawByOwner;
   bool livedWithSpouse = false;
   std::vector<double> taxpayerAges;
   std::vector<std::string> taxpayerIds;

@@ -173,6 +173,9 @@ void projectFederalTables(const FederalTaxData& federal, double targetYear, doub
     out.childTaxCredit->refundableMaxPerChild =
         indexedAmount(federal.childTaxCredit->refundableMaxPerChild, factor, 100);
   }
+  // IRC 408(d)(8)(G): the QCD limit is indexed in whole $1,000s.
+  if (federal.qcdAnnualLimitPerIndividual)
+    out.qcdAnnualLimitPerIndividual = indexedAmount(*federal.qcdAnnualLimitPerIndividual, factor, 1000);
   // In place: the copy above already holds the table's texts, so a projected year allocates nothing.
   if (federal.alternativeMinimumTax)
     projectAmtTableInto(*federal.alternativeMinimumTax, factor, *out.alternativeMinimumTax);

@@ -531,6 +531,22 @@ TEST(SimulateTaxSettings, QualifiedCharitableDistributionLeavesTaxableIncome) {
   EXPECT_NEAR(without["taxableIncome"].get<double>() - with["taxableIncome"].get<double>(), 10000, 1e-6);
 }
 
+TEST(SimulateTaxSettings, QualifiedCharitableDistributionComesOnlyFromAnIra) {
+  // The same owner of 76 with the million in a 401(k): its RMD is drawn, but a QCD can
+  // only be paid from an IRA (IRC 408(d)(8)(B)), so nothing is left out of income.
+  Json plan = converter({{"strategy", "none"}});
+  plan["individuals"][0]["dateOfBirth"] = "1950-03-01";
+  plan["investments"] = Json::parse(R"([{"id": "k", "description": "Plan", "bucket": "401k",
+                                          "balance": 1000000, "ratePerYear": 0, "ownedBy": "primary"}])");
+  plan["retirement"]["withdrawalStrategy"]["order"] = {"401k"};
+  plan["budget"][0]["amount"] = 20000;
+  const Json without = simulate(plan, 2026)["yearResults"][0];
+  plan["retirement"]["qcd"] = {{"enabled", true}, {"annualAmount", 10000}};
+  const Json with = simulate(plan, 2026)["yearResults"][0];
+  EXPECT_GT(with["actualWithdrawal"].get<double>(), 40000);
+  EXPECT_NEAR(with["taxableIncome"].get<double>(), without["taxableIncome"].get<double>(), 1e-6);
+}
+
 TEST(SimulateTaxSettings, QualifiedCharitableDistributionFromTheYearOfSeventyAndAHalf) {
   // Aged 70 in 2026: born in March the owner reaches 70½ in September and may give
   // that year (26 U.S.C. §408(d)(8)); born in September, not until March 2027.

@@ -227,6 +227,39 @@ TEST(AnnualTax, QualifiedCharitableDistributionNeedsAgeSeventyOne) {
   }
 }
 
+// IRC 408(d)(8) and IRS Pub 590-B: each owner of 70½ may give up to the year's limit
+// (111,000 for 2026) straight from their own IRAs; a 401(k) cannot make a QCD, nor can a
+// spouse's IRA for the other spouse. A couple in Texas, so the federal figure shows it.
+TEST(AnnualTax, QcdIsHeldToEachOwnersLimitAndOwnIras) {
+  struct Case {
+    const char* name;
+    double wanted;
+    std::vector<char> ofAge;  // primary, spouse
+    double primaryIra, spouseIra, k401;
+    double qcd;
+  } cases[] = {
+      {"one owner of age, above the limit", 150000, {1, 0}, 130000, 20000, 0, 111000},
+      {"both of age: each within their own limit", 150000, {1, 1}, 130000, 20000, 0, 131000},
+      {"both of age, less wanted than room", 50000, {1, 1}, 130000, 20000, 0, 50000},
+      {"the owner of age draws only from a 401(k)", 50000, {1, 0}, 0, 20000, 60000, 0},
+      {"the younger spouse's IRA is not the elder's", 50000, {1, 0}, 10000, 40000, 0, 10000},
+  };
+  for (const auto& c : cases) {
+    Household h(FilingStatus::MarriedFilingJointly, "TX", testing::noIncomeTaxState("Texas"));
+    AnnualTaxInput in = h.input({76, 68});
+    in.settings.qcdEnabled = true;
+    in.settings.qcdAnnualAmount = c.wanted;
+    in.qcdAgeReachedByPerson = c.ofAge;
+    in.iraDrawByOwner = {{"primary", c.primaryIra}, {"spouse", c.spouseIra}};
+    in.taken[engine::index(Bucket::traditionalIra)] = c.primaryIra + c.spouseIra;
+    in.taken[engine::index(Bucket::k401)] = c.k401;
+    in.iraBalancePreDraw = 500000;
+    const AnnualTaxResult r = computeTaxesForYear(in);
+    const double drawn = c.primaryIra + c.spouseIra + c.k401;
+    EXPECT_NEAR(r.trace.taxDetail->federal.ordinaryAgi, drawn - c.qcd, 1e-9) << c.name;
+  }
+}
+
 TEST(AnnualTax, QcdAgeIsSeventyAndAHalfByTheYearsEnd) {
   // IRS Pub 590-B: 70½ falls six calendar months after the 70th birthday, so one born
   // on 30 June 1956 reaches it on 30 December 2026 and one born on 1 July on 1 January

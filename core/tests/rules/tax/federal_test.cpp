@@ -89,6 +89,8 @@ TEST(ProjectFederalTables, IndexesToMultiplesRoundingTheIncreaseDown) {
   EXPECT_EQ(p.alternativeMinimumTax->rateBreakpoint.headOfHousehold, 263300);  // 263,299.76
   EXPECT_EQ(p.alternativeMinimumTax->rateBreakpoint.marriedFilingSeparately, 131650);
   EXPECT_EQ(p.longTermCapitalGains.single[0].max.value(), 49450 + 3800);  // 3,802.24 → 3,800
+  // The QCD limit steps by whole 1,000s (IRC 408(d)(8)(G)): 8,534.86 → 8,000.
+  EXPECT_EQ(p.qcdAnnualLimitPerIndividual.value(), 111000 + 8000);
 }
 
 TEST(ProjectFederalTables, SeniorBonusEndsAfterItsExpiryYearAndEarlierYearsAreUntouched) {
