@@ -73,10 +73,12 @@ TEST(LimitationsRegister, CitedSourcesEngineStepsAndFindingCodesExist) {
   for (const auto& e : registerEntries()) {
     for (const auto& id : e.sourceIds) EXPECT_TRUE(sources.count(id)) << e.id << " cites unknown source " << id;
     for (const auto& link : e.seeItHere) {
-      if (const auto* step = std::get_if<LimitationEngineStepLink>(&link.value))
+      if (const auto* step = std::get_if<LimitationEngineStepLink>(&link.value)) {
         EXPECT_TRUE(steps.count(step->step)) << e.id << " links to engine step " << step->step;
-      if (const auto* finding = std::get_if<LimitationFindingLink>(&link.value))
+      }
+      if (const auto* finding = std::get_if<LimitationFindingLink>(&link.value)) {
         EXPECT_NE(health::catalogEntry(finding->code), nullptr) << e.id << " links to finding " << finding->code;
+      }
     }
   }
 }
