@@ -39,6 +39,7 @@ const SCREENS: Record<string, ComponentType<{ path: string; screen: string }>> =
   OnTrackScreen: lazy(() => import('../screens/strategy/OnTrackScreen')),
   MedicareCostScreen: lazy(() => import('../screens/results/MedicareCostScreen')),
   PlanHealthScreen: lazy(() => import('../screens/results/PlanHealthScreen')),
+  PlanModelSettingsScreen: lazy(() => import('../screens/settings/PlanModelSettingsScreen')),
   ProjectionTable: lazy(() => import('../screens/results/ProjectionTable')),
   QuickEntryScreen: lazy(() => import('../screens/household/QuickEntryScreen')),
   RentalScreen: lazy(() => import('../screens/spending/RentalScreen')),
