@@ -2,6 +2,7 @@ import { readFileSync } from 'node:fs';
 import { defineConfig, type Plugin } from 'vitest/config';
 import react from '@vitejs/plugin-react';
 import tailwindcss from '@tailwindcss/vite';
+import { thirdPartyNotices } from './scripts/notices/plugin';
 
 // The splash's rounded typeface comes from the @fontsource package and is served
 // from /fonts/ under stable names, with its licence beside it.
@@ -55,7 +56,14 @@ function coreCompileInHead(): Plugin {
 
 // The built interface (dist/) is embedded in the host executable.
 export default defineConfig({
-  plugins: [react(), tailwindcss(), quicksandFonts(), coreCompileInHead()],
+  plugins: [
+    react(),
+    tailwindcss(),
+    quicksandFonts(),
+    coreCompileInHead(),
+    // The typeface is shipped as files (quicksandFonts), not through a module.
+    thirdPartyNotices({ alsoShipped: ['@fontsource/quicksand'], hostBinary: 'build/native/host/vel' }),
+  ],
   base: '/',
   build: {
     outDir: 'dist',
