@@ -1,5 +1,8 @@
 // The plan-model settings screen's header figures, rate warnings and segment years.
+import { readFileSync } from 'node:fs';
 import { describe, expect, it } from 'vitest';
+import { loadCore } from '../../src/core';
+import { editPriorMagi, editRateSchedule, priorMagiTableView, rateScheduleView } from '../../src/core/planSettings';
 import { percentText, planEndYear, rateWarnings, realReturn, segmentYears } from '../../src/screens/settings/planModel';
 
 const constant = (ratePerYear: number) => ({ kind: 'constant' as const, ratePerYear });
@@ -30,5 +33,31 @@ describe('plan model settings', () => {
     const starts = [0, 15, 22];
     expect([0, 1, 2].map((i) => segmentYears(2030, 30, starts, i))).toEqual(['2030–2044', '2045–2051', '2052–2059']);
     expect(segmentYears(2030, 30, [0, 29], 1)).toBe('2059');
+  });
+});
+
+describe('plan model edits through the core', () => {
+  const wasmBinary = readFileSync(new URL('../../src/core/wasm/velcore.wasm', import.meta.url));
+
+  it('adds segments at 15 and then 22 on a 30-year horizon, and none on the final year', async () => {
+    const core = await loadCore({ wasmBinary });
+    let s = editRateSchedule(core, constant(0.06), 30, 'perYear');
+    s = editRateSchedule(core, s, 30, 'addSegment');
+    s = editRateSchedule(core, s, 30, 'addSegment');
+    const view = rateScheduleView(core, s, 30);
+    expect(view.segments.map((x) => x.startOffset)).toEqual([0, 15, 22]);
+    expect(view.canAddSegment).toBe(true);
+    const last = editRateSchedule(core, s, 30, 'setSegmentStart', 2, 29);
+    expect(rateScheduleView(core, last, 30).canAddSegment).toBe(false);
+    expect(editRateSchedule(core, last, 30, 'addSegment')).toEqual(last);
+  });
+
+  it('adds a MAGI year only when the core allows it, and says why not', async () => {
+    const core = await loadCore({ wasmBinary });
+    const rows = [{ year: 2029, magi: 150000 }];
+    expect(priorMagiTableView(core, rows, 2030, 2029, 1).add.message).toBe(
+      '2029 is already in the table — edit the row above',
+    );
+    expect(editPriorMagi(core, rows, 2030, 'add', 2027, 90000).map((r) => r.year)).toEqual([2027, 2029]);
   });
 });

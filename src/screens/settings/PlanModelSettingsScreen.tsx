@@ -115,7 +115,7 @@ function PlanModelSettings({ forceHorizonOpen }: { forceHorizonOpen: boolean }) 
             onChange={(v) =>
               v !== null && editRetirement((cur) => ({ [which]: { ...defaults, ...cur[which], [key]: v } }))
             }
-            className="w-20"
+            className="w-20 rounded border border-slate-300 px-1 py-0.5"
           />
           %
         </label>
@@ -210,7 +210,7 @@ function PlanModelSettings({ forceHorizonOpen }: { forceHorizonOpen: boolean }) 
               decimals={0}
               nullable={false}
               onChange={(v) => v !== null && v !== horizon && editRetirement(() => ({ horizonYears: v }))}
-              className="w-20"
+              className="w-20 rounded border border-slate-300 px-1 py-0.5"
             />
           </label>
           <span>
@@ -369,7 +369,7 @@ function PlanModelSettings({ forceHorizonOpen }: { forceHorizonOpen: boolean }) 
             max={5}
             decimals={2}
             onChange={(v) => editRetirement(() => ({ advisoryFeeRate: v }))}
-            className="w-20"
+            className="w-20 rounded border border-slate-300 px-1 py-0.5"
           />
         </label>
       </SectionPanel>

@@ -72,7 +72,7 @@ export function PriorMagiTable({
                     onChange={(v) =>
                       v !== null && onChange(editPriorMagi(core, rows, startYear, 'setAmount', r.year, v))
                     }
-                    className="w-32"
+                    className="w-32 rounded border border-slate-300 px-1 py-0.5"
                   />
                 </td>
                 <td>
@@ -100,7 +100,7 @@ export function PriorMagiTable({
           decimals={0}
           nullable={false}
           onChange={(v) => v !== null && setChosenYear(v)}
-          className="w-20"
+          className="w-20 rounded border border-slate-300 px-1 py-0.5"
         />
         <NumericInput
           aria-label="MAGI to add"
@@ -111,7 +111,7 @@ export function PriorMagiTable({
           decimals={2}
           grouping
           onChange={setAmount}
-          className="w-40"
+          className="w-40 rounded border border-slate-300 px-1 py-0.5"
         />
         <button
           type="button"

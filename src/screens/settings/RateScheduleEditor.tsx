@@ -62,7 +62,7 @@ export function RateScheduleEditor({
             decimals={2}
             nullable={false}
             onChange={(v) => v !== null && onChange({ kind: 'constant', ratePerYear: v })}
-            className="w-24"
+            className="w-24 rounded border border-slate-300 px-1 py-0.5"
           />
           <span>% /year</span>
         </div>
@@ -71,6 +71,7 @@ export function RateScheduleEditor({
           {view.segments.map((s, i) => (
             <div key={`${i}-${s.startOffset}`} className="flex flex-wrap items-center gap-2 text-sm">
               <span className="w-28 tabular-nums text-slate-600">{segmentYears(startYear, horizon, starts, i)}</span>
+              {i === 0 && <span className="w-16" aria-hidden="true" />}
               {i > 0 && (
                 <NumericInput
                   aria-label={`${label} segment ${i + 1} start offset`}
@@ -82,7 +83,7 @@ export function RateScheduleEditor({
                   decimals={0}
                   nullable={false}
                   onChange={(v) => v !== null && edit('setSegmentStart', i, v)}
-                  className="w-16"
+                  className="w-16 rounded border border-slate-300 px-1 py-0.5"
                 />
               )}
               <PercentInput
@@ -94,7 +95,7 @@ export function RateScheduleEditor({
                 decimals={2}
                 nullable={false}
                 onChange={(v) => v !== null && edit('setSegmentRate', i, v)}
-                className="w-20"
+                className="w-20 rounded border border-slate-300 px-1 py-0.5"
               />
               <span>%</span>
               {view.segments.length > 1 && (
