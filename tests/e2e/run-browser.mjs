@@ -3172,6 +3172,27 @@ await check('plan model settings: a rate edit re-projects and segments stop at t
   if (after === before) throw new Error('the projection did not change after the rate edit');
 });
 
+// Validation lists the register by kind; the notices screen reads the list the build
+// wrote and filters it by licence.
+await check('validation and third-party notices screens', async (page) => {
+  await page.setViewportSize({ width: 1280, height: 900 });
+  await openExample(page, 'comprehensive-couple', '/validation');
+  await page.getByRole('heading', { level: 1, name: /Validation/ }).waitFor();
+  await page.getByRole('heading', { name: 'Not modeled' }).waitFor();
+  await page.getByRole('button', { name: /Payroll tax is charged/ }).click();
+  await page.getByText('Source:').first().waitFor();
+  writeFileSync(new URL('vel-settings-validation.png', artefacts), await page.screenshot({ fullPage: true }));
+  await goWithin(page, '/third-party-notices');
+  const filter = page.getByPlaceholder('Filter by package or license…');
+  await filter.waitFor();
+  await page.getByRole('link', { name: 'react', exact: true }).waitFor();
+  await filter.fill('apache');
+  await page.getByRole('cell', { name: 'libssl3' }).waitFor();
+  if (await page.getByRole('link', { name: 'react', exact: true }).count())
+    throw new Error('MIT row shown for "apache"');
+  writeFileSync(new URL('vel-settings-notices.png', artefacts), await page.screenshot());
+});
+
 harness.close();
 await browser.close();
 server.close();
