@@ -785,7 +785,6 @@ await check('validation and third-party notices screens', async (page) => {
   writeFileSync(new URL('vel-settings-notices.png', artefacts), await page.screenshot());
 });
 
-
 await check('a stream added through the income catalogue opens ready to edit', async (page) => {
   await page.setViewportSize({ width: 1280, height: 800 });
   await openWithExample(page, 'pension-couple', '/income');
