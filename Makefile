@@ -35,6 +35,8 @@ wasm:
 
 ui: wasm
 	python3 core/schema/generate.py --ts src/core/generated
+	@[ ! -f $(NATIVE)/build.ninja ] || ninja -C $(NATIVE) -j $(JOBS) velcore_tests
+	python3 scripts/validation_evidence.py $(NATIVE)/core/velcore_tests src/core/generated/validation-evidence.json
 	npm run build --silent
 
 native: ui
@@ -52,6 +54,7 @@ test-native:
 
 test-ui:
 	python3 core/schema/generate.py --ts src/core/generated
+	@[ -f src/core/generated/validation-evidence.json ] || python3 scripts/validation_evidence.py $(NATIVE)/core/velcore_tests src/core/generated/validation-evidence.json
 	npx vitest run
 
 test-browser:

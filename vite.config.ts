@@ -3,6 +3,7 @@ import { defineConfig, type Plugin } from 'vitest/config';
 import react from '@vitejs/plugin-react';
 import tailwindcss from '@tailwindcss/vite';
 import { lessonsPlugin } from './src/training/lessonsPlugin.js';
+import { thirdPartyNotices } from './scripts/notices/plugin';
 
 // The splash's rounded typeface comes from the @fontsource package and is served
 // from /fonts/ under stable names, with its licence beside it.
@@ -56,7 +57,15 @@ function coreCompileInHead(): Plugin {
 
 // The built interface (dist/) is embedded in the host executable.
 export default defineConfig({
-  plugins: [react(), tailwindcss(), quicksandFonts(), coreCompileInHead(), lessonsPlugin()],
+  plugins: [
+    react(),
+    tailwindcss(),
+    quicksandFonts(),
+    coreCompileInHead(),
+    lessonsPlugin(),
+    // The typeface is shipped as files (quicksandFonts), not through a module.
+    thirdPartyNotices({ alsoShipped: ['@fontsource/quicksand'], hostBinary: 'build/native/host/vel' }),
+  ],
   base: '/',
   build: {
     outDir: 'dist',

@@ -729,6 +729,62 @@ await check('an income entered by source lowers what the plan draws from investm
   writeFileSync(new URL('vel-household-income-charts.png', artefacts), await page.screenshot());
 });
 
+// Plan model: a rate edit is a plan edit, so the projection is made again at once; the
+// per-year editor's segments come from the core and stop at the horizon's final year.
+await check('plan model settings: a rate edit re-projects and segments stop at the final year', async (page) => {
+  await page.setViewportSize({ width: 1280, height: 900 });
+  await openExample(page, 'comprehensive-couple', '/projection');
+  const table = page.getByTestId('projection-table');
+  await table.waitFor();
+  const before = await table.innerText();
+  await goWithin(page, '/settings');
+  await page.getByRole('heading', { level: 1, name: /Plan model/ }).waitFor();
+  await page.getByRole('button', { name: /Rate Assumptions/ }).click();
+  const ror = page.getByLabel('Rate of Return constant rate');
+  await ror.fill('7.5');
+  await ror.press('Tab');
+  await page.getByText('✓ Saved').waitFor();
+  const metrics = await page.locator('.take2-metric-strip').innerText();
+  if (!metrics.includes('7.5%')) throw new Error(`header: ${metrics}`);
+  // Per-year: two segments on the example's horizon, the second at half of it.
+  await page.getByRole('radio', { name: 'Per-year schedule' }).first().click();
+  const add = page.getByRole('button', { name: '+ Add segment' });
+  await add.click();
+  await page.getByLabel('Rate of Return segment 2 rate').waitFor();
+  const start = page.getByLabel('Rate of Return segment 2 start offset');
+  await start.fill('99');
+  await start.press('Tab');
+  writeFileSync(new URL('vel-settings-plan-model.png', artefacts), await page.screenshot({ fullPage: true }));
+  await page.waitForFunction(() =>
+    [...document.querySelectorAll('button')].some((b) => b.disabled && b.textContent === '+ Add segment'),
+  );
+  await goWithin(page, '/projection');
+  await table.waitFor();
+  const after = await table.innerText();
+  if (after === before) throw new Error('the projection did not change after the rate edit');
+});
+
+// Validation lists the register by kind; the notices screen reads the list the build
+// wrote and filters it by licence.
+await check('validation and third-party notices screens', async (page) => {
+  await page.setViewportSize({ width: 1280, height: 900 });
+  await openExample(page, 'comprehensive-couple', '/validation');
+  await page.getByRole('heading', { level: 1, name: /Validation/ }).waitFor();
+  await page.getByRole('heading', { name: 'Not modeled' }).waitFor();
+  await page.getByRole('button', { name: /Payroll tax is charged/ }).click();
+  await page.getByText('Source:').first().waitFor();
+  writeFileSync(new URL('vel-settings-validation.png', artefacts), await page.screenshot({ fullPage: true }));
+  await goWithin(page, '/third-party-notices');
+  const filter = page.getByPlaceholder('Filter by package or license…');
+  await filter.waitFor();
+  await page.getByRole('link', { name: 'react', exact: true }).waitFor();
+  await filter.fill('apache');
+  await page.getByRole('cell', { name: 'libssl3' }).waitFor();
+  if (await page.getByRole('link', { name: 'react', exact: true }).count())
+    throw new Error('MIT row shown for "apache"');
+  writeFileSync(new URL('vel-settings-notices.png', artefacts), await page.screenshot());
+});
+
 await check('a stream added through the income catalogue opens ready to edit', async (page) => {
   await page.setViewportSize({ width: 1280, height: 800 });
   await openWithExample(page, 'pension-couple', '/income');

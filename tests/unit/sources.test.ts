@@ -16,8 +16,8 @@ import {
 } from '../../src/refdata/sources';
 
 describe('sources registry', () => {
-  it('holds the 159 records with their category counts and optional fields', () => {
-    expect(SOURCES).toHaveLength(159);
+  it('holds the 160 records with their category counts and optional fields', () => {
+    expect(SOURCES).toHaveLength(160);
     expect(registryProblems(SOURCES)).toEqual([]);
     const counts = Object.fromEntries([...sourcesByCategory].map(([c, list]) => [c, list.length]));
     expect(counts).toEqual({
@@ -35,7 +35,7 @@ describe('sources registry', () => {
       methodology: 1,
       'data-file': 9,
       'retirement-accounts': 11,
-      medicaid: 4,
+      medicaid: 5,
     });
     expect(SOURCES.filter((s) => s.dataUrl).length).toBe(14);
     expect(SOURCES.filter((s) => s.version).length).toBe(144);

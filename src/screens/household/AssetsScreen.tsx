@@ -54,6 +54,7 @@ import { taxClassOf, timesPerYear } from './householdCore';
 import { InvestmentsChartDialog } from './InvestmentsChart';
 import { PolicyRow, TermLifeRow } from './InsuranceRows';
 import { SavedFlag, scrollToElement, useJustAdded, useSavedFlash } from './SavedFlag';
+import { WhyThisNumber } from '../../components/WhyThisNumber';
 
 type Depth = 'pots' | 'accounts';
 
@@ -849,7 +850,8 @@ function PreRetirementSavings({
       )}
       <p className="m-0 mt-2 text-xs text-slate-500">
         Approximations during accumulation: tax brackets are not inflation-projected, payroll tax uses a fixed
-        {wageBase ? ` $${wageBase.toLocaleString('en-US')}` : ''} wage base, and contribution limits are not enforced.
+        {wageBase ? ` $${wageBase.toLocaleString('en-US')}` : ''} wage base, and contribution limits are not enforced.{' '}
+        <WhyThisNumber id="payroll-tax-not-in-total" />
       </p>
     </SectionPanel>
   );
