@@ -35,7 +35,8 @@ wasm:
 
 ui: wasm
 	python3 core/schema/generate.py --ts src/core/generated
-	@[ ! -f $(NATIVE)/build.ninja ] || ninja -C $(NATIVE) -j $(JOBS) velcore_tests
+	@[ -f $(NATIVE)/build.ninja ] || cmake -S . -B $(NATIVE) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+	ninja -C $(NATIVE) -j $(JOBS) velcore_tests
 	python3 scripts/validation_evidence.py $(NATIVE)/core/velcore_tests src/core/generated/validation-evidence.json
 	npm run build --silent
 
