@@ -1551,6 +1551,29 @@ await check('This Year lists the dated actions the core finds for the year, coun
   writeFileSync(new URL('vel-this-year.png', artefacts), await page.screenshot({ fullPage: true }));
 });
 
+// A plan that starts at retirement, five years out, with the working years not simulated:
+// This Year has no figures for today, and its notice leads to the switch that adds them.
+await check('This Year without working years leads to the switch on Assets that adds them', async (page) => {
+  const Y = new Date().getFullYear();
+  await openWithExample(page, 'comprehensive-couple', '/this-year', (plan) => ({
+    ...plan,
+    individuals: plan.individuals.map((p) => ({ ...p, retirementYear: Y + 5 })),
+    retirement: { ...plan.retirement, startYear: Y + 5, simulateFromCurrentYear: false },
+  }));
+  await page.getByText(`${Y} isn't in the current projection.`).waitFor();
+  writeFileSync(new URL('vel-this-year-no-working-years.png', artefacts), await page.screenshot());
+  await page.getByRole('link', { name: 'Assets', exact: true }).click();
+  await page.waitForURL((u) => u.pathname === '/assets' && u.hash === '#assets-pre-retirement-savings');
+  // The section reads its setting back until it is opened for editing.
+  const section = page.locator('#assets-pre-retirement-savings');
+  await section.getByText('The 5 years before retirement are not simulated.', { exact: false }).waitFor();
+  await section.getByRole('button', { name: 'Edit', exact: true }).click();
+  await section.getByLabel('Simulate from current year (accumulation phase)').check();
+  await goTo(page, '/this-year');
+  await page.getByText('Closing this year', { exact: true }).waitFor();
+  expectEqual(await page.getByText(`${Y} isn't in the current projection.`).count(), 0, 'the notice once simulated');
+});
+
 await check("the plan's findings reach the overview, with the backtest run in its own worker", async (page) => {
   const workers = [];
   page.on('worker', (w) => workers.push(w.url()));
