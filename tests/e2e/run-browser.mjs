@@ -373,112 +373,177 @@ await check('the quick builder turns a few answers into a projected plan', async
 
 // A couple built with Quick Start, then set apart on Individuals: Casey retires early,
 // Jordan late. Each retirement year moves that person's own wages and no one else's.
+// Assets and Housing then correct the 401(k) balance and the rent. The page's clock
+// stands in 2026, the year of the reference data's federal and Illinois figures.
 // Income worked by hand, in dollars of the year (wages rise with the plan's 2.5 %
 // inflation from this year; no other income was named):
 //   year        Jordan's wages             Casey's wages    income
 //   Y           7,000 x 12 =  84,000       3,000 x 12 = 36,000   120,000
 //   Y + 9       84,000 x 1.025^9 = 104,904.49   retired        104,904
 // Y + 9 falls after Jordan's Quick Start retirement (Y + 8) and before the new one (Y + 10).
-await check('Quick Start for a couple, then Individuals: a retirement year moves its own wages', async (page) => {
-  const consoleErrors = [];
-  page.on('console', (m) => m.type() === 'error' && consoleErrors.push(m.text()));
-  await page.setViewportSize({ width: 1280, height: 900 });
-  const Y = new Date().getFullYear();
-  const money = (n) => `$${Math.round(n).toLocaleString('en-US')}`;
-  await bootToFrame(page);
-  await goTo(page, '/start-a-plan');
-  await page.locator('a[data-feature-id=rapid-ready]').click();
-  const modal = page.getByRole('dialog', { name: 'Quick Start — build my own plan' });
-  await modal.waitFor();
-  await modal.getByLabel('Your name').fill('Jordan');
-  await modal.getByLabel('Your date of birth').fill('1968-03-14');
-  await modal.getByLabel('Married').check();
-  await modal.getByLabel("Spouse's name").fill('Casey');
-  await modal.getByLabel("Spouse's date of birth").fill('1970-07-01');
-  await modal.getByLabel('State of residence').selectOption('TX');
-  await modal.getByLabel('Retirement year').selectOption(String(Y + 8));
-  await modal.getByRole('button', { name: 'Next' }).click();
-  await modal.getByRole('button', { name: '+ Add income' }).click();
-  await modal.getByLabel('Income amount').nth(0).fill('7000');
-  await modal.getByRole('button', { name: '+ Add income' }).click();
-  await modal.getByLabel('Income amount').nth(1).fill('3000');
-  await modal.getByLabel('Whose income').nth(1).selectOption('spouse');
-  await modal.getByLabel('Savings type').selectOption('tax-deferred');
-  await modal.getByLabel('Savings balance').fill('400000');
-  await modal.getByLabel('Whose savings').selectOption('primary');
-  await modal.getByLabel('Estimated monthly retirement spending').fill('6000');
-  await modal.getByRole('button', { name: 'Next' }).click();
-  await modal.getByRole('radio', { name: 'Employer plan' }).click();
-  await modal.getByLabel('Premium per month').fill('800');
-  writeFileSync(new URL('vel-firstuse-quick-start.png', artefacts), await page.screenshot());
-  await modal.getByRole('button', { name: 'Next' }).click();
-  await modal.getByRole('button', { name: '⚡ Build my plan' }).click();
-  await page.waitForURL((u) => LANDINGS.includes(u.pathname));
-  expectEqual(await page.getByTestId('plan-name').textContent(), 'Jordan & Casey', 'plan');
-  await goTo(page, '/overview-hub');
-  await page.locator('[data-feature-id=projection]').first().waitFor();
+// The first projected year, 2026, married filing jointly in Illinois, both under 65:
+//   federal   120,000 - 32,200 standard deduction = 87,800 taxable (IRS Rev. Proc. 2025-32)
+//             10 % of 24,800 + 12 % of 63,000 = 2,480 + 7,560 = 10,040
+//   Illinois  4.95 % of (120,000 - 2 x 2,925 exemption allowance) = 5,650.43 (35 ILCS 5/201, 5/204)
+//   payroll   7.65 % of 120,000 = 9,180 (Social Security 6.2 % + Medicare 1.45 %, under the wage base)
+//   spending  5,000 x 12 = 60,000; rent 1,200 x 12 = 14,400; employer premium 800 x 12 = 9,600
+//   saved     120,000 - 10,040 - 5,650.43 - 9,180 - 60,000 - 14,400 - 9,600 = 11,129.57,
+//             to the taxable bucket, then grown with the year at 5.5 %: 11,741.70
+//   401(k)    450,000 x 1.055 = 474,750; investments 486,491.70
+await check(
+  'Quick Start for a couple, then Individuals, Income, Assets and Housing: the first year by hand',
+  async (page) => {
+    const consoleErrors = [];
+    page.on('console', (m) => m.type() === 'error' && consoleErrors.push(m.text()));
+    await page.setViewportSize({ width: 1280, height: 900 });
+    await page.clock.setFixedTime(new Date('2026-06-15T12:00:00Z'));
+    const Y = 2026;
+    const money = (n) => `$${Math.round(n).toLocaleString('en-US')}`;
+    await bootToFrame(page);
+    await goTo(page, '/start-a-plan');
+    await page.locator('a[data-feature-id=rapid-ready]').click();
+    const modal = page.getByRole('dialog', { name: 'Quick Start — build my own plan' });
+    await modal.waitFor();
+    await modal.getByLabel('Your name').fill('Jordan');
+    await modal.getByLabel('Your date of birth').fill('1968-03-14');
+    await modal.getByLabel('Married').check();
+    await modal.getByLabel("Spouse's name").fill('Casey');
+    await modal.getByLabel("Spouse's date of birth").fill('1970-07-01');
+    await modal.getByLabel('State of residence').selectOption('IL');
+    await modal.getByLabel('Retirement year').selectOption(String(Y + 8));
+    await modal.getByRole('button', { name: 'Next' }).click();
+    await modal.getByRole('button', { name: '+ Add income' }).click();
+    await modal.getByLabel('Income amount').nth(0).fill('7000');
+    await modal.getByRole('button', { name: '+ Add income' }).click();
+    await modal.getByLabel('Income amount').nth(1).fill('3000');
+    await modal.getByLabel('Whose income').nth(1).selectOption('spouse');
+    await modal.getByLabel('Savings type').selectOption('tax-deferred');
+    await modal.getByLabel('Savings balance').fill('400000');
+    await modal.getByLabel('Whose savings').selectOption('primary');
+    await modal.getByLabel('Estimated monthly retirement spending').fill('5000');
+    await modal.getByRole('button', { name: 'Next' }).click();
+    await modal.getByRole('radio', { name: 'Rent', exact: true }).click();
+    await modal.getByLabel('Rent per month').fill('1000');
+    await modal.getByRole('radio', { name: 'Employer plan' }).click();
+    await modal.getByLabel('Premium per month').fill('800');
+    writeFileSync(new URL('vel-firstuse-quick-start.png', artefacts), await page.screenshot());
+    await modal.getByRole('button', { name: 'Next' }).click();
+    await modal.getByRole('button', { name: '⚡ Build my plan' }).click();
+    await page.waitForURL((u) => LANDINGS.includes(u.pathname));
+    expectEqual(await page.getByTestId('plan-name').textContent(), 'Jordan & Casey', 'plan');
+    await goTo(page, '/overview-hub');
+    await page.locator('[data-feature-id=projection]').first().waitFor();
 
-  // Individuals: Casey retires three years from now, Jordan ten.
-  const planBegins = async () =>
-    (await page.locator('.take2-metric-strip').getByText('Plan begins').locator('..').innerText()).match(/\d{4}/)[0];
-  // The address of a person's card opens that person.
-  const edit = async (who, name) => {
-    await goTo(page, `/individuals#de-individual-${who}`);
-    await page.waitForFunction((n) => document.querySelector('input[aria-label="Name"]')?.value === n, name);
-    return page.getByLabel('Retirement year');
-  };
-  const setYear = async (who, name, year) => {
-    const field = await edit(who, name);
-    await field.fill(String(year));
-    await field.press('Tab');
-    await page.getByText('✓ Saved').waitFor();
-  };
-  await goTo(page, '/individuals');
-  expectEqual(await planBegins(), String(Y + 8), 'plan begins after Quick Start');
-  await setYear('spouse', 'Casey', Y + 3);
-  expectEqual(await planBegins(), String(Y + 3), 'plan begins with the earlier year');
-  await setYear('primary', 'Jordan', Y + 10);
-  expectEqual(await planBegins(), String(Y + 3), 'a later year does not move the start');
-  expectEqual(await (await edit('spouse', 'Casey')).inputValue(), String(Y + 3), "Casey's year kept");
-  writeFileSync(new URL('vel-firstuse-individuals.png', artefacts), await page.screenshot());
+    // Individuals: Casey retires three years from now, Jordan ten.
+    const planBegins = async () =>
+      (await page.locator('.take2-metric-strip').getByText('Plan begins').locator('..').innerText()).match(/\d{4}/)[0];
+    // The address of a person's card opens that person.
+    const edit = async (who, name) => {
+      await goTo(page, `/individuals#de-individual-${who}`);
+      await page.waitForFunction((n) => document.querySelector('input[aria-label="Name"]')?.value === n, name);
+      return page.getByLabel('Retirement year');
+    };
+    const setYear = async (who, name, year) => {
+      const field = await edit(who, name);
+      await field.fill(String(year));
+      await field.press('Tab');
+      await page.getByText('✓ Saved').waitFor();
+    };
+    await goTo(page, '/individuals');
+    expectEqual(await planBegins(), String(Y + 8), 'plan begins after Quick Start');
+    await setYear('spouse', 'Casey', Y + 3);
+    expectEqual(await planBegins(), String(Y + 3), 'plan begins with the earlier year');
+    await setYear('primary', 'Jordan', Y + 10);
+    expectEqual(await planBegins(), String(Y + 3), 'a later year does not move the start');
+    expectEqual(await (await edit('spouse', 'Casey')).inputValue(), String(Y + 3), "Casey's year kept");
+    writeFileSync(new URL('vel-firstuse-individuals.png', artefacts), await page.screenshot());
 
-  // Income: each salary box holds its person's wages, ending the year before they retire.
-  await goTo(page, '/income');
-  const salaryLine = async (name, monthly) => {
-    const box = page.getByLabel(`${name} — Salary or wages, monthly, today's dollars`);
-    expectEqual(await box.inputValue(), monthly, `${name}'s salary`);
-    return box.locator('xpath=ancestor::label/following-sibling::div[1]').innerText();
-  };
-  expectEqual(await salaryLine('Jordan', '7,000'), `Counted until ${Y + 9}, the year before they retire.`, 'Jordan');
-  expectEqual(await salaryLine('Casey', '3,000'), `Counted until ${Y + 2}, the year before they retire.`, 'Casey');
-  writeFileSync(new URL('vel-firstuse-income.png', artefacts), await page.screenshot());
+    // Income: each salary box holds its person's wages, ending the year before they retire.
+    await goTo(page, '/income');
+    const salaryLine = async (name, monthly) => {
+      const box = page.getByLabel(`${name} — Salary or wages, monthly, today's dollars`);
+      expectEqual(await box.inputValue(), monthly, `${name}'s salary`);
+      return box.locator('xpath=ancestor::label/following-sibling::div[1]').innerText();
+    };
+    expectEqual(await salaryLine('Jordan', '7,000'), `Counted until ${Y + 9}, the year before they retire.`, 'Jordan');
+    expectEqual(await salaryLine('Casey', '3,000'), `Counted until ${Y + 2}, the year before they retire.`, 'Casey');
+    writeFileSync(new URL('vel-firstuse-income.png', artefacts), await page.screenshot());
 
-  // The projection's income against the table above.
-  await goTo(page, '/projection?tab=accumulation');
-  const working = page.locator('table', { has: page.locator('th', { hasText: 'Contrib.' }) });
-  await working.waitFor();
-  const headers = await working.locator('thead th').allInnerTexts();
-  // The tax-deferred savings sit in the 401(k) the sector question said it sets up.
-  if (!headers.includes('401(k)')) throw new Error(`working-years columns: ${headers.join(', ')}`);
-  const first = working.locator('tbody tr').first();
-  expectEqual(await first.locator('td').nth(0).innerText(), String(Y), 'first projected year');
-  expectEqual(await first.locator('td').nth(headers.indexOf('Income')).innerText(), money(120000), 'income in Y');
-  // The table reads its tab when it opens: leave it, then open it on the retirement years.
-  await goTo(page, '/income');
-  await goTo(page, '/projection?tab=retirement');
-  const row = page.getByTestId('projection-table').locator(`tr[data-year="${Y + 9}"]`);
-  await row.waitFor();
-  expectEqual(await row.locator('td[data-col="Income"]').innerText(), money(84000 * 1.025 ** 9), `income in ${Y + 9}`);
-  writeFileSync(new URL('vel-firstuse-projection.png', artefacts), await page.screenshot());
+    // Assets: the tax-deferred savings sit in Jordan's 401(k); the balance is corrected.
+    await goTo(page, '/assets');
+    const preTax = page.getByLabel("Pre-tax retirement, balance in today's dollars").first();
+    await preTax.waitFor();
+    expectEqual((await preTax.inputValue()).replace(/\D/g, ''), '400000', "Jordan's pre-tax savings");
+    await preTax.fill('450000');
+    await preTax.press('Tab');
+    await page.locator('.take2-metric-strip').getByText('$450K', { exact: true }).waitFor();
+    writeFileSync(new URL('vel-firstuse-assets.png', artefacts), await page.screenshot());
 
-  // Medical reads the cover Quick Start was given, and Medicare as charged from 65.
-  await goTo(page, '/medical');
-  await page.getByText('Health coverage — Jordan').waitFor();
-  expectEqual(await page.getByText('Medicare not modeled').count(), 0, 'Medicare not modeled');
-  expectEqual(await page.getByText('Nothing charged before Medicare — reads optimistic.').count(), 0, 'unknown cover');
-  writeFileSync(new URL('vel-firstuse-medical.png', artefacts), await page.screenshot());
-  if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
-});
+    // Housing: the rent Quick Start was given, corrected.
+    await goTo(page, '/housing');
+    const rent = page.getByLabel("Monthly rent (today's $)").first();
+    await rent.waitFor();
+    const amount = (text) => Number(text.replace(/[^0-9.]/g, ''));
+    expectEqual(amount(await rent.inputValue()), 1000, 'rent from Quick Start');
+    await rent.fill('1200');
+    await rent.press('Tab');
+    expectEqual(amount(await rent.inputValue()), 1200, 'rent corrected');
+    writeFileSync(new URL('vel-firstuse-housing.png', artefacts), await page.screenshot());
+
+    // The first projected year against the table above.
+    await goTo(page, '/projection?tab=accumulation');
+    const working = page.locator('table', { has: page.locator('th', { hasText: 'Contrib.' }) });
+    await working.waitFor();
+    const headers = await working.locator('thead th').allInnerTexts();
+    // The tax-deferred savings sit in the 401(k) the sector question said it sets up.
+    if (!headers.includes('401(k)')) throw new Error(`working-years columns: ${headers.join(', ')}`);
+    const first = working.locator('tbody tr').first();
+    const cell = async (h) => {
+      if (!headers.includes(h)) throw new Error(`no ${h} column: ${headers.join(', ')}`);
+      return first.locator('td').nth(headers.indexOf(h)).innerText();
+    };
+    expectEqual(await first.locator('td').nth(0).innerText(), String(Y), 'first projected year');
+    const byHand = [
+      ['Income', 120000],
+      ['Tax', 10040 + 5650.43],
+      ['401(k)', 474750],
+      ['Taxable', 11741.7],
+      ['Ending total', 486491.7],
+    ];
+    for (const [h, v] of byHand) expectEqual(await cell(h), money(v), `${h} in ${Y}`);
+    await first.locator('td').nth(headers.indexOf('Tax')).getByRole('button').click();
+    const taxDialog = page.getByRole('dialog', { name: `Tax breakdown — ${Y}` });
+    const taxRow = (label) =>
+      taxDialog.getByText(label, { exact: true }).locator('xpath=following-sibling::span[1]').innerText();
+    expectEqual(await taxRow('Federal ordinary income'), money(10040), `federal tax in ${Y}`);
+    expectEqual(await taxRow('State income'), money(5650.43), `state tax in ${Y}`);
+    writeFileSync(new URL('vel-firstuse-first-year.png', artefacts), await page.screenshot());
+    await page.keyboard.press('Escape');
+    // The table reads its tab when it opens: leave it, then open it on the retirement years.
+    await goTo(page, '/income');
+    await goTo(page, '/projection?tab=retirement');
+    const row = page.getByTestId('projection-table').locator(`tr[data-year="${Y + 9}"]`);
+    await row.waitFor();
+    expectEqual(
+      await row.locator('td[data-col="Income"]').innerText(),
+      money(84000 * 1.025 ** 9),
+      `income in ${Y + 9}`,
+    );
+    writeFileSync(new URL('vel-firstuse-projection.png', artefacts), await page.screenshot());
+
+    // Medical reads the cover Quick Start was given, and Medicare as charged from 65.
+    await goTo(page, '/medical');
+    await page.getByText('Health coverage — Jordan').waitFor();
+    expectEqual(await page.getByText('Medicare not modeled').count(), 0, 'Medicare not modeled');
+    expectEqual(
+      await page.getByText('Nothing charged before Medicare — reads optimistic.').count(),
+      0,
+      'unknown cover',
+    );
+    writeFileSync(new URL('vel-firstuse-medical.png', artefacts), await page.screenshot());
+    if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+  },
+);
 
 await check(
   'loading an example plan puts its household in the top bar and its figures on the screens',
@@ -1540,6 +1605,29 @@ await check('This Year lists the dated actions the core finds for the year, coun
     await cards.first().getByRole('button', { name: 'Less' }).waitFor();
   }
   writeFileSync(new URL('vel-this-year.png', artefacts), await page.screenshot({ fullPage: true }));
+});
+
+// A plan that starts at retirement, five years out, with the working years not simulated:
+// This Year has no figures for today, and its notice leads to the switch that adds them.
+await check('This Year without working years leads to the switch on Assets that adds them', async (page) => {
+  const Y = new Date().getFullYear();
+  await openWithExample(page, 'comprehensive-couple', '/this-year', (plan) => ({
+    ...plan,
+    individuals: plan.individuals.map((p) => ({ ...p, retirementYear: Y + 5 })),
+    retirement: { ...plan.retirement, startYear: Y + 5, simulateFromCurrentYear: false },
+  }));
+  await page.getByText(`${Y} isn't in the current projection.`).waitFor();
+  writeFileSync(new URL('vel-this-year-no-working-years.png', artefacts), await page.screenshot());
+  await page.getByRole('link', { name: 'Assets', exact: true }).click();
+  await page.waitForURL((u) => u.pathname === '/assets' && u.hash === '#assets-pre-retirement-savings');
+  // The section reads its setting back until it is opened for editing.
+  const section = page.locator('#assets-pre-retirement-savings');
+  await section.getByText('The 5 years before retirement are not simulated.', { exact: false }).waitFor();
+  await section.getByRole('button', { name: 'Edit', exact: true }).click();
+  await section.getByLabel('Simulate from current year (accumulation phase)').check();
+  await goTo(page, '/this-year');
+  await page.getByText('Closing this year', { exact: true }).waitFor();
+  expectEqual(await page.getByText(`${Y} isn't in the current projection.`).count(), 0, 'the notice once simulated');
 });
 
 await check("the plan's findings reach the overview, with the backtest run in its own worker", async (page) => {

@@ -8,7 +8,7 @@ import { simulate, type SimulationResult, type YearResult } from '../../src/core
 import type { Plan } from '../../src/core/generated/plan';
 import { planFindings } from '../../src/core/health';
 import { buildExamplePlan } from '../../src/core/plan';
-import { accumulationRows, marketGrowth } from '../../src/screens/results/accumulation';
+import { accumulationRows, marketGrowth, planBuckets } from '../../src/screens/results/accumulation';
 import { cashFlowRows, chartTabFromQuery, fundedGlance } from '../../src/screens/results/charts';
 import { wholeDollars } from '../../src/screens/results/format';
 import { healthRows, hiddenByFilterText, type HealthRow } from '../../src/screens/results/planHealth';
@@ -148,6 +148,41 @@ describe('accumulation growth', () => {
       expect(opening + r.contributions + r.surplusReinvested - r.withdrawn + r.growth).toBeCloseTo(r.endingTotal, 6);
       opening = r.endingTotal;
     }
+  });
+
+  it('has a column for every bucket the years save into, so each row adds up to its ending total', () => {
+    // A working couple whose only account is a 401(k): the surplus of each working
+    // year is saved to the plan's surplus bucket (taxable), where it holds no account.
+    const base = quickStartCouple();
+    const plan: Plan = {
+      ...base,
+      investments: base.investments.filter((i) => i.bucket === '401k'),
+      income: [
+        ...base.income,
+        {
+          kind: 'recurring',
+          id: 'wages-test',
+          description: 'Alex income',
+          attributedTo: 'primary',
+          monthlyAmountTodayDollars: 20000,
+          startYear: CURRENT_YEAR,
+          stopYear: 2029,
+          escalation: { kind: 'inflation' },
+          taxTreatment: 'ordinary',
+          category: 'employment',
+        } as Plan['income'][number],
+      ],
+    };
+    const rows = accumulationRows(plan, project(plan));
+    expect(rows.length).toBeGreaterThan(0);
+    expect(rows[0].surplusReinvested).toBeGreaterThan(0);
+    const buckets = planBuckets(plan, rows);
+    expect(buckets).toEqual(['401k', plan.retirement.surplusSavingsBucket]);
+    for (const r of rows)
+      expect(
+        buckets.reduce((s, b) => s + (r.endingBalances[b] ?? 0), 0),
+        `${r.year}`,
+      ).toBeCloseTo(r.endingTotal, 6);
   });
 });
 

@@ -111,7 +111,7 @@ export function AccumulationTab({
   setCellOpen: (o: OpenBreakdown | null) => void;
 }) {
   const rows = useMemo(() => accumulationRows(plan, result), [plan, result]);
-  const buckets = useMemo(() => planBuckets(plan), [plan]);
+  const buckets = useMemo(() => planBuckets(plan, rows), [plan, rows]);
   const [own, setOwn] = useState<{ kind: OwnKind; row: AccumulationRow } | null>(null);
   const start = plan.retirement.startYear;
   if (rows.length === 0) {
@@ -127,7 +127,7 @@ export function AccumulationTab({
               'Pre-retirement simulation is disabled.',
               <>
                 Turn on <em>Simulate from current year</em> in the Pre-Retirement Savings section of{' '}
-                <Link to="/assets" className="text-teal-700 underline">
+                <Link to="/assets#assets-pre-retirement-savings" className="text-teal-700 underline">
                   Assets
                 </Link>{' '}
                 to project the years between today and {start}.

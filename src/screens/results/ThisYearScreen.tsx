@@ -47,8 +47,11 @@ export default function ThisYearScreen() {
         <SectionPanel title={`${year} isn't in the current projection.`}>
           <p className="m-0 text-sm text-slate-700">
             The projection starts at your retirement year ({plan.retirement.startYear}). Turn on{' '}
-            <strong>Simulate from current year</strong> on the Settings → Pre-Retirement Savings card to see this year's
-            numbers before retirement, or check back once the projection reaches {year}.
+            <strong>Simulate from current year</strong> in the Pre-Retirement Savings section of{' '}
+            <Link to="/assets#assets-pre-retirement-savings" className="text-teal-700 underline">
+              Assets
+            </Link>{' '}
+            to see this year's numbers before retirement, or check back once the projection reaches {year}.
           </p>
         </SectionPanel>
       ) : (

@@ -82,9 +82,17 @@ export function accumulationRows(plan: Plan, result: SimulationResult): Accumula
   return out;
 }
 
-/** The plan's buckets in the order of their first appearance among its investments. */
-export function planBuckets(plan: Plan): string[] {
+/**
+ * The bucket columns of the accumulation table: the plan's own buckets in their order,
+ * then any other bucket the years put money in. The surplus of a working year is saved
+ * to `retirement.surplusSavingsBucket` whether or not the plan holds an account there,
+ * and without its column the row's balances would not add up to its ending total.
+ */
+export function planBuckets(plan: Plan, rows: ReadonlyArray<Pick<AccumulationRow, 'endingBalances'>> = []): string[] {
   const seen: string[] = [];
   for (const i of plan.investments) if (!seen.includes(i.bucket)) seen.push(i.bucket);
+  for (const r of rows)
+    for (const [bucket, balance] of Object.entries(r.endingBalances))
+      if (Math.abs(balance) >= 0.5 && !seen.includes(bucket)) seen.push(bucket);
   return seen;
 }
