@@ -82,7 +82,9 @@ function kitDocument(setting: ReportSetting, scope?: 'practice') {
 
 describe('the document kit', () => {
   it('prints the letterhead of a branded practice on the cover and every page head', async () => {
-    const doc = await printPdf(kitDocument({ branding: FIRM, clientName: 'Morgan' }));
+    const doc = await printPdf(
+      kitDocument({ branding: { ...FIRM, iconDataUrl: png(PNG_BYTES) }, clientName: 'Morgan' }),
+    );
     expect(doc.pages).toBe(2);
     expect(doc.flat).toContain('Harbor Light Planning');
     expect(doc.flat).not.toContain('Will the money last?');
@@ -96,6 +98,10 @@ describe('the document kit', () => {
     expect(doc.flat).toContain('Plan: Morgan 2026');
     expect(doc.flat).toContain('Page 2 of 2');
     expect(doc.flat).toContain(`Generated ${TODAY} · v1.13.0`);
+    // The firm's icon takes the drawn logo's place: the one raster image, the PNG as stored.
+    const images = execFileSync('pdfimages', ['-list', doc.file]).toString().trim().split('\n').slice(2);
+    expect(images).toHaveLength(1);
+    expect(images[0]).toMatch(/^\s*1\s+0\s+image\s+2\s+2\s/);
     // The cover band is drawn in the firm's colour.
     expect(pixelOfFirstPage(doc.file, 10, 10)).toBe('#123456');
   });
@@ -108,6 +114,8 @@ describe('the document kit', () => {
     // The cover carries no footer; the page after it counts the cover.
     expect(doc.flat).toContain('Page 2 of 2');
     expect(pixelOfFirstPage(doc.file, 10, 10)).toBe('#0f766e');
+    // The drawn logo is vector paths, not an image.
+    expect(execFileSync('pdfimages', ['-list', doc.file]).toString().trim().split('\n')).toHaveLength(2);
   });
 
   it('prints the symbols Helvetica cannot encode from the embedded face', async () => {

@@ -24,8 +24,6 @@ import { formatCurrency, formatCurrencyCompact } from '../../screens/results/for
 import { reportBandColor, reportDisclosureLines, UNBRANDED, type ReportBranding } from './branding';
 import { REPORT_COLORS, reportStyles as S } from './styles';
 
-export const REPORT_ICON_PATH = '/vel-icon.png';
-
 /** What every page of one document shares: the letterhead and the open plan's client. */
 export interface ReportSetting {
   branding: ReportBranding;
