@@ -3,6 +3,7 @@
 // their WinAnsi encoding (✓ ✗ ▸ ★ ◀ ⚑ − Δ σ ≥ →) fall back to the embedded DejaVu Sans
 // subset, which `registerReportFonts` provides.
 import { Font, StyleSheet } from '@react-pdf/renderer';
+import { BUDGET_MIX_COLORS } from '../../screens/spending/spendingCharts';
 
 export const REPORT_COLORS = {
   teal700: '#0f766e',
@@ -43,20 +44,8 @@ export const REPORT_COLORS = {
   overspend: '#dc2626',
 } as const;
 
-export const CHART_PALETTE = [
-  '#3b82f6',
-  '#10b981',
-  '#f59e0b',
-  '#ef4444',
-  '#8b5cf6',
-  '#ec4899',
-  '#06b6d4',
-  '#84cc16',
-  '#f97316',
-  '#14b8a6',
-  '#a855f7',
-  '#64748b',
-] as const;
+/** The twelve series colours of report charts: the same as the screens' budget mix. */
+export const CHART_PALETTE = BUDGET_MIX_COLORS;
 export const CHART_TEAL = '#0f766e';
 export const CHART_BLUE = '#1e40af';
 

@@ -1,16 +1,13 @@
 // The Reports screen: the documents this build can write from the open plan, chosen by
 // the `mode` in the address (so a link opens the screen with a report chosen), generated
 // on demand and handed to the report viewer.
-import { useMemo, useState } from 'react';
-import { useNavigate, useSearchParams } from 'react-router';
-import { logError } from '../../app/diagnostics';
+import { useMemo } from 'react';
+import { useSearchParams } from 'react-router';
 import { Button, CommonScreenHeader, LearnMore, Spinner } from '../../components';
-import { safeStem } from '../../components/fileSave';
 import type { RefData } from '../../core/generated/refdata';
-import { generateReport, readReportSetting } from '../../reports/generate';
 import { usePlanStore } from '../../state/PlanProvider';
 import { useCore } from '../../state/core';
-import type { ReportViewerState } from './ReportViewerScreen';
+import { useTaxDataReport } from './useTaxDataReport';
 
 interface ReportType {
   mode: string;
@@ -35,44 +32,20 @@ const SUMMARY_CHOOSE = 'Pick a document, then generate it to view, print or save
 
 export default function PrintReport() {
   const core = useCore();
-  const { plan, refData, openDoc } = usePlanStore();
-  const navigate = useNavigate();
+  const { plan, refData } = usePlanStore();
   const [params, setParams] = useSearchParams();
   const chosen = REPORT_TYPES.find((t) => t.mode === params.get('mode')) ?? null;
-  const [generating, setGenerating] = useState(false);
   const merged = useMemo(
     () => core.call<RefData>('applyPlanRefDataOverrides', { refData, plan }),
     [core, refData, plan],
   );
+  const { generating, generate } = useTaxDataReport(merged);
 
   const setMode = (mode: string | null) => {
     const next = new URLSearchParams(params);
     if (mode) next.set('mode', mode);
     else next.delete('mode');
     setParams(next);
-  };
-
-  const generate = async () => {
-    if (!chosen) return;
-    setGenerating(true);
-    try {
-      const today = new Date().toLocaleDateString('en-US', { month: 'long', day: 'numeric', year: 'numeric' });
-      const blob = await generateReport({
-        kind: 'tax-data',
-        input: { plan, refData: merged, today, setting: await readReportSetting(openDoc.path) },
-      });
-      const state: ReportViewerState = {
-        blob,
-        title: 'Tax Data Report',
-        fileName: `${safeStem(plan.meta.planName)}-Tax-Data-Report.pdf`,
-      };
-      navigate('/report-viewer', { state });
-    } catch (e) {
-      logError('pdf-generation', e);
-      window.alert(`PDF generation failed: ${e instanceof Error ? e.message : String(e)}`);
-    } finally {
-      setGenerating(false);
-    }
   };
 
   return (
@@ -92,7 +65,7 @@ export default function PrintReport() {
                   folder, the viewer files a copy with the client&apos;s meeting record.
                 </p>
               </LearnMore>
-              <Button onClick={() => void generate()} disabled={generating}>
+              <Button onClick={() => void generate()} disabled={generating || !chosen}>
                 {generating ? (
                   <span className="inline-flex items-center gap-1">
                     <Spinner /> Generating…

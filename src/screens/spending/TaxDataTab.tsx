@@ -4,15 +4,12 @@
 // engine ends up with, a read-only viewer of the full tables and the Tax Data Report (a PDF).
 import { useState, type ReactNode } from 'react';
 import { createPortal } from 'react-dom';
-import { useNavigate } from 'react-router';
-import { logError } from '../../app/diagnostics';
 import { Button, BreadcrumbLink, FILING_STATUS_LABELS, HoverTip, LearnMore, useModalA11y } from '../../components';
-import { safeStem } from '../../components/fileSave';
 import { getRefData, invalidateRefDataFingerprint } from '../../core/refdata';
 import type { FilingStatus, Plan } from '../../core/generated/plan';
 import type { FilingStatusTaxRules, RefData, TaxBracket } from '../../core/generated/refdata';
 import { initRefDataSlots, taxDataImport } from '../../refdata/slots';
-import { generateReport, readReportSetting } from '../../reports/generate';
+import { useTaxDataReport } from '../reports/useTaxDataReport';
 import { usePlanStore } from '../../state/PlanProvider';
 import { useCore } from '../../state/core';
 import { formatWholeDollars } from './budgetModel';
@@ -60,10 +57,8 @@ function Card({ title, help, sub, children }: { title: string; help: ReactNode; 
 
 export function TaxDataTab({ merged }: { merged: RefData }) {
   const core = useCore();
-  const { plan, refData, setRefData, openDoc } = usePlanStore();
-  const navigate = useNavigate();
+  const { plan, refData, setRefData } = usePlanStore();
   const [viewing, setViewing] = useState(false);
-  const [building, setBuilding] = useState(false);
   const [meta, setMeta] = useState(() => taxDataImport.loadImportMeta());
   const imported = baselineImported(meta);
   const layers = activeOverrideLayers(plan);
@@ -75,26 +70,8 @@ export function TaxDataTab({ merged }: { merged: RefData }) {
     setRefData(getRefData(core, await initRefDataSlots(core)));
     setMeta(taxDataImport.loadImportMeta());
   };
-  // The report is written as a PDF (in the report worker) and opened in the report
-  // viewer, which prints and saves it.
-  const printReport = async () => {
-    setBuilding(true);
-    try {
-      const today = new Date().toLocaleDateString('en-US', { month: 'long', day: 'numeric', year: 'numeric' });
-      const blob = await generateReport({
-        kind: 'tax-data',
-        input: { plan, refData: merged, today, setting: await readReportSetting(openDoc.path) },
-      });
-      navigate('/report-viewer', {
-        state: { blob, title: 'Tax Data Report', fileName: `${safeStem(plan.meta.planName)}-Tax-Data-Report.pdf` },
-      });
-    } catch (e) {
-      logError('pdf-generation', e);
-      window.alert(`PDF generation failed: ${e instanceof Error ? e.message : String(e)}`);
-    } finally {
-      setBuilding(false);
-    }
-  };
+  // The report is written as a PDF and opened in the report viewer, which prints and saves it.
+  const { generating: building, generate: printReport } = useTaxDataReport(merged);
   const closeViewer = () => setViewing(false);
   const federalIrmaaTier = merged.irmaa.tiers[0];
   const seniorBonus = merged.federal.marriedFilingJointly.seniorBonusDeductionAge65;
