@@ -2096,18 +2096,18 @@ await check(
     await page.evaluate(() => window.dispatchEvent(new Event('afterprint')));
     await page.locator('.vel-print-sheets').waitFor({ state: 'detached' });
     expectEqual(await page.locator('style[data-pdf-print="1"]').count(), 0, 'print style after printing');
-  // A save that fails says so in a sentence.
-  await page.evaluate(() => {
-    HTMLAnchorElement.prototype.click = () => {
-      throw new Error('The disk is full.');
-    };
-  });
-  await page.getByRole('button', { name: '💾 Save Report' }).click();
-  expectEqual(
-    await page.getByRole('alert').textContent(),
-    'The report could not be saved: The disk is full.',
-    'failed save',
-  );
+    // A save that fails says so in a sentence.
+    await page.evaluate(() => {
+      HTMLAnchorElement.prototype.click = () => {
+        throw new Error('The disk is full.');
+      };
+    });
+    await page.getByRole('button', { name: '💾 Save Report' }).click();
+    expectEqual(
+      await page.getByRole('alert').textContent(),
+      'The report could not be saved: The disk is full.',
+      'failed save',
+    );
     if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
   },
 );
