@@ -71,6 +71,8 @@ export default defineConfig({
     outDir: 'dist',
     emptyOutDir: true,
     assetsInlineLimit: 0,
+    // The PDF writer (about 1.3 MB) is one chunk, loaded only when the first document is made.
+    chunkSizeWarningLimit: 1400,
     target: 'es2022',
   },
   worker: { format: 'es' },

@@ -1,12 +1,22 @@
 // The Tax Data Report: every federal, Medicare, Social Security and state figure the
 // engine is using for the open plan, with the publications to check next year's values
-// against, laid out for paper. It is drawn only in print (see styles/print.css): the
-// Taxes screen mounts it and prints the page.
-import type { ReactNode } from 'react';
+// against, so an adviser can mark it up when the IRS, CMS and SSA publish new numbers.
+// The figures are the reference data in force with the plan's own overrides merged by
+// the core; this file only lays them out.
+import { Text, View } from '@react-pdf/renderer';
 import { FILING_STATUS_LABELS } from '../components/chart';
 import type { Plan } from '../core/generated/plan';
 import type { FilingStatusTaxRules, IrmaaTier, RefData, TaxBracket } from '../core/generated/refdata';
 import { formatCurrency } from '../screens/results/format';
+import {
+  KeyValueRow,
+  ReportDocument,
+  ReportPage,
+  ReportTable,
+  type ReportCell,
+  type ReportSetting,
+} from './kit/elements';
+import { REPORT_COLORS, reportStyles as S } from './kit/styles';
 import { TAX_DATA_SOURCE_DOMAINS, sourcesFor } from './taxDataSources';
 
 const STATUSES = [
@@ -24,53 +34,45 @@ const percent = (v: number | null | undefined, decimals: number) =>
 const yesNo = (v: boolean | undefined) => (v ? 'Yes' : 'No');
 const range = (min: number, max: number | null | undefined) => `${money(min)} – ${max == null ? 'and up' : money(max)}`;
 
-function Heading({ children }: { children: ReactNode }) {
-  return <h2 className="mt-4 mb-1 border-b border-slate-400 pb-0.5 text-base font-semibold">{children}</h2>;
-}
+export const TAX_DATA_REPORT_TITLE = 'Tax Data Report';
 
-function SmallHeading({ children }: { children: ReactNode }) {
-  return <h3 className="mt-2 mb-0.5 text-sm font-semibold">{children}</h3>;
-}
-
-function Source({ text }: { text: string | undefined }) {
-  return text ? <p className="m-0 mb-1 text-xs text-slate-600 italic">{text}</p> : null;
-}
-
-function KeyValueRow({ label, value }: { label: string; value: ReactNode }) {
+function Heading({ children }: { children: string }) {
   return (
-    <div className="flex justify-between gap-4 border-b border-slate-100 py-px text-xs">
-      <span>{label}</span>
-      <span className="tabular-nums">{value}</span>
-    </div>
+    <Text style={S.h2} minPresenceAhead={40}>
+      {children}
+    </Text>
   );
 }
 
-function BracketTable({ title, brackets }: { title: string; brackets: readonly TaxBracket[] | undefined }) {
+function SmallHeading({ children }: { children: string }) {
   return (
-    <div className="print-keep-together">
+    <Text style={S.h3} minPresenceAhead={30}>
+      {children}
+    </Text>
+  );
+}
+
+function Source({ text }: { text: string | undefined }) {
+  return text ? <Text style={[S.italicNote, { marginTop: 0, marginBottom: 3 }]}>{text}</Text> : null;
+}
+
+const BRACKET_COLS = [
+  { label: 'Rate', flex: 1, align: 'right' },
+  { label: 'Income range', flex: 3 },
+] as const;
+
+function BracketTable({ title, brackets }: { title: string; brackets: readonly TaxBracket[] | undefined }) {
+  const rows: ReportCell[][] = (brackets ?? []).map((b) => [percent(b.rate, 2), range(b.min, b.max)]);
+  return (
+    <View wrap={false} style={{ width: '60%' }}>
       <SmallHeading>{title}</SmallHeading>
-      <table className="w-full max-w-md border border-slate-400 text-xs">
-        <thead>
-          <tr>
-            <th className="border border-slate-400 px-1 text-right">Rate</th>
-            <th className="border border-slate-400 px-1 text-left">Income range</th>
-          </tr>
-        </thead>
-        <tbody>
-          {(brackets ?? []).map((b) => (
-            <tr key={b.min}>
-              <td className="border border-slate-300 px-1 text-right tabular-nums">{percent(b.rate, 2)}</td>
-              <td className="border border-slate-300 px-1 tabular-nums">{range(b.min, b.max)}</td>
-            </tr>
-          ))}
-        </tbody>
-      </table>
-    </div>
+      <ReportTable cols={BRACKET_COLS} rows={rows} bordered />
+    </View>
   );
 }
 
 /** The married-filing-separately range of a tier, when it has one whose top differs from its bottom. */
-function mfsRange(t: IrmaaTier): string {
+export function mfsRange(t: IrmaaTier): string {
   if (t.mfsMagiMin == null || t.mfsMagiMax === t.mfsMagiMin) return MISSING;
   return range(t.mfsMagiMin, t.mfsMagiMax);
 }
@@ -81,8 +83,8 @@ function Federal({ refData }: { refData: RefData }) {
   const obbba = federal.obbba;
   const itemized = federal.itemizedDeductions;
   return (
-    <section>
-      <Heading>Federal — tax year {federal.year}</Heading>
+    <View>
+      <Heading>{`Federal — tax year ${federal.year}`}</Heading>
       <Source text={federal.source} />
       {STATUSES.map(([short, key]) => (
         <KeyValueRow key={short} label={`Standard deduction — ${short}`} value={money(block(key).standardDeduction)} />
@@ -142,15 +144,34 @@ function Federal({ refData }: { refData: RefData }) {
           brackets={federal.longTermCapitalGains[key]}
         />
       ))}
-    </section>
+    </View>
   );
 }
 
+const TIER_COLS = [
+  { label: 'Tier', flex: 1.6 },
+  { label: 'Individual MAGI', flex: 2.2 },
+  { label: 'Joint MAGI', flex: 2.2 },
+  { label: 'MFS (lived w/ spouse) MAGI', flex: 2.2 },
+  { label: '× Base', flex: 0.8, align: 'right' },
+  { label: 'Part B / mo', flex: 1, align: 'right' },
+  { label: 'Part D / mo', flex: 1, align: 'right' },
+] as const;
+
 function Medicare({ refData }: { refData: RefData }) {
   const irmaa = refData.irmaa;
+  const rows: ReportCell[][] = irmaa.tiers.map((t) => [
+    `${t.tier}${t.label ? ` — ${t.label}` : ''}`,
+    range(t.individualMagiMin, t.individualMagiMax),
+    range(t.jointMagiMin, t.jointMagiMax),
+    mfsRange(t),
+    `${t.partBPremiumMultiplier.toFixed(2)}×`,
+    money(t.partBPremiumMonthly),
+    money(t.partDSurchargeMonthly),
+  ]);
   return (
-    <section>
-      <Heading>Medicare IRMAA + Part B — tax year {irmaa.year}</Heading>
+    <View>
+      <Heading>{`Medicare IRMAA + Part B — tax year ${irmaa.year}`}</Heading>
       <Source text={irmaa.source} />
       <KeyValueRow label="Base Part B premium (monthly)" value={money(irmaa.basePartBPremiumMonthly)} />
       <KeyValueRow label="MAGI lookback (years)" value={irmaa.magiLookbackYears} />
@@ -163,57 +184,23 @@ function Medicare({ refData }: { refData: RefData }) {
         value={percent(irmaa.escalation.partDSurchargeRatePerYear, 2)}
       />
       <KeyValueRow label="Income threshold escalation / yr" value={percent(irmaa.escalation.thresholdRatePerYear, 2)} />
-      <div className="print-keep-together">
+      <View wrap={false}>
         <SmallHeading>IRMAA tiers</SmallHeading>
-        <table className="w-full border border-slate-400 text-xs">
-          <thead>
-            <tr>
-              {[
-                'Tier',
-                'Individual MAGI',
-                'Joint MAGI',
-                'MFS (lived w/ spouse) MAGI',
-                '× Base',
-                'Part B / mo',
-                'Part D / mo',
-              ].map((h) => (
-                <th key={h} className="border border-slate-400 px-1 text-left">
-                  {h}
-                </th>
-              ))}
-            </tr>
-          </thead>
-          <tbody className="tabular-nums">
-            {irmaa.tiers.map((t) => (
-              <tr key={t.tier}>
-                <td className="border border-slate-300 px-1">
-                  {t.tier}
-                  {t.label ? ` — ${t.label}` : ''}
-                </td>
-                <td className="border border-slate-300 px-1">{range(t.individualMagiMin, t.individualMagiMax)}</td>
-                <td className="border border-slate-300 px-1">{range(t.jointMagiMin, t.jointMagiMax)}</td>
-                <td className="border border-slate-300 px-1">{mfsRange(t)}</td>
-                <td className="border border-slate-300 px-1">{t.partBPremiumMultiplier.toFixed(2)}×</td>
-                <td className="border border-slate-300 px-1">{money(t.partBPremiumMonthly)}</td>
-                <td className="border border-slate-300 px-1">{money(t.partDSurchargeMonthly)}</td>
-              </tr>
-            ))}
-          </tbody>
-        </table>
-      </div>
-      <p className="m-0 mt-1 text-xs text-slate-600 italic">
+        <ReportTable cols={TIER_COLS} rows={rows} bordered />
+      </View>
+      <Text style={S.italicNote}>
         MFS (lived with spouse) uses the harsher joint-column premium once above its lower threshold — tiers with no MFS
         range shown are skipped entirely for that column (see Reference Data → IRMAA). MFS filers who lived apart from
         their spouse all year use the Individual column.
-      </p>
-    </section>
+      </Text>
+    </View>
   );
 }
 
 function SocialSecurity({ plan }: { plan: Plan }) {
   const cola = plan.retirement.socialSecurityCola;
   return (
-    <section>
+    <View>
       <Heading>Social Security</Heading>
       <KeyValueRow
         label="SS COLA (constant rate)"
@@ -223,11 +210,11 @@ function SocialSecurity({ plan }: { plan: Plan }) {
         label="Earnings-test annual limit (under FRA)"
         value={money(plan.retirement.ssaEarningsTestAnnualLimit)}
       />
-      <p className="m-0 mt-1 text-xs text-slate-600 italic">
+      <Text style={S.italicNote}>
         SSA announces both values each October. Earnings above the limit reduce SS benefits $1 per $2 of excess (1-for-3
         in the year FRA is reached).
-      </p>
-    </section>
+      </Text>
+    </View>
   );
 }
 
@@ -237,10 +224,8 @@ function State({ plan, refData }: { plan: Plan; refData: RefData }) {
   const exemptions = rules?.retirementExemptions;
   const { county, city } = plan.taxes;
   return (
-    <section>
-      <Heading>
-        State — {rules?.name ?? code} (tax year {refData.states.year})
-      </Heading>
+    <View>
+      <Heading>{`State — ${rules?.name ?? code} (tax year ${refData.states.year})`}</Heading>
       <Source text={refData.states.source} />
       <KeyValueRow label="Has state income tax" value={rules ? yesNo(rules.hasIncomeTax) : MISSING} />
       {rules?.structure && <KeyValueRow label="Structure" value={rules.structure === 'flat' ? 'Flat' : 'Graduated'} />}
@@ -264,55 +249,57 @@ function State({ plan, refData }: { plan: Plan; refData: RefData }) {
       )}
       {county && <KeyValueRow label={`County flat rate (${county.name})`} value={percent(county.flatRate, 3)} />}
       {city && <KeyValueRow label={`City flat rate (${city.name})`} value={percent(city.flatRate, 3)} />}
-    </section>
+    </View>
   );
 }
 
 function Sources({ plan }: { plan: Plan }) {
   return (
-    <section>
+    <View>
       <Heading>Source URLs</Heading>
-      <p className="m-0 text-xs text-slate-600 italic">Where to verify next year&apos;s values.</p>
+      <Text style={[S.italicNote, { marginTop: 0 }]}>Where to verify next year&apos;s values.</Text>
       {TAX_DATA_SOURCE_DOMAINS.map((domain) => (
-        <div key={domain.key} className="print-keep-together mt-2 text-xs">
-          <p className="m-0">
-            <strong>{domain.label}</strong>
-            <span className="text-slate-500">{`  (${domain.publicationHint})`}</span>
-          </p>
+        <View key={domain.key} wrap={false} style={{ marginTop: 6 }}>
+          <Text style={{ fontSize: 7.5 }}>
+            <Text style={{ fontWeight: 'bold' }}>{domain.label}</Text>
+            <Text style={{ fontSize: 6.5, color: REPORT_COLORS.slate500 }}>{`  (${domain.publicationHint})`}</Text>
+          </Text>
           {sourcesFor(plan, domain).map((s) => (
-            <p key={`${s.label} ${s.url}`} className="m-0 break-all">
-              • <strong>{s.label}</strong> — <span className="text-slate-500">{s.url}</span>
-            </p>
+            <Text key={`${s.label} ${s.url}`} style={{ fontSize: 7, marginTop: 1 }}>
+              {'• '}
+              <Text style={{ fontWeight: 'bold' }}>{s.label}</Text>
+              {' — '}
+              <Text style={{ color: REPORT_COLORS.slate500 }}>{s.url}</Text>
+            </Text>
           ))}
-        </div>
+        </View>
       ))}
-    </section>
+    </View>
   );
 }
 
-/**
- * The report for `plan` over `refData` (the reference data in force with the plan's
- * own overrides applied), dated `today`.
- */
-export function TaxDataReport({ plan, refData, today }: { plan: Plan; refData: RefData; today: string }) {
+export interface TaxDataReportInput {
+  plan: Plan;
+  /** The reference data in force with the plan's own overrides applied. */
+  refData: RefData;
+  /** The long en-US date printed in the footers. */
+  today: string;
+  setting?: ReportSetting;
+}
+
+export function TaxDataReportPDF({ plan, refData, today, setting }: TaxDataReportInput) {
   return (
-    <article className="vel-print-report print-report text-black" aria-label="Tax Data Report">
-      <header className="mb-2 flex items-baseline justify-between border-b-2 border-slate-700 pb-1">
-        <h1 className="m-0 text-lg font-semibold">Tax Data Report</h1>
-        <p className="m-0 text-sm">
-          {plan.meta.planName} · {today}
-        </p>
-      </header>
-      <p className="m-0 text-xs">
-        All tax / IRMAA / SS values the engine is currently using for this plan (
-        {FILING_STATUS_LABELS[plan.taxes.filingStatus]}, {plan.taxes.state}). Mark this up against new IRS/CMS/SSA
-        publications, then enter the new numbers in Reference Data → Updates.
-      </p>
-      <Federal refData={refData} />
-      <Medicare refData={refData} />
-      <SocialSecurity plan={plan} />
-      <State plan={plan} refData={refData} />
-      <Sources plan={plan} />
-    </article>
+    <ReportDocument title={`${plan.meta.planName} — ${TAX_DATA_REPORT_TITLE}`} setting={setting}>
+      <ReportPage title={TAX_DATA_REPORT_TITLE} planName={plan.meta.planName} today={today}>
+        <Text style={S.smallPara}>
+          {`All tax / IRMAA / SS values the engine is currently using for this plan (${FILING_STATUS_LABELS[plan.taxes.filingStatus]}, ${plan.taxes.state}). Mark this up against new IRS/CMS/SSA publications, then enter the new numbers in Reference Data → Updates.`}
+        </Text>
+        <Federal refData={refData} />
+        <Medicare refData={refData} />
+        <SocialSecurity plan={plan} />
+        <State plan={plan} refData={refData} />
+        <Sources plan={plan} />
+      </ReportPage>
+    </ReportDocument>
   );
 }

@@ -2126,54 +2126,163 @@ await check('a move to a no-income-tax state with its levy adds the levy to the 
   expectEqual((await taxes.textContent()).includes('$3,000.00/yr'), true, 'Taxes category');
 });
 
-await check('the tax data report prints alone, with the figures the engine is using', async (page) => {
-  await page.setViewportSize({ width: 1280, height: 800 });
-  await openExample(page, 'comprehensive-couple', '/taxes?tab=tables', (p) => ({
-    ...p,
-    meta: { ...p.meta, planName: 'Smith Family Plan' },
-  }));
-  // The page's own print (what the browser stand-in for the host's print runs) is counted, not shown.
-  await page.evaluate(() => {
-    window.__printed = 0;
-    window.print = () => {
-      window.__printed += 1;
-    };
+/** Words of a PDF as pdftotext reads them, white space folded. */
+function pdfWords(bytes) {
+  const dir = mkdtempSync(join(tmpdir(), 'vel-pdf-'));
+  const file = join(dir, 'doc.pdf');
+  writeFileSync(file, bytes);
+  const text = execFileSync('pdftotext', ['-layout', file, '-']).toString();
+  rmSync(dir, { recursive: true, force: true });
+  return text.replace(/\s+/g, ' ');
+}
+
+function collectConsoleErrors(page) {
+  const errors = [];
+  page.on('console', (m) => {
+    if (m.type() === 'error') errors.push(m.text());
   });
-  const effective = page.getByLabel('Effective values');
-  const row = (label) => effective.locator('dt', { hasText: label }).locator('xpath=following-sibling::dd[1]');
-  const mfjDeduction = await row('Federal — Standard deduction (MFJ)').textContent();
-  await page.getByRole('button', { name: '🔍 View tax data' }).click();
-  await page.getByRole('button', { name: '🖨 Print this' }).click();
-  await page.waitForFunction(() => window.__printed === 1);
-  const report = page.locator('article.vel-print-report');
-  expectEqual(await report.isVisible(), false, 'report on the screen');
-  await page.emulateMedia({ media: 'print' });
-  expectEqual(await report.isVisible(), true, 'report on paper');
-  expectEqual(await page.locator('#root').isVisible(), false, 'the screen on paper');
-  expectEqual(await page.getByRole('dialog').isVisible(), false, 'the viewer on paper');
-  const text = await report.innerText();
-  for (const expected of [
-    'Tax Data Report',
-    'Smith Family Plan',
-    `Standard deduction — MFJ\n${mfjDeduction}`,
-    'Bonus per person 65+ — MFS\nNone — needs a joint return',
-    'Ordinary-income brackets — HoH',
-    'IRMAA tiers',
-    'State — ',
-    'SSA — official COLA page — https://www.ssa.gov/cola/',
-  ]) {
-    if (!text.includes(expected)) throw new Error(`the report lacks "${expected}"`);
-  }
-  // A "Save as PDF" printer names the file after the page's title.
-  expectEqual(await page.title(), 'Smith_Family_Plan-Tax-Data-Report', 'title while the report is mounted');
-  writeFileSync(new URL('vel-tax-data-report-print.png', artefacts), await page.screenshot({ fullPage: true }));
-  const pdf = await page.pdf({ format: 'Letter' });
-  writeFileSync(new URL('vel-tax-data-report.pdf', artefacts), pdf);
-  await page.emulateMedia({ media: 'screen' });
-  await page.getByRole('button', { name: 'Close' }).click();
-  expectEqual(await report.count(), 0, 'report after the viewer closes');
-  expectEqual(await page.title(), 'Vel', 'title after the viewer closes');
-});
+  return errors;
+}
+
+await check(
+  'the tax data report opens in the report viewer as a PDF with the figures the engine is using',
+  async (page) => {
+    const consoleErrors = collectConsoleErrors(page);
+    await page.setViewportSize({ width: 1280, height: 800 });
+    await openExample(page, 'comprehensive-couple', '/taxes?tab=tables', (p) => ({
+      ...p,
+      meta: { ...p.meta, planName: 'Smith Family Plan' },
+    }));
+    const effective = page.getByLabel('Effective values');
+    const row = (label) => effective.locator('dt', { hasText: label }).locator('xpath=following-sibling::dd[1]');
+    const mfjDeduction = await row('Federal — Standard deduction (MFJ)').textContent();
+    await page.getByRole('button', { name: '🔍 View tax data' }).click();
+    await page.getByRole('button', { name: '🖨 Print this' }).click();
+    await page.waitForURL((u) => u.pathname === '/report-viewer', { timeout: 30000 });
+    const count = page.getByTestId('page-count');
+    await count.waitFor({ timeout: 30000 });
+    const pages = Number((await count.textContent()).split(' ')[0]);
+    if (!(pages > 1)) throw new Error(`page count ${await count.textContent()}`);
+    expectEqual(await page.locator('[aria-label="Document pages"] canvas').count(), pages, 'pages drawn');
+    expectEqual(await page.locator('h1').first().innerText(), 'Tax Data Report', 'heading');
+    const [download] = await Promise.all([
+      page.waitForEvent('download'),
+      page.getByRole('button', { name: '💾 Save Report' }).click(),
+    ]);
+    expectEqual(download.suggestedFilename(), 'Smith_Family_Plan-Tax-Data-Report.pdf', 'file name');
+    const saved = join(mkdtempSync(join(tmpdir(), 'vel-dl-')), 'report.pdf');
+    await download.saveAs(saved);
+    const bytes = readFileSync(saved);
+    writeFileSync(new URL('vel-tax-data-report.pdf', artefacts), bytes);
+    const text = pdfWords(bytes);
+    for (const expected of [
+      'Tax Data Report',
+      'Plan: Smith Family Plan',
+      `Standard deduction — MFJ ${mfjDeduction}`,
+      'Bonus per person 65+ — MFS None — needs a joint return',
+      'Ordinary-income brackets — HoH',
+      'IRMAA tiers',
+      'State — ',
+      'SSA — official COLA page — https://www.ssa.gov/cola/',
+      `Page ${pages} of ${pages}`,
+    ]) {
+      if (!text.includes(expected)) throw new Error(`the report lacks "${expected}"`);
+    }
+    writeFileSync(new URL('vel-report-viewer.png', artefacts), await page.screenshot());
+    if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+  },
+);
+
+await check(
+  'the report viewer zooms between 40 % and 250 % and prints its sheets, leaving nothing behind',
+  async (page) => {
+    const consoleErrors = collectConsoleErrors(page);
+    await page.setViewportSize({ width: 1280, height: 800 });
+    await openExample(page, 'single-retiree', '/print?mode=tax-data');
+    await page.getByRole('button', { name: '🖨 Generate Report' }).click();
+    await page.waitForURL((u) => u.pathname === '/report-viewer', { timeout: 30000 });
+    await page.getByTestId('page-count').waitFor({ timeout: 30000 });
+    const zoom = page.getByLabel('Zoom', { exact: true });
+    const out = page.getByRole('button', { name: 'Zoom out' });
+    const inn = page.getByRole('button', { name: 'Zoom in' });
+    const seen = [];
+    for (let i = 0; i < 4; i += 1) {
+      await out.click();
+      seen.push(await zoom.textContent());
+    }
+    expectEqual(seen.join(' '), '85% 70% 55% 40%', 'steps down');
+    expectEqual(await out.isDisabled(), true, 'zoom out at 40%');
+    for (let i = 0; i < 14 && !(await inn.isDisabled()); i += 1) await inn.click();
+    expectEqual(await zoom.textContent(), '250%', 'zoom at the top');
+    const first = page.locator('[aria-label="Document pages"] canvas').first();
+    await page.waitForFunction(() => {
+      const c = document.querySelector('[aria-label="Document pages"] canvas');
+      return c && Math.round(parseFloat(c.style.width)) === Math.floor(612 * 2.5);
+    });
+    expectEqual(await first.isVisible(), true, 'first page');
+    writeFileSync(new URL('vel-report-viewer-zoomed.png', artefacts), await page.screenshot());
+    // The page's own print (the browser stand-in) is counted; the sheets must be drawn by then.
+    await page.evaluate(() => {
+      window.__printed = [];
+      window.print = () => {
+        const sheets = document.querySelector('.vel-print-sheets');
+        window.__printed.push(sheets ? sheets.querySelectorAll('canvas').length : -1);
+      };
+    });
+    const pages = Number((await page.getByTestId('page-count').textContent()).split(' ')[0]);
+    await page.getByRole('button', { name: '🖨 Print' }).click();
+    await page.waitForFunction(() => window.__printed.length === 1, null, { timeout: 30000 });
+    expectEqual(await page.evaluate(() => window.__printed[0]), pages, 'sheets when printing');
+    expectEqual(await page.locator('style[data-pdf-print="1"]').count(), 1, 'print style while printing');
+    await page.emulateMedia({ media: 'print' });
+    expectEqual(await page.locator('#root').isVisible(), false, 'the screen on paper');
+    await page.emulateMedia({ media: 'screen' });
+    await page.evaluate(() => window.dispatchEvent(new Event('afterprint')));
+    await page.locator('.vel-print-sheets').waitFor({ state: 'detached' });
+    expectEqual(await page.locator('style[data-pdf-print="1"]').count(), 0, 'print style after printing');
+    // A save that fails says so in a sentence.
+    await page.evaluate(() => {
+      HTMLAnchorElement.prototype.click = () => {
+        throw new Error('The disk is full.');
+      };
+    });
+    await page.getByRole('button', { name: '💾 Save Report' }).click();
+    expectEqual(
+      await page.getByRole('alert').textContent(),
+      'The report could not be saved: The disk is full.',
+      'failed save',
+    );
+    if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+  },
+);
+
+await check(
+  'the Reports screen offers only the documents this build writes, and the writer loads on first use',
+  async (page) => {
+    const consoleErrors = collectConsoleErrors(page);
+    const scripts = [];
+    page.on('response', (r) => {
+      if (r.request().resourceType() === 'script') scripts.push(r);
+    });
+    await page.setViewportSize({ width: 1280, height: 800 });
+    await openExample(page, 'single-retiree', '/print');
+    await page.getByRole('button', { name: /Tax data/ }).waitFor();
+    const note = await page.getByText('Not in this build:').textContent();
+    for (const name of ['brochure', 'custom full report', 'calculation validation report'])
+      if (!note.includes(name)) throw new Error(`the note does not name the ${name}: ${note}`);
+    writeFileSync(new URL('vel-reports-screen.png', artefacts), await page.screenshot());
+    // Neither the PDF writer nor the PDF viewer is among the scripts loaded so far.
+    for (const r of scripts) {
+      const body = await r.text();
+      if (body.includes('Helvetica-BoldOblique')) throw new Error(`${r.url()} carries the PDF code before first use`);
+    }
+    await page.getByRole('button', { name: /Tax data/ }).click();
+    expectEqual(new URL(page.url()).searchParams.get('mode'), 'tax-data', 'mode in the address');
+    await page.getByRole('button', { name: '← All reports' }).click();
+    expectEqual(new URL(page.url()).searchParams.get('mode'), null, 'mode after going back');
+    if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+  },
+);
 
 await check(
   'a home sale with a rent replacement previews its proceeds and refuses a year past the plan',

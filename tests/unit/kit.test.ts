@@ -63,6 +63,9 @@ describe('file names', () => {
   it('keeps letters, digits, "_" and "-" of the plan name', () => {
     expect(safeStem('Smith & Jones 2026')).toBe('Smith___Jones_2026');
     expect(safeStem('')).toBe('RetirementPlan');
+    // A "/" or ".." in a plan name must not move where a report is saved or filed.
+    expect(safeStem('Plan A/B 2026')).toBe('Plan_A_B_2026');
+    expect(safeStem('../../Documents/x')).toBe('______Documents_x');
   });
 });
 

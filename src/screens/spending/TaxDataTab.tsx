@@ -1,18 +1,15 @@
 // The Taxes screen's "Tax data" tab: the two layers the projection takes its tax
 // figures from (the reference data in force for every plan, and this plan's own
 // overrides on top), a reset of the first to the built-in tables, the values the
-// engine ends up with, a read-only viewer of the full tables and the printed report.
-import { useEffect, useState, type ReactNode } from 'react';
-import { createPortal, flushSync } from 'react-dom';
-import { logError } from '../../app/diagnostics';
+// engine ends up with, a read-only viewer of the full tables and the Tax Data Report (a PDF).
+import { useState, type ReactNode } from 'react';
+import { createPortal } from 'react-dom';
 import { Button, BreadcrumbLink, FILING_STATUS_LABELS, HoverTip, LearnMore, useModalA11y } from '../../components';
-import { safeStem } from '../../components/fileSave';
 import { getRefData, invalidateRefDataFingerprint } from '../../core/refdata';
 import type { FilingStatus, Plan } from '../../core/generated/plan';
 import type { FilingStatusTaxRules, RefData, TaxBracket } from '../../core/generated/refdata';
-import { hostCommands } from '../../host/host';
 import { initRefDataSlots, taxDataImport } from '../../refdata/slots';
-import { TaxDataReport } from '../../reports/TaxDataReport';
+import { useTaxDataReport } from '../reports/useTaxDataReport';
 import { usePlanStore } from '../../state/PlanProvider';
 import { useCore } from '../../state/core';
 import { formatWholeDollars } from './budgetModel';
@@ -62,8 +59,6 @@ export function TaxDataTab({ merged }: { merged: RefData }) {
   const core = useCore();
   const { plan, refData, setRefData } = usePlanStore();
   const [viewing, setViewing] = useState(false);
-  const [building, setBuilding] = useState(false);
-  const [report, setReport] = useState<{ today: string } | null>(null);
   const [meta, setMeta] = useState(() => taxDataImport.loadImportMeta());
   const imported = baselineImported(meta);
   const layers = activeOverrideLayers(plan);
@@ -75,26 +70,9 @@ export function TaxDataTab({ merged }: { merged: RefData }) {
     setRefData(getRefData(core, await initRefDataSlots(core)));
     setMeta(taxDataImport.loadImportMeta());
   };
-  // The report is laid out in the page and printed with it: through the host's web view
-  // in the desktop app, the page's own print in a browser. It stays mounted (drawn only
-  // on paper) until the viewer closes, so a print still being laid out is never cut short.
-  const printReport = async () => {
-    setBuilding(true);
-    try {
-      const today = new Date().toLocaleDateString('en-US', { month: 'long', day: 'numeric', year: 'numeric' });
-      flushSync(() => setReport({ today }));
-      await hostCommands.printWebview();
-    } catch (e) {
-      logError('pdf-generation', e);
-      window.alert(`PDF generation failed: ${e instanceof Error ? e.message : String(e)}`);
-    } finally {
-      setBuilding(false);
-    }
-  };
-  const closeViewer = () => {
-    setViewing(false);
-    setReport(null);
-  };
+  // The report is written as a PDF and opened in the report viewer, which prints and saves it.
+  const { generating: building, generate: printReport } = useTaxDataReport(merged);
+  const closeViewer = () => setViewing(false);
   const federalIrmaaTier = merged.irmaa.tiers[0];
   const seniorBonus = merged.federal.marriedFilingJointly.seniorBonusDeductionAge65;
   const effective: Array<[string, string]> = [
@@ -258,26 +236,8 @@ export function TaxDataTab({ merged }: { merged: RefData }) {
           onClose={closeViewer}
         />
       )}
-      {report && <PrintedReport plan={plan} merged={merged} today={report.today} />}
     </div>
   );
-}
-
-/**
- * The report mounted for the paper: drawn only in print, as a direct child of the body
- * so that the print rules show it alone. While it is there the page's title is the
- * report's file name, which a "Save as PDF" printer offers as the name of the file.
- */
-function PrintedReport({ plan, merged, today }: { plan: Plan; merged: RefData; today: string }) {
-  const fileStem = `${safeStem(plan.meta.planName)}-Tax-Data-Report`;
-  useEffect(() => {
-    const before = document.title;
-    document.title = fileStem;
-    return () => {
-      document.title = before;
-    };
-  }, [fileStem]);
-  return createPortal(<TaxDataReport plan={plan} refData={merged} today={today} />, document.body);
 }
 
 // ---------------------------------------------------------------------------

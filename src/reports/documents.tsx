@@ -1,0 +1,14 @@
+// Every document the writer can build, by kind, from plain data (so a request can
+// cross to the report worker).
+import type { ReactElement } from 'react';
+import type { DocumentProps } from '@react-pdf/renderer';
+import { TaxDataReportPDF, type TaxDataReportInput } from './TaxDataReport';
+
+export type ReportRequest = { kind: 'tax-data'; input: TaxDataReportInput };
+
+export function reportDocument(request: ReportRequest): ReactElement<DocumentProps> {
+  switch (request.kind) {
+    case 'tax-data':
+      return <TaxDataReportPDF {...request.input} />;
+  }
+}
