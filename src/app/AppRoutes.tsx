@@ -49,6 +49,7 @@ const SCREENS: Record<string, ComponentType<{ path: string; screen: string }>> =
   TaxesScreen: lazy(() => import('../screens/spending/TaxesScreen')),
   ThisYearScreen: lazy(() => import('../screens/results/ThisYearScreen')),
   VehicleScreen: lazy(() => import('../screens/spending/VehicleScreen')),
+  WithdrawalStrategyScreen: lazy(() => import('../screens/strategy/WithdrawalStrategyScreen')),
   ZazErazScreen: lazy(() => import('../screens/overview/ZazErazScreen')),
   // The hubs and plan files are the ways into every area: drawn at once, never behind a load.
   FeatureHubScreen,
