@@ -1,5 +1,6 @@
-// The one-off decisions at the boundary: a loan paid down faster against investing the
-// same amount, and sale years tried on a copy of the plan. Records are written through their generated writers
+// The one-off decisions at the boundary: a pension against a lump sum rolled over, a
+// loan paid down faster against investing the same amount, and sale years tried on a
+// copy of the plan. Records are written through their generated writers
 // (core/decisions/schema/one_off.yaml).
 #include "bindings/args.hpp"
 #include "bindings/decision_args.hpp"
@@ -7,6 +8,7 @@
 #include "decisions/asset_sales.hpp"
 #include "decisions/debt_vs_invest.hpp"
 #include "decisions/one_off.gen.hpp"
+#include "decisions/pension_lump_sum.hpp"
 
 namespace vel::decisions {
 namespace {
@@ -74,8 +76,22 @@ Json compareAssetSalesJson(const Json& args) {
   return toJson(out);
 }
 
+Json pensionStreamIdsJson(const Json& args) { return pensionStreamIds(planRecord(args)); }
+
+Json rolloverDestinationIdsJson(const Json& args) { return rolloverDestinationIds(planRecord(args)); }
+
+Json compareLumpSumToPensionJson(const Json& args) {
+  const auto c = compareLumpSumToPension(planRecord(args), contextOf(args), text(args, "streamId"),
+                                         number(args, "lumpSum"), text(args, "destinationId"));
+  if (!c) return nullptr;
+  return toJson(LumpSumComparisonView{summaryView(c->keep), summaryView(c->take), c->keepPlan, c->takePlan});
+}
+
 }  // namespace
 
+VEL_EXPORT("pensionStreamIds", pensionStreamIdsJson);
+VEL_EXPORT("rolloverDestinationIds", rolloverDestinationIdsJson);
+VEL_EXPORT("compareLumpSumToPension", compareLumpSumToPensionJson);
 VEL_EXPORT("loanPayoffYear", loanPayoffYearJson);
 VEL_EXPORT("debtLoans", debtLoansJson);
 VEL_EXPORT("investDestinationIds", investDestinationIdsJson);
