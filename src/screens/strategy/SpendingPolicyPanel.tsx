@@ -66,37 +66,74 @@ function PercentField({
   );
 }
 
+/** A rate field's texts and bounds (in percent). */
+interface FieldSpec<K extends string> {
+  key: K;
+  label: string;
+  suffix: string;
+  min: number;
+  max: number;
+  step: number;
+}
+
+const GK_FIELDS: Array<FieldSpec<'prosperityThreshold' | 'capitalPreservationThreshold' | 'adjustmentPct'>> = [
+  {
+    key: 'prosperityThreshold',
+    label: 'Prosperity threshold',
+    suffix: '% below initial → raise spending',
+    min: 5,
+    max: 50,
+    step: 1,
+  },
+  {
+    key: 'capitalPreservationThreshold',
+    label: 'Preservation threshold',
+    suffix: '% above initial → cut spending',
+    min: 5,
+    max: 50,
+    step: 1,
+  },
+  { key: 'adjustmentPct', label: 'Adjustment size', suffix: '% spending change per trigger', min: 5, max: 30, step: 1 },
+];
+
+type RiskRate = 'cutTriggerRisk' | 'raiseTriggerRisk' | 'gapClosePct' | 'minChangePct' | 'postureRisk';
+
+const RISK_FIELDS: Array<FieldSpec<RiskRate>> = [
+  { key: 'cutTriggerRisk', label: 'Cut trigger', suffix: 'risk above this → cut spending', min: 5, max: 60, step: 1 },
+  {
+    key: 'raiseTriggerRisk',
+    label: 'Raise trigger',
+    suffix: 'risk below this → raise spending',
+    min: 0,
+    max: 30,
+    step: 0.5,
+  },
+  {
+    key: 'gapClosePct',
+    label: 'Gap closed per year',
+    suffix: '% of the way to the trigger, per firing',
+    min: 2,
+    max: 50,
+    step: 1,
+  },
+  {
+    key: 'minChangePct',
+    label: 'Smallest change worth making',
+    suffix: 'below this, leave spending alone',
+    min: 0,
+    max: 25,
+    step: 1,
+  },
+  { key: 'postureRisk', label: 'Where an adjustment returns you to', suffix: '', min: 0, max: 50, step: 1 },
+];
+
 function GuytonKlingerFields({ policy, write }: { policy: GuytonKlingerSpending; write: Write }) {
   const edit = (patch: Partial<GuytonKlingerSpending>) => write(withPolicy({ ...policy, ...patch }));
   return (
     <div className="space-y-2" data-training-id="training-guardrails-fields">
-      <PercentField
-        label="Prosperity threshold"
-        suffix="% below initial → raise spending"
-        value={policy.prosperityThreshold}
-        min={5}
-        max={50}
-        step={1}
-        onChange={(v) => edit({ prosperityThreshold: v })}
-      />
-      <PercentField
-        label="Preservation threshold"
-        suffix="% above initial → cut spending"
-        value={policy.capitalPreservationThreshold}
-        min={5}
-        max={50}
-        step={1}
-        onChange={(v) => edit({ capitalPreservationThreshold: v })}
-      />
-      <PercentField
-        label="Adjustment size"
-        suffix="% spending change per trigger"
-        value={policy.adjustmentPct}
-        min={5}
-        max={30}
-        step={1}
-        onChange={(v) => edit({ adjustmentPct: v })}
-      />
+      {GK_FIELDS.map(({ key, ...f }) => (
+        <PercentField key={key} {...f} value={policy[key]} onChange={(v) => edit({ [key]: v })} />
+      ))}
       <p className="m-0 text-xs text-slate-500">
         Defaults: ±20% thresholds and a 10% adjustment. A withdrawal rate 20% above where it started cuts spending by
         10%; one 20% below raises it by 10%.
@@ -105,10 +142,7 @@ function GuytonKlingerFields({ policy, write }: { policy: GuytonKlingerSpending;
   );
 }
 
-type RiskNumbers = Pick<
-  RiskBasedSpending,
-  'cutTriggerRisk' | 'raiseTriggerRisk' | 'gapClosePct' | 'minChangePct' | 'postureRisk' | 'cutScope'
->;
+type RiskNumbers = Pick<RiskBasedSpending, RiskRate | 'cutScope'>;
 
 function RiskBasedFields({ policy, write }: { policy: RiskBasedSpending; write: Write }) {
   const core = useCore();
@@ -141,53 +175,16 @@ function RiskBasedFields({ policy, write }: { policy: RiskBasedSpending; write: 
         Guardrail settings
       </summary>
       <div className="mt-2 space-y-2">
-        <PercentField
-          label="Cut trigger"
-          suffix="risk above this → cut spending"
-          value={shown.cutTriggerRisk}
-          min={5}
-          max={60}
-          step={1}
-          onChange={(v) => edit({ cutTriggerRisk: v })}
-        />
-        <PercentField
-          label="Raise trigger"
-          suffix="risk below this → raise spending"
-          value={shown.raiseTriggerRisk}
-          min={0}
-          max={30}
-          step={0.5}
-          onChange={(v) => edit({ raiseTriggerRisk: v })}
-          problem={problemAt('raiseTriggerRisk')}
-        />
-        <PercentField
-          label="Gap closed per year"
-          suffix="% of the way to the trigger, per firing"
-          value={shown.gapClosePct}
-          min={2}
-          max={50}
-          step={1}
-          onChange={(v) => edit({ gapClosePct: v })}
-        />
-        <PercentField
-          label="Smallest change worth making"
-          suffix="below this, leave spending alone"
-          value={shown.minChangePct}
-          min={0}
-          max={25}
-          step={1}
-          onChange={(v) => edit({ minChangePct: v })}
-        />
-        <PercentField
-          label="Where an adjustment returns you to"
-          suffix={postureRange(shown.raiseTriggerRisk, shown.cutTriggerRisk)}
-          value={shown.postureRisk}
-          min={0}
-          max={50}
-          step={1}
-          onChange={(v) => edit({ postureRisk: v })}
-          problem={problemAt('postureRisk')}
-        />
+        {RISK_FIELDS.map(({ key, ...f }) => (
+          <PercentField
+            key={key}
+            {...f}
+            suffix={key === 'postureRisk' ? postureRange(shown.raiseTriggerRisk, shown.cutTriggerRisk) : f.suffix}
+            value={shown[key]}
+            onChange={(v) => edit({ [key]: v })}
+            problem={problemAt(key)}
+          />
+        ))}
         {heldNote && <p className="m-0 text-xs text-amber-700">{heldNote}</p>}
         <fieldset className="m-0 border-0 p-0">
           <legend className="text-sm text-slate-700">What a cut takes from</legend>
