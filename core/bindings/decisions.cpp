@@ -20,7 +20,6 @@
 #include "decisions/survivor_cover.hpp"
 #include "decisions/survivor_tax.hpp"
 #include "decisions/what_if_rows.hpp"
-#include "decisions/withdrawal_order.hpp"
 #include "health/interactions.hpp"
 #include "lib/error.hpp"
 #include "projection/result_checks.hpp"
@@ -136,64 +135,6 @@ Json runRothOptimizerJson(const Json& args) {
               {"bestByTaxIndex", r.bestByTaxIndex},
               {"bestByCombinedCostIndex", r.bestByCombinedCostIndex},
               {"currentIndex", r.currentIndex}};
-}
-
-// --- withdrawal order ---------------------------------------------------------------
-
-plan::WithdrawalStrategy strategyOf(const Json& v) {
-  schema::Context ctx;
-  plan::WithdrawalStrategy s;
-  if (!plan::parseWithdrawalStrategy(v, s, ctx)) throw Error(recordIssuesReport("strategy", ctx.issues));
-  return s;
-}
-
-Json candidateJson(const WithdrawalCandidate& c) {
-  return Json{
-      {"key", c.key},
-      {"name", c.name},
-      {"note", c.note},
-      {"strategy", plan::toJson(c.strategy)},
-      {"label", engine::describeWithdrawalStrategy(engine::WithdrawalStrategy::fromJson(plan::toJson(c.strategy)))}};
-}
-
-Json withdrawalOrderCandidatesJson(const Json& args) {
-  Json out = Json::array();
-  for (const WithdrawalCandidate& c : withdrawalOrderCandidates(planRecord(args))) out.push_back(candidateJson(c));
-  return out;
-}
-
-Json runWithdrawalOrderOptimizerJson(const Json& args) {
-  const plan::Plan plan = planRecord(args);
-  std::vector<WithdrawalCandidate> candidates;
-  if (const Json* given = find(args, "candidates")) {
-    for (const Json& c : *given)
-      candidates.push_back({text(c, "key"), text(c, "name"), text(c, "note"), strategyOf(object(c, "strategy"))});
-  } else {
-    candidates = withdrawalOrderCandidates(plan);
-  }
-  const WithdrawalOrderResult r = runWithdrawalOrderOptimizer(plan, contextOf(args), candidates);
-  Json rows = Json::array();
-  for (const WithdrawalRow& row : r.scenarios)
-    rows.push_back(Json{{"candidate", candidateJson(row.candidate)},
-                        {"totalTax", row.totalTax},
-                        {"totalIrmaa", row.totalIrmaa},
-                        {"totalAcaSubsidy", row.totalAcaSubsidy},
-                        {"combinedCost", row.combinedCost},
-                        {"terminalBalance", row.terminalBalance},
-                        {"terminalRoth", row.terminalRoth},
-                        {"yearsLasted", row.yearsLasted},
-                        {"moneyLastedFullHorizon", row.moneyLastedFullHorizon}});
-  return Json{{"scenarios", std::move(rows)},       {"bestByCombinedCostIndex", r.bestByCombinedCostIndex},
-              {"bestByTaxIndex", r.bestByTaxIndex}, {"bestByTerminalIndex", r.bestByTerminalIndex},
-              {"currentIndex", r.currentIndex},     {"heldFixedNote", r.heldFixedNote}};
-}
-
-Json withOrderJson(const Json& args) {
-  return plan::toJson(withOrder(planRecord(args), strategyOf(object(args, "strategy"))));
-}
-
-Json overrideWouldBeLostJson(const Json& args) {
-  return overrideWouldBeLost(planRecord(args), strategyOf(object(args, "strategy")));
 }
 
 // --- claim ages ---------------------------------------------------------------------
@@ -1050,10 +991,6 @@ VEL_EXPORT("materialityOf", materialityOfJson);
 VEL_EXPORT("rothCandidates", rothCandidatesJson);
 VEL_EXPORT("withRothStrategy", withRothStrategyJson);
 VEL_EXPORT("runRothOptimizer", runRothOptimizerJson);
-VEL_EXPORT("withdrawalOrderCandidates", withdrawalOrderCandidatesJson);
-VEL_EXPORT("runWithdrawalOrderOptimizer", runWithdrawalOrderOptimizerJson);
-VEL_EXPORT("withOrder", withOrderJson);
-VEL_EXPORT("overrideWouldBeLost", overrideWouldBeLostJson);
 VEL_EXPORT("withClaimAges", withClaimAgesJson);
 VEL_EXPORT("claimCoordinateAscent", claimCoordinateAscentJson);
 VEL_EXPORT("evaluateClaimPairs", evaluateClaimPairsJson);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "decisions/withdrawal_policy.hpp"
 #include "lib/json.hpp"
 #include "rules/accounts/accounts.hpp"
 
@@ -11,14 +12,6 @@ namespace vel::decisions {
 namespace {
 
 using engine::TaxClass;
-
-engine::Bucket engineBucket(plan::Bucket b) { return *engine::bucketFromId(plan::toString(b)); }
-
-plan::Bucket planBucket(engine::Bucket b) {
-  plan::Bucket out{};
-  plan::fromString(engine::bucketId(b), out);
-  return out;
-}
 
 struct PresetOrder {
   TaxClass families[3];
@@ -49,18 +42,12 @@ constexpr PresetOrder kPresets[] = {
 
 constexpr double kBracketRates[] = {0.10, 0.12, 0.22, 0.24};
 
-bool holds(const std::vector<plan::Bucket>& held, plan::Bucket b) {
-  return std::find(held.begin(), held.end(), b) != held.end();
-}
-
 std::string wholePercent(double rate) { return std::to_string(static_cast<int64_t>(std::llround(rate * 100))); }
 
 }  // namespace
 
 std::vector<WithdrawalCandidate> withdrawalOrderCandidates(const plan::Plan& plan) {
-  std::vector<plan::Bucket> held;
-  for (const plan::Investment& inv : plan.investments)
-    if (!holds(held, inv.bucket)) held.push_back(inv.bucket);
+  const std::vector<plan::Bucket> held = heldBuckets(plan);
 
   std::vector<WithdrawalCandidate> out;
   out.push_back({"current", "Your current setting", "Baseline", plan.retirement.withdrawalStrategy});
@@ -69,29 +56,18 @@ std::vector<WithdrawalCandidate> withdrawalOrderCandidates(const plan::Plan& pla
   for (const PresetOrder& p : kPresets) {
     int present = 0;
     for (TaxClass f : p.families)
-      present += std::any_of(held.begin(), held.end(),
-                             [&](plan::Bucket b) { return engine::taxClassOf(engineBucket(b)) == f; });
+      present += std::any_of(held.begin(), held.end(), [&](plan::Bucket b) { return taxClassOf(b) == f; });
     if (present < 2) continue;
     plan::FixedOrderWithdrawal fixed;
-    for (engine::Bucket b : engine::bucketsForTaxClasses({p.families[0], p.families[1], p.families[2]}))
-      fixed.order.push_back(planBucket(b));
+    fixed.order = bucketsOfTaxClasses({p.families[0], p.families[1], p.families[2]});
     std::string key = "fixed:";
     for (int i = 0; i < 3; ++i) key += std::string(i ? ">" : "") + std::string(engine::taxClassId(p.families[i]));
     out.push_back({key, p.name, p.note, plan::WithdrawalStrategy{fixed}});
   }
 
-  std::optional<plan::Bucket> source;
-  for (plan::Bucket b : {plan::Bucket::traditional_ira, plan::Bucket::_401k})
-    if (!source && holds(held, b)) source = b;
+  const std::optional<plan::Bucket> source = heldPrimarySource(held);
   if (!source) return out;
-  const std::vector<plan::Bucket> followOn = {plan::Bucket::roth_ira, plan::Bucket::roth_401k, plan::Bucket::taxable,
-                                              plan::Bucket::_401k, plan::Bucket::annuity_cash_value};
-  std::vector<plan::Bucket> thenOrder;
-  for (plan::Bucket b : followOn)
-    if (b != *source && holds(held, b)) thenOrder.push_back(b);
-  if (thenOrder.empty())
-    for (plan::Bucket b : followOn)
-      if (b != *source) thenOrder.push_back(b);
+  const std::vector<plan::Bucket> thenOrder = bracketThenOrder(*source, held);
   for (double rate : kBracketRates) {
     plan::BracketTargetingWithdrawal bt;
     bt.fillThroughRate = rate;

@@ -56,6 +56,7 @@ const SCREENS: Record<string, ComponentType<{ path: string; screen: string }>> =
   ThisYearScreen: lazy(() => import('../screens/results/ThisYearScreen')),
   VehicleScreen: lazy(() => import('../screens/spending/VehicleScreen')),
   ValidationReportScreen: lazy(() => import('../screens/settings/ValidationReportScreen')),
+  WithdrawalStrategyScreen: lazy(() => import('../screens/strategy/WithdrawalStrategyScreen')),
   ZazErazScreen: lazy(() => import('../screens/overview/ZazErazScreen')),
   // The hubs and plan files are the ways into every area: drawn at once, never behind a load.
   FeatureHubScreen,

@@ -3064,6 +3064,83 @@ await check("the Roth conversion workroom's rows are the core's, and Apply write
   if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
 });
 
+await check(
+  "the withdrawal order tab opens from the link, its compared orders are the core's, and the order editor writes whole classes",
+  async (page) => {
+    const consoleErrors = [];
+    page.on('console', (m) => m.type() === 'error' && consoleErrors.push(m.text()));
+    await page.setViewportSize({ width: 1280, height: 900 });
+    await openExample(page, 'comprehensive-couple', '/withdrawal-strategy?tab=order');
+    await page.getByRole('heading', { name: 'Withdrawal Strategy' }).waitFor();
+    expectEqual(await page.getByRole('heading', { name: 'Spending Policy' }).isVisible(), false, 'spending tab hidden');
+    await page.getByRole('button', { name: 'Compare orders' }).click();
+    const table = page.getByTestId('withdrawal-comparison');
+    await table.waitFor({ timeout: 120000 });
+    const plan = await heldPlan(page);
+    const result = coreValue('runWithdrawalOrderOptimizer', { plan, currentYear: TODAY_YEAR });
+    await page.getByRole('button', { name: `All ${result.scenarios.length} orders` }).click();
+    const rows = table.locator('tbody tr');
+    expectEqual(await rows.count(), result.scenarios.length, 'compared orders');
+    for (let i = 0; i < result.scenarios.length; i++) {
+      const row = result.scenarios[i];
+      expectEqual(await rows.nth(i).getAttribute('data-candidate'), row.candidate.key, `row ${i}: candidate`);
+      const name = await rows.nth(i).locator('td').nth(0).textContent();
+      if (!name.startsWith(row.candidate.name)) throw new Error(`row ${i}: ${name} is not ${row.candidate.name}`);
+      const years = await rows.nth(i).locator('td').nth(3).textContent();
+      expectEqual(years, `${row.yearsLasted} years`, `row ${i}: duration`);
+    }
+    const best = rows.nth(result.bestByCombinedCostIndex).locator('td').nth(1);
+    if (!(await best.textContent()).includes('lowest cost'))
+      throw new Error("the lowest-cost tag is not on the core's best row");
+    writeFileSync(new URL('vel-withdrawal-strategy-order.png', artefacts), await page.screenshot({ fullPage: true }));
+
+    // Moving a class up writes every bucket of each class, class by class, through the core.
+    const editor = page.getByRole('group', { name: 'Withdrawal order' });
+    const before = (await heldPlan(page)).retirement.withdrawalStrategy;
+    const classes = coreValue('taxClassesInOrder', {
+      buckets:
+        before.kind === 'yearlyOverride'
+          ? before.default
+          : before.kind === 'fixedOrder'
+            ? before.order
+            : before.thenOrder,
+    });
+    if (classes.length >= 2) {
+      await editor.getByRole('button', { name: 'Move up' }).nth(1).click();
+      const moved = [classes[1], classes[0], ...classes.slice(2)];
+      const expected = coreValue('bucketsOfTaxClasses', { classes: moved });
+      await page.waitForFunction((want) => {
+        const s = JSON.parse(localStorage.getItem('velmoor:document:v1')).plan.retirement.withdrawalStrategy;
+        const order = s.kind === 'yearlyOverride' ? s.default : s.kind === 'fixedOrder' ? s.order : s.thenOrder;
+        return JSON.stringify(order) === JSON.stringify(want);
+      }, expected);
+    }
+    // The last class cannot be removed: an empty order would leave the plan without a projection.
+    const removes = editor.getByRole('button', { name: /^Remove .* from order$/ });
+    while ((await removes.count()) > 1) {
+      await removes.first().click();
+      await page.getByRole('button', { name: 'Remove', exact: true }).click();
+    }
+    expectEqual(await removes.first().isDisabled(), true, 'the last class stays');
+    // The spending tab: a risk trigger out of order is held at the field with the plan's sentence.
+    await page.getByRole('button', { name: 'Spending policy' }).click();
+    expectEqual(new URL(page.url()).search, '', 'spending tab query');
+    await page.getByRole('radio', { name: /Risk-Based Guardrails/ }).click();
+    await page.getByText('Guardrail settings').click();
+    const raise = page.getByRole('spinbutton', { name: 'Raise trigger' });
+    await raise.fill('25');
+    await raise.press('Enter');
+    await page.getByText('The raise trigger must be BELOW the cut trigger').waitFor();
+    const policy = (await heldPlan(page)).retirement.spendingPolicy;
+    expectEqual(policy.raiseTriggerRisk, 0.01, 'the refused trigger is not written');
+    writeFileSync(
+      new URL('vel-withdrawal-strategy-spending.png', artefacts),
+      await page.screenshot({ fullPage: true }),
+    );
+    if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+  },
+);
+
 await check('the claim-age check runs on its pool, stops, restarts and shows the core’s best pair', async (page) => {
   const consoleErrors = [];
   page.on('console', (m) => m.type() === 'error' && consoleErrors.push(m.text()));
