@@ -271,7 +271,7 @@ ClaimGridRows claimGridRows(const plan::Plan& plan, const SearchContext& ctx, co
       for (double v : engine::realSpendingSeries(runs.compiled(), engine::resultRowFacts(result)))
         cell.lifetimeRealSpending += v;
       for (const engine::YearResult& y : result.yearResults)
-        if (y.withdrawalShortfall < 0.01) ++cell.yearsFullyFunded;
+        if (!engine::shortOfFunds(y.withdrawalShortfall)) ++cell.yearsFullyFunded;
       row.push_back(cell);
     }
     if (onRow) onRow(row, r);
