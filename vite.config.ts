@@ -3,7 +3,7 @@ import { defineConfig, type Plugin } from 'vitest/config';
 import react from '@vitejs/plugin-react';
 import tailwindcss from '@tailwindcss/vite';
 import { lessonsPlugin } from './src/training/lessonsPlugin.js';
-import { thirdPartyNotices } from './scripts/notices/plugin';
+import { thirdPartyNotices } from './scripts/notices/plugin.js';
 
 // The splash's rounded typeface comes from the @fontsource package and is served
 // from /fonts/ under stable names, with its licence beside it.

@@ -6,7 +6,7 @@ import { execFileSync } from 'node:child_process';
 import { existsSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import type { Plugin } from 'vite';
-import { bundledPackageDirs, npmNotices, type NoticeRow } from './npmNotices';
+import { bundledPackageDirs, npmNotices, type NoticeRow } from './npmNotices.js';
 
 export const NOTICES_FILE = 'third-party-notices.json';
 

@@ -4,7 +4,7 @@ import { execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { describe, expect, it } from 'vitest';
+import { beforeAll, describe, expect, it } from 'vitest';
 import { bundledPackageDirs, httpsRepository, npmNotices, packageDirOf } from '../../scripts/notices/npmNotices';
 import { filterNotices, licenseSummary, type ThirdPartyNotice } from '../../src/screens/settings/notices';
 
@@ -46,15 +46,29 @@ describe('reading bundled packages', () => {
       { 'LICENSE-MIT': 'm', 'LICENSE-APACHE': 'a' },
     );
     const c = pkg('c', { license: 'ISC' }, {});
-    const dirs = bundledPackageDirs([join(a, 'index.js'), join(a, 'x.js'), join(b, 'i.js'), join(c, 'i.js')]);
+    const d = pkg('d', { license: 'MIT OR Apache-2.0' }, {});
+    const dirs = bundledPackageDirs([
+      join(a, 'index.js'),
+      join(a, 'x.js'),
+      join(b, 'i.js'),
+      join(c, 'i.js'),
+      join(d, 'i.js'),
+    ]);
     const rows = npmNotices([...dirs, join(dir, 'nothing')]);
     expect(rows.map((r) => [r.name, r.license, r.publisher])).toEqual([
       ['a', 'MIT', 'Ann Author'],
       ['b', '(MIT OR Apache-2.0)', ''],
       ['c', 'ISC', ''],
+      ['d', 'MIT OR Apache-2.0', ''],
     ]);
     expect(rows[1].licenseText).toBe('a\n\nm');
-    expect(rows[2].licenseText).toBe(''); // the build refuses such a row
+    // No licence file: the declared licence's standard text, its copyright line naming
+    // the holder and saying where the text came from; ISC's sample copyrights are gone.
+    expect(rows[2].licenseText).toMatch(
+      /^c ships no licence file; .*\(ISC\)\.\n\nISC License:\n\nCopyright \(c\) the authors of c\n\nPermission/,
+    );
+    expect(rows[2].licenseText).not.toContain('Internet');
+    expect(rows[3].licenseText).toBe(''); // not one licence: the build refuses such a row
   });
 });
 
@@ -85,10 +99,13 @@ describe('the notices screen', () => {
 
 const built = join(root, 'dist/third-party-notices.json');
 describe.skipIf(!existsSync(built))('the list the build wrote', () => {
-  const rows = JSON.parse(readFileSync(built, 'utf8')) as ThirdPartyNotice[];
-  const pkg = JSON.parse(readFileSync(join(root, 'package.json'), 'utf8')) as {
-    devDependencies: Record<string, string>;
-  };
+  // Read when the tests run: a skipped block's body is still collected.
+  let rows: ThirdPartyNotice[] = [];
+  let pkg = { devDependencies: {} as Record<string, string> };
+  beforeAll(() => {
+    rows = JSON.parse(readFileSync(built, 'utf8')) as ThirdPartyNotice[];
+    pkg = JSON.parse(readFileSync(join(root, 'package.json'), 'utf8')) as typeof pkg;
+  });
 
   it('has a licence text for every row', () =>
     expect(rows.filter((r) => !r.licenseText.trim()).map((r) => r.name)).toEqual([]));
