@@ -657,8 +657,8 @@ std::optional<Finding> qcdExceedsCap(const PlanRuleContext& c) {
                   "The QCD amount is set to " + exactDollars(qcd.annualAmount) + "/yr, above the " + exactDollars(cap) +
                       "/person " + std::to_string(c.refData.federal.year) + " statutory cap (up to " +
                       exactDollars(household) + "/yr for this household of " + std::to_string(n) +
-                      "). The engine doesn't enforce this cap — it treats the whole configured amount as "
-                      "excluded from taxable income, overstating the real tax benefit above the limit.");
+                      "). The projection leaves out of income at most the cap for each person of 70½, from "
+                      "that person's own IRAs, so the amount above it is taxed as an ordinary withdrawal.");
   f.suggestedAction = "Lower the annual QCD amount to " + exactDollars(household) +
                       " or less, or split it explicitly if each spouse is giving from their own IRA.";
   f.location = "settings";

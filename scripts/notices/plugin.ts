@@ -21,10 +21,14 @@ export function thirdPartyNotices(opts: { alsoShipped: string[]; hostBinary: str
       let debian: NoticeRow[] = [];
       const script = join(import.meta.dirname, 'debian_notices.py');
       const host = existsSync(opts.hostBinary) ? [opts.hostBinary] : [];
+      // The licence texts run past a megabyte, the default buffer. A list without the
+      // Debian rows would ship the host's libraries unacknowledged, so a failure stops the build.
       try {
-        debian = JSON.parse(execFileSync('python3', [script, ...host], { encoding: 'utf8' })) as NoticeRow[];
+        debian = JSON.parse(
+          execFileSync('python3', [script, ...host], { encoding: 'utf8', maxBuffer: 64 * 1024 * 1024 }),
+        ) as NoticeRow[];
       } catch (e) {
-        this.warn(`The Debian notices could not be read: ${(e as Error).message}`);
+        this.error(`The Debian notices could not be read: ${(e as Error).message}`);
       }
       const rows = [...npm, ...debian];
       const bare = rows.filter((r) => !r.licenseText.trim()).map((r) => `${r.name}@${r.version}`);

@@ -277,7 +277,7 @@ TEST(InteractionRules, PremiumsContributionsAndCharity) {
        },
        "I20_QCD_EXCEEDS_CAP", "Configured QCD exceeds the statutory cap",
        "The QCD amount is set to $120,000/yr, above the $111,000/person 2026 statutory cap (up to $111,000/yr for this "
-       "household of 1). The engine doesn't enforce…"},
+       "household of 1). The projection leaves out of income at most the cap…"},
       {"a QCD nobody reaches the age for",
        [](Json& p) {
          p["retirement"]["qcd"] = {{"enabled", true}, {"annualAmount", 5000}};

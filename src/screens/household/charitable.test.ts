@@ -48,6 +48,9 @@ describe('who can give by QCD and how much', () => {
     expect(qcdUnavailable(young, 2056, ageIn)).toBe(NO_ONE_OLD_ENOUGH);
     const noIra = { ...plan, investments: plan.investments.filter((a) => a.bucket === 'taxable') };
     expect(qcdUnavailable(noIra, 2056, ageIn)).toBe(NO_ACCOUNT);
+    // A 401(k) alone cannot make a QCD (IRC 408(d)(8)(B)).
+    const only401k = { ...plan, investments: plan.investments.filter((a) => a.bucket === '401k') };
+    expect(qcdUnavailable(only401k, 2056, ageIn)).toBe(NO_ACCOUNT);
   });
 
   it('starts from the itemized giving, else the QCD amount', async () => {
@@ -89,7 +92,20 @@ describe('the comparison', () => {
   });
 
   it('delivers the same over the plan in every row and measures each against cash', async () => {
-    const { core, plan, refData, project, ageIn } = await setup();
+    const { core, plan: example, refData, project, ageIn } = await setup();
+    // The example's own tax-deferred money is mostly a 401(k), which cannot give by QCD,
+    // and its conversions empty the IRA before 70½. Rolled into an IRA and left
+    // unconverted, it is drawn from at the age a QCD is open.
+    const plan = {
+      ...example,
+      investments: example.investments.map((a) =>
+        a.bucket === '401k' ? { ...a, bucket: 'traditional-ira' as const } : a,
+      ),
+      retirement: {
+        ...example.retirement,
+        rothConversion: { ...example.retirement.rothConversion, strategy: 'none' as const },
+      },
+    };
     const r = compareFunding(core, plan, refData, 10_000, 2026, project, ageIn);
     expect(r.years).toBe(32);
     expect(r.results.map((x) => x.deliveredToCharity)).toEqual([320_000, 320_000, 320_000]);

@@ -12,11 +12,14 @@ export type FundingKind = 'cashStandardDeduction' | 'cashItemized' | 'qcd';
 export const QCD_AGE = 70.5;
 const DEFAULT_YEARS = 30;
 
-/** Buckets a qualified charitable distribution can come from. */
-export const QCD_BUCKETS = ['traditional-ira', '401k', '403b', '457b', 'tsp', 'sep-ira', 'simple-ira'] as const;
+/**
+ * Buckets a qualified charitable distribution can come from: an IRA (IRC 408(d)(8)(B)).
+ * An employer plan such as a 401(k) cannot make one until it is rolled into an IRA.
+ */
+export const QCD_BUCKETS = ['traditional-ira', 'sep-ira', 'simple-ira'] as const;
 
 export const NO_ACCOUNT =
-  'A qualified charitable distribution comes out of a tax-deferred retirement account, and this plan has none.';
+  'A qualified charitable distribution comes out of an IRA, and this plan has none. A 401(k) or similar plan would first be rolled into an IRA.';
 export const NO_ONE_OLD_ENOUGH =
   'Nobody in this plan reaches the age a qualified charitable distribution becomes available within the projection.';
 export const NO_GIFT = 'Enter what you give in a typical year to compare ways of funding it.';
@@ -70,7 +73,7 @@ export function qcdAmount(gift: number, cap: number | null, people: number): num
 }
 
 /**
- * Why a QCD is not open to this plan, or null when it is: the plan needs a tax-deferred
+ * Why a QCD is not open to this plan, or null when it is: the plan needs an IRA
  * balance and someone who is 70½ by the projection's end (`ageIn` gives a person's age
  * in a year, from the core).
  */
@@ -102,8 +105,8 @@ export type GiftLine = (amount: number) => BudgetLineItem;
 /**
  * The three plan copies. Every copy pays the whole gift out of the household's money as
  * an extra Optional budget line, so every copy gives the same every year. The projection
- * reads a QCD as the part of the year's tax-deferred withdrawals that goes straight to
- * charity, left out of income once someone is 70½ — so the QCD copy differs only in that
+ * reads a QCD as the part of the year's IRA withdrawals that goes straight to charity,
+ * left out of income for each owner of 70½ — so the QCD copy differs only in that
  * up to Q of what it draws for the gift is never taxed. (Cutting the line to G − Q would
  * leave Q in the account: less given, and a comparison of unlike things.)
  */
