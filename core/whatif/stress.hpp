@@ -1,0 +1,94 @@
+#pragma once
+// The What If Explorer's stress tests. Each one projects the plan as saved and a copy
+// with one thing pushed against it - Social Security cut after the trust fund runs
+// short, a move to another state while still working, a survivor's Roth conversion
+// pace, a longer life, an earlier retirement, a gap in pay, a decade of high
+// inflation - and returns both sides with the sentences the tab shows. None of them
+// changes the plan given; a failed projection is said as such, never as an answer.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "decisions/frame.hpp"
+#include "plan/plan.gen.hpp"
+#include "projection/simulate.hpp"
+#include "storage/scenario.hpp"
+#include "whatif/stress.gen.hpp"
+
+namespace vel::whatif {
+
+// --- the levers -----------------------------------------------------------------------
+
+// The Explorer's levers on a copy of the plan. A moved retirement year keeps the
+// plan's last year and ends the wages that ended with the old retirement, as the
+// retirement-timing search's variants do (moving the start alone would stretch the
+// horizon and leave the salary running into retirement); the other levers as
+// applyScenarioLevers sets them.
+plan::Plan applyExplorerLevers(const plan::Plan& plan, const storage::ScenarioLevers& levers);
+
+// --- Social Security benefit cut ------------------------------------------------------
+
+// 10 %, 23 % (the trustees' payable shortfall) and 30 %, each from 2034.
+const std::vector<BenefitCutRung>& defaultBenefitCutRungs();
+
+// The plan with benefits paid in full, then with each rung's cut, in rung order.
+BenefitCutLadderAnswer benefitCutLadder(const plan::Plan& plan, const decisions::SearchContext& ctx,
+                                        const std::vector<BenefitCutRung>& rungs);
+
+// The plan's own reduction as it shows in its projection: the Social Security of the
+// first year at or after the reduction's start, grossed back up to the scheduled amount.
+BenefitCutImpact benefitCutImpact(const plan::SsReduction& reduction,
+                                  const std::vector<YearAmount>& socialSecurityByYear);
+
+// --- moving while still working -------------------------------------------------------
+
+// The nest egg at retirement with the household in `targetState` from now on, its
+// budget scaled by the states' price parities. None when the household has retired,
+// the target is its own state, the tax tables or a parity lack a state, or a
+// projection fails.
+std::optional<WorkingYearsMoveEffect> workingYearsMoveEffect(const plan::Plan& plan,
+                                                             const decisions::SearchContext& ctx,
+                                                             const std::string& targetState);
+
+// --- the survivor's conversion pace ---------------------------------------------------
+
+const std::vector<SurvivorPace>& survivorPaces();
+// The plan's conversion settings with the pace's strategy and target set.
+plan::RothConversionSettings paceSetting(const plan::RothConversionSettings& current, SurvivorPaceId pace);
+
+// The survivor's years with the pace's conversions beside the same death without any;
+// none when the conversion case cannot be projected.
+std::optional<SurvivorPaceTimeline> survivorPaceTimeline(const plan::Plan& plan, const decisions::SearchContext& ctx,
+                                                         plan::IndividualId deceased, int64_t deathYear,
+                                                         SurvivorPaceId pace);
+
+// --- the horizon's two ends -----------------------------------------------------------
+
+LongevityAnswer longevityExtension(const plan::Plan& plan, const decisions::SearchContext& ctx, int64_t targetAge);
+ForcedRetirementAnswer forcedRetirement(const plan::Plan& plan, const decisions::SearchContext& ctx,
+                                        int64_t yearsEarlier);
+
+// --- a gap in pay ---------------------------------------------------------------------
+
+const std::vector<IncomeShockPreset>& incomeShockPresets();
+// The plan's income with the gap cut out of each wage stream of `who`, and the
+// replacement (severance or a benefit) as non-wage income over the gap; the
+// descriptions of the streams cut go to `shocked`.
+std::vector<plan::IncomeStream> shockedIncome(const plan::Plan& plan, const IncomeShockSpec& spec,
+                                              std::vector<std::string>& shocked);
+IncomeShockAnswer incomeShock(const plan::Plan& plan, const decisions::SearchContext& ctx, const IncomeShockSpec& spec);
+
+// --- a decade of high inflation -------------------------------------------------------
+
+// 8.75 % a year: the mean CPI-U inflation of 1973-1982 in the built-in market history.
+inline constexpr double kInflationDecadeRate = 0.0875;
+
+// The schedule with `rate` in the offsets [startOffset, startOffset + durationYears)
+// and its own rates elsewhere, as a per-year schedule.
+plan::RateSchedule elevatedRateSchedule(const plan::RateSchedule& schedule, int64_t startOffset, int64_t durationYears,
+                                        double rate);
+InflationDecadeAnswer inflationDecade(const plan::Plan& plan, const decisions::SearchContext& ctx, int64_t startOffset,
+                                      int64_t durationYears, double rate = kInflationDecadeRate);
+
+}  // namespace vel::whatif
