@@ -155,8 +155,20 @@ void inflationDecadeText(const Json& a, std::string& out) {
                                  boundedInteger(a, "durationYears", 0, 200), rate));
 }
 
+void stressStoryRecordText(const Json& a, std::string& out) { writeJson(out, stressStoryRecord(args::planRecord(a))); }
+
+void stressStoryText(const Json& a, std::string& out) {
+  StressStoryMode mode{};
+  if (!fromString(args::text(a, "mode"), mode)) throw Error("The value of mode must be worst or named.");
+  const int64_t worstIndex = args::find(a, "worstIndex") ? boundedInteger(a, "worstIndex", 0, 1000) : 0;
+  writeJson(out,
+            stressStory(args::planRecord(a), decisions::contextOf(a), mode, worstIndex, args::optText(a, "episodeId")));
+}
+
 }  // namespace
 
+VEL_EXPORT_TEXT("stressStoryRecord", stressStoryRecordText);
+VEL_EXPORT_TEXT("stressStory", stressStoryText);
 VEL_EXPORT("applyExplorerLevers", applyExplorerLeversJson);
 VEL_EXPORT_TEXT("benefitCutLadder", benefitCutLadderText);
 VEL_EXPORT_TEXT("benefitCutImpact", benefitCutImpactText);

@@ -91,4 +91,16 @@ plan::RateSchedule elevatedRateSchedule(const plan::RateSchedule& schedule, int6
 InflationDecadeAnswer inflationDecade(const plan::Plan& plan, const decisions::SearchContext& ctx, int64_t startOffset,
                                       int64_t durationYears, double rate = kInflationDecadeRate);
 
+// --- the stress story -----------------------------------------------------------------
+
+// The built-in market record (its first series) and the named periods in it, each
+// marked full when the record holds the plan's whole horizon from its anchor year.
+StressRecord stressStoryRecord(const plan::Plan& plan);
+
+// The plan replayed from every start year of the record at 60/40, told as one
+// retirement: the worst start at `worstIndex` (clamped to the three captured), or the
+// named period `episodeId`.
+StressStoryAnswer stressStory(const plan::Plan& plan, const decisions::SearchContext& ctx, StressStoryMode mode,
+                              int64_t worstIndex, const std::optional<std::string>& episodeId);
+
 }  // namespace vel::whatif

@@ -71,9 +71,7 @@ TEST(BenefitCutImpact, GrossesTheFirstReducedYearBackToScheduled) {
     EXPECT_DOUBLE_EQ(impact.reduction, row.reduction) << row.percent;
     EXPECT_DOUBLE_EQ(impact.scheduled, row.scheduled) << row.percent;
     EXPECT_EQ(impact.active, row.reduction > 0);
-    if (row.text) {
-      EXPECT_EQ(impact.text, row.text);
-    }
+    if (row.text) { EXPECT_EQ(impact.text, row.text); }
   }
 }
 
@@ -353,6 +351,49 @@ TEST(InflationDecade, ComparesInTodaysDollars) {
   const InflationDecadeAnswer b = inflationDecade(perYear, context(), 3, 5);
   ASSERT_EQ(b.status, StressStatus::ok) << b.text;
   EXPECT_NE(b.text.find("(vs. this plan's normal per-year inflation schedule)"), std::string::npos) << b.text;
+}
+
+}  // namespace
+}  // namespace vel::whatif
+
+namespace vel::whatif {
+namespace {
+
+// --- the stress story ------------------------------------------------------------------
+
+TEST(StressStory, WalksTheWorstStartOrANamedPeriod) {
+  const plan::Plan p = testing::couple();
+  const decisions::SearchContext ctx{refdata::bundledRefData(), 2026, nullptr};
+  const StressStoryAnswer worst = stressStory(p, ctx, StressStoryMode::worst, 0, std::nullopt);
+  ASSERT_TRUE(worst.story) << worst.noStoryText.value_or("");
+  ASSERT_FALSE(worst.worstStartYears.empty());
+  EXPECT_EQ(worst.story->startYear, worst.worstStartYears.front());
+  EXPECT_EQ(worst.story->namingTail, " — the worst start in this record for this plan.");
+  EXPECT_EQ(worst.worstLabels.front(),
+            "Walk the " + std::to_string(worst.worstStartYears.front()) + " start, the worst in this record");
+  EXPECT_FALSE(worst.story->unfinished);
+  // The fixture's fixed spending sets no guardrails.
+  EXPECT_FALSE(worst.story->setsGuardrails);
+  EXPECT_NE(worst.story->summary.find("this plan's spending policy sets no guardrails"), std::string::npos);
+
+  // 2008 with a 35-year horizon runs past the record: unfinished, and says so.
+  const StressStoryAnswer crisis = stressStory(p, ctx, StressStoryMode::named, 0, "financial-crisis-2008");
+  ASSERT_TRUE(crisis.story);
+  EXPECT_TRUE(crisis.story->unfinished);
+  EXPECT_EQ(crisis.story->startYear, 2008);
+  const std::string tail = "so whether the money lasted is not something this says.";
+  EXPECT_EQ(crisis.story->summary.substr(crisis.story->summary.size() - tail.size()), tail);
+
+  // Named mode without a period: nothing to walk yet.
+  EXPECT_EQ(stressStory(p, ctx, StressStoryMode::named, 0, std::nullopt).noStoryText.value_or(""),
+            "Pick a period above to walk it.");
+}
+
+TEST(StressStory, APeriodIsFullOnlyWhenTheRecordHoldsTheWholeHorizon) {
+  const StressRecord record =
+      stressStoryRecord(testing::couple(parseJsonText(R"({"retirement": {"horizonYears": 40}})")));
+  ASSERT_FALSE(record.episodes.empty());
+  for (const StressEpisode& e : record.episodes) EXPECT_EQ(e.full, e.anchorYear + 40 - 1 <= record.last) << e.id;
 }
 
 }  // namespace
