@@ -84,16 +84,17 @@ void workingYearsMoveEffectText(const Json& a, std::string& out) {
                 workingYearsMoveEffect(args::planRecord(a), decisions::contextOf(a), args::text(a, "targetState")));
 }
 
-void survivorPacesText(const Json&, std::string& out) {
+template <class T>
+void writeList(std::string& out, const std::vector<T>& items) {
   out += '[';
-  bool first = true;
-  for (const SurvivorPace& p : survivorPaces()) {
-    if (!first) out += ',';
-    first = false;
-    writeJson(out, p);
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (i) out += ',';
+    writeJson(out, items[i]);
   }
   out += ']';
 }
+
+void survivorPacesText(const Json&, std::string& out) { writeList(out, survivorPaces()); }
 
 void survivorPaceTimelineText(const Json& a, std::string& out) {
   SurvivorPaceId pace{};
@@ -113,16 +114,7 @@ void forcedRetirementText(const Json& a, std::string& out) {
             forcedRetirement(args::planRecord(a), decisions::contextOf(a), boundedInteger(a, "yearsEarlier", 0, 100)));
 }
 
-void incomeShockPresetsText(const Json&, std::string& out) {
-  out += '[';
-  bool first = true;
-  for (const IncomeShockPreset& p : incomeShockPresets()) {
-    if (!first) out += ',';
-    first = false;
-    writeJson(out, p);
-  }
-  out += ']';
-}
+void incomeShockPresetsText(const Json&, std::string& out) { writeList(out, incomeShockPresets()); }
 
 IncomeShockSpec specArg(const Json& a) {
   const Json& s = args::object(a, "spec");

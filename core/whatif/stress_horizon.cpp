@@ -32,6 +32,12 @@ std::string failedSentence(const char* what, const std::exception& e) {
 
 const char* const kIncomeAloneTail = " — remaining years would rely on income alone (SS, pension, etc).";
 
+// "Investments would be exhausted in <year><tail>" when the run ran short.
+std::optional<std::string> exhaustedText(std::optional<int64_t> year, const std::string& tail) {
+  if (!year) return std::nullopt;
+  return "Investments would be exhausted in " + std::to_string(*year) + tail;
+}
+
 bool isEmployment(const plan::RecurringIncome& s) {
   return engine::incomeCategoryOf(s) == engine::IncomeCategory::employment;
 }
@@ -108,9 +114,8 @@ LongevityAnswer longevityExtension(const plan::Plan& plan, const decisions::Sear
                                std::to_string(wantedEnd) + ", so the years after " + std::to_string(r.extendedEndYear) +
                                " are not tested:"
                          : ", when the youngest turns " + age + "):";
-    if (r.firstShortfallYear)
-      out.shortfallText = "Investments would be exhausted in " + std::to_string(*r.firstShortfallYear) +
-                          " — remaining years to age " + age + " would rely on income alone (SS, pension, etc).";
+    out.shortfallText = exhaustedText(
+        r.firstShortfallYear, " — remaining years to age " + age + " would rely on income alone (SS, pension, etc).");
     out.status = StressStatus::ok;
     out.result = r;
   } catch (const std::exception& e) {
@@ -162,9 +167,7 @@ ForcedRetirementAnswer forcedRetirement(const plan::Plan& plan, const decisions:
       out.truncatedText = std::string("Income ") +
                           stress_text::wordFor(r.truncatedIncomeStreams.size(), "stream", "streams") +
                           " truncated to match: " + stress_text::joined(r.truncatedIncomeStreams) + ".";
-    if (r.firstShortfallYear)
-      out.shortfallText =
-          "Investments would be exhausted in " + std::to_string(*r.firstShortfallYear) + kIncomeAloneTail;
+    out.shortfallText = exhaustedText(r.firstShortfallYear, kIncomeAloneTail);
     out.status = StressStatus::ok;
     out.result = std::move(r);
   } catch (const std::exception& e) {
@@ -289,8 +292,7 @@ IncomeShockAnswer incomeShock(const plan::Plan& plan, const decisions::SearchCon
             : ", and does not resume";
     out.text += ". Your retirement year does not move.";
     out.affectedText = "Affected: " + stress_text::joined(shocked) + ".";
-    if (r.firstShortfallYear)
-      out.shortfallText = "Investments would be exhausted in " + std::to_string(*r.firstShortfallYear) + ".";
+    out.shortfallText = exhaustedText(r.firstShortfallYear, ".");
     if (!r.unlinkedContributionAccounts.empty())
       out.unlinkedText =
           "These accounts keep contributing during the gap: " + stress_text::joined(r.unlinkedContributionAccounts) +
@@ -373,9 +375,7 @@ InflationDecadeAnswer inflationDecade(const plan::Plan& plan, const decisions::S
     out.text = "Inflation and SS COLA at " + toFixed(rate * 100, 2) + "%/yr (vs. this plan's normal " + normal +
                ") from " + std::to_string(r.windowStartYear) + " through " + std::to_string(r.windowEndYear) +
                ", then back to normal:";
-    if (r.firstShortfallYear)
-      out.shortfallText =
-          "Investments would be exhausted in " + std::to_string(*r.firstShortfallYear) + kIncomeAloneTail;
+    out.shortfallText = exhaustedText(r.firstShortfallYear, kIncomeAloneTail);
     out.status = StressStatus::ok;
     out.result = r;
   } catch (const std::exception& e) {
