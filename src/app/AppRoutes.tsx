@@ -51,11 +51,13 @@ const SCREENS: Record<string, ComponentType<{ path: string; screen: string }>> =
   RothConversionScreen: lazy(() => import('../screens/strategy/RothConversionScreen')),
   SSOptimizerSection: lazy(() => import('../screens/strategy/SSOptimizerScreen')),
   ScenarioLadderScreen: lazy(() => import('../screens/whatif/ScenarioLadderScreen')),
+  StressStoryScreen: lazy(() => import('../screens/whatif/StressStoryScreen')),
   TaxesScreen: lazy(() => import('../screens/spending/TaxesScreen')),
   ThirdPartyNoticesScreen: lazy(() => import('../screens/settings/ThirdPartyNoticesScreen')),
   ThisYearScreen: lazy(() => import('../screens/results/ThisYearScreen')),
   VehicleScreen: lazy(() => import('../screens/spending/VehicleScreen')),
   ValidationReportScreen: lazy(() => import('../screens/settings/ValidationReportScreen')),
+  WhatIfScreen: lazy(() => import('../screens/whatif/WhatIfScreen')),
   WithdrawalStrategyScreen: lazy(() => import('../screens/strategy/WithdrawalStrategyScreen')),
   ZazErazScreen: lazy(() => import('../screens/overview/ZazErazScreen')),
   // The hubs and plan files are the ways into every area: drawn at once, never behind a load.

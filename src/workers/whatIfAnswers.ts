@@ -5,8 +5,25 @@ import { withPageCore, type VelCore } from '../core';
 import { currentRefDataFingerprint } from '../core/refdata';
 import { KeptWorkerClient, type KeptRun } from './keptWorker';
 
+/** The What If Explorer's stress tests: each projects the plan several times. */
+export const STRESS_RUNS = [
+  'benefitCutLadder',
+  'workingYearsMoveEffect',
+  'survivorPaceTimeline',
+  'longevityExtension',
+  'forcedRetirement',
+  'incomeShock',
+  'inflationDecade',
+  'survivorTaxDeltas',
+  'solveSpendingHeadroom',
+  'stressStory',
+  'relocationComparison',
+  'stateComparison',
+] as const;
+export type StressRunName = (typeof STRESS_RUNS)[number];
+
 export interface WhatIfRequest {
-  name: 'answerWhatIf' | 'answerWhatIfs';
+  name: 'answerWhatIf' | 'answerWhatIfs' | StressRunName;
   args: Record<string, unknown>;
 }
 

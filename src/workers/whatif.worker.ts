@@ -1,12 +1,12 @@
 // The what-if answers' worker: loads its own copy of the core once and answers
-// {requestId, name, args} for the answer functions alone, so that dragging a change
-// along the timeline never holds up the page.
+// {requestId, name, args} for the answer functions and the Explorer's stress tests
+// alone, so that dragging a change along the timeline never holds up the page.
 import { loadCore } from '../core';
 import { errorText } from './protocol';
-import type { WhatIfRequest } from './whatIfAnswers';
+import { STRESS_RUNS, type WhatIfRequest } from './whatIfAnswers';
 
 const core = loadCore();
-const ANSWERS = new Set(['answerWhatIf', 'answerWhatIfs']);
+const ANSWERS = new Set<string>(['answerWhatIf', 'answerWhatIfs', ...STRESS_RUNS]);
 
 self.onmessage = async (event: MessageEvent<WhatIfRequest & { requestId: number }>) => {
   const { requestId, name, args } = event.data;

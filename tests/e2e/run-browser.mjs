@@ -3526,6 +3526,88 @@ await check('the course picker: an unknown ?startLesson= starts and records noth
   expectEqual(await alert.count(), 0, 'dismissed');
 });
 
+// The What If Explorer: every stress tab drawn on an example couple, each sentence held
+// to the core's own answer for the plan the page holds, without console errors.
+await check('what if explorer: every stress tab renders the core answer', async (page) => {
+  const consoleErrors = [];
+  page.on('console', (m) => m.type() === 'error' && consoleErrors.push(m.text()));
+  await page.setViewportSize({ width: 1400, height: 1000 });
+  await openExample(page, 'comprehensive-couple', '/what-if');
+  await page.getByRole('heading', { name: 'What If Explorer' }).first().waitFor();
+  const plan = await heldPlan(page);
+  const call = (name, extra) => coreValue(name, { plan, currentYear: TODAY_YEAR, ...extra });
+  const selector = page.getByLabel('Scenario type');
+  const open = async (tab) => {
+    await selector.selectOption(tab);
+    await page.waitForURL((u) => new URL(u).searchParams.get('tab') === tab);
+  };
+  const shows = async (text, what) => {
+    await page.getByText(text, { exact: true }).first().waitFor({ timeout: 20000 });
+    writeFileSync(new URL(`vel-whatif-${what}.png`, artefacts), await page.screenshot({ fullPage: true }));
+  };
+
+  // Levers: three effect cards and the chart, before anything moves.
+  await page.getByText('Plan funding', { exact: true }).waitFor();
+  expectEqual(await page.getByRole('button', { name: 'Apply to plan' }).isDisabled(), true, 'apply without a change');
+  writeFileSync(new URL('vel-whatif-levers.png', artefacts), await page.screenshot({ fullPage: true }));
+
+  await open('trustFund');
+  const ladder = call('benefitCutLadder', {});
+  await shows(ladder.ladder ? ladder.ladder.findingText : ladder.message, 'trust-fund');
+
+  await open('survivor');
+  const deltas = coreValue('survivorTaxDeltas', { plan, currentYear: TODAY_YEAR, individualId: 'primary' });
+  await shows(`If ${deltas.individualName} dies first`, 'survivor');
+
+  await open('longevity');
+  await shows(call('longevityExtension', { targetAge: 100 }).text, 'longevity');
+  await page.getByRole('button', { name: '110', exact: true }).click();
+  await shows(call('longevityExtension', { targetAge: 110 }).text, 'longevity-110');
+
+  await open('earlyRetirement');
+  await shows(call('forcedRetirement', { yearsEarlier: 3 }).text, 'forced-retirement');
+
+  await open('incomeShock');
+  const spec = {
+    gapYears: 1,
+    recoveryFraction: 0.75,
+    replacementIncomeAnnual: 30000,
+    replacementIsTaxable: true,
+    who: 'primary',
+    startYear: TODAY_YEAR + 5,
+  };
+  await shows(call('incomeShock', { spec }).text, 'income-shock');
+
+  await open('inflationDecade');
+  await shows(call('inflationDecade', { startOffset: 3, durationYears: 10 }).text, 'inflation-decade');
+
+  if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+});
+
+// The stress story runs nothing until a start is chosen, then walks the worst start the
+// core finds for the plan the page holds.
+await check('what if explorer: the stress story walks the worst start', async (page) => {
+  const consoleErrors = [];
+  page.on('console', (m) => m.type() === 'error' && consoleErrors.push(m.text()));
+  await page.setViewportSize({ width: 1400, height: 1000 });
+  await openExample(page, 'comprehensive-couple', '/stress-story');
+  await page.getByRole('heading', { name: 'Choose a historical start' }).waitFor();
+  expectEqual(await page.getByText('A household that retired into').count(), 0, 'nothing runs at first');
+  const plan = await heldPlan(page);
+  await page.getByRole('button', { name: 'The worst in the record' }).click();
+  const answer = coreValue('stressStory', { plan, currentYear: TODAY_YEAR, mode: 'worst', worstIndex: 0 });
+  await page.getByText(answer.story.outcome, { exact: true }).waitFor({ timeout: 60000 });
+  const naming = await page.getByText('A household that retired into').innerText();
+  expectEqual(naming, `A household that retired into ${answer.story.startYear}${answer.story.namingTail}`, 'naming');
+  writeFileSync(new URL('vel-stress-story.png', artefacts), await page.screenshot({ fullPage: true }));
+  if (answer.worstStartYears.length > 1) {
+    await page.getByRole('button', { name: answer.worstLabels[1] }).click();
+    const second = coreValue('stressStory', { plan, currentYear: TODAY_YEAR, mode: 'worst', worstIndex: 1 });
+    await page.getByText(second.story.namingTail).waitFor({ timeout: 60000 });
+  }
+  if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+});
+
 harness.close();
 await browser.close();
 server.close();

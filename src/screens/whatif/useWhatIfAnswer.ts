@@ -16,7 +16,9 @@ export function useYearContext(plan: Plan): WhatIfCallOptions {
   return useMemo(() => yearContext(core, plan), [core, plan]);
 }
 
-function useKeptAnswer<R>(request: WhatIfRequest | null, key: string): R | null {
+/** The reply to one request in the kept worker; null until it arrives, and a reply to
+ * an earlier key is never returned for a later one. */
+export function useKeptAnswer<R>(request: WhatIfRequest | null, key: string): R | null {
   const core = useCore();
   const { refData } = usePlanStore();
   const client = useRef<WhatIfAnswers | null>(null);
@@ -46,7 +48,8 @@ function useKeptAnswer<R>(request: WhatIfRequest | null, key: string): R | null 
 
 const planKeys = new WeakMap<Plan, number>();
 let planCounter = 0;
-function planKey(plan: Plan): number {
+/** A number that names one plan object (a new object after every edit). */
+export function planKey(plan: Plan): number {
   let k = planKeys.get(plan);
   if (k === undefined) {
     k = ++planCounter;
