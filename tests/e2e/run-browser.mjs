@@ -3555,6 +3555,16 @@ await check('what if explorer: every stress tab renders the core answer', async 
   const ladder = call('benefitCutLadder', {});
   await shows(ladder.ladder ? ladder.ladder.findingText : ladder.message, 'trust-fund');
 
+  await open('relocate');
+  await page.getByRole('heading', { name: 'Relocate' }).first().waitFor();
+  const target = plan.taxes.state === 'CA' ? 'TX' : 'CA';
+  await page.getByRole('button', { name: new RegExp(`^${target === 'CA' ? 'California' : 'Texas'}: RPP`) }).click();
+  await page.mouse.move(0, 0);
+  const moved = call('relocationComparison', { targetState: target });
+  const total = moved.costOfLiving.dollarDelta + moved.tax.dollarDelta;
+  const amount = `$${Math.round(Math.abs(total)).toLocaleString('en-US')}`;
+  await shows(`${amount} ${total < 0 ? 'less' : 'more'} each year`, 'relocate');
+
   await open('survivor');
   const deltas = coreValue('survivorTaxDeltas', { plan, currentYear: TODAY_YEAR, individualId: 'primary' });
   await shows(`If ${deltas.individualName} dies first`, 'survivor');
