@@ -3565,6 +3565,12 @@ await check('what if explorer: every stress tab renders the core answer', async 
   const amount = `$${Math.round(Math.abs(total)).toLocaleString('en-US')}`;
   await shows(`${amount} ${total < 0 ? 'less' : 'more'} each year`, 'relocate');
 
+  await open('affordability');
+  const afford = coreValue('affordabilityComparison', { plan, currentYear: TODAY_YEAR });
+  const modest = `$${Math.round(afford.modest.totalAnnual).toLocaleString('en-US')}`;
+  await page.getByText(`a modest but adequate budget runs about ${modest}/yr`, { exact: false }).waitFor();
+  writeFileSync(new URL('vel-whatif-affordability.png', artefacts), await page.screenshot({ fullPage: true }));
+
   await open('survivor');
   const deltas = coreValue('survivorTaxDeltas', { plan, currentYear: TODAY_YEAR, individualId: 'primary' });
   await shows(`If ${deltas.individualName} dies first`, 'survivor');

@@ -5,6 +5,7 @@
 import type { ReactNode } from 'react';
 import { Link, useSearchParams } from 'react-router';
 import { CommonScreenHeader, LearnMore } from '../../components';
+import { AffordabilityTab } from './stress/AffordabilityTab';
 import { ForcedRetirementTab, InflationDecadeTab, LongevityTab } from './stress/HorizonTabs';
 import { IncomeShockTab } from './stress/IncomeShockTab';
 import { LeversTab } from './stress/LeversTab';
@@ -17,6 +18,7 @@ const BODIES: Partial<Record<WhatIfTabKey, () => ReactNode>> = {
   levers: () => <LeversTab />,
   trustFund: () => <TrustFundTab />,
   relocate: () => <RelocateTab />,
+  affordability: () => <AffordabilityTab />,
   survivor: () => <SurvivorTab />,
   longevity: () => <LongevityTab />,
   earlyRetirement: () => <ForcedRetirementTab />,
