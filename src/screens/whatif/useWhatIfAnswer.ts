@@ -16,13 +16,13 @@ export function useYearContext(plan: Plan): WhatIfCallOptions {
   return useMemo(() => yearContext(core, plan), [core, plan]);
 }
 
-/** The reply to one request in the kept worker; null until it arrives, and a reply to
- * an earlier key is never returned for a later one. */
-export function useKeptAnswer<R>(request: WhatIfRequest | null, key: string): R | null {
+/** The reply to one request in the kept worker, or the error it failed with; both null
+ * until it arrives, and a reply to an earlier key is never returned for a later one. */
+export function useKeptRun<R>(request: WhatIfRequest | null, key: string): { value: R | null; error: string | null } {
   const core = useCore();
   const { refData } = usePlanStore();
   const client = useRef<WhatIfAnswers | null>(null);
-  const [answer, setAnswer] = useState<{ key: string; value: R } | null>(null);
+  const [answer, setAnswer] = useState<{ key: string; value: R | null; error: string | null } | null>(null);
   useEffect(() => () => client.current?.terminate(), []);
   useEffect(() => {
     if (!request) return;
@@ -31,8 +31,10 @@ export function useKeptAnswer<R>(request: WhatIfRequest | null, key: string): R 
     client.current.run<R>(request).then(
       (run) => {
         if (!live || !run.latest) return;
-        if (run.error !== undefined) logRecovered('whatIf.answer', run.error);
-        else if (run.result !== null) setAnswer({ key, value: run.result });
+        if (run.error !== undefined) {
+          logRecovered('whatIf.answer', run.error);
+          setAnswer({ key, value: null, error: run.error });
+        } else if (run.result !== null) setAnswer({ key, value: run.result, error: null });
       },
       (e: unknown) => logRecovered('whatIf.answer', e),
     );
@@ -43,7 +45,12 @@ export function useKeptAnswer<R>(request: WhatIfRequest | null, key: string): R 
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [core, key, refData]);
   // An answer to an earlier question is never shown as this one's.
-  return answer && answer.key === key ? answer.value : null;
+  return answer && answer.key === key ? answer : { value: null, error: null };
+}
+
+/** The reply to one request in the kept worker; null until it arrives (or when it failed). */
+export function useKeptAnswer<R>(request: WhatIfRequest | null, key: string): R | null {
+  return useKeptRun<R>(request, key).value;
 }
 
 const planKeys = new WeakMap<Plan, number>();

@@ -4,7 +4,7 @@ import { useState } from 'react';
 import type { ForcedRetirementAnswer, InflationDecadeAnswer, LongevityAnswer } from '../../../core/stress';
 import { usePlanStore } from '../../../state/PlanProvider';
 import { ChoiceButtons, Footer, OutcomeCards, Panel, Working } from './StressParts';
-import { useStressRun } from './useStressRun';
+import { failedRun, useStressRun } from './useStressRun';
 
 const TARGET_AGES = [90, 95, 100, 105, 110] as const;
 const YEARS_EARLIER = [1, 2, 3, 5, 7] as const;
@@ -16,7 +16,7 @@ const yrs = (n: number) => `${n} ${n === 1 ? 'yr' : 'yrs'}`;
 export function LongevityTab() {
   const { plan } = usePlanStore();
   const [age, setAge] = useState<number>(100);
-  const answer = useStressRun<LongevityAnswer>('longevityExtension', plan, { targetAge: age });
+  const answer = useStressRun<LongevityAnswer>('longevityExtension', plan, { targetAge: age }, failedRun);
   const r = answer?.result;
   return (
     <Panel title="Longevity">
@@ -71,7 +71,7 @@ export function LongevityTab() {
 export function ForcedRetirementTab() {
   const { plan } = usePlanStore();
   const [years, setYears] = useState<number>(3);
-  const answer = useStressRun<ForcedRetirementAnswer>('forcedRetirement', plan, { yearsEarlier: years });
+  const answer = useStressRun<ForcedRetirementAnswer>('forcedRetirement', plan, { yearsEarlier: years }, failedRun);
   const r = answer?.result;
   return (
     <Panel title="Forced retirement">
@@ -122,10 +122,15 @@ export function InflationDecadeTab() {
   const { plan } = usePlanStore();
   const [start, setStart] = useState<number>(3);
   const [length, setLength] = useState<number>(10);
-  const answer = useStressRun<InflationDecadeAnswer>('inflationDecade', plan, {
-    startOffset: start,
-    durationYears: length,
-  });
+  const answer = useStressRun<InflationDecadeAnswer>(
+    'inflationDecade',
+    plan,
+    {
+      startOffset: start,
+      durationYears: length,
+    },
+    failedRun,
+  );
   const r = answer?.result;
   return (
     <Panel title="Inflation decade">

@@ -7,7 +7,7 @@ import { useCore } from '../../../state/core';
 import { currentYear, usePlanStore } from '../../../state/PlanProvider';
 import { formatCurrency } from '../../results/format';
 import { ChoiceButtons, Footer, OutcomeCards, Panel, Working } from './StressParts';
-import { useStressRun } from './useStressRun';
+import { failedRun, useStressRun } from './useStressRun';
 
 const STARTS = [1, 3, 5, 10] as const;
 const WHO: IncomeShockWho[] = ['primary', 'spouse', 'both'];
@@ -44,7 +44,7 @@ export function IncomeShockTab() {
     who: twoPeople ? who : 'primary',
     startYear: currentYear + start,
   };
-  const answer = useStressRun<IncomeShockAnswer>('incomeShock', plan, { spec });
+  const answer = useStressRun<IncomeShockAnswer>('incomeShock', plan, { spec }, failedRun);
   const r = answer?.result;
   const names = (w: IncomeShockWho) =>
     w === 'both'

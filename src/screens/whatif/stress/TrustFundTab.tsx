@@ -8,13 +8,13 @@ import { useCore } from '../../../state/core';
 import { usePlanStore } from '../../../state/PlanProvider';
 import { formatCurrency } from '../../results/format';
 import { Panel, Working } from './StressParts';
-import { useStressRun } from './useStressRun';
+import { failedRun, useStressRun } from './useStressRun';
 
 const pct = (f: number) => `${Math.round(f * 1000) / 10}%`;
 
 function LadderPanel() {
   const { plan } = usePlanStore();
-  const answer = useStressRun<BenefitCutLadderAnswer>('benefitCutLadder', plan, {});
+  const answer = useStressRun<BenefitCutLadderAnswer>('benefitCutLadder', plan, {}, failedRun);
   const ladder = answer?.ladder;
   return (
     <Panel title="How exposed are you to a benefit cut?">
