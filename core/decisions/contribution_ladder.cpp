@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "lib/text.hpp"
+#include "plan/income_lookup.hpp"
 #include "projection/compile.hpp"
 #include "rules/household/contributions.hpp"
 
@@ -16,12 +17,6 @@ const plan::Investment& findAccount(const plan::Plan& plan, const std::string& i
   for (const plan::Investment& inv : plan.investments)
     if (inv.id == id) return inv;
   throw Error("The plan has no account " + id + ".");
-}
-
-const plan::RecurringIncome* recurringIncome(const plan::Plan& plan, const std::string& id) {
-  for (const plan::IncomeStream& s : plan.income)
-    if (const auto* r = std::get_if<plan::RecurringIncome>(&s.value); r && r->id == id) return r;
-  return nullptr;
 }
 
 bool receivesContribution(const plan::Investment& inv) {
@@ -97,9 +92,8 @@ plan::Plan rothSplitPlan(const plan::Plan& plan, const std::string& accountId, d
   if (const auto* tiers = it->employerMatchTiers.value(); tiers && !tiers->empty()) {
     std::vector<engine::EmployerMatchTier> engineTiers;
     for (const auto& t : *tiers) engineTiers.push_back({t.matchPercent, t.uptoPercentOfPay});
-    const plan::RecurringIncome* income = recurringIncome(plan, source->incomeId);
-    const double pay = income ? income->monthlyAmountTodayDollars * 12 : 0;
-    it->employerMatchTodayDollars = engine::employerMatchPercent(engineTiers, preTax + roth) * pay;
+    it->employerMatchTodayDollars =
+        engine::employerMatchPercent(engineTiers, preTax + roth) * plan::contributionPay(plan, *source);
     it->employerMatchTiers.setNull();
   }
   plan::ContributionSource rothSource = *source;
@@ -133,7 +127,7 @@ plan::Plan rothSplitPlan(const plan::Plan& plan, const std::string& accountId, d
 bool contributionYearsProjected(const plan::Plan& plan, const plan::Investment& account, int64_t currentYear) {
   const plan::ContributionSource* source = account.contributionSource.value();
   if (!source) return false;
-  const plan::RecurringIncome* income = recurringIncome(plan, source->incomeId);
+  const plan::RecurringIncome* income = plan::recurringIncomeById(plan, source->incomeId);
   if (!income) return false;
   const int64_t first = plan.retirement.simulateFromCurrentYear ? currentYear : plan.retirement.startYear;
   return !income->stopYear || *income->stopYear >= first;

@@ -7,6 +7,7 @@
 
 #include "health/plan_quantities.hpp"
 #include "lib/text.hpp"
+#include "plan/income_lookup.hpp"
 #include "projection/compile_household.hpp"
 #include "rules/household/contributions.hpp"
 
@@ -30,18 +31,6 @@ std::string accountLabel(const plan::Investment& inv) {
 
 engine::LimitGroup limitGroupOf(plan::Bucket b) {
   return engine::accountProfile(engineBucket(b)).contributionLimitGroup;
-}
-
-const plan::RecurringIncome* recurringIncome(const plan::Plan& p, const std::string& id) {
-  for (const plan::IncomeStream& s : p.income)
-    if (const auto* r = std::get_if<plan::RecurringIncome>(&s.value); r && r->id == id) return r;
-  return nullptr;
-}
-
-// The yearly pay behind a deferral: 0 when the income is missing or not recurring.
-double annualPay(const plan::Plan& p, const plan::ContributionSource& source) {
-  const plan::RecurringIncome* income = recurringIncome(p, source.incomeId);
-  return income ? income->monthlyAmountTodayDollars * 12 : 0;
 }
 
 // The largest age in `year` among the account's owners (both people for a joint account).
@@ -91,7 +80,7 @@ struct Finder {
           0);
       return;
     }
-    const double pay = annualPay(plan, *source);
+    const double pay = plan::contributionPay(plan, *source);
     const double p = source->percentOfPay;
     if (!(pay > 0) || !(p < ceiling - 1e-9)) return;
     const double uncaptured = (matchCapturedFraction(tiers, ceiling) - matchCapturedFraction(tiers, p)) * pay;
@@ -136,7 +125,7 @@ struct Finder {
     const plan::ContributionSource* source = inv.contributionSource.value();
     if (!limits || !limits->annualAdditionsLimit || !source) return;
     if (inv.bucket == plan::Bucket::_457b || inv.bucket == plan::Bucket::roth_457b) return;
-    const double pay = annualPay(plan, *source);
+    const double pay = plan::contributionPay(plan, *source);
     if (!(pay > 0)) return;
     const engine::ContributionTables tables = engine::contributionTablesFrom(federal);
     const double limit = engine::contributionLimitFor(engine::compileContributionAccount(inv),
@@ -166,7 +155,8 @@ struct Finder {
     const bool withCatchUp = age && *age >= 55;
     const double limit = (family ? limits->family : limits->selfOnly) + (withCatchUp ? limits->catchUp55 : 0);
     const plan::ContributionSource* source = inv.contributionSource.value();
-    const double contribution = source ? annualPay(plan, *source) * source->percentOfPay : inv.annualContribution;
+    const double contribution =
+        source ? plan::contributionPay(plan, *source) * source->percentOfPay : inv.annualContribution;
     if (withCatchUp && !inv.applyAgeBasedCatchUp)
       add(inv, "hsa-catch-up-" + inv.id, ContributionFindingKind::hsa, "Age-55 HSA catch-up unused",
           label + "'s owner is " + std::to_string(*age) + " in " + year + ". The HSA catch-up is " +
