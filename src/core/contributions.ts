@@ -8,6 +8,7 @@ import type { ContributionFraming, LadderAccount, LocationHoldings, RothLadder }
 import type { ContributionRoom } from './generated/health';
 import type { EmployerMatchTier, Plan } from './generated/plan';
 import type { VelCore } from './index';
+import { withNamedRefData } from '../workers/refData';
 
 export type {
   AssetLocationAnalysis,
@@ -23,9 +24,9 @@ export type {
 } from './generated/decisions';
 export type { ContributionFinding, ContributionRoom } from './generated/health';
 
-/** The findings about contribution room not yet used, with the published source of the limits. */
+/** The findings about contribution room not yet used, with the published source of the limits (the reference data in force, named once). */
 export function contributionRoomFindings(core: VelCore, plan: Plan, refData: unknown): ContributionRoom {
-  return core.fn('contributionRoomFindings', { plan, refData });
+  return core.fn('contributionRoomFindings', withNamedRefData(core, { plan, refData }));
 }
 
 /** The employer match as a fraction of pay at a deferral rate. */
@@ -47,7 +48,7 @@ export function rothLadder(
   currentYear: number,
   refData: unknown,
 ): RothLadder {
-  return core.fn('rothLadder', { plan, accountId, framing, currentYear, refData });
+  return core.fn('rothLadder', withNamedRefData(core, { plan, accountId, framing, currentYear, refData }));
 }
 
 /** The accounts whose contents can be arranged, with the household mix every arrangement keeps. */
