@@ -452,6 +452,11 @@ export default function ContributionsScreen() {
   );
   const visibleCount = visibleFindings(room.findings, hidden).length;
   const toggle = (id: string) => () => toggleSection(id);
+  const figures: Array<[string, ReactNode, string]> = [
+    ['Contribution room', visibleCount, roomCountLine(visibleCount)],
+    ['Account setup', accountSetUp ? 'Ready' : 'Needed', accountSetUp ? 'Account found' : 'Add an account in Assets'],
+    ['Published limits', room.sourceYear, 'IRS tax year'],
+  ];
 
   return (
     <div className="space-y-4 p-4">
@@ -480,23 +485,13 @@ export default function ContributionsScreen() {
         aria-label="Contribution decision summary"
         style={{ gridTemplateColumns: 'repeat(3, minmax(0, 1fr))' }}
       >
-        <div className="take2-metric-strip__cell" data-figure="Contribution room">
-          <div className="take2-metric-strip__label">Contribution room</div>
-          <div className="take2-metric-strip__value">{visibleCount}</div>
-          <div className="take2-metric-strip__detail">{roomCountLine(visibleCount)}</div>
-        </div>
-        <div className="take2-metric-strip__cell" data-figure="Account setup">
-          <div className="take2-metric-strip__label">Account setup</div>
-          <div className="take2-metric-strip__value">{accountSetUp ? 'Ready' : 'Needed'}</div>
-          <div className="take2-metric-strip__detail">
-            {accountSetUp ? 'Account found' : 'Add an account in Assets'}
+        {figures.map(([label, value, detail]) => (
+          <div key={label} className="take2-metric-strip__cell" data-figure={label}>
+            <div className="take2-metric-strip__label">{label}</div>
+            <div className="take2-metric-strip__value">{value}</div>
+            <div className="take2-metric-strip__detail">{detail}</div>
           </div>
-        </div>
-        <div className="take2-metric-strip__cell" data-figure="Published limits">
-          <div className="take2-metric-strip__label">Published limits</div>
-          <div className="take2-metric-strip__value">{room.sourceYear}</div>
-          <div className="take2-metric-strip__detail">IRS tax year</div>
-        </div>
+        ))}
       </div>
       <RoomPanel
         findings={room.findings}
