@@ -11,11 +11,13 @@
 
 #include "decisions/adaptive_standard.hpp"
 #include "decisions/annuity.hpp"
+#include "decisions/asset_location.hpp"
 #include "decisions/claim_ages.hpp"
 #include "decisions/claim_check.hpp"
 #include "decisions/claim_conversion.hpp"
 #include "decisions/comparison.hpp"
 #include "decisions/confidence.hpp"
+#include "decisions/contribution_ladder.hpp"
 #include "decisions/joint_grid.hpp"
 #include "decisions/on_track.hpp"
 #include "decisions/retirement_timing.hpp"
@@ -25,6 +27,7 @@
 #include "decisions/survivor_tax.hpp"
 #include "decisions/withdrawal_order.hpp"
 #include "lib/error.hpp"
+#include "plan/examples.hpp"
 #include "plan/load.hpp"
 
 namespace {
@@ -86,6 +89,22 @@ void JointConversionWithdrawalGridCouple40Years(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(jointConversionWithdrawalGrid(plan, ctx));
 }
 BENCHMARK(JointConversionWithdrawalGridCouple40Years)->Unit(benchmark::kMillisecond);
+
+// The five asset-location arrangements, each projected whole.
+void AssetLocationCouple40Years(benchmark::State& state) {
+  const auto plan = couplePlan();
+  const auto ctx = context();
+  for (auto _ : state) benchmark::DoNotOptimize(compareAssetLocations(plan, ctx));
+}
+BENCHMARK(AssetLocationCouple40Years)->Unit(benchmark::kMillisecond);
+
+// The Roth or pre-tax ladder: five splits of the HSA saver's 401(k) deferral.
+void RothLadderHsaSaver(benchmark::State& state) {
+  const auto plan = vel::plan::buildExamplePlan("hsa-hdhp-saver", "2026-01-01T00:00:00.000Z");
+  const auto ctx = context();
+  for (auto _ : state) benchmark::DoNotOptimize(rothLadder(plan, "k1", ContributionFraming::equalAfterTaxCost, ctx));
+}
+BENCHMARK(RothLadderHsaSaver)->Unit(benchmark::kMillisecond);
 
 void WithdrawalOrderCouple40Years(benchmark::State& state) {
   const auto plan = couplePlan();

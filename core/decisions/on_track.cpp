@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "decisions/retirement_timing.hpp"
+#include "plan/income_lookup.hpp"
 #include "projection/compile.hpp"
 #include "projection/compile_household.hpp"
 #include "projection/result_checks.hpp"
@@ -35,18 +36,6 @@ int64_t retirementYearOf(const plan::Plan& plan, plan::IndividualId id) {
   for (const plan::Individual& p : plan.individuals)
     if (p.id == id && p.retirementYear.hasValue()) return *p.retirementYear.value();
   return plan.retirement.startYear;
-}
-
-const plan::RecurringIncome* recurringById(const plan::Plan& plan, const std::string& id) {
-  for (const plan::IncomeStream& s : plan.income)
-    if (const auto* r = std::get_if<plan::RecurringIncome>(&s.value); r && r->id == id) return r;
-  return nullptr;
-}
-
-// The yearly pay behind a pay-linked contribution (0 when the income is missing).
-double linkedPay(const plan::Plan& plan, const plan::ContributionSource& source) {
-  const plan::RecurringIncome* income = recurringById(plan, source.incomeId);
-  return income ? income->monthlyAmountTodayDollars * 12 : 0;
 }
 
 plan::Plan withContributionScale(const plan::Plan& plan, double k) {
@@ -102,7 +91,8 @@ LeverResult solveContributionScale(const plan::Plan& plan, const SearchContext& 
   LeverResult r = leverOf(LeverKind::contributions, target);
   double base = 0;
   for (const plan::Investment& inv : plan.investments)
-    if (const auto* source = inv.contributionSource.value()) base += linkedPay(plan, *source) * source->percentOfPay;
+    if (const auto* source = inv.contributionSource.value())
+      base += plan::contributionPay(plan, *source) * source->percentOfPay;
   auto testAt = [&](double k) { return passes(withContributionScale(plan, k), ctx, test, progress); };
   if (base == 0) {
     r.alreadyMet = testAt(1);  // the lever does not apply
@@ -135,7 +125,8 @@ LeverResult solveContributionScale(const plan::Plan& plan, const SearchContext& 
     if (!source) continue;
     const double limit =
         engine::contributionLimitFor(engine::compileContributionAccount(inv), contributions, taxYear, tables);
-    if (std::isfinite(limit)) overflow += std::max(0.0, linkedPay(plan, *source) * source->percentOfPay * hi - limit);
+    if (std::isfinite(limit))
+      overflow += std::max(0.0, plan::contributionPay(plan, *source) * source->percentOfPay * hi - limit);
   }
   r.contributionOverflowMonthly = overflow / 12;
   return r;

@@ -10,9 +10,14 @@ const HIDDEN_RULES_CHANGED_EVENT = 'velmoor:hidden-rules-changed';
 
 /** The hidden codes in stored order; missing or unreadable storage is the empty set. */
 export function hiddenFindingCodes(store: Storage | null = localStore()): string[] {
+  return storedTextList(STORAGE_KEYS.hiddenChecklistRules, store);
+}
+
+/** A stored JSON list of texts, without repeats; anything else there reads as the empty list. */
+export function storedTextList(key: string, store: Storage | null = localStore()): string[] {
   let text: string | null;
   try {
-    text = store?.getItem(STORAGE_KEYS.hiddenChecklistRules) ?? null;
+    text = store?.getItem(key) ?? null;
   } catch {
     return [];
   }

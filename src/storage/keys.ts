@@ -63,6 +63,7 @@ export const STORAGE_KEYS = {
   trainingCalloutEnabled: v1('training-callout-enabled'),
   hiddenChecklistRules: v1('hidden-checklist-rules'),
   hiddenRulesReviewYear: v1('hidden-rules-review-year'),
+  contributionFindingsHidden: v1('contribution-findings-hidden'),
   sourceCheckLog: v1('source-check-log'),
   // Course editor.
   courseEditorIntroSeen: v1('course-editor-intro-seen'),

@@ -3065,6 +3065,110 @@ await check("the Roth conversion workroom's rows are the core's, and Apply write
 });
 
 await check(
+  "the contribution findings and the Roth or pre-tax rungs are the core's, and hiding is kept",
+  async (page) => {
+    const consoleErrors = [];
+    page.on('console', (m) => m.type() === 'error' && consoleErrors.push(m.text()));
+    await page.setViewportSize({ width: 1280, height: 900 });
+    await openExample(page, 'hsa-hdhp-saver', '/contributions');
+    await page.getByRole('heading', { name: 'Contribution decisions' }).waitFor();
+    const plan = await heldPlan(page);
+    const room = coreValue('contributionRoomFindings', { plan });
+    const dollars = (v) => `$${Math.round(Math.abs(v)).toLocaleString('en-US')}`;
+    const cards = page.locator('[data-finding]');
+    await cards.first().waitFor();
+    expectEqual(room.findings.length > 2, true, 'the example has findings');
+    expectEqual(
+      (await cards.evaluateAll((els) => els.map((e) => e.getAttribute('data-finding')))).join(' '),
+      room.findings.map((f) => f.id).join(' '),
+      'finding cards in the core order',
+    );
+    for (let i = 0; i < room.findings.length; i++) {
+      const text = await cards.nth(i).innerText();
+      const f = room.findings[i];
+      if (!text.includes(f.detail)) throw new Error(`card ${f.id}: ${text}`);
+      if (f.amount > 0 && !text.includes(dollars(f.amount))) throw new Error(`card ${f.id} amount: ${text}`);
+    }
+    writeFileSync(new URL('vel-contributions.png', artefacts), await page.screenshot({ fullPage: true }));
+    // Hiding is kept on this computer; showing brings every card back.
+    await cards.first().getByRole('button', { name: 'Hide' }).click();
+    expectEqual(await cards.count(), room.findings.length - 1, 'cards after hiding one');
+    expectEqual(
+      await page.evaluate(() => localStorage.getItem('velmoor:contribution-findings-hidden:v1')),
+      JSON.stringify([room.findings[0].id]),
+      'stored hidden list',
+    );
+    await page.getByRole('button', { name: 'Show hidden findings', exact: true }).click();
+    expectEqual(await cards.count(), room.findings.length, 'cards after showing');
+    // The Roth or pre-tax ladder of the first deferral, at the same take-home cost.
+    await page.getByRole('combobox', { name: 'Compare on' }).selectOption('equalAfterTaxCost');
+    await page.getByTestId('contributions-run-ladder').click();
+    const ladderBox = page.getByTestId('roth-ladder');
+    await ladderBox.waitFor({ timeout: 120000 });
+    const ladder = coreValue('rothLadder', {
+      plan,
+      accountId: 'k1',
+      framing: 'equalAfterTaxCost',
+      currentYear: TODAY_YEAR,
+    });
+    const rows = ladderBox.locator('tbody tr');
+    expectEqual(await rows.count(), ladder.rungs.length, 'ladder rows');
+    for (let i = 0; i < ladder.rungs.length; i++) {
+      const r = ladder.rungs[i];
+      const cells = rows.nth(i).locator('td');
+      expectEqual(await cells.nth(0).textContent(), r.label, `rung ${i} label`);
+      const cost = await cells.nth(1).textContent();
+      const expected = i === 0 ? '\u2014' : `${r.costVsAllPreTax < 0 ? '-' : '+'}${dollars(r.costVsAllPreTax)}`;
+      if (Math.round(r.costVsAllPreTax) !== 0 && cost !== expected)
+        throw new Error(`rung ${i}: ${cost}, expected ${expected}`);
+      expectEqual(await cells.nth(2).textContent(), dollars(r.peakRmd), `rung ${i} peak RMD`);
+      expectEqual(await cells.nth(3).textContent(), dollars(r.terminalRoth), `rung ${i} Roth left`);
+    }
+    writeFileSync(new URL('vel-contributions-ladder.png', artefacts), await page.screenshot({ fullPage: true }));
+    if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+  },
+);
+
+await check("the asset-location arrangements' costs are the core's", async (page) => {
+  const consoleErrors = [];
+  page.on('console', (m) => m.type() === 'error' && consoleErrors.push(m.text()));
+  await page.setViewportSize({ width: 1280, height: 900 });
+  // The spouse's 401(k) holds bonds, so there is something to place.
+  await openExample(page, 'hsa-hdhp-saver', '/asset-location', (p) => ({
+    ...p,
+    investments: p.investments.map((i) =>
+      i.id === 'k2' ? { ...i, allocation: { stocks: 0.4, bonds: 0.5, cash: 0.1 } } : i,
+    ),
+  }));
+  await page.getByRole('heading', { name: 'Asset location' }).waitFor();
+  await page.getByRole('button', { name: 'Compare arrangements' }).click();
+  const table = page.getByTestId('assetloc-table');
+  await table.waitFor({ timeout: 120000 });
+  const plan = await heldPlan(page);
+  const analysis = coreValue('compareAssetLocations', { plan, currentYear: TODAY_YEAR });
+  expectEqual(analysis.unavailableReason, null, 'reason');
+  const rows = table.locator('tbody tr');
+  expectEqual(await rows.count(), 5, 'arrangements');
+  const dollars = (v) => `$${Math.round(Math.abs(v)).toLocaleString('en-US')}`;
+  for (let i = 0; i < analysis.results.length; i++) {
+    const r = analysis.results[i];
+    const cells = rows.nth(i).locator('td');
+    if (!(await cells.nth(0).textContent()).startsWith(r.candidate.label)) throw new Error(`row ${i} label`);
+    const sign = r.costVsCurrent < 0 ? '\u2212' : '+';
+    const expected =
+      i === 0 ? '\u2014' : dollars(r.costVsCurrent) === '$0' ? '$0' : `${sign}${dollars(r.costVsCurrent)}`;
+    expectEqual(await cells.nth(1).textContent(), expected, `row ${i} cost`);
+    expectEqual(await cells.nth(2).textContent(), dollars(r.summary.terminalBalance), `row ${i} balance`);
+  }
+  writeFileSync(new URL('vel-asset-location.png', artefacts), await page.screenshot({ fullPage: true }));
+  await page.getByRole('button', { name: 'View controls' }).click();
+  await page.getByRole('button', { name: 'Current holdings' }).click();
+  await page.getByText('(mix inferred)').first().waitFor();
+  writeFileSync(new URL('vel-asset-location-holdings.png', artefacts), await page.screenshot({ fullPage: true }));
+  if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+});
+
+await check(
   "the withdrawal order tab opens from the link, its compared orders are the core's, and the order editor writes whole classes",
   async (page) => {
     const consoleErrors = [];
