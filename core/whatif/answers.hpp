@@ -7,13 +7,15 @@
 #include <string>
 #include <string_view>
 
+#include <optional>
+
+#include "health/findings.gen.hpp"
 #include "projection/simulate.hpp"
 #include "whatif/questions.hpp"
 
 namespace vel::whatif::answers {
 
-// One projection as the plan context runs it, from the calendar year given, without
-// input checks.
+// One projection as the plan context runs it, from the calendar year given.
 engine::SimulationResult project(const plan::Plan& plan, const refdata::RefDataHandle& refData, int64_t currentYear);
 RunSummary summaryOf(const engine::SimulationResult& result);
 
@@ -31,7 +33,16 @@ struct BudgetTotals {
   double required = 0, optional = 0, total = 0;
 };
 BudgetTotals budgetTotals(const plan::Plan& plan);
+// The yearly amount of a line paid `amount` at `frequency` (every `weekInterval` weeks).
+double annualAmount(double amount, plan::Frequency frequency, std::optional<int64_t> weekInterval);
+// traditional-ira, 401k, tsp, 403b, 457b, sep-ira, simple-ira.
+bool isTaxDeferredBucket(plan::Bucket bucket);
 bool emptyForComparison(const plan::Plan& plan);
+
+PlanAnswer answerWith(std::string headline);
+void addStep(PlanAnswer& answer, std::string label, std::string detail);
+// A plan-health finding as the answer's one step under `headline`.
+PlanAnswer findingAnswer(std::string headline, const health::Finding& finding);
 PlanAnswer emptyPlanAnswer();
 
 using AnswerFn = PlanAnswer (*)(const AnswerInputs&);

@@ -7,8 +7,7 @@
 #include "lib/error.hpp"
 #include "lib/schedule.hpp"
 #include "lib/text.hpp"
-#include "projection/compile.hpp"
-#include "risk/providers.hpp"
+#include "whatif/answer.hpp"
 #include "whatif/answers.hpp"
 
 namespace vel::whatif {
@@ -16,14 +15,36 @@ namespace vel::whatif {
 namespace answers {
 
 engine::SimulationResult project(const plan::Plan& plan, const refdata::RefDataHandle& refData, int64_t currentYear) {
-  const engine::EnginePlan compiled = engine::compilePlan(plan);
-  engine::SimulateOptions options;
-  options.currentYear = currentYear;
-  options.validateInput = false;
-  options.refData = refData;
-  options.policyNoteFigures = false;
-  risk::attachProjectionRisk(options, compiled, risk::builtInProjectionRisk());
-  return engine::simulate(compiled, options);
+  return projectFor(plan, refData, currentYear);
+}
+
+double annualAmount(double amount, plan::Frequency frequency, std::optional<int64_t> weekInterval) {
+  double times = engine::frequencyPerYear(plan::toString(frequency));
+  if (frequency == plan::Frequency::everyNWeeks && weekInterval && *weekInterval > 0)
+    times /= static_cast<double>(*weekInterval);
+  return amount * times;
+}
+
+bool isTaxDeferredBucket(plan::Bucket b) {
+  using plan::Bucket;
+  return b == Bucket::traditional_ira || b == Bucket::_401k || b == Bucket::tsp || b == Bucket::_403b ||
+         b == Bucket::_457b || b == Bucket::sep_ira || b == Bucket::simple_ira;
+}
+
+PlanAnswer answerWith(std::string headline) {
+  PlanAnswer a;
+  a.headline = std::move(headline);
+  return a;
+}
+
+void addStep(PlanAnswer& answer, std::string label, std::string detail) {
+  answer.steps.push_back({std::move(label), std::move(detail)});
+}
+
+PlanAnswer findingAnswer(std::string headline, const health::Finding& finding) {
+  PlanAnswer a = answerWith(std::move(headline));
+  addStep(a, finding.title, finding.message);
+  return a;
 }
 
 RunSummary summaryOf(const engine::SimulationResult& result) {
@@ -59,10 +80,7 @@ std::string answerOr(const AnswerInputs& in, const std::string& id, const std::s
 BudgetTotals budgetTotals(const plan::Plan& plan) {
   BudgetTotals t;
   for (const plan::BudgetLineItem& line : plan.budget) {
-    double times = engine::frequencyPerYear(plan::toString(line.frequency));
-    if (line.frequency == plan::Frequency::everyNWeeks && line.weekInterval && *line.weekInterval > 0)
-      times /= static_cast<double>(*line.weekInterval);
-    const double annual = line.amount * times;
+    const double annual = annualAmount(line.amount, line.frequency, line.weekInterval);
     (line.priority == plan::Priority::Required ? t.required : t.optional) += annual;
   }
   t.total = t.required + t.optional;

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <variant>
 
-#include "rules/accounts/accounts.hpp"
+#include "whatif/answers.hpp"
 
 namespace vel::whatif {
 
@@ -62,10 +62,6 @@ enum class Cond {
   heir,
 };
 
-bool isTaxDeferred(Bucket b) {
-  return b == Bucket::traditional_ira || b == Bucket::_401k || b == Bucket::tsp || b == Bucket::_403b ||
-         b == Bucket::_457b || b == Bucket::sep_ira || b == Bucket::simple_ira;
-}
 bool isRothDestination(Bucket b) { return b == Bucket::roth_ira || b == Bucket::roth_401k || b == Bucket::roth_tsp; }
 
 template <class Pred>
@@ -112,7 +108,8 @@ bool met(Cond c, const plan::Plan& p) {
         const auto* tiers = i.employerMatchTiers.value();
         return i.employerMatchTodayDollars > 0 || (tiers && !tiers->empty());
       });
-    case Cond::taxDeferred: return anyInvestment(p, [](const plan::Investment& i) { return isTaxDeferred(i.bucket); });
+    case Cond::taxDeferred:
+      return anyInvestment(p, [](const plan::Investment& i) { return answers::isTaxDeferredBucket(i.bucket); });
     case Cond::iraBasis:
       return anyInvestment(p,
                            [](const plan::Investment& i) { return i.iraBasis.hasValue() && *i.iraBasis.value() > 0; });
