@@ -6,7 +6,7 @@ import { currentRefDataFingerprint } from '../core/refdata';
 import { KeptWorkerClient, type KeptRun } from './keptWorker';
 
 export interface WhatIfRequest {
-  name: 'answerWhatIf' | 'answerWhatIfs';
+  name: 'answerWhatIf' | 'answerWhatIfs' | 'recommendAnswer';
   args: Record<string, unknown>;
 }
 

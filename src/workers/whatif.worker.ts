@@ -6,7 +6,7 @@ import { errorText } from './protocol';
 import type { WhatIfRequest } from './whatIfAnswers';
 
 const core = loadCore();
-const ANSWERS = new Set(['answerWhatIf', 'answerWhatIfs']);
+const ANSWERS = new Set(['answerWhatIf', 'answerWhatIfs', 'recommendAnswer']);
 
 self.onmessage = async (event: MessageEvent<WhatIfRequest & { requestId: number }>) => {
   const { requestId, name, args } = event.data;
