@@ -2871,6 +2871,17 @@ await check('a guided client question shows the core answer for the plan and eac
   await page.getByRole('option', { name: /qualified charitable distributions/ }).click();
   await page.waitForURL((u) => u.searchParams.get('scenario') === 'qcd');
   await page.getByRole('heading', { name: 'What this plan already tells us' }).waitFor();
+
+  // A question the plan cannot answer yet lists what it needs, as the core's readiness says.
+  const ready = coreValue('catalogueReadiness', { plan });
+  const blocked = Object.keys(ready).find((id) => !ready[id]);
+  const readiness = coreValue('questionReadiness', { plan, id: blocked });
+  const unmet = readiness.requires.filter((r) => !r.met).length;
+  await page.goto(new URL(`/scenario-check?scenario=${blocked}`, page.url()).href);
+  await page.getByRole('heading', { name: 'Needed before this can be answered' }).waitFor();
+  const line = await page.getByTestId('readiness-line').locator('summary').innerText();
+  expectEqual(line, `○ ${unmet} required input${unmet === 1 ? '' : 's'} needed before this can be answered`, 'line');
+  writeFileSync(new URL('vel-client-question-missing.png', artefacts), await page.screenshot({ fullPage: true }));
   if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
 });
 

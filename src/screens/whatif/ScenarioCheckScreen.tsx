@@ -21,6 +21,7 @@ import { QuestionSelector } from './QuestionSelector';
 import {
   MEETING_QUESTIONS,
   difficultyLabel,
+  countedNoun,
   readinessLine,
   screenNameForPath,
   searchForQuestion,
@@ -163,7 +164,9 @@ function QuestionView({ question, onSelect }: { question: ScenarioQuestion; onSe
             label: 'Readiness',
             value: unmetRequired === 0 ? 'Answerable' : 'Needs information',
             detail:
-              unmetRequired === 0 ? 'Required plan inputs are present' : `${unmetRequired} required inputs missing`,
+              unmetRequired === 0
+                ? 'Required plan inputs are present'
+                : `${countedNoun(unmetRequired, 'required input')} missing`,
           },
           { label: 'Optional inputs', value: unmetOptional, detail: 'Could make the answer more specific' },
           { label: 'Projection', value: result ? 'Ready' : 'Unavailable', detail: 'Current plan results' },
