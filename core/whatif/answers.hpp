@@ -37,10 +37,13 @@ BudgetTotals budgetTotals(const plan::Plan& plan);
 double annualAmount(double amount, plan::Frequency frequency, std::optional<int64_t> weekInterval);
 // traditional-ira, 401k, tsp, 403b, 457b, sep-ira, simple-ira.
 bool isTaxDeferredBucket(plan::Bucket bucket);
+// roth-ira, roth-401k, roth-tsp: where a conversion or an overflow can go.
+bool isRothDestinationBucket(plan::Bucket bucket);
 bool emptyForComparison(const plan::Plan& plan);
 
 PlanAnswer answerWith(std::string headline);
 void addStep(PlanAnswer& answer, std::string label, std::string detail);
+PlanAnswer oneStep(std::string headline, std::string label, std::string detail);
 // A plan-health finding as the answer's one step under `headline`.
 PlanAnswer findingAnswer(std::string headline, const health::Finding& finding);
 PlanAnswer emptyPlanAnswer();

@@ -31,6 +31,11 @@ bool isTaxDeferredBucket(plan::Bucket b) {
          b == Bucket::_457b || b == Bucket::sep_ira || b == Bucket::simple_ira;
 }
 
+bool isRothDestinationBucket(plan::Bucket b) {
+  using plan::Bucket;
+  return b == Bucket::roth_ira || b == Bucket::roth_401k || b == Bucket::roth_tsp;
+}
+
 PlanAnswer answerWith(std::string headline) {
   PlanAnswer a;
   a.headline = std::move(headline);
@@ -41,10 +46,14 @@ void addStep(PlanAnswer& answer, std::string label, std::string detail) {
   answer.steps.push_back({std::move(label), std::move(detail)});
 }
 
-PlanAnswer findingAnswer(std::string headline, const health::Finding& finding) {
+PlanAnswer oneStep(std::string headline, std::string label, std::string detail) {
   PlanAnswer a = answerWith(std::move(headline));
-  addStep(a, finding.title, finding.message);
+  addStep(a, std::move(label), std::move(detail));
   return a;
+}
+
+PlanAnswer findingAnswer(std::string headline, const health::Finding& finding) {
+  return oneStep(std::move(headline), finding.title, finding.message);
 }
 
 RunSummary summaryOf(const engine::SimulationResult& result) {

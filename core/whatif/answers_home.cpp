@@ -25,9 +25,7 @@ Run runOf(const AnswerInputs& in, const plan::Plan& plan) {
 }
 
 PlanAnswer noHome(const std::string& detail) {
-  PlanAnswer a = answerWith("No home is entered in this plan.");
-  addStep(a, "Nothing to analyze yet", detail);
-  return a;
+  return oneStep("No home is entered in this plan.", "Nothing to analyze yet", detail);
 }
 
 constexpr int64_t kSaleYearStep = 2;
@@ -168,11 +166,11 @@ PlanAnswer feeDrag(const AnswerInputs& in) {
                                  [](const plan::Investment& i) { return i.expenseRatio && *i.expenseRatio > 0; });
   const auto& advisory = in.plan.retirement.advisoryFeeRate;
   if (!ratio && !(advisory && *advisory > 0)) {
-    PlanAnswer a = answerWith("No investment fees are configured in this plan.");
-    addStep(a, "No account has an expense ratio set, and no advisory fee is configured",
-            "A fund's expense ratio is entered on each account at the Assets screen; an advisory fee on the Withdrawal "
-            "Strategy screen's assumptions.");
-    return a;
+    return oneStep(
+        "No investment fees are configured in this plan.",
+        "No account has an expense ratio set, and no advisory fee is configured",
+        "A fund's expense ratio is entered on each account at the Assets screen; an advisory fee on the Withdrawal "
+        "Strategy screen's assumptions.");
   }
   plan::Plan free = in.plan;
   for (plan::Investment& i : free.investments) i.expenseRatio = std::nullopt;
@@ -202,11 +200,11 @@ PlanAnswer medicareIrmaa(const AnswerInputs& in) {
   for (const engine::YearResult& y : r.yearResults)
     if (y.irmaa.applies && y.irmaa.tier.value_or(1) > 1) years.push_back(&y);
   if (years.empty()) {
-    PlanAnswer a = answerWith("This plan's projection doesn't show an IRMAA surcharge in any year.");
-    addStep(a, "No year in this projection crosses an IRMAA income tier",
-            "The surcharge is recalculated every year from the MAGI of two years earlier; this plan's income stays "
-            "under the lowest tier throughout.");
-    return a;
+    return oneStep(
+        "This plan's projection doesn't show an IRMAA surcharge in any year.",
+        "No year in this projection crosses an IRMAA income tier",
+        "The surcharge is recalculated every year from the MAGI of two years earlier; this plan's income stays "
+        "under the lowest tier throughout.");
   }
   const engine::YearResult& F = *years.front();
   const engine::YearResult* Q = years.front();
@@ -236,12 +234,12 @@ PlanAnswer niit(const AnswerInputs& in) {
   for (const engine::YearResult& y : r.yearResults)
     if (y.magi > T) years.push_back(&y);
   if (years.empty()) {
-    PlanAnswer a = answerWith("This plan's MAGI never crosses the " + money(T) + " NIIT threshold (" + status + ").");
-    addStep(a, "No year in this projection is even MAGI-eligible for NIIT",
-            "The 3.8% surtax only applies above " + money(T) +
-                " MAGI for this plan's filing status, and only against investment income specifically — this plan's "
-                "MAGI stays under that threshold throughout, as currently modeled.");
-    return a;
+    return oneStep(
+        "This plan's MAGI never crosses the " + money(T) + " NIIT threshold (" + status + ").",
+        "No year in this projection is even MAGI-eligible for NIIT",
+        "The 3.8% surtax only applies above " + money(T) +
+            " MAGI for this plan's filing status, and only against investment income specifically — this plan's "
+            "MAGI stays under that threshold throughout, as currently modeled.");
   }
   const engine::YearResult& F = *years.front();
   const int64_t N = static_cast<int64_t>(years.size());
@@ -263,10 +261,9 @@ PlanAnswer rmdEffects(const AnswerInputs& in) {
   const health::SimRuleContext ctx{in.plan, r, ref, std::nullopt, in.currentYear, std::nullopt};
   if (const auto f = health::futureRmdForecast(ctx))
     return findingAnswer("This plan's own Plan Health check (G24) already forecasts this.", *f);
-  PlanAnswer a = answerWith("This plan's own Plan Health check doesn't currently forecast a future RMD.");
-  addStep(a, "No future required minimum distribution found",
-          "Either no tax-deferred account is entered, or no one reaches RMD age within the projection horizon.");
-  return a;
+  return oneStep("This plan's own Plan Health check doesn't currently forecast a future RMD.",
+                 "No future required minimum distribution found",
+                 "Either no tax-deferred account is entered, or no one reaches RMD age within the projection horizon.");
 }
 
 }  // namespace vel::whatif::answers

@@ -103,7 +103,7 @@ PlanAnswer backdoorRoth(const AnswerInputs& in) {
 }
 
 PlanAnswer megaBackdoorRoth(const AnswerInputs& in) {
-  const auto isRoth = [](Bucket b) { return b == Bucket::roth_401k || b == Bucket::roth_tsp || b == Bucket::roth_ira; };
+  const auto isRoth = isRothDestinationBucket;
   std::vector<std::string> roths;
   bool sources = false, routed = false;
   for (const plan::Investment& i : in.plan.investments) {
@@ -144,11 +144,10 @@ PlanAnswer maxEmployerMatch(const AnswerInputs& in) {
   const health::PlanRuleContext ctx{in.plan, refDataOf(in), std::nullopt, std::nullopt};
   if (const auto f = health::employerMatchLeftOnTable(ctx))
     return findingAnswer("This plan's own Plan Health check (I19) already flags this.", *f);
-  PlanAnswer a = answerWith("This plan's own Plan Health check doesn't currently flag an unclaimed employer match.");
-  addStep(a, "No employer-match shortfall found",
-          "Either no employer match is configured, or every match entered is already fully captured by the "
-          "contributions.");
-  return a;
+  return oneStep("This plan's own Plan Health check doesn't currently flag an unclaimed employer match.",
+                 "No employer-match shortfall found",
+                 "Either no employer match is configured, or every match entered is already fully captured by the "
+                 "contributions.");
 }
 
 PlanAnswer emergencyFund(const AnswerInputs& in) {
@@ -159,12 +158,12 @@ PlanAnswer emergencyFund(const AnswerInputs& in) {
   double T = 0;
   for (const plan::CashAccount& c : in.plan.cashAccounts) T += c.balance;
   const int64_t N = static_cast<int64_t>(in.plan.cashAccounts.size());
-  PlanAnswer a = answerWith("This plan's cash reserve already meets its " + formatNumber(M) + "-month target.");
-  addStep(a, counted(N, "cash account") + " total " + money(T),
-          "That covers at least " + formatNumber(M) +
-              " months of this plan's Essentials-priority budget spending, the target set on the Assets screen's "
-              "Emergency Fund card.");
-  return a;
+  return oneStep(
+      "This plan's cash reserve already meets its " + formatNumber(M) + "-month target.",
+      counted(N, "cash account") + " total " + money(T),
+      "That covers at least " + formatNumber(M) +
+          " months of this plan's Essentials-priority budget spending, the target set on the Assets screen's "
+          "Emergency Fund card.");
 }
 
 PlanAnswer loseEmployerCoverage(const AnswerInputs& in) {
@@ -288,11 +287,10 @@ PlanAnswer capitalGainsHarvest(const AnswerInputs& in) {
   for (const plan::Investment& i : in.plan.investments)
     if (i.bucket == Bucket::taxable && i.balance > 0) taxable.push_back(&i);
   if (taxable.empty()) {
-    PlanAnswer a = answerWith("This plan has no taxable account to realize a gain from.");
-    addStep(a, "No taxable account is entered",
-            "Gains realized by selling are a taxable-account question; retirement accounts are taxed on withdrawal "
-            "instead.");
-    return a;
+    return oneStep(
+        "This plan has no taxable account to realize a gain from.", "No taxable account is entered",
+        "Gains realized by selling are a taxable-account question; retirement accounts are taxed on withdrawal "
+        "instead.");
   }
   PlanAnswer a = answerWith("Here's what this plan shows about unrealized capital gains.");
   std::vector<std::string> withBasis, without;
@@ -329,10 +327,9 @@ PlanAnswer retireBefore595(const AnswerInputs& in) {
     if (engine::hasEarlyWithdrawalPenalty(health::engineBucket(i.bucket))) penalty.push_back(&i);
   }
   if (penalty.empty()) {
-    PlanAnswer a = answerWith("This plan doesn't currently have a penalty to work around.");
-    addStep(a, "No account in this plan is subject to the early-withdrawal penalty",
-            "Taxable, Roth contribution and cash money can be spent at any age without the 10% penalty.");
-    return a;
+    return oneStep("This plan doesn't currently have a penalty to work around.",
+                   "No account in this plan is subject to the early-withdrawal penalty",
+                   "Taxable, Roth contribution and cash money can be spent at any age without the 10% penalty.");
   }
   std::vector<std::string> rule55, sepp, neither;
   for (const plan::Investment* i : penalty) {
@@ -373,11 +370,11 @@ PlanAnswer ssBenefitCut(const AnswerInputs& in) {
             "Configured on the Taxes screen's Adjustments tab.");
     return a;
   }
-  PlanAnswer a = answerWith("This plan doesn't currently stress-test a Social Security benefit cut.");
-  addStep(a, "No benefit-reduction scenario is configured",
-          "Set one on the Taxes screen's Adjustments tab, or see the trust-fund shortfall stress test for how much a "
-          "cut would move this plan.");
-  return a;
+  return oneStep(
+      "This plan doesn't currently stress-test a Social Security benefit cut.",
+      "No benefit-reduction scenario is configured",
+      "Set one on the Taxes screen's Adjustments tab, or see the trust-fund shortfall stress test for how much a "
+      "cut would move this plan.");
 }
 
 PlanAnswer spousalSurvivorBenefits(const AnswerInputs& in) {
@@ -454,10 +451,8 @@ PlanAnswer ltcNeeded(const AnswerInputs& in) {
   for (const plan::LtcScenario& s : in.plan.ltcScenarios)
     if (s.enabled) active.push_back(&s);
   if (active.empty()) {
-    PlanAnswer a = answerWith("No long-term-care scenario is configured in this plan.");
-    addStep(a, "Nothing modeled yet",
-            "Open the Long-Term Care workroom to add a care event and see what it does to this plan.");
-    return a;
+    return oneStep("No long-term-care scenario is configured in this plan.", "Nothing modeled yet",
+                   "Open the Long-Term Care workroom to add a care event and see what it does to this plan.");
   }
   const auto nameOf = [&](size_t index, const char* fallback) {
     return index < in.plan.individuals.size() && !in.plan.individuals[index].name.empty()

@@ -75,11 +75,10 @@ PlanAnswer affordRetireNow(const AnswerInputs& in) {
   const BudgetTotals b = budgetTotals(in.plan);
   if (R <= now) {
     const RunSummary run = summaryOf(project(in.plan, in.refData, now));
-    PlanAnswer a = answerWith("This plan already retires in " + std::to_string(R) + ", so \"now\" is what it models.");
-    addStep(a, "As entered, " + runSentence(run),
-            "Against " + money(b.required) + "/year of Essentials spending and " + money(b.optional) +
-                "/year Discretionary, in today's dollars.");
-    return a;
+    return oneStep("This plan already retires in " + std::to_string(R) + ", so \"now\" is what it models.",
+                   "As entered, " + runSentence(run),
+                   "Against " + money(b.required) + "/year of Essentials spending and " + money(b.optional) +
+                       "/year Discretionary, in today's dollars.");
   }
   const bool trim = answerOr(in, "spendingIfEarly", "same") == "trim";
   const int64_t S = R - now;
@@ -130,10 +129,9 @@ PlanAnswer affordRetireNow(const AnswerInputs& in) {
 
 PlanAnswer howMuchDoINeed(const AnswerInputs& in) {
   if (in.plan.budget.empty()) {
-    PlanAnswer a = answerWith("This question is answered from your spending, and none is entered yet.");
-    addStep(a, "No budget lines entered",
-            "Start on the Budget screen: once spending is entered, this answer solves what the plan can sustain.");
-    return a;
+    return oneStep(
+        "This question is answered from your spending, and none is entered yet.", "No budget lines entered",
+        "Start on the Budget screen: once spending is entered, this answer solves what the plan can sustain.");
   }
   const bool essentials = answerOr(in, "coverWhat", "total") == "essentials";
   const BudgetTotals b = budgetTotals(in.plan);

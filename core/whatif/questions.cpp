@@ -62,8 +62,6 @@ enum class Cond {
   heir,
 };
 
-bool isRothDestination(Bucket b) { return b == Bucket::roth_ira || b == Bucket::roth_401k || b == Bucket::roth_tsp; }
-
 template <class Pred>
 bool anyInvestment(const plan::Plan& p, Pred pred) {
   return std::any_of(p.investments.begin(), p.investments.end(), pred);
@@ -100,7 +98,7 @@ bool met(Cond c, const plan::Plan& p) {
         const auto* src = i.contributionSource.value();
         if (!src || !src->overflowAccountId) return false;
         return anyInvestment(p, [&](const plan::Investment& d) {
-          return d.id == *src->overflowAccountId && isRothDestination(d.bucket);
+          return d.id == *src->overflowAccountId && answers::isRothDestinationBucket(d.bucket);
         });
       });
     case Cond::employerMatch:
@@ -114,7 +112,7 @@ bool met(Cond c, const plan::Plan& p) {
       return anyInvestment(p,
                            [](const plan::Investment& i) { return i.iraBasis.hasValue() && *i.iraBasis.value() > 0; });
     case Cond::rothAccount:
-      return anyInvestment(p, [](const plan::Investment& i) { return isRothDestination(i.bucket); });
+      return anyInvestment(p, [](const plan::Investment& i) { return answers::isRothDestinationBucket(i.bucket); });
     case Cond::employerPlan:
       return anyInvestment(p, [](const plan::Investment& i) {
         return i.bucket == Bucket::_401k || i.bucket == Bucket::_403b || i.bucket == Bucket::tsp;
