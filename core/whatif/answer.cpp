@@ -13,6 +13,17 @@
 
 namespace vel::whatif {
 
+engine::SimulationResult projectFor(const plan::Plan& plan, const refdata::RefDataHandle& refData, int64_t year) {
+  const engine::EnginePlan compiled = engine::compilePlan(plan);
+  engine::SimulateOptions options;
+  options.currentYear = year;
+  options.validateInput = false;
+  options.refData = refData;
+  options.policyNoteFigures = false;
+  risk::attachProjectionRisk(options, compiled, risk::builtInProjectionRisk());
+  return engine::simulate(compiled, options);
+}
+
 namespace {
 
 struct Youngest {
@@ -33,19 +44,6 @@ Youngest youngestPerson(const plan::Plan& plan) {
     }
   }
   return y;
-}
-
-// One projection as the plan context runs it: the calendar year given, no input checks,
-// and the built-in risk surface for a risk-based spending policy.
-engine::SimulationResult projectFor(const plan::Plan& plan, const refdata::RefDataHandle& refData, int64_t year) {
-  const engine::EnginePlan compiled = engine::compilePlan(plan);
-  engine::SimulateOptions options;
-  options.currentYear = year;
-  options.validateInput = false;
-  options.refData = refData;
-  options.policyNoteFigures = false;
-  risk::attachProjectionRisk(options, compiled, risk::builtInProjectionRisk());
-  return engine::simulate(compiled, options);
 }
 
 struct Baseline {

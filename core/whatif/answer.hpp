@@ -22,6 +22,10 @@ struct WhatIfOptions {
   std::optional<double> qlacPremiumLimit;  // the reference data's when absent
 };
 
+// One projection as the plan context runs it: the calendar year given, no input checks,
+// and the built-in risk surface for a risk-based spending policy.
+engine::SimulationResult projectFor(const plan::Plan& plan, const refdata::RefDataHandle& refData, int64_t year);
+
 WhatIfResult answerWhatIf(const plan::Plan& plan, const refdata::RefDataHandle& refData,
                           const std::vector<plan::WhatIfChange>& changes, const WhatIfOptions& options);
 

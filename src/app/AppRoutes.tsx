@@ -52,6 +52,7 @@ const SCREENS: Record<string, ComponentType<{ path: string; screen: string }>> =
   RetirementTimingScreen: lazy(() => import('../screens/strategy/RetirementTimingScreen')),
   RothConversionScreen: lazy(() => import('../screens/strategy/RothConversionScreen')),
   SSOptimizerSection: lazy(() => import('../screens/strategy/SSOptimizerScreen')),
+  ScenarioCheckScreen: lazy(() => import('../screens/whatif/ScenarioCheckScreen')),
   ScenarioLadderScreen: lazy(() => import('../screens/whatif/ScenarioLadderScreen')),
   StressStoryScreen: lazy(() => import('../screens/whatif/StressStoryScreen')),
   TaxesScreen: lazy(() => import('../screens/spending/TaxesScreen')),

@@ -23,7 +23,7 @@ export const STRESS_RUNS = [
 export type StressRunName = (typeof STRESS_RUNS)[number];
 
 export interface WhatIfRequest {
-  name: 'answerWhatIf' | 'answerWhatIfs' | StressRunName;
+  name: 'answerWhatIf' | 'answerWhatIfs' | 'recommendAnswer' | StressRunName;
   args: Record<string, unknown>;
 }
 

@@ -6,7 +6,7 @@ import { errorText } from './protocol';
 import { STRESS_RUNS, type WhatIfRequest } from './whatIfAnswers';
 
 const core = loadCore();
-const ANSWERS = new Set<string>(['answerWhatIf', 'answerWhatIfs', ...STRESS_RUNS]);
+const ANSWERS = new Set<string>(['answerWhatIf', 'answerWhatIfs', 'recommendAnswer', ...STRESS_RUNS]);
 
 self.onmessage = async (event: MessageEvent<WhatIfRequest & { requestId: number }>) => {
   const { requestId, name, args } = event.data;

@@ -2832,6 +2832,65 @@ await check('a what-if built on the timeline is saved, reopened, presented and w
   if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
 });
 
+// A guided client question: the answer shown, before and after a follow-up choice, is
+// the core's own for the plan the page holds and the calendar year.
+await check('a guided client question shows the core answer for the plan and each follow-up choice', async (page) => {
+  const consoleErrors = [];
+  page.on('console', (m) => m.type() === 'error' && consoleErrors.push(m.text()));
+  await page.setViewportSize({ width: 1300, height: 1000 });
+  await openExample(page, 'comprehensive-couple', '/scenario-check?scenario=alimony-child-support');
+  await page.getByRole('heading', { name: 'A few questions to sharpen this' }).waitFor();
+  const plan = await heldPlan(page);
+  const shown = async () => {
+    await page.getByTestId('answer-headline').waitFor();
+    return {
+      headline: await page.getByTestId('answer-headline').innerText(),
+      steps: await page.getByTestId('answer-step').allInnerTexts(),
+    };
+  };
+  const expected = (answers) => {
+    const r = coreValue('recommendAnswer', { plan, id: 'alimony-child-support', answers, currentYear: TODAY_YEAR });
+    if (!r.ok) throw new Error(`the core could not answer: ${r.error}`);
+    return { headline: r.answer.headline, steps: r.answer.steps.map((s) => `${s.label}\n${s.detail}`) };
+  };
+  const before = await shown();
+  expectEqual(JSON.stringify(before), JSON.stringify(expected({})), 'the answer before any choice');
+  await page.getByLabel('How many more years does it run?').selectOption('3');
+  await page.waitForFunction(() =>
+    [...document.querySelectorAll('[data-testid="answer-step"]')].some((e) => e.textContent.includes('3 years')),
+  );
+  expectEqual(JSON.stringify(await shown()), JSON.stringify(expected({ supportYears: '3' })), 'the answer for 3 years');
+  writeFileSync(new URL('vel-client-question-guided.png', artefacts), await page.screenshot({ fullPage: true }));
+
+  // The selector lists the catalogue by group and moves the address with the question.
+  await page.getByRole('button', { name: /What if alimony or child support/ }).click();
+  await page.getByPlaceholder('Search scenarios…').fill('qcd');
+  await page.getByText('No scenarios match "qcd".').waitFor();
+  await page.getByPlaceholder('Search scenarios…').fill('charitable distributions');
+  writeFileSync(new URL('vel-client-question-selector.png', artefacts), await page.screenshot({ fullPage: true }));
+  await page.getByRole('option', { name: /qualified charitable distributions/ }).click();
+  await page.waitForURL((u) => u.searchParams.get('scenario') === 'qcd');
+  await page.getByRole('heading', { name: 'What this plan already tells us' }).waitFor();
+
+  // A question the plan cannot answer yet lists what it needs, as the core's readiness says.
+  const ready = coreValue('catalogueReadiness', { plan });
+  const blocked = Object.keys(ready).find((id) => !ready[id]);
+  const readiness = coreValue('questionReadiness', { plan, id: blocked });
+  const unmet = readiness.requires.filter((r) => !r.met).length;
+  await page.goto(new URL(`/scenario-check?scenario=${blocked}`, page.url()).href);
+  await page.getByRole('heading', { name: 'Needed before this can be answered' }).waitFor();
+  const line = await page.getByTestId('readiness-line').locator('summary').innerText();
+  expectEqual(line, `○ ${unmet} required input${unmet === 1 ? '' : 's'} needed before this can be answered`, 'line');
+  writeFileSync(new URL('vel-client-question-missing.png', artefacts), await page.screenshot({ fullPage: true }));
+  if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+});
+
+// Without a question the screen sends the user to the meeting's question list.
+await check('the client question screen without a question goes to the meeting question list', async (page) => {
+  await openExample(page, 'comprehensive-couple', '/scenario-check');
+  await page.waitForURL((u) => u.pathname === '/agency/meeting' && u.hash === '#client-questions');
+});
+
 await check('the scenario ladder asks for a client record before it arranges anything', async (page) => {
   await openExample(page, 'comprehensive-couple', '/scenario-ladder');
   const notice = page.getByRole('region', { name: 'Open a client first' });
