@@ -45,6 +45,7 @@ const SCREENS: Record<string, ComponentType<{ path: string; screen: string }>> =
   PrintReport: lazy(() => import('../screens/reports/PrintReport')),
   ProjectionTable: lazy(() => import('../screens/results/ProjectionTable')),
   QuickEntryScreen: lazy(() => import('../screens/household/QuickEntryScreen')),
+  ReferenceDataScreen: lazy(() => import('../screens/settings/ReferenceDataScreen')),
   RentalScreen: lazy(() => import('../screens/spending/RentalScreen')),
   ReportViewerScreen: lazy(() => import('../screens/reports/ReportViewerScreen')),
   RetirementTimingScreen: lazy(() => import('../screens/strategy/RetirementTimingScreen')),
