@@ -55,6 +55,7 @@ const SCREENS: Record<string, ComponentType<{ path: string; screen: string }>> =
   TaxesScreen: lazy(() => import('../screens/spending/TaxesScreen')),
   ThirdPartyNoticesScreen: lazy(() => import('../screens/settings/ThirdPartyNoticesScreen')),
   ThisYearScreen: lazy(() => import('../screens/results/ThisYearScreen')),
+  UpdatesScreen: lazy(() => import('../screens/settings/UpdatesScreen')),
   VehicleScreen: lazy(() => import('../screens/spending/VehicleScreen')),
   ValidationReportScreen: lazy(() => import('../screens/settings/ValidationReportScreen')),
   WithdrawalStrategyScreen: lazy(() => import('../screens/strategy/WithdrawalStrategyScreen')),
