@@ -3584,6 +3584,63 @@ await check(
   },
 );
 
+await check(
+  'updates: the course catalogue is read after confirmation, filtered, and says plainly when unreachable',
+  async (page) => {
+    await page.setViewportSize({ width: 1280, height: 900 });
+    const course = (id, title, level) => ({
+      id,
+      title,
+      description: `${title}, step by step`,
+      category: 'Tax',
+      level,
+      kind: 'how-to',
+      courseVersion: '1.0.0',
+      minAppVersion: '1.0',
+      file: `courses/${id}.md`,
+      sha256: '0'.repeat(64),
+    });
+    let reachable = true;
+    await page.route('https://velmoor.app/**', (route) =>
+      reachable
+        ? route.fulfill({
+            contentType: 'application/json',
+            body: JSON.stringify({
+              schemaVersion: 1,
+              courses: [
+                course('roth-basics', 'Roth Basics', 'basic'),
+                course('irmaa-tiers', 'IRMAA Tiers', 'advanced'),
+                { ...course('consumer-only', 'Budget Basics', 'basic'), audiences: ['consumer'] },
+              ],
+            }),
+          })
+        : route.abort(),
+    );
+    await bootToFrame(page, '/updates');
+    const check = async () => {
+      await page.getByRole('button', { name: 'Check for app-course updates' }).click();
+      await page.getByRole('button', { name: 'Continue' }).click();
+    };
+    await check();
+    await page.getByText('2 of 2 Agency courses').waitFor({ timeout: 15000 });
+    await page.getByRole('searchbox', { name: 'Filter app courses' }).fill('advanced');
+    await page.getByText('1 of 2 Agency courses').waitFor();
+    writeFileSync(new URL('vel-updates-courses.png', artefacts), await page.screenshot());
+    // Outside the desktop app a course cannot be installed; the section says so.
+    await page.getByRole('button', { name: 'Install' }).click();
+    await page
+      .getByTestId('course-error')
+      .filter({ hasText: 'Supplemental courses require the desktop app.' })
+      .waitFor();
+    reachable = false;
+    await check();
+    await page
+      .getByTestId('course-error')
+      .filter({ hasText: 'Unable to check for app-course updates right now.' })
+      .waitFor({ timeout: 15000 });
+  },
+);
+
 harness.close();
 await browser.close();
 server.close();

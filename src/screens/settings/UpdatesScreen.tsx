@@ -215,7 +215,7 @@ function AppCourses() {
     >
       <div className="space-y-3 text-sm text-slate-700">
         <p className="m-0">
-          Check for official Agency courses that can be added to Help &amp; Guide without installing a new app version.
+          Check for official Agency courses published between app versions, without installing a new app version.
           Nothing about this plan is sent or shared.
         </p>
         <p className="m-0 text-xs text-slate-500">
