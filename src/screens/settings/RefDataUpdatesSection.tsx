@@ -34,6 +34,24 @@ interface Staged {
 
 type Confirming = 'activate' | 'discard' | 'rollback' | null;
 
+const CONFIRMATIONS: Record<NonNullable<Confirming>, { title: string; body: string; confirmLabel: string }> = {
+  activate: {
+    title: 'Start using this reference data?',
+    body: 'Your plan will be recalculated with the new figures. The data you are using now is kept, so you can put it back at any time.',
+    confirmLabel: 'Activate',
+  },
+  discard: {
+    title: 'Discard the staged data?',
+    body: 'Nothing about your plan changes. The staged update is removed.',
+    confirmLabel: 'Discard',
+  },
+  rollback: {
+    title: 'Put the previous reference data back?',
+    body: 'Your plan will be recalculated with the figures you were using before. If there is no earlier bundle, the app goes back to the data built into it.',
+    confirmLabel: 'Restore',
+  },
+};
+
 const BUTTON =
   'rounded-md border border-slate-300 bg-white px-3 py-1.5 text-sm text-slate-800 hover:bg-slate-50 disabled:opacity-60';
 
@@ -312,30 +330,10 @@ export function RefDataUpdatesSection({ onChanged }: { onChanged?: () => void })
           )}
         </div>
       </div>
-      {confirming === 'activate' && (
+      {confirming && (
         <ConfirmModal
-          title="Start using this reference data?"
-          body="Your plan will be recalculated with the new figures. The data you are using now is kept, so you can put it back at any time."
-          confirmLabel="Activate"
-          onConfirm={() => void activate()}
-          onCancel={() => setConfirming(null)}
-        />
-      )}
-      {confirming === 'discard' && (
-        <ConfirmModal
-          title="Discard the staged data?"
-          body="Nothing about your plan changes. The staged update is removed."
-          confirmLabel="Discard"
-          onConfirm={() => void discard()}
-          onCancel={() => setConfirming(null)}
-        />
-      )}
-      {confirming === 'rollback' && (
-        <ConfirmModal
-          title="Put the previous reference data back?"
-          body="Your plan will be recalculated with the figures you were using before. If there is no earlier bundle, the app goes back to the data built into it."
-          confirmLabel="Restore"
-          onConfirm={() => void putBack()}
+          {...CONFIRMATIONS[confirming]}
+          onConfirm={() => void { activate, discard, rollback: putBack }[confirming]()}
           onCancel={() => setConfirming(null)}
         />
       )}

@@ -13,6 +13,7 @@ import {
 import type { CatalogCourse } from '../../core/generated/guidance';
 import { APP_VERSION, checkForAppUpdate, type UpdateCheck } from '../../refdata/outbound';
 import { useCore } from '../../state/core';
+import { messageOf } from '../../storage/log';
 import {
   courseMatches,
   courseRows,
@@ -26,8 +27,6 @@ import {
 const LINK_BUTTON = 'border-0 bg-transparent p-0 text-sm text-sky-700 underline disabled:opacity-60';
 const BUTTON =
   'rounded-md border border-slate-300 bg-white px-3 py-1 text-sm text-slate-800 hover:bg-slate-50 disabled:opacity-60';
-
-const messageOf = (e: unknown) => (e instanceof Error ? e.message : String(e));
 
 type CheckPhase = 'Not checked' | 'Checking' | 'Checked';
 
