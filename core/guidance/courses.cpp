@@ -45,24 +45,6 @@ std::vector<long long> versionParts(std::string_view v) {
   }
 }
 
-int hexValue(char c) {
-  if (isDigit(c)) return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// The path's literal form is unsafe when a browser or the host could read it as
-// leaving the package base.
-bool literalPathIsSafe(std::string_view p) {
-  if (p.empty() || p[0] == '/' || p.find("..") != std::string_view::npos) return false;
-  for (char c : p) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '\\' || c == ':' || c == '?' || c == '#' || u < 0x20 || u == 0x7F) return false;
-  }
-  return true;
-}
-
 const std::string* textField(const Json& o, const char* key) {
   const auto it = o.find(key);
   if (it == o.end() || !it->is_string()) return nullptr;
@@ -124,25 +106,21 @@ std::string supplementalAssetName(std::string_view path) {
 }
 
 bool catalogPathIsSafe(std::string_view path) {
-  // Percent-encoding is undone until the text stops changing, so "%2e%2e/" or an
-  // encoded slash is judged as what a server would see.
-  std::string current(path);
-  for (int round = 0; round < 4; ++round) {
-    if (!literalPathIsSafe(current)) return false;
-    std::string decoded;
-    for (size_t i = 0; i < current.size(); ++i) {
-      if (current[i] == '%' && i + 2 < current.size() && hexValue(current[i + 1]) >= 0 &&
-          hexValue(current[i + 2]) >= 0) {
-        decoded += static_cast<char>(hexValue(current[i + 1]) * 16 + hexValue(current[i + 2]));
-        i += 2;
-      } else {
-        decoded += current[i];
-      }
+  // Segments of letters, digits, ".", "_" and "-" joined by single "/", and no "..":
+  // nothing a server or the URL parser could read as another host, a parent folder
+  // or an encoded one ("%2e%2e/"), so the path resolves under the package base.
+  if (path.empty() || path.find("..") != std::string_view::npos) return false;
+  bool segmentStart = true;
+  for (char c : path) {
+    if (c == '/') {
+      if (segmentStart) return false;
+      segmentStart = true;
+      continue;
     }
-    if (decoded == current) return true;
-    current = decoded;
+    if (!(isAlnum(c) || c == '.' || c == '_' || c == '-')) return false;
+    segmentStart = false;
   }
-  return false;
+  return !segmentStart;
 }
 
 bool installedCourseFilenameIsSafe(std::string_view name) {

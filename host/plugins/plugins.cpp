@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "access/source_probes.hpp"
 #include "app/manifest.hpp"
 #include "plugins/fs_plugin.hpp"
 #include "plugins/http_plugin.hpp"
@@ -217,8 +218,6 @@ void PluginHost::runAsync(const std::string& area, const std::string& command, c
     HttpRequest req;
     req.url = c.string("url");
     req.method = c.optionalString("method").value_or("GET");
-    if (!url_admitted(req.url, access.scopes))
-      throw CommandError("url not allowed on the configured scope: " + req.url);
     if (const Json* h = c.raw("headers"); h && h->is_array())
       for (const Json& pair : *h)
         if (pair.is_array() && pair.size() == 2 && pair[0].is_string() && pair[1].is_string())
@@ -232,6 +231,9 @@ void PluginHost::runAsync(const std::string& area, const std::string& command, c
         req.body.assign(bytes.begin(), bytes.end());
       }
     }
+    // The sources registry's addresses are reachable for the source check's probe only.
+    if (!url_admitted(req.url, access.scopes) && !source_probe_admitted(req.method, req.url, req.headers, req.hasBody))
+      throw CommandError(http_refusal_message(req.url));
     req.timeoutMs = static_cast<long>(c.optionalU64("connectTimeout").value_or(0));
     std::string cookies = folders_.cookieFile;
     tasks_.spawn([this, req, cookies, reply] {

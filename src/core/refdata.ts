@@ -2,6 +2,8 @@
 // addressed by fingerprint; the interface holds the fingerprint of the data in
 // force and names it on every call instead of sending the tables.
 import type { VelCore } from './index';
+import type { Plan } from './generated/plan';
+import type { RefDataImpact } from './generated/projection';
 import type { LifeExpectancyTable, RefData, RefDataManifest } from './generated/refdata';
 
 export type RefDataFingerprint = string;
@@ -54,6 +56,26 @@ export function validateRefData(
   bundle: unknown,
 ): { ok: boolean; issues: RefDataIssue[]; message?: string } {
   return core.call('validateRefData', { bundle });
+}
+
+/**
+ * What taking the staged bundle in place of the active one would change for the plan:
+ * every differing figure classed for this plan, and the outcomes of two projections.
+ * Both bundles must be loaded in the core (`loadRefData`).
+ */
+export function analyzeRefDataImpact(
+  core: VelCore,
+  plan: Plan,
+  active: RefDataFingerprint,
+  staged: RefDataFingerprint,
+  currentYear?: number,
+): RefDataImpact {
+  return core.fn('analyzeRefDataImpact', {
+    plan,
+    active,
+    staged,
+    ...(currentYear === undefined ? {} : { currentYear }),
+  });
 }
 
 let current: RefDataFingerprint | null = null;

@@ -25,6 +25,8 @@ export interface AppResponse {
   headers: Map<string, string>;
   text(): Promise<string>;
   json(): Promise<unknown>;
+  /** The body's bytes as received (pictures and narration). */
+  bytes?(): Promise<Uint8Array<ArrayBuffer>>;
 }
 
 const STATUS_TEXT: Record<number, string> = {
@@ -73,6 +75,7 @@ export async function appFetch(url: string, init: AppFetchInit = {}): Promise<Ap
       headers: new Map(r.headers.map(([k, v]) => [k.toLowerCase(), v])),
       text: async () => body,
       json: async () => JSON.parse(body) as unknown,
+      bytes: async () => new Uint8Array(r.body),
     };
   }
   const r = await fetch(url, {
@@ -90,6 +93,7 @@ export async function appFetch(url: string, init: AppFetchInit = {}): Promise<Ap
     headers,
     text: () => r.text(),
     json: () => r.json() as Promise<unknown>,
+    bytes: async () => new Uint8Array(await r.arrayBuffer()),
   };
 }
 

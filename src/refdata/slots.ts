@@ -5,7 +5,15 @@
 // host. A damaged active slot is set aside under a new name, never overwritten.
 import type { VelCore } from '../core';
 import type { Plan } from '../core/plan';
-import { ensureRefDataFingerprint, invalidateRefDataFingerprint, loadRefData, validateRefData } from '../core/refdata';
+import type { RefDataImpact } from '../core/generated/projection';
+import {
+  analyzeRefDataImpact,
+  ensureRefDataFingerprint,
+  invalidateRefDataFingerprint,
+  getRefData,
+  loadRefData,
+  validateRefData,
+} from '../core/refdata';
 import { fileHost } from '../storage/fileHost';
 import { STORAGE_KEYS, localStore } from '../storage/keys';
 import { logRecovered, messageOf } from '../storage/log';
@@ -24,6 +32,15 @@ export interface RefDataActivation {
 
 const slotFile = (slot: SlotName) => `refdata-${slot}.json`;
 const LOG_FILE = 'refdata-activations.json';
+/** Where the staged bundle came from, shown before it is activated. */
+const ORIGIN_FILE = 'refdata-staged-origin.json';
+
+export interface StagedOrigin {
+  url: string;
+  host: string;
+  fingerprint: string;
+  fetchedAt: string;
+}
 
 async function pathOf(name: string): Promise<string> {
   return `${await fileHost().appDataDir()}/${name}`;
@@ -70,10 +87,32 @@ export async function clearSlot(slot: SlotName): Promise<void> {
   const host = fileHost();
   if (!host.available()) return;
   try {
-    const path = await pathOf(slotFile(slot));
-    if (await host.exists(path)) await host.remove(path);
+    for (const name of slot === 'staged' ? [slotFile(slot), ORIGIN_FILE] : [slotFile(slot)]) {
+      const path = await pathOf(name);
+      if (await host.exists(path)) await host.remove(path);
+    }
   } catch (e) {
     logRecovered(`refDataSlots.clearSlot(${slot})`, e);
+  }
+}
+
+/** The address and fingerprint the staged bundle was fetched with; null when unknown. */
+export async function readStagedOrigin(): Promise<StagedOrigin | null> {
+  const host = fileHost();
+  if (!host.available()) return null;
+  try {
+    const path = await pathOf(ORIGIN_FILE);
+    if (!(await host.exists(path))) return null;
+    const value = JSON.parse(await host.readTextFile(path)) as Partial<StagedOrigin> | null;
+    return value &&
+      typeof value.url === 'string' &&
+      typeof value.host === 'string' &&
+      typeof value.fingerprint === 'string'
+      ? (value as StagedOrigin)
+      : null;
+  } catch (e) {
+    logRecovered('refDataSlots.readStagedOrigin', e);
+    return null;
   }
 }
 
@@ -120,6 +159,7 @@ export async function fetchBundleToStaged(
   core: VelCore,
   address: string,
   fetcher: typeof appFetch = appFetch,
+  now = new Date().toISOString(),
 ): Promise<FetchResult> {
   const url = address.trim();
   if (!url) return { ok: false, error: 'No bundle URL is configured. Set one on the Taxes screen first.' };
@@ -152,10 +192,12 @@ export async function fetchBundleToStaged(
     return { ok: false, error: messageOf(e) };
   }
   await writeSlot('staged', bundle);
+  const origin: StagedOrigin = { url, host: new URL(url).host, fingerprint: loaded.fingerprint, fetchedAt: now };
+  await fileHost().writeTextFile(await pathOf(ORIGIN_FILE), JSON.stringify(origin, null, 2));
   return {
     ok: true,
     taxYear: loaded.taxYear,
-    host: new URL(url).host,
+    host: origin.host,
     fingerprint: loaded.fingerprint,
     bundleId: loaded.bundleId,
     bundleVersion: loaded.bundleVersion,
@@ -315,187 +357,29 @@ export function withoutPlanOverrides(plan: Plan): Plan {
   } as Plan;
 }
 
-export interface RefDataChange {
-  path: string;
-  domain: string;
-  before: unknown;
-  after: unknown;
+// Reviewing what activating a staged bundle would change for the open plan: the
+// core diffs the two bundles, classes each change for the plan and projects the plan
+// once with each (analyzeRefDataImpact).
+
+/**
+ * The review of the staged bundle against the one in force (`activeFingerprint`,
+ * without the plan's overrides). The staged text is loaded into the core first.
+ */
+export function reviewStagedImpact(
+  core: VelCore,
+  plan: Plan,
+  activeFingerprint: string,
+  stagedText: string,
+  currentYear?: number,
+): RefDataImpact {
+  const staged = loadRefData(core, stagedText).fingerprint;
+  return analyzeRefDataImpact(core, plan, activeFingerprint, staged, currentYear);
 }
 
-/** Every leaf that differs between two bundles, with its dotted path (list positions as numbers). */
-export function diffRefData(a: unknown, b: unknown): RefDataChange[] {
-  const out: RefDataChange[] = [];
-  const isObject = (v: unknown): v is Record<string, unknown> => typeof v === 'object' && v !== null;
-  const walk = (x: unknown, y: unknown, path: string[]) => {
-    if (!isObject(x) || !isObject(y)) {
-      if (JSON.stringify(x) !== JSON.stringify(y))
-        out.push({ path: path.join('.'), domain: path[0] ?? '', before: x, after: y });
-      return;
-    }
-    const keys = [...Object.keys(x), ...Object.keys(y).filter((k) => !(k in x))];
-    for (const k of keys) walk(x[k], y[k], [...path, k]);
-  };
-  walk(a, b, []);
-  return out;
-}
-
-// Reviewing what activating a staged bundle would change for the open plan.
-
-export const IMPACT_FLOOR = {
-  dollars: 100,
-  percent: 0.001,
-  rationale:
-    'A difference smaller than $100 and 0.1% of the figure is treated as no measurable effect. Over a projection spanning decades, a movement that small is arithmetic noise rather than a change to your plan.',
-} as const;
-
-export type ImpactClass = 'not-applicable' | 'masked-by-override' | 'affects-outcome' | 'no-measurable-effect';
-
-export interface ClassifiedChange extends RefDataChange {
-  impactClass: ImpactClass;
-  comment: string;
-}
-
-export interface OutcomeSummary {
-  moneyLastedFullHorizon: boolean;
-  yearsLasted: number;
-  terminalYear: number;
-  terminalBalance: number;
-  totalTaxesPaid: number;
-  peakNetWorth: number;
-}
-
-export interface StagedImpact {
-  changes: ClassifiedChange[];
-  before: OutcomeSummary;
-  after: OutcomeSummary;
-  movedOutcomes: string[];
-  floor: typeof IMPACT_FLOOR;
-}
-
-// Accounts whose required distributions follow the owner's age.
-const AGE_RMD_BUCKETS = new Set(['traditional-ira', '401k', '403b', '457b', 'tsp', 'sep-ira', 'simple-ira']);
-
-interface PlanFacts {
-  states: string[];
-  reaches65: boolean;
-  taxDeferred: boolean;
-  employment: boolean;
-  claimsSocialSecurity: boolean;
-}
-
-function planFacts(plan: Plan): PlanFacts {
-  const income = plan.income as unknown as Array<Record<string, unknown>>;
-  const recurring = income.filter((i) => i.kind === 'recurring');
-  const end = plan.retirement.startYear + plan.retirement.horizonYears;
-  return {
-    states: [plan.taxes.state],
-    reaches65: plan.individuals.some((p) => Number(p.dateOfBirth.slice(0, 4)) + 65 <= end),
-    taxDeferred: (plan.investments as unknown as Array<{ bucket: string }>).some((i) => AGE_RMD_BUCKETS.has(i.bucket)),
-    employment: recurring.some((i) => i.category === 'employment'),
-    claimsSocialSecurity: recurring.some(
-      (i) =>
-        i.taxTreatment === 'social-security' &&
-        ((typeof i.monthlyAmountTodayDollars === 'number' && i.monthlyAmountTodayDollars > 0) ||
-          (typeof i.ssaPia === 'number' && i.ssaPia > 0) ||
-          (typeof i.ssGrossMonthly === 'number' && i.ssGrossMonthly > 0) ||
-          i.ssaClaimAge != null),
-    ),
-  };
-}
-
-function applicable(change: RefDataChange, f: PlanFacts): boolean {
-  const parts = change.path.split('.');
-  switch (change.domain) {
-    case 'manifest':
-      return false;
-    case 'states':
-    case 'costOfLiving':
-    case 'modestBudget':
-      return parts[2] === undefined || f.states.includes(parts[2]);
-    case 'irmaa':
-      return f.reaches65;
-    case 'rmd':
-      return f.taxDeferred;
-    case 'parameters':
-      return parts[1] === 'payroll' ? f.employment : f.claimsSocialSecurity || f.employment;
-    case 'awiSeries':
-      return f.claimsSocialSecurity || f.employment;
-    default:
-      return true;
-  }
-}
-
-function valueText(v: unknown): string {
-  if (v === undefined) return 'not set';
-  if (typeof v === 'number') {
-    if (v !== 0 && Math.abs(v) < 1) return `${(v * 100).toFixed(2)}%`;
-    return v.toLocaleString('en-US', { maximumFractionDigits: 2 });
-  }
-  return typeof v === 'string' ? v : JSON.stringify(v);
-}
-
-function measurable(before: number, after: number): boolean {
-  const d = Math.abs(after - before);
-  return d >= IMPACT_FLOOR.dollars && d >= IMPACT_FLOOR.percent * Math.max(Math.abs(before), 1);
-}
-
-function outcomeOf(core: VelCore, plan: Plan, fingerprint: string): OutcomeSummary {
-  const s = core.call<{ summary: OutcomeSummary }>('simulate', {
-    plan,
-    options: { validateInput: false, trace: false },
-    refData: fingerprint,
-  }).summary;
-  return {
-    moneyLastedFullHorizon: s.moneyLastedFullHorizon,
-    yearsLasted: s.yearsLasted,
-    terminalYear: s.terminalYear,
-    terminalBalance: s.terminalBalance,
-    totalTaxesPaid: s.totalTaxesPaid,
-    peakNetWorth: s.peakNetWorth,
-  };
-}
-
-/** What activating `staged` in place of `active` would change for the plan. */
-export function reviewStagedImpact(core: VelCore, plan: Plan, activeText: string, stagedText: string): StagedImpact {
-  const active = JSON.parse(activeText) as unknown;
-  const staged = JSON.parse(stagedText) as unknown;
-  const changes = diffRefData(active, staged);
-  const facts = planFacts(plan);
-  const overridden = core.call<unknown>('applyPlanRefDataOverrides', { refData: active, plan });
-  const masked = new Set(diffRefData(active, overridden).map((c) => c.path));
-  const before = outcomeOf(core, plan, loadRefData(core, activeText).fingerprint);
-  const after = outcomeOf(core, plan, loadRefData(core, stagedText).fingerprint);
-  const movedOutcomes: string[] = [];
-  if (before.moneyLastedFullHorizon !== after.moneyLastedFullHorizon)
-    movedOutcomes.push('Whether the money lasts the full horizon');
-  if (before.yearsLasted !== after.yearsLasted) movedOutcomes.push('How many years the money lasts');
-  if (measurable(before.terminalBalance, after.terminalBalance)) movedOutcomes.push('Ending balance');
-  if (measurable(before.totalTaxesPaid, after.totalTaxesPaid)) movedOutcomes.push('Lifetime taxes');
-  if (measurable(before.peakNetWorth, after.peakNetWorth)) movedOutcomes.push('Peak net worth');
-  return {
-    changes: changes.map((c) => ({
-      ...c,
-      impactClass: !applicable(c, facts)
-        ? 'not-applicable'
-        : masked.has(c.path)
-          ? 'masked-by-override'
-          : movedOutcomes.length
-            ? 'affects-outcome'
-            : 'no-measurable-effect',
-      comment: `${c.path}: ${valueText(c.before)} → ${valueText(c.after)}`,
-    })),
-    before,
-    after,
-    movedOutcomes,
-    floor: IMPACT_FLOOR,
-  };
-}
-
-// The older single-step import: kept in local storage, in force at once while no
-// active slot exists, and moved into the active slot at the next start.
-
-/** The repository of published bundles on the host's allow-list, named in the refusal. */
-export const BUNDLE_REPOSITORY_HOST = 'raw.githubusercontent.com';
+// The older single-step import kept a bundle in local storage, in force at once while
+// no active slot existed; an earlier version's import is moved into the active slot at
+// the next start (migrateLegacyImport). An import by address now goes through the
+// staged slot like any other update, so it is reviewed and activated before it counts.
 
 export interface TaxDataImportMeta {
   importedAt: string;
@@ -503,50 +387,15 @@ export interface TaxDataImportMeta {
   taxYear: number;
 }
 
+/** Stages the bundle at the address (the import panel's "Import now"); nothing in force changes. */
 export async function importRefDataFromUrl(
   core: VelCore,
   address: string,
   fetcher: typeof appFetch = appFetch,
   now = new Date().toISOString(),
-): Promise<{ ok: true; meta: TaxDataImportMeta } | { ok: false; error: string }> {
-  const url = address.trim();
-  if (!url) return { ok: false, error: 'No URL configured.' };
-  if (!/^https:\/\//i.test(url)) return { ok: false, error: 'URL must start with https://' };
-  let response;
-  try {
-    response = await fetcher(url, { timeoutMs: 15_000 });
-  } catch (e) {
-    if (isHostNotAllowed(e))
-      return {
-        ok: false,
-        error: `This host isn't on the app's allowed list, so the import was blocked. Allowed import hosts are vetted in the app's capabilities (e.g. ${BUNDLE_REPOSITORY_HOST}). To import from another host, it must be added there.`,
-      };
-    return { ok: false, error: `Network error: ${failureMessage(e)}` };
-  }
-  if (!response.ok) return { ok: false, error: `HTTP ${response.status} ${response.statusText}` };
-  const text = await response.text();
-  let bundle: unknown;
-  try {
-    bundle = JSON.parse(text);
-  } catch {
-    return { ok: false, error: 'Response is not valid JSON.' };
-  }
-  let loaded;
-  try {
-    loaded = loadRefData(core, text);
-  } catch (e) {
-    return { ok: false, error: messageOf(e) };
-  }
-  const meta: TaxDataImportMeta = { importedAt: now, sourceUrl: url, taxYear: loaded.taxYear };
-  try {
-    const store = localStore();
-    if (!store) throw new Error('no local storage');
-    store.setItem(STORAGE_KEYS.taxDataImport, JSON.stringify(bundle));
-    store.setItem(STORAGE_KEYS.taxDataImportMeta, JSON.stringify(meta));
-  } catch {
-    return { ok: false, error: 'Could not save to localStorage (storage may be full).' };
-  }
-  return { ok: true, meta };
+): Promise<FetchResult> {
+  if (!address.trim()) return { ok: false, error: 'No URL configured.' };
+  return fetchBundleToStaged(core, address, fetcher, now);
 }
 
 export const taxDataImport = {
@@ -568,3 +417,55 @@ export const taxDataImport = {
     }
   },
 };
+
+export interface RefDataInForce {
+  /** "built-in" when the app's own bundle applies. */
+  source: 'built-in' | 'activated';
+  fingerprint: string;
+  bundleId: string;
+  bundleVersion: string;
+  taxYear: number;
+  builtOn: string;
+}
+
+/** The bundle actually in force: what every status line reads. */
+export function refDataInForce(core: VelCore, fingerprint: string, builtIn: string): RefDataInForce {
+  const m = getRefData(core, fingerprint).manifest;
+  return {
+    source: fingerprint === builtIn ? 'built-in' : 'activated',
+    fingerprint,
+    bundleId: m.bundleId,
+    bundleVersion: m.bundleVersion,
+    taxYear: m.taxYear,
+    builtOn: m.builtOn,
+  };
+}
+
+/**
+ * Puts the built-in data back: the active bundle is kept as the previous one (so
+ * "Put the previous data back" can restore it), an older import in local storage is
+ * dropped, and the change is logged.
+ */
+export async function revertToBundledData(
+  core: VelCore,
+  now = new Date().toISOString(),
+): Promise<{ ok: true } | { ok: false; error: string }> {
+  try {
+    taxDataImport.clear();
+    const active = await readSlot(core, 'active');
+    if (active) {
+      await writeSlot('previous', active);
+      await clearSlot('active');
+      await appendActivationLog({
+        at: now,
+        action: 'rollback',
+        ...manifestOf(active),
+        note: 'Reverted to the data built into the app.',
+      });
+    }
+    return { ok: true };
+  } catch (e) {
+    logRecovered('taxDataImport.revert', e);
+    return { ok: false, error: messageOf(e) };
+  }
+}

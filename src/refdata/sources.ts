@@ -4,7 +4,15 @@
 import registry from '../../core/refdata/data/sources/sources.json';
 import { STORAGE_KEYS, localStore } from '../storage/keys';
 import { logRecovered } from '../storage/log';
-import { appFetch, failureMessage } from './outbound';
+import { appFetch, failureMessage, isHostNotAllowed } from './outbound';
+
+function hostOf(url: string): string {
+  try {
+    return new URL(url).host || url;
+  } catch {
+    return url;
+  }
+}
 
 export const SOURCE_CATEGORY_LABELS = {
   'federal-tax': 'Federal income tax',
@@ -211,6 +219,12 @@ export async function probeSource(url: string, fetcher: typeof appFetch = appFet
   } catch (e) {
     const message = failureMessage(e);
     if (/timeout|timed out|longer than/i.test(message)) return { _error: 'Timeout (12s)' };
+    if (isHostNotAllowed(e)) return { _error: `Refused by the app's allowed list (${hostOf(url)})` };
+    if (/CORS|blocked by|Access-Control|Failed to fetch|Load failed/i.test(message))
+      return {
+        _error:
+          'The browser blocked the request (CORS); the desktop build checks it, or follow the link to verify the source.',
+      };
     return { _error: message.slice(0, 200) };
   }
 }

@@ -316,7 +316,10 @@ async function workingCopyPath(): Promise<{ dir: string; path: string }> {
 export async function saveWorkingCopy(core: VelCore, plan: Plan, clear: boolean): Promise<void> {
   const host = fileHost();
   if (!host.available()) return;
-  if (clear) return deleteWorkingCopy();
+  if (clear) {
+    await deleteWorkingCopy();
+    return;
+  }
   try {
     const { dir, path } = await workingCopyPath();
     if (!(await host.exists(dir))) await host.mkdir(dir, true);
@@ -344,14 +347,17 @@ export async function loadWorkingCopy(core: VelCore): Promise<Plan | null> {
   }
 }
 
-export async function deleteWorkingCopy(): Promise<void> {
+/** Deletes the working copy; false (the failure logged) when it could not be deleted. */
+export async function deleteWorkingCopy(): Promise<boolean> {
   const host = fileHost();
-  if (!host.available()) return;
+  if (!host.available()) return true;
   try {
     const { path } = await workingCopyPath();
     if (await host.exists(path)) await host.remove(path);
+    return true;
   } catch (e) {
     logRecovered('planFile.deleteWorkingCopy', e);
+    return false;
   }
 }
 

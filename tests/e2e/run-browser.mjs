@@ -3786,6 +3786,120 @@ await check('what if explorer: the stress story walks the worst start', async (p
   }
   if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
 });
+await check(
+  'reference data: a staged fixture bundle is reviewed and activated, and the figures change',
+  async (page) => {
+    await page.setViewportSize({ width: 1280, height: 900 });
+    const home = mkdtempSync(join(tmpdir(), 'vel-home-'));
+    const appData = join(home, '.appdata');
+    const root = join(home, 'Practice');
+    mkdirSync(root, { recursive: true });
+    mkdirSync(appData, { recursive: true });
+    try {
+      // The built-in bundle with a lower standard deduction, staged as a fetched update would be.
+      const m = householdCore;
+      const put = (t) => {
+        const n = m.lengthBytesUTF8(t) + 1;
+        const ptr = m._malloc(n);
+        m.stringToUTF8(t, ptr, n);
+        return ptr;
+      };
+      const bundle = JSON.parse(m.UTF8ToString(m._vel_call(put('buildBundledRefData'), put('{}')))).value;
+      bundle.manifest.bundleVersion = '2026.9-fixture';
+      for (const status of ['single', 'marriedFilingJointly']) bundle.federal[status].standardDeduction = 2000;
+      writeFileSync(join(appData, 'refdata-staged.json'), JSON.stringify(bundle, null, 2));
+      await installFolderHost(page, { home, appData });
+      await page.addInitScript((folder) => localStorage.setItem('velmoor:agency-workspace:v1', folder), root);
+      await openWithExample(page, 'comprehensive-couple', '/reference-data');
+      const staged = page.getByTestId('refdata-staged');
+      await staged.waitFor({ timeout: 30000 });
+      expectEqual(await staged.textContent(), 'vel-refdata 2026.9-fixture · tax year 2026', 'staged');
+      await page.getByText('Where this bundle came from is not recorded.', { exact: false }).waitFor();
+      await page.getByRole('button', { name: 'Review impact' }).click();
+      const impact = page.getByTestId('refdata-impact');
+      await impact.waitFor({ timeout: 30000 });
+      await impact.getByText('Lifetime taxes').waitFor();
+      await impact.getByText('federal.single.standardDeduction: 16,100 → 2,000', { exact: false }).waitFor();
+      writeFileSync(new URL('vel-refdata-review.png', artefacts), await page.screenshot({ fullPage: false }));
+      await page.getByRole('button', { name: 'Activate', exact: true }).click();
+      await page.getByRole('button', { name: 'Activate', exact: true }).last().click();
+      await page.getByText('Now using vel-refdata 2026.9-fixture.').waitFor({ timeout: 30000 });
+      await page
+        .getByTestId('refdata-in-use')
+        .filter({ hasText: 'vel-refdata 2026.9-fixture · tax year 2026' })
+        .waitFor();
+      await page
+        .getByTestId('tax-data-status')
+        .filter({ hasText: 'Using vel-refdata 2026.9-fixture (tax year 2026), activated on this machine.' })
+        .waitFor();
+      expectEqual(existsSync(join(appData, 'refdata-staged.json')), false, 'staged slot emptied');
+      const active = JSON.parse(readFileSync(join(appData, 'refdata-active.json'), 'utf8'));
+      expectEqual(active.federal.single.standardDeduction, 2000, 'active slot');
+      const log = JSON.parse(readFileSync(join(appData, 'refdata-activations.json'), 'utf8'));
+      expectEqual(/^\d outcome\(s\) reported as moving at activation\.$/.test(log[0].note), true, 'note');
+      writeFileSync(new URL('vel-refdata-activated.png', artefacts), await page.screenshot());
+    } finally {
+      rmSync(home, { recursive: true, force: true });
+    }
+  },
+);
+
+await check(
+  'updates: the course catalogue is read after confirmation, filtered, and says plainly when unreachable',
+  async (page) => {
+    await page.setViewportSize({ width: 1280, height: 900 });
+    const course = (id, title, level) => ({
+      id,
+      title,
+      description: `${title}, step by step`,
+      category: 'Tax',
+      level,
+      kind: 'how-to',
+      courseVersion: '1.0.0',
+      minAppVersion: '1.0',
+      file: `courses/${id}.md`,
+      sha256: '0'.repeat(64),
+    });
+    let reachable = true;
+    await page.route('https://velmoor.app/**', (route) =>
+      reachable
+        ? route.fulfill({
+            contentType: 'application/json',
+            body: JSON.stringify({
+              schemaVersion: 1,
+              courses: [
+                course('roth-basics', 'Roth Basics', 'basic'),
+                course('irmaa-tiers', 'IRMAA Tiers', 'advanced'),
+                { ...course('consumer-only', 'Budget Basics', 'basic'), audiences: ['consumer'] },
+              ],
+            }),
+          })
+        : route.abort(),
+    );
+    await bootToFrame(page, '/updates');
+    const check = async () => {
+      await page.getByRole('button', { name: 'Check for app-course updates' }).click();
+      await page.getByRole('button', { name: 'Continue' }).click();
+    };
+    await check();
+    await page.getByText('2 of 2 Agency courses').waitFor({ timeout: 15000 });
+    await page.getByRole('searchbox', { name: 'Filter app courses' }).fill('advanced');
+    await page.getByText('1 of 2 Agency courses').waitFor();
+    writeFileSync(new URL('vel-updates-courses.png', artefacts), await page.screenshot());
+    // Outside the desktop app a course cannot be installed; the section says so.
+    await page.getByRole('button', { name: 'Install' }).click();
+    await page
+      .getByTestId('course-error')
+      .filter({ hasText: 'Supplemental courses require the desktop app.' })
+      .waitFor();
+    reachable = false;
+    await check();
+    await page
+      .getByTestId('course-error')
+      .filter({ hasText: 'Unable to check for app-course updates right now.' })
+      .waitFor({ timeout: 15000 });
+  },
+);
 
 harness.close();
 await browser.close();

@@ -8,6 +8,7 @@ import {
   readFileSync,
   renameSync,
   rmSync,
+  rmdirSync,
   statSync,
   writeFileSync,
   type Stats,
@@ -62,7 +63,8 @@ export function nodeFileHost(appData: () => string, asked: string[] = []): FileH
     writeBinaryFile: (p, d, createNew = false) => wrap(() => (createNew ? writeNew(p, d) : writeAtomically(p, d))),
     rename: (a, b) => wrap(() => renameSync(a, b)),
     exists: (p) => wrap(() => existsSync(p)),
-    remove: (p) => wrap(() => rmSync(p)),
+    // As the host: a file, or an empty folder.
+    remove: (p) => wrap(() => (statSync(p).isDirectory() ? rmdirSync(p) : rmSync(p))),
     readDir: (p) =>
       wrap(() =>
         readdirSync(p, { withFileTypes: true }).map((e) => ({

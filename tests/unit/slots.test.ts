@@ -14,6 +14,9 @@ import {
   describePlanOverrides,
   importRefDataFromUrl,
   readActivationLog,
+  readStagedOrigin,
+  refDataInForce,
+  revertToBundledData,
   reviewStagedImpact,
   rollback,
   withoutPlanOverrides,
@@ -71,7 +74,13 @@ describe('reference-data slots', () => {
     );
     expect(a).toMatchObject({ ok: true, host: 'raw.githubusercontent.com' });
     expect(a.ok && a.fingerprint).toMatch(/^v1:/);
-    expect(files()).toEqual(['refdata-staged.json']);
+    expect(files()).toEqual(['refdata-staged-origin.json', 'refdata-staged.json']);
+    // The host and fingerprint shown before activation are the ones the bundle came with.
+    expect(await readStagedOrigin()).toMatchObject({
+      url: 'https://raw.githubusercontent.com/velmoor/data/a.json',
+      host: 'raw.githubusercontent.com',
+      fingerprint: a.ok ? a.fingerprint : '',
+    });
     expect(await activateStaged(core)).toMatchObject({ ok: true, activated: { bundleVersion: 'a' } });
     await fetchBundleToStaged(core, 'https://raw.githubusercontent.com/b.json', serving(bundle('b')));
     expect(await activateStaged(core, '1 outcome(s) reported as moving at activation.')).toMatchObject({ ok: true });
@@ -135,14 +144,14 @@ describe('reference-data slots', () => {
 });
 
 describe('impact review', () => {
-  it('classes each staged change for the plan', () => {
+  it("is the core's review of the staged text against the data in force", () => {
     const plan = buildExamplePlan(core, 'age-gap-couple', '2026-05-01T09:30:00.000Z');
-    const active = bundle('a');
-    const versionOnly = reviewStagedImpact(core, plan, active, bundle('b'));
+    const versionOnly = reviewStagedImpact(core, plan, builtIn, bundle('b'));
     expect(versionOnly.changes.map((c) => [c.path, c.impactClass, c.comment])).toEqual([
-      ['manifest.bundleVersion', 'not-applicable', 'manifest.bundleVersion: a → b'],
+      ['manifest.bundleVersion', 'not-applicable', 'manifest.bundleVersion: 2026.1 → b'],
     ]);
     expect(versionOnly.movedOutcomes).toEqual([]);
+    expect(versionOnly.before).toEqual(versionOnly.after);
 
     const raised = JSON.parse(bundle('b'));
     raised.federal.single.standardDeduction += 1000;
@@ -156,7 +165,7 @@ describe('impact review', () => {
         },
       },
     } as typeof plan;
-    const review = reviewStagedImpact(core, overriding, active, JSON.stringify(raised));
+    const review = reviewStagedImpact(core, overriding, builtIn, JSON.stringify(raised));
     expect(review.changes.find((c) => c.path === 'federal.single.standardDeduction')?.impactClass).toBe(
       'masked-by-override',
     );
@@ -165,25 +174,36 @@ describe('impact review', () => {
   }, 30_000);
 });
 
-describe('older import', () => {
-  it('keeps an imported bundle in local storage and moves it into the active slot at the next start', async () => {
-    const r = await importRefDataFromUrl(
-      core,
-      'https://raw.githubusercontent.com/v/a.json',
-      serving(bundle('old')),
-      '2026-01-02T00:00:00.000Z',
+describe('import by address', () => {
+  it('stages the bundle for review instead of putting it in force', async () => {
+    const r = await importRefDataFromUrl(core, 'https://raw.githubusercontent.com/v/a.json', serving(bundle('new')));
+    expect(r).toMatchObject({ ok: true, host: 'raw.githubusercontent.com' });
+    expect(localStorage.getItem('tax_data_import_v1')).toBeNull();
+    expect(await initRefDataSlots(core)).toBe(builtIn);
+    expect(files()).toEqual(['refdata-staged-origin.json', 'refdata-staged.json']);
+    expect((await importRefDataFromUrl(core, ' ', serving('{}'))).ok).toBe(false);
+  }, 30_000);
+
+  it("moves an earlier version's import out of local storage at the next start, and reverts to the built-in data", async () => {
+    localStorage.setItem('tax_data_import_v1', bundle('old'));
+    localStorage.setItem(
+      'tax_data_import_meta_v1',
+      JSON.stringify({ importedAt: '2026-01-02T00:00:00.000Z', sourceUrl: 'https://x/a.json', taxYear: 2026 }),
     );
-    expect(r).toMatchObject({
-      ok: true,
-      meta: { sourceUrl: 'https://raw.githubusercontent.com/v/a.json', importedAt: '2026-01-02T00:00:00.000Z' },
-    });
-    expect(files()).toEqual([]);
     const fingerprint = await initRefDataSlots(core);
     expect(fingerprint).not.toBe(builtIn);
+    expect(refDataInForce(core, fingerprint, builtIn)).toMatchObject({ source: 'activated', bundleVersion: 'old' });
     expect(JSON.parse(readFileSync(join(dir, 'refdata-active.json'), 'utf8')).manifest.bundleVersion).toBe('old');
     expect(localStorage.getItem('tax_data_import_v1')).toBeNull();
-    expect(localStorage.getItem('tax_data_import_meta_v1')).not.toBeNull();
     expect((await readActivationLog()).map((e) => e.action)).toEqual(['migrate-legacy-import']);
-    expect((await importRefDataFromUrl(core, ' ', serving('{}'))).ok).toBe(false);
+
+    // Reverting puts the built-in data in force and keeps the old bundle as the previous one.
+    expect(await revertToBundledData(core)).toEqual({ ok: true });
+    expect(localStorage.getItem('tax_data_import_meta_v1')).toBeNull();
+    const after = await initRefDataSlots(core);
+    expect(after).toBe(builtIn);
+    expect(refDataInForce(core, after, builtIn).source).toBe('built-in');
+    expect(await rollback(core)).toEqual({ ok: true, restored: 'previous' });
+    expect(await initRefDataSlots(core)).toBe(fingerprint);
   }, 30_000);
 });

@@ -124,4 +124,46 @@ describe('source-change check', () => {
     expect(describeSignature({ etag: 'a', contentLength: 12345 })).toBe('ETag: a · 12,345 bytes');
     expect(describeSignature({})).toBe('(no signature)');
   });
+
+  it('lets the ETag decide over an equal Last-Modified, and names a refusal of the allowed list', async () => {
+    const record = SOURCES[1] as SourceRecord;
+    const log: SourceCheckLog = {
+      [record.id]: {
+        signature: { etag: '"v1"', lastModified: 'Mon, 01 Dec 2026 00:00:00 GMT' },
+        lastCheckedAt: '2026-12-01T00:00:00.000Z',
+        lastResult: { kind: 'baseline' },
+      },
+    };
+    const changed = await checkSource(
+      record,
+      log,
+      server([{ status: 200, headers: { etag: '"v2"', 'last-modified': 'Mon, 01 Dec 2026 00:00:00 GMT' } }]).fetcher,
+    );
+    expect(changed.lastResult).toMatchObject({
+      kind: 'changed',
+      previous: { etag: '"v1"' },
+      current: { etag: '"v2"' },
+    });
+    // No ETag on either side: an equal Last-Modified is current although the length moved.
+    const byDate = await checkSource(
+      record,
+      { [record.id]: { ...changed, signature: { lastModified: 'Tue', contentLength: 10 } } },
+      server([{ status: 200, headers: { 'last-modified': 'Tue', 'content-length': '99' } }]).fetcher,
+    );
+    expect(byDate.lastResult).toEqual({ kind: 'current' });
+
+    const refused = server([new Error('url not allowed on the configured scope: https://www.ftb.ca.gov/x')]);
+    expect(await probeSource('https://www.ftb.ca.gov/x', refused.fetcher)).toEqual({
+      _error: "Refused by the app's allowed list (www.ftb.ca.gov)",
+    });
+    expect(await probeSource('https://x/', server([new Error('Failed to fetch')]).fetcher)).toMatchObject({
+      _error: expect.stringMatching(/^The browser blocked the request \(CORS\)/),
+    });
+    expect(
+      await probeSource('https://x/', server([{ status: 501 }, { status: 206, headers: { etag: 'e' } }]).fetcher),
+    ).toEqual({
+      etag: 'e',
+      status: 206,
+    });
+  });
 });

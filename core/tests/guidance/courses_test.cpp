@@ -72,7 +72,13 @@ TEST(CourseFiles, PathsStayUnderThePackageBase) {
       {"assets/images/a%5c..%5cb.png", false, "images"},
       {"x.md?redirect=1", false, nullptr},
       {"", false, nullptr},
-      {"assets/images/my%20chart.png", true, "images"},
+      // Only letters, digits, ".", "_" and "-" in non-empty segments.
+      {"assets/images/my%20chart.png", false, "images"},
+      {"assets/images/my chart.png", false, "images"},
+      {"courses//roth.md", false, nullptr},
+      {"courses/", false, nullptr},
+      {"courses/r\xc3\xb6th.md", false, nullptr},
+      {"courses/v1.2_final-2.md", true, nullptr},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(catalogPathIsSafe(c.path), c.safe) << c.path;

@@ -4,7 +4,7 @@
 // travels with the folder and every adviser sharing it sees the same.
 import { useCallback, useEffect, useMemo, useState, type ReactNode } from 'react';
 import { Link } from 'react-router';
-import { CommonScreenHeader, LearnMore } from '../../components';
+import { CommonScreenHeader, ConfirmModal, LearnMore } from '../../components';
 import { logRecovered } from '../../app/diagnostics';
 import type { VelCore } from '../../core';
 import type { ClientTool } from '../../core/generated/health';
@@ -21,6 +21,8 @@ import {
   type FirmDefaults,
 } from '../../storage/firmDefaults';
 import { hostPracticeFs, messageOf } from '../../storage/practice';
+import { resetLocalData } from '../../storage/resetLocalData';
+import { PlanDetailsFields } from '../settings/PlanDetailsFields';
 import { isBuiltAddress } from './built';
 import { outstandingSentence, readinessSteps, type StepState } from './setup';
 import { CarryNote, usePracticeCarry } from './usePracticeCarry';
@@ -223,6 +225,8 @@ export default function AgencySetupScreen() {
   const [error, setError] = useState<string | null>(null);
   const [toolsNote, setToolsNote] = useState<string | null>(null);
   const [houseNote, setHouseNote] = useState<string | null>(null);
+  const [confirmingStartOver, setConfirmingStartOver] = useState(false);
+  const [startOverNote, setStartOverNote] = useState<string | null>(null);
 
   const loadSettings = useCallback(async () => {
     try {
@@ -343,6 +347,16 @@ export default function AgencySetupScreen() {
       logRecovered('AppSettings.setFirmDefaults', e);
       setHouseNote(messageOf(e));
     }
+  };
+
+  const startOver = async () => {
+    setConfirmingStartOver(false);
+    const r = await resetLocalData('AgencySetup.startOver');
+    if (typeof r === 'object') setStartOverNote(r.message);
+    else if (r === 'cleared')
+      setStartOverNote(
+        'Everything this app kept in the page’s storage, and the autosaved working copy, was cleared. Close this window to start fresh.',
+      );
   };
 
   const houseViewHasNumbers =
@@ -547,7 +561,39 @@ export default function AgencySetupScreen() {
             ))}
           </ul>
         </Card>
+        <Card id="plan-details" title="This plan and this computer" hint="" open={false}>
+          <PlanDetailsFields />
+          <div className="flex flex-col gap-1 border-t border-slate-100 pt-2">
+            <p className="m-0">
+              Start over clears what this app keeps on this computer outside your files — recent plans, preferences and
+              the autosaved working copy — and closes the window, so the next start is like a fresh installation. Saved
+              plan files, the practice folder and downloaded reference data are kept.
+            </p>
+            <button
+              type="button"
+              className="self-start rounded-md border border-red-300 bg-white px-3 py-1.5 text-sm text-red-800 hover:bg-red-50"
+              onClick={() => setConfirmingStartOver(true)}
+            >
+              Start over
+            </button>
+            {startOverNote && (
+              <p role="status" className="m-0 text-sm text-slate-700">
+                {startOverNote}
+              </p>
+            )}
+          </div>
+        </Card>
       </Section>
+      {confirmingStartOver && (
+        <ConfirmModal
+          danger
+          title="Start over on this computer?"
+          body="Recent plans, preferences and the autosaved working copy are removed and the window closes at once, without saving. Changes to the open plan that are not saved to a file are lost."
+          confirmLabel="Start over"
+          onConfirm={() => void startOver()}
+          onCancel={() => setConfirmingStartOver(false)}
+        />
+      )}
 
       <Section id="firm-defaults" eyebrow="Starting point" title="New-plan defaults">
         <Card
