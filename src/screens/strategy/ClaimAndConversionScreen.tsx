@@ -438,6 +438,7 @@ export default function ClaimAndConversionScreen() {
             <BreadcrumbLink className="text-sm text-blue-600 hover:underline" to="/but-what-if">
               {result ? 'Open saved scenarios' : 'Open Scenario Builder'}
             </BreadcrumbLink>
+            {result && <ViewSelector view={view} setView={setView} />}
           </>
         }
       />
@@ -480,7 +481,6 @@ export default function ClaimAndConversionScreen() {
             {result && (
               <>
                 <SummaryStrip result={result} />
-                <ViewSelector view={view} setView={setView} />
                 {view === 'decision' && <DecisionView result={result} onApply={apply} onSave={save} />}
                 {view === 'alternatives' && <AlternativesView result={result} onApply={apply} onSave={save} />}
                 {view === 'evidence' && (

@@ -189,6 +189,28 @@ export default function StrategySearchScreen() {
         eyebrow="Strategy / Search"
         heading={<span data-training-id="training-strategy-search-heading">Strategy Search</span>}
         question="Which combination of retirement decisions deserves a closer client conversation?"
+        actions={
+          result && (
+            <EntryViewControls
+              displayLabel="Show"
+              displayControl={
+                <div className="flex flex-wrap gap-1" role="group" aria-label="Strategy search view">
+                  {STRATEGY_SEARCH_VIEWS.map((v) => (
+                    <Button
+                      key={v.key}
+                      size="sm"
+                      variant={v.key === view ? 'primary' : 'secondary'}
+                      aria-pressed={v.key === view}
+                      onClick={() => setView(v.key)}
+                    >
+                      {v.label}
+                    </Button>
+                  ))}
+                </div>
+              }
+            />
+          )
+        }
       />
       <SectionPanel title="Strategy comparison">
         <div className="space-y-3">
@@ -246,24 +268,6 @@ export default function StrategySearchScreen() {
         <SectionPanel title="Search result">
           <div className="space-y-3">
             {leading && <LeadingStrip row={leading} />}
-            <EntryViewControls
-              displayLabel="Show"
-              displayControl={
-                <div className="flex flex-wrap gap-1" role="group" aria-label="Strategy search view">
-                  {STRATEGY_SEARCH_VIEWS.map((v) => (
-                    <Button
-                      key={v.key}
-                      size="sm"
-                      variant={v.key === view ? 'primary' : 'secondary'}
-                      aria-pressed={v.key === view}
-                      onClick={() => setView(v.key)}
-                    >
-                      {v.label}
-                    </Button>
-                  ))}
-                </div>
-              }
-            />
             {view === 'decision' && leading && (
               <div className="space-y-2">
                 <p className="m-0 text-sm text-slate-800" data-testid="ss-leading">
