@@ -43,14 +43,6 @@ RothChoice choiceOf(const RothCandidate& c) {
   return out;
 }
 
-RothCandidate candidateOf(const RothChoice& c) {
-  RothCandidate out;
-  plan::fromString(toString(c.kind), out.kind);
-  out.targetRate = c.targetRate.value_or(0);
-  out.targetIrmaaTier = c.targetIrmaaTier.value_or(1);
-  return out;
-}
-
 const plan::Individual* personOf(const plan::Plan& plan, plan::IndividualId id) {
   for (const plan::Individual& p : plan.individuals)
     if (p.id == id) return &p;
@@ -125,20 +117,6 @@ JointTimingSearch jointTimingSearchOf(const ClaimConversionResult& r) {
   out.withdrawalGain = r.withdrawalGain;
   out.simulationCount = r.simulationCount;
   return out;
-}
-
-ClaimConversionResult claimConversionCandidatesOf(const JointTimingSearch& s) {
-  ClaimConversionResult r;
-  for (const JointClaimCandidate& c : s.claimCandidates) {
-    ClaimCandidate cand{c.key, c.label, std::string(toString(c.origin)), {}};
-    for (const JointClaimAge& a : c.ages) cand.ages.push_back({a.streamId, a.age});
-    r.claimCandidates.push_back(std::move(cand));
-  }
-  for (const JointConversionCandidate& c : s.conversionCandidates)
-    r.conversionCandidates.push_back(
-        {c.key, c.label, candidateOf(c.roth),
-         c.windowPolicy == JointWindowPolicy::gap ? WindowPolicy::gap : WindowPolicy::configured});
-  return r;
 }
 
 RetirementFrame asPlannedFrame(const plan::Plan& plan) {

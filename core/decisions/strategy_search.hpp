@@ -22,8 +22,6 @@ inline constexpr size_t kStrategyRowsPerFrame = 4;         // distinct claim and
 
 // The claim-and-conversion result with its positions resolved to rows.
 JointTimingSearch jointTimingSearchOf(const ClaimConversionResult& r);
-// And back, as far as planForCell reads it (the candidates).
-ClaimConversionResult claimConversionCandidatesOf(const JointTimingSearch& s);
 
 // "As planned": the first person's retirement year (else the plan's start) and the
 // second person's own year when recorded.
