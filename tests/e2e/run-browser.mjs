@@ -2934,6 +2934,17 @@ await check(
       expectEqual(row.balance, s.terminalBalance, `ending balance ${s.retireYear}`);
     }
     writeFileSync(new URL('vel-retirement-timing-scan.png', artefacts), await page.screenshot({ fullPage: true }));
+    // Save scenario keeps the date as a what-if whose stamp is the scanned row's outcome.
+    const whatIfs = (await heldPlan(page)).whatIfs ?? [];
+    await page.locator(`tr[data-retire-year="${to}"]`).getByRole('button', { name: 'Save scenario' }).click();
+    await page.locator(`tr[data-retire-year="${to}"]`).getByRole('button', { name: 'Saved' }).waitFor();
+    const savedWhatIfs = (await heldPlan(page)).whatIfs ?? [];
+    expectEqual(savedWhatIfs.length, whatIfs.length + 1, 'what-ifs after Save scenario');
+    const entry = savedWhatIfs.find((w) => w.id === `strategy-retirement-${to}`);
+    expectEqual(entry?.name, `What if retirement begins in ${to}?`, 'saved name');
+    const scannedTo = scan.scenarios.find((s) => s.retireYear === to);
+    expectEqual(entry.stamp.terminalBalance, scannedTo.terminalBalance, 'saved outcome is the scanned row');
+    expectEqual((await heldPlan(page)).retirement.startYear, before.retirement.startYear, 'plan unchanged by Save');
     const target = from + 1;
     const scanned = await shown(target);
     await page.locator(`tr[data-retire-year="${target}"]`).getByRole('button', { name: 'Apply' }).click();
