@@ -3115,6 +3115,18 @@ await check(
       await page.screenshot({ fullPage: true }),
     );
 
+    // The stress check runs the recommendation against the plan on the same 200 histories.
+    await page
+      .getByRole('group', { name: 'Joint timing search view' })
+      .getByRole('button', { name: 'Stress evidence' })
+      .click();
+    await page.getByText('No market-stress result has been run for this recommendation.').waitFor();
+    await page.getByRole('button', { name: 'Run stress check' }).click();
+    await page.getByTestId('cc-stress-result').waitFor({ timeout: 180000 });
+    const stressText = await page.getByTestId('cc-stress-result').textContent();
+    if (!stressText.includes('Across 200 market histories')) throw new Error(`stress result: ${stressText}`);
+    writeFileSync(new URL('vel-claim-conversion-stress.png', artefacts), await page.screenshot({ fullPage: true }));
+
     // Saving keeps the plan's figures and adds one what-if; applying writes the row's plan.
     await page
       .getByRole('group', { name: 'Joint timing search view' })
