@@ -134,9 +134,14 @@ RetirementFrame retireInFrame(int64_t year) {
 plan::Plan planInFrame(const plan::Plan& plan, const RetirementFrame& frame) {
   const int64_t primary = frame.retireYears.primary;
   const plan::Individual* spouse = personOf(plan, plan::IndividualId::spouse);
-  // Without a spouse the second year only takes part in the later-of-two rule.
+  // A second person without a year of their own retires at the plan's start, so they
+  // follow the frame's start; without a second person the year only enters the
+  // later-of-two rule.
   int64_t second = primary;
-  if (spouse) second = frame.retireYears.spouse.value_or(retirementYearOf(plan, *spouse));
+  if (spouse) {
+    const int64_t* own = spouse->retirementYear.value();
+    second = frame.retireYears.spouse.value_or(own ? *own : primary);
+  }
   return retirementYearVariant(plan, primary, second).plan;
 }
 

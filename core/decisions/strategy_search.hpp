@@ -29,9 +29,10 @@ RetirementFrame asPlannedFrame(const plan::Plan& plan);
 // "Retire {year}": the first person retires in `year`.
 RetirementFrame retireInFrame(int64_t year);
 // The plan retiring as the frame says, through retirementYearVariant: the start is the
-// later of the two people's years (a person the frame leaves out keeps their own year,
-// else the plan's start), the last projected year is kept and the wages move with
-// their retirement. Every frame of one search therefore ends in the same year.
+// later of the two people's years (a second person the frame leaves out keeps their own
+// year, or follows the first person's when they have none), the last projected year is
+// kept and the wages move with their retirement. Every frame of one search therefore
+// ends in the same year.
 plan::Plan planInFrame(const plan::Plan& plan, const RetirementFrame& frame);
 
 // Fixed, 4% rule, VPW, Guyton-Klinger and risk-based, in that order: the plan's own

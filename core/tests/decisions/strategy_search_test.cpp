@@ -46,6 +46,17 @@ TEST(StrategySearch, FramesKeepThePlansLastYear) {
   EXPECT_EQ(earlier.retirement.startYear, 2032);  // the spouse still works to 2032
   EXPECT_EQ(*earlier.individuals[0].retirementYear.value(), 2028);
 
+  // A second person without a year of their own follows the first person's.
+  const plan::Plan unset = support::planRecord({{"individuals",
+                                                 {{{"id", "primary"}, {"name", "Pat"}, {"dateOfBirth", "1966-01-01"}},
+                                                  {{"id", "spouse"}, {"name", "Sam"}, {"dateOfBirth", "1967-01-01"}}}},
+                                                {"taxes", {{"filingStatus", "MarriedFilingJointly"}}},
+                                                {"retirement", {{"startYear", 2030}, {"horizonYears", 30}}}});
+  const plan::Plan sooner = planInFrame(unset, retireInFrame(2028));
+  EXPECT_EQ(sooner.retirement.startYear, 2028);
+  EXPECT_EQ(*sooner.individuals[1].retirementYear.value(), 2028);
+  EXPECT_EQ(lastYear(sooner), 2059);
+
   // One person alone: the frame's year is the start.
   const plan::Plan single = support::planRecord({{"retirement", {{"startYear", 2030}, {"horizonYears", 30}}}});
   EXPECT_FALSE(asPlannedFrame(single).retireYears.spouse);

@@ -75,6 +75,29 @@ TEST(StrategyWhatIf, SavedRowsGiveTheRowsPlan) {
   (void)sawWithdrawal;  // whether a withdrawal finalist reaches the carried rows depends on the plan
 }
 
+TEST(StrategyWhatIf, AnEarlierRetirementOfACoupleWithoutYearsOfTheirOwn) {
+  const plan::Plan couple = support::planRecord({{"individuals",
+                                                  {{{"id", "primary"}, {"name", "Pat"}, {"dateOfBirth", "1966-01-01"}},
+                                                   {{"id", "spouse"}, {"name", "Sam"}, {"dateOfBirth", "1967-01-01"}}}},
+                                                 {"taxes", {{"filingStatus", "MarriedFilingJointly"}}},
+                                                 {"investments",
+                                                  {{{"id", "brk"},
+                                                    {"description", "Brokerage"},
+                                                    {"bucket", "taxable"},
+                                                    {"balance", 500000},
+                                                    {"costBasis", 400000},
+                                                    {"ownedBy", "joint"}}}},
+                                                 {"retirement", {{"startYear", 2030}, {"horizonYears", 30}}}});
+  const plan::Plan row = decisions::planInFrame(couple, decisions::retireInFrame(2028));
+  const decisions::RowWhatIfChanges c = decisions::rowWhatIfChanges(couple, row, 2026, false);
+  ASSERT_EQ(c.changes.size(), 1u);
+  const plan::Plan saved = applied(couple, c.changes);
+  EXPECT_EQ(saved.retirement.startYear, row.retirement.startYear);
+  EXPECT_EQ(saved.retirement.horizonYears, row.retirement.horizonYears);
+  EXPECT_EQ(decisions::projectCandidate(saved, context()).summary.terminalBalance,
+            decisions::projectCandidate(row, context()).summary.terminalBalance);
+}
+
 TEST(StrategyWhatIf, ConversionsKeepTheirYears) {
   const plan::Plan plan = support::planRecord({{"retirement", {{"horizonYears", 30}}}});
   // An open window converts to the last projected year, not in its first year only.
