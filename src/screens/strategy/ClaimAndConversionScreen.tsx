@@ -8,7 +8,6 @@ import {
   BreadcrumbLink,
   Button,
   CommonScreenHeader,
-  EntryViewControls,
   HoverTip,
   Icon,
   LearnMore,
@@ -50,6 +49,7 @@ import {
   type RowTone,
 } from './claimConversion';
 import { whole } from './rothConversion';
+import { ViewButtons } from './ViewButtons';
 
 const ROW_TONE: Record<RowTone, string> = {
   green: 'bg-green-50',
@@ -89,29 +89,6 @@ function WhyTogether() {
         the ranking understates conversions; that is why the Roth share of each balance is shown beside it.
       </p>
     </LearnMore>
-  );
-}
-
-function ViewSelector({ view, setView }: { view: ClaimConversionView; setView: (v: ClaimConversionView) => void }) {
-  return (
-    <EntryViewControls
-      displayLabel="Show"
-      displayControl={
-        <div className="flex flex-wrap gap-1" role="group" aria-label="Joint timing search view">
-          {CLAIM_CONVERSION_VIEWS.map((v) => (
-            <Button
-              key={v.key}
-              size="sm"
-              variant={v.key === view ? 'primary' : 'secondary'}
-              aria-pressed={v.key === view}
-              onClick={() => setView(v.key)}
-            >
-              {v.label}
-            </Button>
-          ))}
-        </div>
-      }
-    />
   );
 }
 
@@ -438,7 +415,14 @@ export default function ClaimAndConversionScreen() {
             <BreadcrumbLink className="text-sm text-blue-600 hover:underline" to="/but-what-if">
               {result ? 'Open saved scenarios' : 'Open Scenario Builder'}
             </BreadcrumbLink>
-            {result && <ViewSelector view={view} setView={setView} />}
+            {result && (
+              <ViewButtons
+                name="Joint timing search view"
+                views={CLAIM_CONVERSION_VIEWS}
+                view={view}
+                setView={setView}
+              />
+            )}
           </>
         }
       />

@@ -8,7 +8,6 @@ import {
   BreadcrumbLink,
   Button,
   CommonScreenHeader,
-  EntryViewControls,
   HoverTip,
   NumericInput,
   SectionPanel,
@@ -40,6 +39,7 @@ import {
   shortlist,
   type StrategySearchView,
 } from './strategySearch';
+import { ViewButtons } from './ViewButtons';
 
 const COST_TIP =
   'Income tax plus Medicare income-related surcharges (IRMAA), less any marketplace premium credit, over the whole plan.';
@@ -191,24 +191,7 @@ export default function StrategySearchScreen() {
         question="Which combination of retirement decisions deserves a closer client conversation?"
         actions={
           result && (
-            <EntryViewControls
-              displayLabel="Show"
-              displayControl={
-                <div className="flex flex-wrap gap-1" role="group" aria-label="Strategy search view">
-                  {STRATEGY_SEARCH_VIEWS.map((v) => (
-                    <Button
-                      key={v.key}
-                      size="sm"
-                      variant={v.key === view ? 'primary' : 'secondary'}
-                      aria-pressed={v.key === view}
-                      onClick={() => setView(v.key)}
-                    >
-                      {v.label}
-                    </Button>
-                  ))}
-                </div>
-              }
-            />
+            <ViewButtons name="Strategy search view" views={STRATEGY_SEARCH_VIEWS} view={view} setView={setView} />
           )
         }
       />
