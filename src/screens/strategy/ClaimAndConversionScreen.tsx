@@ -14,12 +14,10 @@ import {
   SectionPanel,
   Spinner,
 } from '../../components';
-import { currentRefDataFingerprint } from '../../core/refdata';
 import {
   claimAndConversionCall,
   planForRow,
   rowWhatIfChanges,
-  strategyToWhatIf,
   type JointTimingRow,
   type JointTimingSearch,
 } from '../../core/strategySearch';
@@ -27,8 +25,8 @@ import type { StrategyConfidence } from '../../core/timing';
 import { logError } from '../../app/diagnostics';
 import { useCore } from '../../state/core';
 import { currentYear, usePlanStore } from '../../state/PlanProvider';
-import { yearContext } from '../../state/years';
 import { upsertWhatIf } from '../../storage/scenarioSets';
+import { whatIfEntry } from './saveWhatIf';
 import { ProgressCallClient } from '../../workers/progressCall';
 import type { Progress } from '../../workers/protocol';
 import { formatCurrency } from '../results/format';
@@ -352,17 +350,9 @@ export default function ClaimAndConversionScreen() {
       return;
     }
     const { changes, conversion } = rowWhatIfChanges(core, livePlan, built, currentYear, false);
-    const naming = savedRowNaming(row, conversion);
-    const saved = strategyToWhatIf(core, {
-      plan: livePlan,
-      refData: currentRefDataFingerprint() ?? undefined,
-      ...yearContext(core, livePlan),
-      today: new Date().toISOString().slice(0, 10),
-      ...naming,
-      changes,
-    });
-    if (!saved.ok || !saved.entry) {
-      setMessage(saved.reason ?? 'This strategy no longer fits the plan. Run the search again.');
+    const saved = whatIfEntry(core, livePlan, savedRowNaming(row, conversion), changes);
+    if ('reason' in saved) {
+      setMessage(saved.reason);
       return;
     }
     const entry = saved.entry;

@@ -16,12 +16,10 @@ import {
   TabStrip,
 } from '../../components';
 import type { Plan, WhatIfChange } from '../../core/generated/plan';
-import { currentRefDataFingerprint } from '../../core/refdata';
-import { strategyToWhatIf } from '../../core/strategySearch';
 import { useCore } from '../../state/core';
 import { currentYear, usePlanStore } from '../../state/PlanProvider';
-import { yearContext } from '../../state/years';
 import { upsertWhatIf } from '../../storage/scenarioSets';
+import { whatIfEntry } from './saveWhatIf';
 import { ProgressCallClient } from '../../workers/progressCall';
 import type { Progress } from '../../workers/protocol';
 import { HScrollArea } from '../results/HScrollArea';
@@ -471,19 +469,19 @@ function SameYearScan() {
   const save = (year: number) => {
     const changes: WhatIfChange[] = [{ kind: 'retireYear', person: 'primary', year }];
     if (plan.individuals.length >= 2) changes.push({ kind: 'retireYear', person: 'spouse', year });
-    const saved = strategyToWhatIf(core, {
+    const saved = whatIfEntry(
+      core,
       plan,
-      refData: currentRefDataFingerprint() ?? undefined,
-      ...yearContext(core, plan),
-      today: new Date().toISOString().slice(0, 10),
-      id: `strategy-retirement-${year}`,
-      name: `What if retirement begins in ${year}?`,
-      description:
-        'Saved from the Retirement Timing comparison. The working plan remains unchanged until this date is adopted.',
+      {
+        id: `strategy-retirement-${year}`,
+        name: `What if retirement begins in ${year}?`,
+        description:
+          'Saved from the Retirement Timing comparison. The working plan remains unchanged until this date is adopted.',
+      },
       changes,
-    });
-    if (!saved.ok || !saved.entry) {
-      setSaveRefusal(saved.reason ?? 'This date no longer fits the plan. Run the scan again.');
+    );
+    if ('reason' in saved) {
+      setSaveRefusal(saved.reason);
       return;
     }
     const entry = saved.entry;

@@ -13,19 +13,17 @@ import {
   SectionPanel,
   Spinner,
 } from '../../components';
-import { currentRefDataFingerprint } from '../../core/refdata';
 import {
   rowWhatIfChanges,
   strategySearchCall,
-  strategyToWhatIf,
   type StrategySearch,
   type StrategySearchRow,
 } from '../../core/strategySearch';
 import { logError } from '../../app/diagnostics';
 import { useCore } from '../../state/core';
 import { currentYear, usePlanStore } from '../../state/PlanProvider';
-import { yearContext } from '../../state/years';
 import { upsertWhatIf } from '../../storage/scenarioSets';
+import { whatIfEntry } from './saveWhatIf';
 import { ProgressCallClient } from '../../workers/progressCall';
 import type { Progress } from '../../workers/protocol';
 import { formatCurrency } from '../results/format';
@@ -163,16 +161,9 @@ export default function StrategySearchScreen() {
       retirement: { ...row.cell.plan.retirement, spendingPolicy: row.policy.policy },
     };
     const { changes, conversion } = rowWhatIfChanges(core, livePlan, rowPlan, currentYear, true);
-    const saved = strategyToWhatIf(core, {
-      plan: livePlan,
-      refData: currentRefDataFingerprint() ?? undefined,
-      ...yearContext(core, livePlan),
-      today: new Date().toISOString().slice(0, 10),
-      ...savedStrategyNaming(row, conversion),
-      changes,
-    });
-    if (!saved.ok || !saved.entry) {
-      setMessage(saved.reason ?? 'This strategy no longer fits the plan. Run the search again.');
+    const saved = whatIfEntry(core, livePlan, savedStrategyNaming(row, conversion), changes);
+    if ('reason' in saved) {
+      setMessage(saved.reason);
       return;
     }
     const entry = saved.entry;
