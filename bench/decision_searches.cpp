@@ -3,8 +3,8 @@
 // claim ascent, the Roth conversion and withdrawal-order optimisers, the Roth
 // workroom's analysis and its conversion and withdrawal grid, the
 // retirement-timing scan, the survivor cover and tax searches, the annuity comparison,
-// the joint claim and conversion search and the adaptive standard at 200 paths, each
-// on one thread.
+// the joint claim and conversion search, the two-frame strategy search and the
+// adaptive standard at 200 paths, each on one thread.
 #include <benchmark/benchmark.h>
 
 #include "bench_plans.hpp"
@@ -23,6 +23,7 @@
 #include "decisions/retirement_timing.hpp"
 #include "decisions/roth_conversions.hpp"
 #include "decisions/roth_room.hpp"
+#include "decisions/strategy_search.hpp"
 #include "decisions/survivor_cover.hpp"
 #include "decisions/survivor_tax.hpp"
 #include "decisions/withdrawal_order.hpp"
@@ -154,6 +155,15 @@ void ClaimAndConversionCouple40Years(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(searchClaimAndConversion(plan, ctx));
 }
 BENCHMARK(ClaimAndConversionCouple40Years)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The two frames the workroom can pass: as planned, and retiring two years later.
+void StrategySearchTwoFramesCouple40Years(benchmark::State& state) {
+  const auto plan = couplePlan();
+  const auto ctx = context();
+  const StrategySearchOptions options{{asPlannedFrame(plan), retireInFrame(plan.retirement.startYear + 2)}};
+  for (auto _ : state) benchmark::DoNotOptimize(searchStrategies(plan, ctx, options));
+}
+BENCHMARK(StrategySearchTwoFramesCouple40Years)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void AdaptiveStandard200PathsCouple40Years(benchmark::State& state) {
   // The couple's essentials outlast their savings on too many paths as they stand, so

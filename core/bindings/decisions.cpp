@@ -17,6 +17,7 @@
 #include "decisions/on_track.hpp"
 #include "decisions/retirement_timing.hpp"
 #include "decisions/roth_conversions.hpp"
+#include "decisions/strategy_search.hpp"
 #include "decisions/survivor_cover.hpp"
 #include "decisions/survivor_tax.hpp"
 #include "decisions/what_if_rows.hpp"
@@ -856,40 +857,6 @@ Json claimantsOfJson(const Json& args) {
   return out;
 }
 
-Json claimCandidateJson(const ClaimCandidate& c) {
-  Json ages = Json::array();
-  for (const ClaimStreamAge& a : c.ages) ages.push_back(Json{{"streamId", a.streamId}, {"age", a.age}});
-  return Json{{"key", c.key}, {"label", c.label}, {"ages", std::move(ages)}, {"origin", c.origin}};
-}
-
-Json conversionCandidateJson(const ConversionCandidate& c) {
-  return Json{{"key", c.key},
-              {"label", c.label},
-              {"roth", rothCandidateJson(c.roth)},
-              {"windowPolicy", c.windowPolicy == WindowPolicy::gap ? "gap" : "configured"}};
-}
-
-Json claimCellJson(const ClaimConversionCell& c) {
-  Json window = nullptr;
-  if (c.window) window = Json{{"startYear", c.window->startYear}, {"endYear", optionalJson(c.window->endYear)}};
-  return Json{{"claimKey", c.claimKey},
-              {"claimLabel", c.claimLabel},
-              {"claimOrigin", c.claimOrigin},
-              {"conversionKey", c.conversionKey},
-              {"conversionLabel", c.conversionLabel},
-              {"withdrawalKey", optionalJson(c.withdrawalKey)},
-              {"withdrawalLabel", optionalJson(c.withdrawalLabel)},
-              {"window", std::move(window)},
-              {"terminalBalance", c.terminalBalance},
-              {"terminalRoth", c.terminalRoth},
-              {"combinedCost", c.combinedCost},
-              {"totalTax", c.totalTax},
-              {"totalIrmaa", c.totalIrmaa},
-              {"totalAcaSubsidy", c.totalAcaSubsidy},
-              {"moneyLastedFullHorizon", c.moneyLastedFullHorizon},
-              {"plan", plan::toJson(c.plan)}};
-}
-
 Json searchClaimAndConversionJson(const Json& args) {
   ClaimConversionOptions options;
   if (const Json* given = find(args, "rothCandidates")) {
@@ -899,23 +866,7 @@ Json searchClaimAndConversionJson(const Json& args) {
   if (const auto finalists = optInteger(args, "withdrawalFinalists"))
     options.withdrawalFinalists = static_cast<size_t>(std::max<int64_t>(0, *finalists));
   const auto r = searchClaimAndConversion(planRecord(args), contextOf(args), options);
-  if (!r) return nullptr;
-  Json claims = Json::array(), conversions = Json::array(), cells = Json::array();
-  for (const ClaimCandidate& c : r->claimCandidates) claims.push_back(claimCandidateJson(c));
-  for (const ConversionCandidate& c : r->conversionCandidates) conversions.push_back(conversionCandidateJson(c));
-  for (const ClaimConversionCell& c : r->cells) cells.push_back(claimCellJson(c));
-  auto cellAt = [&](std::optional<size_t> i) { return i ? cells[*i] : Json(nullptr); };
-  return Json{{"claimCandidates", std::move(claims)},
-              {"conversionCandidates", std::move(conversions)},
-              {"best", cellAt(r->best)},
-              {"bestOnCost", cellAt(r->bestOnCost)},
-              {"current", cellAt(r->current)},
-              {"sequential", cellAt(r->sequential)},
-              {"jointAdvantage", r->jointAdvantage},
-              {"bestBeforeWithdrawal", cellAt(r->bestBeforeWithdrawal)},
-              {"withdrawalGain", r->withdrawalGain},
-              {"simulationCount", r->simulationCount},
-              {"cells", std::move(cells)}};
+  return r ? toJson(jointTimingSearchOf(*r)) : Json(nullptr);
 }
 
 Json planForCellJson(const Json& args) {

@@ -51,8 +51,9 @@ struct BuiltCell {
   std::optional<CellWindow> window;
 };
 
+// `firstYear`: the first projected year, where a conversion without a start year begins.
 BuiltCell buildCell(const plan::Plan& plan, const std::vector<Claimant>& claimants, const ClaimCandidate& claim,
-                    const ConversionCandidate& conversion, const WithdrawalCandidate* withdrawal) {
+                    const ConversionCandidate& conversion, const WithdrawalCandidate* withdrawal, int64_t firstYear) {
   std::vector<ClaimMember> members;
   members.reserve(claimants.size());
   for (const Claimant& c : claimants) members.push_back({c.streamId, c.pia, c.fra, c.birthYear});
@@ -61,7 +62,6 @@ BuiltCell buildCell(const plan::Plan& plan, const std::vector<Claimant>& claiman
     for (const ClaimMember& m : members)
       if (m.streamId == a.streamId) claims.push_back({&m, a.age});
   BuiltCell out{withClaimAgesFor(plan, claims), std::nullopt};
-  const int64_t start = plan.retirement.startYear;
   if (conversion.roth.kind == plan::RothConversionStrategy::none) {
     out.plan = withRothStrategy(out.plan, conversion.roth);
   } else if (conversion.windowPolicy == WindowPolicy::gap) {
@@ -72,11 +72,11 @@ BuiltCell buildCell(const plan::Plan& plan, const std::vector<Claimant>& claiman
       out.plan = withRothStrategy(out.plan, conversion.roth);
       out.plan.retirement.rothConversion.startYear = std::nullopt;
       out.plan.retirement.rothConversion.stopYear = std::nullopt;
-      out.window = CellWindow{start, std::nullopt};
+      out.window = CellWindow{firstYear, std::nullopt};
     }
   } else {
     const plan::RothConversionSettings& rc = plan.retirement.rothConversion;
-    out.window = CellWindow{rc.startYear.value_or(start), rc.stopYear};
+    out.window = CellWindow{rc.startYear.value_or(firstYear), rc.stopYear};
     out.plan = withRothStrategy(out.plan, conversion.roth);
   }
   if (withdrawal) out.plan = withOrder(out.plan, withdrawal->strategy);
@@ -86,7 +86,10 @@ BuiltCell buildCell(const plan::Plan& plan, const std::vector<Claimant>& claiman
 ClaimConversionCell project(const plan::Plan& plan, const std::vector<Claimant>& claimants, const ClaimCandidate& claim,
                             const ConversionCandidate& conversion, const WithdrawalCandidate* withdrawal,
                             const SearchContext& ctx, SearchProgress& progress) {
-  BuiltCell built = buildCell(plan, claimants, claim, conversion, withdrawal);
+  const int64_t start = plan.retirement.startYear;
+  const int64_t firstYear =
+      start < ctx.currentYear || plan.retirement.simulateFromCurrentYear ? ctx.currentYear : start;
+  BuiltCell built = buildCell(plan, claimants, claim, conversion, withdrawal, firstYear);
   const engine::SimulationResult r = projectCandidate(built.plan, ctx, progress);
   const RunSummary s = summarize(r);
   ClaimConversionCell cell;
@@ -286,7 +289,8 @@ std::optional<plan::Plan> planForCell(const plan::Plan& plan, const ClaimConvers
       if (w.key == *cell.withdrawalKey) withdrawal = w;
     if (!withdrawal) return std::nullopt;
   }
-  return buildCell(plan, claimants, *claim, *conversion, withdrawal ? &*withdrawal : nullptr).plan;
+  return buildCell(plan, claimants, *claim, *conversion, withdrawal ? &*withdrawal : nullptr, plan.retirement.startYear)
+      .plan;
 }
 
 }  // namespace vel::decisions

@@ -2993,6 +2993,17 @@ await check(
       expectEqual(row.balance, s.terminalBalance, `ending balance ${s.retireYear}`);
     }
     writeFileSync(new URL('vel-retirement-timing-scan.png', artefacts), await page.screenshot({ fullPage: true }));
+    // Save scenario keeps the date as a what-if whose stamp is the scanned row's outcome.
+    const whatIfs = (await heldPlan(page)).whatIfs ?? [];
+    await page.locator(`tr[data-retire-year="${to}"]`).getByRole('button', { name: 'Save scenario' }).click();
+    await page.locator(`tr[data-retire-year="${to}"]`).getByRole('button', { name: 'Saved' }).waitFor();
+    const savedWhatIfs = (await heldPlan(page)).whatIfs ?? [];
+    expectEqual(savedWhatIfs.length, whatIfs.length + 1, 'what-ifs after Save scenario');
+    const entry = savedWhatIfs.find((w) => w.id === `strategy-retirement-${to}`);
+    expectEqual(entry?.name, `What if retirement begins in ${to}?`, 'saved name');
+    const scannedTo = scan.scenarios.find((s) => s.retireYear === to);
+    expectEqual(entry.stamp.terminalBalance, scannedTo.terminalBalance, 'saved outcome is the scanned row');
+    expectEqual((await heldPlan(page)).retirement.startYear, before.retirement.startYear, 'plan unchanged by Save');
     const target = from + 1;
     const scanned = await shown(target);
     await page.locator(`tr[data-retire-year="${target}"]`).getByRole('button', { name: 'Apply' }).click();
@@ -3184,6 +3195,121 @@ await check(
       expectEqual(await cells.nth(3).textContent(), dollars(r.terminalRoth), `rung ${i} Roth left`);
     }
     writeFileSync(new URL('vel-contributions-ladder.png', artefacts), await page.screenshot({ fullPage: true }));
+    if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+  },
+);
+
+await check(
+  "the claim-and-conversion best row and the strategy search's rows are the core's; Apply changes the plan",
+  async (page) => {
+    const consoleErrors = [];
+    page.on('console', (m) => m.type() === 'error' && consoleErrors.push(m.text()));
+    const dollars = (v) => `${v < 0 ? '-' : ''}$${Math.round(Math.abs(v)).toLocaleString('en-US')}`;
+    const whatIfCount = async () => ((await heldPlan(page)).whatIfs ?? []).length;
+    await page.setViewportSize({ width: 1280, height: 900 });
+    await openExample(page, 'claim-and-convert-couple', '/claim-and-conversion');
+    await page.getByTestId('cc-run').click();
+    await page.getByTestId('cc-verdict').waitFor({ timeout: 120000 });
+    const before = await heldPlan(page);
+    const joint = coreValue('searchClaimAndConversion', { plan: before, currentYear: TODAY_YEAR });
+    const strip = (label) => page.getByTestId(`cc-strip-${label}`).textContent();
+    expectEqual(await strip('Recommended timing'), joint.best.claimLabel, 'recommended timing');
+    expectEqual(await strip('Roth approach'), joint.best.conversionLabel, 'Roth approach');
+    expectEqual(await strip('Ending balance'), dollars(joint.best.terminalBalance), 'ending balance');
+    writeFileSync(new URL('vel-claim-conversion.png', artefacts), await page.screenshot({ fullPage: true }));
+
+    await page.getByRole('button', { name: 'View controls' }).click();
+    await page
+      .getByRole('group', { name: 'Joint timing search view' })
+      .getByRole('button', { name: 'Alternatives' })
+      .click();
+    const rows = page.getByTestId('cc-table').locator('tbody tr');
+    expectEqual(await rows.count(), Math.min(10, joint.cells.length), 'rows shown');
+    for (let i = 0; i < (await rows.count()); i++) {
+      const cells = rows.nth(i).locator('td');
+      const want = joint.cells[i];
+      const claim = await cells.nth(0).textContent();
+      if (!claim.startsWith(want.claimLabel)) throw new Error(`row ${i}: ${claim} is not ${want.claimLabel}`);
+      expectEqual(await cells.nth(1).textContent(), want.conversionLabel, `row ${i}: conversion`);
+      expectEqual(await cells.nth(4).textContent(), dollars(want.terminalBalance), `row ${i}: ending balance`);
+      expectEqual(await cells.nth(6).textContent(), dollars(want.combinedCost), `row ${i}: cost`);
+    }
+    writeFileSync(
+      new URL('vel-claim-conversion-alternatives.png', artefacts),
+      await page.screenshot({ fullPage: true }),
+    );
+
+    // The stress check runs the recommendation against the plan on the same 200 histories.
+    await page
+      .getByRole('group', { name: 'Joint timing search view' })
+      .getByRole('button', { name: 'Stress evidence' })
+      .click();
+    await page.getByText('No market-stress result has been run for this recommendation.').waitFor();
+    await page.getByRole('button', { name: 'Run stress check' }).click();
+    await page.getByTestId('cc-stress-result').waitFor({ timeout: 180000 });
+    const stressText = await page.getByTestId('cc-stress-result').textContent();
+    if (!stressText.includes('Across 200 market histories')) throw new Error(`stress result: ${stressText}`);
+    writeFileSync(new URL('vel-claim-conversion-stress.png', artefacts), await page.screenshot({ fullPage: true }));
+
+    // Saving keeps the plan's figures and adds one what-if; applying writes the row's plan.
+    await page
+      .getByRole('group', { name: 'Joint timing search view' })
+      .getByRole('button', { name: 'Recommendation' })
+      .click();
+    const saved = await whatIfCount();
+    await page.getByTestId('cc-save-best').click();
+    await page.getByTestId('cc-saved').waitFor();
+    const afterSave = await heldPlan(page);
+    expectEqual(await whatIfCount(), saved + 1, 'what-ifs after save');
+    expectEqual(JSON.stringify(afterSave.income), JSON.stringify(before.income), 'income after save');
+    await page.getByTestId('cc-apply-best').click();
+    await page.waitForFunction(
+      (want) =>
+        JSON.stringify(JSON.parse(localStorage.getItem('velmoor:document:v1')).plan.retirement.rothConversion) === want,
+      JSON.stringify(joint.best.plan.retirement.rothConversion),
+    );
+    const applied = await heldPlan(page);
+    expectEqual(JSON.stringify(applied.income), JSON.stringify(joint.best.plan.income), 'claim ages applied');
+    if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+
+    // The strategy search on the plan as applied: the leading row and the shortlist are the core's.
+    await page.goto(`${origin}/strategy-search`);
+    await page.getByTestId('ss-run').click();
+    await page.getByTestId('ss-leading').waitFor({ timeout: 180000 });
+    const held = await heldPlan(page);
+    const search = coreValue('searchStrategies', { plan: held, currentYear: TODAY_YEAR });
+    const ranked = search.rows
+      .map((row, i) => ({ row, i }))
+      .sort((a, b) => b.row.terminalBalance - a.row.terminalBalance || a.i - b.i)
+      .map((x) => x.row);
+    const top = ranked[0];
+    const leading = await page.getByTestId('ss-leading').textContent();
+    if (!leading.startsWith(`Leading strategy: ${top.cell.claimLabel} with ${top.cell.conversionLabel},`))
+      throw new Error(`leading line: ${leading}`);
+    expectEqual(await page.getByTestId('ss-strip-cost').textContent(), dollars(top.combinedCost), 'leading cost');
+    await page.getByRole('button', { name: 'View controls' }).click();
+    await page.getByRole('group', { name: 'Strategy search view' }).getByRole('button', { name: 'Shortlist' }).click();
+    const shortRows = page.getByTestId('ss-table').locator('tbody tr');
+    expectEqual(await shortRows.count(), Math.min(12, ranked.length), 'shortlist rows');
+    for (let i = 0; i < (await shortRows.count()); i++) {
+      const cells = shortRows.nth(i).locator('td');
+      expectEqual(await cells.nth(1).textContent(), ranked[i].cell.claimLabel, `shortlist ${i}: claim`);
+      expectEqual(await cells.nth(5).textContent(), dollars(ranked[i].terminalBalance), `shortlist ${i}: left`);
+      expectEqual(await cells.nth(6).textContent(), dollars(ranked[i].combinedCost), `shortlist ${i}: cost`);
+    }
+    writeFileSync(new URL('vel-strategy-search.png', artefacts), await page.screenshot({ fullPage: true }));
+    const count = await whatIfCount();
+    await shortRows.nth(0).getByRole('button', { name: 'Save' }).click();
+    await page.getByTestId('ss-saved').waitFor();
+    expectEqual(await whatIfCount(), count + 1, 'what-ifs after the strategy save');
+    await page
+      .getByRole('group', { name: 'Strategy search view' })
+      .getByRole('button', { name: 'Search scope' })
+      .click();
+    const scope = await page.getByTestId('ss-scope').textContent();
+    if (!scope.startsWith(`${search.simulationCount} full projections ran across As planned.`))
+      throw new Error(`scope: ${scope}`);
+    writeFileSync(new URL('vel-strategy-search-scope.png', artefacts), await page.screenshot({ fullPage: true }));
     if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
   },
 );

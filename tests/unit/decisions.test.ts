@@ -88,6 +88,7 @@ describe('decision searches across builds', () => {
           withdrawalFinalists: 1,
         },
       ]);
+      calls.push(['searchStrategies', { plan, currentYear: CURRENT_YEAR, additionalYear: 2029 }]);
       calls.push([
         'solveAdaptiveStandard',
         {

@@ -15,9 +15,11 @@ import {
   SegmentedToggle,
   TabStrip,
 } from '../../components';
-import type { Plan } from '../../core/generated/plan';
+import type { Plan, WhatIfChange } from '../../core/generated/plan';
 import { useCore } from '../../state/core';
 import { currentYear, usePlanStore } from '../../state/PlanProvider';
+import { upsertWhatIf } from '../../storage/scenarioSets';
+import { whatIfEntry } from './saveWhatIf';
 import { ProgressCallClient } from '../../workers/progressCall';
 import type { Progress } from '../../workers/protocol';
 import { HScrollArea } from '../results/HScrollArea';
@@ -202,11 +204,15 @@ function ScanTable({
   rows,
   figures,
   onApply,
+  onSave,
+  savedYear,
 }: {
   scan: TimingScan;
   rows: number[];
   figures: Figures;
   onApply: (year: number) => void;
+  onSave: (year: number) => void;
+  savedYear: number | null;
 }) {
   const current = scan.scenarios[scan.currentIndex];
   const columns = COLUMNS[figures];
@@ -295,9 +301,14 @@ function ScanTable({
                   {isCurrent ? (
                     <span className="text-xs font-semibold text-green-800">✓ Active</span>
                   ) : (
-                    <Button size="sm" variant="secondary" onClick={() => onApply(s.retireYear)}>
-                      Apply
-                    </Button>
+                    <span className="inline-flex gap-1">
+                      <Button size="sm" variant="ghost" onClick={() => onSave(s.retireYear)}>
+                        {savedYear === s.retireYear ? 'Saved' : 'Save scenario'}
+                      </Button>
+                      <Button size="sm" variant="secondary" onClick={() => onApply(s.retireYear)}>
+                        Apply
+                      </Button>
+                    </span>
                   )}
                 </td>
               </tr>
@@ -309,7 +320,19 @@ function ScanTable({
   );
 }
 
-function ScanResult({ scan, plan, onApply }: { scan: TimingScan; plan: Plan; onApply: (year: number) => void }) {
+function ScanResult({
+  scan,
+  plan,
+  onApply,
+  onSave,
+  savedYear,
+}: {
+  scan: TimingScan;
+  plan: Plan;
+  onApply: (year: number) => void;
+  onSave: (year: number) => void;
+  savedYear: number | null;
+}) {
   const core = useCore();
   const [view, setView] = useState<'shortlist' | 'all'>('shortlist');
   const [figures, setFigures] = useState<Figures>('decision');
@@ -379,13 +402,17 @@ function ScanResult({ scan, plan, onApply }: { scan: TimingScan; plan: Plan; onA
           like-for-like.
         </p>
       )}
-      <ScanTable scan={scan} rows={rows} figures={figures} onApply={onApply} />
+      <ScanTable scan={scan} rows={rows} figures={figures} onApply={onApply} onSave={onSave} savedYear={savedYear} />
       <details className="text-sm text-slate-700">
         <summary className="cursor-pointer font-medium">Comparison notes</summary>
         <div className="mt-2 space-y-1">
           <p className="m-0">
             Each row is a complete plan simulation for one retirement year. All dollar figures are lifetime totals
             through {endYear ?? 'the plan end year'}; deltas compare that candidate with the current plan.
+          </p>
+          <p className="m-0">
+            <strong>Save scenario</strong> keeps a date as a saved what-if on But What If without changing the working
+            plan.
           </p>
           <p className="m-0">
             <strong>Apply</strong> adopts the date exactly as its row was simulated: the plan keeps its end year, and
@@ -409,6 +436,8 @@ function SameYearScan() {
   const [progress, setProgress] = useState<Progress | null>(null);
   const [failure, setFailure] = useState<string | null>(null);
   const [applied, setApplied] = useState<number | null>(null);
+  const [savedYear, setSavedYear] = useState<number | null>(null);
+  const [saveRefusal, setSaveRefusal] = useState<string | null>(null);
   const client = useRef<ProgressCallClient | null>(null);
   useEffect(() => () => client.current?.terminate(), []);
 
@@ -434,6 +463,31 @@ function SameYearScan() {
   const apply = (year: number) => {
     updatePlan((p) => retirementYearVariant(core, p, year, year));
     setApplied(year);
+  };
+
+  // The date kept as a saved what-if; the working plan is not changed.
+  const save = (year: number) => {
+    const changes: WhatIfChange[] = [{ kind: 'retireYear', person: 'primary', year }];
+    if (plan.individuals.length >= 2) changes.push({ kind: 'retireYear', person: 'spouse', year });
+    const saved = whatIfEntry(
+      core,
+      plan,
+      {
+        id: `strategy-retirement-${year}`,
+        name: `What if retirement begins in ${year}?`,
+        description:
+          'Saved from the Retirement Timing comparison. The working plan remains unchanged until this date is adopted.',
+      },
+      changes,
+    );
+    if ('reason' in saved) {
+      setSaveRefusal(saved.reason);
+      return;
+    }
+    const entry = saved.entry;
+    updatePlan((p) => upsertWhatIf(p, entry));
+    setSavedYear(year);
+    setSaveRefusal(null);
   };
 
   return (
@@ -463,7 +517,14 @@ function SameYearScan() {
           </Button>
         </div>
       )}
-      {scan && scan.scenarios.length > 0 && <ScanResult scan={scan} plan={plan} onApply={apply} />}
+      {saveRefusal && (
+        <p className="m-0 rounded-md border border-amber-200 bg-amber-50 p-3 text-sm text-amber-900" role="alert">
+          {saveRefusal}
+        </p>
+      )}
+      {scan && scan.scenarios.length > 0 && (
+        <ScanResult scan={scan} plan={plan} onApply={apply} onSave={save} savedYear={savedYear} />
+      )}
     </>
   );
 }
