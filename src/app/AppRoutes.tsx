@@ -39,6 +39,7 @@ const SCREENS: Record<string, ComponentType<{ path: string; screen: string }>> =
   IndividualsScreen: lazy(() => import('../screens/household/IndividualsScreen')),
   MedicalScreen: lazy(() => import('../screens/spending/MedicalScreen')),
   OnTrackScreen: lazy(() => import('../screens/strategy/OnTrackScreen')),
+  LtcFundingScreen: lazy(() => import('../screens/insurance/LtcFundingScreen')),
   MedicareCostScreen: lazy(() => import('../screens/results/MedicareCostScreen')),
   PlanHealthScreen: lazy(() => import('../screens/results/PlanHealthScreen')),
   PlanModelSettingsScreen: lazy(() => import('../screens/settings/PlanModelSettingsScreen')),
