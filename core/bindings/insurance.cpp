@@ -7,10 +7,14 @@
 #include "bindings/args.hpp"
 #include "bindings/care_args.hpp"
 #include "bindings/registry.hpp"
+#include "health/coverage.hpp"
+#include "insurance/checkup.hpp"
 #include "insurance/ltc_options.hpp"
 #include "insurance/medicaid_status.hpp"
 #include "insurance/prescreen.hpp"
 #include "lib/error.hpp"
+#include "projection/compile.hpp"
+#include "projection/simulate.hpp"
 #include "refdata/store.hpp"
 
 namespace vel::insurance {
@@ -91,8 +95,41 @@ Json compareFundingOptionsJson(const Json& a) {
   return Json{{"rows", rows}, {"earmark", result.earmark ? care::toJson(*result.earmark) : Json(nullptr)}};
 }
 
+// {plan, currentYear} → CoverInForce.
+Json coverInForceJson(const Json& a) {
+  return toJson(coverInForce(args::planRecord(a), args::integer(a, "currentYear")));
+}
+
+// {plan, refData?, currentYear, findings: [{code, title, question?, message}]} → the
+// check-up's questions; the guaranteed-income answer reads the plan's own projection.
+Json insuranceCheckupJson(const Json& a) {
+  const plan::Plan plan = args::planRecord(a);
+  CheckupInput in;
+  in.currentYear = args::integer(a, "currentYear");
+  if (const Json* findings = args::find(a, "findings"); findings && findings->is_array())
+    for (const Json& f : *findings)
+      if (f.is_object())
+        in.findings.push_back(
+            {args::text(f, "code"), args::text(f, "title"), args::text(f, "question"), args::text(f, "message")});
+  try {
+    engine::SimulateOptions options;
+    options.currentYear = in.currentYear;
+    options.refData = refdata::refDataFromArgs(a);
+    in.coverage =
+        health::guaranteedIncomeCoverage(plan, engine::simulate(engine::compilePlan(plan), options), in.currentYear);
+    in.projected = true;
+  } catch (const Error&) {
+    // A plan the projection refuses has no coverage to measure.
+  }
+  Json out = Json::array();
+  for (const CheckupQuestion& q : insuranceCheckup(plan, in)) out.push_back(toJson(q));
+  return out;
+}
+
 }  // namespace
 
+VEL_EXPORT("coverInForce", coverInForceJson);
+VEL_EXPORT("insuranceCheckup", insuranceCheckupJson);
 VEL_EXPORT("compareFundingOptions", compareFundingOptionsJson);
 VEL_EXPORT("ltcPrescreen", ltcPrescreenJson);
 VEL_EXPORT("medicaidStatusRows", medicaidStatusRowsJson);
