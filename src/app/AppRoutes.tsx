@@ -40,6 +40,7 @@ const SCREENS: Record<string, ComponentType<{ path: string; screen: string }>> =
   MedicalScreen: lazy(() => import('../screens/spending/MedicalScreen')),
   OnTrackScreen: lazy(() => import('../screens/strategy/OnTrackScreen')),
   LtcFundingScreen: lazy(() => import('../screens/insurance/LtcFundingScreen')),
+  InsuranceCheckupScreen: lazy(() => import('../screens/insurance/InsuranceCheckupScreen')),
   MedicareCostScreen: lazy(() => import('../screens/results/MedicareCostScreen')),
   PlanHealthScreen: lazy(() => import('../screens/results/PlanHealthScreen')),
   PlanModelSettingsScreen: lazy(() => import('../screens/settings/PlanModelSettingsScreen')),

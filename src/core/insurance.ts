@@ -5,6 +5,8 @@
 import type { CareComparisonArgs, CareFundingResult } from './care';
 import type { CareCostAnswer } from './generated/care';
 import type {
+  CheckupQuestion,
+  CoverInForce,
   FundingOptionSet,
   IntakeRead,
   LtcPositioningInput,
@@ -89,4 +91,32 @@ export function compareFundingOptionsCall(
       ...(refData ? { refData } : {}),
     },
   };
+}
+
+export interface CheckupFinding {
+  code: string;
+  title: string;
+  question?: string;
+  message: string;
+}
+
+/** The check-up's questions answered from the plan, its findings and its projection. */
+export function insuranceCheckup(
+  core: VelCore,
+  plan: Plan,
+  currentYear: number,
+  findings: CheckupFinding[],
+  refData?: RefDataFingerprint,
+): CheckupQuestion[] {
+  return core.fn('insuranceCheckup', {
+    plan,
+    currentYear,
+    findings: findings.map(({ code, title, question, message }) => ({ code, title, question, message })),
+    ...(refData ? { refData } : {}),
+  });
+}
+
+/** The term cover in force this year, per person insured. */
+export function coverInForce(core: VelCore, plan: Plan, currentYear: number): CoverInForce {
+  return core.fn('coverInForce', { plan, currentYear });
 }

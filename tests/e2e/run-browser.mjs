@@ -3060,6 +3060,25 @@ await check("the long-term-care room's funding comparison shows the core's figur
   if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
 });
 
+for (const [example, count] of [
+  ['single-retiree', 3],
+  ['claim-and-convert-couple', 4],
+]) {
+  await check(`the insurance check-up asks ${count} questions of ${example}`, async (page) => {
+    await page.setViewportSize({ width: 1280, height: 900 });
+    await openExample(page, example, '/insurance-checkup', (p) => ({ ...p, ltcScenarios: [] }));
+    await page.getByTestId('checkup-question').first().waitFor();
+    expectEqual(await page.getByTestId('checkup-question').count(), count, 'questions');
+    const care = page.getByTestId('checkup-question').first();
+    await care.getByText('Not answered yet').waitFor();
+    await care.getByText('Your plan has no care event in it, so the projection charges nothing for care.').waitFor();
+    writeFileSync(
+      new URL(`vel-insurance-checkup-${example}.png`, artefacts),
+      await page.screenshot({ fullPage: true }),
+    );
+  });
+}
+
 await check("the Roth conversion workroom's rows are the core's, and Apply writes the setting", async (page) => {
   const consoleErrors = [];
   page.on('console', (m) => m.type() === 'error' && consoleErrors.push(m.text()));
