@@ -276,6 +276,7 @@ export function LtcFundingComparisonPanel() {
             <PercentInput
               className="w-20 rounded border border-slate-300 px-2 py-1"
               aria-label="Care cost inflation"
+              decimals={1}
               value={inflation}
               min={0}
               max={20}

@@ -116,6 +116,7 @@ function LtcScenarioCard({
           <PercentInput
             className={INPUT}
             aria-label="Cost inflation rate (%)"
+            decimals={1}
             value={scenario.costInflationRate}
             min={0}
             max={20}
@@ -141,6 +142,7 @@ function LtcScenarioCard({
             <PercentInput
               className={INPUT}
               aria-label="Benefit inflation rider (%)"
+              decimals={1}
               placeholder="Flat"
               value={scenario.benefitInflationRider}
               min={0}
