@@ -15,6 +15,7 @@ import { currentYear, usePlanStore } from '../../state/PlanProvider';
 import { logRecovered } from '../../app/diagnostics';
 import { withNamedRefData } from '../../workers/refData';
 import { money, perMonth } from './ltcFunding';
+import { LtcQuotePanel } from './LtcQuotePanel';
 import { useFirmCare } from './useFirmCare';
 
 const CHIP: Record<CheckupQuestion['status'], string> = {
@@ -230,6 +231,20 @@ export default function InsuranceCheckupScreen() {
                 ))}
               </div>
               {q.key === 'care' && <CareAnswer plan={plan} couple={couple} />}
+              {q.key === 'care' && (
+                <details
+                  className="mt-2"
+                  open={plan.ltcQuote !== null}
+                  data-training-id="training-checkup-care-advanced"
+                >
+                  <summary className="cursor-pointer text-xs text-slate-600">
+                    Carrier quote: a carrier quote you were given
+                  </summary>
+                  <div className="mt-2">
+                    <LtcQuotePanel />
+                  </div>
+                </details>
+              )}
             </div>
           </SectionPanel>
         </div>

@@ -19,6 +19,7 @@ import { usePlanStore } from '../../state/PlanProvider';
 import { withNamedRefData } from '../../workers/refData';
 import { LtcClientIntake } from './LtcClientIntake';
 import { LtcFundingComparisonPanel } from './LtcFundingComparisonPanel';
+import { LtcQuotePanel } from './LtcQuotePanel';
 import { multiStageProgression, newLtcScenario, wholeInRange } from './ltcFunding';
 
 const NAV: Array<[string, string]> = [
@@ -376,6 +377,9 @@ export default function LtcFundingScreen() {
       <LtcScenarioList />
       <section id="ltc-funding-comparison" aria-label="Compare funding">
         <LtcFundingComparisonPanel />
+      </section>
+      <section id="ltc-quotes" aria-label="Coverage and quotes">
+        <LtcQuotePanel />
       </section>
     </div>
   );
