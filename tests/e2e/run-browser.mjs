@@ -3057,6 +3057,18 @@ await check("the long-term-care room's funding comparison shows the core's figur
     .waitFor();
   await read.getByText('Do not quote yet if cognitive, mobility, ADL, or medication details are incomplete.').waitFor();
   writeFileSync(new URL('vel-ltc-intake.png', artefacts), await page.screenshot({ fullPage: true }));
+  // A typed quote with a monthly benefit adds one column to the comparison.
+  const quote = page.getByTestId('ltc-quote-panel');
+  await quote.getByRole('button', { name: /A real quote, if you have one/ }).click();
+  await quote.getByRole('button', { name: 'Enter a quote' }).click();
+  const benefit = quote.getByRole('spinbutton', { name: 'Monthly benefit ($)' });
+  await benefit.fill('4000');
+  await benefit.press('Enter');
+  await page
+    .getByTestId('ltc-run')
+    .getByText(`Compare these ${set.options.length + 1} options`)
+    .waitFor();
+  expectEqual((await heldPlan(page)).ltcQuote.monthlyBenefit, 4000, 'quote benefit');
   if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
 });
 

@@ -1,7 +1,7 @@
 // "A real quote, if you have one": the figures on the front of a carrier's illustration,
 // kept with the plan as `ltcQuote`. The funding comparison runs it as one more column;
 // the projection itself does not charge its premium.
-import type { ReactNode } from 'react';
+import { useState, type ReactNode } from 'react';
 import {
   DeleteButton,
   LearnMore,
@@ -38,7 +38,9 @@ export function LtcQuotePanel() {
   // One plan edit per change, merged into the stored quote (or a new one).
   const edit = (patch: Partial<LtcQuote>) =>
     updatePlan((p) => ({ ...p, ltcQuote: { ...(p.ltcQuote ?? blank()), ...patch } }));
-  const collapseOptions = { defaultCollapsed: quote === null };
+  // Closed by default while there is no quote, open when there is one: judged when the
+  // panel opens, so entering a quote does not flip the panel shut under the adviser.
+  const [collapseOptions] = useState(() => ({ defaultCollapsed: quote === null }));
   return (
     <div data-training-id="training-ltc-quote" data-testid="ltc-quote-panel">
       <SectionPanel
