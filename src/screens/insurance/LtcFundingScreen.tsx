@@ -1,7 +1,7 @@
 // The long-term-care room: who the client is and whether cover is open to them, the
 // care events the plan models with what it assumes about Medicaid, and what each way
 // of paying for a care event does to the plan. Every figure comes from the core.
-import { useMemo, type ReactNode } from 'react';
+import { useMemo } from 'react';
 import {
   CommonScreenHeader,
   DeleteButton,
@@ -16,6 +16,7 @@ import type { LtcScenario, Plan } from '../../core/generated/plan';
 import { medicaidStatusRows, type MedicaidStatusRow } from '../../core/insurance';
 import { useCore } from '../../state/core';
 import { usePlanStore } from '../../state/PlanProvider';
+import { Field, INPUT_CLASS } from './fields';
 import { withNamedRefData } from '../../workers/refData';
 import { LtcClientIntake } from './LtcClientIntake';
 import { LtcFundingComparisonPanel } from './LtcFundingComparisonPanel';
@@ -27,18 +28,6 @@ const NAV: Array<[string, string]> = [
   ['Care event', 'pa-ltc-scenarios'],
   ['Compare funding', 'ltc-funding-comparison'],
 ];
-
-function Field({ label, children, note }: { label: string; children: ReactNode; note?: ReactNode }) {
-  return (
-    <label className="flex flex-col gap-1 text-xs text-slate-600">
-      <span className="font-medium text-slate-700">{label}</span>
-      {children}
-      {note && <span className="text-[11px] text-slate-500">{note}</span>}
-    </label>
-  );
-}
-
-const INPUT = 'w-full rounded border border-slate-300 px-2 py-1 text-sm';
 
 function LtcScenarioCard({
   scenario,
@@ -65,7 +54,7 @@ function LtcScenarioCard({
           {scenario.enabled ? 'Active' : 'Disabled'}
         </label>
         <input
-          className={`${INPUT} flex-1`}
+          className={`${INPUT_CLASS} flex-1`}
           value={scenario.description}
           placeholder="Label (optional) — e.g. Home care, Assisted living"
           aria-label="Label"
@@ -76,7 +65,7 @@ function LtcScenarioCard({
       <div className="grid grid-cols-2 gap-3 md:grid-cols-4">
         <Field label="For">
           <select
-            className={INPUT}
+            className={INPUT_CLASS}
             value={scenario.forIndividual}
             onChange={(e) => set({ forIndividual: e.target.value as LtcScenario['forIndividual'] })}
           >
@@ -86,7 +75,7 @@ function LtcScenarioCard({
         </Field>
         <Field label="Start age">
           <NumericInput
-            className={INPUT}
+            className={INPUT_CLASS}
             aria-label="Start age"
             value={scenario.startAge}
             decimals={0}
@@ -95,7 +84,7 @@ function LtcScenarioCard({
         </Field>
         <Field label="Duration (years)">
           <NumericInput
-            className={INPUT}
+            className={INPUT_CLASS}
             aria-label="Duration (years)"
             value={scenario.durationYears}
             decimals={0}
@@ -104,7 +93,7 @@ function LtcScenarioCard({
         </Field>
         <Field label="Annual cost (today's $)">
           <NumericInput
-            className={INPUT}
+            className={INPUT_CLASS}
             aria-label="Annual cost (today's $)"
             value={scenario.annualCostTodayDollars}
             min={0}
@@ -115,7 +104,7 @@ function LtcScenarioCard({
         </Field>
         <Field label="Cost inflation rate (%)">
           <PercentInput
-            className={INPUT}
+            className={INPUT_CLASS}
             aria-label="Cost inflation rate (%)"
             decimals={1}
             value={scenario.costInflationRate}
@@ -127,7 +116,7 @@ function LtcScenarioCard({
         </Field>
         <Field label="Monthly insurance benefit ($)">
           <NumericInput
-            className={INPUT}
+            className={INPUT_CLASS}
             aria-label="Monthly insurance benefit ($)"
             value={scenario.monthlyInsuranceBenefit}
             min={0}
@@ -141,7 +130,7 @@ function LtcScenarioCard({
         >
           <span data-training-id="training-ltc-benefit-rider">
             <PercentInput
-              className={INPUT}
+              className={INPUT_CLASS}
               aria-label="Benefit inflation rider (%)"
               decimals={1}
               placeholder="Flat"
@@ -157,7 +146,7 @@ function LtcScenarioCard({
           note="The days of care paid before the policy pays. 90 is the usual choice — about a quarter of a first year at a nursing-home median. The cost is unchanged; only the benefit waits."
         >
           <NumericInput
-            className={INPUT}
+            className={INPUT_CLASS}
             aria-label="Waiting period (days)"
             value={scenario.eliminationPeriodDays}
             decimals={0}
@@ -166,7 +155,7 @@ function LtcScenarioCard({
         </Field>
         <Field label="Lifetime maximum insurance payout ($) — leave blank for no cap">
           <NumericInput
-            className={INPUT}
+            className={INPUT_CLASS}
             aria-label="Lifetime maximum insurance payout ($)"
             placeholder="Unlimited"
             value={scenario.insuranceLifetimeMaxBenefit}

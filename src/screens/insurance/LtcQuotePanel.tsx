@@ -1,7 +1,7 @@
 // "A real quote, if you have one": the figures on the front of a carrier's illustration,
 // kept with the plan as `ltcQuote`. The funding comparison runs it as one more column;
 // the projection itself does not charge its premium.
-import { useState, type ReactNode } from 'react';
+import { useState } from 'react';
 import {
   DeleteButton,
   LearnMore,
@@ -13,19 +13,8 @@ import {
 import type { LtcQuote } from '../../core/generated/plan';
 import { useCore } from '../../state/core';
 import { usePlanStore } from '../../state/PlanProvider';
+import { Field, INPUT_CLASS } from './fields';
 import { todayIsoDate } from '../../app/dates';
-
-const INPUT = 'w-full rounded border border-slate-300 px-2 py-1 text-sm';
-
-function Row({ label, children, note }: { label: string; children: ReactNode; note?: ReactNode }) {
-  return (
-    <label className="flex flex-col gap-1 text-xs text-slate-600">
-      <span className="font-medium text-slate-700">{label}</span>
-      {children}
-      {note && <span className="text-[11px] text-slate-500">{note}</span>}
-    </label>
-  );
-}
 
 const nonNegativeOrNull = (v: number | null) => (v === null ? null : Math.max(0, v));
 
@@ -78,15 +67,23 @@ export function LtcQuotePanel() {
         ) : (
           <div className="space-y-3">
             <div className="grid grid-cols-2 gap-3 md:grid-cols-3">
-              <Row label="Carrier">
-                <input className={INPUT} value={quote.carrier} onChange={(e) => edit({ carrier: e.target.value })} />
-              </Row>
-              <Row label="Product">
-                <input className={INPUT} value={quote.product} onChange={(e) => edit({ product: e.target.value })} />
-              </Row>
-              <Row label="Kind of contract">
+              <Field label="Carrier">
+                <input
+                  className={INPUT_CLASS}
+                  value={quote.carrier}
+                  onChange={(e) => edit({ carrier: e.target.value })}
+                />
+              </Field>
+              <Field label="Product">
+                <input
+                  className={INPUT_CLASS}
+                  value={quote.product}
+                  onChange={(e) => edit({ product: e.target.value })}
+                />
+              </Field>
+              <Field label="Kind of contract">
                 <select
-                  className={INPUT}
+                  className={INPUT_CLASS}
                   value={quote.kind}
                   onChange={(e) => {
                     const kind = e.target.value as LtcQuote['kind'];
@@ -101,40 +98,40 @@ export function LtcQuotePanel() {
                   <option value="hybrid">Hybrid / linked benefit</option>
                   <option value="annuity">Long-term care annuity</option>
                 </select>
-              </Row>
-              <Row label="Monthly benefit ($)">
+              </Field>
+              <Field label="Monthly benefit ($)">
                 <NumericInput
-                  className={INPUT}
+                  className={INPUT_CLASS}
                   aria-label="Monthly benefit ($)"
                   value={quote.monthlyBenefit}
                   decimals={2}
                   grouping
                   onChange={(v) => edit({ monthlyBenefit: Math.max(0, v ?? 0) })}
                 />
-              </Row>
-              <Row label="Total benefit pool ($) — blank for unlimited">
+              </Field>
+              <Field label="Total benefit pool ($) — blank for unlimited">
                 <NumericInput
-                  className={INPUT}
+                  className={INPUT_CLASS}
                   aria-label="Total benefit pool ($)"
                   placeholder="Unlimited"
                   value={quote.benefitPool}
                   grouping
                   onChange={(v) => edit({ benefitPool: nonNegativeOrNull(v) })}
                 />
-              </Row>
-              <Row label="Inflation rider (%) — blank for level">
+              </Field>
+              <Field label="Inflation rider (%) — blank for level">
                 <PercentInput
-                  className={INPUT}
+                  className={INPUT_CLASS}
                   aria-label="Inflation rider (%)"
                   placeholder="Level"
                   decimals={1}
                   value={quote.benefitInflationRider}
                   onChange={(v) => edit({ benefitInflationRider: v === null ? null : Math.min(0.1, Math.max(0, v)) })}
                 />
-              </Row>
-              <Row label="Waiting period (days)">
+              </Field>
+              <Field label="Waiting period (days)">
                 <NumericInput
-                  className={INPUT}
+                  className={INPUT_CLASS}
                   aria-label="Waiting period (days)"
                   value={quote.eliminationPeriodDays}
                   decimals={0}
@@ -142,11 +139,11 @@ export function LtcQuotePanel() {
                     edit({ eliminationPeriodDays: v === null ? 0 : Math.min(730, Math.max(0, Math.round(v))) })
                   }
                 />
-              </Row>
-              <Row label="Premium ($)">
+              </Field>
+              <Field label="Premium ($)">
                 <div className="flex gap-1">
                   <NumericInput
-                    className={INPUT}
+                    className={INPUT_CLASS}
                     aria-label="Premium ($)"
                     value={quote.premiumAmount}
                     decimals={2}
@@ -165,10 +162,10 @@ export function LtcQuotePanel() {
                     <option value="monthly">a month</option>
                   </select>
                 </div>
-              </Row>
-              <Row label="Paid for how long?">
+              </Field>
+              <Field label="Paid for how long?">
                 <select
-                  className={INPUT}
+                  className={INPUT_CLASS}
                   value={quote.premiumYears ?? ''}
                   onChange={(e) => edit({ premiumYears: e.target.value === '' ? null : Number(e.target.value) })}
                 >
@@ -178,55 +175,55 @@ export function LtcQuotePanel() {
                   <option value="10">10-pay</option>
                   <option value="20">20-pay</option>
                 </select>
-              </Row>
+              </Field>
               {quote.kind === 'annuity' && (
-                <Row
+                <Field
                   label="Lump sum moved from your portfolio ($)"
                   note="Paid from your taxable investments and cash, pro rata, with the gain on shares sold taxed that year: the tax-free care benefit of an LTC annuity needs after-tax money, so retirement accounts are left as they are. When those accounts fall short the comparison says by how much. The interest the contract itself credits is not modeled, which understates this option."
                 >
                   <NumericInput
-                    className={INPUT}
+                    className={INPUT_CLASS}
                     aria-label="Lump sum moved from your portfolio ($)"
                     placeholder="None"
                     value={quote.lumpSumFromPortfolio}
                     grouping
                     onChange={(v) => edit({ lumpSumFromPortfolio: nonNegativeOrNull(v) })}
                   />
-                </Row>
+                </Field>
               )}
               {quote.kind !== 'traditional' && (
-                <Row label="Death benefit if never claimed ($)">
+                <Field label="Death benefit if never claimed ($)">
                   <NumericInput
-                    className={INPUT}
+                    className={INPUT_CLASS}
                     aria-label="Death benefit if never claimed ($)"
                     placeholder="None"
                     value={quote.deathBenefit}
                     grouping
                     onChange={(v) => edit({ deathBenefit: nonNegativeOrNull(v) })}
                   />
-                </Row>
+                </Field>
               )}
-              <Row
+              <Field
                 label="How benefits are paid"
                 note="Recorded and printed, not modeled — the projection offsets the care cost by the benefit either way."
               >
                 <select
-                  className={INPUT}
+                  className={INPUT_CLASS}
                   value={quote.payoutBasis}
                   onChange={(e) => edit({ payoutBasis: e.target.value as LtcQuote['payoutBasis'] })}
                 >
                   <option value="reimbursement">Reimbursement — pays qualified expenses</option>
                   <option value="indemnity">Indemnity — pays cash</option>
                 </select>
-              </Row>
-              <Row label="Illustrated on">
+              </Field>
+              <Field label="Illustrated on">
                 <input
                   type="date"
-                  className={INPUT}
+                  className={INPUT_CLASS}
                   value={quote.quotedOn ?? ''}
                   onChange={(e) => edit({ quotedOn: e.target.value === '' ? null : e.target.value })}
                 />
-              </Row>
+              </Field>
             </div>
             {quote.kind !== 'traditional' && (
               <label className="flex items-start gap-2 text-sm">
@@ -245,14 +242,14 @@ export function LtcQuotePanel() {
                 </span>
               </label>
             )}
-            <Row label="Notes — riders, underwriting class, anything excluded">
+            <Field label="Notes — riders, underwriting class, anything excluded">
               <textarea
                 rows={2}
-                className={INPUT}
+                className={INPUT_CLASS}
                 value={quote.notes}
                 onChange={(e) => edit({ notes: e.target.value })}
               />
-            </Row>
+            </Field>
             <div className="flex items-start justify-between gap-3 text-xs text-slate-600">
               <p className="m-0">
                 This is what you typed off an illustration. The app does not check it with the carrier, and entering it
