@@ -53,6 +53,9 @@ MAY_USE = {
     # The practice folder lists plan files, compares snapshots with the open plan and
     # reads the rate cards and plan health of a client's plan.
     "practice": BELOW_PROJECTION | {"risk", "care", "decisions", "health", "storage"},
+    # The insurance rooms compare ways of paying for care against the plan and read a
+    # care intake's dates with the plan-health helpers.
+    "insurance": BELOW_PROJECTION | {"risk", "care", "decisions", "health"},
     # Training courses: the lesson format, course files and the course catalogue.
     "guidance": {"plan", "refdata", "rules", "schema", "lib"},
 }

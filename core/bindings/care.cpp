@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "bindings/args.hpp"
+#include "bindings/care_args.hpp"
 #include "bindings/registry.hpp"
 #include "care/comparison.hpp"
 #include "care/costs.hpp"
@@ -513,6 +514,8 @@ Json mergeFirmRateCardsExport(const Json& args) {
 }
 
 }  // namespace
+
+CareComparisonArgs comparisonArgsFrom(const Json& args) { return comparisonArgs(args); }
 
 VEL_EXPORT("compareCareFunding", compareCareFundingExport);
 VEL_EXPORT("solveCareAnswer", solveCareAnswerExport);

@@ -152,6 +152,8 @@ CareFundingOutcome compareCareFunding(const plan::Plan& plan, const refdata::Ref
     out.standardPreservingLegacy = standardOf(solve(with.plan, ctx, args, goal));
   out.taxAndIrmaaToFundCare =
       std::max(0.0, taxAndIrmaaToday(with, args.currentYear) - taxAndIrmaaToday(without, args.currentYear));
+  if (option.lumpSumFromPortfolio && option.kind != refdata::FundingOptionKind::traditional)
+    out.lumpSumShortfall = std::max(0.0, *option.lumpSumFromPortfolio - 0.99 * afterTaxFunds(document));
   return out;
 }
 

@@ -73,6 +73,16 @@ std::optional<double> optionalNumber(const Json& j, const char* key) {
 
 }  // namespace
 
+double afterTaxFunds(const Json& plan) {
+  double total = 0;
+  if (auto it = plan.find("investments"); it != plan.end() && it->is_array())
+    for (const auto& inv : *it)
+      if (inv.value("bucket", "") == "taxable") total += numberOr(inv, "balance", 0);
+  if (auto it = plan.find("cashAccounts"); it != plan.end() && it->is_array())
+    for (const auto& cash : *it) total += numberOr(cash, "balance", 0);
+  return total;
+}
+
 double deathBenefitAfterCare(const FundingOption& option, double insuranceBenefitsPaid) {
   if (!option.deathBenefit) return 0;
   if (!option.deathBenefitReducedByCare.value_or(true)) return *option.deathBenefit;
@@ -104,13 +114,33 @@ Json careVariantPlan(const Json& original, const FundingOption& option, const Ca
     shocks.push_back(Json{{"year", timing.startYear}, {"dropPct", *args.careYearCrashPct}});
   }
 
-  // A contract bought with a lump sum takes it from every investment pro rata.
+  // A contract bought with a lump sum is paid from taxable and cash accounts only: the
+  // Pension Protection Act's tax-free care benefit (IRC §7702B(e)) holds only for an
+  // annuity bought with after-tax money, so retirement accounts stay whole. The gain
+  // realised on the taxable shares sold is taxed in the year of purchase.
   if (option.lumpSumFromPortfolio && *option.lumpSumFromPortfolio > 0 && !traditionalLike(option)) {
-    double total = 0;
-    for (const auto& inv : listAt(plan, "investments")) total += numberOr(inv, "balance", 0);
-    if (total > 0) {
-      const double share = std::min(0.99, *option.lumpSumFromPortfolio / total);
-      for (auto& inv : listAt(plan, "investments")) inv["balance"] = numberOr(inv, "balance", 0) * (1 - share);
+    if (const double funds = afterTaxFunds(plan); funds > 0) {
+      const double share = std::min(0.99, *option.lumpSumFromPortfolio / funds);
+      double gain = 0;
+      for (auto& inv : listAt(plan, "investments")) {
+        if (inv.value("bucket", "") != "taxable") continue;
+        const double balance = numberOr(inv, "balance", 0);
+        const double basis = std::min(balance, optionalNumber(inv, "costBasis").value_or(balance));
+        gain += (balance - basis) * share;
+        inv["balance"] = balance * (1 - share);
+        if (inv.contains("costBasis") && inv["costBasis"].is_number()) inv["costBasis"] = basis * (1 - share);
+      }
+      for (auto& cash : listAt(plan, "cashAccounts")) cash["balance"] = numberOr(cash, "balance", 0) * (1 - share);
+      if (gain > 0)
+        listAt(plan, "income")
+            .push_back(Json{{"kind", "lumpSum"},
+                            {"id", "inc-compare-" + key},
+                            {"description", option.label + " purchase: gain on taxable shares sold (comparison)"},
+                            {"attributedTo", "joint"},
+                            {"year", args.currentYear},
+                            {"amountTodayDollars", gain},
+                            {"cashFlowAmountTodayDollars", 0},
+                            {"taxTreatment", "long-term-capital-gain"}});
     }
   }
 

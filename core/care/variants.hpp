@@ -29,6 +29,10 @@ struct VariantShape {
 // when care does not reduce it, else what the care benefits paid did not use up.
 double deathBenefitAfterCare(const FundingOption& option, double insuranceBenefitsPaid);
 
+// What a contract bought with after-tax money can be paid from: the balances of the
+// taxable investments and cash accounts of a plan document.
+double afterTaxFunds(const Json& plan);
+
 // The plan document to project for one option and one shape of the comparison.
 Json careVariantPlan(const Json& plan, const FundingOption& option, const CareComparisonArgs& args,
                      const VariantShape& shape);

@@ -3074,6 +3074,93 @@ await check("on track's verdict and required return are the core's, for either t
   if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
 });
 
+await check("the long-term-care room's funding comparison shows the core's figures", async (page) => {
+  const consoleErrors = [];
+  page.on('console', (m) => m.type() === 'error' && consoleErrors.push(m.text()));
+  await page.setViewportSize({ width: 1280, height: 900 });
+  await openExample(page, 'claim-and-convert-couple', '/ltc-funding');
+  const run = page.getByTestId('ltc-run');
+  await run.waitFor();
+  const plan = await heldPlan(page);
+  const set = coreValue('ltcFundingOptions', { plan, currentYear: TODAY_YEAR, hybridMultiple: 1.5, rateCards: [] });
+  expectEqual(await run.textContent(), `Compare these ${set.options.length} options`, 'run button');
+  await run.click();
+  const table = page.getByTestId('ltc-comparison-table');
+  await table.waitFor({ timeout: 120000 });
+  const events = coreValue('careScenarios', { household: plan.ltcRegionalCosts, firm: [], state: plan.taxes.state });
+  const scenario = events.find((e) => e.key === 'extended');
+  const args = {
+    currentYear: TODAY_YEAR,
+    sharedLivingFactor: 1.6,
+    scenario,
+    forIndividual: 'primary',
+    careInflationPct: 0.05,
+  };
+  const perMonth = (annual) => `$${Math.round(annual / 12).toLocaleString('en-US')}/mo`;
+  const rowCells = async (label) =>
+    table
+      .locator('tr', { has: page.getByRole('rowheader', { name: label, exact: true }) })
+      .locator('td')
+      .allTextContents();
+  const withCare = await rowCells('Your standard, extended event');
+  const without = await rowCells('Your standard, no care event');
+  set.options.forEach((option, i) => {
+    const r = coreValue('compareFundingOption', { plan, option, args });
+    expectEqual(
+      withCare[i],
+      r.standardWithCare > 0 ? perMonth(r.standardWithCare) : 'nothing left over',
+      `${option.key} with care`,
+    );
+    expectEqual(without[i], r.standardNoCareEvent > 0 ? perMonth(r.standardNoCareEvent) : '—', `${option.key} no care`);
+  });
+  await page.getByTestId('ltc-earmark').waitFor();
+  writeFileSync(new URL('vel-ltc-comparison.png', artefacts), await page.screenshot({ fullPage: true }));
+  // Changing the event hides the figures until the comparison is run again.
+  await page.getByRole('button', { name: 'Typical' }).click();
+  await page.getByTestId('ltc-stale').waitFor();
+  // The intake's read of a fresh form: nothing asked, so eligibility cannot be said.
+  await page.locator('#ltc-client-context').getByRole('button', { name: 'Edit' }).click();
+  await page.getByTestId('ltc-process').click();
+  const read = page.getByTestId('ltc-planning-read');
+  await read
+    .getByText('Not everything has been asked — 5 health questions are still blank.', { exact: false })
+    .waitFor();
+  await read.getByText('Do not quote yet if cognitive, mobility, ADL, or medication details are incomplete.').waitFor();
+  writeFileSync(new URL('vel-ltc-intake.png', artefacts), await page.screenshot({ fullPage: true }));
+  // A typed quote with a monthly benefit adds one column to the comparison.
+  const quote = page.getByTestId('ltc-quote-panel');
+  await quote.getByRole('button', { name: /A real quote, if you have one/ }).click();
+  await quote.getByRole('button', { name: 'Enter a quote' }).click();
+  const benefit = quote.getByRole('spinbutton', { name: 'Monthly benefit ($)' });
+  await benefit.fill('4000');
+  await benefit.press('Enter');
+  await page
+    .getByTestId('ltc-run')
+    .getByText(`Compare these ${set.options.length + 1} options`)
+    .waitFor();
+  expectEqual((await heldPlan(page)).ltcQuote.monthlyBenefit, 4000, 'quote benefit');
+  if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+});
+
+for (const [example, count] of [
+  ['single-retiree', 3],
+  ['claim-and-convert-couple', 4],
+]) {
+  await check(`the insurance check-up asks ${count} questions of ${example}`, async (page) => {
+    await page.setViewportSize({ width: 1280, height: 900 });
+    await openExample(page, example, '/insurance-checkup', (p) => ({ ...p, ltcScenarios: [] }));
+    await page.getByTestId('checkup-question').first().waitFor();
+    expectEqual(await page.getByTestId('checkup-question').count(), count, 'questions');
+    const care = page.getByTestId('checkup-question').first();
+    await care.getByText('Not answered yet').waitFor();
+    await care.getByText('Your plan has no care event in it, so the projection charges nothing for care.').waitFor();
+    writeFileSync(
+      new URL(`vel-insurance-checkup-${example}.png`, artefacts),
+      await page.screenshot({ fullPage: true }),
+    );
+  });
+}
+
 await check("the Roth conversion workroom's rows are the core's, and Apply writes the setting", async (page) => {
   const consoleErrors = [];
   page.on('console', (m) => m.type() === 'error' && consoleErrors.push(m.text()));

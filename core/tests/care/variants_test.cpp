@@ -157,6 +157,35 @@ TEST(CareVariantPlan, StressesAndTheLumpSum) {
   EXPECT_NEAR(careVariantPlan(couple(), annuity, a, {true, {}})["investments"][0]["balance"].get<double>(), 3000, 1e-9);
 }
 
+// The tax-free care benefit of an LTC annuity needs after-tax money (IRC §7702B(e)):
+// the lump sum comes out of the taxable account and cash, never the IRA, and the gain
+// on the shares sold is taxed in the year of purchase.
+TEST(CareVariantPlan, AnAnnuityLumpSumLeavesTaxDeferredAccountsWhole) {
+  Json plan = couple();
+  plan["investments"][0]["bucket"] = "traditional-ira";
+  plan["investments"][1]["costBasis"] = 40000;  // 100,000 brokerage, 60,000 of it gain
+  plan["cashAccounts"] = Json::array({{{"id", "c"}, {"description", "Savings"}, {"balance", 100000}}});
+  FundingOption annuity = option("annuity", refdata::FundingOptionKind::annuity);
+  annuity.lumpSumFromPortfolio = 50000;  // a quarter of the 200,000 after-tax
+  const Json v = careVariantPlan(plan, annuity, args(), {true, {}});
+  EXPECT_EQ(v["investments"][0]["balance"], 300000);
+  EXPECT_EQ(v["investments"][1]["balance"], 75000);
+  EXPECT_EQ(v["investments"][1]["costBasis"], 30000);
+  EXPECT_EQ(v["cashAccounts"][0]["balance"], 75000);
+  ASSERT_EQ(v["income"].size(), 1u);
+  EXPECT_EQ(v["income"][0]["amountTodayDollars"], 15000);
+  EXPECT_EQ(v["income"][0]["cashFlowAmountTodayDollars"], 0);
+  EXPECT_EQ(v["income"][0]["taxTreatment"], "long-term-capital-gain");
+  EXPECT_EQ(v["income"][0]["year"], 2026);
+  EXPECT_EQ(afterTaxFunds(plan), 200000);
+  // With only tax-deferred money there is nothing to buy it with: nothing moves.
+  plan["investments"][1]["bucket"] = "roth-ira";
+  plan["cashAccounts"] = Json::array();
+  const Json none = careVariantPlan(plan, annuity, args(), {true, {}});
+  EXPECT_EQ(none["investments"][0]["balance"], 300000);
+  EXPECT_EQ(none["investments"][1]["balance"], 100000);
+}
+
 TEST(CareVariantPlan, SurvivorVariantLeavesTheDeathBenefitAfterCare) {
   FundingOption hybrid = option("hybrid", refdata::FundingOptionKind::hybrid);
   hybrid.deathBenefit = 120000;

@@ -1,0 +1,52 @@
+import { describe, expect, it } from 'vitest';
+import {
+  compareButtonText,
+  legacyText,
+  multiStageProgression,
+  newLtcScenario,
+  rateText,
+  standardText,
+  wholeInRange,
+} from './ltcFunding';
+
+describe('care scenarios', () => {
+  it('adds the three stages under one time stamp', () => {
+    const stages = multiStageProgression(1700000000000);
+    expect(stages.map((s) => s.id)).toEqual(['ltc-1700000000000-1', 'ltc-1700000000000-2', 'ltc-1700000000000-3']);
+    expect(stages.map((s) => [s.description, s.startAge, s.durationYears, s.annualCostTodayDollars])).toEqual([
+      ['Home care', 80, 3, 80000],
+      ['Assisted living', 83, 3, 100000],
+      ['Nursing home', 86, 2, 125000],
+    ]);
+    expect(stages.every((s) => s.forIndividual === 'primary' && s.costInflationRate === 0.05)).toBe(true);
+    expect(newLtcScenario(5).startAge).toBe(82);
+  });
+
+  it('keeps the previous value for a blank entry and holds typed ones to the range', () => {
+    expect(wholeInRange(null, 82, 50, 110)).toBe(82);
+    expect(wholeInRange(40, 82, 50, 110)).toBe(50);
+    expect(wholeInRange(90.6, 82, 50, 110)).toBe(91);
+  });
+});
+
+describe('comparison texts', () => {
+  it('prints legacy and standard cells', () => {
+    expect(legacyText(null)).toBe('—');
+    expect(legacyText({ grossTodayDollars: 0, netTodayDollars: 0, estateTaxTodayDollars: 0 })).toBe('nothing left');
+    expect(legacyText({ grossTodayDollars: 1234567.4, netTodayDollars: 1234567.4, estateTaxTodayDollars: 0 })).toBe(
+      '$1,234,567',
+    );
+    expect(legacyText({ grossTodayDollars: 20e6, netTodayDollars: 18e6, estateTaxTodayDollars: 2e6 })).toBe(
+      '$20,000,000 ($18,000,000 net)',
+    );
+    expect(standardText(0, 'nothing left over')).toBe('nothing left over');
+    expect(standardText(24000, '—')).toBe('$2,000/mo');
+    expect(standardText(null, '—')).toBe('—');
+  });
+
+  it('counts the columns on the run button', () => {
+    expect(compareButtonText(1)).toBe('Compare this option');
+    expect(compareButtonText(6)).toBe('Compare these 6 options');
+    expect([rateText(0.05), rateText(0.055)]).toEqual(['5', '5.5']);
+  });
+});

@@ -1,0 +1,41 @@
+// The practice's long-term-care settings the room reads once when it opens: its rate
+// cards, its own care-cost rows and its care-inflation default.
+import { useEffect, useState } from 'react';
+import type { FirmCostOfCareRow, LtcRateCard } from '../../core/generated/refdata';
+import { firmCareCosts, firmRateCards } from '../../core/refdata';
+import { useCore } from '../../state/core';
+import { careInflationOf, readFirmDefaults, readFirmSettings, readWorkspaceFolder } from '../../storage/firmDefaults';
+import { logRecovered } from '../../app/diagnostics';
+
+export interface FirmCare {
+  loaded: boolean;
+  rateCards: LtcRateCard[];
+  costRows: FirmCostOfCareRow[];
+  careInflation: number;
+}
+
+export function useFirmCare(): FirmCare {
+  const core = useCore();
+  const [firm, setFirm] = useState<FirmCare>({ loaded: false, rateCards: [], costRows: [], careInflation: 0.05 });
+  useEffect(() => {
+    let live = true;
+    void readFirmSettings(readWorkspaceFolder())
+      .then((settings) => {
+        if (!live) return;
+        setFirm({
+          loaded: true,
+          rateCards: firmRateCards(core, settings?.ltcRateCards ?? []).value as LtcRateCard[],
+          costRows: firmCareCosts(core, settings?.ltcCostOfCare ?? []).value as FirmCostOfCareRow[],
+          careInflation: careInflationOf(readFirmDefaults(core, settings)),
+        });
+      })
+      .catch((e: unknown) => {
+        logRecovered('useFirmCare.read', e);
+        if (live) setFirm((f) => ({ ...f, loaded: true }));
+      });
+    return () => {
+      live = false;
+    };
+  }, [core]);
+  return firm;
+}
