@@ -2076,10 +2076,11 @@ await check('a plan that runs short names the same first short year on every scr
   const ranOut = list.locator('li', { hasText: 'Investments ran out' });
   expectEqual(await ranOut.count(), 1, 'one engine event for the depletion');
   if (!(await ranOut.innerText()).includes(`Year ${year}`)) throw new Error(`event: ${await ranOut.innerText()}`);
-  // Its detail offers no way into a screen this build does not have.
+  // Its detail leads into the What If Explorer, which this build draws.
   await ranOut.locator('button').click();
   await page.getByTestId('health-detail').getByText('Investments ran out').waitFor();
-  expectEqual(await page.getByRole('link', { name: /^Open What If/ }).count(), 0, 'link to a screen not built');
+  const explorer = page.getByRole('link', { name: 'Open What If Explorer' });
+  expectEqual(await explorer.getAttribute('href'), '/what-if', 'link to the explorer');
   const years = (await list.innerText()).match(/depletes in (\d{4})/g);
   expectEqual(years.length, 1, 'one depletion rule');
   writeFileSync(new URL('vel-shortfall-health.png', artefacts), await page.screenshot());
@@ -2886,9 +2887,14 @@ await check('a guided client question shows the core answer for the plan and eac
 });
 
 // Without a question the screen sends the user to the meeting's question list.
-await check('the client question screen without a question goes to the meeting question list', async (page) => {
+// The meeting's question list is part of the client workspace, which this build does not
+// draw yet: until it does, the screen opens on the catalogue's first question, not on a
+// pending page.
+await check('the client question screen without a question opens on the first question', async (page) => {
   await openExample(page, 'comprehensive-couple', '/scenario-check');
-  await page.waitForURL((u) => u.pathname === '/agency/meeting' && u.hash === '#client-questions');
+  await page.getByTestId('readiness-line').waitFor();
+  expectEqual(new URL(page.url()).pathname, '/scenario-check', 'stays on the screen');
+  expectEqual(await page.getByTestId('pending-screen').count(), 0, 'pending page');
 });
 
 await check('the scenario ladder asks for a client record before it arranges anything', async (page) => {

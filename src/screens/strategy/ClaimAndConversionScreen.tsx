@@ -30,6 +30,7 @@ import { whatIfEntry } from './saveWhatIf';
 import { ProgressCallClient } from '../../workers/progressCall';
 import type { Progress } from '../../workers/protocol';
 import { formatCurrency } from '../results/format';
+import { PairedStressTable, type PairedStressRow } from './StrategyKit';
 import { useFiguresPlan } from './figuresPlan';
 import {
   CLAIM_CONVERSION_STRESS_DRAW,
@@ -233,7 +234,7 @@ function AlternativesView({
 
 function StressEvidence({ c }: { c: StrategyConfidence }) {
   const decided = c.nPaths - c.tiedPaths;
-  const rows: Array<[string, (s: StrategyConfidence['current']) => string]> = [
+  const rows: PairedStressRow[] = [
     ['Money lasted the full horizon', (s) => whole(s.successRate)],
     ['Essential spending stayed covered', (s) => whole(s.floorSuccessRate)],
     ['Left at the end, middle outcome', (s) => formatCurrency(s.terminalNetWorth.p50)],
@@ -255,24 +256,7 @@ function StressEvidence({ c }: { c: StrategyConfidence }) {
             : 'That is not decisive — the two are close enough that ordinary market variation can reorder them.'}
         </p>
       )}
-      <table className="w-full text-sm">
-        <thead className="text-left text-xs text-slate-600">
-          <tr>
-            <th className="py-1">Across {c.nPaths} market histories</th>
-            <th className="py-1 text-right">Your plan</th>
-            <th className="py-1 text-right">Recommended</th>
-          </tr>
-        </thead>
-        <tbody>
-          {rows.map(([label, value]) => (
-            <tr key={label} className="border-t border-slate-100">
-              <td className="py-1">{label}</td>
-              <td className="py-1 text-right">{value(c.current)}</td>
-              <td className="py-1 text-right">{value(c.candidate)}</td>
-            </tr>
-          ))}
-        </tbody>
-      </table>
+      <PairedStressTable c={c} rows={rows} currentLabel="Your plan" />
       <p className="m-0 text-xs text-slate-600">
         Both were run against the same random market histories, one pair at a time, so every difference above is the
         strategy and not the draw. This does not change what the search recommends — it says how much to trust it.

@@ -15,6 +15,7 @@ import { currentYear } from '../../state/PlanProvider';
 import { ProgressCallClient } from '../../workers/progressCall';
 import type { Progress } from '../../workers/protocol';
 import { formatCurrency } from '../results/format';
+import { PairedStressTable, type PairedStressRow } from './StrategyKit';
 import { STRESS_DRAW, cellMark, jointVerdict, stressReading, whole } from './rothConversion';
 
 const MARK = {
@@ -78,7 +79,7 @@ function GridTable({ grid }: { grid: JointGrid }) {
 }
 
 function StressResult({ c }: { c: StrategyConfidence }) {
-  const rows: Array<[string, (s: StrategyConfidence['current']) => string]> = [
+  const rows: PairedStressRow[] = [
     ['Money lasted the full horizon', (s) => whole(s.successRate)],
     ['Essential spending stayed covered', (s) => whole(s.floorSuccessRate)],
     ['Lifetime tax, middle outcome', (s) => formatCurrency(s.lifetimeTax.p50)],
@@ -87,24 +88,7 @@ function StressResult({ c }: { c: StrategyConfidence }) {
   return (
     <div className="space-y-2 text-sm" data-testid="roth-stress-result">
       <p className="m-0">{stressReading(c).join(' ')}</p>
-      <table className="w-full text-sm">
-        <thead className="text-left text-xs text-slate-600">
-          <tr>
-            <th className="py-1">Across {c.nPaths} market histories</th>
-            <th className="py-1 text-right">Current</th>
-            <th className="py-1 text-right">Recommended</th>
-          </tr>
-        </thead>
-        <tbody>
-          {rows.map(([label, value]) => (
-            <tr key={label} className="border-t border-slate-100">
-              <td className="py-1">{label}</td>
-              <td className="py-1 text-right">{value(c.current)}</td>
-              <td className="py-1 text-right">{value(c.candidate)}</td>
-            </tr>
-          ))}
-        </tbody>
-      </table>
+      <PairedStressTable c={c} rows={rows} currentLabel="Current" />
       <p className="m-0 text-xs text-slate-600">
         Both were run against the same random market histories, one pair at a time, so every difference above is the
         strategy and not the draw. The typical saving on a single history is {formatCurrency(c.medianPathDifference)};

@@ -2,6 +2,7 @@
 // a scan's progress.
 import type { ReactNode } from 'react';
 import { NumericInput } from '../../components';
+import type { StrategyConfidence } from '../../core/timing';
 import { compactBalance } from './claimCheck';
 
 export function Figure({ label, value, line }: { label: string; value: ReactNode; line?: ReactNode }) {
@@ -54,4 +55,39 @@ export function ScanProgress({ done, total, testId }: { done: number; total: num
 /** A table cell of compact money, right-aligned: $1.23M, $412K, $950. */
 export function CompactCell({ value }: { value: number }) {
   return <td className="py-1 pr-3 text-right tabular-nums">{compactBalance(value)}</td>;
+}
+
+/** One figure of a paired stress check, read from either side's summary. */
+export type PairedStressRow = [string, (s: StrategyConfidence['current']) => string];
+
+/** The paired stress check's table: the plan as it stands against the recommendation, path for path. */
+export function PairedStressTable({
+  c,
+  rows,
+  currentLabel,
+}: {
+  c: StrategyConfidence;
+  rows: PairedStressRow[];
+  currentLabel: string;
+}) {
+  return (
+    <table className="w-full text-sm">
+      <thead className="text-left text-xs text-slate-600">
+        <tr>
+          <th className="py-1">Across {c.nPaths} market histories</th>
+          <th className="py-1 text-right">{currentLabel}</th>
+          <th className="py-1 text-right">Recommended</th>
+        </tr>
+      </thead>
+      <tbody>
+        {rows.map(([label, value]) => (
+          <tr key={label} className="border-t border-slate-100">
+            <td className="py-1">{label}</td>
+            <td className="py-1 text-right">{value(c.current)}</td>
+            <td className="py-1 text-right">{value(c.candidate)}</td>
+          </tr>
+        ))}
+      </tbody>
+    </table>
+  );
 }

@@ -14,6 +14,8 @@ import {
   type RequirementStatus,
   type ScenarioQuestion,
 } from '../../core/questions';
+import { hasScreen } from '../../app/AppRoutes';
+import { screenOfAddress } from '../../app/routeTable';
 import { useCore } from '../../state/core';
 import { usePlanStore } from '../../state/PlanProvider';
 import { ALL_STATES } from '../nav/states';
@@ -313,10 +315,13 @@ export default function ScenarioCheckScreen() {
   const location = useLocation();
   const navigate = useNavigate();
   const param = params.get('scenario');
-  // Opened without a question, the screen sends the user to the meeting's list; once
-  // open, choosing the first question leaves the address without one and stays.
+  // Opened without a question, the screen sends the user to the meeting's list, once this
+  // build draws that list (until then it opens on the first question rather than on a
+  // pending page); once open, choosing the first question leaves the address without one
+  // and stays.
   const [openedWithQuestion] = useState(param !== null);
-  if (param === null && !openedWithQuestion) return <Navigate to={MEETING_QUESTIONS} replace />;
+  if (param === null && !openedWithQuestion && screenOfAddress(MEETING_QUESTIONS, hasScreen) !== null)
+    return <Navigate to={MEETING_QUESTIONS} replace />;
   const catalogue = scenarioCatalogue(core);
   const first = catalogue.questions[0];
   const question = catalogue.questions.find((q) => q.id === param) ?? first;
