@@ -90,8 +90,9 @@ TEST(RefDataImpact, AFederalBracketChangeMovesTheOutcomesAndIsClassedAcrossThePl
   EXPECT_EQ(classOf(impact, "manifest.bundleVersion"), "not-applicable");
   EXPECT_EQ(classOf(impact, "manifest.builtOn"), "not-applicable");
   for (const auto& c : impact["changes"]) {
-    if (c["path"] == "federal.single.standardDeduction")
+    if (c["path"] == "federal.single.standardDeduction") {
       EXPECT_EQ(c["comment"], "federal.single.standardDeduction: 16,100 → 10,000");
+    }
   }
 }
 
@@ -109,8 +110,9 @@ TEST(RefDataImpact, TheirOwnStateIsRelevantAndAnOverrideMasksWhatItReplaces) {
   EXPECT_EQ(classOf(impact, "federal.single.standardDeduction"), "masked-by-override");
   EXPECT_EQ(classOf(impact, "states.states.GA.single.brackets.0.rate"), "affects-outcome");
   for (const auto& c : impact["changes"]) {
-    if (c["path"] == "states.states.GA.single.brackets.0.rate")
+    if (c["path"] == "states.states.GA.single.brackets.0.rate") {
       EXPECT_EQ(c["comment"], "states.states.GA.single.brackets.0.rate: 4.99% → 3.99%");
+    }
   }
 }
 
