@@ -55,17 +55,25 @@ else
 fi
 
 # 2. The page has rendered: the teal background and more than a handful of colours.
-sleep 2
-import -window root "$tmp/host-smoke.png" 2>/dev/null
-if [ -s "$tmp/host-smoke.png" ]; then
+#    The start-up splash fades out over the page, and on a loaded machine the fade can
+#    outlast a fixed wait, so the screen is read again each second for up to 12 s.
+shown=""
+for _ in $(seq 12); do
+  sleep 1
+  import -window root "$tmp/host-smoke.png" 2>/dev/null || continue
+  [ -s "$tmp/host-smoke.png" ] || continue
   colours=$(convert "$tmp/host-smoke.png" -format %k info: 2>/dev/null || echo 0)
   teal=$(convert "$tmp/host-smoke.png" -fuzz 2% -fill white -opaque '#70c2b8' -fill black +opaque white \
     -format '%[fx:mean]' info: 2>/dev/null || echo 0)
   if [ "${colours:-0}" -gt 8 ] && awk -v t="$teal" 'BEGIN { exit !(t > 0.05) }'; then
-    echo "ok screenshot shows the page ($colours colours, teal share $teal)"
-  else
-    echo "FAIL screenshot looks blank ($colours colours, teal share $teal)"
+    shown=1
+    break
   fi
+done
+if [ -n "$shown" ]; then
+  echo "ok screenshot shows the page ($colours colours, teal share $teal)"
+elif [ -s "$tmp/host-smoke.png" ]; then
+  echo "FAIL screenshot looks blank ($colours colours, teal share $teal)"
 else
   echo "FAIL no screenshot could be taken"
 fi
