@@ -4,6 +4,8 @@
 // textbook fill, the five arrangements and the reasons there is nothing to arrange.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "decisions/asset_location.hpp"
 #include "decisions/contribution_ladder.hpp"
 #include "refdata/store.hpp"
@@ -49,11 +51,13 @@ Json socialSecurity() {
 
 // Pat, 56, earns 100,000 until retiring in 2031, defers 10 % into a 403(b) and lives on
 // Social Security after, so the savings grow into required distributions.
-plan::Plan saver(Json investments, Json extra = Json::object()) {
+// The accounts come as a list of records, not one Json: clang reads a braced single
+// record passed as Json as that record itself, where GCC makes a one-element array.
+plan::Plan saver(const std::vector<Json>& investments, Json extra = Json::object()) {
   Json part = {
       {"individuals", {{{"id", "primary"}, {"name", "Pat"}, {"dateOfBirth", "1970-01-01"}, {"retirementYear", 2031}}}},
       {"income", {wages(), socialSecurity()}},
-      {"investments", investments},
+      {"investments", Json(investments)},
       {"retirement",
        {{"startYear", 2031}, {"horizonYears", 30}, {"targetReturn", {{"kind", "constant"}, {"ratePerYear", 0.05}}}}},
       {"budget",
