@@ -7,8 +7,11 @@
 #include "bindings/registry.hpp"
 #include "decisions/asset_sales.hpp"
 #include "decisions/debt_vs_invest.hpp"
+#include "decisions/liquidatable_assets.hpp"
 #include "decisions/one_off.gen.hpp"
+#include "decisions/one_off_options.hpp"
 #include "decisions/pension_lump_sum.hpp"
+#include "decisions/timing.gen.hpp"
 
 namespace vel::decisions {
 namespace {
@@ -76,6 +79,45 @@ Json compareAssetSalesJson(const Json& args) {
   return toJson(out);
 }
 
+Json liquidatableAssetsJson(const Json& args) {
+  const Json* by = find(args, "sortBy");
+  const LiquidatableSort sort =
+      by && by->is_string() && by->get<std::string>() == "type" ? LiquidatableSort::type : LiquidatableSort::value;
+  Json out = Json::array();
+  for (const LiquidatableAsset& a : liquidatableAssets(planRecord(args), sort))
+    out.push_back(toJson(LiquidatableAssetView{a.kind, a.id, a.typeLabel, a.label, a.value, a.plannedSale, a.link}));
+  return out;
+}
+
+Json findOneOffBreakEvenJson(const Json& args) {
+  const plan::Plan plan = planRecord(args);
+  const std::string kind = text(args, "spec");
+  BreakEvenSpec spec;
+  if (kind == "lifeExpectancy") spec = lifeExpectancyBreakEvenSpec(plan);
+  else if (kind == "return") spec = returnBreakEvenSpec();
+  else throw Error("The break-even assumption must be \"lifeExpectancy\" or \"return\".");
+  const Json& d = object(args, "decision");
+  SearchContext ctx = contextOf(args);
+  ctx.onProgress = nullptr;  // each ranking is two projections; the sweep reports none
+  const std::string decision = text(d, "kind");
+  RebuildOptions rebuild;
+  if (decision == "lumpSumVsPension") {
+    const std::string streamId = text(d, "streamId"), destinationId = text(d, "destinationId");
+    const double lumpSum = number(d, "lumpSum");
+    rebuild = [=](const plan::Plan& p) { return lumpSumOptions(p, ctx, streamId, lumpSum, destinationId); };
+  } else if (decision == "debtVsInvest") {
+    const std::string loanKey = text(d, "loanKey"), destinationId = text(d, "destinationId");
+    const double extra = number(d, "extra");
+    rebuild = [=](const plan::Plan& p) { return debtOptions(p, ctx, loanKey, extra, destinationId); };
+  } else if (decision == "assetSales") {
+    const SaleYears years = saleYearsOf(d);
+    rebuild = [=](const plan::Plan& p) { return assetSaleOptions(p, ctx, years); };
+  } else {
+    throw Error("The decision to sweep must be of kind \"lumpSumVsPension\", \"debtVsInvest\" or \"assetSales\".");
+  }
+  return toJson(findBreakEven(plan, spec, rebuild));
+}
+
 Json pensionStreamIdsJson(const Json& args) { return pensionStreamIds(planRecord(args)); }
 
 Json rolloverDestinationIdsJson(const Json& args) { return rolloverDestinationIds(planRecord(args)); }
@@ -99,5 +141,7 @@ VEL_EXPORT("applyExtraLoanPayment", applyExtraLoanPaymentJson);
 VEL_EXPORT("compareDebtToInvesting", compareDebtToInvestingJson);
 VEL_EXPORT("withSaleYears", withSaleYearsJson);
 VEL_EXPORT("compareAssetSales", compareAssetSalesJson);
+VEL_EXPORT("liquidatableAssets", liquidatableAssetsJson);
+VEL_EXPORT("findOneOffBreakEven", findOneOffBreakEvenJson);
 
 }  // namespace vel::decisions
