@@ -241,7 +241,7 @@ Json exportAuditRiskRails(const Json& a) {
   const std::optional<std::string> seriesId = optText(a, "seriesId");
   const HistoricalReturnSeries* series = seriesId ? &historicalSeriesById(*seriesId) : nullptr;
   return toJson(auditRiskRails(plan, baseline.result, inputs, surfaceArg(a), series,
-                               record(a, "options", parseRiskAuditOptions)));
+                               record(a, "options", parseRiskAuditOptions), bindings::progressReporter()));
 }
 
 // ---------------------------------------------------------------------------
