@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 
 #include "tests/whatif/fixture.hpp"
+#include "whatif/answers.hpp"
 #include "whatif/questions.hpp"
 
 namespace vel::whatif {
@@ -166,6 +168,28 @@ TEST(QuestionAnswers, RetiringNowAndHowMuch) {
   EXPECT_EQ(labels(ask("how-much-do-i-need", pensioned))[1], "Recurring income covers $12,000/year of it");
   EXPECT_EQ(ask("how-much-do-i-need", couple(parseJsonText(R"({"budget": []})"))).steps[0].label,
             "No budget lines entered");
+}
+
+TEST(QuestionAnswers, BudgetTotalsAreTheProjectionsFirstRetirementYear) {
+  // Retiring in 2030, asked in 2026, at 3 % inflation: each line as the projection
+  // counts it in 2030, in today's dollars.
+  const plan::Plan p = couple(parseJsonText(R"({
+    "retirement": {"inflation": {"kind": "constant", "ratePerYear": 0.03}},
+    "budget": [
+      {"id": "living", "category": "Living", "description": "Living", "amount": 6000, "frequency": "monthly",
+       "retirementAmount": 5000},
+      {"id": "trips", "category": "Travel", "description": "Trips", "amount": 12000, "frequency": "annual",
+       "frequencyMultiplier": 0.5, "priority": "Optional"},
+      {"id": "school", "category": "Kids", "description": "School", "amount": 10000, "frequency": "annual",
+       "stopYear": 2028},
+      {"id": "dues", "category": "Other", "description": "Dues", "amount": 1200, "frequency": "annual",
+       "inflationApplies": false}]})"));
+  const answers::BudgetTotals t = answers::budgetTotals(p, kYear);
+  // 5,000 a month in retirement; school has ended; dues stay 1,200 in 2030 dollars.
+  EXPECT_NEAR(t.required, 60000 + 1200 / std::pow(1.03, 4), 1e-6);
+  EXPECT_NEAR(t.optional, 6000, 1e-6);  // a multiplier of 0.5 a year
+  EXPECT_NEAR(t.total, t.required + t.optional, 1e-9);
+  EXPECT_EQ(labels(ask("how-much-do-i-need", p)).front(), "The target this plan is funding: $67,066/year");
 }
 
 TEST(QuestionAnswers, StressedRatesAndAddedLines) {
