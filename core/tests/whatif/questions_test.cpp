@@ -318,6 +318,21 @@ TEST(QuestionAnswers, HomesFeesAndProjectionReadings) {
       << n.headline;
 }
 
+TEST(QuestionAnswers, HomeSaleScanStartsInTheFirstProjectedYear) {
+  // Spending no sale can carry: every tested year fails, and the scan is said to have
+  // started in the first year the projection runs (today, or the year asked in once
+  // retired), never in a start year already past or before the projection begins.
+  const plan::Plan lavish = couple(parseJsonText(R"({"budget": [{"id": "living", "category": "Living",
+      "description": "Living", "amount": 30000, "frequency": "monthly"}]})"));
+  for (const int64_t year : {kYear, int64_t{2031}}) {
+    const PlanAnswer a = ask("sell-downsize-stay", lavish, {}, year);
+    ASSERT_EQ(a.steps.size(), 2u) << year;
+    EXPECT_EQ(a.steps[1].label, "Selling \"The house\" at any year tested doesn't fully resolve the shortfall");
+    EXPECT_EQ(a.steps[1].detail.rfind("Tested every 2 years from " + std::to_string(year) + " through ", 0), 0u)
+        << a.steps[1].detail;
+  }
+}
+
 TEST(QuestionAnswers, FailuresAreSentences) {
   const refdata::RefDataHandle refData = refdata::bundledRefData();
   const FollowUpAnswers none;
