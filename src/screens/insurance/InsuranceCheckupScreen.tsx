@@ -17,6 +17,7 @@ import { withNamedRefData } from '../../workers/refData';
 import { money, perMonth } from './ltcFunding';
 import { LtcQuotePanel } from './LtcQuotePanel';
 import { useFirmCare } from './useFirmCare';
+import { runStanding, useRunBasis, type RunBasis } from '../strategy/runBasis';
 
 const CHIP: Record<CheckupQuestion['status'], string> = {
   unanswered: 'bg-slate-100 text-slate-700',
@@ -99,18 +100,25 @@ function CareAnswer({ plan, couple }: { plan: Plan; couple: boolean }) {
     return events.find((e) => e.key === 'severe') ?? events[2];
   }, [core, plan.ltcRegionalCosts, plan.taxes.state, firm.costRows, namedRefData]);
   const [running, setRunning] = useState(false);
-  const [answer, setAnswer] = useState<CareCostAnswer | null>(null);
+  const [kept, setKept] = useState<{ answer: CareCostAnswer; basis: RunBasis; event: string } | null>(null);
   const [failed, setFailed] = useState(false);
+  const basis = useRunBasis(plan, refData);
+  const eventText = JSON.stringify(severe ?? null);
+  // An answer for another plan, bundle or care event is not shown as this one's.
+  const answer = kept && kept.event === eventText && runStanding(kept.basis, basis) === 'current' ? kept.answer : null;
+  const stale = kept !== null && answer === null;
   if (!severe) return null;
   const run = () => {
     if (running) return;
     setRunning(true);
     setFailed(false);
+    const ranFor = { basis, event: eventText };
     // A zero-delay timer lets "Working…" paint before the solve holds the page.
     setTimeout(() => {
       try {
-        setAnswer(
-          solveCareAnswer(
+        setKept({
+          ...ranFor,
+          answer: solveCareAnswer(
             core,
             plan,
             {
@@ -123,7 +131,7 @@ function CareAnswer({ plan, couple }: { plan: Plan; couple: boolean }) {
             SELF_INSURE,
             namedRefData,
           ),
-        );
+        });
       } catch (e) {
         logRecovered('CareAnswer.run', e);
         setFailed(true);
@@ -137,6 +145,12 @@ function CareAnswer({ plan, couple }: { plan: Plan; couple: boolean }) {
       className="mt-3 rounded border border-slate-200 bg-slate-50 p-3 text-sm"
       data-training-id="training-checkup-care-answer"
     >
+      {stale && (
+        <p className="m-0 mb-2 text-amber-800" data-testid="checkup-care-stale">
+          The plan or the reference data changed since this estimate was made, so it is no longer shown. Ask again to
+          see it for the plan as it is now.
+        </p>
+      )}
       {!answer ? (
         <div className="flex flex-wrap items-center gap-3">
           <Button onClick={run} disabled={running} data-testid="checkup-care-run">
