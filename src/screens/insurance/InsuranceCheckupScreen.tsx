@@ -16,6 +16,7 @@ import { logRecovered } from '../../app/diagnostics';
 import { withNamedRefData } from '../../workers/refData';
 import { money, perMonth } from './ltcFunding';
 import { LtcQuotePanel } from './LtcQuotePanel';
+import { careAnswerArgs } from './careAnswer';
 import { useFirmCare } from './useFirmCare';
 import { runStanding, useRunBasis, type RunBasis } from '../strategy/runBasis';
 
@@ -103,13 +104,14 @@ function CareAnswer({ plan, couple }: { plan: Plan; couple: boolean }) {
   const [kept, setKept] = useState<{ answer: CareCostAnswer; basis: RunBasis; event: string } | null>(null);
   const [failed, setFailed] = useState(false);
   const basis = useRunBasis(plan, refData);
-  const eventText = JSON.stringify(severe ?? null);
+  // The practice's care-cost inflation, as the long-term-care room uses it, once read.
+  const eventText = JSON.stringify([severe ?? null, firm.careInflation]);
   // An answer for another plan, bundle or care event is not shown as this one's.
   const answer = kept && kept.event === eventText && runStanding(kept.basis, basis) === 'current' ? kept.answer : null;
   const stale = kept !== null && answer === null;
   if (!severe) return null;
   const run = () => {
-    if (running) return;
+    if (running || !firm.loaded) return;
     setRunning(true);
     setFailed(false);
     const ranFor = { basis, event: eventText };
@@ -121,13 +123,7 @@ function CareAnswer({ plan, couple }: { plan: Plan; couple: boolean }) {
           answer: solveCareAnswer(
             core,
             plan,
-            {
-              currentYear,
-              sharedLivingFactor: couple ? 1.6 : 1,
-              scenario: severe,
-              forIndividual: 'primary',
-              careInflationPct: 0.05,
-            },
+            careAnswerArgs(severe, couple, firm.careInflation, currentYear),
             SELF_INSURE,
             namedRefData,
           ),
@@ -153,7 +149,7 @@ function CareAnswer({ plan, couple }: { plan: Plan; couple: boolean }) {
       )}
       {!answer ? (
         <div className="flex flex-wrap items-center gap-3">
-          <Button onClick={run} disabled={running} data-testid="checkup-care-run">
+          <Button onClick={run} disabled={running || !firm.loaded} data-testid="checkup-care-run">
             {running ? 'Working…' : couple ? 'What would it cost us?' : 'What would it cost me?'}
           </Button>
           <span className="text-slate-600">
