@@ -2,21 +2,21 @@
 // answered by the core from the open plan, its findings and its projection, with a
 // status chip and the links to the workrooms. The care estimate runs on request and
 // changes nothing in the plan.
-import { useMemo, useState } from 'react';
+import { useEffect, useMemo, useRef, useState } from 'react';
 import { BreadcrumbLink, Button, CommonScreenHeader, SectionPanel } from '../../components';
-import { solveCareAnswer } from '../../core/care';
 import type { CareCostAnswer } from '../../core/generated/care';
 import type { Plan } from '../../core/generated/plan';
-import type { CareScenario, FundingOption } from '../../core/generated/refdata';
+import type { CareScenario } from '../../core/generated/refdata';
 import { insuranceCheckup, type CheckupQuestion } from '../../core/insurance';
 import { careScenarios } from '../../core/refdata';
 import { useCore } from '../../state/core';
 import { currentYear, usePlanStore } from '../../state/PlanProvider';
 import { logRecovered } from '../../app/diagnostics';
+import { ProgressCallClient } from '../../workers/progressCall';
 import { withNamedRefData } from '../../workers/refData';
 import { money, perMonth } from './ltcFunding';
 import { LtcQuotePanel } from './LtcQuotePanel';
-import { careAnswerArgs } from './careAnswer';
+import { careAnswerArgs, careAnswerCall } from './careAnswer';
 import { useFirmCare } from './useFirmCare';
 import { runStanding, useRunBasis, type RunBasis } from '../strategy/runBasis';
 
@@ -31,19 +31,6 @@ const TRAINING: Record<CheckupQuestion['key'], string> = {
   survivor: 'training-checkup-survivor',
   guaranteedIncome: 'training-checkup-guaranteed-income',
   policies: 'training-checkup-policies',
-};
-
-const SELF_INSURE: FundingOption = {
-  key: 'selfInsure',
-  label: 'Self-insure',
-  annualPremium: 0,
-  monthlyBenefit: 0,
-  lifetimeMaxBenefit: null,
-  benefitInflationRider: null,
-  eliminationPeriodDays: 0,
-  premiumYears: null,
-  deathBenefit: null,
-  valueIfNeverNeeded: 'Your whole portfolio, untouched',
 };
 
 function actionsFor(q: CheckupQuestion, plan: Plan, findingCodes: Set<string>): Array<[string, string]> {
@@ -103,6 +90,8 @@ function CareAnswer({ plan, couple }: { plan: Plan; couple: boolean }) {
   const [running, setRunning] = useState(false);
   const [kept, setKept] = useState<{ answer: CareCostAnswer; basis: RunBasis; event: string } | null>(null);
   const [failed, setFailed] = useState(false);
+  const client = useRef<ProgressCallClient | null>(null);
+  useEffect(() => () => client.current?.terminate(), []);
   const basis = useRunBasis(plan, refData);
   // The practice's care-cost inflation, as the long-term-care room uses it, once read.
   const eventText = JSON.stringify([severe ?? null, firm.careInflation]);
@@ -115,26 +104,19 @@ function CareAnswer({ plan, couple }: { plan: Plan; couple: boolean }) {
     setRunning(true);
     setFailed(false);
     const ranFor = { basis, event: eventText };
-    // A zero-delay timer lets "Working…" paint before the solve holds the page.
-    setTimeout(() => {
-      try {
-        setKept({
-          ...ranFor,
-          answer: solveCareAnswer(
-            core,
-            plan,
-            careAnswerArgs(severe, couple, firm.careInflation, currentYear),
-            SELF_INSURE,
-            namedRefData,
-          ),
-        });
-      } catch (e) {
-        logRecovered('CareAnswer.run', e);
+    // The solve projects the plan several times: it runs in the progress worker, and a
+    // later request ends an earlier one.
+    client.current ??= new ProgressCallClient();
+    const call = careAnswerCall(plan, careAnswerArgs(severe, couple, firm.careInflation, currentYear), refData);
+    void client.current.runCall(call).then((r) => {
+      if (!r.latest) return;
+      setRunning(false);
+      if (r.result) setKept({ ...ranFor, answer: r.result });
+      else {
+        logRecovered('CareAnswer.run', r.error ?? 'no answer');
         setFailed(true);
-      } finally {
-        setRunning(false);
       }
-    }, 0);
+    });
   };
   return (
     <div
