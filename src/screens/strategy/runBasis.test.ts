@@ -29,6 +29,12 @@ describe('whether a kept run still answers for the plan on screen', () => {
       'current',
     ],
     [
+      'a what-if saved from the result',
+      ran,
+      runBasisOf({ ...plan, whatIfs: [{ id: 'w1' }] } as unknown as Plan, bundle),
+      'current',
+    ],
+    [
       'the retirement year moved',
       ran,
       runBasisOf({ ...plan, retirement: { startYear: 2031 } } as unknown as Plan, bundle),

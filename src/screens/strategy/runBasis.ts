@@ -8,7 +8,7 @@ import type { RefData } from '../../core/generated/refdata';
 import { strippedPlanText } from '../../state/PlanProvider';
 
 export interface RunBasis {
-  /** The plan's text without its view settings and notes (`strippedPlanText`). */
+  /** The plan's text without its view settings, notes and saved what-ifs. */
   planText: string;
   refData: RefData;
 }
@@ -17,7 +17,9 @@ export type RunStanding = 'none' | 'current' | 'stale';
 
 /** The basis of a run made now on `plan` with `refData`. */
 export function runBasisOf(plan: Plan, refData: RefData): RunBasis {
-  return { planText: strippedPlanText(plan), refData };
+  // Saving a what-if from a result adds to the plan's list of them, which no projection
+  // reads: the result it was saved from still answers for the plan.
+  return { planText: strippedPlanText({ ...plan, whatIfs: [] }), refData };
 }
 
 /** The basis for a screen's plan and data, computed again only when either changes. */
