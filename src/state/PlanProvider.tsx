@@ -133,7 +133,8 @@ function project(core: VelCore, plan: Plan): SimulationResult | null {
   }
 }
 
-const COSMETIC_SETTINGS = ['collapsedSections', 'zazErazDepth'] as const;
+// View settings no projection reads; the survivor tab's chosen pace and view are one.
+const COSMETIC_SETTINGS = ['collapsedSections', 'zazErazDepth', 'survivorStressPrefs'] as const;
 
 // The findings follow a change after this pause, so typing is never held up by them.
 const FINDINGS_DELAY_MS = 250;

@@ -23,6 +23,18 @@ describe('whether a kept run still answers for the plan on screen', () => {
       'current',
     ],
     [
+      'the survivor tab’s conversion pace moved (a view setting)',
+      ran,
+      runBasisOf(
+        {
+          ...plan,
+          settings: { ...plan.settings, survivorStressPrefs: { scenario: 'conv', paceIdx: 4 } },
+        } as unknown as Plan,
+        bundle,
+      ),
+      'current',
+    ],
+    [
       'a note added',
       ran,
       runBasisOf({ ...plan, notes: [{ text: 'call back' }] } as unknown as Plan, bundle),
