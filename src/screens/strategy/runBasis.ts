@@ -5,7 +5,7 @@
 import { useMemo } from 'react';
 import type { Plan } from '../../core/generated/plan';
 import type { RefData } from '../../core/generated/refdata';
-import { strippedPlanText } from '../../state/PlanProvider';
+import { strippedPlanText } from '../../state/planText';
 
 export interface RunBasis {
   /** The plan's text without its view settings, notes and saved what-ifs. */
