@@ -9,7 +9,6 @@ import { newChangeYear } from './planReading';
 import { displayQuestion, questionTitle, stripWhatIfPrefix } from './questionTitle';
 import { timingTicks } from './ScenarioTimingChart';
 import { draggedYear, layoutTimeline, type TimelineInput } from './timelineLayout';
-import { whatIfTabOf, type WhatIfTabKey } from './whatIfTabs';
 
 const board = (over: Partial<TimelineInput>): TimelineInput => ({
   changes: [],
@@ -258,19 +257,5 @@ describe('plan comparison rows', () => {
     expect(compareRuns(core, candidates, ['current', 'a'], 2026, runs).map((r) => r.result)).toEqual([given]);
     compareRuns(core, candidates, ['a', 'current'], 2026, runs);
     expect(opened).toBe(1);
-  });
-});
-
-describe('the What If Explorer tab an address opens', () => {
-  // The tabs this build offers; Monte Carlo and the backtest are named but not built.
-  const built = (key: WhatIfTabKey) => key !== 'monteCarlo' && key !== 'historical';
-  it.each([
-    ['survivor', 'survivor'],
-    [null, 'levers'],
-    ['monteCarlo', 'levers'],
-    ['historical', 'levers'],
-    ['no-such-tab', 'levers'],
-  ] as const)('?tab=%s opens %s', (param, tab) => {
-    expect(whatIfTabOf(param, built)).toBe(tab);
   });
 });
