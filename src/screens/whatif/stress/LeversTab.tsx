@@ -176,7 +176,7 @@ export function LeversTab() {
     return [...byYear.values()].sort((a, b) => a.year - b.year);
   }, [result, scenario]);
   const horizon = plan.retirement.horizonYears;
-  const wholePct = (v: number) => `${Math.round(v * 100)}%`;
+  const wholePct = (v: number) => formatRatePercent(v, 0);
   return (
     <div className="space-y-4">
       {status && (
