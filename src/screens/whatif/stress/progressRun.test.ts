@@ -44,8 +44,9 @@ describe('runs sent to the progress worker', () => {
     const severe = page.call<Array<{ key: string }>>('careScenarios', { household: [], firm: [], state: 'OR' });
     const scenario = severe.find((s) => s.key === 'severe') ?? severe[2];
     const care = careAnswerCall(plan, careAnswerArgs(scenario as never, true, 0.04, 2026), refData);
-    const answered = inWorker(care.name, care.args);
-    expect(answered).toEqual(page.call(care.name, { ...care.args, refData: inForce }));
-    expect(answered).not.toEqual(page.call(care.name, { ...care.args, refData: undefined }));
+    const careArgs = care.args as Record<string, unknown>;
+    const answered = inWorker(care.name, careArgs);
+    expect(answered).toEqual(page.call(care.name, { ...careArgs, refData: inForce }));
+    expect(answered).not.toEqual(page.call(care.name, { ...careArgs, refData: undefined }));
   });
 });
