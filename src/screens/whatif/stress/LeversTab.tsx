@@ -16,7 +16,7 @@ import { KeptWorkerClient } from '../../../workers/keptWorker';
 import { withNamedRefData } from '../../../workers/refData';
 import { formatCurrency } from '../../results/format';
 import { Panel } from './StressParts';
-import { useStressRun } from './useStressRun';
+import { useProgressRun } from './useProgressRun';
 
 /** The levers on a copy of the plan; a moved retirement keeps the plan's last year and ends the wages with it. */
 function applyExplorerLevers(core: VelCore, plan: Plan, levers: ScenarioLevers): Plan {
@@ -166,7 +166,8 @@ export function LeversTab() {
     }
   }, [core, plan, levers]);
   const scenario = useScenarioProjection(scenarioPlan, refData);
-  const headroom = useStressRun<Headroom>('solveSpendingHeadroom', plan, {});
+  // The break-even search projects the plan many times: in the progress worker too.
+  const headroom = useProgressRun<Headroom>('solveSpendingHeadroom', plan, {});
   const set = (patch: Partial<ScenarioLevers>) => setLevers((l) => ({ ...l, ...patch }));
   const years = useMemo(() => {
     const byYear = new Map<number, { year: number; baseline?: number; scenario?: number }>();
