@@ -4120,6 +4120,200 @@ await check(
   },
 );
 
+// The one-off decisions on example plans: each compared figure on the page is the
+// core's own answer for the plan the page holds, with this calendar year as today.
+// A workroom's view is chosen in the header's view controls, closed again before the
+// page is read.
+async function chooseWorkroomView(page, group, name) {
+  await page.getByRole('button', { name: 'View controls', exact: true }).click();
+  await page.getByRole('group', { name: group }).getByRole('button', { name }).click();
+  await page.getByRole('button', { name: 'Close view controls' }).click();
+}
+
+async function comparisonCells(page, metric) {
+  const row = page
+    .getByTestId('comparison-table')
+    .locator('tr', { has: page.getByRole('rowheader', { name: metric }) });
+  return (await row.locator('td').allInnerTexts()).map((t) => t.trim());
+}
+
+await check(
+  'pension or lump sum on pension-couple shows the core comparison, and none for a lump sum of 0',
+  async (page) => {
+    await page.setViewportSize({ width: 1280, height: 900 });
+    await openExample(page, 'pension-couple', '/lump-sum-vs-pension');
+    await page.getByTestId('lumpsum-result').waitFor({ timeout: 30000 });
+    await page.getByTestId('comparison-verdict').waitFor();
+    writeFileSync(new URL('vel-lump-sum-vs-pension.png', artefacts), await page.screenshot({ fullPage: true }));
+    const plan = await heldPlan(page);
+    const streamId = coreValue('pensionStreamIds', { plan })[0];
+    const destinationId = coreValue('rolloverDestinationIds', { plan })[0];
+    const c = coreValue('compareLumpSumToPension', {
+      plan,
+      streamId,
+      lumpSum: 100000,
+      destinationId,
+      currentYear: TODAY_YEAR,
+    });
+    await chooseWorkroomView(page, 'Pension comparison view', 'Evidence');
+    expectEqual(
+      JSON.stringify(await comparisonCells(page, 'Terminal balance')),
+      JSON.stringify([wholeDollars(c.keep.terminalBalance), wholeDollars(c.take.terminalBalance)]),
+      'terminal balances',
+    );
+    expectEqual(
+      JSON.stringify(await comparisonCells(page, 'Income taxes (lifetime)')),
+      JSON.stringify([wholeDollars(c.keep.totalTax), wholeDollars(c.take.totalTax)]),
+      'lifetime taxes',
+    );
+    await chooseWorkroomView(page, 'Pension comparison view', 'Set up');
+    const sum = page.getByLabel("Hypothetical lump sum ($, today's dollars)");
+    await sum.fill('0');
+    await sum.press('Enter');
+    await chooseWorkroomView(page, 'Pension comparison view', 'Decision');
+    await page.getByTestId('lumpsum-waiting').waitFor();
+    expectEqual(await page.getByTestId('lumpsum-result').count(), 0, 'result for a lump sum of 0');
+  },
+);
+
+await check(
+  'debt vs invest on college-bound-kids shows the core comparison and Apply raises the mortgage payment',
+  async (page) => {
+    await page.setViewportSize({ width: 1280, height: 900 });
+    await openExample(page, 'college-bound-kids', '/debt-vs-invest');
+    await page.getByTestId('debt-result').waitFor({ timeout: 30000 });
+    await page.getByTestId('debt-payoff-line').waitFor();
+    writeFileSync(new URL('vel-debt-vs-invest.png', artefacts), await page.screenshot({ fullPage: true }));
+    const plan = await heldPlan(page);
+    const loan = coreValue('debtLoans', { plan })[0];
+    const destinationId = coreValue('investDestinationIds', { plan })[0];
+    const c = coreValue('compareDebtToInvesting', {
+      plan,
+      loanKey: loan.key,
+      extra: 200,
+      destinationId,
+      currentYear: TODAY_YEAR,
+    });
+    expectEqual(
+      await page.getByTestId('debt-payoff-line').innerText(),
+      `Loan paid off by ${c.newPayoffYear ?? '—'} paying down, ${loan.currentPayoffYear ?? 'unchanged'} investing.`,
+      'payoff line',
+    );
+    await chooseWorkroomView(page, 'Debt comparison view', 'Evidence');
+    expectEqual(
+      JSON.stringify(await comparisonCells(page, 'Terminal balance')),
+      JSON.stringify([wholeDollars(c.payDown.terminalBalance), wholeDollars(c.invest.terminalBalance)]),
+      'terminal balances',
+    );
+    await chooseWorkroomView(page, 'Debt comparison view', 'Decision');
+    await page.getByRole('button', { name: 'Apply to plan' }).click();
+    await page
+      .getByTestId('debt-payment-updated')
+      .filter({ hasText: `Now pays off in ${c.newPayoffYear}.` })
+      .waitFor();
+    await page.waitForFunction(
+      (want) => JSON.parse(localStorage.getItem('velmoor:document:v1')).plan.homes[0].mortgage.monthlyPayment === want,
+      plan.homes[0].mortgage.monthlyPayment + 200,
+      { timeout: 10000 },
+    );
+    const held = await heldPlan(page);
+    expectEqual(held.homes[0].mortgage.payoffYear, c.newPayoffYear, 'payoff year written');
+  },
+);
+
+await check(
+  'liquidatable assets of comprehensive-couple: the inventory and the sale scenario are the core figures',
+  async (page) => {
+    await page.setViewportSize({ width: 1280, height: 900 });
+    await openExample(page, 'comprehensive-couple', '/sell-it-all');
+    await page.getByTestId('liquidatable-table').waitFor({ timeout: 30000 });
+    const plan = await heldPlan(page);
+    const assets = coreValue('liquidatableAssets', { plan });
+    expectEqual(await page.getByTestId('liquidatable-table').locator('tbody tr').count(), assets.length, 'rows');
+    expectEqual(
+      await page.getByTestId('liquidatable-total').innerText(),
+      wholeDollars(assets.reduce((sum, a) => sum + a.value, 0)),
+      'total',
+    );
+    writeFileSync(new URL('vel-sell-it-all-inventory.png', artefacts), await page.screenshot({ fullPage: true }));
+    await chooseWorkroomView(page, 'Liquidatable assets view', 'Sale scenario');
+    await page.getByRole('button', { name: 'All next year' }).click();
+    await page.getByRole('button', { name: 'Run comparison' }).click();
+    await page.getByTestId('sale-bunching-table').waitFor({ timeout: 30000 });
+    const saleable = assets.filter((a) => a.kind !== 'policy');
+    const saleYears = Object.fromEntries(saleable.map((a) => [a.id, TODAY_YEAR + 1]));
+    const labels = Object.fromEntries(saleable.map((a) => [a.id, a.label]));
+    const c = coreValue('compareAssetSales', { plan, saleYears, labels, currentYear: TODAY_YEAR });
+    const rows = page.getByTestId('sale-bunching-table').locator('tbody tr');
+    expectEqual(await rows.count(), c.rows.length, 'bunching rows');
+    const cells = (await rows.first().locator('td').allInnerTexts()).map((t) => t.trim());
+    expectEqual(cells[2], wholeDollars(c.rows[0].capitalGainsTax), 'capital-gains tax');
+    expectEqual(cells[3], wholeDollars(c.rows[0].incomeTax), 'total tax that year');
+    expectEqual(
+      await page
+        .getByTestId('sale-bunching-note')
+        .innerText()
+        .then((t) => t.split('.')[0]),
+      `${saleable.length} assets sell in ${TODAY_YEAR + 1}`,
+      'bunching note',
+    );
+    writeFileSync(new URL('vel-sell-it-all-scenario.png', artefacts), await page.screenshot({ fullPage: true }));
+    await page.getByRole('button', { name: 'Apply these sale years' }).click();
+    await page.waitForFunction(
+      (year) => JSON.parse(localStorage.getItem('velmoor:document:v1')).plan.homes[0].salePlan?.saleYear === year,
+      TODAY_YEAR + 1,
+      { timeout: 10000 },
+    );
+    expectEqual(await page.getByTestId('sale-bunching-table').count(), 0, 'result dropped after applying');
+  },
+);
+
+await check(
+  'the guardrails reliability check of a risk-based comprehensive-couple shows the core audit',
+  async (page) => {
+    await page.setViewportSize({ width: 1280, height: 900 });
+    const riskBased = (plan) => ({
+      ...plan,
+      retirement: { ...plan.retirement, spendingPolicy: { kind: 'riskBased' } },
+    });
+    await openExample(page, 'comprehensive-couple', '/risk-rail-check', riskBased);
+    await page
+      .getByRole('button', { name: /Reliability check/ })
+      .first()
+      .click();
+    await page.getByRole('button', { name: 'Run reliability check' }).click();
+    await page.getByTestId('rail-audit-strip').waitFor({ timeout: 90000 });
+    const plan = await heldPlan(page);
+    const stdDev =
+      plan.settings.monteCarlo.stdDevSource === 'derived'
+        ? coreValue('portfolioVolatility', { plan, fallback: plan.settings.monteCarlo.stdDev })
+        : plan.settings.monteCarlo.stdDev;
+    const policy = coreValue('policyWithDefaults', { kind: 'riskBased', now: '2026-01-01T00:00:00.000Z' });
+    const audit = coreValue('auditRiskRails', {
+      plan,
+      seriesId: coreValue('historicalSeriesById', { id: '' }).id,
+      options: {
+        cutTriggerRisk: policy.cutTriggerRisk,
+        raiseTriggerRisk: policy.raiseTriggerRisk,
+        stdDev,
+        allocation: plan.settings.monteCarlo.allocation ?? coreValue('defaultBacktestAllocation', {}),
+        sampleStates: 6,
+        innerPaths: 40,
+        seed: 42,
+      },
+    });
+    const figure = (label) => page.locator(`[data-figure="${label}"] .text-lg`).innerText();
+    expectEqual(await figure('Largest risk difference'), `${(audit.worstGap * 100).toFixed(1)} points`, 'largest gap');
+    await chooseWorkroomView(page, 'Reliability check view', 'Sampled years');
+    const years = await page
+      .getByTestId('rail-audit-samples')
+      .locator('tbody tr')
+      .evaluateAll((rows) => rows.map((r) => Number(r.getAttribute('data-year'))));
+    expectEqual(JSON.stringify(years), JSON.stringify(audit.samples.map((x) => x.year)), 'sampled years');
+    writeFileSync(new URL('vel-risk-rail-check.png', artefacts), await page.screenshot({ fullPage: true }));
+  },
+);
+
 harness.close();
 await browser.close();
 server.close();

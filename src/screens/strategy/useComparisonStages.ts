@@ -6,6 +6,7 @@
 // bad-decade check runs on the shared Monte Carlo worker, one option after another on
 // the same seed.
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
+import type { CoreCall } from '../../core';
 import type { Plan } from '../../core/generated/plan';
 import {
   comparisonStamp,
@@ -25,8 +26,12 @@ import { runComparisonMonteCarlo, type ComparisonOption, type RiskStageSummary, 
 export type Stage = 'standard' | 'breakEven' | 'risk';
 
 export interface ComparisonExtras {
-  /** The assumption to sweep and the comparison the core rebuilds at each value. */
-  breakEven?: { spec: BreakEvenKind; comparison: NamedComparison };
+  /**
+   * The assumption to sweep and the comparison the core rebuilds at each value: a named
+   * comparison, or a call of its own (a one-off decision's sweep).
+   */
+  breakEven?:
+    { spec: BreakEvenKind; comparison: NamedComparison } | { spec: BreakEvenKind; call: CoreCall<BreakEvenResult> };
 }
 
 interface Stamped<T> {
@@ -127,7 +132,9 @@ export function useComparisonStages(
     const startedUnder = stamp;
     const end = begin('breakEven');
     void clientFor('breakEven')
-      .runCall(findBreakEvenCall(basePlan, spec.spec, spec.comparison, { refData, currentYear }))
+      .runCall(
+        'call' in spec ? spec.call : findBreakEvenCall(basePlan, spec.spec, spec.comparison, { refData, currentYear }),
+      )
       .then((r) => {
         if (r.error) logError('strategy.findBreakEven', new Error(r.error));
         if (r.result) setBreakEven({ stamp: startedUnder, value: r.result });
