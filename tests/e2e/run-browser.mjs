@@ -4236,6 +4236,8 @@ await check(
       'total',
     );
     writeFileSync(new URL('vel-sell-it-all-inventory.png', artefacts), await page.screenshot({ fullPage: true }));
+    // The surrender comparison's screen is not built yet, so nothing links to it.
+    expectEqual(await page.getByRole('link', { name: /Compare surrender vs\. keep/ }).count(), 0, 'surrender link');
     await chooseWorkroomView(page, 'Liquidatable assets view', 'Sale scenario');
     await page.getByRole('button', { name: 'All next year' }).click();
     await page.getByRole('button', { name: 'Run comparison' }).click();

@@ -4,6 +4,7 @@
 // stack their taxes and set off Medicare surcharges two years on. Each asset's own
 // sale setup decides what a sale brings in; only "Apply these sale years" writes.
 import { useMemo, useState } from 'react';
+import { hasScreen } from '../../app/AppRoutes';
 import {
   BreadcrumbLink,
   Button,
@@ -37,6 +38,9 @@ import { ViewButtons } from '../strategy/ViewButtons';
 import { OtherDecisionsLink, RunFailure } from './DecisionKit';
 import { allNextYear, bunchingLead, clearedYears, differsFromPlan, scenarioYears, spreadYears } from './saleScenario';
 import { useDecisionRun } from './useDecisionRun';
+
+// The surrender comparison is linked only once its screen is built.
+const surrenderBuilt = () => hasScreen('InsuranceSurrenderScreen');
 
 type View = 'inventory' | 'scenario';
 const VIEWS: Array<{ key: View; label: string }> = [
@@ -153,7 +157,7 @@ function Inventory({
                       <BreadcrumbLink className="text-blue-600 hover:underline" to={a.link}>
                         {a.plannedSale === null ? 'Set up a sale' : 'Edit sale'}
                       </BreadcrumbLink>
-                      {a.kind === 'policy' && (
+                      {a.kind === 'policy' && surrenderBuilt() && (
                         <>
                           {' · '}
                           <BreadcrumbLink className="text-blue-600 hover:underline" to="/insurance-surrender">
@@ -337,10 +341,15 @@ export function SaleScenarioPanel({ assets }: { assets: LiquidatableAssetView[] 
               the year-by-year table shows it.
             </p>
             <p>
-              Cash-value insurance policies are not here: surrendering one is its own decision, on{' '}
-              <BreadcrumbLink className="text-blue-600 hover:underline" to="/insurance-surrender">
-                Insurance Surrender
-              </BreadcrumbLink>
+              Cash-value insurance policies are not here: surrendering one is its own decision
+              {surrenderBuilt() ? (
+                <>
+                  , on{' '}
+                  <BreadcrumbLink className="text-blue-600 hover:underline" to="/insurance-surrender">
+                    Insurance Surrender
+                  </BreadcrumbLink>
+                </>
+              ) : null}
               .
             </p>
           </LearnMore>
