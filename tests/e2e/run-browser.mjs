@@ -4124,6 +4124,10 @@ await check(
   'the training guide: a lesson opens the guide, Next moves the main window to the called-out target, Finish completes it',
   async (page) => {
     await page.setViewportSize({ width: 1100, height: 800 });
+    // The lesson's screen has been visited once, so its code is at hand when the step
+    // looks for its target (a search lasts about a second).
+    await bootToFrame(page, '/what-if');
+    await page.locator('[data-training-id=training-whatif-heading]').waitFor();
     await bootToFrame(page, '/income?startTraining=1');
     // The guide's own preference: drive it by hand, so no step moves by itself.
     await page.evaluate(() => localStorage.setItem('training-guide-autoplay', 'off'));
