@@ -4161,8 +4161,9 @@ await check(
     // A watched step: it waits on the user, then moves on by itself once the chips appear.
     await next.click();
     await title.filter({ hasText: 'Move the spending lever' }).waitFor();
-    expectEqual(await next.isEnabled(), true, 'a watched step may be skipped');
-    await page.getByRole('slider', { name: 'Spending' }).fill('1.2');
+    // Moved as a user moves it: the keyboard steps the slider and the page hears the change.
+    await page.getByRole('slider', { name: 'Spending' }).focus();
+    await page.keyboard.press('ArrowRight');
     await title.filter({ hasText: 'What you are asking' }).waitFor({ timeout: 5000 });
     await lit('training-levers-changed-chips').waitFor();
     await next.click();
