@@ -42,6 +42,8 @@ export interface RunnerState {
   waitingHint: string | null;
   /** A sentence saying why nothing was started or written, until dismissed. */
   writeRefusal: string | null;
+  /** Seconds until the guide's autoplay moves on from a manual step, while it counts. */
+  autoplayCountdown: number | null;
 }
 
 export type TrainingStatus =
@@ -143,7 +145,13 @@ export function storedSetAside(store: Storage | null): SetAside | null {
 }
 
 export class LessonRunner {
-  state: RunnerState = { session: null, activeStep: null, waitingHint: null, writeRefusal: null };
+  state: RunnerState = {
+    session: null,
+    activeStep: null,
+    waitingHint: null,
+    writeRefusal: null,
+    autoplayCountdown: null,
+  };
   private listeners = new Set<(s: RunnerState) => void>();
   private lessons: Readonly<Record<string, TrainingLesson>> = {};
   private preview: TrainingLesson | null = null;
@@ -382,7 +390,7 @@ export class LessonRunner {
     this.stopWatching();
     this.dropHighlight();
     this.showToken++;
-    this.set({ activeStep: null });
+    this.set({ activeStep: null, autoplayCountdown: null });
     try {
       await this.deps.closeGuide();
     } catch (e) {
@@ -401,5 +409,7 @@ export class LessonRunner {
   async command(c: TrainingCommand) {
     if (c.kind === 'show-step') this.showStep(c.lessonId, c.stepIndex);
     else if (c.kind === 'exit') await this.endSession(Boolean(c.completed));
+    else if (c.kind === 'autoplay-countdown' && (this.state.session || c.secondsRemaining === null))
+      this.set({ autoplayCountdown: typeof c.secondsRemaining === 'number' ? c.secondsRemaining : null });
   }
 }

@@ -386,3 +386,19 @@ describe('the step in the main window', () => {
     expect(runner.state.session).toBeNull();
   });
 });
+
+describe("the guide's autoplay countdown", () => {
+  it('is shown while a run lasts and cleared when the guide stops it or the run ends', async () => {
+    const t = setup();
+    await t.runner.command({ kind: 'autoplay-countdown', secondsRemaining: 2 });
+    expect(t.runner.state.autoplayCountdown).toBeNull(); // no run
+    await t.runner.startSession('add-income', 'real');
+    await t.runner.command({ kind: 'autoplay-countdown', secondsRemaining: 2 });
+    expect(t.runner.state.autoplayCountdown).toBe(2);
+    await t.runner.command({ kind: 'autoplay-countdown', secondsRemaining: null });
+    expect(t.runner.state.autoplayCountdown).toBeNull();
+    await t.runner.command({ kind: 'autoplay-countdown', secondsRemaining: 1 });
+    await t.runner.endSession(false);
+    expect(t.runner.state.autoplayCountdown).toBeNull();
+  });
+});

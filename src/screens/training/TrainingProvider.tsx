@@ -203,6 +203,11 @@ function TrainingPill({ state, runner }: { state: RunnerState; runner: LessonRun
   if (!state.session && !state.writeRefusal) return null;
   return (
     <div className="fixed bottom-4 left-1/2 z-40 flex max-w-xl -translate-x-1/2 flex-col items-center gap-2">
+      {state.session && state.autoplayCountdown !== null && (
+        <div className="rounded-full bg-teal-700 px-4 py-1.5 text-sm text-white shadow">
+          ▶ Autoplay: this step will advance in {state.autoplayCountdown}s…
+        </div>
+      )}
       {state.waitingHint && (
         <div className="rounded-full bg-amber-100 px-4 py-1.5 text-sm text-amber-900 shadow">
           Waiting on you — {state.waitingHint}
