@@ -36,6 +36,18 @@ function screenArea(): ScreenArea | null {
 }
 
 let browserGuide: Window | null = null;
+/** Set while a guide window of the desktop host is asked to close and has not yet gone. */
+let closing: Promise<void> | null = null;
+/** How long a closing guide may take to go before a new one is opened regardless. */
+const CLOSE_WAIT_MS = 3000;
+const CLOSE_POLL_MS = 50;
+
+/** Resolves once the host no longer lists the guide's window, or after CLOSE_WAIT_MS. */
+async function guideGone(): Promise<void> {
+  const deadline = Date.now() + CLOSE_WAIT_MS;
+  while ((await windows.all()).includes(GUIDE_LABEL) && Date.now() < deadline)
+    await new Promise((resolve) => setTimeout(resolve, CLOSE_POLL_MS));
+}
 
 /** Opens the guide on a lesson, or reloads the open guide with it. Raises when no window could be opened. */
 export async function launchTrainingGuide(opening: GuideOpening): Promise<void> {
@@ -50,6 +62,8 @@ export async function launchTrainingGuide(opening: GuideOpening): Promise<void> 
     if (!browserGuide) throw new Error('The browser did not allow the Training Guide pop-up window to open.');
     return;
   }
+  // A guide still closing would take the new lesson and then vanish with it.
+  if (closing) await closing;
   if ((await windows.all()).includes(GUIDE_LABEL)) {
     await sendTrainingGuideCommand({ kind: 'load-session', search });
     await windows.setFocus(GUIDE_LABEL);
@@ -66,11 +80,21 @@ export async function launchTrainingGuide(opening: GuideOpening): Promise<void> 
   });
 }
 
-/** Asks the guide to close, as if the user had closed it. */
+/** Asks the guide to close, as if the user had closed it, and in the desktop app waits until it has gone. */
 export async function closeTrainingGuide(): Promise<void> {
   if (isInHost()) {
-    if ((await windows.all()).includes(GUIDE_LABEL)) await windows.close(GUIDE_LABEL);
-    return;
+    if (closing) return closing;
+    // Set at once, so a second close or a new lesson in the meantime waits on this one.
+    closing = (async () => {
+      if (!(await windows.all()).includes(GUIDE_LABEL)) return;
+      // The host only asks the window to close: it goes a moment later. A window that
+      // went between the two calls has done what was asked.
+      await windows.close(GUIDE_LABEL).catch(() => undefined);
+      await guideGone();
+    })().finally(() => {
+      closing = null;
+    });
+    return closing;
   }
   if (browserGuide && !browserGuide.closed) browserGuide.close();
   else await sendTrainingGuideCommand({ kind: 'close' });
