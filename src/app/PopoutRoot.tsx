@@ -6,6 +6,7 @@ import { lazy, useState } from 'react';
 const WINDOWS: Record<string, ReturnType<typeof lazy>> = {
   notes: lazy(() => import('../screens/nav/NotesWindow')),
   calculators: lazy(() => import('../screens/nav/CalculatorsWindow')),
+  'training-guide': lazy(() => import('../screens/training/TrainingGuideWindow')),
 };
 import { FONT_SIZE_LABELS, nextFontSize, readPopoutFontSize, writePopoutFontSize } from './windowAppearance';
 

@@ -177,6 +177,8 @@ export type PopOutLabel =
 
 export interface PopOutOptions {
   title: string;
+  /** The page's own address with its query; "index.html?window=<label>" when absent. */
+  url?: string;
   width?: number;
   height?: number;
   x?: number;

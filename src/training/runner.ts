@@ -42,6 +42,8 @@ export interface RunnerState {
   waitingHint: string | null;
   /** A sentence saying why nothing was started or written, until dismissed. */
   writeRefusal: string | null;
+  /** Seconds until the guide's autoplay moves on from a manual step, while it counts. */
+  autoplayCountdown: number | null;
 }
 
 export type TrainingStatus =
@@ -85,6 +87,14 @@ export interface RunnerDeps {
   openPicker(): void;
   /** Whether an element with this data-training-id is in the main window. */
   hasTarget(id: string): boolean;
+  /** Highlights the target once it appears; `done` runs when it has been placed or given up. Returns a cancel. */
+  highlight(id: string, done: () => void): () => void;
+  clearHighlights(): void;
+  /** Performs a step's action in the main window: a sentence when it failed, else null. */
+  performAction(action: TrainingStep['action'], targetId?: string, waitFor?: string): Promise<string | null>;
+  /** Whether the field with this data-training-id holds a value (or is ticked). */
+  isFieldFilled(id: string): boolean;
+  scrollToTop(): void;
   logError(source: string, error: unknown, detail?: string): void;
   warn(message: string): void;
   setInterval(fn: () => void, ms: number): unknown;
@@ -135,16 +145,25 @@ export function storedSetAside(store: Storage | null): SetAside | null {
 }
 
 export class LessonRunner {
-  state: RunnerState = { session: null, activeStep: null, waitingHint: null, writeRefusal: null };
+  state: RunnerState = {
+    session: null,
+    activeStep: null,
+    waitingHint: null,
+    writeRefusal: null,
+    autoplayCountdown: null,
+  };
   private listeners = new Set<(s: RunnerState) => void>();
   private lessons: Readonly<Record<string, TrainingLesson>> = {};
   private preview: TrainingLesson | null = null;
   private series: TrainingLesson[] | null = null;
   private returnRoute: string | null = null;
   private fromPicker = false;
-  private shownIndex: number | null = null;
   private poll: unknown = null;
   private hintTimer: unknown = null;
+  /** Raised at every step shown: pending highlights and actions act only for their own step. */
+  private showToken = 0;
+  private cancelHighlight: (() => void) | null = null;
+  private ending = false;
 
   constructor(private readonly deps: RunnerDeps) {}
 
@@ -272,7 +291,7 @@ export class LessonRunner {
 
   /** Shows a step; a lesson or step that matches nothing is ignored. */
   showStep(lessonId: string, stepIndex: number) {
-    if (!this.state.session) return;
+    if (!this.state.session || this.ending) return;
     const lesson = this.findLesson(lessonId);
     const step = lesson?.steps[stepIndex];
     if (!lesson || !step) {
@@ -288,27 +307,63 @@ export class LessonRunner {
       if (!this.preview) markLessonInProgress(this.deps.store, lessonId);
     }
     this.stopWatching();
-    this.shownIndex = stepIndex;
+    this.dropHighlight();
+    const token = ++this.showToken;
     this.set({ session: { ...this.state.session, lessonId }, activeStep: stepView(step) });
     this.deps.navigate(step.route);
-    this.deps.sendStatus({ kind: 'step-ready', stepIndex });
+    const current = () => token === this.showToken && this.state.session !== null;
+    const ready = () => {
+      if (current()) this.deps.sendStatus({ kind: 'step-ready', stepIndex });
+    };
+    const highlightThenReady = () => {
+      if (!step.targetId) return ready();
+      this.cancelHighlight = this.deps.highlight(step.targetId, () => {
+        this.cancelHighlight = null;
+        ready();
+      });
+    };
+    if (step.window && step.window !== 'main') ready();
+    else if (step.action || step.waitFor) {
+      void this.deps.performAction(step.action, step.targetId, step.waitFor).then((failure) => {
+        if (!current()) return;
+        if (failure === null) return highlightThenReady();
+        this.deps.logError('training.stepAction', new Error(failure), `${lessonId} / ${step.id}: ${failure}`);
+        this.deps.sendStatus({ kind: 'step-failed', stepIndex, message: failure });
+      });
+    } else if (step.targetId) highlightThenReady();
+    else {
+      this.deps.scrollToTop();
+      ready();
+    }
     this.watch(step, stepIndex);
   }
 
+  private dropHighlight() {
+    this.cancelHighlight?.();
+    this.cancelHighlight = null;
+    this.deps.clearHighlights();
+  }
+
   private watch(step: TrainingStep, stepIndex: number) {
+    let test: (() => boolean) | null = null;
     const awaited = step.awaitTargetId;
-    if ((step.completion !== 'target-present' && step.completion !== 'target-absent') || !awaited) return;
-    const wanted = step.completion === 'target-present';
+    const field = step.targetId;
+    if (step.completion === 'field-filled' && field) test = () => this.deps.isFieldFilled(field);
+    else if (step.completion === 'target-present' && awaited) test = () => this.deps.hasTarget(awaited);
+    else if (step.completion === 'target-absent' && awaited) test = () => !this.deps.hasTarget(awaited);
+    if (!test) return;
+    const passed = test;
+    const token = this.showToken;
     const check = () => {
-      if (this.shownIndex !== stepIndex) return this.stopWatching();
-      if (this.deps.hasTarget(awaited) === wanted) {
+      if (this.showToken !== token) return this.stopWatching();
+      if (passed()) {
         this.stopWatching();
         this.deps.sendStatus({ kind: 'step-completed', stepIndex });
       }
     };
     this.poll = this.deps.setInterval(check, 300);
     this.hintTimer = this.deps.setTimeout(() => {
-      if (this.poll !== null && this.shownIndex === stepIndex)
+      if (this.poll !== null && this.showToken === token)
         this.set({ waitingHint: step.waitingHint ?? DEFAULT_WAITING_HINT });
     }, 5000);
   }
@@ -324,14 +379,18 @@ export class LessonRunner {
   /** Ends the run; an end that arrives when no run is on (the guide's second exit) is ignored. */
   async endSession(completed = false, opts: { reopenPicker?: boolean } = {}) {
     const run = this.state.session;
-    if (!run) return;
+    // The guide reports "exit" once more when it is closed at the end: ignore an end
+    // outside a run, and one that arrives while this end is still closing the guide.
+    if (!run || this.ending) return;
+    this.ending = true;
     if (completed && !this.preview) markLessonCompleted(this.deps.store, run.lessonId);
     const reopen = opts.reopenPicker !== false && this.fromPicker && !this.preview && !this.series;
     this.preview = null;
     this.series = null;
     this.stopWatching();
-    this.shownIndex = null;
-    this.set({ activeStep: null });
+    this.dropHighlight();
+    this.showToken++;
+    this.set({ activeStep: null, autoplayCountdown: null });
     try {
       await this.deps.closeGuide();
     } catch (e) {
@@ -341,6 +400,7 @@ export class LessonRunner {
     if (this.returnRoute !== null) this.deps.navigate(this.returnRoute);
     this.returnRoute = null;
     this.fromPicker = false;
+    this.ending = false;
     this.set({ session: null });
     if (reopen) this.deps.openPicker();
   }
@@ -349,5 +409,7 @@ export class LessonRunner {
   async command(c: TrainingCommand) {
     if (c.kind === 'show-step') this.showStep(c.lessonId, c.stepIndex);
     else if (c.kind === 'exit') await this.endSession(Boolean(c.completed));
+    else if (c.kind === 'autoplay-countdown' && (this.state.session || c.secondsRemaining === null))
+      this.set({ autoplayCountdown: typeof c.secondsRemaining === 'number' ? c.secondsRemaining : null });
   }
 }

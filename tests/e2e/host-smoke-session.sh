@@ -393,5 +393,51 @@ else
   ask_close
   ended_within 80 || true
 fi
+# 7. The Training Guide: a lesson started in the main window opens the guide as a
+#    window of its own, painted with the lesson's first step; closing it as a user
+#    does closes only the guide.
+kill "$host" 2>/dev/null
+wait "$host" 2>/dev/null
+start_app
+if [ -z "$win" ]; then
+  echo "FAIL no main window to start a lesson from"
+else
+  guide_window() { xdotool search --onlyvisible --name '^Training Guide$' 2>/dev/null | head -1; }
+  drive "go /what-if?startLesson=what-if-levers-basics"
+  guide=
+  for _ in $(seq 1 150); do
+    guide=$(guide_window)
+    [ -n "$guide" ] && break
+    sleep 0.1
+  done
+  if [ -z "$guide" ]; then
+    echo "FAIL starting a lesson opened no \"Training Guide\" window ($(grep -i 'training' "$tmp/host.log" | tail -1))"
+  else
+    geometry=$(xdotool getwindowgeometry "$guide" 2>/dev/null | sed -n 's/.*Geometry: //p')
+    # The page needs a moment to load the lesson and draw its step.
+    colours=0
+    for _ in $(seq 1 15); do
+      sleep 1
+      import -window "$guide" "$tmp/training-guide.png" 2>/dev/null || continue
+      colours=$(convert "$tmp/training-guide.png" -format %k info: 2>/dev/null || echo 0)
+      [ "${colours:-0}" -gt 8 ] && break
+    done
+    if [ "${colours:-0}" -gt 8 ]; then
+      echo "ok starting a lesson opened the \"Training Guide\" window ($geometry) and it shows the page ($colours colours)"
+    else
+      echo "FAIL the \"Training Guide\" window looks blank ($colours colours)"
+    fi
+    import -window root "$tmp/training-guide-desktop.png" 2>/dev/null
+    python3 "$here/close-request.py" "$guide"
+    for _ in $(seq 1 50); do [ -z "$(guide_window)" ] && break; sleep 0.1; done
+    if [ -z "$(guide_window)" ] && [ -n "$(main_window)" ] && kill -0 "$host" 2>/dev/null; then
+      echo "ok closing the guide closed only the guide; the main window stays"
+    else
+      echo "FAIL closing the guide: guide $([ -n "$(guide_window)" ] && echo still open || echo gone), main $([ -n "$(main_window)" ] && echo open || echo gone)"
+    fi
+  fi
+  ask_close
+  ended_within 80 || true
+fi
 # The host has usually ended by now.
 kill "$host" 2>/dev/null || true

@@ -4316,6 +4316,74 @@ await check(
   },
 );
 
+await check(
+  'the training guide: a lesson opens the guide, Next moves the main window to the called-out target, Finish completes it',
+  async (page) => {
+    await page.setViewportSize({ width: 1100, height: 800 });
+    // The lesson's screen has been visited once, so its code is at hand when the step
+    // looks for its target (a search lasts about a second).
+    await bootToFrame(page, '/what-if');
+    await page.locator('[data-training-id=training-whatif-heading]').waitFor();
+    await bootToFrame(page, '/income?startTraining=1');
+    // The guide's own preference: drive it by hand, so no step moves by itself.
+    await page.evaluate(() => localStorage.setItem('training-guide-autoplay', 'off'));
+    const picker = page.getByTestId('training-picker');
+    await picker.waitFor({ timeout: 15000 });
+    await picker.getByRole('button', { name: 'Show all courses' }).click();
+    await picker.locator('[data-lesson-id=what-if-levers-basics]').click();
+    const opened = page.waitForEvent('popup');
+    await page
+      .getByTestId('training-confirm')
+      .getByRole('button', { name: /^Start the lesson/ })
+      .click();
+    const guide = await opened;
+    await guide.setViewportSize({ width: 420, height: 640 });
+    const title = guide.getByTestId('training-guide-step-title');
+    await title.filter({ hasText: 'A copy you can push around' }).waitFor({ timeout: 15000 });
+    expectEqual(await guide.getByTestId('training-guide-progress').textContent(), 'Step 1 of 6', 'progress');
+    expectEqual(await guide.getByTestId('training-guide-reference').textContent(), '00.030.01', 'step reference');
+    // The main window follows the guide and calls the step's target out.
+    await page.waitForURL((u) => u.pathname === '/what-if');
+    const lit = (id) => page.locator(`[data-training-id=${id}].training-highlight`);
+    await lit('training-whatif-heading').waitFor();
+    await page.getByText('Practice plan data — your real plan is safely set aside.').waitFor();
+    const next = guide.getByTestId('training-guide-next');
+    await next.click();
+    await title.filter({ hasText: 'The four levers' }).waitFor();
+    await lit('training-levers-sliders').waitFor();
+    expectEqual(await lit('training-whatif-heading').count(), 0, 'the last highlight is removed');
+    writeFileSync(new URL('vel-training-guide.png', artefacts), await guide.screenshot());
+    writeFileSync(new URL('vel-training-guide-main.png', artefacts), await page.screenshot());
+    // A watched step: it waits on the user, then moves on by itself once the chips appear.
+    await next.click();
+    await title.filter({ hasText: 'Move the spending lever' }).waitFor();
+    // Moved as a user moves it: the keyboard steps the slider and the page hears the change.
+    await page.getByRole('slider', { name: 'Spending' }).focus();
+    await page.keyboard.press('ArrowRight');
+    await title.filter({ hasText: 'What you are asking' }).waitFor({ timeout: 5000 });
+    await lit('training-levers-changed-chips').waitFor();
+    await next.click();
+    await next.click();
+    await title.filter({ hasText: 'Put it back, or keep it' }).waitFor();
+    expectEqual(await next.textContent(), 'Finish', 'last step');
+    const closed = guide.waitForEvent('close');
+    await next.click();
+    await closed;
+    // The run has ended: the course is complete and the user's own plan and screen are back.
+    await page.getByText('Practice plan data — your real plan is safely set aside.').waitFor({ state: 'detached' });
+    await page.waitForURL((u) => u.pathname === '/income');
+    expectEqual(
+      await page.evaluate(
+        () => JSON.parse(localStorage.getItem('velmoor:training-progress:v1'))['what-if-levers-basics'],
+      ),
+      'completed',
+      'progress',
+    );
+    expectEqual(await page.getByTestId('plan-name').textContent(), 'Untitled', 'plan');
+    expectEqual(await page.locator('.training-highlight').count(), 0, 'highlights cleared');
+  },
+);
+
 harness.close();
 await browser.close();
 server.close();

@@ -108,6 +108,14 @@ function setup(opts: { encrypted?: boolean; guideFails?: boolean } = {}) {
     closeGuide: vi.fn(async () => {}),
     openPicker: vi.fn(),
     hasTarget: (id) => targets.has(id),
+    highlight: (_id, done) => {
+      done();
+      return () => {};
+    },
+    clearHighlights: () => {},
+    performAction: async () => null,
+    isFieldFilled: (id) => targets.has(id),
+    scrollToTop: () => {},
     logError: vi.fn(),
     warn: vi.fn(),
     setInterval: (fn, ms) => setInterval(fn, ms),
@@ -267,5 +275,130 @@ describe('steps and ending', () => {
     expect(allLessonProgress(t.store)).toEqual({ 'add-income': 'completed', 'my-own': 'completed' });
     expect(t.doc.plan).toEqual(userPlan);
     expect(t.deps.openPicker).not.toHaveBeenCalled();
+  });
+});
+
+describe('the step in the main window', () => {
+  const stepped = (steps: TrainingLesson['steps']) => ({ stepped: lesson('stepped', { steps }) });
+
+  it('reports ready only once the highlight is placed, and never for a step already replaced', async () => {
+    const t = setup();
+    const pending: Array<{ id: string; done: () => void; cancelled: boolean }> = [];
+    const clear = vi.fn();
+    const runner = new LessonRunner({
+      ...t.deps,
+      builtinLessons: async () =>
+        stepped([
+          {
+            id: 'a',
+            title: 'A',
+            instruction: '',
+            route: '/roth-conversion',
+            targetId: 'training-a',
+            completion: 'manual',
+          },
+          { id: 'b', title: 'B', instruction: '', route: '/what-if', targetId: 'training-b', completion: 'manual' },
+        ]),
+      highlight: (id, done) => {
+        const p = { id, done, cancelled: false };
+        pending.push(p);
+        return () => (p.cancelled = true);
+      },
+      clearHighlights: clear,
+    });
+    await runner.startSession('stepped', 'real');
+    runner.showStep('stepped', 0);
+    expect(t.statuses).toEqual([]);
+    runner.showStep('stepped', 1);
+    // Showing the next step cancels the first search; a late answer from it says nothing.
+    expect(pending[0].cancelled).toBe(true);
+    pending[0].done();
+    expect(t.statuses).toEqual([]);
+    pending[1].done();
+    expect(t.statuses).toEqual([{ kind: 'step-ready', stepIndex: 1 }]);
+    expect(t.route()).toBe('/what-if');
+    // Each step and the end take the last step's highlight away.
+    await runner.endSession(false);
+    expect(clear).toHaveBeenCalledTimes(3);
+  });
+
+  it('turns a failed action into step-failed, and a field already filled into step-completed', async () => {
+    vi.useFakeTimers();
+    const t = setup();
+    t.targets.add('training-filled');
+    const runner = new LessonRunner({
+      ...t.deps,
+      builtinLessons: async () =>
+        stepped([
+          {
+            id: 'press',
+            title: 'Press',
+            instruction: '',
+            route: '/x',
+            targetId: 'training-gone',
+            action: 'click',
+            completion: 'manual',
+          },
+          {
+            id: 'type',
+            title: 'Type',
+            instruction: '',
+            route: '/x',
+            targetId: 'training-filled',
+            completion: 'field-filled',
+          },
+        ]),
+      performAction: async (action, target) =>
+        target === 'training-gone' ? `Could not find "${target}" to click.` : null,
+    });
+    await runner.startSession('stepped', 'real');
+    runner.showStep('stepped', 0);
+    await vi.advanceTimersByTimeAsync(0);
+    expect(t.statuses).toEqual([
+      { kind: 'step-failed', stepIndex: 0, message: 'Could not find "training-gone" to click.' },
+    ]);
+    expect(t.deps.logError).toHaveBeenCalledWith(
+      'training.stepAction',
+      expect.any(Error),
+      'stepped / press: Could not find "training-gone" to click.',
+    );
+    runner.showStep('stepped', 1);
+    vi.advanceTimersByTime(300);
+    expect(t.statuses.slice(1)).toEqual([
+      { kind: 'step-ready', stepIndex: 1 },
+      { kind: 'step-completed', stepIndex: 1 },
+    ]);
+  });
+
+  it('runs the end once when the guide reports exit while the end is still closing it', async () => {
+    const t = setup();
+    const box: { runner?: LessonRunner } = {};
+    const closeGuide = vi.fn(async () => {
+      // The closing guide's own "exit" arrives before the close has finished.
+      await box.runner!.command({ kind: 'exit', completed: false });
+    });
+    const runner = (box.runner = new LessonRunner({ ...t.deps, closeGuide }));
+    await runner.startSession('add-income', 'sample');
+    await runner.command({ kind: 'exit', completed: true });
+    expect(closeGuide).toHaveBeenCalledTimes(1);
+    expect(allLessonProgress(t.store)).toEqual({ 'add-income': 'completed' });
+    expect(t.doc.plan).toEqual(userPlan);
+    expect(runner.state.session).toBeNull();
+  });
+});
+
+describe("the guide's autoplay countdown", () => {
+  it('is shown while a run lasts and cleared when the guide stops it or the run ends', async () => {
+    const t = setup();
+    await t.runner.command({ kind: 'autoplay-countdown', secondsRemaining: 2 });
+    expect(t.runner.state.autoplayCountdown).toBeNull(); // no run
+    await t.runner.startSession('add-income', 'real');
+    await t.runner.command({ kind: 'autoplay-countdown', secondsRemaining: 2 });
+    expect(t.runner.state.autoplayCountdown).toBe(2);
+    await t.runner.command({ kind: 'autoplay-countdown', secondsRemaining: null });
+    expect(t.runner.state.autoplayCountdown).toBeNull();
+    await t.runner.command({ kind: 'autoplay-countdown', secondsRemaining: 1 });
+    await t.runner.endSession(false);
+    expect(t.runner.state.autoplayCountdown).toBeNull();
   });
 });

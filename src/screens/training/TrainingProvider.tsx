@@ -14,11 +14,8 @@ import {
 import { useLocation, useNavigate } from 'react-router';
 import { logError } from '../../app/diagnostics';
 import { FEATURE_CATALOG } from '../../app/featureCatalog';
-import { stopWhenRegistered } from '../../app/listening';
-import { acceptsEventFrom, closePopoutWindow } from '../../app/popouts';
 import { buildExamplePlan, examplePlanMetas } from '../../core/plan';
 import type { TrainingLesson } from '../../core/generated/guidance';
-import { emitTo, isInHost, listen } from '../../host/host';
 import { useCore } from '../../state/core';
 import { usePlanStore } from '../../state/PlanProvider';
 import { localStore } from '../../storage/keys';
@@ -28,13 +25,17 @@ import {
   filterSeriesByAudience,
   PRACTICE_MODE,
 } from '../../training/catalog';
+import { LessonRunner, type DataMode, type RunnerDeps, type RunnerState } from '../../training/runner';
+import { onTrainingCommand, sendTrainingStatus } from '../../training/guideTransport';
+import { closeTrainingGuide, launchTrainingGuide } from '../../training/guideWindow';
 import {
-  LessonRunner,
-  type DataMode,
-  type RunnerDeps,
-  type RunnerState,
-  type TrainingCommand,
-} from '../../training/runner';
+  clearTrainingHighlights,
+  findTrainingTarget,
+  highlightTrainingTarget,
+  isTrainingFieldFilled,
+  performStepAction,
+  scrollMainToTop,
+} from '../../training/targets';
 import type { VelCore } from '../../core';
 import { TrainingModeModal } from './TrainingModeModal';
 
@@ -70,11 +71,6 @@ export function useTraining(): TrainingValue {
 const NO_LESSONS: readonly TrainingLesson[] = [];
 const loadLessons = () => import('../../training/lessonLibrary');
 
-/** The Training Guide window is not part of this build: a run cannot be followed, so it is not started. */
-async function openGuideWindow(): Promise<void> {
-  throw new Error('The Training Guide window is not part of this build.');
-}
-
 function screenLabel(route: string): string | null {
   return FEATURE_CATALOG.find((f) => f.to === route)?.name ?? null;
 }
@@ -109,16 +105,16 @@ function runnerDeps(core: VelCore, latest: { readonly current: Latest }): Runner
     },
     navigate: (to) => void latest.current.navigate(to),
     store: localStore(),
-    sendStatus: (s) => {
-      if (isInHost())
-        emitTo('training-guide', 'training-status', s).catch((e: unknown) =>
-          logError(`training.sendStatus:${s.kind}`, e),
-        );
-    },
-    openGuide: openGuideWindow,
-    closeGuide: () => closePopoutWindow('training-guide'),
+    sendStatus: sendTrainingStatus,
+    openGuide: launchTrainingGuide,
+    closeGuide: closeTrainingGuide,
     openPicker: () => openTrainingPicker(),
-    hasTarget: (id) => document.querySelector(`[data-training-id="${CSS.escape(id)}"]`) !== null,
+    hasTarget: (id) => findTrainingTarget(id) !== null,
+    highlight: (id, done) => highlightTrainingTarget(id, () => done()),
+    clearHighlights: () => clearTrainingHighlights(),
+    performAction: performStepAction,
+    isFieldFilled: isTrainingFieldFilled,
+    scrollToTop: scrollMainToTop,
     logError: (source, e, detail) => logError(source, e, detail),
     warn: (m) => console.warn(m),
     setInterval: (fn, ms) => window.setInterval(fn, ms),
@@ -162,16 +158,7 @@ export function TrainingProvider({ children }: { children: ReactNode }) {
   }, [runner, latest]);
 
   // The guide's and the editor's commands, acted on only from those windows.
-  useEffect(() => {
-    if (!isInHost()) return;
-    return stopWhenRegistered(
-      listen<TrainingCommand>('training-command', (payload, sender) => {
-        if (!acceptsEventFrom('training-command', sender) || !payload) return;
-        void runner.command(payload);
-      }),
-      'training.onTrainingCommand',
-    );
-  }, [runner]);
+  useEffect(() => onTrainingCommand((c) => void runner.command(c)), [runner]);
 
   const value = useMemo<TrainingValue>(
     () => ({
@@ -216,6 +203,11 @@ function TrainingPill({ state, runner }: { state: RunnerState; runner: LessonRun
   if (!state.session && !state.writeRefusal) return null;
   return (
     <div className="fixed bottom-4 left-1/2 z-40 flex max-w-xl -translate-x-1/2 flex-col items-center gap-2">
+      {state.session && state.autoplayCountdown !== null && (
+        <div className="rounded-full bg-teal-700 px-4 py-1.5 text-sm text-white shadow">
+          ▶ Autoplay: this step will advance in {state.autoplayCountdown}s…
+        </div>
+      )}
       {state.waitingHint && (
         <div className="rounded-full bg-amber-100 px-4 py-1.5 text-sm text-amber-900 shadow">
           Waiting on you — {state.waitingHint}

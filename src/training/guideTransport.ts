@@ -1,0 +1,93 @@
+// The messages between the Training Guide and the main window's lesson runner. In the
+// desktop host they are the host's events (the host stamps each with its sender); in a
+// plain browser, where the guide is a pop-up page of the same origin, they travel over
+// a BroadcastChannel.
+import { logRecovered } from '../app/diagnostics';
+import { stopWhenRegistered } from '../app/listening';
+import { acceptsEventFrom } from '../app/popouts';
+import { emitTo, isInHost, listen } from '../host/host';
+import type { TrainingCommand, TrainingStatus } from './runner';
+
+/** What the main window tells the guide besides step statuses. */
+export type TrainingGuideCommand = { kind: 'load-session'; search: string } | { kind: 'close' };
+
+interface Payloads {
+  'training-command': TrainingCommand;
+  'training-status': TrainingStatus;
+  'training-guide-command': TrainingGuideCommand;
+}
+type Message = { [E in keyof Payloads]: { event: E; payload: Payloads[E] } }[keyof Payloads];
+
+const CHANNEL = 'vel-training';
+
+function post(message: Message): void {
+  if (typeof BroadcastChannel === 'undefined') return;
+  const channel = new BroadcastChannel(CHANNEL);
+  channel.postMessage(message);
+  channel.close();
+}
+
+function onChannel<E extends keyof Payloads>(event: E, handler: (payload: Payloads[E]) => void): () => void {
+  if (typeof BroadcastChannel === 'undefined') return () => {};
+  const channel = new BroadcastChannel(CHANNEL);
+  channel.onmessage = (e: MessageEvent<{ event?: unknown; payload?: unknown }>) => {
+    if (e.data?.event === event && e.data.payload && typeof e.data.payload === 'object')
+      handler(e.data.payload as Payloads[E]);
+  };
+  return () => channel.close();
+}
+
+/** Guide to main window. */
+export function sendTrainingCommand(command: TrainingCommand): void {
+  if (!isInHost()) return post({ event: 'training-command', payload: command });
+  emitTo('main', 'training-command', command).catch((e: unknown) =>
+    logRecovered(`training.sendTrainingCommand:${command.kind}`, e),
+  );
+}
+
+/** Main window to guide. */
+export function sendTrainingStatus(status: TrainingStatus): void {
+  if (!isInHost()) return post({ event: 'training-status', payload: status });
+  emitTo('training-guide', 'training-status', status).catch((e: unknown) =>
+    logRecovered(`training.sendStatus:${status.kind}`, e),
+  );
+}
+
+/** Main window to guide. */
+export async function sendTrainingGuideCommand(command: TrainingGuideCommand): Promise<void> {
+  if (!isInHost()) return post({ event: 'training-guide-command', payload: command });
+  await emitTo('training-guide', 'training-guide-command', command);
+}
+
+/** Main window: the guide's and the editor's commands, only from those windows. */
+export function onTrainingCommand(handler: (command: TrainingCommand) => void): () => void {
+  if (!isInHost()) return onChannel('training-command', handler);
+  return stopWhenRegistered(
+    listen<TrainingCommand>('training-command', (payload, sender) => {
+      if (payload && acceptsEventFrom('training-command', sender)) handler(payload);
+    }),
+    'training.onTrainingCommand',
+  );
+}
+
+/** Guide: the runner's answers, only from the main window. */
+export function onTrainingStatus(handler: (status: TrainingStatus) => void): () => void {
+  if (!isInHost()) return onChannel('training-status', handler);
+  return stopWhenRegistered(
+    listen<TrainingStatus>('training-status', (payload, sender) => {
+      if (payload && sender === 'main') handler(payload);
+    }),
+    'training.onTrainingStatus',
+  );
+}
+
+/** Guide: the main window's commands to it, only from the main window. */
+export function onTrainingGuideCommand(handler: (command: TrainingGuideCommand) => void): () => void {
+  if (!isInHost()) return onChannel('training-guide-command', handler);
+  return stopWhenRegistered(
+    listen<TrainingGuideCommand>('training-guide-command', (payload, sender) => {
+      if (payload && sender === 'main') handler(payload);
+    }),
+    'training.onTrainingGuideCommand',
+  );
+}
