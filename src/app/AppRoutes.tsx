@@ -44,6 +44,7 @@ const SCREENS: Record<string, ComponentType<{ path: string; screen: string }>> =
   OnTrackScreen: lazy(() => import('../screens/strategy/OnTrackScreen')),
   LtcFundingScreen: lazy(() => import('../screens/insurance/LtcFundingScreen')),
   InsuranceCheckupScreen: lazy(() => import('../screens/insurance/InsuranceCheckupScreen')),
+  InsuranceSurrenderScreen: lazy(() => import('../screens/insurance/InsuranceSurrenderScreen')),
   MedicareCostScreen: lazy(() => import('../screens/results/MedicareCostScreen')),
   PlanHealthScreen: lazy(() => import('../screens/results/PlanHealthScreen')),
   PlanModelSettingsScreen: lazy(() => import('../screens/settings/PlanModelSettingsScreen')),
