@@ -45,6 +45,7 @@ const SCREENS: Record<string, ComponentType<{ path: string; screen: string }>> =
   LtcFundingScreen: lazy(() => import('../screens/insurance/LtcFundingScreen')),
   InsuranceCheckupScreen: lazy(() => import('../screens/insurance/InsuranceCheckupScreen')),
   InsuranceSurrenderScreen: lazy(() => import('../screens/insurance/InsuranceSurrenderScreen')),
+  LifetimeIncomeScreen: lazy(() => import('../screens/insurance/LifetimeIncomeScreen')),
   MedicareCostScreen: lazy(() => import('../screens/results/MedicareCostScreen')),
   PlanHealthScreen: lazy(() => import('../screens/results/PlanHealthScreen')),
   PlanModelSettingsScreen: lazy(() => import('../screens/settings/PlanModelSettingsScreen')),
