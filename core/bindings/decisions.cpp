@@ -754,8 +754,10 @@ Json trustValueInYearJson(const Json& args) {
 }
 
 Json surrenderDestinationsJson(const Json& args) {
+  // The plan must outlive the loop: the destinations point into its accounts.
+  const plan::Plan plan = planRecord(args);
   Json out = Json::array();
-  for (const plan::Investment* inv : surrenderDestinations(planRecord(args))) out.push_back(plan::toJson(*inv));
+  for (const plan::Investment* inv : surrenderDestinations(plan)) out.push_back(plan::toJson(*inv));
   return out;
 }
 

@@ -10,6 +10,7 @@
 #include "decisions/claim_edits.hpp"
 #include "decisions/comparison.hpp"
 #include "decisions/confidence.hpp"
+#include "decisions/estate.hpp"
 #include "decisions/on_track.hpp"
 #include "lib/error.hpp"
 
@@ -89,12 +90,21 @@ Json findBreakEvenJson(const Json& args) {
   const plan::Plan plan = planRecord(args);
   const BreakEvenSpec spec = specOf(args, plan, "spec");
   const Json& comparison = object(args, "comparison");
-  if (text(comparison, "kind") != "claimAges") throw Error("The comparison to sweep must be of kind \"claimAges\".");
+  const std::string kind = text(comparison, "kind");
+  SearchContext ctx = contextOf(args);
+  ctx.onProgress = nullptr;  // each ranking is a few projections; the sweep reports none
+  if (kind == "surrender") {
+    const Json& s = object(comparison, "surrender");
+    const SurrenderRequest request{text(s, "policyId"), text(s, "destinationAccountId"),
+                                   numberOr(s, "assumedOrdinaryTaxRate", kDefaultSurrenderTaxRate),
+                                   numberOr(s, "assumedSurrenderChargePct", 0)};
+    return toJson(
+        findBreakEven(plan, spec, [&](const plan::Plan& swept) { return surrenderOutcomes(swept, ctx, request); }));
+  }
+  if (kind != "claimAges") throw Error("The comparison to sweep must be of kind \"claimAges\" or \"surrender\".");
   const std::string streamId = text(comparison, "streamId");
   std::vector<ClaimAgeChoice> choices;
   for (const Json& o : list(comparison, "options")) choices.push_back({text(o, "key"), number(o, "age")});
-  SearchContext ctx = contextOf(args);
-  ctx.onProgress = nullptr;  // each ranking is a few projections; the sweep reports none
   return toJson(findBreakEven(
       plan, spec, [&](const plan::Plan& swept) { return claimAgeComparison(swept, ctx, streamId, choices); }));
 }

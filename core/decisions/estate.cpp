@@ -105,4 +105,11 @@ std::optional<SurrenderComparison> compareSurrender(const plan::Plan& plan, cons
   return out;
 }
 
+std::vector<KeyedOutcome> surrenderOutcomes(const plan::Plan& plan, const SearchContext& ctx,
+                                            const SurrenderRequest& request) {
+  const auto r = compareSurrender(plan, ctx, request);
+  if (!r || !r->proceeds.basisKnown) return {};
+  return {{"keepPolicy", r->keepPolicy}, {"surrender", r->surrender}};
+}
+
 }  // namespace vel::decisions

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "decisions/comparison.hpp"
 #include "decisions/frame.hpp"
 
 namespace vel::decisions {
@@ -53,5 +54,11 @@ struct SurrenderComparison {
 // without projections (only the proceeds) when an after-tax policy has no basis.
 std::optional<SurrenderComparison> compareSurrender(const plan::Plan& plan, const SearchContext& ctx,
                                                     const SurrenderRequest& request);
+
+// The two sides of compareSurrender as ranked options keyed "keepPolicy" and
+// "surrender"; empty when it gives no compared result (the staged comparison's rebuild
+// for a swept plan).
+std::vector<KeyedOutcome> surrenderOutcomes(const plan::Plan& plan, const SearchContext& ctx,
+                                            const SurrenderRequest& request);
 
 }  // namespace vel::decisions

@@ -4384,6 +4384,125 @@ await check(
   },
 );
 
+// Keep or surrender: the verdict and the proceeds read the core's comparison of the plan
+// the page holds; a policy without a basis, and a plan with no taxable account, give
+// the headings that replace a verdict.
+await check("keep or surrender shows the core's comparison, and the cases without a verdict", async (page) => {
+  const consoleErrors = [];
+  page.on('console', (m) => m.type() === 'error' && consoleErrors.push(m.text()));
+  await page.setViewportSize({ width: 1280, height: 900 });
+  await openExample(page, 'comprehensive-couple', '/insurance-surrender', (p) => ({
+    ...p,
+    policies: p.policies.map((x) => ({ ...x, costBasisTodayDollars: 20000 })),
+  }));
+  const verdict = page.getByTestId('surrender-verdict');
+  await verdict.waitFor();
+  const plan = await heldPlan(page);
+  const policy = plan.policies[0];
+  const destination = coreValue('defaultSurrenderDestination', { plan });
+  const compare = (chargePct) =>
+    coreValue('compareSurrender', {
+      plan,
+      currentYear: TODAY_YEAR,
+      opts: {
+        policyId: policy.id,
+        destinationAccountId: destination.id,
+        assumedOrdinaryTaxRate: 0.24,
+        assumedSurrenderChargePct: chargePct,
+      },
+    });
+  const rankingOf = (r) =>
+    coreValue('rankOutcomes', {
+      options: [
+        { key: 'keepPolicy', label: 'Keep policy', summary: r.keepPolicy, standard: null },
+        { key: 'surrender', label: 'Surrender & invest', summary: r.surrender, standard: null },
+      ],
+    });
+  const r = compare(0);
+  const ranking = rankingOf(r);
+  expectEqual(
+    await verdict.textContent(),
+    `${ranking.winner.label} leads on ending wealth by ${dollarsText(ranking.terminalDelta)}.`,
+    'verdict',
+  );
+  expectEqual(
+    await page.getByTestId('surrender-proceeds').textContent(),
+    `Surrendering would place ${dollarsText(r.netProceeds)} in ${destination.description} after ${dollarsText(r.surrenderTax)} of tax at an assumed 24%.`,
+    'proceeds',
+  );
+  // A 10 % charge adds its clause, with the core's figures.
+  await page.getByRole('button', { name: 'View controls', exact: true }).click();
+  await page.getByRole('group', { name: 'Show' }).getByRole('button', { name: 'Set up' }).click();
+  const charge = page.getByRole('spinbutton', { name: 'Assumed surrender charge (% of cash value)' });
+  await charge.fill('10');
+  await charge.press('Enter');
+  await page.getByRole('group', { name: 'Show' }).getByRole('button', { name: 'Decision' }).click();
+  const charged = compare(0.1);
+  await page
+    .getByTestId('surrender-proceeds')
+    .getByText(
+      `Surrendering would place ${dollarsText(charged.netProceeds)} in ${destination.description} after ${dollarsText(charged.surrenderCharge)} of assumed surrender charge and ${dollarsText(charged.surrenderTax)} of tax at an assumed 24%.`,
+    )
+    .waitFor();
+  await page.getByRole('group', { name: 'Show' }).getByRole('button', { name: 'Evidence' }).click();
+  await page.getByTestId('surrender-evidence').waitFor();
+  await page.getByTestId('option-ranking').waitFor();
+  writeFileSync(new URL('vel-insurance-surrender.png', artefacts), await page.screenshot({ fullPage: true }));
+  if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+});
+
+for (const [name, edit, testId] of [
+  ['no cost basis', (p) => p, 'surrender-basis-needed'],
+  [
+    'no taxable account',
+    (p) => ({ ...p, investments: p.investments.filter((a) => a.bucket !== 'taxable') }),
+    'surrender-no-destination',
+  ],
+]) {
+  await check(`keep or surrender with ${name} gives no verdict`, async (page) => {
+    await page.setViewportSize({ width: 1280, height: 900 });
+    await openExample(page, 'comprehensive-couple', '/insurance-surrender', edit);
+    await page.getByTestId(testId).waitFor();
+    expectEqual(await page.getByTestId('surrender-verdict').count(), 0, 'verdict');
+    await page.getByRole('link', { name: /Record it on Assets|Add a taxable account on Assets/ }).waitFor();
+  });
+}
+
+// The lifetime-income floor: the headline and the three figures are the core's reading
+// of the plan the page holds; the review shows the survivor's floor for a couple.
+await check(
+  "the lifetime income floor shows the core's coverage, and the survivor floor for a couple",
+  async (page) => {
+    const consoleErrors = [];
+    page.on('console', (m) => m.type() === 'error' && consoleErrors.push(m.text()));
+    await page.setViewportSize({ width: 1280, height: 900 });
+    await openExample(page, 'pension-couple', '/lifetime-income');
+    const headline = page.getByTestId('floor-headline');
+    await headline.waitFor();
+    const plan = await heldPlan(page);
+    const reading = coreValue('lifetimeIncomeReading', { plan, currentYear: TODAY_YEAR });
+    const pct = (v) => `${Math.round(v * 100)}%`;
+    const c = reading.coverage;
+    expectEqual(
+      await headline.textContent(),
+      `Your essentials are ${pct(c.headlineCoverage)} covered by guaranteed income.`,
+      'headline',
+    );
+    await page.getByTestId('floor-weakest').getByText(`Weakest year (${c.minCoverageYear})`).waitFor();
+    await page.getByTestId('floor-weakest').getByText(pct(c.minCoverage), { exact: true }).waitFor();
+    writeFileSync(new URL('vel-lifetime-income-floor.png', artefacts), await page.screenshot({ fullPage: true }));
+    await page.getByRole('button', { name: 'View controls', exact: true }).click();
+    await page.getByLabel('Guaranteed income view').selectOption('coverage');
+    await page.getByTestId('coverage-chart').locator('svg').first().waitFor();
+    await page.getByLabel('Guaranteed income view').selectOption('review');
+    await page.getByText('Survivor income floor').click();
+    const s = reading.survivor.comparison;
+    await page.getByTestId('survivor-floor').getByText(`Survivor alone (${s.year})`).waitFor();
+    writeFileSync(new URL('vel-lifetime-income-review.png', artefacts), await page.screenshot({ fullPage: true }));
+    if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+  },
+);
+
 harness.close();
 await browser.close();
 server.close();

@@ -118,5 +118,27 @@ TEST(Estate, SurrenderAgainstKeepingThePolicy) {
   EXPECT_FALSE(compareSurrender(ira, context(), {"wl", "ira", 0.24, 0.1}));
 }
 
+// Keeping a policy that does not grow wins at a 0 % portfolio return; at 12 % the
+// proceeds (82,800 after charge and tax) outgrow the 100,000 kept, so the return at
+// which surrendering starts to win lies between, where 82,800 compounded over the five
+// years passes 100,000 (about 3.9 % before the tax on the account's growth).
+TEST(Estate, SurrenderBreakEvenOverThePortfolioReturn) {
+  const plan::Plan plan = withPolicy(brokerage("brk", 500000));
+  const SurrenderRequest request{"wl", "brk", 0.24, 0.1};
+  const BreakEvenResult r = findBreakEven(plan, returnBreakEvenSpec(), [&](const plan::Plan& swept) {
+    return surrenderOutcomes(swept, context(), request);
+  });
+  EXPECT_EQ(r.winnerAtLo, "keepPolicy");
+  EXPECT_EQ(r.winnerAtHi, "surrender");
+  ASSERT_TRUE(r.value);
+  EXPECT_GT(*r.value, 0.035);
+  EXPECT_LT(*r.value, 0.06);
+
+  // No compared result (an after-tax policy without a basis) gives nothing to rank.
+  plan::Plan noBasis = plan;
+  noBasis.policies[0].costBasisTodayDollars.setAbsent();
+  EXPECT_TRUE(surrenderOutcomes(noBasis, context(), request).empty());
+}
+
 }  // namespace
 }  // namespace vel::decisions
