@@ -4236,8 +4236,11 @@ await check(
       'total',
     );
     writeFileSync(new URL('vel-sell-it-all-inventory.png', artefacts), await page.screenshot({ fullPage: true }));
-    // The surrender comparison's screen is not built yet, so nothing links to it.
-    expectEqual(await page.getByRole('link', { name: /Compare surrender vs\. keep/ }).count(), 0, 'surrender link');
+    // Each policy row links to the keep-or-surrender comparison, a built screen.
+    const surrenderLinks = page.getByRole('link', { name: /Compare surrender vs\. keep/ });
+    expectEqual(await surrenderLinks.count(), assets.filter((a) => a.kind === 'policy').length, 'surrender links');
+    if ((await surrenderLinks.count()) > 0)
+      expectEqual(await surrenderLinks.first().getAttribute('href'), '/insurance-surrender', 'surrender link');
     await chooseWorkroomView(page, 'Liquidatable assets view', 'Sale scenario');
     await page.getByRole('button', { name: 'All next year' }).click();
     await page.getByRole('button', { name: 'Run comparison' }).click();
