@@ -211,9 +211,11 @@ ReportChart investmentsChart(const std::vector<engine::YearResult>& ys) {
     table.push_back(perYear(ys, [&](const auto& y) { return y.endingBalances[b]; }));
   }
   columns.push_back("Total");
-  table.push_back(perYear(ys, [](const auto& y) { return y.endingTotalInvestments; }));
+  // The scale is taken from the totals before the table is handed over.
+  const std::vector<double> totals = perYear(ys, [](const auto& y) { return y.endingTotalInvestments; });
+  table.push_back(totals);
   return makeChart("chart-investments", "Ending balance per investment bucket, stacked. Nominal dollars.", ys,
-                   std::move(series), true, table.back(), std::move(columns), std::move(table));
+                   std::move(series), true, totals, std::move(columns), std::move(table));
 }
 
 ReportChart incomeChart(const std::vector<engine::YearResult>& ys) {
@@ -239,9 +241,10 @@ ReportChart incomeChart(const std::vector<engine::YearResult>& ys) {
     table.push_back(std::move(values));
   }
   columns.emplace_back("Total");
-  table.push_back(perYear(ys, [](const auto& y) { return y.income.total; }));
-  return makeChart("chart-income", "Income by source, stacked. Nominal dollars.", ys, std::move(series), true,
-                   table.back(), std::move(columns), std::move(table));
+  const std::vector<double> totals = perYear(ys, [](const auto& y) { return y.income.total; });
+  table.push_back(totals);
+  return makeChart("chart-income", "Income by source, stacked. Nominal dollars.", ys, std::move(series), true, totals,
+                   std::move(columns), std::move(table));
 }
 
 ReportChart budgetVsIncomeChart(const std::vector<engine::YearResult>& ys) {
