@@ -17,7 +17,7 @@ import {
   type ReportSetting,
 } from './kit/elements';
 import { REPORT_COLORS, SYMBOL_FAMILY, reportStyles as S } from './kit/styles';
-import { coverLabels, sectionById, type AssumptionGroup } from './fullReportSections';
+import { coverLabels, fullReportTitle, sectionById, type AssumptionGroup } from './fullReportSections';
 
 const C = REPORT_COLORS;
 
@@ -31,8 +31,6 @@ export interface FullReportInput {
   today: string;
   setting: ReportSetting;
 }
-
-export const fullReportTitle = (planName: string) => `${planName} — Full Report`;
 
 const compact = (v: number) => pdfMoney(v, true);
 const whole = (v: number) => pdfMoney(v);

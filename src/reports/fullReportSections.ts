@@ -3,7 +3,8 @@
 // selection kept in the address (`sections=cover,headline,…`), and the plan's settings
 // as the assumptions section lists them.
 import type { Plan, RateSchedule } from '../core/generated/plan';
-import { pdfPercent } from './kit/elements';
+
+export const fullReportTitle = (planName: string) => `${planName} — Full Report`;
 
 export type SectionGroup = 'overview' | 'charts' | 'analysis';
 
@@ -123,6 +124,9 @@ export interface AssumptionGroup {
   rows: { label: string; value: string }[];
 }
 
+// Percent with two decimals, as the documents print it (kept here so the Reports screen
+// does not load the PDF writer).
+const pdfPercent = (fraction: number) => `${(fraction * 100).toFixed(2)}%`;
 const rate = (s: RateSchedule) => (s.kind === 'constant' ? pdfPercent(s.ratePerYear) : 'per-year schedule');
 
 /** The assumptions section's rows: the plan's own settings, then the setup summary by report group. */

@@ -2269,7 +2269,8 @@ await check(
     await openExample(page, 'single-retiree', '/print');
     await page.getByRole('button', { name: /Tax data/ }).waitFor();
     const note = await page.getByText('Not in this build:').textContent();
-    for (const name of ['brochure', 'custom full report', 'calculation validation report'])
+    await page.getByRole('button', { name: /Custom full/ }).waitFor();
+    for (const name of ['brochure', 'calculation validation report'])
       if (!note.includes(name)) throw new Error(`the note does not name the ${name}: ${note}`);
     writeFileSync(new URL('vel-reports-screen.png', artefacts), await page.screenshot());
     // Neither the PDF writer nor the PDF viewer is among the scripts loaded so far.
