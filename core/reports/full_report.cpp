@@ -103,7 +103,7 @@ const std::vector<std::string>& fullReportSectionOrder() {
 namespace {
 
 bool hasSocialSecurityStream(const plan::Plan& plan) {
-  return std::ranges::any_of(plan.income, [](const plan::IncomeStream& s) {
+  return std::any_of(plan.income.begin(), plan.income.end(), [](const plan::IncomeStream& s) {
     const auto* r = std::get_if<plan::RecurringIncome>(&s.value);
     return r && r->taxTreatment == plan::TaxTreatment::social_security;
   });
@@ -120,7 +120,7 @@ bool sectionIsEmpty(std::string_view id, const ReportInputs& in) {
   if (id == "rentals" || id == "chart-rentals-value") return p.rentals.empty();
   if (id == "vehicles") return p.vehicles.empty();
   if (id == "chart-vehicles-value")
-    return std::ranges::all_of(p.vehicles, [](const plan::Vehicle& v) { return v.isLease; });
+    return std::all_of(p.vehicles.begin(), p.vehicles.end(), [](const plan::Vehicle& v) { return v.isLease; });
   if (id == "ltc") return p.ltcScenarios.empty();
   if (id == "notes") return p.notes.empty();
   if (id == "bequest") return !p.retirement.bequestGoal.enabled;
@@ -203,7 +203,7 @@ ReportChart investmentsChart(const std::vector<engine::YearResult>& ys) {
   std::vector<std::string> columns;
   std::vector<std::vector<double>> table;
   for (int b = 0; b < engine::kBucketCount; ++b) {
-    if (std::ranges::none_of(ys, [&](const auto& y) { return y.endingBalances[b] != 0; })) continue;
+    if (std::none_of(ys.begin(), ys.end(), [&](const auto& y) { return y.endingBalances[b] != 0; })) continue;
     const std::string id(engine::bucketId(static_cast<engine::Bucket>(b)));
     series.push_back({id, kCycle[series.size() % kCycle.size()], ReportSeriesStyle::bar,
                       perYear(ys, [&](const auto& y) { return std::max(0.0, drawn(y.endingBalances[b])); })});
@@ -286,8 +286,8 @@ FullReportFigures fullReportFigures(const std::vector<std::string>& sections, co
   FullReportFigures f;
   f.emptySectionIds = emptyReportSectionIds(sections, in);
   for (const std::string& id : fullReportSectionOrder())
-    if (std::ranges::find(sections, id) != sections.end() &&
-        std::ranges::find(f.emptySectionIds, id) == f.emptySectionIds.end())
+    if (std::find(sections.begin(), sections.end(), id) != sections.end() &&
+        std::find(f.emptySectionIds.begin(), f.emptySectionIds.end(), id) == f.emptySectionIds.end())
       f.sections.push_back(id);
 
   const plan::Plan& p = in.plan;
@@ -324,7 +324,9 @@ FullReportFigures fullReportFigures(const std::vector<std::string>& sections, co
     f.projection.push_back(row);
   }
 
-  auto chosen = [&](std::string_view id) { return std::ranges::find(f.sections, id) != f.sections.end(); };
+  auto chosen = [&](std::string_view id) {
+    return std::find(f.sections.begin(), f.sections.end(), id) != f.sections.end();
+  };
   if (chosen("chart-networth")) f.charts.push_back(netWorthChart(ys));
   if (chosen("chart-investments")) f.charts.push_back(investmentsChart(ys));
   if (chosen("chart-income")) f.charts.push_back(incomeChart(ys));
