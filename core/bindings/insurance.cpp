@@ -85,11 +85,9 @@ Json compareFundingOptionsJson(const Json& a) {
   if (const Json* e = args::find(a, "earmarkOption"); e && !e->is_null())
     earmark = args::record<refdata::FundingOption>(a, "earmarkOption", refdata::parseFundingOption);
   const bindings::ProgressReporter reporter = bindings::progressReporter();
-  const FundingComparison result = compareFundingOptions(args::planRecord(a), refdata::refDataFromArgs(a), options,
-                                                         care::comparisonArgsFrom(args::object(a, "args")), earmark,
-                                                         [reporter](int64_t done, int64_t total) {
-                                                           if (reporter) reporter(done, total);
-                                                         });
+  const FundingComparison result = compareFundingOptions(
+      args::planRecord(a), refdata::refDataFromArgs(a), options, care::comparisonArgsFrom(args::object(a, "args")),
+      earmark, [reporter](int64_t done, int64_t total) { return !reporter || reporter(done, total); });
   Json rows = Json::array();
   for (const Json& r : result.rows) rows.push_back(r);
   return Json{{"rows", rows}, {"earmark", result.earmark ? care::toJson(*result.earmark) : Json(nullptr)}};

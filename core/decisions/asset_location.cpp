@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "decisions/contribution_ladder.hpp"
+#include "plan/values.hpp"
 
 namespace vel::decisions {
 namespace {
@@ -70,6 +71,9 @@ plan::AssetAllocation mixFromReturn(std::optional<double> rate, double stockRate
 
 std::vector<MovableAccount> movableAccounts(const plan::Plan& plan) {
   const ClassRates rates = classRates(plan);
+  // An account without a return of its own grows at the plan's target return, so its
+  // mix is read from that rate (the first projected year's), not taken as all stocks.
+  const double planRate = plan::rateAtOffset(plan.retirement.targetReturn, 0);
   std::vector<MovableAccount> out;
   for (const plan::Investment& inv : plan.investments) {
     const auto family = taxFamilyOf(inv.bucket);
@@ -80,7 +84,8 @@ std::vector<MovableAccount> movableAccounts(const plan::Plan& plan) {
     a.family = *family;
     a.balance = inv.balance;
     a.inferred = !inv.allocation;
-    a.mix = inv.allocation ? *inv.allocation : mixFromReturn(inv.ratePerYear, rates.stocks, rates.bonds);
+    a.mix =
+        inv.allocation ? *inv.allocation : mixFromReturn(inv.ratePerYear.value_or(planRate), rates.stocks, rates.bonds);
     out.push_back(std::move(a));
   }
   return out;
@@ -190,9 +195,12 @@ AssetLocationAnalysis compareAssetLocations(const plan::Plan& plan, const Search
   SearchProgress progress(ctx, static_cast<int64_t>(candidates.size()));
   double currentCost = 0;
   for (const LocationCandidate& c : candidates) {
+    // Today's arrangement is the plan as it stands: writing inferred mixes back would
+    // swap an account's own return (or a per-year schedule) for the class rates.
     plan::Plan copy = plan;
-    for (plan::Investment& inv : copy.investments)
-      if (const plan::AssetAllocation* mix = c.byAccountId.find(inv.id)) inv.allocation = *mix;
+    if (c.id != LocationCandidateId::current)
+      for (plan::Investment& inv : copy.investments)
+        if (const plan::AssetAllocation* mix = c.byAccountId.find(inv.id)) inv.allocation = *mix;
     const RunSummary s = summarize(projectCandidate(copy, ctx, progress));
     if (c.id == LocationCandidateId::current) currentCost = netTaxCost(s);
     LocationResult r{c, decisionRunSummary(s), netTaxCost(s) - currentCost, std::nullopt};

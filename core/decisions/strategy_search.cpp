@@ -172,7 +172,11 @@ StrategySearch searchStrategies(const plan::Plan& plan, const SearchContext& ctx
   out.frames = options.frames.empty() ? std::vector<RetirementFrame>{asPlannedFrame(plan)} : options.frames;
   out.policies = strategySearchPolicies(plan);
   const auto frameCount = static_cast<int64_t>(out.frames.size());
-  const auto scoredPerFrame = static_cast<int64_t>(kStrategyRowsPerFrame * out.policies.size());
+  // A row under the plan's own rule is the cell the joint search already projected, so
+  // only the other rules cost a projection.
+  const auto projectedRules = static_cast<int64_t>(std::count_if(
+      out.policies.begin(), out.policies.end(), [](const SpendingRuleCandidate& c) { return !c.isCurrent; }));
+  const auto scoredPerFrame = static_cast<int64_t>(kStrategyRowsPerFrame) * projectedRules;
 
   // Progress counts projections across the whole search. A frame's joint search
   // announces its own total once it starts; frames not begun are guessed at the size
@@ -215,9 +219,14 @@ StrategySearch searchStrategies(const plan::Plan& plan, const SearchContext& ctx
       if (carried.size() >= kStrategyRowsPerFrame) break;
       if (seen.insert({cell.claimKey, cell.conversionKey}).second) carried.push_back(&cell);
     }
-    const auto frameTotal = jointTotal + static_cast<int64_t>(carried.size() * out.policies.size());
+    const auto frameTotal = jointTotal + static_cast<int64_t>(carried.size()) * projectedRules;
     for (const JointTimingRow* cell : carried) {
       for (const SpendingRuleCandidate& policy : out.policies) {
+        if (policy.isCurrent) {
+          out.rows.push_back({frame.key, frame.label, *cell, policy, cell->combinedCost, cell->terminalBalance,
+                              cell->moneyLastedFullHorizon});
+          continue;
+        }
         if (count >= kStrategySearchBudget) {
           out.budgetReached = true;
           break;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "care/funding.hpp"
 #include "lib/text.hpp"
 
 namespace vel::insurance {
@@ -67,8 +68,13 @@ CheckupQuestion careQuestion(const plan::Plan& plan, const CheckupInput& in, boo
   } else {
     q.answer.emplace_back("Your plan has no care event in it, so the projection charges nothing for care.");
   }
+  // Only a quote the comparison can price (one with a monthly benefit) becomes one of
+  // its columns; a saved quote without one is named but not claimed as compared.
   if (quoteSaved(plan))
-    q.answer.emplace_back("A long-term-care quote is saved with this plan and is included in the comparison.");
+    q.answer.emplace_back(care::quoteFundingOption(plan.ltcQuote)
+                              ? "A long-term-care quote is saved with this plan and is included in the comparison."
+                              : "A long-term-care quote is saved with this plan, but it has no monthly benefit yet, "
+                                "so the comparison leaves it out.");
   return q;
 }
 

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "care/funding.hpp"
+#include "decisions/frame.hpp"
 #include "lib/calendar.hpp"
 #include "lib/text.hpp"
 #include "refdata/care.hpp"
@@ -121,17 +122,20 @@ FundingComparison compareFundingOptions(const plan::Plan& plan, const refdata::R
                                         const std::vector<refdata::FundingOption>& options,
                                         const care::CareComparisonArgs& args,
                                         const std::optional<refdata::FundingOption>& earmarkOption,
-                                        const std::function<void(int64_t, int64_t)>& progress) {
+                                        const std::function<bool(int64_t, int64_t)>& progress) {
   FundingComparison out;
   const auto total = static_cast<int64_t>(options.size() + (earmarkOption ? 1 : 0));
   int64_t done = 0;
+  const auto report = [&] {
+    if (progress && !progress(++done, total)) throw decisions::SearchStopped();
+  };
   for (const refdata::FundingOption& option : options) {
     out.rows.push_back(compareFundingOption(plan, refData, option, args));
-    if (progress) progress(++done, total);
+    report();
   }
   if (earmarkOption) {
     out.earmark = care::solveCareAnswer(plan, refData, args, *earmarkOption);
-    if (progress) progress(++done, total);
+    report();
   }
   return out;
 }

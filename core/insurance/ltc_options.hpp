@@ -41,7 +41,9 @@ Json compareFundingOption(const plan::Plan& plan, const refdata::RefDataHandle& 
                           const refdata::FundingOption& option, const care::CareComparisonArgs& args);
 
 // Every option in column order, then (with `earmarkOption`) the cost of self-insuring
-// the event; `progress` is told after each step (done, total) and may be empty.
+// the event; `progress` is told after each step (done, total) and may be empty. When it
+// answers false (a newer run has superseded this one) the comparison stops there and
+// raises decisions::SearchStopped rather than return the columns done so far.
 struct FundingComparison {
   std::vector<Json> rows;  // the options' results in the order given
   std::optional<care::CareCostAnswer> earmark;
@@ -50,6 +52,6 @@ FundingComparison compareFundingOptions(const plan::Plan& plan, const refdata::R
                                         const std::vector<refdata::FundingOption>& options,
                                         const care::CareComparisonArgs& args,
                                         const std::optional<refdata::FundingOption>& earmarkOption,
-                                        const std::function<void(int64_t, int64_t)>& progress);
+                                        const std::function<bool(int64_t, int64_t)>& progress);
 
 }  // namespace vel::insurance

@@ -28,11 +28,12 @@ std::string plural(int64_t n, std::string_view word);
 std::string inQuotes(std::string_view text);
 // The follow-up answer with `id`, or `fallback` while unanswered.
 std::string answerOr(const AnswerInputs& in, const std::string& id, const std::string& fallback);
-// The annual amounts of the budget's Required lines, its other lines, and both.
+// The yearly amounts of the budget's Required lines, its other lines, and both, as the
+// projection counts them in the first retirement year, in today's dollars.
 struct BudgetTotals {
   double required = 0, optional = 0, total = 0;
 };
-BudgetTotals budgetTotals(const plan::Plan& plan);
+BudgetTotals budgetTotals(const plan::Plan& plan, int64_t currentYear);
 // The yearly amount of a line paid `amount` at `frequency` (every `weekInterval` weeks).
 double annualAmount(double amount, plan::Frequency frequency, std::optional<int64_t> weekInterval);
 // traditional-ira, 401k, tsp, 403b, 457b, sep-ira, simple-ira.

@@ -7,6 +7,7 @@
 #include "lib/error.hpp"
 #include "lib/schedule.hpp"
 #include "lib/text.hpp"
+#include "projection/compile.hpp"
 #include "whatif/answer.hpp"
 #include "whatif/answers.hpp"
 
@@ -86,11 +87,20 @@ std::string answerOr(const AnswerInputs& in, const std::string& id, const std::s
   return it == in.answers.end() || it->second.empty() ? fallback : it->second;
 }
 
-BudgetTotals budgetTotals(const plan::Plan& plan) {
+BudgetTotals budgetTotals(const plan::Plan& plan, int64_t currentYear) {
+  // The plan's own budget lines as the projection counts them in its first retirement
+  // year (each line's frequency or multiplier, its retirement amount, its years, its
+  // inflation and the spending curve), carried back to today's dollars at the plan's
+  // inflation; homes' loans and running costs are not budget lines and stay out.
+  const engine::EnginePlan compiled = engine::compilePlan(plan);
+  const int64_t year = std::max(plan.retirement.startYear, currentYear);
+  const double toToday = 1 / engine::carryForward(1, compiled.inflation, compiled.startYear, currentYear, year);
   BudgetTotals t;
-  for (const plan::BudgetLineItem& line : plan.budget) {
-    const double annual = annualAmount(line.amount, line.frequency, line.weekInterval);
-    (line.priority == plan::Priority::Required ? t.required : t.optional) += annual;
+  for (const engine::BudgetLineAmount& line : engine::budgetAmountsForYear(compiled, year, currentYear)) {
+    const bool planLine = std::any_of(plan.budget.begin(), plan.budget.end(),
+                                      [&](const plan::BudgetLineItem& b) { return b.id == line.id; });
+    if (!planLine) continue;
+    (line.required ? t.required : t.optional) += line.annual * toToday;
   }
   t.total = t.required + t.optional;
   return t;

@@ -17,11 +17,13 @@ namespace {
 struct Run {
   bool lasted = false;
   int64_t terminalYear = 0;
+  int64_t firstYear = 0;  // the first year projected (today's, for a plan projected from today)
 };
 
 Run runOf(const AnswerInputs& in, const plan::Plan& plan) {
   const engine::SimulationResult r = project(plan, in.refData, in.currentYear);
-  return {r.summary.moneyLastedFullHorizon, r.summary.terminalYear};
+  return {r.summary.moneyLastedFullHorizon, r.summary.terminalYear,
+          r.yearResults.empty() ? plan.retirement.startYear : r.yearResults.front().year};
 }
 
 PlanAnswer noHome(const std::string& detail) {
@@ -62,7 +64,9 @@ void homeSaleSteps(const AnswerInputs& in, size_t index, const Run& asEntered, P
   const int64_t T = asEntered.terminalYear;
   addStep(a, "Without selling \"" + home.description + ",\" this plan's investments run short in " + std::to_string(T),
           "That's this plan's current trajectory with the home unsold for the full projection.");
-  const int64_t start = in.plan.retirement.startYear;
+  // A sale can only be tried in a year the projection runs: from its first year, which
+  // is today for a plan projected from today or already retired, not a past start year.
+  const int64_t start = asEntered.firstYear;
   for (int64_t y = start; y <= T; y += kSaleYearStep) {
     plan::Plan variant = in.plan;
     plan::HomeSalePlan sale;

@@ -72,7 +72,7 @@ PlanAnswer affordRetireNow(const AnswerInputs& in) {
   if (emptyForComparison(in.plan)) return emptyPlanAnswer();
   const int64_t now = in.currentYear;
   const int64_t R = in.plan.retirement.startYear;
-  const BudgetTotals b = budgetTotals(in.plan);
+  const BudgetTotals b = budgetTotals(in.plan, in.currentYear);
   if (R <= now) {
     const RunSummary run = summaryOf(project(in.plan, in.refData, now));
     return oneStep("This plan already retires in " + std::to_string(R) + ", so \"now\" is what it models.",
@@ -134,7 +134,7 @@ PlanAnswer howMuchDoINeed(const AnswerInputs& in) {
         "Start on the Budget screen: once spending is entered, this answer solves what the plan can sustain.");
   }
   const bool essentials = answerOr(in, "coverWhat", "total") == "essentials";
-  const BudgetTotals b = budgetTotals(in.plan);
+  const BudgetTotals b = budgetTotals(in.plan, in.currentYear);
   const double T = essentials ? b.required : b.total;
   const double I = firstRetirementYearIncome(in.plan);
   const double G = std::max(0.0, T - I);
@@ -186,7 +186,7 @@ PlanAnswer howMuchDoINeed(const AnswerInputs& in) {
 
 PlanAnswer fiWithoutRetiring(const AnswerInputs& in) {
   if (emptyForComparison(in.plan)) return emptyPlanAnswer();
-  const BudgetTotals b = budgetTotals(in.plan);
+  const BudgetTotals b = budgetTotals(in.plan, in.currentYear);
   double B = 0;
   for (const plan::Investment& i : in.plan.investments) B += i.balance;
   const decisions::LivingStandardResult s = solve(in);
@@ -356,7 +356,7 @@ PlanAnswer rvTimeshare(const AnswerInputs& in) {
   line.priority = plan::Priority::Optional;
   line.inflationApplies = true;
   variant.budget.push_back(line);
-  const BudgetTotals b = budgetTotals(in.plan);
+  const BudgetTotals b = budgetTotals(in.plan, in.currentYear);
   const RunSummary I = summaryOf(project(in.plan, in.refData, in.currentYear));
   const RunSummary O = summaryOf(project(variant, in.refData, in.currentYear));
   PlanAnswer a = answerWith("Here's this plan with and without the ongoing cost, at the amount you picked.");

@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "decisions/claim_ages.hpp"
+#include "health/relocation.hpp"
 #include "lib/calendar.hpp"
 #include "lib/text.hpp"
 #include "projection/compile.hpp"
@@ -351,6 +352,9 @@ struct Project {
     std::transform(code.begin(), code.end(), code.begin(),
                    [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
     plan.taxes.state = code;
+    // The levy a state without an income tax stands in for follows the move: it is
+    // added, kept in step or removed for the new state, as the Taxes screen does.
+    plan = health::syncAlternativeLocalTaxLine(std::move(plan), ctx.refData->typed);
   }
 };
 

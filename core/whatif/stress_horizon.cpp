@@ -202,13 +202,18 @@ std::vector<plan::IncomeStream> shockedIncome(const plan::Plan& plan, const Inco
       out.push_back(stream);
       continue;
     }
+    // A stream's start and stop months belong to its own first and last years: the part
+    // before the gap keeps its start month and is paid through December; the part after
+    // starts in January and keeps the stop month of its own last year.
     if (s->startYear < gapFirst) {
       plan::RecurringIncome before = *s;
       before.stopYear = gapFirst - 1;
+      before.stopMonth.setAbsent();
       out.push_back(plan::IncomeStream{before});
     }
     if (spec.recoveryFraction > 0 && (!s->stopYear || *s->stopYear > gapLast)) {
       plan::RecurringIncome after = *s;
+      after.startMonth.setAbsent();
       after.description =
           s->description + " (after the gap, at " + formatNumber(roundHalfUp(spec.recoveryFraction * 100), 0, 0) + "%)";
       after.startYear = gapLast + 1;

@@ -44,9 +44,20 @@ export function strategySearchCall(
   return { name: 'searchStrategies', args: { plan, additionalYear, ...args } };
 }
 
-/** The row's plan rebuilt on `plan`; null when the row no longer fits it. */
+/**
+ * The row's plan rebuilt on `plan`; null when the row no longer fits it. The core reads
+ * only the row's keys and the two candidates they name, so only those are sent: the
+ * search's rows each carry a whole plan, and sending them would copy every one.
+ */
 export function planForRow(core: VelCore, plan: Plan, result: JointTimingSearch, cell: JointTimingRow): Plan | null {
-  return core.fn('planForCell', { plan, result, cell });
+  const claim = result.claimCandidates.filter((c) => c.key === cell.claimKey);
+  const conversion = result.conversionCandidates.filter((c) => c.key === cell.conversionKey);
+  if (claim.length === 0 || conversion.length === 0) return null;
+  return core.call<Plan | null>('planForCell', {
+    plan,
+    result: { claimCandidates: claim, conversionCandidates: conversion },
+    cell: { claimKey: cell.claimKey, conversionKey: cell.conversionKey, withdrawalKey: cell.withdrawalKey },
+  });
 }
 
 /**

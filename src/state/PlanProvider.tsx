@@ -51,6 +51,7 @@ import type { MonteCarloResult as CoreMonteCarloResult } from '../core/generated
 import { applyNotesCommand } from '../screens/nav/notes';
 import { serveNotesInBrowser } from '../screens/nav/notesChannel';
 import { currentCalendarYear, todayIsoDate } from '../app/dates';
+import { strippedPlanText } from './planText';
 
 /** The calendar year when the interface loaded; it stays fixed while the window is open. */
 export const currentYear = currentCalendarYear();
@@ -133,22 +134,12 @@ function project(core: VelCore, plan: Plan): SimulationResult | null {
   }
 }
 
-const COSMETIC_SETTINGS = ['collapsedSections', 'zazErazDepth'] as const;
-
 // The findings follow a change after this pause, so typing is never held up by them.
 const FINDINGS_DELAY_MS = 250;
 
 type BacktestRequest = { plan: Plan; refData: RefData; currentYear: number };
 
-/**
- * The plan's JSON text without the two view settings and the notes (which the projection
- * never reads): equal texts differ only cosmetically.
- */
-export function strippedPlanText(plan: Plan): string {
-  const settings: Record<string, unknown> = { ...plan.settings };
-  for (const k of COSMETIC_SETTINGS) delete settings[k];
-  return JSON.stringify({ ...plan, settings, notes: [] });
-}
+export { strippedPlanText };
 
 /**
  * What start-up does with the stored document: a client plan with no unsaved changes,

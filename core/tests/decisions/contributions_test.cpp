@@ -219,13 +219,31 @@ TEST(AssetLocation, ComparisonAndItsRefusals) {
   EXPECT_EQ(*compareAssetLocations(rothOnly, ctx).unavailableReason,
             "Asset location only exists as a choice when money sits in more than one kind of account. Everything "
             "here is taxed the same way, so there is nowhere to move an asset to.");
-  const plan::Plan equity = saver({account("ira", "traditional-ira", 1000, mix(1, 0)), account("r", "roth-ira", 1000)});
+  const plan::Plan equity =
+      saver({account("ira", "traditional-ira", 1000, mix(1, 0)), account("r", "roth-ira", 1000, mix(1, 0))});
   EXPECT_EQ(*compareAssetLocations(equity, ctx).unavailableReason,
             "Every account here holds only equity, so there is no tax-inefficient asset to place. Location starts to "
             "matter once some of the portfolio is in bonds or cash.");
   const plan::Plan none = saver({account("hsa", "hsa", 1000)});
   EXPECT_EQ(*compareAssetLocations(none, ctx).unavailableReason, "No accounts whose location can be chosen.");
   EXPECT_TRUE(locationCandidates(none).empty());
+}
+
+TEST(AssetLocation, TodayIsThePlanAsItStands) {
+  const SearchContext ctx = context();
+  // The IRA earns its own 12 %, above the stock rate, so its inferred mix (all stocks)
+  // would grow at only 7.5 %; the Roth has no return of its own and grows at the plan's
+  // 5 % target, which reads as 2/7 stocks, not as all stocks.
+  const plan::Plan p =
+      saver({account("ira", "traditional-ira", 100000, {{"ratePerYear", 0.12}}), account("roth", "roth-ira", 100000)});
+  const auto movable = movableAccounts(p);
+  ASSERT_EQ(movable.size(), 2u);
+  EXPECT_NEAR(movable[1].mix.stocks, (0.05 - 0.04) / (0.075 - 0.04), 1e-12);
+  const AssetLocationAnalysis a = compareAssetLocations(p, ctx);
+  ASSERT_FALSE(a.unavailableReason) << *a.unavailableReason;
+  ASSERT_EQ(a.results.size(), 5u);
+  const DecisionRunSummary asItStands = decisionRunSummary(summarize(projectCandidate(p, ctx)));
+  EXPECT_EQ(a.results[0].summary.terminalBalance, asItStands.terminalBalance);
 }
 
 }  // namespace

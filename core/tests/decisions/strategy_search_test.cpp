@@ -3,6 +3,7 @@
 // the progress report and a row's summary.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "decisions/strategy_search.hpp"
@@ -102,9 +103,14 @@ TEST(StrategySearch, EveryRowEndsInOneYear) {
   EXPECT_EQ(lastDone, s.simulationCount);
   EXPECT_EQ(lastTotal, s.simulationCount);
 
+  // A row under the plan's own rule reuses the cell the joint search projected; only the
+  // four other rules are projected again (checked against fresh projections below).
   int64_t joint = 0;
   for (const StrategyFrameSearch& f : s.perFrame) joint += f.joint.simulationCount;
-  EXPECT_EQ(s.simulationCount, joint + static_cast<int64_t>(s.rows.size()));
+  const auto ownRule =
+      std::count_if(s.rows.begin(), s.rows.end(), [](const StrategySearchRow& row) { return row.policy.isCurrent; });
+  EXPECT_EQ(ownRule, 8);  // four pairs in each of two frames
+  EXPECT_EQ(s.simulationCount, joint + static_cast<int64_t>(s.rows.size()) - ownRule);
 
   const int64_t end = lastYear(p);
   std::set<std::string> frames;

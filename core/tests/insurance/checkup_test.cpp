@@ -86,6 +86,36 @@ TEST(InsuranceCheckup, QuestionsAndCareStatus) {
   EXPECT_EQ(insuranceCheckup(typed(part), in)[1].status, CheckupStatus::unanswered);
 }
 
+TEST(InsuranceCheckup, ASavedQuoteIsComparedOnlyWithABenefit) {
+  CheckupInput in;
+  in.currentYear = 2026;
+  const struct {
+    Json quote;
+    const char* line;  // the care answer's last line; null: no quote line
+  } rows[] = {
+      {nullptr, nullptr},
+      // Named but never filled in past the carrier: saved, yet no column to compare.
+      {{{"carrier", "Acme"}},
+       "A long-term-care quote is saved with this plan, but it has no monthly benefit yet, so the comparison leaves "
+       "it out."},
+      {{{"carrier", "Acme"}, {"monthlyBenefit", 4500}, {"premiumAmount", 3200}},
+       "A long-term-care quote is saved with this plan and is included in the comparison."},
+      // The schema's blank quote, nothing typed: not a saved quote at all.
+      {Json::object(), nullptr},
+  };
+  for (const auto& row : rows) {
+    Json part = {{"individuals", people(false)}};
+    if (!row.quote.is_null()) part["ltcQuote"] = row.quote;
+    const std::vector<std::string> answer = insuranceCheckup(typed(part), in)[0].answer;
+    ASSERT_FALSE(answer.empty());
+    if (row.line) {
+      EXPECT_EQ(answer.back(), row.line) << row.quote.dump();
+    } else {
+      EXPECT_EQ(answer.size(), 1u) << row.quote.dump();
+    }
+  }
+}
+
 TEST(InsuranceCheckupBoundary, ProjectsThePlanForGuaranteedIncome) {
   const Json plan = support::planDocument({{"individuals", people(true)}});
   const Json out = bindings::callValue(

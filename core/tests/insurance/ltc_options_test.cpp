@@ -147,6 +147,32 @@ TEST(CompareFundingOption, SelfInsureIsTheHandBuiltPlanWithTheCareEvent) {
   EXPECT_FALSE(result.contains("lumpSumShortfall"));
 }
 
+TEST(CompareFundingOptions, ASupersededRunStopsInsteadOfReturningPart) {
+  const plan::Plan plan = typed(household("1960-03-01", "female", false));
+  care::CareComparisonArgs args;
+  args.currentYear = 2026;
+  args.sharedLivingFactor = 1;
+  args.scenario = {refdata::CareScenarioKey::typical, "Typical", "3 years, assisted living", "", 3, 120000, ""};
+  refdata::FundingOption self;
+  self.key = "selfInsure";
+  self.label = "Self-insure";
+  const std::vector<refdata::FundingOption> options{self, self, self};
+  std::vector<std::pair<int64_t, int64_t>> reports;
+  // Asked to stop after the first column (a newer run has taken over).
+  EXPECT_THROW(compareFundingOptions(plan, refdata::bundledRefData(), options, args, self,
+                                     [&](int64_t done, int64_t total) {
+                                       reports.emplace_back(done, total);
+                                       return false;
+                                     }),
+               decisions::SearchStopped);
+  EXPECT_EQ(reports, (std::vector<std::pair<int64_t, int64_t>>{{1, 4}}));
+  // Left to run, every column and the earmark come back.
+  const FundingComparison all = compareFundingOptions(plan, refdata::bundledRefData(), options, args, self,
+                                                      [](int64_t, int64_t) { return true; });
+  EXPECT_EQ(all.rows.size(), 3u);
+  EXPECT_TRUE(all.earmark);
+}
+
 refdata::RefDataHandle withStates(const char* states) {
   refdata::RefData data = refdata::bundledRefData()->typed;
   data.ltcByState = refdata::readForgiving<refdata::LtcStateRules>(parseJsonText(states));

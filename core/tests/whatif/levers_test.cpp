@@ -293,6 +293,23 @@ TEST(WhatIfLevers, SellingAHomeRentsAtHalfAPercentAMonthAndARentalNeedsNoHome) {
   EXPECT_EQ(std::get<plan::RentReplacement>(again.homes[0].salePlan->replacement.value).monthlyRent, 2500);
 }
 
+TEST(WhatIfLevers, MovingStateKeepsTheLocalLevyLineInStep) {
+  // A Texas household paying a 4,000 property-tax levy in place of an income tax.
+  const plan::Plan texas = couple(parseJsonText(R"({"taxes": {"alternativeLocalTax":
+      {"enabled": true, "type": "property", "amount": 4000, "frequency": "annual"}}})"));
+  const auto levy = [](const plan::Plan& p) {
+    return std::count_if(p.budget.begin(), p.budget.end(),
+                         [](const plan::BudgetLineItem& l) { return l.id == "sys-alternative-local-tax"; });
+  };
+  const plan::Plan synced = applied(texas, {change(R"({"kind":"moveState","state":"FL"})")});
+  ASSERT_EQ(levy(synced), 1);  // Florida has no income tax either: the line is kept
+  // California taxes income: the levy line goes, rather than being charged on top.
+  const plan::Plan california = applied(synced, {change(R"({"kind":"moveState","state":"ca"})")});
+  EXPECT_EQ(california.taxes.state, "CA");
+  EXPECT_EQ(levy(california), 0);
+  EXPECT_EQ(california.budget.size(), texas.budget.size());
+}
+
 TEST(WhatIfLevers, ChangesOnTheCopy) {
   const plan::Plan plan = couple();
   const plan::Plan p = applied(

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 
 #include "tests/whatif/fixture.hpp"
+#include "whatif/answers.hpp"
 #include "whatif/questions.hpp"
 
 namespace vel::whatif {
@@ -168,6 +170,28 @@ TEST(QuestionAnswers, RetiringNowAndHowMuch) {
             "No budget lines entered");
 }
 
+TEST(QuestionAnswers, BudgetTotalsAreTheProjectionsFirstRetirementYear) {
+  // Retiring in 2030, asked in 2026, at 3 % inflation: each line as the projection
+  // counts it in 2030, in today's dollars.
+  const plan::Plan p = couple(parseJsonText(R"({
+    "retirement": {"inflation": {"kind": "constant", "ratePerYear": 0.03}},
+    "budget": [
+      {"id": "living", "category": "Living", "description": "Living", "amount": 6000, "frequency": "monthly",
+       "retirementAmount": 5000},
+      {"id": "trips", "category": "Travel", "description": "Trips", "amount": 12000, "frequency": "annual",
+       "frequencyMultiplier": 0.5, "priority": "Optional"},
+      {"id": "school", "category": "Kids", "description": "School", "amount": 10000, "frequency": "annual",
+       "stopYear": 2028},
+      {"id": "dues", "category": "Other", "description": "Dues", "amount": 1200, "frequency": "annual",
+       "inflationApplies": false}]})"));
+  const answers::BudgetTotals t = answers::budgetTotals(p, kYear);
+  // 5,000 a month in retirement; school has ended; dues stay 1,200 in 2030 dollars.
+  EXPECT_NEAR(t.required, 60000 + 1200 / std::pow(1.03, 4), 1e-6);
+  EXPECT_NEAR(t.optional, 6000, 1e-6);  // a multiplier of 0.5 a year
+  EXPECT_NEAR(t.total, t.required + t.optional, 1e-9);
+  EXPECT_EQ(labels(ask("how-much-do-i-need", p)).front(), "The target this plan is funding: $67,066/year");
+}
+
 TEST(QuestionAnswers, StressedRatesAndAddedLines) {
   // 18 % entered and 6 points asked: the run is at the 20 % cap, and says so.
   const plan::Plan health = couple(parseJsonText(R"({"retirement": {"healthInflationRate": 0.18}})"));
@@ -292,6 +316,21 @@ TEST(QuestionAnswers, HomesFeesAndProjectionReadings) {
   EXPECT_TRUE(n.headline == "This plan's MAGI never crosses the $250,000 NIIT threshold (MarriedFilingJointly)." ||
               n.headline == "Here's what this plan's MAGI shows against the NIIT threshold.")
       << n.headline;
+}
+
+TEST(QuestionAnswers, HomeSaleScanStartsInTheFirstProjectedYear) {
+  // Spending no sale can carry: every tested year fails, and the scan is said to have
+  // started in the first year the projection runs (today, or the year asked in once
+  // retired), never in a start year already past or before the projection begins.
+  const plan::Plan lavish = couple(parseJsonText(R"({"budget": [{"id": "living", "category": "Living",
+      "description": "Living", "amount": 30000, "frequency": "monthly"}]})"));
+  for (const int64_t year : {kYear, int64_t{2031}}) {
+    const PlanAnswer a = ask("sell-downsize-stay", lavish, {}, year);
+    ASSERT_EQ(a.steps.size(), 2u) << year;
+    EXPECT_EQ(a.steps[1].label, "Selling \"The house\" at any year tested doesn't fully resolve the shortfall");
+    EXPECT_EQ(a.steps[1].detail.rfind("Tested every 2 years from " + std::to_string(year) + " through ", 0), 0u)
+        << a.steps[1].detail;
+  }
 }
 
 TEST(QuestionAnswers, FailuresAreSentences) {

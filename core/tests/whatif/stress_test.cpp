@@ -259,6 +259,27 @@ TEST(IncomeShock, SplitsWageStreamsAroundTheGap) {
   }
 }
 
+TEST(IncomeShock, WagePartsKeepOnlyTheirOwnMonths) {
+  // Pay that began in April 2026 and ends in June 2029, cut for 2027: the part before is
+  // paid April to December 2026, the part after January 2028 to June 2029.
+  plan::Plan p = couple();
+  for (plan::IncomeStream& s : p.income)
+    if (auto* r = std::get_if<plan::RecurringIncome>(&s.value); r && r->id == "wages") {
+      r->startMonth = 4;
+      r->stopMonth = 6;
+    }
+  std::vector<std::string> shocked;
+  const std::vector<plan::IncomeStream> income = shockedIncome(p, specOf("layoff-recover", 2027), shocked);
+  std::vector<std::pair<int64_t, int64_t>> months;  // first and last month paid, as year * 100 + month
+  for (const plan::IncomeStream& s : income) {
+    const auto& r = std::get<plan::RecurringIncome>(s.value);
+    if (r.id != "wages") continue;
+    months.emplace_back(r.startYear * 100 + (r.startMonth ? *r.startMonth.value() : 1),
+                        r.stopYear.value_or(0) * 100 + (r.stopMonth ? *r.stopMonth.value() : 12));
+  }
+  EXPECT_EQ(months, (std::vector<std::pair<int64_t, int64_t>>{{202604, 202612}, {202801, 202906}}));
+}
+
 TEST(IncomeShock, ReplacementIsNonWageIncome) {
   std::vector<std::string> shocked;
   const std::vector<plan::IncomeStream> income =

@@ -2,21 +2,23 @@
 // answered by the core from the open plan, its findings and its projection, with a
 // status chip and the links to the workrooms. The care estimate runs on request and
 // changes nothing in the plan.
-import { useMemo, useState } from 'react';
+import { useEffect, useMemo, useRef, useState } from 'react';
 import { BreadcrumbLink, Button, CommonScreenHeader, SectionPanel } from '../../components';
-import { solveCareAnswer } from '../../core/care';
 import type { CareCostAnswer } from '../../core/generated/care';
 import type { Plan } from '../../core/generated/plan';
-import type { CareScenario, FundingOption } from '../../core/generated/refdata';
+import type { CareScenario } from '../../core/generated/refdata';
 import { insuranceCheckup, type CheckupQuestion } from '../../core/insurance';
 import { careScenarios } from '../../core/refdata';
 import { useCore } from '../../state/core';
 import { currentYear, usePlanStore } from '../../state/PlanProvider';
 import { logRecovered } from '../../app/diagnostics';
+import { ProgressCallClient } from '../../workers/progressCall';
 import { withNamedRefData } from '../../workers/refData';
 import { money, perMonth } from './ltcFunding';
 import { LtcQuotePanel } from './LtcQuotePanel';
+import { careAnswerArgs, careAnswerCall } from './careAnswer';
 import { useFirmCare } from './useFirmCare';
+import { runStanding, useRunBasis, type RunBasis } from '../strategy/runBasis';
 
 const CHIP: Record<CheckupQuestion['status'], string> = {
   unanswered: 'bg-slate-100 text-slate-700',
@@ -29,19 +31,6 @@ const TRAINING: Record<CheckupQuestion['key'], string> = {
   survivor: 'training-checkup-survivor',
   guaranteedIncome: 'training-checkup-guaranteed-income',
   policies: 'training-checkup-policies',
-};
-
-const SELF_INSURE: FundingOption = {
-  key: 'selfInsure',
-  label: 'Self-insure',
-  annualPremium: 0,
-  monthlyBenefit: 0,
-  lifetimeMaxBenefit: null,
-  benefitInflationRider: null,
-  eliminationPeriodDays: 0,
-  premiumYears: null,
-  deathBenefit: null,
-  valueIfNeverNeeded: 'Your whole portfolio, untouched',
 };
 
 function actionsFor(q: CheckupQuestion, plan: Plan, findingCodes: Set<string>): Array<[string, string]> {
@@ -99,47 +88,50 @@ function CareAnswer({ plan, couple }: { plan: Plan; couple: boolean }) {
     return events.find((e) => e.key === 'severe') ?? events[2];
   }, [core, plan.ltcRegionalCosts, plan.taxes.state, firm.costRows, namedRefData]);
   const [running, setRunning] = useState(false);
-  const [answer, setAnswer] = useState<CareCostAnswer | null>(null);
+  const [kept, setKept] = useState<{ answer: CareCostAnswer; basis: RunBasis; event: string } | null>(null);
   const [failed, setFailed] = useState(false);
+  const client = useRef<ProgressCallClient | null>(null);
+  useEffect(() => () => client.current?.terminate(), []);
+  const basis = useRunBasis(plan, refData);
+  // The practice's care-cost inflation, as the long-term-care room uses it, once read.
+  const eventText = JSON.stringify([severe ?? null, firm.careInflation]);
+  // An answer for another plan, bundle or care event is not shown as this one's.
+  const answer = kept && kept.event === eventText && runStanding(kept.basis, basis) === 'current' ? kept.answer : null;
+  const stale = kept !== null && answer === null;
   if (!severe) return null;
   const run = () => {
-    if (running) return;
+    if (running || !firm.loaded) return;
     setRunning(true);
     setFailed(false);
-    // A zero-delay timer lets "Working…" paint before the solve holds the page.
-    setTimeout(() => {
-      try {
-        setAnswer(
-          solveCareAnswer(
-            core,
-            plan,
-            {
-              currentYear,
-              sharedLivingFactor: couple ? 1.6 : 1,
-              scenario: severe,
-              forIndividual: 'primary',
-              careInflationPct: 0.05,
-            },
-            SELF_INSURE,
-            namedRefData,
-          ),
-        );
-      } catch (e) {
-        logRecovered('CareAnswer.run', e);
+    const ranFor = { basis, event: eventText };
+    // The solve projects the plan several times: it runs in the progress worker, and a
+    // later request ends an earlier one.
+    client.current ??= new ProgressCallClient();
+    const call = careAnswerCall(plan, careAnswerArgs(severe, couple, firm.careInflation, currentYear), refData);
+    void client.current.runCall(call).then((r) => {
+      if (!r.latest) return;
+      setRunning(false);
+      if (r.result) setKept({ ...ranFor, answer: r.result });
+      else {
+        logRecovered('CareAnswer.run', r.error ?? 'no answer');
         setFailed(true);
-      } finally {
-        setRunning(false);
       }
-    }, 0);
+    });
   };
   return (
     <div
       className="mt-3 rounded border border-slate-200 bg-slate-50 p-3 text-sm"
       data-training-id="training-checkup-care-answer"
     >
+      {stale && (
+        <p className="m-0 mb-2 text-amber-800" data-testid="checkup-care-stale">
+          The plan or the reference data changed since this estimate was made, so it is no longer shown. Ask again to
+          see it for the plan as it is now.
+        </p>
+      )}
       {!answer ? (
         <div className="flex flex-wrap items-center gap-3">
-          <Button onClick={run} disabled={running} data-testid="checkup-care-run">
+          <Button onClick={run} disabled={running || !firm.loaded} data-testid="checkup-care-run">
             {running ? 'Working…' : couple ? 'What would it cost us?' : 'What would it cost me?'}
           </Button>
           <span className="text-slate-600">

@@ -23,24 +23,11 @@ import { fileHost } from '../../storage/fileHost';
 import { hostPracticeFs } from '../../storage/practice/fileAccess';
 import { readClientRecord, writeClientRecord } from '../../storage/practice/clients';
 import { ALL_STATES } from '../nav/states';
+import { intakeFromRecord, intakeRecordFields, type Intake, type Scope, type Stage } from './ltcIntakeRecord';
 import { useFirmCare } from './useFirmCare';
 
 type Prescreen = LtcPrescreenAnswersInput;
 type Positioning = LtcPositioningInput;
-type Scope = 'couple' | 'client-only' | 'spouse-only';
-type Stage = 'education' | 'rough-estimate' | 'quote-request' | 'underwriting-prescreen';
-
-interface Intake {
-  client: string;
-  dateOfBirth: string;
-  state: string;
-  planningScope: Scope | null;
-  prescreen: Prescreen;
-  positioning: Positioning;
-  existingCoverage: string | null;
-  stage: Stage | null;
-  conversationNote: string;
-}
 
 const CHIP: Record<string, string> = {
   'likely-insurable': 'bg-green-100 text-green-800',
@@ -214,14 +201,7 @@ export function LtcClientIntake() {
         const stored = (r.ltcPrescreen as Prescreen | undefined) ?? null;
         setOnFile(stored !== null && Object.keys(stored).length > 0);
         setRead(null);
-        setIntake((prev) => ({
-          ...prev,
-          prescreen: stored ?? prev.prescreen,
-          positioning: { ...prev.positioning, ...((r.ltcPositioning as Positioning | undefined) ?? {}) },
-          stage: (r.ltcStage as Stage | undefined) ?? null,
-          existingCoverage: (r.ltcExistingCoverage as string | undefined) ?? prev.existingCoverage,
-          planningScope: (r.ltcPlanningScope as Scope | undefined) ?? prev.planningScope,
-        }));
+        setIntake((prev) => intakeFromRecord(prev, r));
       })
       .catch((e: unknown) => logRecovered('ltcClientIntake.read', e));
     return () => {
@@ -256,18 +236,7 @@ export function LtcClientIntake() {
     if (!clientDir || filing) return;
     setFiling(true);
     setWriteFailed(false);
-    void writeClientRecord(
-      core,
-      clientDir,
-      {
-        ltcPrescreen: intake.prescreen,
-        ltcPositioning: intake.positioning,
-        ltcStage: intake.stage,
-        ltcExistingCoverage: intake.existingCoverage,
-        ltcPlanningScope: intake.planningScope,
-      },
-      hostPracticeFs(core),
-    )
+    void writeClientRecord(core, clientDir, intakeRecordFields(intake), hostPracticeFs(core))
       .then(() => setFiledAt(new Date().toLocaleTimeString()))
       .catch((e: unknown) => {
         logRecovered('ltcClientIntake.write', e);
@@ -518,7 +487,7 @@ export function LtcClientIntake() {
                     rows={3}
                     className="rounded border border-slate-300 px-2 py-1 text-sm font-normal"
                     value={intake.conversationNote}
-                    onChange={(e) => setIntake((prev) => ({ ...prev, conversationNote: e.target.value }))}
+                    onChange={(e) => edit({ conversationNote: e.target.value })}
                   />
                 </label>
               </Card>

@@ -30,6 +30,7 @@ import type { Progress } from '../../workers/protocol';
 import { withNamedRefData } from '../../workers/refData';
 import { compareButtonText, legacyText, money, perMonth, rateText, standardText } from './ltcFunding';
 import { useFirmCare } from './useFirmCare';
+import { runStanding, useRunBasis, type RunBasis } from '../strategy/runBasis';
 
 const SHARED_LIVING_FACTOR = 1.6;
 const STRESS_PCT = 0.37;
@@ -37,6 +38,8 @@ const HYBRID_CARE_MULTIPLE = 1.5;
 
 interface StoredRun {
   signature: string;
+  /** The plan and the reference data in force the run was made with. */
+  basis: RunBasis;
   plan: Plan;
   columns: ColumnOption[];
   run: FundingComparisonRun;
@@ -174,7 +177,9 @@ export function LtcFundingComparisonPanel() {
     stress,
     sharedLivingFactor: args?.sharedLivingFactor,
   });
-  const shown = stored && stored.signature === signature && stored.plan === plan ? stored : null;
+  const basis = useRunBasis(plan, refData);
+  const shown =
+    stored && stored.signature === signature && runStanding(stored.basis, basis) === 'current' ? stored : null;
   const timing = useMemo(() => {
     if (!event) return null;
     try {
@@ -197,11 +202,12 @@ export function LtcFundingComparisonPanel() {
     const columns = set.options;
     const self = columns.find((c) => c.key === 'selfInsure') as FundingOption | undefined;
     const runPlan = plan;
+    const ranFor = basis;
     void client.current
       .runCall(compareFundingOptionsCall(runPlan, columns, args, self ?? null, refData), setProgress)
       .then((r) => {
         if (!r.latest) return;
-        if (r.result) setStored({ signature, plan: runPlan, columns, run: r.result });
+        if (r.result) setStored({ signature, basis: ranFor, plan: runPlan, columns, run: r.result });
         else {
           logRecovered('LtcFundingComparisonPanel.run', r.error ?? 'no result');
           setFailed(true);
@@ -327,8 +333,8 @@ export function LtcFundingComparisonPanel() {
           )}
           {stored && !shown && (
             <p className="m-0 text-amber-800" data-testid="ltc-stale">
-              Something above changed since the comparison ran, so its figures are no longer shown. Run it again to see
-              them for what is on screen now.
+              The plan, the reference data in force or a choice above changed since the comparison ran, so its figures
+              are no longer shown. Run it again to see them for what is on screen now.
             </p>
           )}
           {!shown && (

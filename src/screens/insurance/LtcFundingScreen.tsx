@@ -21,7 +21,7 @@ import { withNamedRefData } from '../../workers/refData';
 import { LtcClientIntake } from './LtcClientIntake';
 import { LtcFundingComparisonPanel } from './LtcFundingComparisonPanel';
 import { LtcQuotePanel } from './LtcQuotePanel';
-import { multiStageProgression, newLtcScenario, wholeInRange } from './ltcFunding';
+import { multiStageProgression, newLtcScenario, wholeInRange, withWholeEntry } from './ltcFunding';
 
 const NAV: Array<[string, string]> = [
   ['Client context', 'ltc-client-context'],
@@ -79,7 +79,7 @@ function LtcScenarioCard({
             aria-label="Start age"
             value={scenario.startAge}
             decimals={0}
-            onChange={(v) => set({ startAge: wholeInRange(v, scenario.startAge, 50, 110) })}
+            onChange={(v) => set(withWholeEntry(scenario, 'startAge', v))}
           />
         </Field>
         <Field label="Duration (years)">
@@ -88,7 +88,7 @@ function LtcScenarioCard({
             aria-label="Duration (years)"
             value={scenario.durationYears}
             decimals={0}
-            onChange={(v) => set({ durationYears: v === null ? 3 : wholeInRange(v, 3, 1, 20) })}
+            onChange={(v) => set(withWholeEntry(scenario, 'durationYears', v))}
           />
         </Field>
         <Field label="Annual cost (today's $)">

@@ -7,6 +7,7 @@ import {
   rateText,
   standardText,
   wholeInRange,
+  withWholeEntry,
 } from './ltcFunding';
 
 describe('care scenarios', () => {
@@ -26,6 +27,21 @@ describe('care scenarios', () => {
     expect(wholeInRange(null, 82, 50, 110)).toBe(82);
     expect(wholeInRange(40, 82, 50, 110)).toBe(50);
     expect(wholeInRange(90.6, 82, 50, 110)).toBe(91);
+  });
+
+  it.each([
+    // A blank duration keeps the scenario's own five years (not a stock 3, not 0).
+    ['durationYears', null, 5],
+    ['durationYears', 0, 1],
+    ['durationYears', 25, 20],
+    ['durationYears', 7.4, 7],
+    ['startAge', null, 88],
+    ['startAge', 112, 110],
+  ] as const)('an entry of %s %s leaves %s', (field, entry, kept) => {
+    const scenario = { ...newLtcScenario(1), startAge: 88, durationYears: 5 };
+    const next = withWholeEntry(scenario, field, entry);
+    expect(next[field]).toBe(kept);
+    expect({ ...next, [field]: scenario[field] }).toEqual(scenario);
   });
 });
 

@@ -49,6 +49,20 @@ export function wholeInRange(entry: number | null, previous: number, min: number
   return Math.min(max, Math.max(min, Math.round(entry)));
 }
 
+/** A whole-number field of a care scenario card. */
+export type ScenarioWholeField = 'startAge' | 'durationYears';
+
+const WHOLE_RANGES: Record<ScenarioWholeField, [number, number]> = {
+  startAge: [50, 110],
+  durationYears: [1, 20],
+};
+
+/** The scenario after an entry in one of its whole-number fields; a blank keeps the value it had. */
+export function withWholeEntry(scenario: LtcScenario, field: ScenarioWholeField, entry: number | null): LtcScenario {
+  const [min, max] = WHOLE_RANGES[field];
+  return { ...scenario, [field]: wholeInRange(entry, scenario[field], min, max) };
+}
+
 const WHOLE = new Intl.NumberFormat('en-US', { maximumFractionDigits: 0 });
 
 /** "$12,345": whole dollars with separators. */

@@ -23,6 +23,7 @@ import { usePlanStore } from '../../state/PlanProvider';
 import { useCore } from '../../state/core';
 import { logRecovered } from '../../storage/log';
 import { activationNote, historyLines } from './referenceData';
+import { runStanding, useRunBasis, type RunBasis } from '../strategy/runBasis';
 
 interface Staged {
   text: string;
@@ -74,7 +75,7 @@ export function RefDataUpdatesSection({ onChanged }: { onChanged?: () => void })
   const [staged, setStaged] = useState<Staged | null>(null);
   const [origin, setOrigin] = useState<StagedOrigin | null>(null);
   const [log, setLog] = useState<RefDataActivation[]>([]);
-  const [impact, setImpact] = useState<RefDataImpact | null>(null);
+  const [reviewed, setReviewed] = useState<{ impact: RefDataImpact; basis: RunBasis; staged: string } | null>(null);
   const [showOthers, setShowOthers] = useState(false);
   const [busy, setBusy] = useState(false);
   const [notice, setNotice] = useState<string | null>(null);
@@ -106,6 +107,14 @@ export function RefDataUpdatesSection({ onChanged }: { onChanged?: () => void })
     };
   }, [core, refresh]);
 
+  const basis = useRunBasis(plan, refData);
+  // A review made for another plan, other data in force or another staged bundle says
+  // nothing about this one: it is not shown, nor quoted in the activation note.
+  const impact =
+    reviewed && staged?.fingerprint === reviewed.staged && runStanding(reviewed.basis, basis) === 'current'
+      ? reviewed.impact
+      : null;
+  const reviewStale = reviewed !== null && staged !== null && impact === null;
   const reload = () => setRefresh((n) => n + 1);
   const inForce = refData.manifest;
 
@@ -133,7 +142,11 @@ export function RefDataUpdatesSection({ onChanged }: { onChanged?: () => void })
     if (!staged) return;
     const active = currentRefDataFingerprint() ?? core.call<string>('refDataFingerprint');
     try {
-      setImpact(reviewStagedImpact(core, plan, active, staged.text));
+      setReviewed({
+        impact: reviewStagedImpact(core, plan, active, staged.text),
+        basis,
+        staged: staged.fingerprint,
+      });
       setShowOthers(false);
     } catch (e) {
       logRecovered('RefDataUpdatesSection.review', e);
@@ -149,7 +162,7 @@ export function RefDataUpdatesSection({ onChanged }: { onChanged?: () => void })
       if (r.ok) {
         await reloadRefData();
         setNotice(`Now using ${r.activated.bundleId ?? ''} ${r.activated.bundleVersion ?? ''}.`);
-        setImpact(null);
+        setReviewed(null);
         onChanged?.();
       } else setNotice(r.error);
     } finally {
@@ -163,7 +176,7 @@ export function RefDataUpdatesSection({ onChanged }: { onChanged?: () => void })
     setBusy(true);
     try {
       await clearSlot('staged');
-      setImpact(null);
+      setReviewed(null);
       setNotice('Discarded the staged data. Nothing about your plan changed.');
     } finally {
       reload();
@@ -273,6 +286,12 @@ export function RefDataUpdatesSection({ onChanged }: { onChanged?: () => void })
             </div>
           )}
         </div>
+        {reviewStale && (
+          <p className="m-0 text-amber-800" data-testid="refdata-impact-stale">
+            The plan or the reference data in force changed since the review, so what it found is no longer shown.
+            Review the impact again before activating.
+          </p>
+        )}
         {impact && (
           <div className="space-y-2 rounded-md border border-slate-200 bg-slate-50 p-3" data-testid="refdata-impact">
             <h3 className="m-0 text-sm font-semibold text-slate-800">What this means for your plan</h3>

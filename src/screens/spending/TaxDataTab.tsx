@@ -5,10 +5,10 @@
 import { useState, type ReactNode } from 'react';
 import { createPortal } from 'react-dom';
 import { Button, BreadcrumbLink, FILING_STATUS_LABELS, HoverTip, LearnMore, useModalA11y } from '../../components';
-import { getRefData, invalidateRefDataFingerprint } from '../../core/refdata';
+import { currentRefDataFingerprint, getRefData } from '../../core/refdata';
 import type { FilingStatus, Plan } from '../../core/generated/plan';
 import type { FilingStatusTaxRules, RefData, TaxBracket } from '../../core/generated/refdata';
-import { initRefDataSlots, taxDataImport } from '../../refdata/slots';
+import { initRefDataSlots, refDataInForce, revertToBundledData } from '../../refdata/slots';
 import { useTaxDataReport } from '../reports/useTaxDataReport';
 import { usePlanStore } from '../../state/PlanProvider';
 import { useCore } from '../../state/core';
@@ -16,7 +16,7 @@ import { formatWholeDollars } from './budgetModel';
 import {
   FILING_STATUS_ORDER,
   activeOverrideLayers,
-  baselineImported,
+  baselineStatus,
   filingBlock,
   openableAddress,
   stateCondition,
@@ -26,7 +26,7 @@ const CARD = 'space-y-2 rounded-lg border border-slate-200 bg-white p-4 text-sm 
 
 export const RESET_CONFIRMATION =
   'Reset the global tax baseline back to the bundled JSON shipped with the app?\n' +
-  'This clears any remote-URL import. Per-plan overrides carried over from an older version are NOT affected — those still apply on top of the bundled data.';
+  'The update in force is set aside (Reference Data can put it back) and any remote-URL import is cleared. Per-plan overrides carried over from an older version are NOT affected — those still apply on top of the bundled data.';
 
 /**
  * A source address from reference data: a link only when it is https (opened outside
@@ -59,16 +59,20 @@ export function TaxDataTab({ merged }: { merged: RefData }) {
   const core = useCore();
   const { plan, refData, setRefData } = usePlanStore();
   const [viewing, setViewing] = useState(false);
-  const [meta, setMeta] = useState(() => taxDataImport.loadImportMeta());
-  const imported = baselineImported(meta);
+  const [resetError, setResetError] = useState<string | null>(null);
+  // The status reads the bundle actually in force (an activated update or the built-in
+  // one); `refData` changes whenever that does, so this is read again then.
+  const builtIn = core.call<string>('refDataFingerprint');
+  const inForce = refDataInForce(core, currentRefDataFingerprint() ?? builtIn, builtIn);
+  const imported = inForce.source === 'activated';
   const layers = activeOverrideLayers(plan);
   const reset = async () => {
     if (!window.confirm(RESET_CONFIRMATION)) return;
-    taxDataImport.clear();
-    invalidateRefDataFingerprint();
-    // The data in force is read again: the active slot when there is one, else the built-in tables.
+    // The activated update is set aside (Reference Data can put it back) and any older
+    // import dropped; then the data in force, now the built-in tables, is read again.
+    const r = await revertToBundledData(core);
+    setResetError(r.ok ? null : `The reset did not finish: ${r.error}`);
     setRefData(getRefData(core, await initRefDataSlots(core)));
-    setMeta(taxDataImport.loadImportMeta());
   };
   // The report is written as a PDF and opened in the report viewer, which prints and saves it.
   const { generating: building, generate: printReport } = useTaxDataReport(merged);
@@ -116,18 +120,7 @@ export function TaxDataTab({ merged }: { merged: RefData }) {
       >
         <dl className="m-0 grid grid-cols-[8rem_1fr] gap-x-3 gap-y-1">
           <dt className="text-slate-500">Status:</dt>
-          <dd className="m-0">
-            {imported && meta ? (
-              <>
-                ● Imported from URL ({meta.taxYear}){' '}
-                <span className="text-xs">
-                  <SourceAddress address={meta.sourceUrl} />
-                </span>
-              </>
-            ) : (
-              '● Bundled (ships with the app)'
-            )}
-          </dd>
+          <dd className="m-0">{baselineStatus(inForce)}</dd>
           <dt className="text-slate-500">Data year:</dt>
           <dd className="m-0">{refData.federal.year}</dd>
           <dt className="text-slate-500">Source:</dt>
@@ -201,6 +194,11 @@ export function TaxDataTab({ merged }: { merged: RefData }) {
           </Button>
         ) : (
           <p className="m-0 text-xs text-slate-500">Nothing to reset — you&apos;re already on the bundled defaults.</p>
+        )}
+        {resetError && (
+          <p className="m-0 text-red-700" role="alert">
+            {resetError}
+          </p>
         )}
       </Card>
       <Card

@@ -2,11 +2,13 @@ import { readFileSync } from 'node:fs';
 import { beforeAll, describe, expect, it } from 'vitest';
 import { loadCore, type VelCore } from '../../core';
 import { buildExamplePlan, type Plan } from '../../core/plan';
-import { getRefData } from '../../core/refdata';
+import { getRefData, loadRefData } from '../../core/refdata';
+import { refDataInForce } from '../../refdata/slots';
 import type { TaxBracket } from '../../core/generated/refdata';
 import {
   activeOverrideLayers,
   baselineImported,
+  baselineStatus,
   bracketPosition,
   bracketPositionInYear,
   itemizedPreviewTotal,
@@ -218,6 +220,18 @@ describe('tax data layers', () => {
     expect(baselineImported(null)).toBe(false);
     expect(baselineImported({ sourceUrl: 'local-edit' })).toBe(false);
     expect(baselineImported({ sourceUrl: 'https://example.org/b.json' })).toBe(true);
+  });
+
+  it('reads the baseline status from the bundle in force, an activated update included', () => {
+    const builtIn = core.call<string>('refDataFingerprint');
+    expect(baselineStatus(refDataInForce(core, builtIn, builtIn))).toBe('● Bundled (ships with the app)');
+    // An update activated on this machine is in force with no import record beside it.
+    const bundle = getRefData(core);
+    const update = { ...bundle, manifest: { ...bundle.manifest, bundleVersion: 'test-update-2' } };
+    const { fingerprint } = loadRefData(core, JSON.stringify(update));
+    expect(baselineStatus(refDataInForce(core, fingerprint, builtIn))).toBe(
+      `● Update in force: ${bundle.manifest.bundleId} test-update-2 (tax year ${bundle.manifest.taxYear})`,
+    );
   });
 });
 

@@ -238,6 +238,17 @@ export function baselineImported(meta: { sourceUrl: string } | null): boolean {
   return meta !== null && meta.sourceUrl !== 'local-edit';
 }
 
+/** The Tax data tab's status line for the bundle actually in force (`refDataInForce`). */
+export function baselineStatus(inForce: {
+  source: 'built-in' | 'activated';
+  bundleId: string;
+  bundleVersion: string;
+  taxYear: number;
+}): string {
+  if (inForce.source === 'built-in') return '● Bundled (ships with the app)';
+  return `● Update in force: ${inForce.bundleId} ${inForce.bundleVersion} (tax year ${inForce.taxYear})`;
+}
+
 // ---------------------------------------------------------------------------
 // Itemized deductions preview
 

@@ -23,6 +23,7 @@ import type { Progress } from '../../workers/protocol';
 import { formatCurrency } from '../results/format';
 import { costVsTodayText } from './contributions';
 import { useFiguresPlan } from './figuresPlan';
+import { runBasisOf, runStanding, STALE_RUN_TEXT, useRunBasis, type RunBasis } from './runBasis';
 
 type View = 'decision' | 'holdings' | 'comparison' | 'limits';
 const VIEWS: Array<[View, string]> = [
@@ -35,7 +36,7 @@ const VIEWS: Array<[View, string]> = [
 type Run =
   | { status: 'idle' }
   | { status: 'running'; progress: Progress | null }
-  | { status: 'done'; analysis: AssetLocationAnalysis }
+  | { status: 'done'; analysis: AssetLocationAnalysis; basis: RunBasis }
   | { status: 'failed'; error: string };
 
 function MixLine({ holdings }: { holdings: LocationHoldings }) {
@@ -146,6 +147,9 @@ function HoldingsPanel({ holdings }: { holdings: LocationHoldings }) {
 }
 
 function ComparisonPanel({ run, onOpenDecision }: { run: Run; onOpenDecision: () => void }) {
+  const { plan: livePlan, refData } = usePlanStore();
+  const basis = useRunBasis(useFiguresPlan(livePlan), refData);
+  const stale = run.status === 'done' && runStanding(run.basis, basis) === 'stale';
   return (
     <SectionPanel
       title="What each arrangement would cost"
@@ -188,7 +192,18 @@ function ComparisonPanel({ run, onOpenDecision }: { run: Run; onOpenDecision: ()
           {run.error}
         </p>
       )}
+      {stale && (
+        <div className="space-y-2 text-sm text-slate-700">
+          <p className="m-0 rounded bg-amber-50 p-2 text-amber-900" data-testid="assetloc-stale">
+            {STALE_RUN_TEXT}
+          </p>
+          <Button variant="secondary" onClick={onOpenDecision}>
+            Open location decision
+          </Button>
+        </div>
+      )}
       {run.status === 'done' &&
+        !stale &&
         (run.analysis.unavailableReason ? (
           <p className="m-0 rounded bg-slate-100 p-2 text-sm text-slate-700">{run.analysis.unavailableReason}</p>
         ) : (
@@ -300,13 +315,14 @@ export default function AssetLocationScreen() {
     client.current ??= new ProgressCallClient();
     setView('comparison');
     setRun({ status: 'running', progress: null });
+    const ranFor = runBasisOf(plan, refData);
     const r = await client.current.run<AssetLocationAnalysis>(
       'compareAssetLocations',
       { plan, currentYear, refData },
       (progress) => setRun({ status: 'running', progress }),
     );
     if (!r.latest) return;
-    if (r.result) setRun({ status: 'done', analysis: r.result });
+    if (r.result) setRun({ status: 'done', analysis: r.result, basis: ranFor });
     else {
       logError('assetLocation.compare', new Error(r.error ?? 'The arrangement comparison failed.'));
       setRun({

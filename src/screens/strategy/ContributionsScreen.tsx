@@ -41,6 +41,7 @@ import {
   visibleFindings,
 } from './contributions';
 import { useFiguresPlan } from './figuresPlan';
+import { runStanding, STALE_RUN_TEXT, useRunBasis, type RunBasis } from './runBasis';
 
 const SELECT = 'rounded-md border border-slate-300 bg-white px-2 py-1 text-sm';
 
@@ -258,7 +259,7 @@ function LadderResult({ ladder }: { ladder: RothLadder }) {
 type LadderRun =
   | { status: 'idle' }
   | { status: 'running' }
-  | { status: 'done'; ladder: RothLadder }
+  | { status: 'done'; ladder: RothLadder; basis: RunBasis }
   | { status: 'failed'; error: string };
 
 function RothVsPreTaxPanel({ collapsed, onToggle }: { collapsed: boolean; onToggle: () => void }) {
@@ -269,17 +270,20 @@ function RothVsPreTaxPanel({ collapsed, onToggle }: { collapsed: boolean; onTogg
   const [framing, setFraming] = useState<ContributionFraming>('equalContribution');
   const [chosen, setChosen] = useState('');
   const [run, setRun] = useState<LadderRun>({ status: 'idle' });
+  const basis = useRunBasis(plan, refData);
+  const stale = run.status === 'done' && runStanding(run.basis, basis) === 'stale';
   const accountId = accounts.some((a) => a.id === chosen) ? chosen : (accounts[0]?.id ?? '');
   const framingRow = CONTRIBUTION_FRAMINGS.find((f) => f.key === framing) ?? CONTRIBUTION_FRAMINGS[0];
 
   const compare = () => {
     setRun({ status: 'running' });
+    const ranFor = basis;
     // Five projections on the page: the busy line paints before they start.
     setTimeout(() => {
       try {
         const ladder = rothLadder(core, plan, accountId, framing, currentYear, refData);
         if (ladder.message) setRun({ status: 'failed', error: ladder.message });
-        else setRun({ status: 'done', ladder });
+        else setRun({ status: 'done', ladder, basis: ranFor });
       } catch (e) {
         logError('contributions.rothVsPreTax', e);
         const message = e instanceof Error && e.message ? e.message : 'Could not run the comparison.';
@@ -377,7 +381,12 @@ function RothVsPreTaxPanel({ collapsed, onToggle }: { collapsed: boolean; onTogg
               {run.error}
             </p>
           )}
-          {run.status === 'done' && <LadderResult ladder={run.ladder} />}
+          {stale && (
+            <p className="m-0 rounded bg-amber-50 p-2 text-sm text-amber-900" data-testid="contributions-ladder-stale">
+              {STALE_RUN_TEXT}
+            </p>
+          )}
+          {run.status === 'done' && !stale && <LadderResult ladder={run.ladder} />}
         </div>
       )}
     </SectionPanel>

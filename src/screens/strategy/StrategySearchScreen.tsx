@@ -36,7 +36,9 @@ import {
   scopeLines,
   shortlist,
   type StrategySearchView,
+  rowSaveRefusal,
 } from './strategySearch';
+import { runStanding, useRunBasis, type RunBasis } from './runBasis';
 import { ViewButtons } from './ViewButtons';
 
 const COST_TIP =
@@ -121,7 +123,10 @@ export default function StrategySearchScreen() {
   const { plan: livePlan, refData, updatePlan } = usePlanStore();
   const plan = useFiguresPlan(livePlan);
   const [additional, setAdditional] = useState<number | null>(null);
-  const [result, setResult] = useState<StrategySearch | null>(null);
+  const [kept, setKept] = useState<{ result: StrategySearch; basis: RunBasis } | null>(null);
+  const result = kept?.result ?? null;
+  const basis = useRunBasis(plan, refData);
+  const stale = runStanding(kept?.basis, basis) === 'stale';
   const [searching, setSearching] = useState(false);
   const [progress, setProgress] = useState<Progress | null>(null);
   const [message, setMessage] = useState<string | null>(null);
@@ -136,6 +141,7 @@ export default function StrategySearchScreen() {
     setProgress(null);
     setMessage(null);
     setSavedName(null);
+    const ranFor = basis;
     const r = await client.current.runCall(
       strategySearchCall(plan, additionalYearOf(additional), { currentYear, refData }),
       setProgress,
@@ -151,11 +157,19 @@ export default function StrategySearchScreen() {
       );
       return;
     }
-    setResult(r.result);
+    setKept({ result: r.result, basis: ranFor });
     setView('decision');
   };
 
   const save = (row: StrategySearchRow) => {
+    // A row is a plan built on the plan the search ran on: saved against a changed plan,
+    // its differences would undo the edits made since as if they were the strategy.
+    const refusal = rowSaveRefusal(kept?.basis, basis);
+    if (refusal) {
+      setSavedName(null);
+      setMessage(refusal);
+      return;
+    }
     const rowPlan = {
       ...row.cell.plan,
       retirement: { ...row.cell.plan.retirement, spendingPolicy: row.policy.policy },
@@ -241,6 +255,12 @@ export default function StrategySearchScreen() {
       {result && (
         <SectionPanel title="Search result">
           <div className="space-y-3">
+            {stale && (
+              <p className="m-0 rounded bg-amber-50 p-2 text-sm text-amber-900" data-testid="ss-stale">
+                The plan or the reference data changed since this search ran: these rows describe the plan as it was
+                then, and none can be saved until the search runs again.
+              </p>
+            )}
             {leading && <LeadingStrip row={leading} />}
             {view === 'decision' && leading && (
               <div className="space-y-2">

@@ -3,6 +3,7 @@
 // entered, and a row's saved name and description.
 import type { RowConversionCarried, StrategySearch, StrategySearchRow } from '../../core/strategySearch';
 import { conversionWording } from './claimConversion';
+import { runStanding, type RunBasis } from './runBasis';
 
 export type StrategySearchView = 'decision' | 'shortlist' | 'scope';
 
@@ -62,4 +63,16 @@ export function savedStrategyNaming(
     name: `What if ${c.claimLabel} · ${row.policy.label}`,
     description: `From the strategy search, ${row.frameLabel.toLowerCase()}: ${conversionWording(c, carried)}, ${drawing}, spending by the ${row.policy.label} rule.`,
   };
+}
+
+/** Why a row cannot be saved now, or null: only a search of the plan as it is gives rows to save. */
+export function rowSaveRefusal(ranFor: RunBasis | null | undefined, now: RunBasis): string | null {
+  switch (runStanding(ranFor, now)) {
+    case 'current':
+      return null;
+    case 'stale':
+      return 'The plan or the reference data changed since this search ran, so its rows no longer describe the plan. Run the search again, then save a row.';
+    case 'none':
+      return 'Run the search first; there is no row to save yet.';
+  }
 }

@@ -28,7 +28,7 @@ const BODIES: Partial<Record<WhatIfTabKey, () => ReactNode>> = {
 
 export default function WhatIfScreen() {
   const [params, setParams] = useSearchParams();
-  const tab = whatIfTabOf(params.get('tab'));
+  const tab = whatIfTabOf(params.get('tab'), (key) => BODIES[key] !== undefined);
   const entry = WHATIF_TABS.find((t) => t.key === tab) ?? WHATIF_TABS[0];
   const offered = WHATIF_TABS.filter((t) => BODIES[t.key]);
   const choose = (key: WhatIfTabKey) => {
@@ -37,7 +37,7 @@ export default function WhatIfScreen() {
     else next.set('tab', key);
     setParams(next);
   };
-  const body = BODIES[tab] ?? BODIES.levers;
+  const body = BODIES[tab];
   return (
     <div className="space-y-4 p-4">
       <div data-training-id="training-whatif-heading">
@@ -50,7 +50,7 @@ export default function WhatIfScreen() {
                 <span>Scenario type</span>
                 <select
                   aria-label="Scenario type"
-                  value={BODIES[tab] ? tab : 'levers'}
+                  value={tab}
                   onChange={(e) => choose(e.target.value as WhatIfTabKey)}
                   className="rounded border border-slate-300 px-2 py-1"
                 >

@@ -107,6 +107,12 @@ export const WHATIF_TABS: WhatIfTab[] = [
 ];
 
 /** The tab a `tab` query value names; a missing or unknown value is the levers tab. */
-export function whatIfTabOf(value: string | null): WhatIfTabKey {
-  return WHATIF_TABS.find((t) => t.key === value)?.key ?? 'levers';
+/**
+ * The tab an address opens: the one it names when that tab is built (`built`, every
+ * tab when not given), else
+ * Levers, so a link to a tab not offered yet never shows its title or help over another.
+ */
+export function whatIfTabOf(value: string | null, built: (key: WhatIfTabKey) => boolean = () => true): WhatIfTabKey {
+  const named = WHATIF_TABS.find((t) => t.key === value)?.key;
+  return named && built(named) ? named : 'levers';
 }

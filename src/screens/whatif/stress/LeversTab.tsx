@@ -1,21 +1,66 @@
 // The levers tab: temporary overrides of the plan's big assumptions on a throw-away
 // copy, compared with the saved plan; "Apply to plan" commits them.
-import { useMemo, useState } from 'react';
+import { useEffect, useMemo, useRef, useState } from 'react';
 import { CartesianGrid, Legend, Line, LineChart, ResponsiveContainer, Tooltip, XAxis, YAxis } from 'recharts';
 import { ConfirmModal } from '../../../components';
 import type { Plan } from '../../../core/generated/plan';
 import type { SimulationResult } from '../../../core/generated/projection';
+import type { RefData } from '../../../core/generated/refdata';
 import { leverChanges, leversFromPlan, type ScenarioLevers } from '../../../core/storage';
 import { useCore } from '../../../state/core';
-import { currentYear, simulateNow, usePlanStore } from '../../../state/PlanProvider';
-import type { VelCore } from '../../../core';
+import { currentYear, usePlanStore } from '../../../state/PlanProvider';
+import { withPageCore, type VelCore } from '../../../core';
+import { formatAxisDollars, formatRatePercent } from '../../../components/chart';
+import { logRecovered } from '../../../app/diagnostics';
+import { KeptWorkerClient } from '../../../workers/keptWorker';
+import { withNamedRefData } from '../../../workers/refData';
 import { formatCurrency } from '../../results/format';
 import { Panel } from './StressParts';
-import { useStressRun } from './useStressRun';
+import { useProgressRun } from './useProgressRun';
 
 /** The levers on a copy of the plan; a moved retirement keeps the plan's last year and ends the wages with it. */
 function applyExplorerLevers(core: VelCore, plan: Plan, levers: ScenarioLevers): Plan {
   return core.fn('applyExplorerLevers', { plan, levers }) as Plan;
+}
+
+interface ProjectionRequest {
+  name: 'simulate';
+  args: { plan: Plan; options: { currentYear: number; validateInput: false }; refData: RefData };
+}
+
+/**
+ * The levered copy projected in a kept background worker (the progress worker, which
+ * names the bundle in force for its own core), so a slider drag never holds the page;
+ * a reply to an earlier setting is dropped. Null until the first reply or when the
+ * copy cannot be projected.
+ */
+function useScenarioProjection(scenarioPlan: Plan | null, refData: RefData): SimulationResult | null {
+  const core = useCore();
+  const client = useRef<KeptWorkerClient<ProjectionRequest, SimulationResult> | null>(null);
+  const [shown, setShown] = useState<SimulationResult | null>(null);
+  useEffect(() => () => client.current?.terminate(), []);
+  useEffect(() => {
+    if (!scenarioPlan) return;
+    client.current ??= new KeptWorkerClient<ProjectionRequest, SimulationResult>({
+      createWorker: () =>
+        withPageCore(
+          new Worker(new URL('../../../workers/progressCall.worker.ts', import.meta.url), { type: 'module' }),
+        ),
+      onPage: (q) => core.call<SimulationResult>(q.name, withNamedRefData(core, q.args)),
+    });
+    let live = true;
+    void client.current
+      .run({ name: 'simulate', args: { plan: scenarioPlan, options: { currentYear, validateInput: false }, refData } })
+      .then((run) => {
+        if (!live || !run.latest) return;
+        if (run.error !== undefined) logRecovered('whatIf.levers', run.error);
+        setShown(run.result);
+      });
+    return () => {
+      live = false;
+    };
+  }, [core, scenarioPlan, refData]);
+  return scenarioPlan ? shown : null;
 }
 
 interface Headroom {
@@ -102,12 +147,9 @@ function EffectCard({
   );
 }
 
-const pct2 = (v: number) => `${(v * 100).toFixed(2)}%`;
-const millions = (v: number) => `$${(v / 1e6).toFixed(1)}M`;
-
 export function LeversTab() {
   const core = useCore();
-  const { plan, result, setPlan } = usePlanStore();
+  const { plan, result, refData, setPlan } = usePlanStore();
   const [levers, setLevers] = useState<ScenarioLevers>(() => leversFromPlan(core, plan));
   const [marketOpen, setMarketOpen] = useState(false);
   const [confirming, setConfirming] = useState(false);
@@ -115,14 +157,17 @@ export function LeversTab() {
   const fromPlan = useMemo(() => leversFromPlan(core, plan), [core, plan]);
   const changes = useMemo(() => leverChanges(core, levers, plan), [core, levers, plan]);
   const differ = changes.length > 0;
-  const scenario = useMemo<SimulationResult | null>(() => {
+  const scenarioPlan = useMemo<Plan | null>(() => {
     try {
-      return simulateNow(core, applyExplorerLevers(core, plan, levers), { validateInput: false });
-    } catch {
+      return applyExplorerLevers(core, plan, levers);
+    } catch (e) {
+      logRecovered('whatIf.levers', e);
       return null;
     }
   }, [core, plan, levers]);
-  const headroom = useStressRun<Headroom>('solveSpendingHeadroom', plan, {});
+  const scenario = useScenarioProjection(scenarioPlan, refData);
+  // The break-even search projects the plan many times: in the progress worker too.
+  const headroom = useProgressRun<Headroom>('solveSpendingHeadroom', plan, {});
   const set = (patch: Partial<ScenarioLevers>) => setLevers((l) => ({ ...l, ...patch }));
   const years = useMemo(() => {
     const byYear = new Map<number, { year: number; baseline?: number; scenario?: number }>();
@@ -132,7 +177,7 @@ export function LeversTab() {
     return [...byYear.values()].sort((a, b) => a.year - b.year);
   }, [result, scenario]);
   const horizon = plan.retirement.horizonYears;
-  const wholePct = (v: number) => `${Math.round(v * 100)}%`;
+  const wholePct = (v: number) => formatRatePercent(v, 0);
   return (
     <div className="space-y-4">
       {status && (
@@ -190,7 +235,7 @@ export function LeversTab() {
               step={0.0025}
               value={levers.targetReturn}
               onChange={(v) => set({ targetReturn: v })}
-              show={pct2}
+              show={formatRatePercent}
             />
             <Slider
               label="Inflation"
@@ -200,7 +245,7 @@ export function LeversTab() {
               step={0.0025}
               value={levers.inflation}
               onChange={(v) => set({ inflation: v })}
-              show={pct2}
+              show={formatRatePercent}
             />
           </>
         )}
@@ -262,7 +307,7 @@ export function LeversTab() {
             <LineChart data={years}>
               <CartesianGrid stroke="var(--chart-grid)" />
               <XAxis dataKey="year" />
-              <YAxis tickFormatter={millions} />
+              <YAxis tickFormatter={formatAxisDollars} />
               <Tooltip labelFormatter={(y) => `Year ${y}`} formatter={(v) => formatCurrency(Number(v))} />
               <Legend />
               <Line

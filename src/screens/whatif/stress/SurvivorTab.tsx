@@ -13,8 +13,9 @@ import {
 } from '../../../core/stress';
 import { useCore } from '../../../state/core';
 import { usePlanStore } from '../../../state/PlanProvider';
-import { formatCurrencyCompact } from '../../results/format';
+import { formatCurrency, formatCurrencyCompact } from '../../results/format';
 import { Panel, Working } from './StressParts';
+import { useFiguresPlan } from '../../strategy/figuresPlan';
 import { useStressRun } from './useStressRun';
 
 type Person = 'primary' | 'spouse';
@@ -28,8 +29,6 @@ interface SurvivorDeltas {
   worstDeathYear: number;
   worstTimeline: PaceTimelineRow[];
 }
-
-const dollars = (n: number) => `$${Math.round(n).toLocaleString('en-US')}`;
 
 /** The pace's setting on a copy of the plan's conversion settings (Off: only the strategy). */
 function paceSetting(current: RothConversionSettings, pace: SurvivorPace['id']): RothConversionSettings {
@@ -53,9 +52,9 @@ function paceMatches(current: RothConversionSettings, pace: SurvivorPace['id']):
   return true;
 }
 
-function SurvivorCard({ person, deltas }: { person: Person; deltas: SurvivorDeltas }) {
+function SurvivorCard({ person, deltas, runPlan }: { person: Person; deltas: SurvivorDeltas; runPlan: Plan }) {
   const core = useCore();
-  const { plan, updatePlan } = usePlanStore();
+  const { plan, updatePlan, updatePlanCosmetic } = usePlanStore();
   const paces = survivorPaces(core);
   const prefs = plan.settings.survivorStressPrefs;
   const scenario = prefs?.scenario === 'noconv' ? 'noconv' : 'conv';
@@ -71,7 +70,7 @@ function SurvivorCard({ person, deltas }: { person: Person; deltas: SurvivorDelt
   const hasYears = deltas.scenarios.length > 0;
   const timeline = useStressRun<SurvivorPaceTimeline | null>(
     'survivorPaceTimeline',
-    plan,
+    runPlan,
     hasYears ? { deceasedId: person, deathYear, pace: pace.id } : null,
   );
   if (!hasYears || deltas.worstTimeline.length === 0)
@@ -84,8 +83,9 @@ function SurvivorCard({ person, deltas }: { person: Person; deltas: SurvivorDelt
   const totalNo = rows.reduce((s, r) => s + r.tax_noconv + r.irmaa_noconv, 0);
   const totalConv = rows.reduce((s, r) => s + r.tax_conv + r.irmaa_conv, 0);
   const saving = Math.max(0, totalNo - totalConv);
+  // The chosen pace and view are kept with the plan as view settings: nothing is projected again.
   const savePrefs = (next: { scenario?: 'conv' | 'noconv'; paceIdx?: number }) =>
-    updatePlan((p: Plan) => ({
+    updatePlanCosmetic((p: Plan) => ({
       ...p,
       settings: { ...p.settings, survivorStressPrefs: { scenario, paceIdx, ...next } },
     }));
@@ -113,12 +113,12 @@ function SurvivorCard({ person, deltas }: { person: Person; deltas: SurvivorDelt
       </p>
       <p className="m-0" role="status">
         Scenario: {deltas.individualName} dies in {deathYear} (age {deathYear - deltas.birthYear}). Across the full plan
-        horizon, the household would pay {dollars(totalNo)} in federal+state tax and Medicare surcharges without any
-        Roth conversions.{' '}
+        horizon, the household would pay {formatCurrency(totalNo)} in federal+state tax and Medicare surcharges without
+        any Roth conversions.{' '}
         {pace.id === 'off'
           ? 'Roth conversions are Off. Slide the pace control below the chart to see how different conversion speeds change these numbers.'
           : saving > 0
-            ? `With the ${pace.label} Roth conversion pace (${pace.blurb}), that total drops to ${dollars(totalConv)} — a savings of ${dollars(saving)}.${
+            ? `With the ${pace.label} Roth conversion pace (${pace.blurb}), that total drops to ${formatCurrency(totalConv)} — a savings of ${formatCurrency(saving)}.${
                 timeline?.tradZeroYearConv
                   ? ` The Traditional IRA balance reaches zero around ${timeline.tradZeroYearConv}; from that point on there are no more taxable RMDs to worry about.`
                   : ''
@@ -310,16 +310,19 @@ function SurvivorCard({ person, deltas }: { person: Person; deltas: SurvivorDelt
 
 export function SurvivorTab() {
   const { plan } = usePlanStore();
+  // The runs are keyed by what the projection reads: a new plan object from a view
+  // setting (the pace slider, a folded section) asks nothing again.
+  const runPlan = useFiguresPlan(plan);
   const [person, setPerson] = useState<Person>('primary');
   const two = plan.individuals.length >= 2;
   const primary = useStressRun<SurvivorDeltas | null>(
     'survivorTaxDeltas',
-    plan,
+    runPlan,
     two ? { individualId: 'primary' } : null,
   );
   const spouse = useStressRun<SurvivorDeltas | null>(
     'survivorTaxDeltas',
-    plan,
+    runPlan,
     two ? { individualId: 'spouse' } : null,
   );
   if (!two)
@@ -361,7 +364,7 @@ export function SurvivorTab() {
           ) : null,
         )}
       </div>
-      {chosen ? <SurvivorCard key={person} person={person} deltas={chosen} /> : <Working />}
+      {chosen ? <SurvivorCard key={person} person={person} deltas={chosen} runPlan={runPlan} /> : <Working />}
     </Panel>
   );
 }

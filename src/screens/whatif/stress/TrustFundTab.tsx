@@ -8,13 +8,15 @@ import { useCore } from '../../../state/core';
 import { usePlanStore } from '../../../state/PlanProvider';
 import { formatCurrency } from '../../results/format';
 import { Panel, Working } from './StressParts';
-import { failedRun, useStressRun } from './useStressRun';
+import { useProgressRun } from './useProgressRun';
+import { failedRun } from './useStressRun';
 
 const pct = (f: number) => `${Math.round(f * 1000) / 10}%`;
 
 function LadderPanel() {
   const { plan } = usePlanStore();
-  const answer = useStressRun<BenefitCutLadderAnswer>('benefitCutLadder', plan, {}, failedRun);
+  // Several projections of the plan: in the progress worker, whichever bundle is in force.
+  const answer = useProgressRun<BenefitCutLadderAnswer>('benefitCutLadder', plan, {}, failedRun);
   const ladder = answer?.ladder;
   return (
     <Panel title="How exposed are you to a benefit cut?">
