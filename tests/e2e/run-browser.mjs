@@ -4175,7 +4175,7 @@ await check("the custom full report builds a PDF whose pages and figures are the
   const text = pdfWords(bytes);
   const first = figures.projection[0];
   for (const expected of [
-    'Included sections (3)',
+    'INCLUDED SECTIONS (3)',
     'Plan: Plan A/B 2026',
     `Page ${pages} of ${pages}`,
     `Horizon: ${figures.startYear}–${figures.horizonEndYear} (${figures.horizonYears} yrs)`,

@@ -127,6 +127,12 @@ function depleted(plan: Plan): Plan {
     ...plan,
     investments: plan.investments.map((i) => ({ ...i, balance: 0, annualContribution: 0 })),
     cashAccounts: [],
+    // Spending far above any income, so the empty accounts cannot fund it.
+    budget: plan.budget.map((b) => ({
+      ...b,
+      amount: b.amount * 20,
+      retirementAmount: b.retirementAmount === null ? null : b.retirementAmount * 20,
+    })),
   };
 }
 
@@ -146,7 +152,7 @@ describe('the full report document', () => {
     const plan = buildExamplePlan(core, id, NOW);
     const { pdf, figures } = await render(plan, ALL, branding);
     for (const s of FULL_REPORT_SECTIONS) if (s.id !== 'cover') expect(pdf.flat).toContain(s.heading);
-    expect(pdf.flat).toContain(`Included sections (${ALL.length - 1})`);
+    expect(pdf.flat).toContain(`INCLUDED SECTIONS (${ALL.length - 1})`);
     expect(pdf.flat).toContain(`Page ${pdf.pages} of ${pdf.pages}`);
     expect(pdf.flat).toContain(REPORT_DISCLAIMER);
     if (branding === FIRM) {
@@ -170,7 +176,7 @@ describe('the full report document', () => {
   });
 
   it('prints the red verdict with the year the money runs out', async () => {
-    const plan = depleted(buildExamplePlan(core, 'single-retiree', NOW));
+    const plan = depleted(buildExamplePlan(core, 'comprehensive-couple', NOW));
     const { pdf, figures } = await render(plan, ['headline'], UNBRANDED);
     expect(figures.headline.moneyLastedFullHorizon).toBe(false);
     expect(pdf.flat).toContain(
@@ -182,7 +188,7 @@ describe('the full report document', () => {
     const plan = buildExamplePlan(core, 'single-retiree', NOW);
     const cover = await render(plan, ['cover'], UNBRANDED);
     expect(cover.pdf.pages).toBe(1);
-    expect(cover.pdf.flat).toContain('Included sections (0)');
+    expect(cover.pdf.flat).toContain('INCLUDED SECTIONS (0)');
     const { pdf } = await render(plan, ['projection', 'headline', 'credit-cards'], UNBRANDED);
     expect(pdf.flat.indexOf('Bottom line')).toBeLessThan(pdf.flat.indexOf('Year-by-year projection'));
     expect(pdf.pages).toBeGreaterThanOrEqual(2);
