@@ -7,6 +7,7 @@
 #include "lib/error.hpp"
 #include "refdata/overrides.hpp"
 #include "reports/engine_steps.hpp"
+#include "reports/full_report.hpp"
 #include "reports/medicare_cost.hpp"
 #include "reports/quick_edit.hpp"
 #include "reports/trace_text.hpp"
@@ -194,6 +195,36 @@ Json quickEditJson(const Json& a) {
   return {{"plan", std::move(doc)}};
 }
 
+// The section ids the page passes in.
+std::vector<std::string> sectionIdsArg(const Json& a, const char* key) {
+  std::vector<std::string> ids;
+  for (const Json& id : args::list(a, key)) {
+    if (!id.is_string()) throw Error(std::string(key) + ": a section id is text");
+    ids.push_back(id.get<std::string>());
+  }
+  return ids;
+}
+
+Json niceCeilingJson(const Json& a) { return niceCeiling(args::number(a, "x")); }
+Json axisMoneyLabelJson(const Json& a) { return axisMoneyLabel(args::number(a, "v")); }
+
+// {ids, plan, hasMonteCarloBands?, options?, refData?} → those ids whose section has
+// nothing to show for the plan and its page projection.
+Json emptyReportSectionIdsJson(const Json& a) {
+  const plan::Plan plan = args::planRecord(a);
+  const engine::SimulationResult result = untracedProjection(a);
+  return emptyReportSectionIds(sectionIdsArg(a, "ids"), {plan, result, args::flag(a, "hasMonteCarloBands", false)});
+}
+
+// {plan, sections, hasMonteCarloBands?, options?, refData?} → every figure the full
+// report prints for those sections, from one run of the page's projection.
+void fullReportFiguresText(const Json& a, std::string& out) {
+  const plan::Plan plan = args::planRecord(a);
+  const engine::SimulationResult result = untracedProjection(a);
+  writeJson(
+      out, fullReportFigures(sectionIdsArg(a, "sections"), {plan, result, args::flag(a, "hasMonteCarloBands", false)}));
+}
+
 Json formatTraceDollarsJson(const Json& a) { return formatTraceDollars(args::number(a, "amount")); }
 Json formatTracePercentJson(const Json& a) { return formatTracePercent(args::number(a, "fraction")); }
 
@@ -210,5 +241,9 @@ VEL_EXPORT_TEXT("leafTrend", leafTrendText);
 VEL_EXPORT("quickEditRecord", quickEditRecordJson);
 VEL_EXPORT("recordSpan", recordSpanJson);
 VEL_EXPORT("quickEdit", quickEditJson);
+VEL_EXPORT("niceCeiling", niceCeilingJson);
+VEL_EXPORT("axisMoneyLabel", axisMoneyLabelJson);
+VEL_EXPORT("emptyReportSectionIds", emptyReportSectionIdsJson);
+VEL_EXPORT_TEXT("fullReportFigures", fullReportFiguresText);
 
 }  // namespace vel::reports

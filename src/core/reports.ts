@@ -8,6 +8,7 @@ import type { Finding } from './generated/health';
 import type {
   EngineStep,
   EngineYearView,
+  FullReportFigures,
   LeafPoint,
   LeafSource,
   MedicareCostSummary,
@@ -141,4 +142,39 @@ export function quickEdit(
 ): { plan: Plan; refusal?: undefined } | { plan: null; refusal: string } {
   return core.fn('quickEdit', { plan, kind: source.kind, id: source.id ?? '', list: source.list ?? '', edit }) as
     { plan: Plan } | { plan: null; refusal: string };
+}
+
+export type {
+  FullReportFigures,
+  ReportChart,
+  ReportHeadline,
+  ReportProjectionRow,
+  ReportSeries,
+} from './generated/reports';
+
+/**
+ * Every figure the full report prints for the chosen sections, from one run of the
+ * plan's projection (the same run as `simulate` with the same options): the sections
+ * with something to show in document order, those without, the bottom line, the
+ * year-by-year rows and each chosen chart.
+ */
+export function fullReportFigures(
+  core: VelCore,
+  plan: Plan,
+  sections: readonly string[],
+  options: SimulateCallOptions,
+  hasMonteCarloBands = false,
+): FullReportFigures {
+  return core.fn('fullReportFigures', { plan, sections: [...sections], options, hasMonteCarloBands });
+}
+
+/** Those of `ids`, in the given order, whose full-report section has nothing to show for the plan. */
+export function emptyReportSectionIds(
+  core: VelCore,
+  plan: Plan,
+  ids: readonly string[],
+  options: SimulateCallOptions,
+  hasMonteCarloBands = false,
+): string[] {
+  return core.fn('emptyReportSectionIds', { plan, ids: [...ids], options, hasMonteCarloBands });
 }

@@ -2,13 +2,16 @@
 // cross to the report worker).
 import type { ReactElement } from 'react';
 import type { DocumentProps } from '@react-pdf/renderer';
+import { FullReportPDF, type FullReportInput } from './FullReport';
 import { TaxDataReportPDF, type TaxDataReportInput } from './TaxDataReport';
 
-export type ReportRequest = { kind: 'tax-data'; input: TaxDataReportInput };
+export type ReportRequest = { kind: 'tax-data'; input: TaxDataReportInput } | { kind: 'full'; input: FullReportInput };
 
 export function reportDocument(request: ReportRequest): ReactElement<DocumentProps> {
   switch (request.kind) {
     case 'tax-data':
       return <TaxDataReportPDF {...request.input} />;
+    case 'full':
+      return <FullReportPDF {...request.input} />;
   }
 }

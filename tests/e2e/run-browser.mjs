@@ -2269,7 +2269,8 @@ await check(
     await openExample(page, 'single-retiree', '/print');
     await page.getByRole('button', { name: /Tax data/ }).waitFor();
     const note = await page.getByText('Not in this build:').textContent();
-    for (const name of ['brochure', 'custom full report', 'calculation validation report'])
+    await page.getByRole('button', { name: /Custom full/ }).waitFor();
+    for (const name of ['brochure', 'calculation validation report'])
       if (!note.includes(name)) throw new Error(`the note does not name the ${name}: ${note}`);
     writeFileSync(new URL('vel-reports-screen.png', artefacts), await page.screenshot());
     // Neither the PDF writer nor the PDF viewer is among the scripts loaded so far.
@@ -4505,6 +4506,81 @@ await check(
     if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
   },
 );
+
+await check("the custom full report builds a PDF whose pages and figures are the core's", async (page) => {
+  const consoleErrors = collectConsoleErrors(page);
+  await page.setViewportSize({ width: 1280, height: 900 });
+  const rename = (p) => ({ ...p, meta: { ...p.meta, planName: 'Plan A/B 2026' } });
+  await openExample(page, 'comprehensive-couple', '/print', rename);
+  await page.getByText('10 of 10 sections').waitFor();
+  // An id this build does not offer is dropped from the selection.
+  await goTo(page, '/print?mode=full&sections=credit-cards,cover,headline,projection,chart-networth');
+  await page.getByText('Sections (4/10 selected)').waitFor();
+  writeFileSync(new URL('vel-print-full-sections.png', artefacts), await page.screenshot({ fullPage: true }));
+  await page.getByRole('button', { name: '🖨 Generate Report' }).click();
+  await page.waitForURL((u) => u.pathname === '/report-viewer', { timeout: 60000 });
+  const count = page.getByTestId('page-count');
+  await count.waitFor({ timeout: 30000 });
+  const pages = Number((await count.textContent()).split(' ')[0]);
+  const [download] = await Promise.all([
+    page.waitForEvent('download'),
+    page.getByRole('button', { name: '💾 Save Report' }).click(),
+  ]);
+  expectEqual(download.suggestedFilename(), 'Plan_A_B_2026-FullReport.pdf', 'file name');
+  const saved = join(mkdtempSync(join(tmpdir(), 'vel-dl-')), 'report.pdf');
+  await download.saveAs(saved);
+  const bytes = readFileSync(saved);
+  writeFileSync(new URL('vel-full-report.pdf', artefacts), bytes);
+  const info = execFileSync('pdfinfo', [saved]).toString();
+  expectEqual(Number(/Pages:\s+(\d+)/.exec(info)[1]), pages, 'viewer page count against the file');
+  // The same figures from the core, for the plan the page had open.
+  const stored = JSON.parse(await page.evaluate(() => localStorage.getItem('velmoor:document:v1')));
+  const m = householdCore;
+  const put = (t) => {
+    const n = m.lengthBytesUTF8(t) + 1;
+    const at = m._malloc(n);
+    m.stringToUTF8(t, at, n);
+    return at;
+  };
+  const reply = JSON.parse(
+    m.UTF8ToString(
+      m._vel_call(
+        put('fullReportFigures'),
+        put(
+          JSON.stringify({
+            plan: stored.plan,
+            sections: ['cover', 'headline', 'projection', 'chart-networth'],
+            options: { currentYear: new Date().getFullYear(), trace: false },
+          }),
+        ),
+      ),
+    ),
+  );
+  const figures = reply.value;
+  const money = (v) => `${v < 0 && Math.round(v) !== 0 ? '-' : ''}$${Math.abs(Math.round(v)).toLocaleString('en-US')}`;
+  const text = pdfWords(bytes);
+  const first = figures.projection[0];
+  for (const expected of [
+    'INCLUDED SECTIONS (3)',
+    'Plan: Plan A/B 2026',
+    `Page ${pages} of ${pages}`,
+    `Horizon: ${figures.startYear}–${figures.horizonEndYear} (${figures.horizonYears} yrs)`,
+    figures.headline.moneyLastedFullHorizon ? '✓ Money lasts the full' : '✗ Money runs out at year',
+    `${first.year} ${first.primaryAge}${first.spouseAge === null ? '' : `/${first.spouseAge}`} ${money(first.budget)} ${money(first.income)}`,
+    'Underlying values (every 3rd year)',
+  ]) {
+    if (!text.includes(expected)) throw new Error(`the report lacks "${expected}"`);
+  }
+  writeFileSync(new URL('vel-full-report-viewer.png', artefacts), await page.screenshot());
+  // Nothing chosen: nothing is written and the notice says so.
+  await goTo(page, '/print?mode=full&sections=');
+  await page.getByText('Sections (0/10 selected)').waitFor();
+  await page.getByRole('button', { name: '🖨 Generate Report' }).click();
+  await page.getByRole('heading', { name: 'Nothing to generate' }).waitFor();
+  await page.getByRole('button', { name: 'OK' }).click();
+  expectEqual(new URL(page.url()).pathname, '/print', 'stays on the Reports screen');
+  if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+});
 
 harness.close();
 await browser.close();

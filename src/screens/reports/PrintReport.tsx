@@ -1,12 +1,15 @@
 // The Reports screen: the documents this build can write from the open plan, chosen by
 // the `mode` in the address (so a link opens the screen with a report chosen), generated
 // on demand and handed to the report viewer.
-import { useMemo } from 'react';
-import { useSearchParams } from 'react-router';
+import { useMemo, useState } from 'react';
+import { useNavigate, useSearchParams } from 'react-router';
 import { Button, CommonScreenHeader, LearnMore, Spinner } from '../../components';
 import type { RefData } from '../../core/generated/refdata';
+import { FULL_REPORT_SECTIONS, parseSections } from '../../reports/fullReportSections';
 import { usePlanStore } from '../../state/PlanProvider';
 import { useCore } from '../../state/core';
+import { SectionPicker, SkipNoticeDialog } from './SectionPicker';
+import { useFullReport, type SkipNotice } from './useFullReport';
 import { useTaxDataReport } from './useTaxDataReport';
 
 interface ReportType {
@@ -18,6 +21,11 @@ interface ReportType {
 /** The documents that can be generated in this build. */
 const REPORT_TYPES: readonly ReportType[] = [
   {
+    mode: 'full',
+    label: 'Custom full',
+    description: 'Custom report — pick exactly which sections to include.',
+  },
+  {
     mode: 'tax-data',
     label: 'Tax data',
     description:
@@ -26,20 +34,35 @@ const REPORT_TYPES: readonly ReportType[] = [
 ];
 
 /** Documents of the full product that this build does not write yet; named so no one looks for them. */
-const NOT_IN_THIS_BUILD = ['the brochure', 'the custom full report', 'the calculation validation report'];
+const NOT_IN_THIS_BUILD = ['the brochure', 'the calculation validation report'];
 
 const SUMMARY_CHOOSE = 'Pick a document, then generate it to view, print or save in the app.';
 
 export default function PrintReport() {
   const core = useCore();
-  const { plan, refData } = usePlanStore();
+  const { plan, refData, result } = usePlanStore();
+  const navigate = useNavigate();
   const [params, setParams] = useSearchParams();
   const chosen = REPORT_TYPES.find((t) => t.mode === params.get('mode')) ?? null;
   const merged = useMemo(
     () => core.call<RefData>('applyPlanRefDataOverrides', { refData, plan }),
     [core, refData, plan],
   );
-  const { generating, generate } = useTaxDataReport(merged);
+  const taxData = useTaxDataReport(merged);
+  const full = useFullReport();
+  const [notice, setNotice] = useState<SkipNotice | null>(null);
+  const selection = parseSections(params.get('sections'));
+  const isFull = chosen?.mode === 'full';
+  const generating = taxData.generating || full.generating;
+  const generate = async () => {
+    if (!isFull) return taxData.generate();
+    setNotice(await full.generate(selection));
+  };
+  const setSelection = (ids: readonly string[]) => {
+    const next = new URLSearchParams(params);
+    next.set('sections', ids.join(','));
+    setParams(next);
+  };
 
   const setMode = (mode: string | null) => {
     const next = new URLSearchParams(params);
@@ -65,7 +88,7 @@ export default function PrintReport() {
                   folder, the viewer files a copy with the client&apos;s meeting record.
                 </p>
               </LearnMore>
-              <Button onClick={() => void generate()} disabled={generating || !chosen}>
+              <Button onClick={() => void generate()} disabled={generating || !chosen || (isFull && !result)}>
                 {generating ? (
                   <span className="inline-flex items-center gap-1">
                     <Spinner /> Generating…
@@ -82,8 +105,22 @@ export default function PrintReport() {
           {
             label: 'Format',
             value: chosen?.label ?? 'Not selected',
-            detail: chosen ? 'Figures the engine uses' : 'Choose a report below',
+            detail: isFull
+              ? 'Pick exactly which sections to include'
+              : chosen
+                ? 'Figures the engine uses'
+                : 'Choose a report below',
           },
+          ...(isFull
+            ? [
+                { label: 'Content', value: String(selection.length), detail: 'Custom report sections selected' },
+                {
+                  label: 'Projection',
+                  value: result ? 'Ready' : 'Unavailable',
+                  detail: result ? 'Current plan results will be used' : 'Run the plan before generating',
+                },
+              ]
+            : []),
         ]}
       />
       {chosen ? (
@@ -93,6 +130,7 @@ export default function PrintReport() {
           </button>
           <h2 className="m-0 text-lg font-semibold text-slate-800">{chosen.label}</h2>
           <p className="m-0 max-w-3xl text-sm text-slate-600">{chosen.description}</p>
+          {isFull && <SectionPicker selection={selection} onChange={setSelection} />}
         </section>
       ) : (
         <section className="space-y-3">
@@ -106,11 +144,26 @@ export default function PrintReport() {
               >
                 <span className="block text-base font-semibold text-slate-800">{t.label}</span>
                 <span className="mt-1 block text-sm text-slate-600">{t.description}</span>
+                {t.mode === 'full' && (
+                  <span className="mt-2 block text-xs text-slate-500">
+                    {`${selection.length} of ${FULL_REPORT_SECTIONS.length} sections`}
+                  </span>
+                )}
               </button>
             ))}
           </div>
           <p className="m-0 text-sm text-slate-500">Not in this build: {NOT_IN_THIS_BUILD.join(', ')}.</p>
         </section>
+      )}
+      {notice && (
+        <SkipNoticeDialog
+          notice={notice}
+          onClose={() => setNotice(null)}
+          onView={(report) => {
+            setNotice(null);
+            navigate('/report-viewer', { state: report });
+          }}
+        />
       )}
     </div>
   );

@@ -1,0 +1,338 @@
+// The full report's figures. Amounts are the projection's nominal dollars; drawn values
+// are rounded to whole dollars the way the page's Math.round would.
+#include "reports/full_report.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <variant>
+
+#include "lib/text.hpp"
+#include "rules/household/income_plan.hpp"
+
+namespace vel::reports {
+
+double niceCeiling(double x) {
+  if (!(x > 0)) return 1;
+  // The power of ten at or below x, found by steps so that native and wasm agree.
+  double p = 1;
+  while (p * 10 <= x) p *= 10;
+  while (p > x) p /= 10;
+  const double m = x / p;
+  const double step = m <= 1 ? 1 : m <= 2 ? 2 : m <= 5 ? 5 : 10;
+  return p * step;
+}
+
+std::string axisMoneyLabel(double v) {
+  const double a = std::fabs(v);
+  if (a >= 1'000'000) return "$" + toFixed(v / 1'000'000, 1) + "M";
+  if (a >= 1'000) return "$" + toFixed(roundHalfUp(v / 1'000), 0) + "K";
+  return "$" + toFixed(roundHalfUp(v), 0);
+}
+
+double chartPointX(std::size_t i, std::size_t n) {
+  if (n <= 1) return kChartLeft + kChartWidth / 2;
+  return kChartLeft + static_cast<double>(i) / static_cast<double>(n - 1) * kChartWidth;
+}
+
+std::size_t chartLabelStep(std::size_t n) { return std::max<std::size_t>(1, (n + 7) / 8); }
+
+std::vector<int64_t> everyThirdRows(std::size_t n) {
+  std::vector<int64_t> rows;
+  for (std::size_t i = 0; i < n; i += 3) rows.push_back(static_cast<int64_t>(i));
+  if (n > 0 && (n - 1) % 3 != 0) rows.push_back(static_cast<int64_t>(n - 1));
+  return rows;
+}
+
+const std::vector<std::string>& fullReportSectionOrder() {
+  static const std::vector<std::string> order = {"cover",
+                                                 "headline",
+                                                 "assumptions",
+                                                 "chart-networth",
+                                                 "chart-investments",
+                                                 "chart-income",
+                                                 "chart-budget-vs-income",
+                                                 "chart-budget-mix",
+                                                 "chart-taxes",
+                                                 "chart-mc",
+                                                 "chart-homes-value",
+                                                 "chart-rentals-value",
+                                                 "chart-vehicles-value",
+                                                 "chart-medical-cost",
+                                                 "chart-individuals-ages",
+                                                 "accumulation",
+                                                 "roth-conversion",
+                                                 "withdrawal-strategy",
+                                                 "spending-guardrails",
+                                                 "ss-optimizer",
+                                                 "retirement-timing",
+                                                 "bequest",
+                                                 "individuals",
+                                                 "family-commitments",
+                                                 "cash",
+                                                 "investments",
+                                                 "policies",
+                                                 "homes",
+                                                 "rentals",
+                                                 "vehicles",
+                                                 "medical",
+                                                 "ltc",
+                                                 "income",
+                                                 "budget",
+                                                 "credit-cards",
+                                                 "payment-methods",
+                                                 "taxes",
+                                                 "notes",
+                                                 "settings",
+                                                 "estate",
+                                                 "at-death",
+                                                 "qt-income-expense",
+                                                 "qt-card-spend",
+                                                 "qt-monthly-cash-flow",
+                                                 "qt-chart-income-expense",
+                                                 "qt-chart-card-spend",
+                                                 "qt-chart-weekly-balances",
+                                                 "survivor-stress",
+                                                 "historical-backtest",
+                                                 "projection",
+                                                 "checklist",
+                                                 "checklist-reference",
+                                                 "help-guide"};
+  return order;
+}
+
+namespace {
+
+bool hasSocialSecurityStream(const plan::Plan& plan) {
+  return std::any_of(plan.income.begin(), plan.income.end(), [](const plan::IncomeStream& s) {
+    const auto* r = std::get_if<plan::RecurringIncome>(&s.value);
+    return r && r->taxTreatment == plan::TaxTreatment::social_security;
+  });
+}
+
+bool sectionIsEmpty(std::string_view id, const ReportInputs& in) {
+  const plan::Plan& p = in.plan;
+  if (id == "cash") return p.cashAccounts.empty();
+  if (id == "investments") return p.investments.empty();
+  if (id == "policies") return p.policies.empty();
+  if (id == "income") return p.income.empty();
+  if (id == "budget") return p.budget.empty();
+  if (id == "homes" || id == "chart-homes-value") return p.homes.empty();
+  if (id == "rentals" || id == "chart-rentals-value") return p.rentals.empty();
+  if (id == "vehicles") return p.vehicles.empty();
+  if (id == "chart-vehicles-value")
+    return std::all_of(p.vehicles.begin(), p.vehicles.end(), [](const plan::Vehicle& v) { return v.isLease; });
+  if (id == "ltc") return p.ltcScenarios.empty();
+  if (id == "notes") return p.notes.empty();
+  if (id == "bequest") return !p.retirement.bequestGoal.enabled;
+  if (id == "ss-optimizer") return !hasSocialSecurityStream(p);
+  if (id == "chart-mc") return !in.hasMonteCarloBands;
+  if (id == "chart-individuals-ages" || id == "survivor-stress") return p.individuals.empty();
+  return false;
+}
+
+// Whole dollars, as drawn.
+double drawn(double v) { return roundHalfUp(v); }
+
+struct SeriesSpec {
+  std::string label;
+  std::string color;
+  ReportSeriesStyle style;
+  std::vector<double> values;
+};
+
+// The chart of `series` over the projection's years; `scaleBasis` are the values whose
+// largest sets the axis maximum. Value-table columns follow `columns`.
+ReportChart makeChart(std::string id, std::string note, const std::vector<engine::YearResult>& years,
+                      std::vector<SeriesSpec> series, bool stacked, const std::vector<double>& scaleBasis,
+                      std::vector<std::string> columns, std::vector<std::vector<double>> tableValues) {
+  ReportChart c;
+  c.id = std::move(id);
+  c.note = std::move(note);
+  c.stacked = stacked;
+  double largest = 0;
+  for (double v : scaleBasis) largest = std::max(largest, v);
+  c.scaleMax = std::max(niceCeiling(largest), niceCeiling(1));
+  for (int q = 0; q <= 4; ++q) {
+    const double v = c.scaleMax * q / 4;
+    c.ticks.push_back({v, axisMoneyLabel(v)});
+  }
+  const std::size_t n = years.size();
+  const std::size_t step = chartLabelStep(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    c.years.push_back(years[i].year);
+    ReportChartPoint point;
+    point.x = chartPointX(i, n);
+    if (i % step == 0 || i + 1 == n) point.label = std::to_string(years[i].year);
+    c.points.push_back(std::move(point));
+  }
+  for (SeriesSpec& s : series)
+    c.series.push_back({std::move(s.label), std::move(s.color), s.style, std::move(s.values)});
+  c.tableColumns = std::move(columns);
+  c.tableRows = everyThirdRows(n);
+  c.tableValues = std::move(tableValues);
+  return c;
+}
+
+template <class F>
+std::vector<double> perYear(const std::vector<engine::YearResult>& years, F f) {
+  std::vector<double> out;
+  out.reserve(years.size());
+  for (const engine::YearResult& y : years) out.push_back(f(y));
+  return out;
+}
+
+ReportChart netWorthChart(const std::vector<engine::YearResult>& ys) {
+  std::vector<double> nw = perYear(ys, [](const auto& y) { return drawn(y.endingNetWorth); });
+  std::vector<double> inv = perYear(ys, [](const auto& y) { return drawn(y.endingTotalInvestments); });
+  std::vector<double> basis = nw;
+  basis.insert(basis.end(), inv.begin(), inv.end());
+  return makeChart("chart-networth",
+                   "Total net worth (investments + home + rentals) vs. invested assets only. Nominal dollars.", ys,
+                   {{"Net Worth", "teal700", ReportSeriesStyle::line, nw},
+                    {"Investments", "blue800", ReportSeriesStyle::dashed, inv}},
+                   false, basis, {"Net worth", "Investments"},
+                   {perYear(ys, [](const auto& y) { return y.endingNetWorth; }),
+                    perYear(ys, [](const auto& y) { return y.endingTotalInvestments; })});
+}
+
+const std::vector<std::string> kCycle = {"teal700",   "blue800",  "emerald600", "amber400",
+                                         "purple500", "slate500", "red600"};
+
+ReportChart investmentsChart(const std::vector<engine::YearResult>& ys) {
+  std::vector<SeriesSpec> series;
+  std::vector<std::string> columns;
+  std::vector<std::vector<double>> table;
+  for (int b = 0; b < engine::kBucketCount; ++b) {
+    if (std::none_of(ys.begin(), ys.end(), [&](const auto& y) { return y.endingBalances[b] != 0; })) continue;
+    const std::string id(engine::bucketId(static_cast<engine::Bucket>(b)));
+    series.push_back({id, kCycle[series.size() % kCycle.size()], ReportSeriesStyle::bar,
+                      perYear(ys, [&](const auto& y) { return std::max(0.0, drawn(y.endingBalances[b])); })});
+    columns.push_back(id);
+    table.push_back(perYear(ys, [&](const auto& y) { return y.endingBalances[b]; }));
+  }
+  columns.push_back("Total");
+  // The scale is taken from the totals before the table is handed over.
+  const std::vector<double> totals = perYear(ys, [](const auto& y) { return y.endingTotalInvestments; });
+  table.push_back(totals);
+  return makeChart("chart-investments", "Ending balance per investment bucket, stacked. Nominal dollars.", ys,
+                   std::move(series), true, totals, std::move(columns), std::move(table));
+}
+
+ReportChart incomeChart(const std::vector<engine::YearResult>& ys) {
+  using engine::IncomeCategory;
+  struct Source {
+    IncomeCategory category;
+    const char* label;
+    const char* color;
+  };
+  static const Source sources[] = {
+      {IncomeCategory::socialSecurity, "SS", "blue800"},  {IncomeCategory::pension, "Pension", "teal700"},
+      {IncomeCategory::annuity, "Annuity", "emerald600"}, {IncomeCategory::employment, "Employment", "amber400"},
+      {IncomeCategory::rental, "Rental", "purple500"},    {IncomeCategory::other, "Other", "slate500"}};
+  std::vector<SeriesSpec> series;
+  std::vector<std::string> columns;
+  std::vector<std::vector<double>> table;
+  for (const Source& s : sources) {
+    const auto at = static_cast<std::size_t>(s.category);
+    std::vector<double> values = perYear(ys, [&](const auto& y) { return std::max(0.0, y.income.byCategory[at]); });
+    series.push_back({s.label, s.color, ReportSeriesStyle::bar,
+                      perYear(ys, [&](const auto& y) { return drawn(std::max(0.0, y.income.byCategory[at])); })});
+    columns.emplace_back(s.label);
+    table.push_back(std::move(values));
+  }
+  columns.emplace_back("Total");
+  const std::vector<double> totals = perYear(ys, [](const auto& y) { return y.income.total; });
+  table.push_back(totals);
+  return makeChart("chart-income", "Income by source, stacked. Nominal dollars.", ys, std::move(series), true, totals,
+                   std::move(columns), std::move(table));
+}
+
+ReportChart budgetVsIncomeChart(const std::vector<engine::YearResult>& ys) {
+  std::vector<double> budget = perYear(ys, [](const auto& y) { return drawn(y.budget); });
+  std::vector<double> income = perYear(ys, [](const auto& y) { return drawn(y.income.total); });
+  std::vector<double> basis = budget;
+  basis.insert(basis.end(), income.begin(), income.end());
+  return makeChart(
+      "chart-budget-vs-income",
+      "Annual spending need vs. total income. Gap is covered by portfolio withdrawals. Nominal dollars.", ys,
+      {{"Budget (spending)", "red600", ReportSeriesStyle::line, budget},
+       {"Income", "emerald600", ReportSeriesStyle::line, income}},
+      false, basis, {"Budget", "Income", "Gap (withdrawal)"},
+      {perYear(ys, [](const auto& y) { return y.budget; }), perYear(ys, [](const auto& y) { return y.income.total; }),
+       perYear(ys, [](const auto& y) { return y.budget - y.income.total; })});
+}
+
+ReportChart taxesChart(const std::vector<engine::YearResult>& ys) {
+  std::vector<double> tax = perYear(ys, [](const auto& y) { return drawn(y.tax.total); });
+  return makeChart("chart-taxes",
+                   "Total tax (federal + state + local + LTCG + NIIT + recapture + any early-withdrawal penalty) per "
+                   "year. Nominal dollars.",
+                   ys, {{"Total tax per year", "amber700", ReportSeriesStyle::bar, tax}}, false, tax,
+                   {"Taxable income", "Total tax"},
+                   {perYear(ys, [](const auto& y) { return y.taxableIncome; }),
+                    perYear(ys, [](const auto& y) { return y.tax.total; })});
+}
+
+}  // namespace
+
+std::vector<std::string> emptyReportSectionIds(const std::vector<std::string>& ids, const ReportInputs& in) {
+  std::vector<std::string> out;
+  for (const std::string& id : ids)
+    if (sectionIsEmpty(id, in)) out.push_back(id);
+  return out;
+}
+
+FullReportFigures fullReportFigures(const std::vector<std::string>& sections, const ReportInputs& in) {
+  FullReportFigures f;
+  f.emptySectionIds = emptyReportSectionIds(sections, in);
+  for (const std::string& id : fullReportSectionOrder())
+    if (std::find(sections.begin(), sections.end(), id) != sections.end() &&
+        std::find(f.emptySectionIds.begin(), f.emptySectionIds.end(), id) == f.emptySectionIds.end())
+      f.sections.push_back(id);
+
+  const plan::Plan& p = in.plan;
+  const engine::SimulationResult& r = in.result;
+  f.startYear = p.retirement.startYear;
+  f.horizonYears = p.retirement.horizonYears;
+  f.horizonEndYear = f.startYear + f.horizonYears - 1;
+
+  ReportHeadline& h = f.headline;
+  for (const plan::Investment& inv : p.investments) h.startingInvestments += inv.balance;
+  h.investmentAccountCount = static_cast<int64_t>(p.investments.size());
+  h.peakNetWorth = r.summary.peakNetWorth;
+  h.peakNetWorthYear = r.summary.peakNetWorthYear;
+  h.terminalBalance = r.summary.terminalBalance;
+  h.terminalYear = r.summary.terminalYear;
+  h.totalTaxesPaid = r.summary.totalTaxesPaid;
+  h.yearsLasted = r.summary.yearsLasted;
+  h.moneyLastedFullHorizon = r.summary.moneyLastedFullHorizon;
+
+  const std::vector<engine::YearResult>& ys = r.yearResults;
+  for (const engine::YearResult& y : ys) {
+    ReportProjectionRow row;
+    row.year = y.year;
+    row.primaryAge = y.ages.primary;
+    row.spouseAge = y.ages.spouse;
+    row.budget = y.budget;
+    row.income = y.income.total;
+    row.withdrawal = y.actualWithdrawal;
+    row.rmd = y.rmdFloor;
+    row.tax = y.tax.total;
+    if (y.irmaa.applies) row.irmaaTier = y.irmaa.tier;
+    row.investments = y.endingTotalInvestments;
+    row.netWorth = y.endingNetWorth;
+    f.projection.push_back(row);
+  }
+
+  auto chosen = [&](std::string_view id) {
+    return std::find(f.sections.begin(), f.sections.end(), id) != f.sections.end();
+  };
+  if (chosen("chart-networth")) f.charts.push_back(netWorthChart(ys));
+  if (chosen("chart-investments")) f.charts.push_back(investmentsChart(ys));
+  if (chosen("chart-income")) f.charts.push_back(incomeChart(ys));
+  if (chosen("chart-budget-vs-income")) f.charts.push_back(budgetVsIncomeChart(ys));
+  if (chosen("chart-taxes")) f.charts.push_back(taxesChart(ys));
+  return f;
+}
+
+}  // namespace vel::reports

@@ -1,0 +1,80 @@
+// Writing the custom full report of the open plan: the core says which chosen sections
+// have nothing to show and computes every figure of the rest in one call; the document
+// is written in the report worker and opened in the viewer, or held behind the notice
+// that names the sections left out.
+import { useState } from 'react';
+import { useNavigate } from 'react-router';
+import { logError } from '../../app/diagnostics';
+import { formatDisplayDate } from '../../app/dates';
+import { safeStem } from '../../components/fileSave';
+import { fullReportFigures } from '../../core/reports';
+import { assumptionRows, fullReportTitle, skippedLabels } from '../../reports/fullReportSections';
+import { generateReport, readReportSetting } from '../../reports/generate';
+import { currentYear, usePlanStore } from '../../state/PlanProvider';
+import { useCore } from '../../state/core';
+import type { ReportViewerState } from './ReportViewerScreen';
+
+export interface SkipNotice {
+  labels: string[];
+  /** The finished document; none when every chosen section was empty. */
+  report: ReportViewerState | null;
+}
+
+function isoToday(now: Date): string {
+  const pad = (n: number) => String(n).padStart(2, '0');
+  return `${now.getFullYear()}-${pad(now.getMonth() + 1)}-${pad(now.getDate())}`;
+}
+
+export function useFullReport(): {
+  generating: boolean;
+  generate: (sections: readonly string[]) => Promise<SkipNotice | null>;
+} {
+  const core = useCore();
+  const { plan, result, planFindings, openDoc } = usePlanStore();
+  const navigate = useNavigate();
+  const [generating, setGenerating] = useState(false);
+
+  const generate = async (sections: readonly string[]): Promise<SkipNotice | null> => {
+    if (!result) {
+      window.alert('Run the plan first.');
+      return null;
+    }
+    setGenerating(true);
+    try {
+      const figures = fullReportFigures(core, plan, sections, { currentYear, trace: false });
+      const labels = skippedLabels(figures.emptySectionIds);
+      if (figures.sections.length === 0) return { labels, report: null };
+      const now = new Date();
+      const today = formatDisplayDate(isoToday(now));
+      const setup = core.fn('planSetupSummary', { plan, today: isoToday(now) });
+      const groups = core.fn('setupReportGroups', {});
+      const blob = await generateReport({
+        kind: 'full',
+        input: {
+          planName: plan.meta.planName,
+          individuals: plan.individuals.map((p) => p.name),
+          figures,
+          assumptions: assumptionRows(plan, figures.horizonEndYear, setup, groups),
+          findings: planFindings,
+          today,
+          setting: await readReportSetting(openDoc.path),
+        },
+      });
+      const report: ReportViewerState = {
+        blob,
+        title: fullReportTitle(plan.meta.planName),
+        fileName: `${safeStem(plan.meta.planName)}-FullReport.pdf`,
+      };
+      if (labels.length > 0) return { labels, report };
+      navigate('/report-viewer', { state: report });
+      return null;
+    } catch (e) {
+      logError('pdf-generation', e);
+      window.alert(`PDF generation failed: ${e instanceof Error ? e.message : String(e)}`);
+      return null;
+    } finally {
+      setGenerating(false);
+    }
+  };
+  return { generating, generate };
+}

@@ -1,0 +1,215 @@
+// The custom full report: the section selection kept in the address, and the document
+// read back with pdftotext against the figures the core computed for the same plan.
+import { readFileSync } from 'node:fs';
+import { beforeAll, describe, expect, it } from 'vitest';
+import { loadCore, type VelCore } from '../../src/core';
+import type { Finding } from '../../src/core/generated/health';
+import { buildExamplePlan, type Plan } from '../../src/core/plan';
+import { fullReportFigures } from '../../src/core/reports';
+import { reportDocument } from '../../src/reports/documents';
+import { projectionCells } from '../../src/reports/FullReport';
+import {
+  assumptionRows,
+  DEFAULT_SECTION_IDS,
+  FULL_REPORT_SECTIONS,
+  coverLabels,
+  parseSections,
+  skippedLabels,
+  toggleGroup,
+  toggleSection,
+} from '../../src/reports/fullReportSections';
+import { REPORT_DISCLAIMER, UNBRANDED, type ReportBranding } from '../../src/reports/kit/branding';
+import { FIRM, pixelOfFirstPage, printPdf } from './pdfText';
+
+const ALL = FULL_REPORT_SECTIONS.map((s) => s.id);
+
+describe('the full report section selection', () => {
+  it.each([
+    ['absent: every offered section', null, ALL],
+    ['empty: none', '', []],
+    ['unoffered ids dropped', 'credit-cards,cover', ['cover']],
+    ['empty pieces and repeats dropped, order kept', ',,projection,,cover,projection,', ['projection', 'cover']],
+    ['unknown words', 'summary,nothing', []],
+  ])('reads %s', (_, param, expected) => {
+    expect(parseSections(param)).toEqual(expected);
+  });
+
+  it('adds a ticked section last and takes an unticked one out', () => {
+    expect(toggleSection(['projection', 'cover'], 'headline')).toEqual(['projection', 'cover', 'headline']);
+    expect(toggleSection(['projection', 'cover', 'headline'], 'cover')).toEqual(['projection', 'headline']);
+  });
+
+  it('chooses a whole group while any of it is unchosen, and clears a full group', () => {
+    const charts = FULL_REPORT_SECTIONS.filter((s) => s.group === 'charts').map((s) => s.id);
+    const some = toggleGroup(['chart-taxes', 'cover'], 'charts');
+    expect(some.slice(0, 2)).toEqual(['chart-taxes', 'cover']);
+    expect(new Set(some)).toEqual(new Set([...charts, 'cover']));
+    expect(toggleGroup(some, 'charts')).toEqual(['cover']);
+  });
+
+  it('lists the cover in document order without itself, and skipped sections by picker label', () => {
+    expect(coverLabels(['projection', 'cover', 'headline'])).toEqual(['Bottom line', 'Year-by-year projection']);
+    expect(coverLabels(['cover'])).toEqual([]);
+    expect(skippedLabels(['chart-taxes', 'headline'])).toEqual(['Chart: Taxes by year', 'Bottom-line summary']);
+    expect(DEFAULT_SECTION_IDS).toEqual(['cover', 'headline', 'assumptions', 'projection', 'checklist']);
+  });
+
+  it('prints rates as percentages only when constant, and the setup rows by report group', () => {
+    const constant = (ratePerYear: number) => ({ kind: 'constant' as const, ratePerYear });
+    const perYear = {
+      kind: 'perYear' as const,
+      ratesByYearOffset: [0.02],
+      extrapolation: 'holdLast' as const,
+      defaultRate: 0,
+    };
+    const plan = (targetReturn: object, inflation: object) =>
+      ({
+        retirement: {
+          startYear: 2030,
+          horizonYears: 30,
+          targetReturn,
+          inflation,
+          socialSecurityCola: constant(0.025),
+          budgetInflationMode: 'perLine',
+        },
+        taxes: { filingStatus: 'marriedFilingJointly', state: 'CO' },
+      }) as unknown as Plan;
+    const value = (groups: ReturnType<typeof assumptionRows>, label: string) =>
+      groups[0].rows.find((r) => r.label === label)?.value;
+    const both = assumptionRows(plan(constant(0.06), constant(0.025)), 2059, [], []);
+    expect(value(both, 'Planning horizon')).toBe('30 years (through 2059)');
+    expect(value(both, 'Target rate of return')).toBe('6.00%');
+    expect(value(both, 'Real return (ROR − inflation)')).toBe('3.50%');
+    const scheduled = assumptionRows(plan(constant(0.06), perYear), 2059, [], []);
+    expect(value(scheduled, 'Inflation rate')).toBe('per-year schedule');
+    expect(value(scheduled, 'Real return (ROR − inflation)')).toBe('varies by year');
+    const setup = [
+      { group: 'Scenarios', label: 'Survivor', value: 'Off' },
+      { group: 'Strategies', label: 'Roth', value: 'Fill bracket' },
+    ];
+    const grouped = assumptionRows(plan(constant(0.06), constant(0.025)), 2059, setup, [
+      'Strategies',
+      'Analysis',
+      'Scenarios',
+    ]);
+    // Groups in their given order; one without rows is left out.
+    expect(grouped.slice(1).map((g) => g.group)).toEqual(['Strategies', 'Scenarios']);
+  });
+});
+
+const NOW = '2026-05-01T09:30:00.000Z';
+const TODAY = '5/1/2026';
+let core: VelCore;
+
+const finding = (severity: string, title: string): Finding =>
+  ({ code: `X-${title}`, severity, title, message: `About ${title}.` }) as Finding;
+
+function render(plan: Plan, sections: string[], branding: ReportBranding, findings: Finding[] = []) {
+  const figures = fullReportFigures(core, plan, sections, { currentYear: 2026, trace: false });
+  const doc = reportDocument({
+    kind: 'full',
+    input: {
+      planName: plan.meta.planName,
+      individuals: plan.individuals.map((p) => p.name),
+      figures,
+      assumptions: assumptionRows(plan, figures.horizonEndYear, [], []),
+      findings,
+      today: TODAY,
+      setting: { branding, clientName: null },
+    },
+  });
+  return printPdf(doc).then((pdf) => ({ pdf, figures }));
+}
+
+/** The plan with nothing invested, so that the money runs out. */
+function depleted(plan: Plan): Plan {
+  return {
+    ...plan,
+    investments: plan.investments.map((i) => ({ ...i, balance: 0, annualContribution: 0 })),
+    cashAccounts: [],
+    // Spending far above any income, so the empty accounts cannot fund it.
+    budget: plan.budget.map((b) => ({
+      ...b,
+      amount: b.amount * 20,
+      retirementAmount: b.retirementAmount === null ? null : b.retirementAmount * 20,
+    })),
+  };
+}
+
+describe('the full report document', () => {
+  beforeAll(async () => {
+    const wasmBinary = readFileSync(new URL('../../src/core/wasm/velcore.wasm', import.meta.url));
+    core = await loadCore({ wasmBinary });
+  }, 60_000);
+
+  const cases = [
+    ['comprehensive-couple', FIRM],
+    ['single-retiree', UNBRANDED],
+    ['rental-landlord-couple', FIRM],
+  ] as const;
+
+  it.each(cases)('prints %s with the core figures, headings and page count', async (id, branding) => {
+    const plan = buildExamplePlan(core, id, NOW);
+    const { pdf, figures } = await render(plan, ALL, branding);
+    for (const s of FULL_REPORT_SECTIONS) if (s.id !== 'cover') expect(pdf.flat).toContain(s.heading);
+    expect(pdf.flat).toContain(`INCLUDED SECTIONS (${ALL.length - 1})`);
+    expect(pdf.flat).toContain(`Page ${pdf.pages} of ${pdf.pages}`);
+    expect(pdf.flat).toContain(REPORT_DISCLAIMER);
+    if (branding === FIRM) {
+      expect(pdf.flat).toContain(FIRM.disclosure);
+      expect(pdf.flat).toContain('Harbor Light Planning');
+    }
+    expect(pixelOfFirstPage(pdf.file, 10, 10)).toBe(branding.bandColor ?? '#0f766e');
+    // The bottom line and the first and last projection rows, as the core computed them.
+    const h = figures.headline;
+    expect(pdf.flat).toContain(
+      h.moneyLastedFullHorizon
+        ? `✓ Money lasts the full ${figures.horizonYears}-year horizon.`
+        : `✗ Money runs out at year ${h.terminalYear}`,
+    );
+    for (const row of [figures.projection[0], figures.projection.at(-1)!]) {
+      const cells = projectionCells(row).map((c) => (typeof c === 'string' ? c : c.text));
+      expect(pdf.flat).toContain(cells.join(' '));
+    }
+    // Each chart's value table prints its last year.
+    for (const chart of figures.charts) expect(pdf.flat).toContain(String(chart.years.at(-1)));
+  });
+
+  it('prints the red verdict with the year the money runs out', async () => {
+    const plan = depleted(buildExamplePlan(core, 'comprehensive-couple', NOW));
+    const { pdf, figures } = await render(plan, ['headline'], UNBRANDED);
+    expect(figures.headline.moneyLastedFullHorizon).toBe(false);
+    expect(pdf.flat).toContain(
+      `✗ Money runs out at year ${figures.headline.terminalYear} (${figures.headline.yearsLasted} of ${figures.horizonYears} years).`,
+    );
+  });
+
+  it('prints only the cover for a cover-only choice, and sections in document order', async () => {
+    const plan = buildExamplePlan(core, 'single-retiree', NOW);
+    const cover = await render(plan, ['cover'], UNBRANDED);
+    expect(cover.pdf.pages).toBe(1);
+    expect(cover.pdf.flat).toContain('INCLUDED SECTIONS (0)');
+    const { pdf } = await render(plan, ['projection', 'headline', 'credit-cards'], UNBRANDED);
+    expect(pdf.flat.indexOf('Bottom line')).toBeLessThan(pdf.flat.indexOf('Year-by-year projection'));
+    expect(pdf.pages).toBeGreaterThanOrEqual(2);
+  });
+
+  it('lists findings by severity and leaves out unknown severities', async () => {
+    const plan = buildExamplePlan(core, 'single-retiree', NOW);
+    const findings = [
+      finding('info', 'Info one'),
+      finding('critical', 'Critical one'),
+      finding('unheard', 'Odd one'),
+      finding('opportunity', 'Chance one'),
+      finding('warning', 'Warning one'),
+    ];
+    const { pdf } = await render(plan, ['checklist'], UNBRANDED, findings);
+    const at = (t: string) => pdf.flat.indexOf(t);
+    expect(at('[CRITICAL] Critical one')).toBeGreaterThan(-1);
+    expect(at('[CRITICAL] Critical one')).toBeLessThan(at('[WARNING] Warning one'));
+    expect(at('[WARNING] Warning one')).toBeLessThan(at('[INFO] Info one'));
+    expect(at('[INFO] Info one')).toBeLessThan(at('[OPPORTUNITY] Chance one'));
+    expect(pdf.flat).not.toContain('Odd one');
+    expect((await render(plan, ['checklist'], UNBRANDED)).pdf.flat).toContain('No findings.');
+  });
+});
