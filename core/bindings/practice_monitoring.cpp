@@ -65,8 +65,9 @@ Json sweepPlanExport(const Json& a) {
   std::optional<std::vector<StrategyReview>> reviews;
   if (const Json* record = args::find(a, "clientRecord")) reviews = reviewedStrategies(*record);
   std::vector<std::string> hidden;
-  for (const Json& id : args::list(a, "hiddenClientTools"))
-    if (id.is_string()) hidden.push_back(id.get<std::string>());
+  if (args::find(a, "hiddenClientTools"))
+    for (const Json& id : args::list(a, "hiddenClientTools"))
+      if (id.is_string()) hidden.push_back(id.get<std::string>());
   const refdata::RefDataHandle refData = refdata::refDataFromArgs(a);
   const int64_t year = args::integer(a, "asOfYear");
   const PlanSweep sweep =
