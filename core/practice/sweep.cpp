@@ -17,19 +17,6 @@ std::string num(double v) { return jsNumberText(v); }
 // "point" only when the number is exactly 1.
 std::string plural(double n, const char* one, const char* many) { return n == 1 ? one : many; }
 
-SweepSignal row(std::string signal, std::string headline, std::optional<double> before, std::optional<double> after,
-                std::optional<SweepUnit> unit, std::optional<std::string> detail, bool over) {
-  SweepSignal s;
-  s.signal = std::move(signal);
-  s.headline = std::move(headline);
-  s.before = before;
-  s.after = after;
-  s.unit = unit;
-  s.detail = std::move(detail);
-  s.overTolerance = over;
-  return s;
-}
-
 // A difference of two tenths, itself on the tenths grid: 74.3 − 71.2 is 3.1, not
 // 3.0999999999999943, so a threshold of 3.1 is met.
 double tenthsApart(double now, double then) { return roundTenth(now - then); }
@@ -58,6 +45,20 @@ bool isoSet(const Json& v, const char* key) {
 
 }  // namespace
 
+SweepSignal sweepRow(std::string signal, std::string headline, std::optional<double> before,
+                     std::optional<double> after, std::optional<SweepUnit> unit, std::optional<std::string> detail,
+                     bool over) {
+  SweepSignal s;
+  s.signal = std::move(signal);
+  s.headline = std::move(headline);
+  s.before = before;
+  s.after = after;
+  s.unit = unit;
+  s.detail = std::move(detail);
+  s.overTolerance = over;
+  return s;
+}
+
 double roundTenth(double x) { return std::floor(x * 10 + 0.5) / 10; }
 
 std::vector<SweepSignal> baselineSignals(const SweepHeadlines& now, const SweepHeadlines& then,
@@ -68,8 +69,9 @@ std::vector<SweepSignal> baselineSignals(const SweepHeadlines& now, const SweepH
     if (!n || !t) return;
     const double rn = roundTenth(*n), rt = roundTenth(*t);
     if (rn == rt) return;
-    out.push_back(row(signal, lead + num(rn) + "%" + of + (rn < rt ? ", down from " : ", up from ") + num(rt) + "%.",
-                      rt, rn, SweepUnit::percentagePoints, std::nullopt, std::fabs(tenthsApart(rn, rt)) >= threshold));
+    out.push_back(sweepRow(signal,
+                           lead + num(rn) + "%" + of + (rn < rt ? ", down from " : ", up from ") + num(rt) + "%.", rt,
+                           rn, SweepUnit::percentagePoints, std::nullopt, std::fabs(tenthsApart(rn, rt)) >= threshold));
   };
   moved(now.survivorFloorPct, then.survivorFloorPct, "SURVIVOR_FLOOR_MOVED",
         "At its thinnest a survivor would now keep ", " of the household's income", tol.essentialsCoveragePoints);
@@ -78,13 +80,13 @@ std::vector<SweepSignal> baselineSignals(const SweepHeadlines& now, const SweepH
 
   if (now.terminalYear && then.terminalYear && *now.terminalYear != *then.terminalYear) {
     const int64_t n = std::llabs(*now.terminalYear - *then.terminalYear);
-    out.push_back(row("HEADLINE_MONEY_LASTS",
-                      "Money now lasts to " + std::to_string(*now.terminalYear) + ", " + std::to_string(n) +
-                          (n == 1 ? " year " : " years ") +
-                          (*now.terminalYear < *then.terminalYear ? "earlier" : "later") +
-                          " than when this was last presented.",
-                      static_cast<double>(*then.terminalYear), static_cast<double>(*now.terminalYear), SweepUnit::year,
-                      std::nullopt, n >= tol.moneyLastsYears));
+    out.push_back(sweepRow("HEADLINE_MONEY_LASTS",
+                           "Money now lasts to " + std::to_string(*now.terminalYear) + ", " + std::to_string(n) +
+                               (n == 1 ? " year " : " years ") +
+                               (*now.terminalYear < *then.terminalYear ? "earlier" : "later") +
+                               " than when this was last presented.",
+                           static_cast<double>(*then.terminalYear), static_cast<double>(*now.terminalYear),
+                           SweepUnit::year, std::nullopt, n >= tol.moneyLastsYears));
   }
   const auto points = [&](const std::optional<double>& n, const std::optional<double>& t, const char* signal,
                           SweepUnit unit, double threshold, auto headline) {
@@ -93,8 +95,8 @@ std::vector<SweepSignal> baselineSignals(const SweepHeadlines& now, const SweepH
     if (diff == 0) return;
     const double size = std::fabs(diff);
     const std::string change = std::string(diff < 0 ? "down " : "up ") + num(size) + plural(size, " point", " points");
-    out.push_back(row(signal, headline(num(roundTenth(*n)), change), roundTenth(*t), roundTenth(*n), unit, std::nullopt,
-                      size >= threshold));
+    out.push_back(sweepRow(signal, headline(num(roundTenth(*n)), change), roundTenth(*t), roundTenth(*n), unit,
+                           std::nullopt, size >= threshold));
   };
   points(now.readinessTotal, then.readinessTotal, "HEADLINE_READINESS", SweepUnit::points, tol.readinessPoints,
          [](const std::string& n, const std::string& change) {
@@ -121,12 +123,13 @@ std::optional<SweepSignal> railSignal(const std::vector<engine::YearResult>& yea
     const double toCut = grid(std::fabs(g.preservationRate - g.currentRate) * 100);
     const bool cut = toCut <= toRaise;
     const double d = roundTenth(cut ? toCut : toRaise);
-    return row("RAIL_PROXIMITY",
-               "In " + std::to_string(y.year) + " the plan sits " + num(d) + " points of withdrawal rate from a " +
-                   (cut ? "spending cut." : "spending increase."),
-               std::nullopt, d, SweepUnit::ratePoints,
-               "The rail is a portfolio of about " + dollars(cut ? g.lowerRailPortfolio : g.upperRailPortfolio) + ".",
-               d <= tol.railMarginPoints);
+    return sweepRow(
+        "RAIL_PROXIMITY",
+        "In " + std::to_string(y.year) + " the plan sits " + num(d) + " points of withdrawal rate from a " +
+            (cut ? "spending cut." : "spending increase."),
+        std::nullopt, d, SweepUnit::ratePoints,
+        "The rail is a portfolio of about " + dollars(cut ? g.lowerRailPortfolio : g.upperRailPortfolio) + ".",
+        d <= tol.railMarginPoints);
   }
   return std::nullopt;
 }
@@ -139,8 +142,8 @@ std::optional<SweepSignal> deadlineSignal(const health::Deadline& deadline, std:
   const std::string headline = *n == 0 ? deadline.label + " — the last day is today."
                                        : deadline.label + " — " + std::to_string(*n) + (*n == 1 ? " day" : " days") +
                                              " left, by " + deadline.by + ".";
-  return row("DEADLINE_NEAR", headline, std::nullopt, static_cast<double>(*n), SweepUnit::days, deadline.consequence,
-             *n <= tol.deadlineHorizonDays);
+  return sweepRow("DEADLINE_NEAR", headline, std::nullopt, static_cast<double>(*n), SweepUnit::days,
+                  deadline.consequence, *n <= tol.deadlineHorizonDays);
 }
 
 std::vector<SweepSignal> claimWindowSignals(const plan::Plan& plan, int64_t sweepYear, const SweepTolerances& tol) {
@@ -157,9 +160,9 @@ std::vector<SweepSignal> claimWindowSignals(const plan::Plan& plan, int64_t swee
       const std::string when = toGo == 0   ? "this year"
                                : toGo == 1 ? "next year"
                                            : "in " + std::to_string(toGo) + " years";
-      out.push_back(row("SS_CLAIM_WINDOW_NEAR",
-                        p.name + " turns " + std::to_string(target) + " " + when + " — " + reason + ".", std::nullopt,
-                        static_cast<double>(target), SweepUnit::year, std::nullopt, true));
+      out.push_back(sweepRow("SS_CLAIM_WINDOW_NEAR",
+                             p.name + " turns " + std::to_string(target) + " " + when + " — " + reason + ".",
+                             std::nullopt, static_cast<double>(target), SweepUnit::year, std::nullopt, true));
     }
   }
   return out;
@@ -185,11 +188,12 @@ std::optional<SweepSignal> flowThruDriftSignal(const plan::Plan& plan) {
   std::string who;
   for (const std::string& n : names) who += (who.empty() ? "" : " and ") + n;
   if (who.empty()) who = std::to_string(links) + (links == 1 ? " heir" : " heirs");
-  return row("FLOWTHRU_SEED_DRIFT", "This plan has been edited since " + who + "'s FlowThru plan was built from it.",
-             std::nullopt, std::nullopt, std::nullopt,
-             "The heir's plan still holds the share as it stood when it was seeded. Rebuilding it is a deliberate "
-             "step on the Estate screen — nothing here changes it.",
-             true);
+  return sweepRow("FLOWTHRU_SEED_DRIFT",
+                  "This plan has been edited since " + who + "'s FlowThru plan was built from it.", std::nullopt,
+                  std::nullopt, std::nullopt,
+                  "The heir's plan still holds the share as it stood when it was seeded. Rebuilding it is a deliberate "
+                  "step on the Estate screen — nothing here changes it.",
+                  true);
 }
 
 std::vector<StrategyReview> reviewedStrategies(const Json& clientRecord) {
@@ -236,9 +240,9 @@ std::vector<SweepSignal> staleReviewSignals(const plan::Plan& plan, const std::v
         whatIf != plan.whatIfs.end()
             ? "\"" + whatIf->name + "\" was reviewed on " + date + ", against a plan or tables that have since changed."
             : "A strategy reviewed on " + date + " is no longer in this plan.";
-    out.push_back(row("RECOMMENDED_STRATEGY_STALE", headline, std::nullopt, std::nullopt, std::nullopt,
-                      "Whether the answer itself has changed is not known from here — the search has not been re-run.",
-                      true));
+    out.push_back(sweepRow(
+        "RECOMMENDED_STRATEGY_STALE", headline, std::nullopt, std::nullopt, std::nullopt,
+        "Whether the answer itself has changed is not known from here — the search has not been re-run.", true));
   }
   return out;
 }

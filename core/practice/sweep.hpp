@@ -25,6 +25,12 @@ double roundTenth(double x);
 SweepHeadlines sweepFigures(const plan::Plan& plan, const engine::SimulationResult& result, double readinessTotal,
                             std::optional<int64_t> asOfYear = std::nullopt);
 
+// One finding row: the signal, its headline, the figures before and after, their unit,
+// the detail line and whether the move is over its tolerance.
+SweepSignal sweepRow(std::string signal, std::string headline, std::optional<double> before,
+                     std::optional<double> after, std::optional<SweepUnit> unit, std::optional<std::string> detail,
+                     bool over);
+
 // The five rows against the last-presented figures, in the order survivor floor,
 // bequest, money lasts, readiness, essentials; a pair is compared only when both sides
 // are known.

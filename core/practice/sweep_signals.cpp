@@ -15,22 +15,6 @@
 #include "projection/result_checks.hpp"
 
 namespace vel::practice {
-namespace {
-
-SweepSignal row(std::string signal, std::string headline, std::optional<double> before, std::optional<double> after,
-                std::optional<SweepUnit> unit, std::optional<std::string> detail, bool over) {
-  SweepSignal s;
-  s.signal = std::move(signal);
-  s.headline = std::move(headline);
-  s.before = before;
-  s.after = after;
-  s.unit = unit;
-  s.detail = std::move(detail);
-  s.overTolerance = over;
-  return s;
-}
-
-}  // namespace
 
 SweepHeadlines sweepFigures(const plan::Plan& plan, const engine::SimulationResult& result, double readinessTotal,
                             std::optional<int64_t> asOfYear) {
@@ -87,11 +71,12 @@ std::vector<SweepSignal> sweepSignals(const SweepSignalsInput& in) {
   if (sweepYear) {
     for (SweepSignal& s : claimWindowSignals(in.plan, *sweepYear, in.tolerances)) out.push_back(std::move(s));
     if (const auto window = engine::rothConversionWindow(in.plan); window && window->stopYear == *sweepYear)
-      out.push_back(row("ROTH_WINDOW_CLOSING", "This is the last year of the low-income window for Roth conversions.",
-                        std::nullopt, static_cast<double>(window->stopYear), SweepUnit::year,
-                        "After it closes, required distributions and Social Security fill the brackets a conversion "
-                        "would have used.",
-                        true));
+      out.push_back(
+          sweepRow("ROTH_WINDOW_CLOSING", "This is the last year of the low-income window for Roth conversions.",
+                   std::nullopt, static_cast<double>(window->stopYear), SweepUnit::year,
+                   "After it closes, required distributions and Social Security fill the brackets a conversion "
+                   "would have used.",
+                   true));
   }
   if (in.reviews && in.reviewedAgainst)
     for (SweepSignal& s : staleReviewSignals(in.plan, *in.reviews, *in.reviewedAgainst)) out.push_back(std::move(s));
