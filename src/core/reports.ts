@@ -167,14 +167,3 @@ export function fullReportFigures(
 ): FullReportFigures {
   return core.fn('fullReportFigures', { plan, sections: [...sections], options, hasMonteCarloBands });
 }
-
-/** Those of `ids`, in the given order, whose full-report section has nothing to show for the plan. */
-export function emptyReportSectionIds(
-  core: VelCore,
-  plan: Plan,
-  ids: readonly string[],
-  options: SimulateCallOptions,
-  hasMonteCarloBands = false,
-): string[] {
-  return core.fn('emptyReportSectionIds', { plan, ids: [...ids], options, hasMonteCarloBands });
-}

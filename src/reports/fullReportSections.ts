@@ -3,6 +3,8 @@
 // selection kept in the address (`sections=cover,headline,…`), and the plan's settings
 // as the assumptions section lists them.
 import type { Plan, RateSchedule } from '../core/generated/plan';
+import { pdfPercent } from '../screens/results/format';
+import { constantRate, realReturn } from '../screens/settings/planModel';
 
 export const fullReportTitle = (planName: string) => `${planName} — Full Report`;
 
@@ -124,10 +126,10 @@ export interface AssumptionGroup {
   rows: { label: string; value: string }[];
 }
 
-// Percent with two decimals, as the documents print it (kept here so the Reports screen
-// does not load the PDF writer).
-const pdfPercent = (fraction: number) => `${(fraction * 100).toFixed(2)}%`;
-const rate = (s: RateSchedule) => (s.kind === 'constant' ? pdfPercent(s.ratePerYear) : 'per-year schedule');
+const rate = (s: RateSchedule) => {
+  const c = constantRate(s);
+  return c === null ? 'per-year schedule' : pdfPercent(c);
+};
 
 /** The assumptions section's rows: the plan's own settings, then the setup summary by report group. */
 export function assumptionRows(
@@ -137,10 +139,8 @@ export function assumptionRows(
   groups: string[],
 ): AssumptionGroup[] {
   const r = plan.retirement;
-  const real =
-    r.targetReturn.kind === 'constant' && r.inflation.kind === 'constant'
-      ? pdfPercent(r.targetReturn.ratePerYear - r.inflation.ratePerYear)
-      : 'varies by year';
+  const rr = realReturn(r.targetReturn, r.inflation);
+  const real = rr === null ? 'varies by year' : pdfPercent(rr);
   const own = [
     { label: 'Retirement start year', value: String(r.startYear) },
     { label: 'Planning horizon', value: `${r.horizonYears} years (through ${horizonEndYear})` },

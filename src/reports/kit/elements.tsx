@@ -20,7 +20,7 @@ import {
   G,
 } from '@react-pdf/renderer';
 import { APP_VERSION } from '../../app/diagnostics';
-import { formatCurrency, formatCurrencyCompact } from '../../screens/results/format';
+import { formatCurrency, formatCurrencyCompact, pdfPercent } from '../../screens/results/format';
 import { reportBandColor, reportDisclosureLines, UNBRANDED, type ReportBranding } from './branding';
 import { REPORT_COLORS, reportStyles as S } from './styles';
 
@@ -379,7 +379,4 @@ export function pdfMoney(value: number, compact = false): string {
   return compact ? formatCurrencyCompact(value) : formatCurrency(value);
 }
 
-/** A fraction as a percentage with two decimals: 0.1234 → 12.34%. */
-export function pdfPercent(fraction: number): string {
-  return `${(fraction * 100).toFixed(2)}%`;
-}
+export { pdfPercent };

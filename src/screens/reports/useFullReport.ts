@@ -5,7 +5,7 @@
 import { useState } from 'react';
 import { useNavigate } from 'react-router';
 import { logError } from '../../app/diagnostics';
-import { formatDisplayDate } from '../../app/dates';
+import { formatDisplayDate, todayIsoDate } from '../../app/dates';
 import { safeStem } from '../../components/fileSave';
 import { fullReportFigures } from '../../core/reports';
 import { assumptionRows, fullReportTitle, skippedLabels } from '../../reports/fullReportSections';
@@ -18,11 +18,6 @@ export interface SkipNotice {
   labels: string[];
   /** The finished document; none when every chosen section was empty. */
   report: ReportViewerState | null;
-}
-
-function isoToday(now: Date): string {
-  const pad = (n: number) => String(n).padStart(2, '0');
-  return `${now.getFullYear()}-${pad(now.getMonth() + 1)}-${pad(now.getDate())}`;
 }
 
 export function useFullReport(): {
@@ -44,9 +39,9 @@ export function useFullReport(): {
       const figures = fullReportFigures(core, plan, sections, { currentYear, trace: false });
       const labels = skippedLabels(figures.emptySectionIds);
       if (figures.sections.length === 0) return { labels, report: null };
-      const now = new Date();
-      const today = formatDisplayDate(isoToday(now));
-      const setup = core.fn('planSetupSummary', { plan, today: isoToday(now) });
+      const iso = todayIsoDate();
+      const today = formatDisplayDate(iso);
+      const setup = core.fn('planSetupSummary', { plan, today: iso });
       const groups = core.fn('setupReportGroups', {});
       const blob = await generateReport({
         kind: 'full',

@@ -41,3 +41,8 @@ export function compactSummaryDollars(v: number): string {
   if (m >= 10_000) return `$${WHOLE.format(Math.round(v / 1_000))}K`;
   return wholeDollars(v);
 }
+
+/** A fraction as a percentage with two decimals, as the documents print it: 0.1234 → 12.34%. */
+export function pdfPercent(fraction: number): string {
+  return `${(fraction * 100).toFixed(2)}%`;
+}
