@@ -80,5 +80,5 @@ export function isTrainingFieldFilled(id: string): boolean {
 }
 
 export function scrollMainToTop(): void {
-  requestAnimationFrame(() => document.getElementById('app-main-scroll')?.scrollTo({ top: 0 }));
+  requestAnimationFrame(() => document.querySelector<HTMLElement>('.app-main-scroll')?.scrollTo({ top: 0 }));
 }
