@@ -67,13 +67,6 @@ export function investDestinationIds(core: VelCore, plan: Plan): string[] {
   return core.fn('investDestinationIds', { plan });
 }
 
-export function loanPayoffYear(
-  core: VelCore,
-  args: { startYear: number; balance: number; annualRate: number; monthlyPayment: number },
-): number | null {
-  return core.fn('loanPayoffYear', args);
-}
-
 export function applyExtraLoanPayment(
   core: VelCore,
   plan: Plan,

@@ -3,15 +3,10 @@
 // (the core's `auditRiskRails`, core/risk/reliability.*). It runs a few hundred
 // projections, so the screen runs it by name in the progress worker.
 import type { Plan } from './generated/plan';
-import type { AssetMix, HistoricalReturnSeries, RiskAuditResult, RiskSurface } from './generated/risk';
+import type { AssetMix, HistoricalReturnSeries, RiskAuditResult } from './generated/risk';
 import type { CoreCall, VelCore } from './index';
 
 export type { RiskAuditResult, RiskAuditSample } from './generated/risk';
-
-/** The solved risk surface the rails read, or null when none has been solved. */
-export function riskSurface(core: VelCore): RiskSurface | null {
-  return core.call<RiskSurface | null>('getRiskSurface', {});
-}
 
 /** The default historical series (the first one) the nested runs bootstrap from. */
 export function defaultSeriesId(core: VelCore): string {

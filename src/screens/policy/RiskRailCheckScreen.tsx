@@ -17,7 +17,6 @@ import {
   auditRiskRailsCall,
   defaultBacktestAllocation,
   defaultSeriesId,
-  riskSurface,
   type RiskAuditResult,
   type RiskAuditSample,
 } from '../../core/railAudit';
@@ -131,10 +130,6 @@ function RiskLensPanel({ policy }: { policy: RiskBasedSpending }) {
 
   const run = () => {
     setError(null);
-    if (!riskSurface(core)) {
-      setError('No risk surface has been solved, so there is nothing to check the rails against.');
-      return;
-    }
     setBusy(true);
     setProgress(null);
     const settings = {
