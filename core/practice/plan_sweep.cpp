@@ -27,8 +27,8 @@ PlanSweep sweepPlan(const PlanSweepInput& in) {
 
   PlanSweep out;
   out.headlines = sweepFigures(in.plan, result, readiness, in.asOfYear);
-  SweepSignalsInput signals{in.plan,     result,     readiness,  in.baseline, in.tolerances,
-                            in.asOfYear, in.sweptAt, in.reviews, std::nullopt};
+  SweepSignalsInput signals{in.plan,       result,     out.headlines, in.baseline,
+                            in.tolerances, in.sweptAt, in.reviews,    std::nullopt};
   if (in.reviews)
     signals.reviewedAgainst =
         ReviewStamp{storage::whatIfPlanHash(in.planJson), std::string(storage::kAppVersion), fingerprint};

@@ -72,10 +72,9 @@ std::vector<SweepSignal> staleReviewSignals(const plan::Plan& plan, const std::v
 struct SweepSignalsInput {
   const plan::Plan& plan;
   const engine::SimulationResult& result;
-  double readinessTotal = 0;
+  const SweepHeadlines& headlines;  // the plan's figures now (sweepFigures of this result)
   std::optional<SweepHeadlines> baseline;
   SweepTolerances tolerances;
-  std::optional<int64_t> asOfYear;
   std::optional<std::string> sweptAt;  // ISO time; the dated rows need it
   std::optional<std::vector<StrategyReview>> reviews;
   std::optional<ReviewStamp> reviewedAgainst;

@@ -49,9 +49,8 @@ SweepHeadlines sweepFigures(const plan::Plan& plan, const engine::SimulationResu
 
 std::vector<SweepSignal> sweepSignals(const SweepSignalsInput& in) {
   std::vector<SweepSignal> out;
-  const SweepHeadlines now = sweepFigures(in.plan, in.result, in.readinessTotal, in.asOfYear);
   if (in.baseline)
-    for (SweepSignal& s : baselineSignals(now, *in.baseline, in.tolerances)) out.push_back(std::move(s));
+    for (SweepSignal& s : baselineSignals(in.headlines, *in.baseline, in.tolerances)) out.push_back(std::move(s));
   if (auto rail = railSignal(in.result.yearResults, in.tolerances)) out.push_back(std::move(*rail));
 
   // The dated rows need a sweep time whose date can be read.
