@@ -30,6 +30,7 @@
 #include "refdata/overrides.hpp"
 #include "refdata/store.hpp"
 #include "storage/plan_file.hpp"
+#include "storage/plan_folder.hpp"
 
 namespace fs = std::filesystem;
 using namespace vel;
@@ -59,10 +60,6 @@ std::vector<std::string> sortedNames(const fs::path& folder, bool dirs) {
   }
   std::sort(out.begin(), out.end());
   return out;
-}
-
-bool isPlanFileName(const std::string& name) {
-  return name.ends_with(storage::kPlanFileExtension) && name != storage::kWorkingCopyName;
 }
 
 std::string nowIso() {
@@ -112,11 +109,11 @@ std::vector<Client> clientsOf(const fs::path& workspace) {
         if (shown.find_first_not_of(" \t\r\n") != std::string::npos) c.name = shown;
       }
     for (const std::string& file : sortedNames(dir, false))
-      if (isPlanFileName(file)) c.plans.push_back(dir / file);
+      if (storage::isPlanFileName(file)) c.plans.push_back(dir / file);
     out.push_back(std::move(c));
   }
   for (const std::string& file : sortedNames(workspace, false))
-    if (isPlanFileName(file)) out.push_back({file, std::nullopt, {workspace / file}, Json(nullptr)});
+    if (storage::isPlanFileName(file)) out.push_back({file, std::nullopt, {workspace / file}, Json(nullptr)});
   return out;
 }
 
