@@ -113,6 +113,10 @@ class Record:
     refine: str | None = None
     finish: str | None = None
     export: str | None = None
+    # Copy, move, destruction and comparison compiled once, in the generated source,
+    # rather than inline in every file that copies the record: for large records
+    # (the plan) the inline copies cost most of a file's compile time.
+    out_of_line: bool = False
 
 
 @dataclass
@@ -321,9 +325,12 @@ def load_file(path: Path, namespace: str, registry: Registry) -> SchemaFile:
             fields = []
             for fname, fraw in (raw["fields"] or {}).items():
                 fields.append(Field(str(fname), parse_spec(fraw, f"{where}.{fname}", name, str(fname), sf, inline)))
+            out_of_line = raw.get("outOfLine", False)
+            if not isinstance(out_of_line, bool):
+                raise SchemaError(f"{where}: outOfLine is true or false")
             t = Record(name=name, fields=fields, file=sf, id_prefix=prefix, id_label=label,
                        prepare=raw.get("prepare"), refine=raw.get("refine"), finish=raw.get("finish"),
-                       export=raw.get("export"))
+                       export=raw.get("export"), out_of_line=out_of_line)
         else:
             raise SchemaError(f"{where}: a type has 'fields', 'enum' or 'union'")
         for e in inline:
@@ -786,6 +793,10 @@ class CppWriter:
 
     def record_decl(self, r: Record) -> list:
         lines = [f"struct {r.name} {{"]
+        if r.out_of_line:
+            n = r.name
+            lines += [f"  {n}();", f"  {n}(const {n}&);", f"  {n}({n}&&) noexcept;",
+                      f"  {n}& operator=(const {n}&);", f"  {n}& operator=({n}&&) noexcept;", f"  ~{n}();"]
         for f in r.fields:
             init = "{}"
             s = f.spec
@@ -796,7 +807,10 @@ class CppWriter:
             elif s.type.kind == "literal" and not s.optional and not s.nullable:
                 init = " = " + self.literal_expr(s.type.literal)
             lines.append(f"  {self.member_type(s)} {s.member or member(f.name)}{init};")
-        lines.append(f"  bool operator==(const {r.name}&) const = default;")
+        if r.out_of_line:
+            lines.append(f"  bool operator==(const {r.name}&) const;")
+        else:
+            lines.append(f"  bool operator==(const {r.name}&) const = default;")
         lines.append("};")
         if r.file.output:
             lines += self.writer_decls(r.name)
@@ -1000,9 +1014,9 @@ class CppWriter:
             if isinstance(t, Enum):
                 body += self.enum_def(t)
             elif isinstance(t, Record) and t.file.output:
-                body += self.record_writer(t)
+                body += self.special_members(t) + self.record_writer(t)
             elif isinstance(t, Record):
-                body += self.record_def(t)
+                body += self.special_members(t) + self.record_def(t)
             else:
                 body += self.union_def(t)
             body.append("")
@@ -1072,6 +1086,15 @@ class CppWriter:
         if t.id_prefix is None and not t.prepare:
             return []
         return lines
+
+    def special_members(self, r: Record) -> list:
+        if not r.out_of_line:
+            return []
+        n = r.name
+        return [f"{n}::{n}() = default;", f"{n}::{n}(const {n}&) = default;",
+                f"{n}::{n}({n}&&) noexcept = default;", f"{n}& {n}::operator=(const {n}&) = default;",
+                f"{n}& {n}::operator=({n}&&) noexcept = default;", f"{n}::~{n}() = default;",
+                f"bool {n}::operator==(const {n}&) const = default;", ""]
 
     def record_def(self, r: Record) -> list:
         prep = self.prepare_lines(r)
