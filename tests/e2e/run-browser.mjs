@@ -3161,6 +3161,10 @@ for (const [example, count] of [
     const care = page.getByTestId('checkup-question').first();
     await care.getByText('Not answered yet').waitFor();
     await care.getByText('Your plan has no care event in it, so the projection charges nothing for care.').waitFor();
+    // The guaranteed-income question hosts the contract panel, closed until asked.
+    await page.getByText('Compare an annuity: what buying guaranteed income would cost').click();
+    await page.getByRole('button', { name: /Price a guaranteed income contract/ }).click();
+    await page.getByTestId('contract-summary-line').waitFor();
     writeFileSync(
       new URL(`vel-insurance-checkup-${example}.png`, artefacts),
       await page.screenshot({ fullPage: true }),

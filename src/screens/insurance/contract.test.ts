@@ -53,7 +53,7 @@ describe('contract panel sentences', () => {
     [{ neverBehind: true, breakEvenAge: null }, 'Buying is never behind at any age in this projection.'],
     [{ breakEvenAge: null }, 'Buying does not catch up by age 95, where this projection ends.'],
     [{ breakEvenAge: 84, staysAheadAfterBreakEven: false }, 'Buying pulls ahead at age 84, but does not stay ahead.'],
-  ])('reads the live-long side', (patch, sentence) => {
+  ])('reads the live-long side', (patch: Partial<PurchaseTradeoff>, sentence) => {
     const t: PurchaseTradeoff = {
       breakEvenAge: 82,
       staysAheadAfterBreakEven: true,
