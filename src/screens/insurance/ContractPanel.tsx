@@ -312,7 +312,12 @@ export function ContractPanel(p: ContractPanelProps) {
           comparison,
           floorBefore: floors.floorBefore,
           floorAfter: floors.floorAfter,
-          risks: risks ? { baseline: risks.baseline ?? null, withAnnuity: risks.withAnnuity ?? null } : null,
+          risks: risks
+            ? {
+                baseline: risks.baseline ? { floorSuccessRate: risks.baseline.floorSuccessRate } : null,
+                withAnnuity: risks.withAnnuity ? { floorSuccessRate: risks.withAnnuity.floorSuccessRate } : null,
+              }
+            : null,
           sweep,
           reversals: (sensitivity?.reversals ?? []).map((r) => ({ id: r.id, label: r.label })),
         }
