@@ -15,12 +15,13 @@
 #include "insurance/contract_reads.gen.hpp"
 #include "plan/plan.gen.hpp"
 #include "refdata/store.hpp"
+#include "rules/benefits/rmd.hpp"
 
 namespace vel::insurance {
 
 struct ContractPricingArgs {
   int64_t currentYear = 0;
-  double qlacPremiumLimit = 0;
+  double qlacPremiumLimit = benefits::kDefaultQlacPremiumLimit;
   // The headline monthly gap the portfolio funds, used when there is no gap path.
   std::optional<double> gapMonthly;
   // The coverage years of the plan's projection; none when the panel has none.
