@@ -27,6 +27,8 @@
 #include "decisions/survivor_cover.hpp"
 #include "decisions/survivor_tax.hpp"
 #include "decisions/withdrawal_order.hpp"
+#include "insurance/annuity_decision.hpp"
+#include "insurance/contract.hpp"
 #include "lib/error.hpp"
 #include "plan/examples.hpp"
 #include "plan/load.hpp"
@@ -148,6 +150,52 @@ void AnnuityCompareCouple40Years(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(compareGuaranteedIncomePurchase(plan, purchase, ctx));
 }
 BENCHMARK(AnnuityCompareCouple40Years)->Unit(benchmark::kMillisecond);
+
+// The contract panel's nonqualified purchase from the couple's brokerage account.
+vel::insurance::GuaranteedIncomeContract benchContract() {
+  vel::insurance::GuaranteedIncomeContract c;
+  c.premium = 150000;
+  c.fundingAccountId = "brk";
+  c.monthlyIncome = 900;
+  c.startYear = 2027;
+  c.ownedBy = vel::insurance::ContractOwner::primary;
+  c.taxQualification = vel::insurance::ContractTaxQualification::nonqualified;
+  c.provenance.kind = vel::insurance::ContractSourceMode::quote;
+  return c;
+}
+
+// One edit of a contract input: the comparison and the coverage before and after.
+void AnnuityContractEditCouple40Years(benchmark::State& state) {
+  const auto plan = couplePlan();
+  const auto ctx = context();
+  const auto contract = benchContract();
+  for (auto _ : state) {
+    const auto cmp = vel::insurance::comparePurchase(plan, contract, ctx);
+    if (cmp)
+      benchmark::DoNotOptimize(
+          vel::insurance::contractFloors(plan, cmp->plans.withAnnuity, ctx.refData, ctx.currentYear));
+  }
+}
+BENCHMARK(AnnuityContractEditCouple40Years)->Unit(benchmark::kMillisecond);
+
+void AnnuitySensitivityCouple40Years(benchmark::State& state) {
+  const auto plan = couplePlan();
+  const auto ctx = context();
+  const auto contract = benchContract();
+  for (auto _ : state)
+    benchmark::DoNotOptimize(
+        vel::insurance::annuitySensitivity(plan, contract, vel::health::ClientObjective::income_certainty, ctx));
+}
+BENCHMARK(AnnuitySensitivityCouple40Years)->Unit(benchmark::kMillisecond);
+
+void AnnuitySweepCouple40Years(benchmark::State& state) {
+  const auto plan = couplePlan();
+  const auto ctx = context();
+  const auto contract = benchContract();
+  for (auto _ : state)
+    benchmark::DoNotOptimize(vel::insurance::sweepPurchaseSizes(plan, contract, 900.0 / 150000, ctx));
+}
+BENCHMARK(AnnuitySweepCouple40Years)->Unit(benchmark::kMillisecond);
 
 void ClaimAndConversionCouple40Years(benchmark::State& state) {
   const auto plan = couplePlan();

@@ -4,9 +4,17 @@
 // declared in core/insurance/schema/ and generated into ./generated/insurance.ts.
 import type { CareComparisonArgs, CareFundingResult } from './care';
 import type { CareCostAnswer } from './generated/care';
+import type { AnnuityObjectiveVerdict, AnnuityPurchaseDecisionInput, ClientObjective } from './generated/health';
 import type {
   CheckupQuestion,
+  ContractFloors,
+  ContractInputsInput,
   CoverInForce,
+  GuaranteedIncomeContract,
+  PricedContract,
+  PurchaseComparison,
+  SensitivityResult,
+  SweepResult,
   FundingOptionSet,
   IntakeRead,
   LtcPositioningInput,
@@ -14,6 +22,7 @@ import type {
   MedicaidStatusRow,
 } from './generated/insurance';
 import type { Plan } from './generated/plan';
+import type { BreakEvenResult } from './generated/decisions';
 import type { FundingOption, LtcRateCard } from './generated/refdata';
 import type { CoreCall, VelCore } from './index';
 import type { RefDataFingerprint } from './refdata';
@@ -119,4 +128,107 @@ export function insuranceCheckup(
 /** The term cover in force this year, per person insured. */
 export function coverInForce(core: VelCore, plan: Plan, currentYear: number): CoverInForce {
   return core.fn('coverInForce', { plan, currentYear });
+}
+
+/** What the contract panel prices against: the plan, its gap and the year. */
+export interface ContractPricingArgs {
+  plan: Plan;
+  inputs: ContractInputsInput;
+  currentYear: number;
+  gapMonthly?: number;
+  gapPath?: Array<{ year: number; gapAnnualNet: number }>;
+  refData?: RefDataFingerprint;
+}
+
+/** The contract the panel's inputs describe, its estimate, gap target and checks. */
+export function priceContract(core: VelCore, args: ContractPricingArgs): PricedContract {
+  return core.fn('priceContract', args);
+}
+
+/** The plan with and without the purchase; null when the contract does not validate. */
+export function comparePurchase(
+  core: VelCore,
+  plan: Plan,
+  contract: GuaranteedIncomeContract,
+  currentYear: number,
+  refData?: RefDataFingerprint,
+): PurchaseComparison | null {
+  return core.fn('comparePurchase', { plan, contract, currentYear, ...(refData ? { refData } : {}) });
+}
+
+/** Guaranteed-income coverage of the plan and of the plan with the annuity bought. */
+export function contractFloors(
+  core: VelCore,
+  plan: Plan,
+  withAnnuity: Plan,
+  currentYear: number,
+  refData?: RefDataFingerprint,
+): ContractFloors {
+  return core.fn('contractFloors', { plan, withAnnuity, currentYear, ...(refData ? { refData } : {}) });
+}
+
+/** The decision re-run with one assumption moved at a time; null without an unchanged run. */
+export function annuitySensitivity(
+  core: VelCore,
+  plan: Plan,
+  contract: GuaranteedIncomeContract,
+  objective: ClientObjective,
+  currentYear: number,
+  refData?: RefDataFingerprint,
+): SensitivityResult | null {
+  return core.fn('annuitySensitivity', { plan, contract, objective, currentYear, ...(refData ? { refData } : {}) });
+}
+
+/** The contract priced at seven premiums from a quarter to twice its own; null when nothing can be priced. */
+export function sweepPurchaseSizes(
+  core: VelCore,
+  plan: Plan,
+  contract: GuaranteedIncomeContract,
+  ratePerPremiumDollar: number,
+  currentYear: number,
+  refData?: RefDataFingerprint,
+): SweepResult | null {
+  return core.fn('sweepPurchaseSizes', {
+    plan,
+    contract,
+    ratePerPremiumDollar,
+    currentYear,
+    ...(refData ? { refData } : {}),
+  });
+}
+
+/** The decision card's reading of a purchase against one objective. */
+export function annuityObjectiveVerdict(
+  core: VelCore,
+  decision: AnnuityPurchaseDecisionInput,
+  objective: ClientObjective,
+): AnnuityObjectiveVerdict {
+  return core.fn('annuityObjectiveVerdict', { decision, objective });
+}
+
+export interface AnnuityRateSource {
+  name: string;
+  url: string;
+  pricedMonth: string;
+}
+
+/** Where the illustrative payout rates come from and the month they were priced. */
+export function annuityRateSource(core: VelCore): AnnuityRateSource {
+  return core.call<AnnuityRateSource>('annuityRateSource', {});
+}
+
+/** True when twelve months or more separate the rates' pricing month from `date`. */
+export function annuityRatesStale(core: VelCore, date: string): boolean {
+  return core.call<boolean>('annuityRatesStale', { date });
+}
+
+/** The life expectancy at which buying and not buying trade places, for a background worker. */
+export function purchaseBreakEvenCall(
+  plan: Plan,
+  contract: GuaranteedIncomeContract,
+  currentYear: number,
+  /** The bundle or its name; the progress worker names it once. */
+  refData?: unknown,
+): CoreCall<BreakEvenResult> {
+  return { name: 'purchaseBreakEven', args: { plan, contract, currentYear, ...(refData ? { refData } : {}) } };
 }

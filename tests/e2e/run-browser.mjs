@@ -3161,6 +3161,10 @@ for (const [example, count] of [
     const care = page.getByTestId('checkup-question').first();
     await care.getByText('Not answered yet').waitFor();
     await care.getByText('Your plan has no care event in it, so the projection charges nothing for care.').waitFor();
+    // The guaranteed-income question hosts the contract panel, closed until asked.
+    await page.getByText('Compare an annuity: what buying guaranteed income would cost').click();
+    await page.getByRole('button', { name: /Price a guaranteed income contract/ }).click();
+    await page.getByTestId('contract-summary-line').waitFor();
     writeFileSync(
       new URL(`vel-insurance-checkup-${example}.png`, artefacts),
       await page.screenshot({ fullPage: true }),
@@ -4581,6 +4585,82 @@ await check("the custom full report builds a PDF whose pages and figures are the
   expectEqual(new URL(page.url()).pathname, '/print', 'stays on the Reports screen');
   if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
 });
+
+// The annuity contract panel: the summary, the liquidity line, the sweep and the
+// sensitivity rows are the core's answers for the plan the page holds; a later start
+// in estimate mode asks for a quote instead of pricing an immediate rate.
+await check(
+  "the annuity contract panel shows the core's contract, plan effect, sweep and sensitivity",
+  async (page) => {
+    const consoleErrors = collectConsoleErrors(page);
+    await page.setViewportSize({ width: 1280, height: 900 });
+    await openExample(page, 'pension-couple', '/lifetime-income');
+    await page.getByTestId('floor-headline').waitFor();
+    await page.getByRole('button', { name: 'View controls', exact: true }).click();
+    await page.getByLabel('Guaranteed income view').selectOption('contract');
+    const plan = await heldPlan(page);
+    const reading = coreValue('lifetimeIncomeReading', { plan, currentYear: TODAY_YEAR });
+    const priced = coreValue('priceContract', {
+      plan,
+      inputs: { startYear: TODAY_YEAR },
+      currentYear: TODAY_YEAR,
+      gapPath: reading.coverage.years,
+    });
+    const c = priced.contract;
+    const money = (v) => `$${Math.round(v).toLocaleString('en-US')}`;
+    const line = page.getByTestId('contract-summary-line');
+    expectEqual(
+      await line.textContent(),
+      `${money(c.premium)} buys ${money(c.monthlyIncome)}/month for life.`,
+      'summary',
+    );
+    expectEqual(await page.getByTestId('contract-badge').textContent(), 'Estimate-based', 'badge');
+    const cmp = coreValue('comparePurchase', { plan, contract: c, currentYear: TODAY_YEAR });
+    await page.getByRole('button', { name: /What it does to the plan/ }).click();
+    const liquid = await page.getByTestId('contract-liquid').textContent();
+    const drop = `drop from ${money(cmp.liquidAfterPurchase.baseline)} to ${money(cmp.liquidAfterPurchase.withAnnuity)}`;
+    if (!liquid.includes(drop)) throw new Error(`liquidity line "${liquid}" lacks "${drop}"`);
+    await page.getByRole('button', { name: /How much should you buy/ }).click();
+    await page.getByRole('button', { name: 'Show the whole curve' }).click();
+    const sweep = coreValue('sweepPurchaseSizes', {
+      plan,
+      contract: c,
+      ratePerPremiumDollar: c.monthlyIncome / c.premium,
+      currentYear: TODAY_YEAR,
+    });
+    await page.getByTestId('annuity-sweep-headline').waitFor();
+    const rows = page.getByTestId('annuity-sweep-row');
+    expectEqual(await rows.count(), sweep.points.length, 'sweep rows');
+    const first = (await rows.first().innerText()).replace(/\s+/g, ' ');
+    const p0 = sweep.points[0];
+    if (!first.includes(`${money(p0.monthlyIncome)}/mo ${Math.round(p0.minCoverage * 100)}%`))
+      throw new Error(`first sweep row "${first}" differs from the core's`);
+    await page.getByRole('button', { name: /What would change this answer/ }).click();
+    await page.getByRole('button', { name: 'Test the assumptions' }).click();
+    await page.getByTestId('annuity-sensitivity-summary').waitFor();
+    const sens = coreValue('annuitySensitivity', {
+      plan,
+      contract: c,
+      objective: 'income-certainty',
+      currentYear: TODAY_YEAR,
+    });
+    for (const r of sens.rows) await page.getByTestId(`sensitivity-${r.id}`).waitFor();
+    expectEqual(await page.locator('[data-testid^="sensitivity-"]').count(), sens.rows.length, 'sensitivity rows');
+    writeFileSync(new URL('vel-annuity-contract.png', artefacts), await page.screenshot({ fullPage: true }));
+    // A start next year is not priced from the immediate rates.
+    await page.getByLabel('Income starts (year)').fill(String(TODAY_YEAR + 1));
+    await page.getByLabel('Income starts (year)').blur();
+    await page.getByTestId('contract-deferral').waitFor();
+    await page.getByTestId('contract-issues').getByText('Enter the monthly income the contract pays.').waitFor();
+    expectEqual(await page.getByTestId('contract-result').count(), 0, 'no comparison without a price');
+    await page.getByRole('button', { name: 'I have a quote' }).click();
+    await page.getByLabel('Quoted monthly income ($)').fill('1500');
+    await page.getByLabel('Quoted monthly income ($)').blur();
+    await line.getByText(`$250,000 buys $1,500/month for life starting in ${TODAY_YEAR + 1}.`).waitFor();
+    writeFileSync(new URL('vel-annuity-contract-quote.png', artefacts), await page.screenshot({ fullPage: true }));
+    if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+  },
+);
 
 harness.close();
 await browser.close();

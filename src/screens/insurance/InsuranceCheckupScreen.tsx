@@ -3,10 +3,11 @@
 // status chip and the links to the workrooms. The care estimate runs on request and
 // changes nothing in the plan.
 import { useEffect, useMemo, useRef, useState } from 'react';
-import { BreadcrumbLink, Button, CommonScreenHeader, SectionPanel } from '../../components';
+import { BreadcrumbLink, Button, CommonScreenHeader, SectionPanel, useCollapsedSections } from '../../components';
 import type { CareCostAnswer } from '../../core/generated/care';
 import type { Plan } from '../../core/generated/plan';
 import type { CareScenario } from '../../core/generated/refdata';
+import { guaranteedIncomeCoverage } from '../../core/health';
 import { insuranceCheckup, type CheckupQuestion } from '../../core/insurance';
 import { careScenarios } from '../../core/refdata';
 import { useCore } from '../../state/core';
@@ -14,6 +15,7 @@ import { currentYear, usePlanStore } from '../../state/PlanProvider';
 import { logRecovered } from '../../app/diagnostics';
 import { ProgressCallClient } from '../../workers/progressCall';
 import { withNamedRefData } from '../../workers/refData';
+import { ContractPanel } from './ContractPanel';
 import { money, perMonth } from './ltcFunding';
 import { LtcQuotePanel } from './LtcQuotePanel';
 import { careAnswerArgs, careAnswerCall } from './careAnswer';
@@ -180,9 +182,23 @@ function CareAnswer({ plan, couple }: { plan: Plan; couple: boolean }) {
 
 export default function InsuranceCheckupScreen() {
   const core = useCore();
-  const { plan, refData, planFindings } = usePlanStore();
+  const { plan, refData, planFindings, result } = usePlanStore();
   const couple = plan.individuals.length >= 2;
   const namedRefData = withNamedRefData(core, { refData: refData as unknown }).refData as string | undefined;
+  const { isCollapsed, toggleSection } = useCollapsedSections();
+  const coverage = useMemo(() => {
+    if (!result) return null;
+    try {
+      return guaranteedIncomeCoverage(core, { plan, currentYear, ...(namedRefData ? { refData: namedRefData } : {}) });
+    } catch (e) {
+      logRecovered('InsuranceCheckup.coverage', e);
+      return null;
+    }
+  }, [core, plan, result, namedRefData]);
+  // The annuity comparison opens by itself for a household that already holds one.
+  const holdsAnnuity =
+    plan.investments.some((i) => i.bucket === 'annuity-cash-value') ||
+    plan.income.some((s) => s.kind === 'recurring' && s.category === 'annuity');
   const questions = useMemo(
     () => insuranceCheckup(core, plan, currentYear, planFindings, namedRefData),
     [core, plan, planFindings, namedRefData],
@@ -234,6 +250,29 @@ export default function InsuranceCheckupScreen() {
                   </summary>
                   <div className="mt-2">
                     <LtcQuotePanel />
+                  </div>
+                </details>
+              )}
+              {q.key === 'guaranteedIncome' && coverage && (
+                <details
+                  className="mt-2"
+                  open={holdsAnnuity}
+                  data-training-id="training-checkup-guaranteed-income-advanced"
+                >
+                  <summary className="cursor-pointer text-xs text-slate-600">
+                    Compare an annuity: what buying guaranteed income would cost
+                  </summary>
+                  <div className="mt-2">
+                    <ContractPanel
+                      plan={plan}
+                      {...(namedRefData ? { refData: namedRefData } : {})}
+                      refDataBundle={refData}
+                      currentYear={currentYear}
+                      gapMonthly={coverage.headlineGapMonthly}
+                      gapPath={coverage.years}
+                      isCollapsed={isCollapsed}
+                      toggleSection={toggleSection}
+                    />
                   </div>
                 </details>
               )}

@@ -16,11 +16,13 @@ import {
   formatAxisDollars,
   LearnMore,
   SectionPanel,
+  useCollapsedSections,
 } from '../../components';
 import { useCore } from '../../state/core';
 import { currentYear, usePlanStore } from '../../state/PlanProvider';
 import { withNamedRefData } from '../../workers/refData';
 import { formatCurrency } from '../results/format';
+import { ContractPanel } from './ContractPanel';
 import {
   formatWholePercent,
   gapSentence,
@@ -294,6 +296,7 @@ export default function LifetimeIncomeScreen() {
     }
   }, [core, plan, result, namedRefData]);
   const coverage = reading?.coverage ?? null;
+  const { isCollapsed, toggleSection } = useCollapsedSections();
 
   const picker = (
     <select
@@ -333,6 +336,18 @@ export default function LifetimeIncomeScreen() {
         <FloorView coverage={coverage} />
       ) : view === 'coverage' ? (
         <CoverageChart coverage={coverage} />
+      ) : view === 'contract' ? (
+        <ContractPanel
+          plan={plan}
+          {...(namedRefData ? { refData: namedRefData } : {})}
+          refDataBundle={refData}
+          currentYear={currentYear}
+          gapMonthly={coverage.headlineGapMonthly}
+          gapPath={coverage.years}
+          isCollapsed={isCollapsed}
+          toggleSection={toggleSection}
+          forceExpanded
+        />
       ) : (
         <ReviewView reading={reading} coverage={coverage} />
       )}

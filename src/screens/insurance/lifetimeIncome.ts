@@ -8,11 +8,12 @@ import { formatCurrency } from '../results/format';
 
 export type { LifetimeIncomeReading };
 
-export type GuaranteedView = 'floor' | 'coverage' | 'review';
+export type GuaranteedView = 'floor' | 'coverage' | 'contract' | 'review';
 
 export const GUARANTEED_VIEWS: Array<{ value: GuaranteedView; label: string }> = [
   { value: 'floor', label: 'Income floor' },
   { value: 'coverage', label: 'Coverage by year' },
+  { value: 'contract', label: 'Price a contract' },
   { value: 'review', label: 'Client review' },
 ];
 
