@@ -36,7 +36,7 @@ import { currentYear, usePlanStore } from '../../state/PlanProvider';
 import { isBuiltAddress } from '../practice/built';
 import { SpendingPolicyExclusivityNote } from '../strategy/SpendingPolicyPanel';
 import { RunFailure } from './DecisionKit';
-import { monthlyText, wholeDollars } from './livingStandardText';
+import { dialogMoney, monthlyText, wholeDollars } from './livingStandardText';
 import { RescaleModal } from './RescaleModal';
 import { useDecisionRun } from './useDecisionRun';
 
@@ -49,7 +49,7 @@ const VIEWS: Array<{ value: View; label: string }> = [
 
 const LINK = 'text-blue-600 underline';
 
-/** A link to a screen this build draws; the bare label when the screen is still to come. */
+/** A link to a screen this build draws; nothing while that screen is still to come. */
 function ScreenLink({ to, children }: { to: string; children: string }) {
   return isBuiltAddress(to) ? (
     <Link className={LINK} to={to}>
@@ -129,7 +129,8 @@ export function LivingStandardPanel() {
 
   const runner = useDecisionRun<LivingStandardSolve>('LivingStandardPanel.solve');
   const { run } = runner;
-  const stamp = JSON.stringify([livingStandardKey(core, plan), refData.taxYear, effectiveFactor, floor]);
+  const key = useMemo(() => livingStandardKey(core, plan), [core, plan]);
+  const stamp = JSON.stringify([key, refData.taxYear, effectiveFactor, floor]);
   useEffect(() => {
     void run(
       solveLivingStandardCall(
@@ -162,7 +163,7 @@ export function LivingStandardPanel() {
 
   const policy = plan.retirement.spendingPolicy;
   const adopted = policy.kind === 'consumptionSmoothing' ? policy : null;
-  const stale = adopted?.solvedFingerprint != null && adopted.solvedFingerprint !== livingStandardKey(core, plan);
+  const stale = adopted?.solvedFingerprint != null && adopted.solvedFingerprint !== key;
 
   const adopt = () => {
     if (!solve) return;
@@ -515,7 +516,7 @@ function UndoConfirmation({ plan, close, confirm }: { plan: Plan; close: () => v
           <ul className="m-0 list-disc pl-5">
             {rows.map((r) => (
               <li key={r.ref}>
-                {r.label} → {wholeDollars(r.restoreTo)}
+                {r.label} → {dialogMoney(r.restoreTo)}
                 {r.editedSince && (
                   <mark className="bg-amber-100"> — edited since the rescale; undo will discard that edit</mark>
                 )}
