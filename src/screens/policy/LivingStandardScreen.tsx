@@ -121,6 +121,20 @@ export function LivingStandardPanel() {
   const [preserveSetAside, setPreserveSetAside] = useState(true);
   const [rescaleOpen, setRescaleOpen] = useState(false);
   const [undoOpen, setUndoOpen] = useState(false);
+  // What the last Adopt, Revert or Undo could not do; the plan is left as it was.
+  const [writeFailure, setWriteFailure] = useState<string | null>(null);
+  const attempt = (source: string, what: string, write: () => void): string | null => {
+    try {
+      write();
+      setWriteFailure(null);
+      return null;
+    } catch (e) {
+      logError(source, e);
+      const sentence = e instanceof Error ? e.message : String(e);
+      setWriteFailure(`${what} failed: ${sentence}`);
+      return sentence;
+    }
+  };
 
   const inputs = useMemo(() => adaptiveSolveInputs(core, plan), [core, plan]);
   const goal = bequestOf(plan);
@@ -167,7 +181,7 @@ export function LivingStandardPanel() {
 
   const adopt = () => {
     if (!solve) return;
-    try {
+    attempt('LivingStandardPanel.adopt', 'Adopting the standard', () =>
       updatePlan((p) => ({
         ...p,
         retirement: {
@@ -180,18 +194,13 @@ export function LivingStandardPanel() {
             solvedAt: new Date().toISOString(),
           },
         },
-      }));
-    } catch (e) {
-      logError('LivingStandardPanel.adopt', e);
-    }
+      })),
+    );
   };
-  const revert = () => {
-    try {
-      updatePlan((p) => ({ ...p, retirement: { ...p.retirement, spendingPolicy: { kind: 'fixed' } } }));
-    } catch (e) {
-      logError('LivingStandardPanel.revertToFixed', e);
-    }
-  };
+  const revert = () =>
+    attempt('LivingStandardPanel.revertToFixed', 'Reverting to the line-item budget', () =>
+      updatePlan((p) => ({ ...p, retirement: { ...p.retirement, spendingPolicy: { kind: 'fixed' } } })),
+    );
 
   const feasible = solve !== null && !solve.floorInfeasible;
   const household = solve?.householdYear1Today ?? 0;
@@ -206,6 +215,11 @@ export function LivingStandardPanel() {
     >
       <div className="flex flex-col gap-4 text-sm text-slate-700" data-testid="living-standard-panel">
         {runner.failure !== null && <RunFailure what="The living-standard solve" failure={runner.failure} />}
+        {writeFailure !== null && (
+          <p className="m-0 rounded-md border border-red-200 bg-red-50 p-3 text-sm text-red-800" role="alert">
+            {writeFailure}
+          </p>
+        )}
         {runner.failure === null && solve === null && <p className="m-0 text-slate-500">Solving the standard…</p>}
         {solve?.floorInfeasible &&
           (needsSecondSolve && secondSolve && !secondSolve.floorInfeasible ? (
@@ -378,14 +392,13 @@ export function LivingStandardPanel() {
           householdMonthly={monthlyText(household)}
           adopted={adopted !== null}
           apply={() => {
-            try {
+            const refused = attempt('LivingStandardPanel.applyRescale', 'The rescale', () =>
               updatePlan((p) =>
                 applyBudgetRescale(core, p, buildRescalePreview(core, p, household), new Date().toISOString()),
-              );
-            } catch (e) {
-              logError('LivingStandardPanel.applyRescale', e);
-            }
-            setRescaleOpen(false);
+              ),
+            );
+            if (refused === null) setRescaleOpen(false);
+            return refused;
           }}
           close={() => setRescaleOpen(false)}
         />
@@ -395,11 +408,9 @@ export function LivingStandardPanel() {
           plan={plan}
           close={() => setUndoOpen(false)}
           confirm={() => {
-            try {
-              updatePlan((p) => undoBudgetRescale(core, p));
-            } catch (e) {
-              logError('LivingStandardPanel.applyUndo', e);
-            }
+            attempt('LivingStandardPanel.applyUndo', 'Undoing the rescale', () =>
+              updatePlan((p) => undoBudgetRescale(core, p)),
+            );
             setUndoOpen(false);
           }}
         />

@@ -25,13 +25,15 @@ export function RescaleModal({
   /** "$4,321/mo" */
   householdMonthly: string;
   adopted: boolean;
-  apply: () => void;
+  /** Applies the rescale; the core's sentence when it was refused (the dialog then stays open). */
+  apply: () => string | null;
   close: () => void;
 }) {
   const ref = useModalA11y<HTMLDivElement>(close);
   const { openDoc } = usePlanStore();
   const navigate = useNavigate();
   const [writing, setWriting] = useState(false);
+  const [failure, setFailure] = useState<string | null>(null);
 
   const openReport = async () => {
     setWriting(true);
@@ -49,6 +51,7 @@ export function RescaleModal({
       navigate('/report-viewer', { state });
     } catch (e) {
       logError('RescaleModal.generateReport', e);
+      setFailure(`The PDF could not be written: ${e instanceof Error ? e.message : String(e)}`);
       setWriting(false);
     }
   };
@@ -137,6 +140,11 @@ export function RescaleModal({
             </li>
           </ul>
         </div>
+        {failure !== null && (
+          <p className="m-0 border-t border-red-200 bg-red-50 px-5 py-2 text-sm text-red-800" role="alert">
+            {failure}
+          </p>
+        )}
         <div className="flex justify-end gap-2 border-t border-slate-100 px-5 py-3">
           <Button variant="secondary" size="sm" onClick={close}>
             Cancel
@@ -150,7 +158,13 @@ export function RescaleModal({
           >
             {writing ? 'Writing PDF…' : 'Preview as PDF'}
           </Button>
-          <Button size="sm" onClick={apply}>
+          <Button
+            size="sm"
+            onClick={() => {
+              const refused = apply();
+              if (refused !== null) setFailure(`The rescale was not applied: ${refused}`);
+            }}
+          >
             Apply rescale
           </Button>
         </div>
