@@ -32,6 +32,7 @@ import {
 } from '../../core/livingStandard';
 import { paycheckStatus } from '../../core/practice';
 import { useCore } from '../../state/core';
+import { withNamedRefData } from '../../workers/refData';
 import { currentYear, usePlanStore } from '../../state/PlanProvider';
 import { isBuiltAddress } from '../practice/built';
 import { SpendingPolicyExclusivityNote } from '../strategy/SpendingPolicyPanel';
@@ -559,7 +560,8 @@ function TradingPanel({ solve }: { solve: LivingStandardSolve }) {
   const guardrail = useMemo(() => {
     if (collapsed || !runsGuardrails) return null;
     try {
-      const status = paycheckStatus(core, plan, {}, refData);
+      const named = withNamedRefData(core, { refData: refData as unknown }).refData;
+      const status = paycheckStatus(core, plan, { currentYear }, named);
       return status.kind === 'guardrails' && status.plannedAnnual !== undefined
         ? Math.round(status.plannedAnnual / 12 - essentials)
         : null;
@@ -607,7 +609,7 @@ function TradingPanel({ solve }: { solve: LivingStandardSolve }) {
             <XAxis dataKey="name" tick={{ fontSize: 11 }} />
             <YAxis tickFormatter={formatAxisDollars} tick={{ fontSize: 11 }} />
             <Tooltip formatter={(v) => `$${Number(v).toLocaleString('en-US')}/mo`} />
-            <Legend wrapperStyle={{ fontSize: 11 }} />
+            <Legend wrapperStyle={{ fontSize: 11 }} itemSorter={null} />
             <Bar dataKey="essentials" name="Essentials (unchanged)" stackId="a" fill="#94a3b8" />
             <Bar dataKey="discretionary" name="Discretionary items (today)" stackId="a" fill="#f59e0b" />
             <Bar dataKey="standard" name="Sustainable standard" stackId="a" fill="#0f766e" />
