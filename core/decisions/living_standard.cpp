@@ -41,6 +41,11 @@ double totalOfPriority(const plan::Plan& plan, plan::Priority priority) {
   forMedicalInUse(plan.medical, [&](const plan::MedicalItem& i) {
     if (i.priority == priority) total += i.amount * timesPerYear(i.frequency, i.weekInterval);
   });
+  // A loaded plan keeps its vehicle expenses on the vehicles; the plan-level list is
+  // the older form that loading folds into them.
+  for (const plan::Vehicle& vehicle : plan.vehicles)
+    for (const plan::VehicleExpense& v : vehicle.expenses)
+      if (v.priority == priority) total += v.amount * timesPerYear(v.frequency, v.weekInterval);
   for (const plan::VehicleExpense& v : plan.vehicleExpenses)
     if (v.priority == priority) total += v.amount * timesPerYear(v.frequency, v.weekInterval);
   return total;
@@ -142,6 +147,9 @@ plan::Plan planWithLivingStandard(const plan::Plan& plan, double standardPerAdul
     for (plan::MedicalItem& i : m.combined)
       if (i.priority == plan::Priority::Optional) i.amount = 0;
   }
+  for (plan::Vehicle& vehicle : copy.vehicles)
+    for (plan::VehicleExpense& v : vehicle.expenses)
+      if (v.priority == plan::Priority::Optional) v.amount = 0;
   for (plan::VehicleExpense& v : copy.vehicleExpenses)
     if (v.priority == plan::Priority::Optional) v.amount = 0;
   const bool couple = plan.individuals.size() >= 2;

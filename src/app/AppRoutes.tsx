@@ -44,6 +44,7 @@ const SCREENS: Record<string, ComponentType<{ path: string; screen: string }>> =
   MedicalScreen: lazy(() => import('../screens/spending/MedicalScreen')),
   OnTrackScreen: lazy(() => import('../screens/strategy/OnTrackScreen')),
   LumpSumVsPensionScreen: lazy(() => import('../screens/policy/LumpSumVsPensionScreen')),
+  LivingStandardScreen: lazy(() => import('../screens/policy/LivingStandardScreen')),
   LtcFundingScreen: lazy(() => import('../screens/insurance/LtcFundingScreen')),
   InsuranceCheckupScreen: lazy(() => import('../screens/insurance/InsuranceCheckupScreen')),
   InsuranceSurrenderScreen: lazy(() => import('../screens/insurance/InsuranceSurrenderScreen')),

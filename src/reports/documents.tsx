@@ -2,10 +2,14 @@
 // cross to the report worker).
 import type { ReactElement } from 'react';
 import type { DocumentProps } from '@react-pdf/renderer';
+import { BudgetRescalePreviewDocument, type BudgetRescalePreviewInput } from './BudgetRescalePreview';
 import { FullReportPDF, type FullReportInput } from './FullReport';
 import { TaxDataReportPDF, type TaxDataReportInput } from './TaxDataReport';
 
-export type ReportRequest = { kind: 'tax-data'; input: TaxDataReportInput } | { kind: 'full'; input: FullReportInput };
+export type ReportRequest =
+  | { kind: 'tax-data'; input: TaxDataReportInput }
+  | { kind: 'full'; input: FullReportInput }
+  | { kind: 'budget-rescale'; input: BudgetRescalePreviewInput };
 
 export function reportDocument(request: ReportRequest): ReactElement<DocumentProps> {
   switch (request.kind) {
@@ -13,5 +17,7 @@ export function reportDocument(request: ReportRequest): ReactElement<DocumentPro
       return <TaxDataReportPDF {...request.input} />;
     case 'full':
       return <FullReportPDF {...request.input} />;
+    case 'budget-rescale':
+      return <BudgetRescalePreviewDocument {...request.input} />;
   }
 }

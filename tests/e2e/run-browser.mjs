@@ -3022,7 +3022,7 @@ await check(
       (y) => JSON.parse(localStorage.getItem('velmoor:document:v1')).plan.retirement.startYear === y,
       target,
     );
-    const applied = await heldPlan(page);
+    const applied = await heldPlanWhere(page, (p) => p.settings?.budgetRescaleUndo, 'the rescale');
     const variant = coreValue('retirementYearVariant', { plan: before, primaryYear: target, spouseYear: target }).plan;
     expectEqual(applied.retirement.horizonYears, variant.retirement.horizonYears, 'horizon as scanned (end year kept)');
     await page.getByRole('button', { name: 'Run Scan' }).click();
@@ -3366,7 +3366,7 @@ await check(
         JSON.stringify(JSON.parse(localStorage.getItem('velmoor:document:v1')).plan.retirement.rothConversion) === want,
       JSON.stringify(joint.best.plan.retirement.rothConversion),
     );
-    const applied = await heldPlan(page);
+    const applied = await heldPlanWhere(page, (p) => p.settings?.budgetRescaleUndo, 'the rescale');
     expectEqual(JSON.stringify(applied.income), JSON.stringify(joint.best.plan.income), 'claim ages applied');
     if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
 
@@ -3721,7 +3721,7 @@ await check('the claim workroom’s household grid and full-plan ranking show th
       ),
     Math.round(ranking.rows[0].ageA * 12),
   );
-  const applied = await heldPlan(page);
+  const applied = await heldPlanWhere(page, (p) => p.settings?.budgetRescaleUndo, 'the rescale');
   expectEqual(claimMonths(applied, 'primary'), Math.round(ranking.rows[0].ageA * 12), 'first claim written');
   expectEqual(claimMonths(applied, 'spouse'), Math.round(ranking.rows[0].ageB * 12), 'second claim written');
 
@@ -4661,6 +4661,113 @@ await check(
     if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
   },
 );
+// The living standard on a couple's plan with two same-named vehicle expenses: the figure
+// is the core's solve, Adopt writes the policy, the rescale's PDF opens in the report
+// viewer, Apply writes every previewed amount and Undo puts every line back.
+// The stored plan once it satisfies `holds` (the page stores each change as it renders).
+async function heldPlanWhere(page, holds, what) {
+  for (let i = 0; i < 50; i++) {
+    const plan = await heldPlan(page);
+    if (holds(plan)) return plan;
+    await page.waitForTimeout(100);
+  }
+  throw new Error(`the stored plan never showed ${what}`);
+}
+await check('living standard: adopt, rescale, apply, undo restores every line', async (page) => {
+  const consoleErrors = collectConsoleErrors(page);
+  await page.setViewportSize({ width: 1280, height: 900 });
+  const detailing = (amount, frequency) => ({ description: 'Detailing', amount, frequency, priority: 'Optional' });
+  await openExample(page, 'pension-couple', '/living-standard', (p) => ({
+    ...p,
+    budget: p.budget.map((b) => (b.description === 'Dining out' ? { ...b, retirementAmount: 250 } : b)),
+    vehicles: p.vehicles.map((v, i) =>
+      i === 0 ? { ...v, expenses: [...v.expenses, detailing(40, 'monthly'), detailing(90, 'quarterly')] } : v,
+    ),
+  }));
+  const figure = page.getByTestId('living-standard-figure');
+  await figure.waitFor({ timeout: 30000 });
+  const before = await heldPlan(page);
+  const inputs = coreValue('adaptiveSolveInputs', { plan: before });
+  const solve = coreValue('solveLivingStandard', {
+    plan: before,
+    currentYear: TODAY_YEAR,
+    sharedLivingFactor: 1.6,
+    terminalFloorTodayDollars: inputs.terminalFloorTodayDollars,
+  });
+  const perMonth = (annual) => `$${Math.round(annual / 12).toLocaleString('en-US')}/mo`;
+  const household = perMonth(solve.householdYear1Today);
+  if (!(await figure.textContent()).startsWith(`${household} for the two of you`))
+    throw new Error(`figure "${await figure.textContent()}" is not ${household}`);
+  expectEqual(
+    await page.getByTestId('living-standard-current').textContent(),
+    perMonth(solve.currentDiscretionaryToday),
+    'discretionary budgeted',
+  );
+  await page.getByRole('button', { name: 'Adopt this standard' }).click();
+  await page.getByTestId('living-standard-adopted').waitFor();
+  const adopted = (
+    await heldPlanWhere(page, (p) => p.retirement.spendingPolicy?.kind === 'consumptionSmoothing', 'the adoption')
+  ).retirement.spendingPolicy;
+  expectEqual(adopted.kind, 'consumptionSmoothing', 'adopted policy');
+  expectEqual(adopted.standardPerAdultYearToday, solve.standardPerAdultYearToday, 'adopted standard');
+  expectEqual(adopted.sharedLivingFactor, 1.6, 'adopted factor');
+
+  await page.getByRole('button', { name: 'Budget alignment' }).click();
+  const rescale = page.getByRole('button', { name: `Rescale Discretionary lines to ${household}…` });
+  await rescale.click();
+  const preview = coreValue('buildRescalePreview', {
+    plan: await heldPlan(page),
+    targetAnnualToday: solve.householdYear1Today,
+  });
+  const rows = page.getByTestId('rescale-table').locator('tbody tr');
+  expectEqual(await rows.count(), preview.rows.length, 'previewed lines');
+  await page.locator('[data-ref="vehicle:car1:Detailing #2"]').waitFor();
+  writeFileSync(new URL('vel-living-standard-rescale.png', artefacts), await page.screenshot());
+  await page.getByRole('button', { name: 'Preview as PDF' }).click();
+  await page.waitForURL((u) => u.pathname === '/report-viewer', { timeout: 60000 });
+  await page.getByTestId('page-count').waitFor({ timeout: 30000 });
+  writeFileSync(new URL('vel-living-standard-rescale-pdf.png', artefacts), await page.screenshot());
+
+  await goTo(page, '/living-standard');
+  await page.getByRole('button', { name: 'Budget alignment' }).click();
+  await page.getByRole('button', { name: `Rescale Discretionary lines to ${household}…` }).click();
+  await page.getByRole('button', { name: 'Apply rescale' }).click();
+  const applied = await heldPlanWhere(page, (p) => p.settings?.budgetRescaleUndo, 'the rescale');
+  const lines = (p) => ({
+    budget: p.budget.map((b) => [b.id, b.amount, b.retirementAmount]),
+    medical: ['combined', 'individual1', 'individual2'].map((g) => (p.medical[g] ?? []).map((m) => m.amount)),
+    vehicles: p.vehicles.map((v) => v.expenses.map((e) => [e.description, e.amount])),
+  });
+  const expenses = applied.vehicles[0].expenses;
+  const scaled = (ref) => preview.rows.find((r) => r.ref === ref).newAmount;
+  expectEqual(expenses.at(-2).amount, scaled('vehicle:car1:Detailing'), 'first Detailing');
+  expectEqual(expenses.at(-1).amount, scaled('vehicle:car1:Detailing #2'), 'second Detailing');
+  for (const r of preview.rows.filter((row) => row.ref.startsWith('budget:'))) {
+    const line = applied.budget.find((b) => `budget:${b.id}` === r.ref);
+    expectEqual(line.amount, r.newAmount, r.label);
+    expectEqual(line.retirementAmount ?? null, r.newRetirementAmount, `${r.label} in retirement`);
+  }
+  expectEqual(
+    applied.retirement.spendingPolicy.solvedFingerprint,
+    coreValue('livingStandardKey', { plan: applied }),
+    'fresh',
+  );
+  const undo = page.getByRole('button', {
+    name: `Undo rescale from ${applied.settings.budgetRescaleUndo.appliedAt.slice(0, 10)} (${preview.rows.length} lines)`,
+  });
+  await undo.click();
+  await page.getByRole('heading', { name: 'Undo the budget rescale?' }).waitFor();
+  writeFileSync(new URL('vel-living-standard-undo.png', artefacts), await page.screenshot());
+  await page.getByRole('button', { name: 'Restore previous amounts' }).click();
+  await undo.waitFor({ state: 'detached' });
+  const restored = await heldPlanWhere(page, (p) => !p.settings?.budgetRescaleUndo, 'the undo');
+  expectEqual(JSON.stringify(lines(restored)), JSON.stringify(lines(before)), 'every line restored');
+  await page.getByRole('button', { name: 'Revert to line-item budget' }).click();
+  await page.getByRole('button', { name: 'Adopt this standard' }).waitFor();
+  await heldPlanWhere(page, (p) => p.retirement.spendingPolicy?.kind === 'fixed', 'the revert');
+  writeFileSync(new URL('vel-living-standard.png', artefacts), await page.screenshot({ fullPage: true }));
+  if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+});
 
 harness.close();
 await browser.close();

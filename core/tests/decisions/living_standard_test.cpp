@@ -66,6 +66,27 @@ TEST(LivingStandard, BequestGoalIsLeftAtTheEnd) {
   EXPECT_NEAR(r.deltaMonthlyToday, (r.householdYear1Today - 6000) / 12, 1e-9);
 }
 
+// An Optional vehicle expense is discretionary like a budget line: counted in what is
+// budgeted today and given way to by the standard, not spent on top of it.
+TEST(LivingStandard, OptionalVehicleExpensesGiveWayToTheStandard) {
+  const plan::Plan plan =
+      saver(100000, 1, Json::array({line("fun", 500, "Optional")}),
+            {{"vehicles", Json::array({{{"id", "veh1"},
+                                        {"description", "Wagon"},
+                                        {"currentValue", 0},
+                                        {"expenses", Json::array({{{"description", "Detailing"},
+                                                                   {"amount", 100},
+                                                                   {"frequency", "monthly"},
+                                                                   {"priority", "Optional"}}})}}})},
+             {"retirement", {{"bequestGoal", {{"enabled", true}, {"amountTodayDollars", 70000}}}}}});
+  EXPECT_EQ(optionalBudgetTotal(plan), 6000 + 1200);
+  EXPECT_EQ(planWithLivingStandard(plan, 1000, 1).vehicles[0].expenses[0].amount, 0);
+  const LivingStandardResult r = solveLivingStandard(plan, context(), 1, 70000);
+  EXPECT_EQ(r.currentDiscretionaryToday, 7200);
+  EXPECT_LE(r.standardPerAdultYearToday, 30000);
+  EXPECT_GE(r.standardPerAdultYearToday, 30000 - 60);
+}
+
 TEST(LivingStandard, SurvivorScenarioSplitsTheStandard) {
   const plan::Plan plan = support::planRecord(
       {{"individuals",
