@@ -294,9 +294,7 @@ Json guardrailWorkspaceExport(const Json& a) {
   try {
     engine::preparePageProjection(a, call);
     result = engine::simulate(call.plan, call.options);
-  } catch (const Error&) {
-    result.reset();
-  }
+  } catch (const Error&) { result.reset(); }
   return toJson(guardrailWorkspace(plan, result ? &*result : nullptr, call.currentYear));
 }
 // The reading is the one `guardrailWorkspace` wrote; the changes read its planned spending.
@@ -304,8 +302,8 @@ Json guardrailSeedChangesExport(const Json& a) {
   GuardrailReading reading;
   reading.plannedMonthly = args::number(args::object(a, "reading"), "plannedMonthly");
   Json out = Json::array();
-  for (const plan::WhatIfChange& c : guardrailSeedChanges(args::planRecord(a), reading, args::number(a, "monthlySpending"),
-                                                          args::number(a, "lowerRailAdjustment")))
+  for (const plan::WhatIfChange& c : guardrailSeedChanges(
+           args::planRecord(a), reading, args::number(a, "monthlySpending"), args::number(a, "lowerRailAdjustment")))
     out.push_back(plan::toJson(c));
   return out;
 }

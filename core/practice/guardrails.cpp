@@ -99,9 +99,7 @@ GuardrailWorkspace guardrailWorkspace(const plan::Plan& plan, const engine::Simu
   try {
     if (const auto coverage = health::guaranteedIncomeCoverage(plan, *result, currentYear))
       floor = guaranteedFloorMonthly(*coverage);
-  } catch (const std::exception& e) {
-    out.floorError = std::string(e.what());
-  }
+  } catch (const std::exception& e) { out.floorError = std::string(e.what()); }
   out.reading = guardrailReading(out.status, result->yearResults, floor);
   return out;
 }
@@ -173,7 +171,8 @@ WalkMetrics walkMetrics(const std::vector<WalkIncomePoint>& series, bool floorHe
       values.push_back(*series[i].withRails);
     }
   const double start = values.empty() ? 0 : values.front();
-  for (size_t i = 1; i < values.size(); ++i) m.largestAdjustment = std::max(m.largestAdjustment, values[i - 1] - values[i]);
+  for (size_t i = 1; i < values.size(); ++i)
+    m.largestAdjustment = std::max(m.largestAdjustment, values[i - 1] - values[i]);
   // A dollar of rounding is not a year below the start.
   m.yearsBelowStart = std::count_if(values.begin(), values.end(), [&](double v) { return v < start - 1; });
   if (first)

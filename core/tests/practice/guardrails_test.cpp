@@ -20,7 +20,8 @@ plan::Plan planWithPolicy(const char* policy) {
     "budget": [{"id": "b1", "category": "Living", "description": "Living", "amount": 36000, "frequency": "annual"}],
     "retirement": {"startYear": 2026, "horizonYears": 30,
                    "withdrawalStrategy": {"kind": "fixedOrder", "order": ["taxable"]},
-                   "spendingPolicy": )") + policy + "}}"));
+                   "spendingPolicy": )") +
+                                         policy + "}}"));
 }
 
 GuardrailReading readingOf(double plannedMonthly) {
@@ -59,8 +60,8 @@ TEST(GuardrailSeedChanges, WhatTravelsToButWhatIf) {
   };
   for (const Row& row : rows) {
     Json changes = Json::array();
-    for (const auto& c : guardrailSeedChanges(planWithPolicy(row.policy), readingOf(row.planned), row.spending,
-                                              row.lower))
+    for (const auto& c :
+         guardrailSeedChanges(planWithPolicy(row.policy), readingOf(row.planned), row.spending, row.lower))
       changes.push_back(plan::toJson(c));
     EXPECT_EQ(changes, Json::parse(row.expected)) << row.why;
     EXPECT_EQ(changes.dump().find("-0"), std::string::npos) << row.why;
@@ -163,8 +164,7 @@ TEST(WalkMetrics, FromTheIncomeWithRails) {
        1,
        std::nullopt},
       {"years without a reading count as nothing when looking for the recovery",
-       {point(2026, std::nullopt), point(2027, 4000), point(2028, 3600), point(2029, std::nullopt),
-        point(2030, 4100)},
+       {point(2026, std::nullopt), point(2027, 4000), point(2028, 3600), point(2029, std::nullopt), point(2030, 4100)},
        400,
        1,
        2030},
@@ -208,9 +208,7 @@ TEST(GuardrailWalk, EpisodeCohortsInStartOrderAndShortOnesMarked) {
   bool sawShort = false;
   for (size_t i = 0; i < walk.cohorts.size(); ++i) {
     const WalkedCohort& c = walk.cohorts[i];
-    if (i > 0) {
-      EXPECT_LE(walk.cohorts[i - 1].startYear, c.startYear);
-    }
+    if (i > 0) { EXPECT_LE(walk.cohorts[i - 1].startYear, c.startYear); }
     ASSERT_TRUE(c.episode) << c.startYear;
     EXPECT_EQ(c.episode->anchorYear, c.startYear);
     EXPECT_EQ(c.partial, !c.episode->full) << c.startYear;
@@ -218,9 +216,7 @@ TEST(GuardrailWalk, EpisodeCohortsInStartOrderAndShortOnesMarked) {
     if (c.partial) {
       sawShort = true;
       EXPECT_LT(c.coveredYears, 30);
-      if (c.firstBreachYear) {
-        EXPECT_LE(*c.firstBreachYear, 2026 + c.coveredYears - 1);
-      }
+      if (c.firstBreachYear) { EXPECT_LE(*c.firstBreachYear, 2026 + c.coveredYears - 1); }
     }
     EXPECT_FALSE(c.series.empty()) << c.startYear;
   }
