@@ -11,8 +11,11 @@
 #include "practice/examples.hpp"
 #include "practice/filing.hpp"
 #include "practice/folder.hpp"
+#include "practice/guardrails.hpp"
 #include "practice/paycheck.hpp"
 #include "practice/snapshots.hpp"
+#include "refdata/store.hpp"
+#include "risk/providers.hpp"
 
 namespace vel::practice {
 namespace {
@@ -282,6 +285,36 @@ Json guardrailSpendLevelsExport(const Json& a) {
   return toJson(guardrailSpendLevels(state));
 }
 
+// {plan, options?, refData?} → the paycheck status and this year's reading of the rails,
+// from the page's projection. A plan the projection refuses has not been projected.
+Json guardrailWorkspaceExport(const Json& a) {
+  const plan::Plan plan = args::planRecord(a);
+  engine::PageProjection call;
+  std::optional<engine::SimulationResult> result;
+  try {
+    engine::preparePageProjection(a, call);
+    result = engine::simulate(call.plan, call.options);
+  } catch (const Error&) { result.reset(); }
+  return toJson(guardrailWorkspace(plan, result ? &*result : nullptr, call.currentYear));
+}
+// The reading is the one `guardrailWorkspace` wrote; the changes read its planned spending.
+Json guardrailSeedChangesExport(const Json& a) {
+  GuardrailReading reading;
+  reading.plannedMonthly = args::number(args::object(a, "reading"), "plannedMonthly");
+  Json out = Json::array();
+  for (const plan::WhatIfChange& c : guardrailSeedChanges(
+           args::planRecord(a), reading, args::number(a, "monthlySpending"), args::number(a, "lowerRailAdjustment")))
+    out.push_back(plan::toJson(c));
+  return out;
+}
+Json guardrailWalkRecordExport(const Json& a) { return toJson(guardrailWalkRecord(args::planRecord(a))); }
+Json guardrailWalkExport(const Json& a) {
+  risk::ProjectionInputs inputs;
+  inputs.refData = refdata::refDataFromArgs(a);
+  inputs.risk = risk::builtInProjectionRisk();
+  return toJson(guardrailWalk(args::planRecord(a), inputs, args::integer(a, "currentYear")));
+}
+
 }  // namespace
 
 VEL_EXPORT("practiceJoinPath", joinPathExport);
@@ -321,5 +354,10 @@ VEL_EXPORT("chooseSnapshotBaseline", chooseBaselineExport);
 VEL_EXPORT("planChangeRows", planChangeRowsExport);
 VEL_EXPORT("paycheckStatus", paycheckStatusExport);
 VEL_EXPORT("guardrailSpendLevels", guardrailSpendLevelsExport);
+
+VEL_EXPORT("guardrailWorkspace", guardrailWorkspaceExport);
+VEL_EXPORT("guardrailSeedChanges", guardrailSeedChangesExport);
+VEL_EXPORT("guardrailWalkRecord", guardrailWalkRecordExport);
+VEL_EXPORT("guardrailWalk", guardrailWalkExport);
 
 }  // namespace vel::practice

@@ -39,6 +39,7 @@ const SCREENS: Record<string, ComponentType<{ path: string; screen: string }>> =
   ExamplePlanDiffScreen: lazy(() => import('../screens/whatif/ExamplePlanDiffScreen')),
   FeatureMapScreen: lazy(() => import('../screens/nav/FeatureMapScreen')),
   HousingScreen: lazy(() => import('../screens/spending/HousingScreen')),
+  GuardrailsWorkspaceScreen: lazy(() => import('../screens/policy/GuardrailsWorkspaceScreen')),
   IncomeScreen: lazy(() => import('../screens/household/IncomeScreen')),
   IndividualsScreen: lazy(() => import('../screens/household/IndividualsScreen')),
   MedicalScreen: lazy(() => import('../screens/spending/MedicalScreen')),

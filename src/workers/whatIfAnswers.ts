@@ -19,6 +19,8 @@ export const STRESS_RUNS = [
   'stressStory',
   'relocationComparison',
   'stateComparison',
+  // Not an Explorer test, but the same kind of run: the guardrails workspace's historical walk.
+  'guardrailWalk',
 ] as const;
 export type StressRunName = (typeof STRESS_RUNS)[number];
 

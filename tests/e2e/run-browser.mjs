@@ -4768,6 +4768,70 @@ await check('living standard: adopt, rescale, apply, undo restores every line', 
   writeFileSync(new URL('vel-living-standard.png', artefacts), await page.screenshot({ fullPage: true }));
   if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
 });
+await check(
+  'the spending guardrails reading of a risk-based comprehensive-couple is the core reading, and the pad sends a change',
+  async (page) => {
+    await page.setViewportSize({ width: 1280, height: 900 });
+    const riskBased = (plan) => ({
+      ...plan,
+      retirement: { ...plan.retirement, spendingPolicy: { kind: 'riskBased' } },
+    });
+    await openExample(page, 'comprehensive-couple', '/spending-guardrails', riskBased);
+    await page.getByRole('heading', { name: 'Spending Guardrails' }).waitFor();
+    await page.getByText('This year’s reading').waitFor({ timeout: 20000 });
+    const plan = await heldPlan(page);
+    const { reading } = coreValue('guardrailWorkspace', { plan, options: { currentYear: TODAY_YEAR, trace: false } });
+    if (!reading) throw new Error('the core has no reading for this plan');
+    const usd = (n) => `$${Math.round(n).toLocaleString('en-US')}`;
+    const figure = (name) => page.locator(`[data-figure="${name}"]`).innerText();
+    expectEqual(await figure('planned'), `${usd(reading.plannedMonthly)} / mo`, 'plan spending today');
+    expectEqual(
+      await figure('target'),
+      reading.targetMonthly === null ? '—' : `${usd(reading.targetMonthly)} / mo`,
+      'target after a rail fires',
+    );
+    expectEqual(await figure('cut'), `${usd(reading.cutMonthly)}/mo`, 'lower-rail spending');
+    expectEqual(await figure('raise'), `${usd(reading.raiseMonthly)}/mo`, 'upper-rail spending');
+    const today = await page
+      .locator('[data-training-id="training-guardrails-portfolio-track"] [data-marker^="Today"]')
+      .getAttribute('data-marker');
+    const k = Math.abs(reading.portfolioToday);
+    const compact =
+      k >= 1e6
+        ? `$${(reading.portfolioToday / 1e6).toFixed(2)}m`
+        : k >= 1e3
+          ? `$${Math.round(reading.portfolioToday / 1e3)}k`
+          : `$${Math.round(reading.portfolioToday)}`;
+    expectEqual(today, `Today · ${compact}`, 'today marker');
+    writeFileSync(new URL('vel-spending-guardrails.png', artefacts), await page.screenshot({ fullPage: true }));
+
+    // The adjustment approach is stamped with the household's own calendar day.
+    const approach = page.locator('[data-training-id="training-guardrails-adjustment-plan"]');
+    await approach.getByRole('button', { name: 'Edit', exact: true }).click();
+    await page.locator('#ap-review-schedule').fill('Each spring');
+    await approach.getByRole('button', { name: 'Save', exact: true }).click();
+    const localDay = await page.evaluate(() => {
+      const d = new Date();
+      return `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, '0')}-${String(d.getDate()).padStart(2, '0')}`;
+    });
+    await page.getByText(`Recorded ${localDay}.`).waitFor();
+    const saved = (await heldPlan(page)).retirement.adjustmentPlan;
+    expectEqual(saved.reviewCadence, 'Each spring', 'review schedule saved');
+    expectEqual(saved.recordedOn, localDay, 'recorded on');
+
+    // The pad sends nothing until a change travels; a moved spending level does.
+    await chooseWorkroomView(page, 'Spending guardrails view', 'Explore spending choices');
+    const take = page.getByRole('button', { name: 'Take this to But What If →' });
+    expectEqual(await take.isDisabled(), true, 'take disabled before a change');
+    await page.getByRole('slider', { name: 'Upper-rail adjustment' }).press('ArrowRight');
+    expectEqual(await take.isDisabled(), true, 'a moved upper rail alone does not travel');
+    await page.getByRole('slider', { name: 'Monthly spending' }).press('ArrowRight');
+    expectEqual(await take.isDisabled(), false, 'take enabled once the spending moved');
+    writeFileSync(new URL('vel-spending-guardrails-choices.png', artefacts), await page.screenshot({ fullPage: true }));
+    await take.click();
+    await page.waitForURL((u) => u.pathname === '/but-what-if');
+  },
+);
 
 harness.close();
 await browser.close();
