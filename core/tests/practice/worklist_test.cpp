@@ -212,21 +212,23 @@ TEST(MergeOpenings, FreshProjectionsReplaceOrRemoveAndCachedResultsKeep) {
   };
   const std::vector<PlanFindingsRow> before = {row("Avery", "/a", "PLAN_LEVEL_A"), row("Blake", "/b", "PLAN_LEVEL_B"),
                                                row("Casey", "/c", "PLAN_LEVEL_C")};
-  const auto result = [](std::string client, std::string path, std::optional<Json> openings, bool cached) {
+  // A fresh projection carries its openings; a result read from the cache carries none.
+  const auto result = [](std::string client, std::string path, const Json* openings) {
     PlanSweepResult r;
     r.clientName = std::move(client);
     r.planName = "plan";
     r.planPath = std::move(path);
-    r.openings = std::move(openings);
-    r.fromCache = cached;
+    r.fromCache = openings == nullptr;
+    if (openings) r.openings = *openings;
     return r;
   };
   const Json full = Json::array({toJson(finding("FULL_CHECKLIST", health::FindingSeverity::opportunity))});
+  const Json none = Json::array();
   const auto merged = mergeOpenings(before, {
-                                                result("Avery", "/a", full, false),           // replaced
-                                                result("Blake", "/b", Json::array(), false),  // nothing now: removed
-                                                result("Casey", "/c", std::nullopt, true),    // cache: kept
-                                                result("aaron", "/d", full, false),           // new, sorted in
+                                                result("Avery", "/a", &full),    // replaced
+                                                result("Blake", "/b", &none),    // nothing now: removed
+                                                result("Casey", "/c", nullptr),  // cache: kept
+                                                result("aaron", "/d", &full),    // new, sorted in
                                             });
   ASSERT_EQ(names(merged), (std::vector<std::string>{"aaron", "Avery", "Casey"}));
   EXPECT_EQ(merged[1].findings[0].code, "FULL_CHECKLIST");
