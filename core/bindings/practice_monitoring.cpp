@@ -12,6 +12,7 @@
 #include "practice/sweep.hpp"
 #include "practice/sweep_settings.hpp"
 #include "practice/work_queue.hpp"
+#include "refdata/overrides.hpp"
 #include "refdata/store.hpp"
 #include "schema/runtime.hpp"
 
@@ -68,7 +69,9 @@ Json sweepPlanExport(const Json& a) {
   if (args::find(a, "hiddenClientTools"))
     for (const Json& id : args::list(a, "hiddenClientTools"))
       if (id.is_string()) hidden.push_back(id.get<std::string>());
-  const refdata::RefDataHandle refData = refdata::refDataFromArgs(a);
+  // The plan's own overrides of the tables, as when the plan is opened.
+  const refdata::RefDataHandle refData =
+      engine::applyPlanRefDataOverrides(refdata::refDataFromArgs(a), engine::planRefDataOverrides(planJson));
   const int64_t year = args::integer(a, "asOfYear");
   const PlanSweep sweep =
       sweepPlan({planJson, plan, refData, year, args::text(a, "sweptAt"), baseline, tolerancesArg(a), reviews, hidden});

@@ -3,8 +3,14 @@
 // queue, the thresholds, the cadence and the scheduled runner's results, and the
 // scheduler commands. Today, now and the sweep time are always passed in.
 import type { VelCore } from './index';
+import type { Finding } from './generated/health';
 import type {
   CadenceStatus,
+  PlanFindings,
+  PlanFindingsRow,
+  StructureIssueInput,
+  Worklist,
+  WorklistClientInput,
   PlanSweepResult,
   ResolvedTolerances,
   SchedulerBlock,
@@ -174,3 +180,28 @@ export const buildCalendarExport = (
     stamp: string;
   },
 ) => core.call<CalendarExport>('buildCalendarExport', args);
+
+/** One readable plan's plan rules sorted into the worklist's kinds. */
+export interface ClassifiedFindings {
+  unanswered: Finding[];
+  strategy: Finding[];
+  openings: Finding[];
+}
+export const worklistPlanFindings = (
+  core: VelCore,
+  args: { plan: unknown; refData?: unknown; today: string; hiddenClientTools?: string[] },
+) => core.call<ClassifiedFindings>('worklistPlanFindings', args);
+export const buildWorklist = (
+  core: VelCore,
+  args: {
+    workspace: string;
+    clients: WorklistClientInput[];
+    structure: StructureIssueInput[];
+    today: string;
+    findings: PlanFindings;
+    currentRefDataFingerprint: string | null;
+  },
+) => core.call<{ worklist: Worklist; hasWork: boolean }>('buildWorklist', args);
+/** The openings after the sweep: fresh projections replace a plan's entry, cached ones keep it. */
+export const mergeOpenings = (core: VelCore, openings: PlanFindingsRow[], results: PlanSweepResult[]) =>
+  core.call<{ openings: PlanFindingsRow[] }>('mergeOpenings', { openings, results }).openings;

@@ -4833,6 +4833,119 @@ await check(
   },
 );
 
+await check(
+  'practice worklist: the demo households as a real book list their work, a drift row marked done stays done on a re-sweep, and the scheduled run is read',
+  async (page) => {
+    await page.setViewportSize({ width: 1280, height: 900 });
+    const home = mkdtempSync(join(tmpdir(), 'vel-home-'));
+    const root = join(home, 'Practice');
+    const now = new Date();
+    const today = now.toISOString().slice(0, 10);
+    try {
+      // Six of the demo households filed as the practice's own clients.
+      const clients = coreValue('exampleClients', { nowMs: now.getTime() })
+        .clients.filter((c) => c.planIds.length > 0)
+        .slice(0, 6);
+      let drifted = null;
+      for (const client of clients) {
+        const dir = join(root, client.folder);
+        mkdirSync(dir, { recursive: true });
+        writeFileSync(join(dir, 'client.json'), JSON.stringify(client.record, null, 2));
+        for (const id of client.planIds) {
+          const { plan } = coreValue('buildExamplePlan', { id, now: now.toISOString() });
+          const text = coreValue('planFileText', {
+            plan,
+            exportedAt: now.toISOString(),
+            refDataFingerprint: null,
+            stamp: true,
+          }).text;
+          writeFileSync(join(dir, `${id}.velplan.json`), text);
+          if (drifted) continue;
+          // The plan as last shown: readiness 20 points away from today's.
+          const { headlines } = coreValue('sweepPlan', {
+            plan,
+            asOfYear: now.getUTCFullYear(),
+            sweptAt: now.toISOString(),
+          });
+          const shown = {
+            ...headlines,
+            readinessTotal:
+              headlines.readinessTotal > 50 ? headlines.readinessTotal - 20 : headlines.readinessTotal + 20,
+          };
+          const snap = join(dir, 'snapshots', '2026-01-05_1000');
+          mkdirSync(snap, { recursive: true });
+          writeFileSync(
+            join(snap, 'manifest.json'),
+            JSON.stringify({ version: 1, takenAt: '2026-01-05T10:00:00.000Z', documents: [], headlines: shown }),
+          );
+          drifted = client.record.displayName ?? client.folder;
+        }
+      }
+      const overdue = clients.filter((c) => typeof c.record.nextReview === 'string' && c.record.nextReview <= today);
+      // The scheduled runner over the same folder leaves the results the status panel reads.
+      execFileSync(new URL('../../build/native/core/velsweep', import.meta.url).pathname, ['--workspace', root]);
+      await installFolderHost(page, { home, appData: join(home, '.appdata') });
+      await page.addInitScript((folder) => localStorage.setItem('velmoor:agency-workspace:v1', folder), root);
+      await bootToFrame(page, '/agency-practice');
+      const toolbar = page.getByTestId('worklist-toolbar');
+      await toolbar.waitFor({ timeout: 30000 });
+      expectEqual(
+        (await toolbar.textContent()).startsWith(`${clients.length} clients checked on ${today}.`),
+        true,
+        `toolbar "${await toolbar.textContent()}"`,
+      );
+      const reviews = page.getByRole('region', { name: 'Reviews that have come due' });
+      expectEqual(await reviews.locator(':scope > ul > li').count(), overdue.length, 'reviews due');
+      await page
+        .getByTestId('scheduled-run')
+        .filter({ hasText: /^Last checked by the scheduled run at \d{4}-\d\d-\d\d \d\d:\d\d\.$/ })
+        .waitFor();
+      const drift = page.getByRole('region', { name: 'What moved since these clients were last shown' });
+      await drift
+        .getByText(/^Thresholds in force — money lasts: 1 year — the app's default;/)
+        .waitFor({ timeout: 60000 });
+      const card = drift.getByTestId('drift-card').filter({ hasText: drifted });
+      const row = card.getByTestId('drift-row').filter({ hasText: /^.*Plan readiness is/ });
+      await row.waitFor();
+      writeFileSync(new URL('vel-practice-worklist.png', artefacts), await page.screenshot({ fullPage: true }));
+      await row.getByRole('button', { name: 'Mark done' }).click();
+      // Done is not "Needs attention": the row leaves the default view at once.
+      await row.waitFor({ state: 'detached' });
+      const queueFile = join(root, '_Vel', 'queue.json');
+      for (let i = 0; i < 100 && !existsSync(queueFile); i++) await page.waitForTimeout(100);
+      const queue = JSON.parse(readFileSync(queueFile, 'utf8'));
+      const entries = Object.values(queue.entries);
+      expectEqual(entries.length, 1, 'queue entries');
+      expectEqual(entries[0].action, 'done', 'recorded action');
+      expectEqual(entries[0].at, today, 'recorded on');
+      // A re-sweep on the next opening: the finding stays done, so "Needs attention" leaves it out.
+      await page.reload();
+      await drift.getByText(/^Thresholds in force/).waitFor({ timeout: 60000 });
+      expectEqual(
+        await card.getByTestId('drift-row').filter({ hasText: 'Plan readiness is' }).count(),
+        0,
+        'readiness rows under Needs attention',
+      );
+      await drift.getByRole('combobox', { name: 'Status' }).selectOption('done');
+      await card
+        .getByTestId('drift-row')
+        .filter({ hasText: 'Plan readiness is' })
+        .getByTestId('queue-chip')
+        .filter({ hasText: 'Done' })
+        .waitFor();
+      writeFileSync(new URL('vel-practice-worklist-done.png', artefacts), await drift.screenshot());
+      await page.getByRole('button', { name: 'Show the scheduler commands' }).click();
+      await page.getByText('The command itself (macOS, Linux)').waitFor();
+      writeFileSync(
+        new URL('vel-practice-worklist-status.png', artefacts),
+        await page.getByRole('region', { name: 'Whether anything is watching this book' }).screenshot(),
+      );
+    } finally {
+      rmSync(home, { recursive: true, force: true });
+    }
+  },
+);
+
 harness.close();
 await browser.close();
 server.close();

@@ -1,5 +1,5 @@
 // The practice folder's store: file access, the practice log, client records, the
-// catalog's scan, filing and import, the demo practice and meeting snapshots.
+// catalog's scan, filing and import, the demo practice, meeting snapshots and the work queue.
 export * from './fileAccess';
 export * from './log';
 export * from './clients';
@@ -7,3 +7,4 @@ export * from './scan';
 export * from './filing';
 export * from './demo';
 export * from './snapshots';
+export * from './queue';
