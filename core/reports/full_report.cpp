@@ -7,6 +7,8 @@
 #include <variant>
 
 #include "lib/text.hpp"
+#include "plan/values.hpp"
+#include "rules/accounts/accounts.hpp"
 #include "rules/household/income_plan.hpp"
 
 namespace vel::reports {
@@ -273,6 +275,168 @@ ReportChart taxesChart(const std::vector<engine::YearResult>& ys) {
                     perYear(ys, [](const auto& y) { return y.tax.total; })});
 }
 
+// ---- Plan-detail sections: what the plan holds, with the engine's year totals. ----
+
+ReportCashSection cashSection(const plan::Plan& p) {
+  ReportCashSection c;
+  for (const plan::CashAccount& a : p.cashAccounts) {
+    c.rows.push_back({a.description, a.balance});
+    c.total += a.balance;
+  }
+  return c;
+}
+
+ReportInvestmentsSection investmentsSection(const plan::Plan& p, const std::vector<engine::YearResult>& ys) {
+  ReportInvestmentsSection s;
+  std::vector<engine::Bucket> held;
+  for (const plan::Investment& inv : p.investments) {
+    const std::string bucket(plan::toString(inv.bucket));
+    s.accounts.push_back({inv.description, bucket, std::string(plan::toString(inv.ownedBy)), inv.balance});
+    s.total += inv.balance;
+    const std::optional<engine::Bucket> b = engine::bucketFromId(bucket);
+    if (b && std::find(held.begin(), held.end(), *b) == held.end()) {
+      held.push_back(*b);
+      s.buckets.push_back(bucket);
+    }
+  }
+  for (const engine::YearResult& y : ys) {
+    ReportYearValues row{y.year, {}, y.endingTotalInvestments};
+    for (engine::Bucket b : held) row.values.push_back(y.endingBalances[static_cast<int>(b)]);
+    s.years.push_back(std::move(row));
+  }
+  return s;
+}
+
+// An owner as a person reads it: the individual's name, else Primary or Spouse; Joint.
+std::string ownerName(const plan::Plan& p, plan::OwnerId owner) {
+  if (owner == plan::OwnerId::joint) return "Joint";
+  const std::size_t at = owner == plan::OwnerId::primary ? 0 : 1;
+  if (at < p.individuals.size() && !p.individuals[at].name.empty()) return p.individuals[at].name;
+  return owner == plan::OwnerId::primary ? "Primary" : "Spouse";
+}
+
+std::string premiumFrequencyLabel(plan::PremiumFrequency f) {
+  switch (f) {
+    case plan::PremiumFrequency::annual: return "Annual";
+    case plan::PremiumFrequency::semiAnnual: return "Semi-annual";
+    case plan::PremiumFrequency::quarterly: return "Quarterly";
+    case plan::PremiumFrequency::monthly: return "Monthly";
+  }
+  return std::string(plan::toString(f));
+}
+
+ReportPoliciesSection policiesSection(const plan::Plan& p) {
+  ReportPoliciesSection s;
+  for (const plan::Policy& pol : p.policies) {
+    s.rows.push_back({pol.description.empty() ? "Policy" : pol.description, ownerName(p, pol.ownedBy),
+                      pol.moneyType == plan::PolicyMoneyType::pre_tax, pol.cashValue, pol.growthRatePerYear,
+                      pol.premiumAmount, premiumFrequencyLabel(pol.premiumFrequency), pol.chargePremiumToBudget});
+    s.totalCashValue += pol.cashValue;
+  }
+  return s;
+}
+
+ReportTaxesSection taxesSection(const plan::Plan& p, const std::vector<engine::YearResult>& ys) {
+  ReportTaxesSection s;
+  s.filingStatus = std::string(plan::toString(p.taxes.filingStatus));
+  s.state = p.taxes.state;
+  if (p.taxes.county) s.county = ReportLocalTax{p.taxes.county->name, p.taxes.county->flatRate};
+  if (p.taxes.city) s.city = ReportLocalTax{p.taxes.city->name, p.taxes.city->flatRate};
+  for (const engine::YearResult& y : ys) {
+    const engine::YearTax& t = y.tax;
+    s.rows.push_back({y.year, t.ordinaryIncomeTaxFederal, t.ordinaryIncomeTaxState, t.countyTax, t.cityTax,
+                      t.longTermCapitalGainsTax, t.depreciationRecaptureTax, t.netInvestmentIncomeTax,
+                      y.irmaa.surchargeAnnual, t.total});
+    if (t.earlyWithdrawalPenalty > 0) s.penaltyYears.push_back(y.year);
+  }
+  return s;
+}
+
+ReportIncomeSection incomeSection(const plan::Plan& p, const std::vector<engine::YearResult>& ys) {
+  using engine::IncomeCategory;
+  ReportIncomeSection s;
+  for (const plan::IncomeStream& stream : p.income) {
+    if (const auto* r = std::get_if<plan::RecurringIncome>(&stream.value)) {
+      s.streams.push_back({r->description, std::string(plan::toString(r->attributedTo)), r->kind,
+                           std::string(plan::toString(r->taxTreatment)), true, r->monthlyAmountTodayDollars,
+                           r->startYear, r->stopYear});
+    } else {
+      const auto& l = std::get<plan::LumpSumIncome>(stream.value);
+      s.streams.push_back({l.description, std::string(plan::toString(l.attributedTo)), l.kind,
+                           std::string(plan::toString(l.taxTreatment)), false, l.amountTodayDollars, l.year,
+                           std::nullopt});
+    }
+  }
+  static const std::pair<IncomeCategory, const char*> columns[] = {
+      {IncomeCategory::socialSecurity, "SS"}, {IncomeCategory::pension, "Pension"},
+      {IncomeCategory::annuity, "Annuity"},   {IncomeCategory::employment, "Employ"},
+      {IncomeCategory::rental, "Rental"},     {IncomeCategory::vaBenefit, "VA"},
+      {IncomeCategory::other, "Other"},       {IncomeCategory::lumpSum, "Lump"}};
+  for (const auto& c : columns) s.categories.emplace_back(c.second);
+  for (const engine::YearResult& y : ys) {
+    ReportYearValues row{y.year, {}, y.income.total};
+    for (const auto& c : columns) row.values.push_back(y.income.byCategory[static_cast<std::size_t>(c.first)]);
+    s.years.push_back(std::move(row));
+    s.withdrawals.push_back({y.year, y.rmdFloor, y.actualWithdrawal, y.rothConversionAmount});
+  }
+  return s;
+}
+
+std::vector<ReportLtcRow> ltcRows(const plan::Plan& p) {
+  std::vector<ReportLtcRow> rows;
+  for (const plan::LtcScenario& l : p.ltcScenarios)
+    rows.push_back({std::string(plan::toString(l.forIndividual)), l.startAge, l.durationYears, l.enabled,
+                    l.annualCostTodayDollars, l.costInflationRate, l.monthlyInsuranceBenefit,
+                    l.insuranceLifetimeMaxBenefit});
+  return rows;
+}
+
+std::string individualLabel(const plan::Plan& p, std::size_t at, const char* fallback) {
+  return at < p.individuals.size() && !p.individuals[at].name.empty() ? p.individuals[at].name : fallback;
+}
+
+ReportPremiumGroup premiumGroup(std::string label, const std::vector<plan::MedicalItem>& items) {
+  ReportPremiumGroup g{std::move(label), {}};
+  for (const plan::MedicalItem& m : items) {
+    const std::string frequency(plan::toString(m.frequency));
+    // Every frequency counts as often as the projection charges it (a line every two
+    // weeks is 26 payments a year).
+    const std::optional<double> weeks =
+        m.weekInterval ? std::optional<double>(static_cast<double>(*m.weekInterval)) : std::nullopt;
+    g.lines.push_back({m.description, m.amount, frequency, m.amount * plan::timesPerYear(frequency, std::nullopt, weeks)});
+  }
+  return g;
+}
+
+std::string vaDeferral(const plan::VaCoverage& va) {
+  if (va.defersMedicarePartB && va.defersMedicarePartD) return "defers Part B + Part D";
+  if (va.defersMedicarePartB) return "defers Part B";
+  if (va.defersMedicarePartD) return "defers Part D";
+  return "none";
+}
+
+ReportMedicalSection medicalSection(const plan::Plan& p, const std::vector<engine::YearResult>& ys) {
+  ReportMedicalSection s;
+  for (const engine::YearResult& y : ys) {
+    const double total = y.acaPremiumPaidAnnual + y.cobraPremiumAnnual + y.preMedicareOopAnnual + y.vaCopayAnnual;
+    if (total > 0)
+      s.preMedicare.push_back({y.year, y.acaPremiumPaidAnnual, y.cobraPremiumAnnual, y.preMedicareOopAnnual,
+                               y.vaCopayAnnual, total, y.acaSubsidyAnnual});
+    if (y.irmaa.surchargeAnnual > 0)
+      s.irmaa.push_back({y.year, y.irmaa.tier, y.irmaa.partBPremiumMonthly, y.irmaa.partDSurchargeMonthly,
+                         y.irmaa.surchargeAnnual, y.irmaa.triggeredByMagiYear});
+  }
+  s.premiumGroups.push_back(premiumGroup("Combined", p.medical.combined));
+  s.premiumGroups.push_back(premiumGroup(individualLabel(p, 0, "Individual 1") + " only", p.medical.individual1));
+  s.premiumGroups.push_back(premiumGroup(individualLabel(p, 1, "Individual 2") + " only", p.medical.individual2));
+  for (const plan::Individual& ind : p.individuals)
+    if (ind.vaCoverage.enabled)
+      s.va.push_back({ind.name.empty() ? std::string(plan::toString(ind.id)) : ind.name,
+                      std::string(plan::toString(ind.vaCoverage.priorityGroup)), ind.vaCoverage.annualCopayTodayDollars,
+                      vaDeferral(ind.vaCoverage)});
+  return s;
+}
+
 }  // namespace
 
 std::vector<std::string> emptyReportSectionIds(const std::vector<std::string>& ids, const ReportInputs& in) {
@@ -332,6 +496,13 @@ FullReportFigures fullReportFigures(const std::vector<std::string>& sections, co
   if (chosen("chart-income")) f.charts.push_back(incomeChart(ys));
   if (chosen("chart-budget-vs-income")) f.charts.push_back(budgetVsIncomeChart(ys));
   if (chosen("chart-taxes")) f.charts.push_back(taxesChart(ys));
+  if (chosen("cash")) f.cash = cashSection(p);
+  if (chosen("investments")) f.investments = investmentsSection(p, ys);
+  if (chosen("policies")) f.policies = policiesSection(p);
+  if (chosen("medical")) f.medical = medicalSection(p, ys);
+  if (chosen("ltc")) f.ltc = ltcRows(p);
+  if (chosen("income")) f.income = incomeSection(p, ys);
+  if (chosen("taxes")) f.taxes = taxesSection(p, ys);
   return f;
 }
 

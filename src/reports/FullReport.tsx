@@ -17,6 +17,7 @@ import {
   type ReportSetting,
 } from './kit/elements';
 import { REPORT_COLORS, SYMBOL_FAMILY, reportStyles as S } from './kit/styles';
+import { detailSectionBody } from './fullReportDetails';
 import { coverLabels, fullReportTitle, sectionById, type AssumptionGroup } from './fullReportSections';
 
 const C = REPORT_COLORS;
@@ -298,6 +299,8 @@ function SectionBody({ id, input }: { id: string; input: FullReportInput }) {
     case 'checklist':
       return <Checklist findings={input.findings} />;
     default: {
+      const detail = detailSectionBody(id, figures);
+      if (detail !== undefined) return detail;
       const chart = figures.charts.find((c) => c.id === id);
       return chart ? <Chart chart={chart} /> : null;
     }

@@ -8,7 +8,7 @@ import { constantRate, realReturn } from '../screens/settings/planModel';
 
 export const fullReportTitle = (planName: string) => `${planName} — Full Report`;
 
-export type SectionGroup = 'overview' | 'charts' | 'analysis';
+export type SectionGroup = 'overview' | 'charts' | 'plan-details' | 'analysis';
 
 export interface FullReportSection {
   id: string;
@@ -54,6 +54,19 @@ export const FULL_REPORT_SECTIONS: readonly FullReportSection[] = [
     isDefault: false,
   },
   { id: 'chart-taxes', heading: 'Taxes by year', label: 'Chart: Taxes by year', group: 'charts', isDefault: false },
+  { id: 'cash', heading: 'Cash accounts', label: 'Cash accounts', group: 'plan-details', isDefault: false },
+  { id: 'investments', heading: 'Assets', label: 'Assets', group: 'plan-details', isDefault: false },
+  {
+    id: 'policies',
+    heading: 'Insurance policies',
+    label: 'Insurance policies',
+    group: 'plan-details',
+    isDefault: false,
+  },
+  { id: 'medical', heading: 'Medical insurance', label: 'Medical insurance', group: 'plan-details', isDefault: false },
+  { id: 'ltc', heading: 'Long-term care scenarios', label: 'LTC scenarios', group: 'plan-details', isDefault: false },
+  { id: 'income', heading: 'Income streams', label: 'Income streams', group: 'plan-details', isDefault: false },
+  { id: 'taxes', heading: 'Taxes', label: 'Taxes', group: 'plan-details', isDefault: false },
   {
     id: 'projection',
     heading: 'Year-by-year projection',
@@ -67,6 +80,7 @@ export const FULL_REPORT_SECTIONS: readonly FullReportSection[] = [
 export const SECTION_GROUPS: readonly { id: SectionGroup; label: string }[] = [
   { id: 'overview', label: 'Overview' },
   { id: 'charts', label: 'Charts' },
+  { id: 'plan-details', label: 'Plan Details' },
   { id: 'analysis', label: 'Analysis' },
 ];
 

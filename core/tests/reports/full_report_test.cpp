@@ -3,6 +3,8 @@
 // agreeing with the projection they come from.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "bindings/registry.hpp"
 #include "plan/examples.hpp"
 #include "reports/full_report.hpp"
@@ -158,6 +160,186 @@ TEST(FullReport, StackedBarsNeverDrawBelowZeroAndScaleFromTheTotal) {
   EXPECT_DOUBLE_EQ(c.scaleMax, 1);  // all-negative totals keep the smallest scale
   EXPECT_EQ(c.tableColumns, (std::vector<std::string>{"taxable", "roth-ira", "Total"}));
   EXPECT_EQ(c.tableValues[0], (std::vector<double>{-500, -500}));  // the table keeps the real figure
+}
+
+// Each plan-detail table against the projection the page runs for the same plan: the
+// section's column for a year is the engine's figure of that year.
+TEST(FullReport, PlanDetailYearTablesCarryTheProjectionsFigures) {
+  for (const char* id : {"comprehensive-couple", "va-veteran-couple", "rental-landlord-couple"}) {
+    SCOPED_TRACE(id);
+    const Json planJson = plan::toJson(examplePlan(id));
+    const Json options = {{"currentYear", 2026}, {"trace", false}};
+    const Json sim = bindings::callValue("simulate", {{"plan", planJson}, {"options", options}});
+    const Json f = bindings::callValue(
+        "fullReportFigures",
+        {{"plan", planJson},
+         {"options", options},
+         {"sections", {"cash", "investments", "policies", "medical", "ltc", "income", "taxes"}}});
+    const Json& years = sim["yearResults"];
+    ASSERT_EQ(f["taxes"]["rows"].size(), years.size());
+    ASSERT_EQ(f["income"]["years"].size(), years.size());
+    ASSERT_EQ(f["investments"]["years"].size(), years.size());
+    // {section row list, column of the row, the year's figure}
+    const struct {
+      const char* list;
+      std::function<Json(const Json& row)> cell;
+      std::function<Json(const Json& year)> engine;
+    } columns[] = {
+        {"taxes/rows", [](const Json& r) { return r["federal"]; },
+         [](const Json& y) { return y["tax"]["ordinaryIncomeTaxFederal"]; }},
+        {"taxes/rows", [](const Json& r) { return r["state"]; },
+         [](const Json& y) { return y["tax"]["ordinaryIncomeTaxState"]; }},
+        {"taxes/rows", [](const Json& r) { return r["county"]; }, [](const Json& y) { return y["tax"]["countyTax"]; }},
+        {"taxes/rows", [](const Json& r) { return r["capitalGains"]; },
+         [](const Json& y) { return y["tax"]["longTermCapitalGainsTax"]; }},
+        {"taxes/rows", [](const Json& r) { return r["netInvestmentIncome"]; },
+         [](const Json& y) { return y["tax"]["netInvestmentIncomeTax"]; }},
+        {"taxes/rows", [](const Json& r) { return r["irmaaAnnual"]; },
+         [](const Json& y) { return y["irmaa"]["surchargeAnnual"]; }},
+        {"taxes/rows", [](const Json& r) { return r["total"]; }, [](const Json& y) { return y["tax"]["total"]; }},
+        {"income/years", [](const Json& r) { return r["values"][0]; },
+         [](const Json& y) { return y["income"]["socialSecurity"]; }},
+        {"income/years", [](const Json& r) { return r["values"][3]; },
+         [](const Json& y) { return y["income"]["employment"]; }},
+        {"income/years", [](const Json& r) { return r["values"][5]; },
+         [](const Json& y) { return y["income"]["vaBenefit"]; }},
+        {"income/years", [](const Json& r) { return r["total"]; }, [](const Json& y) { return y["income"]["total"]; }},
+        {"income/withdrawals", [](const Json& r) { return r["rmdFloor"]; },
+         [](const Json& y) { return y["rmdFloor"]; }},
+        {"income/withdrawals", [](const Json& r) { return r["withdrawal"]; },
+         [](const Json& y) { return y["actualWithdrawal"]; }},
+        {"income/withdrawals", [](const Json& r) { return r["rothConversion"]; },
+         [](const Json& y) { return y["rothConversionAmount"]; }},
+        {"investments/years", [](const Json& r) { return r["total"]; },
+         [](const Json& y) { return y["endingTotalInvestments"]; }},
+    };
+    for (const auto& c : columns) {
+      const std::string list(c.list);
+      const std::size_t slash = list.find('/');
+      const Json& rows = f[list.substr(0, slash)][list.substr(slash + 1)];
+      for (std::size_t i = 0; i < years.size(); ++i) {
+        EXPECT_EQ(rows[i]["year"], years[i]["year"]) << list;
+        EXPECT_EQ(c.cell(rows[i]), c.engine(years[i])) << list << " in " << years[i]["year"];
+      }
+    }
+    // Each bucket column is that bucket's ending balance.
+    const Json& inv = f["investments"];
+    for (std::size_t b = 0; b < inv["buckets"].size(); ++b)
+      for (std::size_t i = 0; i < years.size(); ++i)
+        EXPECT_EQ(inv["years"][i]["values"][b], years[i]["endingBalances"][inv["buckets"][b].get<std::string>()]);
+    // Penalty, pre-Medicare and surcharge years are exactly the years that have them.
+    std::vector<int64_t> penalty, preMedicare, surcharge;
+    for (const Json& y : years) {
+      if (y["tax"]["earlyWithdrawalPenalty"].get<double>() > 0) penalty.push_back(y["year"]);
+      if (y["acaPremiumPaidAnnual"].get<double>() + y["cobraPremiumAnnual"].get<double>() +
+              y["preMedicareOopAnnual"].get<double>() + y["vaCopayAnnual"].get<double>() >
+          0)
+        preMedicare.push_back(y["year"]);
+      if (y["irmaa"]["surchargeAnnual"].get<double>() > 0) surcharge.push_back(y["year"]);
+    }
+    auto yearsOf = [](const Json& rows) {
+      std::vector<int64_t> out;
+      for (const Json& r : rows) out.push_back(r["year"]);
+      return out;
+    };
+    EXPECT_EQ(f["taxes"]["penaltyYears"].get<std::vector<int64_t>>(), penalty);
+    EXPECT_EQ(yearsOf(f["medical"]["preMedicare"]), preMedicare);
+    EXPECT_EQ(yearsOf(f["medical"]["irmaa"]), surcharge);
+    for (const Json& r : f["medical"]["irmaa"]) EXPECT_GT(r["surchargeAnnual"].get<double>(), 0);
+  }
+}
+
+TEST(FullReport, PlanDetailSectionsReadWhatThePlanHolds) {
+  plan::Plan p = examplePlan("single-retiree");
+  const engine::SimulationResult none;
+  // Owners by name, a spouse the plan lacks by role; frequency labels; the charge flag.
+  plan::Policy mine, theirs, joint;
+  mine.description = "Whole life";
+  mine.ownedBy = plan::OwnerId::primary;
+  mine.premiumAmount = 1200;
+  mine.premiumFrequency = plan::PremiumFrequency::semiAnnual;
+  mine.chargePremiumToBudget = true;
+  mine.cashValue = 40000;
+  theirs.ownedBy = plan::OwnerId::spouse;
+  theirs.moneyType = plan::PolicyMoneyType::pre_tax;
+  theirs.cashValue = 2500;
+  p.policies = {mine, theirs, joint};
+  // Medical lines count as often as the projection charges them.
+  plan::MedicalItem biweekly, monthly, everyTwoWeeks;
+  biweekly.description = "Therapy";
+  biweekly.amount = 100;
+  biweekly.frequency = plan::Frequency::biWeekly;
+  monthly.amount = 100;
+  monthly.frequency = plan::Frequency::monthly;
+  everyTwoWeeks.amount = 100;
+  everyTwoWeeks.frequency = plan::Frequency::everyNWeeks;
+  everyTwoWeeks.weekInterval = 2;
+  p.medical.combined = {biweekly, monthly, everyTwoWeeks};
+  p.individuals[0].vaCoverage.enabled = true;
+  p.individuals[0].vaCoverage.defersMedicarePartD = true;
+  p.taxes.county.reset();
+  p.taxes.city = plan::LocalTax{"Springfield", 0.01, {}};
+
+  const FullReportFigures f =
+      fullReportFigures({"policies", "medical", "taxes", "cash", "investments"}, {p, none, false});
+  ASSERT_TRUE(f.policies && f.medical && f.taxes && f.cash && f.investments);
+  const auto& rows = f.policies->rows;
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[0].owner, p.individuals[0].name);
+  EXPECT_EQ(rows[0].premiumFrequency, "Semi-annual");
+  EXPECT_TRUE(rows[0].premiumCharged);
+  EXPECT_FALSE(rows[0].preTax);
+  EXPECT_EQ(rows[1].owner, "Spouse");
+  EXPECT_EQ(rows[1].description, "Policy");
+  EXPECT_TRUE(rows[1].preTax);
+  EXPECT_EQ(rows[2].owner, "Joint");
+  EXPECT_DOUBLE_EQ(f.policies->totalCashValue, 42500);
+
+  const auto& groups = f.medical->premiumGroups;
+  ASSERT_EQ(groups.size(), 3u);
+  EXPECT_EQ(groups[0].label, "Combined");
+  EXPECT_EQ(groups[1].label, p.individuals[0].name + " only");
+  EXPECT_EQ(groups[2].label, "Individual 2 only");
+  ASSERT_EQ(groups[0].lines.size(), 3u);
+  EXPECT_DOUBLE_EQ(groups[0].lines[0].annual, 2600);
+  EXPECT_EQ(groups[0].lines[0].frequency, "biWeekly");
+  EXPECT_DOUBLE_EQ(groups[0].lines[1].annual, 1200);
+  EXPECT_DOUBLE_EQ(groups[0].lines[2].annual, 2600);
+  ASSERT_EQ(f.medical->va.size(), 1u);
+  EXPECT_EQ(f.medical->va[0].deferral, "defers Part D");
+
+  EXPECT_FALSE(f.taxes->county.has_value());
+  ASSERT_TRUE(f.taxes->city.has_value());
+  EXPECT_EQ(f.taxes->city->name, "Springfield");
+
+  double cash = 0;
+  for (const plan::CashAccount& a : p.cashAccounts) cash += a.balance;
+  EXPECT_DOUBLE_EQ(f.cash->total, cash);
+  EXPECT_EQ(f.investments->accounts.size(), p.investments.size());
+}
+
+// Only the buckets the plan's accounts hold are columns, first seen first; a bucket the
+// projection fills on its own (surplus savings) is in the total but not a column.
+TEST(FullReport, BucketColumnsAreTheHeldBucketsFirstSeenFirst) {
+  plan::Plan p = examplePlan("single-retiree");
+  p.investments.resize(3);
+  p.investments[0].bucket = plan::Bucket::roth_ira;
+  p.investments[1].bucket = plan::Bucket::taxable;
+  p.investments[2].bucket = plan::Bucket::roth_ira;
+  engine::SimulationResult r;
+  engine::YearResult y;
+  y.year = 2030;
+  y.endingBalances[static_cast<int>(engine::Bucket::rothIra)] = 10;
+  y.endingBalances[static_cast<int>(engine::Bucket::taxable)] = 20;
+  y.endingBalances[static_cast<int>(engine::Bucket::hsa)] = 5;
+  y.endingTotalInvestments = 35;
+  r.yearResults.push_back(y);
+  const FullReportFigures f = fullReportFigures({"investments"}, {p, r, false});
+  ASSERT_TRUE(f.investments);
+  EXPECT_EQ(f.investments->buckets, (std::vector<std::string>{"roth-ira", "taxable"}));
+  ASSERT_EQ(f.investments->years.size(), 1u);
+  EXPECT_EQ(f.investments->years[0].values, (std::vector<double>{10, 20}));
+  EXPECT_DOUBLE_EQ(f.investments->years[0].total, 35);
 }
 
 }  // namespace
