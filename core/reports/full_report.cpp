@@ -6,6 +6,7 @@
 #include <cmath>
 #include <variant>
 
+#include "lib/dmath.hpp"
 #include "lib/text.hpp"
 #include "plan/values.hpp"
 #include "rules/accounts/accounts.hpp"
@@ -437,6 +438,76 @@ ReportMedicalSection medicalSection(const plan::Plan& p, const std::vector<engin
   return s;
 }
 
+std::vector<ReportHome> homeRows(const plan::Plan& p, int64_t currentYear, int64_t startYear, int64_t endYear) {
+  std::vector<ReportHome> homes;
+  for (const plan::Home& h : p.homes) {
+    ReportHome r;
+    r.description = h.description;
+    if (!h.addressLine.empty()) r.address = h.addressLine + (h.cityState.empty() ? "" : ", " + h.cityState);
+    r.currentValue = h.currentValue;
+    r.costBasis = h.costBasis;
+    r.appreciation = h.appreciationRatePerYear;
+    if (h.mortgage) {
+      r.mortgageMonthly = h.mortgage->monthlyPayment;
+      r.mortgagePayoffYear = h.mortgage->payoffYear;
+      r.mortgagePayoffMonth = h.mortgage->payoffMonth;
+    }
+    int64_t last = endYear;
+    if (h.salePlan) {
+      r.saleYear = h.salePlan->saleYear;
+      r.salePrice = h.salePlan->expectedSalePriceTodayDollars;
+      r.replacement = std::visit([](const auto& k) { return k.kind; }, h.salePlan->replacement.value);
+      last = std::min(last, h.salePlan->saleYear);
+    }
+    for (int64_t year = startYear; year <= last; ++year)
+      r.values.push_back({year,
+                          h.currentValue * dmath::pow(1 + h.appreciationRatePerYear,
+                                                    static_cast<double>(std::max<int64_t>(0, year - currentYear))),
+                          r.saleYear == year});
+    homes.push_back(std::move(r));
+  }
+  return homes;
+}
+
+ReportRentalsSection rentalsSection(const plan::Plan& p, const std::vector<engine::YearResult>& ys, int64_t startYear,
+                                    int64_t endYear) {
+  ReportRentalsSection s;
+  bool everySold = !p.rentals.empty();
+  int64_t lastSale = startYear;
+  for (const plan::RentalProperty& r : p.rentals) {
+    ReportRental row{r.description,       r.currentValue,      r.costBasis,       r.monthlyRentalIncome,
+                     r.incomePassThroughPercent, r.annualTaxes, r.annualInsurance, r.annualRepairs,
+                     r.annualHoaFees,     r.annualMgmtFees,    r.mgmtFeePercent,  r.annualDepreciationDeduction,
+                     r.accumulatedDepreciation, std::nullopt, std::nullopt};
+    if (r.salePlan) {
+      row.saleYear = r.salePlan->saleYear;
+      row.salePrice = r.salePlan->expectedSalePriceTodayDollars;
+      lastSale = std::max(lastSale, r.salePlan->saleYear);
+    } else {
+      everySold = false;
+    }
+    s.rentals.push_back(std::move(row));
+  }
+  const int64_t last = everySold ? lastSale : endYear;
+  for (const engine::YearResult& y : ys)
+    if (y.year <= last) s.incomeYears.push_back({y.year, y.income.byCategory[static_cast<std::size_t>(engine::IncomeCategory::rental)]});
+  return s;
+}
+
+std::vector<ReportNote> noteRows(const plan::Plan& p) {
+  std::vector<ReportNote> notes;
+  for (const plan::PlanNote& n : p.notes) {
+    ReportNote r{n.title, std::string(plan::toString(n.status)), n.createdAt, std::nullopt, n.body, n.alertStart,
+                 n.alertStop};
+    if (n.atDeathOf == plan::OwnerId::joint)
+      r.deathLine = "Action at either household member's passing";
+    else if (n.atDeathOf)
+      r.deathLine = "Action at death of " + ownerName(p, *n.atDeathOf);
+    notes.push_back(std::move(r));
+  }
+  return notes;
+}
+
 }  // namespace
 
 std::vector<std::string> emptyReportSectionIds(const std::vector<std::string>& ids, const ReportInputs& in) {
@@ -503,6 +574,9 @@ FullReportFigures fullReportFigures(const std::vector<std::string>& sections, co
   if (chosen("ltc")) f.ltc = ltcRows(p);
   if (chosen("income")) f.income = incomeSection(p, ys);
   if (chosen("taxes")) f.taxes = taxesSection(p, ys);
+  if (chosen("homes")) f.homes = homeRows(p, in.currentYear, f.startYear, f.horizonEndYear);
+  if (chosen("rentals")) f.rentals = rentalsSection(p, ys, f.startYear, f.horizonEndYear);
+  if (chosen("notes")) f.notes = noteRows(p);
   return f;
 }
 

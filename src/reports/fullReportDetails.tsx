@@ -3,8 +3,13 @@
 // Every figure is one of the core's (`fullReportFigures`); this file lays them out.
 import { Text, View } from '@react-pdf/renderer';
 import type { ReactElement } from 'react';
+import { formatDisplayDate } from '../app/dates';
 import type {
   FullReportFigures,
+  ReportHome,
+  ReportNote,
+  ReportRental,
+  ReportRentalsSection,
   ReportIncomeStreamRow,
   ReportLtcRow,
   ReportMedicalSection,
@@ -14,7 +19,7 @@ import type {
   ReportYearValues,
 } from '../core/generated/reports';
 import { KeyValueRow, NoneOnFile, ReportTable, pdfMoney, pdfPercent, type ReportColumn } from './kit/elements';
-import { REPORT_COLORS as C, reportStyles as S } from './kit/styles';
+import { REPORT_COLORS as C, SYMBOL_FAMILY, reportStyles as S } from './kit/styles';
 
 const compact = (v: number) => pdfMoney(v, true);
 const whole = (v: number) => pdfMoney(v);
@@ -343,6 +348,130 @@ function TaxesBody({ taxes }: { taxes: ReportTaxesSection }) {
   );
 }
 
+const subHeading = { fontSize: 8.5, fontWeight: 'bold' as const, color: C.slate800, marginTop: 6, marginBottom: 3 };
+
+/** A home's label and value rows, in their order; rows without a value are left out. */
+export function homeRows(h: ReportHome): { label: string; value: string }[] {
+  const rows: { label: string; value: string }[] = [];
+  if (h.address !== null) rows.push({ label: 'Address', value: h.address });
+  rows.push({ label: 'Current value', value: whole(h.currentValue) });
+  rows.push({ label: 'Cost basis', value: whole(h.costBasis) });
+  rows.push({ label: 'Appreciation', value: pdfPercent(h.appreciation) });
+  if (h.mortgageMonthly !== null) {
+    const payoff =
+      h.mortgagePayoffYear === null ? '' : ` · payoff ${h.mortgagePayoffMonth ?? ''}/${h.mortgagePayoffYear}`;
+    rows.push({ label: 'Mortgage', value: `${whole(h.mortgageMonthly)}/mo${payoff}` });
+  }
+  if (h.saleYear !== null && h.salePrice !== null)
+    rows.push({
+      label: 'Sale plan',
+      value: `${h.saleYear} · ${whole(h.salePrice)} (today's $) · replacement: ${h.replacement ?? 'none'}`,
+    });
+  return rows;
+}
+
+function HomesBody({ homes }: { homes: readonly ReportHome[] }) {
+  if (homes.length === 0) return <NoneOnFile what="homes" />;
+  return (
+    <View>
+      {homes.map((h, i) => (
+        <View key={i} style={{ marginBottom: 8 }}>
+          <View wrap={false}>
+            <Text style={subHeading}>{h.description}</Text>
+            {homeRows(h).map((r) => (
+              <KeyValueRow key={r.label} label={r.label} value={r.value} />
+            ))}
+          </View>
+          <Text style={S.h3}>Projected market value (simple appreciation)</Text>
+          <ReportTable
+            cols={[left('Year', 0.8), right('Value'), left('Status')]}
+            rows={h.values.map((v) => [String(v.year), compact(v.value), v.sold ? 'Sold' : 'Owned'])}
+          />
+        </View>
+      ))}
+    </View>
+  );
+}
+
+export function rentalRows(r: ReportRental): { label: string; value: string }[] {
+  const rows = [
+    { label: 'Current value / basis', value: `${whole(r.currentValue)} · basis ${whole(r.costBasis)}` },
+    { label: 'Monthly rent', value: `${whole(r.monthlyRent)}/mo · pass-through ${pdfPercent(r.passThrough)}` },
+    {
+      label: 'Annual expenses',
+      value:
+        `taxes ${whole(r.annualTaxes)} · ins ${whole(r.annualInsurance)} · rep ${whole(r.annualRepairs)} · ` +
+        `HOA ${whole(r.annualHoa)} · mgmt ${whole(r.annualManagement)} (${pdfPercent(r.managementPercent)})`,
+    },
+    {
+      label: 'Depreciation',
+      value: `${whole(r.depreciationAnnual)}/yr · accumulated ${whole(r.depreciationAccumulated)}`,
+    },
+  ];
+  if (r.saleYear !== null && r.salePrice !== null)
+    rows.push({ label: 'Sale plan', value: `${r.saleYear} · ${whole(r.salePrice)} (today's $)` });
+  return rows;
+}
+
+function RentalsBody({ rentals }: { rentals: ReportRentalsSection | null }) {
+  if (!rentals || rentals.rentals.length === 0) return <NoneOnFile what="rental properties" />;
+  return (
+    <View>
+      {rentals.rentals.map((r, i) => (
+        <View key={i} wrap={false} style={{ marginBottom: 6 }}>
+          <Text style={subHeading}>{r.description}</Text>
+          {rentalRows(r).map((row) => (
+            <KeyValueRow key={row.label} label={row.label} value={row.value} />
+          ))}
+        </View>
+      ))}
+      <Text style={S.h3}>Year-by-year rental income (household total)</Text>
+      <ReportTable
+        cols={[left('Year', 0.8), right('Rental income')]}
+        rows={rentals.incomeYears.map((y) => [String(y.year), whole(y.amount)])}
+      />
+    </View>
+  );
+}
+
+export function noteAlertLine(n: ReportNote): string | null {
+  if (n.alertStart === null && n.alertStop === null) return null;
+  return `Alert window: ${n.alertStart ?? '—'} → ${n.alertStop ?? '—'}`;
+}
+
+function NotesBody({ notes }: { notes: readonly ReportNote[] }) {
+  if (notes.length === 0) return <NoneOnFile what="notes" />;
+  return (
+    <View>
+      {notes.map((n, i) => {
+        const alert = noteAlertLine(n);
+        return (
+          <View
+            key={i}
+            wrap={false}
+            style={{ borderWidth: 0.5, borderColor: C.slate200, borderRadius: 3, padding: 6, marginBottom: 6 }}
+          >
+            <View style={{ flexDirection: 'row', justifyContent: 'space-between', marginBottom: 2 }}>
+              <Text style={{ fontSize: 8.5, fontWeight: 'bold', color: C.slate800 }}>{n.title || '(untitled)'}</Text>
+              <Text style={{ fontSize: 7, color: C.slate500 }}>
+                {`${n.status} · created ${formatDisplayDate(n.createdAt)}`}
+              </Text>
+            </View>
+            {n.deathLine !== null && (
+              <Text style={{ fontSize: 7.5, color: '#4338ca', marginBottom: 2 }}>
+                <Text style={{ fontFamily: SYMBOL_FAMILY }}>⚑</Text>
+                {` ${n.deathLine}`}
+              </Text>
+            )}
+            {n.body !== '' && <Text style={{ fontSize: 7.5, color: C.slate700, lineHeight: 1.35 }}>{n.body}</Text>}
+            {alert !== null && <Text style={{ fontSize: 7, color: C.slate500, marginTop: 2 }}>{alert}</Text>}
+          </View>
+        );
+      })}
+    </View>
+  );
+}
+
 /** The body of a plan-detail section this file lays out; undefined for any other id. */
 export function detailSectionBody(id: string, figures: FullReportFigures): ReactElement | null | undefined {
   switch (id) {
@@ -358,6 +487,12 @@ export function detailSectionBody(id: string, figures: FullReportFigures): React
       return <LtcBody rows={figures.ltc} />;
     case 'income':
       return <IncomeBody figures={figures} />;
+    case 'homes':
+      return <HomesBody homes={figures.homes} />;
+    case 'rentals':
+      return <RentalsBody rentals={figures.rentals} />;
+    case 'notes':
+      return <NotesBody notes={figures.notes} />;
     case 'taxes':
       return figures.taxes ? <TaxesBody taxes={figures.taxes} /> : null;
     default:

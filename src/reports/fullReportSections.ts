@@ -63,10 +63,13 @@ export const FULL_REPORT_SECTIONS: readonly FullReportSection[] = [
     group: 'plan-details',
     isDefault: false,
   },
+  { id: 'homes', heading: 'Homes', label: 'Homes', group: 'plan-details', isDefault: false },
+  { id: 'rentals', heading: 'Rental properties', label: 'Rental properties', group: 'plan-details', isDefault: false },
   { id: 'medical', heading: 'Medical insurance', label: 'Medical insurance', group: 'plan-details', isDefault: false },
   { id: 'ltc', heading: 'Long-term care scenarios', label: 'LTC scenarios', group: 'plan-details', isDefault: false },
   { id: 'income', heading: 'Income streams', label: 'Income streams', group: 'plan-details', isDefault: false },
   { id: 'taxes', heading: 'Taxes', label: 'Taxes', group: 'plan-details', isDefault: false },
+  { id: 'notes', heading: 'Notes', label: 'Notes', group: 'plan-details', isDefault: false },
   {
     id: 'projection',
     heading: 'Year-by-year projection',

@@ -10,8 +10,10 @@ import { reportDocument } from '../../src/reports/documents';
 import { projectionCells } from '../../src/reports/FullReport';
 import {
   incomeStreamCells,
+  homeRows,
   ltcHeadline,
   policyCells,
+  rentalRows,
   policyPremiumNote,
   taxFilingLine,
   taxRowCells,
@@ -28,6 +30,7 @@ import {
   toggleGroup,
   toggleSection,
 } from '../../src/reports/fullReportSections';
+import { pdfMoney } from '../../src/reports/kit/elements';
 import { REPORT_DISCLAIMER, UNBRANDED, type ReportBranding } from '../../src/reports/kit/branding';
 import { FIRM, pixelOfFirstPage, printPdf } from './pdfText';
 
@@ -146,6 +149,7 @@ describe('the plan-detail texts', () => {
 
 const NOW = '2026-05-01T09:30:00.000Z';
 const TODAY = '5/1/2026';
+const escape = (t: string) => t.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
 let core: VelCore;
 
 const finding = (severity: string, title: string): Finding =>
@@ -231,6 +235,12 @@ describe('the full report document', () => {
     figures.income!.streams.forEach((r) => printed(incomeStreamCells(r)));
     figures.policies?.rows.forEach((r) => printed(policyCells(r)));
     figures.ltc.forEach((r) => printed([ltcHeadline(r)]));
+    for (const h of figures.homes) {
+      homeRows(h).forEach((r) => expect(pdf.text).toMatch(new RegExp(`${r.label}\\s+${escape(r.value)}`)));
+      ends(h.values).forEach((v) => printed([String(v.year), pdfMoney(v.value, true), v.sold ? 'Sold' : 'Owned']));
+    }
+    figures.rentals?.rentals.forEach((r) => rentalRows(r).forEach((row) => printed([row.label, row.value])));
+    figures.rentals?.incomeYears.forEach((y) => printed([String(y.year), pdfMoney(y.amount)]));
     expect(pdf.flat).toContain(taxFilingLine(figures.taxes!));
     for (const g of figures.medical!.premiumGroups) expect(pdf.flat).toContain(g.label);
   });

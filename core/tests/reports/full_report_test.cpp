@@ -342,5 +342,64 @@ TEST(FullReport, BucketColumnsAreTheHeldBucketsFirstSeenFirst) {
   EXPECT_DOUBLE_EQ(f.investments->years[0].total, 35);
 }
 
+// Homes grow from this year and stop at a sale; rental income stops at the last sale
+// when every rental is sold; a note names whose passing it is for.
+TEST(FullReport, HomesRentalsAndNotesFollowTheirPlans) {
+  plan::Plan p = examplePlan("single-retiree");
+  p.retirement.startYear = 2030;
+  p.retirement.horizonYears = 10;
+  plan::Home home;
+  home.description = "Cabin";
+  home.currentValue = 100000;
+  home.appreciationRatePerYear = 0.1;
+  home.salePlan = plan::HomeSalePlan{2031, 90000, 0.07, {plan::NoReplacement{}}};
+  plan::Home kept;
+  kept.currentValue = 50000;
+  kept.appreciationRatePerYear = 0;
+  p.homes = {home, kept};
+  engine::SimulationResult r;
+  for (int64_t year = 2030; year < 2040; ++year) {
+    engine::YearResult y;
+    y.year = year;
+    y.income.byCategory[static_cast<std::size_t>(engine::IncomeCategory::rental)] = 1000 + static_cast<double>(year);
+    r.yearResults.push_back(y);
+  }
+  plan::RentalProperty duplex, condo;
+  duplex.salePlan = plan::RentalSalePlan{2033, 1, 0.07};
+  condo.salePlan = plan::RentalSalePlan{2035, 1, 0.07};
+  p.rentals = {duplex, condo};
+  plan::PlanNote spouse, joint, plain;
+  spouse.atDeathOf = plan::OwnerId::spouse;
+  joint.atDeathOf = plan::OwnerId::joint;
+  p.notes = {spouse, joint, plain};
+
+  FullReportFigures f = fullReportFigures({"homes", "rentals", "notes"}, {p, r, false, 2028});
+  ASSERT_EQ(f.homes.size(), 2u);
+  const ReportHome& cabin = f.homes[0];
+  ASSERT_EQ(cabin.values.size(), 2u);
+  EXPECT_EQ(cabin.values[0].year, 2030);
+  EXPECT_NEAR(cabin.values[0].value, 121000, 1e-6);  // two years of growth from 2028
+  EXPECT_FALSE(cabin.values[0].sold);
+  EXPECT_TRUE(cabin.values[1].sold);
+  EXPECT_EQ(cabin.replacement, "none");
+  EXPECT_FALSE(cabin.address.has_value());
+  EXPECT_EQ(f.homes[1].values.size(), 10u);  // kept through the horizon's end, 2039
+  EXPECT_FALSE(f.homes[1].mortgageMonthly.has_value());
+
+  ASSERT_TRUE(f.rentals);
+  EXPECT_EQ(f.rentals->incomeYears.size(), 6u);  // 2030 to the last sale, 2035
+  EXPECT_EQ(f.rentals->incomeYears.back().year, 2035);
+  EXPECT_DOUBLE_EQ(f.rentals->incomeYears.back().amount, 3035);
+  p.rentals[1].salePlan.reset();  // one kept: the table runs to the horizon's end
+  f = fullReportFigures({"rentals"}, {p, r, false, 2028});
+  EXPECT_EQ(f.rentals->incomeYears.size(), 10u);
+
+  f = fullReportFigures({"notes"}, {p, r, false, 2028});
+  ASSERT_EQ(f.notes.size(), 3u);
+  EXPECT_EQ(f.notes[0].deathLine, "Action at death of Spouse");  // a single-person plan
+  EXPECT_EQ(f.notes[1].deathLine, "Action at either household member's passing");
+  EXPECT_FALSE(f.notes[2].deathLine.has_value());
+}
+
 }  // namespace
 }  // namespace vel::reports
