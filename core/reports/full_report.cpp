@@ -404,7 +404,8 @@ ReportPremiumGroup premiumGroup(std::string label, const std::vector<plan::Medic
     // weeks is 26 payments a year).
     const std::optional<double> weeks =
         m.weekInterval ? std::optional<double>(static_cast<double>(*m.weekInterval)) : std::nullopt;
-    g.lines.push_back({m.description, m.amount, frequency, m.amount * plan::timesPerYear(frequency, std::nullopt, weeks)});
+    g.lines.push_back(
+        {m.description, m.amount, frequency, m.amount * plan::timesPerYear(frequency, std::nullopt, weeks)});
   }
   return g;
 }
@@ -462,7 +463,7 @@ std::vector<ReportHome> homeRows(const plan::Plan& p, int64_t currentYear, int64
     for (int64_t year = startYear; year <= last; ++year)
       r.values.push_back({year,
                           h.currentValue * dmath::pow(1 + h.appreciationRatePerYear,
-                                                    static_cast<double>(std::max<int64_t>(0, year - currentYear))),
+                                                      static_cast<double>(std::max<int64_t>(0, year - currentYear))),
                           r.saleYear == year});
     homes.push_back(std::move(r));
   }
@@ -475,10 +476,21 @@ ReportRentalsSection rentalsSection(const plan::Plan& p, const std::vector<engin
   bool everySold = !p.rentals.empty();
   int64_t lastSale = startYear;
   for (const plan::RentalProperty& r : p.rentals) {
-    ReportRental row{r.description,       r.currentValue,      r.costBasis,       r.monthlyRentalIncome,
-                     r.incomePassThroughPercent, r.annualTaxes, r.annualInsurance, r.annualRepairs,
-                     r.annualHoaFees,     r.annualMgmtFees,    r.mgmtFeePercent,  r.annualDepreciationDeduction,
-                     r.accumulatedDepreciation, std::nullopt, std::nullopt};
+    ReportRental row{r.description,
+                     r.currentValue,
+                     r.costBasis,
+                     r.monthlyRentalIncome,
+                     r.incomePassThroughPercent,
+                     r.annualTaxes,
+                     r.annualInsurance,
+                     r.annualRepairs,
+                     r.annualHoaFees,
+                     r.annualMgmtFees,
+                     r.mgmtFeePercent,
+                     r.annualDepreciationDeduction,
+                     r.accumulatedDepreciation,
+                     std::nullopt,
+                     std::nullopt};
     if (r.salePlan) {
       row.saleYear = r.salePlan->saleYear;
       row.salePrice = r.salePlan->expectedSalePriceTodayDollars;
@@ -490,19 +502,18 @@ ReportRentalsSection rentalsSection(const plan::Plan& p, const std::vector<engin
   }
   const int64_t last = everySold ? lastSale : endYear;
   for (const engine::YearResult& y : ys)
-    if (y.year <= last) s.incomeYears.push_back({y.year, y.income.byCategory[static_cast<std::size_t>(engine::IncomeCategory::rental)]});
+    if (y.year <= last)
+      s.incomeYears.push_back({y.year, y.income.byCategory[static_cast<std::size_t>(engine::IncomeCategory::rental)]});
   return s;
 }
 
 std::vector<ReportNote> noteRows(const plan::Plan& p) {
   std::vector<ReportNote> notes;
   for (const plan::PlanNote& n : p.notes) {
-    ReportNote r{n.title, std::string(plan::toString(n.status)), n.createdAt, std::nullopt, n.body, n.alertStart,
+    ReportNote r{n.title,    std::string(plan::toString(n.status)), n.createdAt, std::nullopt, n.body, n.alertStart,
                  n.alertStop};
-    if (n.atDeathOf == plan::OwnerId::joint)
-      r.deathLine = "Action at either household member's passing";
-    else if (n.atDeathOf)
-      r.deathLine = "Action at death of " + ownerName(p, *n.atDeathOf);
+    if (n.atDeathOf == plan::OwnerId::joint) r.deathLine = "Action at either household member's passing";
+    else if (n.atDeathOf) r.deathLine = "Action at death of " + ownerName(p, *n.atDeathOf);
     notes.push_back(std::move(r));
   }
   return notes;

@@ -171,10 +171,9 @@ TEST(FullReport, PlanDetailYearTablesCarryTheProjectionsFigures) {
     const Json options = {{"currentYear", 2026}, {"trace", false}};
     const Json sim = bindings::callValue("simulate", {{"plan", planJson}, {"options", options}});
     const Json f = bindings::callValue(
-        "fullReportFigures",
-        {{"plan", planJson},
-         {"options", options},
-         {"sections", {"cash", "investments", "policies", "medical", "ltc", "income", "taxes"}}});
+        "fullReportFigures", {{"plan", planJson},
+                              {"options", options},
+                              {"sections", {"cash", "investments", "policies", "medical", "ltc", "income", "taxes"}}});
     const Json& years = sim["yearResults"];
     ASSERT_EQ(f["taxes"]["rows"].size(), years.size());
     ASSERT_EQ(f["income"]["years"].size(), years.size());
