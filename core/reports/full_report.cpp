@@ -6,11 +6,14 @@
 #include <cmath>
 #include <variant>
 
+#include "lib/calendar.hpp"
 #include "lib/dmath.hpp"
 #include "lib/text.hpp"
 #include "plan/values.hpp"
 #include "rules/accounts/accounts.hpp"
+#include "rules/benefits/rmd.hpp"
 #include "rules/household/income_plan.hpp"
+#include "rules/ssa/claim.hpp"
 
 namespace vel::reports {
 
@@ -276,6 +279,25 @@ ReportChart taxesChart(const std::vector<engine::YearResult>& ys) {
                     perYear(ys, [](const auto& y) { return y.tax.total; })});
 }
 
+// Combined rental values, with each unsold rental's repairs grown from this year at its
+// expense increase.
+ReportChart rentalValuesChart(const plan::Plan& p, const std::vector<engine::YearResult>& ys, int64_t currentYear) {
+  std::vector<double> value = perYear(ys, [](const auto& y) { return drawn(y.endingRentalValues); });
+  std::vector<double> repairs = perYear(ys, [&](const auto& y) {
+    double sum = 0;
+    for (const plan::RentalProperty& r : p.rentals)
+      if (!r.salePlan || y.year <= r.salePlan->saleYear)
+        sum += r.annualRepairs * dmath::pow(1 + r.expensesIncreasePercent, static_cast<double>(y.year - currentYear));
+    return sum;
+  });
+  return makeChart("chart-rentals-value",
+                   "Combined market value of all rental properties, appreciated each year (nominal $). Stops at each "
+                   "property's sale year.",
+                   ys, {{"Rental value", "purple500", ReportSeriesStyle::line, value}}, false, value,
+                   {"Rental value", "Repairs/yr"},
+                   {perYear(ys, [](const auto& y) { return y.endingRentalValues; }), std::move(repairs)});
+}
+
 // ---- Plan-detail sections: what the plan holds, with the engine's year totals. ----
 
 ReportCashSection cashSection(const plan::Plan& p) {
@@ -519,6 +541,36 @@ std::vector<ReportNote> noteRows(const plan::Plan& p) {
   return notes;
 }
 
+std::vector<ReportIndividualRow> individualRows(const plan::Plan& p, int64_t currentYear, int64_t startYear,
+                                                int64_t endYear) {
+  std::vector<ReportIndividualRow> rows;
+  for (const plan::Individual& ind : p.individuals) {
+    ReportIndividualRow r;
+    r.name = ind.name;
+    r.dateOfBirth = ind.dateOfBirth;
+    r.ageNow = engine::ageInYear(ind.dateOfBirth, static_cast<int>(currentYear));
+    r.ageAtRetirement = engine::ageInYear(ind.dateOfBirth, static_cast<int>(startYear));
+    r.rmdStartAge = benefits::rmdStartAgeOf({std::string(plan::toString(ind.id)), ind.dateOfBirth, std::nullopt});
+    const plan::OwnerId owner = ind.id == plan::IndividualId::primary ? plan::OwnerId::primary : plan::OwnerId::spouse;
+    for (const plan::IncomeStream& stream : p.income) {
+      const auto* s = std::get_if<plan::RecurringIncome>(&stream.value);
+      if (!s || s->taxTreatment != plan::TaxTreatment::social_security || s->attributedTo != owner) continue;
+      r.ssPia = s->ssaPia;
+      const auto whole = [](std::optional<int64_t> v) {
+        return v ? std::optional<double>(static_cast<double>(*v)) : std::nullopt;
+      };
+      if (const std::optional<double> age = ssa::streamClaimAge(whole(s->ssaClaimAge), whole(s->ssaClaimAgeMonths)))
+        r.ssClaimAge = ssa::formatClaimAge(*age);
+      break;
+    }
+    const auto& survivor = p.retirement.survivorScenario;
+    r.survivorScenario = survivor && survivor->deceasedId == ind.id;
+    r.modeledThroughYear = r.survivorScenario ? survivor->deceasedYear : endYear;
+    rows.push_back(std::move(r));
+  }
+  return rows;
+}
+
 }  // namespace
 
 std::vector<std::string> emptyReportSectionIds(const std::vector<std::string>& ids, const ReportInputs& in) {
@@ -578,6 +630,8 @@ FullReportFigures fullReportFigures(const std::vector<std::string>& sections, co
   if (chosen("chart-income")) f.charts.push_back(incomeChart(ys));
   if (chosen("chart-budget-vs-income")) f.charts.push_back(budgetVsIncomeChart(ys));
   if (chosen("chart-taxes")) f.charts.push_back(taxesChart(ys));
+  if (chosen("chart-rentals-value")) f.charts.push_back(rentalValuesChart(p, ys, in.currentYear));
+  if (chosen("individuals")) f.individuals = individualRows(p, in.currentYear, f.startYear, f.horizonEndYear);
   if (chosen("cash")) f.cash = cashSection(p);
   if (chosen("investments")) f.investments = investmentsSection(p, ys);
   if (chosen("policies")) f.policies = policiesSection(p);

@@ -7,6 +7,7 @@ import { formatDisplayDate } from '../app/dates';
 import type {
   FullReportFigures,
   ReportHome,
+  ReportIndividualRow,
   ReportNote,
   ReportRental,
   ReportRentalsSection,
@@ -472,9 +473,43 @@ function NotesBody({ notes }: { notes: readonly ReportNote[] }) {
   );
 }
 
+export function individualCells(r: ReportIndividualRow): string[] {
+  return [
+    r.name,
+    r.dateOfBirth,
+    String(r.ageNow),
+    String(r.ageAtRetirement),
+    String(r.rmdStartAge),
+    r.ssPia === null ? '—' : whole(r.ssPia),
+    r.ssClaimAge ?? '—',
+    r.survivorScenario ? `${r.modeledThroughYear} (survivor scenario)` : `${r.modeledThroughYear} (plan horizon)`,
+  ];
+}
+
+function IndividualsBody({ rows }: { rows: readonly ReportIndividualRow[] }) {
+  return (
+    <ReportTable
+      bordered
+      cols={[
+        left('Name', 1.3),
+        left('DOB', 1),
+        right('Age now', 0.7),
+        right('Age at ret.', 0.8),
+        right('RMD start', 0.8),
+        right('SS PIA (mo)', 0.9),
+        right('SS claim age', 1),
+        left('Modeled through', 1.6),
+      ]}
+      rows={rows.map(individualCells)}
+    />
+  );
+}
+
 /** The body of a plan-detail section this file lays out; undefined for any other id. */
 export function detailSectionBody(id: string, figures: FullReportFigures): ReactElement | null | undefined {
   switch (id) {
+    case 'individuals':
+      return <IndividualsBody rows={figures.individuals} />;
     case 'cash':
       return <CashBody figures={figures} />;
     case 'investments':

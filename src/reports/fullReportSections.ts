@@ -54,6 +54,14 @@ export const FULL_REPORT_SECTIONS: readonly FullReportSection[] = [
     isDefault: false,
   },
   { id: 'chart-taxes', heading: 'Taxes by year', label: 'Chart: Taxes by year', group: 'charts', isDefault: false },
+  {
+    id: 'chart-rentals-value',
+    heading: 'Rental values over time',
+    label: 'Chart: Rental values',
+    group: 'charts',
+    isDefault: false,
+  },
+  { id: 'individuals', heading: 'Individuals', label: 'Individuals', group: 'plan-details', isDefault: false },
   { id: 'cash', heading: 'Cash accounts', label: 'Cash accounts', group: 'plan-details', isDefault: false },
   { id: 'investments', heading: 'Assets', label: 'Assets', group: 'plan-details', isDefault: false },
   {

@@ -11,6 +11,7 @@ import { projectionCells } from '../../src/reports/FullReport';
 import {
   incomeStreamCells,
   homeRows,
+  individualCells,
   ltcHeadline,
   policyCells,
   rentalRows,
@@ -235,6 +236,7 @@ describe('the full report document', () => {
     figures.income!.streams.forEach((r) => printed(incomeStreamCells(r)));
     figures.policies?.rows.forEach((r) => printed(policyCells(r)));
     figures.ltc.forEach((r) => printed([ltcHeadline(r)]));
+    figures.individuals.forEach((r) => printed(individualCells(r)));
     for (const h of figures.homes) {
       homeRows(h).forEach((r) => expect(pdf.text).toMatch(new RegExp(`${r.label}\\s+${escape(r.value)}`)));
       ends(h.values).forEach((v) => printed([String(v.year), pdfMoney(v.value, true), v.sold ? 'Sold' : 'Owned']));

@@ -3,6 +3,7 @@
 // agreeing with the projection they come from.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include "bindings/registry.hpp"
@@ -371,6 +372,10 @@ TEST(FullReport, HomesRentalsAndNotesFollowTheirPlans) {
   spouse.atDeathOf = plan::OwnerId::spouse;
   joint.atDeathOf = plan::OwnerId::joint;
   p.notes = {spouse, joint, plain};
+  p.rentals[0].annualRepairs = 1000;
+  p.rentals[0].expensesIncreasePercent = 0.1;
+  p.rentals[1].annualRepairs = 500;
+  p.rentals[1].expensesIncreasePercent = 0;
 
   FullReportFigures f = fullReportFigures({"homes", "rentals", "notes"}, {p, r, false, 2028});
   ASSERT_EQ(f.homes.size(), 2u);
@@ -389,7 +394,15 @@ TEST(FullReport, HomesRentalsAndNotesFollowTheirPlans) {
   EXPECT_EQ(f.rentals->incomeYears.size(), 6u);  // 2030 to the last sale, 2035
   EXPECT_EQ(f.rentals->incomeYears.back().year, 2035);
   EXPECT_DOUBLE_EQ(f.rentals->incomeYears.back().amount, 3035);
-  p.rentals[1].salePlan.reset();  // one kept: the table runs to the horizon's end
+  // Repairs grow from this year and stop after each rental's sale year.
+  FullReportFigures chart = fullReportFigures({"chart-rentals-value"}, {p, r, false, 2028});
+  ASSERT_EQ(chart.charts.size(), 1u);
+  const std::vector<double>& repairs = chart.charts[0].tableValues[1];
+  EXPECT_NEAR(repairs[0], 1000 * 1.21 + 500, 1e-6);              // 2030: two years of growth
+  EXPECT_NEAR(repairs[3], 1000 * std::pow(1.1, 5) + 500, 1e-6);  // 2033, the duplex's sale year
+  EXPECT_DOUBLE_EQ(repairs[4], 500);                             // 2034: the condo alone
+  EXPECT_DOUBLE_EQ(repairs[6], 0);                               // 2036: both sold
+  p.rentals[1].salePlan.reset();                                 // one kept: the table runs to the horizon's end
   f = fullReportFigures({"rentals"}, {p, r, false, 2028});
   EXPECT_EQ(f.rentals->incomeYears.size(), 10u);
 
@@ -398,6 +411,48 @@ TEST(FullReport, HomesRentalsAndNotesFollowTheirPlans) {
   EXPECT_EQ(f.notes[0].deathLine, "Action at death of Spouse");  // a single-person plan
   EXPECT_EQ(f.notes[1].deathLine, "Action at either household member's passing");
   EXPECT_FALSE(f.notes[2].deathLine.has_value());
+}
+
+// Ages from the dates of birth, the RMD start age by birth year, the Social Security
+// stream's PIA and claim age, and a survivor scenario's death year as the last year.
+TEST(FullReport, IndividualsRowsReadAgesBenefitsAndTheSurvivorYear) {
+  plan::Plan p = examplePlan("comprehensive-couple");
+  ASSERT_EQ(p.individuals.size(), 2u);
+  p.individuals[0].dateOfBirth = "1959-07-01";  // RMDs from 73
+  p.individuals[1].dateOfBirth = "1962-03-15";  // from 75
+  p.retirement.startYear = 2027;
+  p.retirement.horizonYears = 30;
+  p.retirement.survivorScenario = plan::SurvivorScenario{plan::IndividualId::spouse, 2040, true};
+  p.income.erase(std::remove_if(p.income.begin(), p.income.end(),
+                                [](const plan::IncomeStream& s) {
+                                  const auto* r = std::get_if<plan::RecurringIncome>(&s.value);
+                                  return r && r->taxTreatment == plan::TaxTreatment::social_security;
+                                }),
+                 p.income.end());
+  plan::RecurringIncome ss;
+  ss.description = "Social Security";
+  ss.attributedTo = plan::OwnerId::primary;
+  ss.taxTreatment = plan::TaxTreatment::social_security;
+  ss.ssaPia = 2400;
+  ss.ssaClaimAgeMonths = 66 * 12 + 6;
+  p.income.push_back({ss});
+  const engine::SimulationResult none;
+  const FullReportFigures f = fullReportFigures({"individuals"}, {p, none, false, 2026});
+  ASSERT_EQ(f.individuals.size(), 2u);
+  const ReportIndividualRow& a = f.individuals[0];
+  EXPECT_EQ(a.ageNow, 67);
+  EXPECT_EQ(a.ageAtRetirement, 68);
+  EXPECT_EQ(a.rmdStartAge, 73);
+  EXPECT_EQ(a.ssPia, 2400);
+  EXPECT_EQ(a.ssClaimAge, "66 yrs 6 mo");
+  EXPECT_FALSE(a.survivorScenario);
+  EXPECT_EQ(a.modeledThroughYear, 2056);
+  const ReportIndividualRow& b = f.individuals[1];
+  EXPECT_EQ(b.rmdStartAge, 75);
+  EXPECT_FALSE(b.ssPia.has_value());
+  EXPECT_FALSE(b.ssClaimAge.has_value());
+  EXPECT_TRUE(b.survivorScenario);
+  EXPECT_EQ(b.modeledThroughYear, 2040);
 }
 
 }  // namespace
