@@ -298,6 +298,43 @@ ReportChart rentalValuesChart(const plan::Plan& p, const std::vector<engine::Yea
                    {perYear(ys, [](const auto& y) { return y.endingRentalValues; }), std::move(repairs)});
 }
 
+// Each person's age in every projection year; the person who dies in the survivor
+// scenario is 0 after the death year. The scale runs to the next multiple of 20 above
+// the oldest age.
+ReportChart individualAgesChart(const plan::Plan& p, const std::vector<engine::YearResult>& ys) {
+  static const char* const colors[] = {"blue800", "amber400", "teal700"};
+  const auto& survivor = p.retirement.survivorScenario;
+  std::vector<SeriesSpec> series;
+  std::vector<std::string> columns;
+  std::vector<std::vector<double>> table;
+  double oldest = 0;
+  for (std::size_t i = 0; i < p.individuals.size(); ++i) {
+    const plan::Individual& ind = p.individuals[i];
+    const bool dies = survivor && survivor->deceasedId == ind.id;
+    std::vector<double> ages = perYear(ys, [&](const auto& y) {
+      if (dies && y.year > survivor->deceasedYear) return 0.0;
+      return static_cast<double>(engine::ageInYear(ind.dateOfBirth, static_cast<int>(y.year)));
+    });
+    for (double a : ages) oldest = std::max(oldest, a);
+    std::string label = ind.name.empty() ? "Person " + std::to_string(i + 1) : ind.name;
+    series.push_back({label, colors[i % 3], i == 0 ? ReportSeriesStyle::line : ReportSeriesStyle::dashed, ages});
+    columns.push_back(std::move(label));
+    table.push_back(std::move(ages));
+  }
+  std::string note = "Each person's age across the plan horizon";
+  if (survivor) note += " — a line drops to zero after the survivor-scenario death year";
+  ReportChart c = makeChart("chart-individuals-ages", note + ".", ys, std::move(series), false, {}, std::move(columns),
+                            std::move(table));
+  c.plainValues = true;
+  c.scaleMax = std::max(20.0, std::ceil((oldest + 1) / 20) * 20);
+  c.ticks.clear();
+  for (int q = 0; q <= 4; ++q) {
+    const double v = c.scaleMax * q / 4;
+    c.ticks.push_back({v, toFixed(v, 0)});
+  }
+  return c;
+}
+
 // ---- Plan-detail sections: what the plan holds, with the engine's year totals. ----
 
 ReportCashSection cashSection(const plan::Plan& p) {
@@ -630,6 +667,7 @@ FullReportFigures fullReportFigures(const std::vector<std::string>& sections, co
   if (chosen("chart-income")) f.charts.push_back(incomeChart(ys));
   if (chosen("chart-budget-vs-income")) f.charts.push_back(budgetVsIncomeChart(ys));
   if (chosen("chart-taxes")) f.charts.push_back(taxesChart(ys));
+  if (chosen("chart-individuals-ages")) f.charts.push_back(individualAgesChart(p, ys));
   if (chosen("chart-rentals-value")) f.charts.push_back(rentalValuesChart(p, ys, in.currentYear));
   if (chosen("individuals")) f.individuals = individualRows(p, in.currentYear, f.startYear, f.horizonEndYear);
   if (chosen("cash")) f.cash = cashSection(p);

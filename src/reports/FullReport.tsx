@@ -267,7 +267,9 @@ function Chart({ chart }: { chart: ReportChart }) {
   ];
   const rows = chart.tableRows.map((at) => [
     String(chart.years[at]),
-    ...chart.tableValues.map((column) => compact(column[at])),
+    ...chart.tableValues.map((column) =>
+      chart.plainValues ? (column[at] === 0 ? '—' : String(column[at])) : compact(column[at]),
+    ),
   ]);
   return (
     <View>

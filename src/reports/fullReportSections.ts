@@ -61,6 +61,13 @@ export const FULL_REPORT_SECTIONS: readonly FullReportSection[] = [
     group: 'charts',
     isDefault: false,
   },
+  {
+    id: 'chart-individuals-ages',
+    heading: 'Individual ages over time',
+    label: 'Chart: Individual ages',
+    group: 'charts',
+    isDefault: false,
+  },
   { id: 'individuals', heading: 'Individuals', label: 'Individuals', group: 'plan-details', isDefault: false },
   { id: 'cash', heading: 'Cash accounts', label: 'Cash accounts', group: 'plan-details', isDefault: false },
   { id: 'investments', heading: 'Assets', label: 'Assets', group: 'plan-details', isDefault: false },

@@ -4512,12 +4512,12 @@ await check("the custom full report builds a PDF whose pages and figures are the
   await page.setViewportSize({ width: 1280, height: 900 });
   const rename = (p) => ({ ...p, meta: { ...p.meta, planName: 'Plan A/B 2026' } });
   await openExample(page, 'comprehensive-couple', '/print', rename);
-  await page.getByText('22 of 22 sections').waitFor();
+  await page.getByText('23 of 23 sections').waitFor();
   // An id this build does not offer is dropped from the selection; the plan has no
   // notes, so that section is skipped with a notice.
   const chosen = ['cover', 'headline', 'projection', 'chart-networth', 'taxes', 'homes', 'notes'];
   await goTo(page, `/print?mode=full&sections=credit-cards,${chosen.join(',')}`);
-  await page.getByText('Sections (7/22 selected)').waitFor();
+  await page.getByText('Sections (7/23 selected)').waitFor();
   writeFileSync(new URL('vel-print-full-sections.png', artefacts), await page.screenshot({ fullPage: true }));
   await page.getByRole('button', { name: '🖨 Generate Report' }).click();
   await page.getByRole('heading', { name: 'Some sections were skipped' }).waitFor({ timeout: 60000 });
@@ -4602,7 +4602,7 @@ await check("the custom full report builds a PDF whose pages and figures are the
   writeFileSync(new URL('vel-full-report-viewer.png', artefacts), await page.screenshot());
   // Nothing chosen: nothing is written and the notice says so.
   await goTo(page, '/print?mode=full&sections=');
-  await page.getByText('Sections (0/22 selected)').waitFor();
+  await page.getByText('Sections (0/23 selected)').waitFor();
   await page.getByRole('button', { name: '🖨 Generate Report' }).click();
   await page.getByRole('heading', { name: 'Nothing to generate' }).waitFor();
   await page.getByRole('button', { name: 'OK' }).click();

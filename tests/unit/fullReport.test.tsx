@@ -207,6 +207,10 @@ describe('the full report document', () => {
     expect([...figures.sections, ...figures.emptySectionIds].sort()).toEqual([...ALL].sort());
     for (const id of figures.sections) if (id !== 'cover') expect(pdf.flat).toContain(sectionById(id)!.heading);
     expect(pdf.flat).toContain(`INCLUDED SECTIONS (${figures.sections.length - 1})`);
+    // The page's catalogue lists the sections in the core's document order.
+    expect(coverLabels(figures.sections)).toEqual(
+      figures.sections.filter((id) => id !== 'cover').map((id) => sectionById(id)!.heading),
+    );
     expect(pdf.flat).toContain(`Page ${pdf.pages} of ${pdf.pages}`);
     expect(pdf.flat).toContain(REPORT_DISCLAIMER);
     if (branding === FIRM) {

@@ -455,5 +455,44 @@ TEST(FullReport, IndividualsRowsReadAgesBenefitsAndTheSurvivorYear) {
   EXPECT_EQ(b.modeledThroughYear, 2040);
 }
 
+// Ages by year with a survivor's line at 0 after the death year, on a scale to the next
+// multiple of 20 above the oldest age, labelled as plain numbers.
+TEST(FullReport, IndividualAgesChartDropsTheDeceasedAndScalesByTwenties) {
+  plan::Plan p = examplePlan("comprehensive-couple");
+  p.individuals[0].dateOfBirth = "1950-01-01";
+  p.individuals[1].name = "";
+  p.individuals[1].dateOfBirth = "1960-06-01";
+  p.retirement.survivorScenario = plan::SurvivorScenario{plan::IndividualId::primary, 2045, true};
+  engine::SimulationResult r;
+  for (int64_t year = 2044; year <= 2049; ++year) {
+    engine::YearResult y;
+    y.year = year;
+    r.yearResults.push_back(y);
+  }
+  const struct {
+    int64_t lastYear;
+    double scaleMax;
+  } cases[] = {{2049, 100}, {2059, 100}, {2060, 120}};  // oldest: 95 (the primary at death), then the spouse at 99, 100
+  for (const auto& c : cases) {
+    while (r.yearResults.back().year < c.lastYear) {
+      engine::YearResult y;
+      y.year = r.yearResults.back().year + 1;
+      r.yearResults.push_back(y);
+    }
+    const FullReportFigures f = fullReportFigures({"chart-individuals-ages"}, {p, r, false, 2026});
+    ASSERT_EQ(f.charts.size(), 1u);
+    const ReportChart& chart = f.charts[0];
+    EXPECT_DOUBLE_EQ(chart.scaleMax, c.scaleMax) << c.lastYear;
+    EXPECT_TRUE(chart.plainValues);
+    EXPECT_EQ(chart.ticks.back().label, c.scaleMax == 100 ? "100" : "120");
+    ASSERT_EQ(chart.series.size(), 2u);
+    EXPECT_EQ(chart.series[0].values[0], 94);  // 2044
+    EXPECT_EQ(chart.series[0].values[1], 95);  // the death year
+    EXPECT_EQ(chart.series[0].values[2], 0);   // after it
+    EXPECT_EQ(chart.series[1].label, "Person 2");
+    EXPECT_EQ(chart.series[1].style, ReportSeriesStyle::dashed);
+  }
+}
+
 }  // namespace
 }  // namespace vel::reports
