@@ -220,9 +220,12 @@ Json emptyReportSectionIdsJson(const Json& a) {
 // report prints for those sections, from one run of the page's projection.
 void fullReportFiguresText(const Json& a, std::string& out) {
   const plan::Plan plan = args::planRecord(a);
-  const engine::SimulationResult result = untracedProjection(a);
-  writeJson(
-      out, fullReportFigures(sectionIdsArg(a, "sections"), {plan, result, args::flag(a, "hasMonteCarloBands", false)}));
+  engine::PageProjection call;
+  engine::preparePageProjection(a, call);
+  call.options.trace = false;
+  const engine::SimulationResult result = engine::simulate(call.plan, call.options);
+  writeJson(out, fullReportFigures(sectionIdsArg(a, "sections"),
+                                   {plan, result, args::flag(a, "hasMonteCarloBands", false), call.currentYear}));
 }
 
 Json formatTraceDollarsJson(const Json& a) { return formatTraceDollars(args::number(a, "amount")); }

@@ -6,8 +6,14 @@
 #include <cmath>
 #include <variant>
 
+#include "lib/calendar.hpp"
+#include "lib/dmath.hpp"
 #include "lib/text.hpp"
+#include "plan/values.hpp"
+#include "rules/accounts/accounts.hpp"
+#include "rules/benefits/rmd.hpp"
 #include "rules/household/income_plan.hpp"
+#include "rules/ssa/claim.hpp"
 
 namespace vel::reports {
 
@@ -273,6 +279,335 @@ ReportChart taxesChart(const std::vector<engine::YearResult>& ys) {
                     perYear(ys, [](const auto& y) { return y.tax.total; })});
 }
 
+// Combined rental values, with each unsold rental's repairs grown from this year at its
+// expense increase.
+ReportChart rentalValuesChart(const plan::Plan& p, const std::vector<engine::YearResult>& ys, int64_t currentYear) {
+  std::vector<double> value = perYear(ys, [](const auto& y) { return drawn(y.endingRentalValues); });
+  std::vector<double> repairs = perYear(ys, [&](const auto& y) {
+    double sum = 0;
+    for (const plan::RentalProperty& r : p.rentals)
+      if (!r.salePlan || y.year <= r.salePlan->saleYear)
+        sum += r.annualRepairs * dmath::pow(1 + r.expensesIncreasePercent, static_cast<double>(y.year - currentYear));
+    return sum;
+  });
+  return makeChart("chart-rentals-value",
+                   "Combined market value of all rental properties, appreciated each year (nominal $). Stops at each "
+                   "property's sale year.",
+                   ys, {{"Rental value", "purple500", ReportSeriesStyle::line, value}}, false, value,
+                   {"Rental value", "Repairs/yr"},
+                   {perYear(ys, [](const auto& y) { return y.endingRentalValues; }), std::move(repairs)});
+}
+
+// Each person's age in every projection year; the person who dies in the survivor
+// scenario is 0 after the death year. The scale runs to the next multiple of 20 above
+// the oldest age.
+ReportChart individualAgesChart(const plan::Plan& p, const std::vector<engine::YearResult>& ys) {
+  static const char* const colors[] = {"blue800", "amber400", "teal700"};
+  const auto& survivor = p.retirement.survivorScenario;
+  std::vector<SeriesSpec> series;
+  std::vector<std::string> columns;
+  std::vector<std::vector<double>> table;
+  double oldest = 0;
+  for (std::size_t i = 0; i < p.individuals.size(); ++i) {
+    const plan::Individual& ind = p.individuals[i];
+    const bool dies = survivor && survivor->deceasedId == ind.id;
+    std::vector<double> ages = perYear(ys, [&](const auto& y) {
+      if (dies && y.year > survivor->deceasedYear) return 0.0;
+      return static_cast<double>(engine::ageInYear(ind.dateOfBirth, static_cast<int>(y.year)));
+    });
+    for (double a : ages) oldest = std::max(oldest, a);
+    std::string label = ind.name.empty() ? "Person " + std::to_string(i + 1) : ind.name;
+    series.push_back({label, colors[i % 3], i == 0 ? ReportSeriesStyle::line : ReportSeriesStyle::dashed, ages});
+    columns.push_back(std::move(label));
+    table.push_back(std::move(ages));
+  }
+  std::string note = "Each person's age across the plan horizon";
+  if (survivor) note += " — a line drops to zero after the survivor-scenario death year";
+  ReportChart c = makeChart("chart-individuals-ages", note + ".", ys, std::move(series), false, {}, std::move(columns),
+                            std::move(table));
+  c.plainValues = true;
+  c.scaleMax = std::max(20.0, std::ceil((oldest + 1) / 20) * 20);
+  c.ticks.clear();
+  for (int q = 0; q <= 4; ++q) {
+    const double v = c.scaleMax * q / 4;
+    c.ticks.push_back({v, toFixed(v, 0)});
+  }
+  return c;
+}
+
+// ---- Plan-detail sections: what the plan holds, with the engine's year totals. ----
+
+ReportCashSection cashSection(const plan::Plan& p) {
+  ReportCashSection c;
+  for (const plan::CashAccount& a : p.cashAccounts) {
+    c.rows.push_back({a.description, a.balance});
+    c.total += a.balance;
+  }
+  return c;
+}
+
+ReportInvestmentsSection investmentsSection(const plan::Plan& p, const std::vector<engine::YearResult>& ys) {
+  ReportInvestmentsSection s;
+  std::vector<engine::Bucket> held;
+  for (const plan::Investment& inv : p.investments) {
+    const std::string bucket(plan::toString(inv.bucket));
+    s.accounts.push_back({inv.description, bucket, std::string(plan::toString(inv.ownedBy)), inv.balance});
+    s.total += inv.balance;
+    const std::optional<engine::Bucket> b = engine::bucketFromId(bucket);
+    if (b && std::find(held.begin(), held.end(), *b) == held.end()) {
+      held.push_back(*b);
+      s.buckets.push_back(bucket);
+    }
+  }
+  for (const engine::YearResult& y : ys) {
+    ReportYearValues row{y.year, {}, y.endingTotalInvestments};
+    for (engine::Bucket b : held) row.values.push_back(y.endingBalances[static_cast<int>(b)]);
+    s.years.push_back(std::move(row));
+  }
+  return s;
+}
+
+// An owner as a person reads it: the individual's name, else Primary or Spouse; Joint.
+std::string ownerName(const plan::Plan& p, plan::OwnerId owner) {
+  if (owner == plan::OwnerId::joint) return "Joint";
+  const std::size_t at = owner == plan::OwnerId::primary ? 0 : 1;
+  if (at < p.individuals.size() && !p.individuals[at].name.empty()) return p.individuals[at].name;
+  return owner == plan::OwnerId::primary ? "Primary" : "Spouse";
+}
+
+std::string premiumFrequencyLabel(plan::PremiumFrequency f) {
+  switch (f) {
+    case plan::PremiumFrequency::annual: return "Annual";
+    case plan::PremiumFrequency::semiAnnual: return "Semi-annual";
+    case plan::PremiumFrequency::quarterly: return "Quarterly";
+    case plan::PremiumFrequency::monthly: return "Monthly";
+  }
+  return std::string(plan::toString(f));
+}
+
+ReportPoliciesSection policiesSection(const plan::Plan& p) {
+  ReportPoliciesSection s;
+  for (const plan::Policy& pol : p.policies) {
+    s.rows.push_back({pol.description.empty() ? "Policy" : pol.description, ownerName(p, pol.ownedBy),
+                      pol.moneyType == plan::PolicyMoneyType::pre_tax, pol.cashValue, pol.growthRatePerYear,
+                      pol.premiumAmount, premiumFrequencyLabel(pol.premiumFrequency), pol.chargePremiumToBudget});
+    s.totalCashValue += pol.cashValue;
+  }
+  return s;
+}
+
+ReportTaxesSection taxesSection(const plan::Plan& p, const std::vector<engine::YearResult>& ys) {
+  ReportTaxesSection s;
+  s.filingStatus = std::string(plan::toString(p.taxes.filingStatus));
+  s.state = p.taxes.state;
+  if (p.taxes.county) s.county = ReportLocalTax{p.taxes.county->name, p.taxes.county->flatRate};
+  if (p.taxes.city) s.city = ReportLocalTax{p.taxes.city->name, p.taxes.city->flatRate};
+  for (const engine::YearResult& y : ys) {
+    const engine::YearTax& t = y.tax;
+    s.rows.push_back({y.year, t.ordinaryIncomeTaxFederal, t.ordinaryIncomeTaxState, t.countyTax, t.cityTax,
+                      t.longTermCapitalGainsTax, t.depreciationRecaptureTax, t.netInvestmentIncomeTax,
+                      y.irmaa.surchargeAnnual, t.total});
+    if (t.earlyWithdrawalPenalty > 0) s.penaltyYears.push_back(y.year);
+  }
+  return s;
+}
+
+ReportIncomeSection incomeSection(const plan::Plan& p, const std::vector<engine::YearResult>& ys) {
+  using engine::IncomeCategory;
+  ReportIncomeSection s;
+  for (const plan::IncomeStream& stream : p.income) {
+    if (const auto* r = std::get_if<plan::RecurringIncome>(&stream.value)) {
+      s.streams.push_back({r->description, std::string(plan::toString(r->attributedTo)), r->kind,
+                           std::string(plan::toString(r->taxTreatment)), true, r->monthlyAmountTodayDollars,
+                           r->startYear, r->stopYear});
+    } else {
+      const auto& l = std::get<plan::LumpSumIncome>(stream.value);
+      s.streams.push_back({l.description, std::string(plan::toString(l.attributedTo)), l.kind,
+                           std::string(plan::toString(l.taxTreatment)), false, l.amountTodayDollars, l.year,
+                           std::nullopt});
+    }
+  }
+  static const std::pair<IncomeCategory, const char*> columns[] = {
+      {IncomeCategory::socialSecurity, "SS"}, {IncomeCategory::pension, "Pension"},
+      {IncomeCategory::annuity, "Annuity"},   {IncomeCategory::employment, "Employ"},
+      {IncomeCategory::rental, "Rental"},     {IncomeCategory::vaBenefit, "VA"},
+      {IncomeCategory::other, "Other"},       {IncomeCategory::lumpSum, "Lump"}};
+  for (const auto& c : columns) s.categories.emplace_back(c.second);
+  for (const engine::YearResult& y : ys) {
+    ReportYearValues row{y.year, {}, y.income.total};
+    for (const auto& c : columns) row.values.push_back(y.income.byCategory[static_cast<std::size_t>(c.first)]);
+    s.years.push_back(std::move(row));
+    s.withdrawals.push_back({y.year, y.rmdFloor, y.actualWithdrawal, y.rothConversionAmount});
+  }
+  return s;
+}
+
+std::vector<ReportLtcRow> ltcRows(const plan::Plan& p) {
+  std::vector<ReportLtcRow> rows;
+  for (const plan::LtcScenario& l : p.ltcScenarios)
+    rows.push_back({std::string(plan::toString(l.forIndividual)), l.startAge, l.durationYears, l.enabled,
+                    l.annualCostTodayDollars, l.costInflationRate, l.monthlyInsuranceBenefit,
+                    l.insuranceLifetimeMaxBenefit});
+  return rows;
+}
+
+std::string individualLabel(const plan::Plan& p, std::size_t at, const char* fallback) {
+  return at < p.individuals.size() && !p.individuals[at].name.empty() ? p.individuals[at].name : fallback;
+}
+
+ReportPremiumGroup premiumGroup(std::string label, const std::vector<plan::MedicalItem>& items) {
+  ReportPremiumGroup g{std::move(label), {}};
+  for (const plan::MedicalItem& m : items) {
+    const std::string frequency(plan::toString(m.frequency));
+    // Every frequency counts as often as the projection charges it (a line every two
+    // weeks is 26 payments a year).
+    const std::optional<double> weeks =
+        m.weekInterval ? std::optional<double>(static_cast<double>(*m.weekInterval)) : std::nullopt;
+    g.lines.push_back(
+        {m.description, m.amount, frequency, m.amount * plan::timesPerYear(frequency, std::nullopt, weeks)});
+  }
+  return g;
+}
+
+std::string vaDeferral(const plan::VaCoverage& va) {
+  if (va.defersMedicarePartB && va.defersMedicarePartD) return "defers Part B + Part D";
+  if (va.defersMedicarePartB) return "defers Part B";
+  if (va.defersMedicarePartD) return "defers Part D";
+  return "none";
+}
+
+ReportMedicalSection medicalSection(const plan::Plan& p, const std::vector<engine::YearResult>& ys) {
+  ReportMedicalSection s;
+  for (const engine::YearResult& y : ys) {
+    const double total = y.acaPremiumPaidAnnual + y.cobraPremiumAnnual + y.preMedicareOopAnnual + y.vaCopayAnnual;
+    if (total > 0)
+      s.preMedicare.push_back({y.year, y.acaPremiumPaidAnnual, y.cobraPremiumAnnual, y.preMedicareOopAnnual,
+                               y.vaCopayAnnual, total, y.acaSubsidyAnnual});
+    if (y.irmaa.surchargeAnnual > 0)
+      s.irmaa.push_back({y.year, y.irmaa.tier, y.irmaa.partBPremiumMonthly, y.irmaa.partDSurchargeMonthly,
+                         y.irmaa.surchargeAnnual, y.irmaa.triggeredByMagiYear});
+  }
+  s.premiumGroups.push_back(premiumGroup("Combined", p.medical.combined));
+  s.premiumGroups.push_back(premiumGroup(individualLabel(p, 0, "Individual 1") + " only", p.medical.individual1));
+  s.premiumGroups.push_back(premiumGroup(individualLabel(p, 1, "Individual 2") + " only", p.medical.individual2));
+  for (const plan::Individual& ind : p.individuals)
+    if (ind.vaCoverage.enabled)
+      s.va.push_back({ind.name.empty() ? std::string(plan::toString(ind.id)) : ind.name,
+                      std::string(plan::toString(ind.vaCoverage.priorityGroup)), ind.vaCoverage.annualCopayTodayDollars,
+                      vaDeferral(ind.vaCoverage)});
+  return s;
+}
+
+std::vector<ReportHome> homeRows(const plan::Plan& p, int64_t currentYear, int64_t startYear, int64_t endYear) {
+  std::vector<ReportHome> homes;
+  for (const plan::Home& h : p.homes) {
+    ReportHome r;
+    r.description = h.description;
+    if (!h.addressLine.empty()) r.address = h.addressLine + (h.cityState.empty() ? "" : ", " + h.cityState);
+    r.currentValue = h.currentValue;
+    r.costBasis = h.costBasis;
+    r.appreciation = h.appreciationRatePerYear;
+    if (h.mortgage) {
+      r.mortgageMonthly = h.mortgage->monthlyPayment;
+      r.mortgagePayoffYear = h.mortgage->payoffYear;
+      r.mortgagePayoffMonth = h.mortgage->payoffMonth;
+    }
+    int64_t last = endYear;
+    if (h.salePlan) {
+      r.saleYear = h.salePlan->saleYear;
+      r.salePrice = h.salePlan->expectedSalePriceTodayDollars;
+      r.replacement = std::visit([](const auto& k) { return k.kind; }, h.salePlan->replacement.value);
+      last = std::min(last, h.salePlan->saleYear);
+    }
+    for (int64_t year = startYear; year <= last; ++year)
+      r.values.push_back({year,
+                          h.currentValue * dmath::pow(1 + h.appreciationRatePerYear,
+                                                      static_cast<double>(std::max<int64_t>(0, year - currentYear))),
+                          r.saleYear == year});
+    homes.push_back(std::move(r));
+  }
+  return homes;
+}
+
+ReportRentalsSection rentalsSection(const plan::Plan& p, const std::vector<engine::YearResult>& ys, int64_t startYear,
+                                    int64_t endYear) {
+  ReportRentalsSection s;
+  bool everySold = !p.rentals.empty();
+  int64_t lastSale = startYear;
+  for (const plan::RentalProperty& r : p.rentals) {
+    ReportRental row{r.description,
+                     r.currentValue,
+                     r.costBasis,
+                     r.monthlyRentalIncome,
+                     r.incomePassThroughPercent,
+                     r.annualTaxes,
+                     r.annualInsurance,
+                     r.annualRepairs,
+                     r.annualHoaFees,
+                     r.annualMgmtFees,
+                     r.mgmtFeePercent,
+                     r.annualDepreciationDeduction,
+                     r.accumulatedDepreciation,
+                     std::nullopt,
+                     std::nullopt};
+    if (r.salePlan) {
+      row.saleYear = r.salePlan->saleYear;
+      row.salePrice = r.salePlan->expectedSalePriceTodayDollars;
+      lastSale = std::max(lastSale, r.salePlan->saleYear);
+    } else {
+      everySold = false;
+    }
+    s.rentals.push_back(std::move(row));
+  }
+  const int64_t last = everySold ? lastSale : endYear;
+  for (const engine::YearResult& y : ys)
+    if (y.year <= last)
+      s.incomeYears.push_back({y.year, y.income.byCategory[static_cast<std::size_t>(engine::IncomeCategory::rental)]});
+  return s;
+}
+
+std::vector<ReportNote> noteRows(const plan::Plan& p) {
+  std::vector<ReportNote> notes;
+  for (const plan::PlanNote& n : p.notes) {
+    ReportNote r{n.title,    std::string(plan::toString(n.status)), n.createdAt, std::nullopt, n.body, n.alertStart,
+                 n.alertStop};
+    if (n.atDeathOf == plan::OwnerId::joint) r.deathLine = "Action at either household member's passing";
+    else if (n.atDeathOf) r.deathLine = "Action at death of " + ownerName(p, *n.atDeathOf);
+    notes.push_back(std::move(r));
+  }
+  return notes;
+}
+
+std::vector<ReportIndividualRow> individualRows(const plan::Plan& p, int64_t currentYear, int64_t startYear,
+                                                int64_t endYear) {
+  std::vector<ReportIndividualRow> rows;
+  for (const plan::Individual& ind : p.individuals) {
+    ReportIndividualRow r;
+    r.name = ind.name;
+    r.dateOfBirth = ind.dateOfBirth;
+    r.ageNow = engine::ageInYear(ind.dateOfBirth, static_cast<int>(currentYear));
+    r.ageAtRetirement = engine::ageInYear(ind.dateOfBirth, static_cast<int>(startYear));
+    r.rmdStartAge = benefits::rmdStartAgeOf({std::string(plan::toString(ind.id)), ind.dateOfBirth, std::nullopt});
+    const plan::OwnerId owner = ind.id == plan::IndividualId::primary ? plan::OwnerId::primary : plan::OwnerId::spouse;
+    for (const plan::IncomeStream& stream : p.income) {
+      const auto* s = std::get_if<plan::RecurringIncome>(&stream.value);
+      if (!s || s->taxTreatment != plan::TaxTreatment::social_security || s->attributedTo != owner) continue;
+      r.ssPia = s->ssaPia;
+      const auto whole = [](std::optional<int64_t> v) {
+        return v ? std::optional<double>(static_cast<double>(*v)) : std::nullopt;
+      };
+      if (const std::optional<double> age = ssa::streamClaimAge(whole(s->ssaClaimAge), whole(s->ssaClaimAgeMonths)))
+        r.ssClaimAge = ssa::formatClaimAge(*age);
+      break;
+    }
+    const auto& survivor = p.retirement.survivorScenario;
+    r.survivorScenario = survivor && survivor->deceasedId == ind.id;
+    r.modeledThroughYear = r.survivorScenario ? survivor->deceasedYear : endYear;
+    rows.push_back(std::move(r));
+  }
+  return rows;
+}
+
 }  // namespace
 
 std::vector<std::string> emptyReportSectionIds(const std::vector<std::string>& ids, const ReportInputs& in) {
@@ -332,6 +667,19 @@ FullReportFigures fullReportFigures(const std::vector<std::string>& sections, co
   if (chosen("chart-income")) f.charts.push_back(incomeChart(ys));
   if (chosen("chart-budget-vs-income")) f.charts.push_back(budgetVsIncomeChart(ys));
   if (chosen("chart-taxes")) f.charts.push_back(taxesChart(ys));
+  if (chosen("chart-individuals-ages")) f.charts.push_back(individualAgesChart(p, ys));
+  if (chosen("chart-rentals-value")) f.charts.push_back(rentalValuesChart(p, ys, in.currentYear));
+  if (chosen("individuals")) f.individuals = individualRows(p, in.currentYear, f.startYear, f.horizonEndYear);
+  if (chosen("cash")) f.cash = cashSection(p);
+  if (chosen("investments")) f.investments = investmentsSection(p, ys);
+  if (chosen("policies")) f.policies = policiesSection(p);
+  if (chosen("medical")) f.medical = medicalSection(p, ys);
+  if (chosen("ltc")) f.ltc = ltcRows(p);
+  if (chosen("income")) f.income = incomeSection(p, ys);
+  if (chosen("taxes")) f.taxes = taxesSection(p, ys);
+  if (chosen("homes")) f.homes = homeRows(p, in.currentYear, f.startYear, f.horizonEndYear);
+  if (chosen("rentals")) f.rentals = rentalsSection(p, ys, f.startYear, f.horizonEndYear);
+  if (chosen("notes")) f.notes = noteRows(p);
   return f;
 }
 

@@ -39,6 +39,8 @@ struct ReportInputs {
   const plan::Plan& plan;
   const engine::SimulationResult& result;
   bool hasMonteCarloBands = false;
+  // The year taken as today (homes grow from it).
+  int64_t currentYear = 0;
 };
 
 // Those of `ids`, in the given order, whose section has nothing to show for the plan.

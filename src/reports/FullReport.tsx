@@ -17,6 +17,7 @@ import {
   type ReportSetting,
 } from './kit/elements';
 import { REPORT_COLORS, SYMBOL_FAMILY, reportStyles as S } from './kit/styles';
+import { detailSectionBody } from './fullReportDetails';
 import { coverLabels, fullReportTitle, sectionById, type AssumptionGroup } from './fullReportSections';
 
 const C = REPORT_COLORS;
@@ -266,7 +267,9 @@ function Chart({ chart }: { chart: ReportChart }) {
   ];
   const rows = chart.tableRows.map((at) => [
     String(chart.years[at]),
-    ...chart.tableValues.map((column) => compact(column[at])),
+    ...chart.tableValues.map((column) =>
+      chart.plainValues ? (column[at] === 0 ? '—' : String(column[at])) : compact(column[at]),
+    ),
   ]);
   return (
     <View>
@@ -298,6 +301,8 @@ function SectionBody({ id, input }: { id: string; input: FullReportInput }) {
     case 'checklist':
       return <Checklist findings={input.findings} />;
     default: {
+      const detail = detailSectionBody(id, figures);
+      if (detail !== undefined) return detail;
       const chart = figures.charts.find((c) => c.id === id);
       return chart ? <Chart chart={chart} /> : null;
     }

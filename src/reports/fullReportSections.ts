@@ -8,7 +8,7 @@ import { constantRate, realReturn } from '../screens/settings/planModel';
 
 export const fullReportTitle = (planName: string) => `${planName} — Full Report`;
 
-export type SectionGroup = 'overview' | 'charts' | 'analysis';
+export type SectionGroup = 'overview' | 'charts' | 'plan-details' | 'analysis';
 
 export interface FullReportSection {
   id: string;
@@ -55,6 +55,37 @@ export const FULL_REPORT_SECTIONS: readonly FullReportSection[] = [
   },
   { id: 'chart-taxes', heading: 'Taxes by year', label: 'Chart: Taxes by year', group: 'charts', isDefault: false },
   {
+    id: 'chart-rentals-value',
+    heading: 'Rental values over time',
+    label: 'Chart: Rental values',
+    group: 'charts',
+    isDefault: false,
+  },
+  {
+    id: 'chart-individuals-ages',
+    heading: 'Individual ages over time',
+    label: 'Chart: Individual ages',
+    group: 'charts',
+    isDefault: false,
+  },
+  { id: 'individuals', heading: 'Individuals', label: 'Individuals', group: 'plan-details', isDefault: false },
+  { id: 'cash', heading: 'Cash accounts', label: 'Cash accounts', group: 'plan-details', isDefault: false },
+  { id: 'investments', heading: 'Assets', label: 'Assets', group: 'plan-details', isDefault: false },
+  {
+    id: 'policies',
+    heading: 'Insurance policies',
+    label: 'Insurance policies',
+    group: 'plan-details',
+    isDefault: false,
+  },
+  { id: 'homes', heading: 'Homes', label: 'Homes', group: 'plan-details', isDefault: false },
+  { id: 'rentals', heading: 'Rental properties', label: 'Rental properties', group: 'plan-details', isDefault: false },
+  { id: 'medical', heading: 'Medical insurance', label: 'Medical insurance', group: 'plan-details', isDefault: false },
+  { id: 'ltc', heading: 'Long-term care scenarios', label: 'LTC scenarios', group: 'plan-details', isDefault: false },
+  { id: 'income', heading: 'Income streams', label: 'Income streams', group: 'plan-details', isDefault: false },
+  { id: 'taxes', heading: 'Taxes', label: 'Taxes', group: 'plan-details', isDefault: false },
+  { id: 'notes', heading: 'Notes', label: 'Notes', group: 'plan-details', isDefault: false },
+  {
     id: 'projection',
     heading: 'Year-by-year projection',
     label: 'Year-by-year projection',
@@ -67,6 +98,7 @@ export const FULL_REPORT_SECTIONS: readonly FullReportSection[] = [
 export const SECTION_GROUPS: readonly { id: SectionGroup; label: string }[] = [
   { id: 'overview', label: 'Overview' },
   { id: 'charts', label: 'Charts' },
+  { id: 'plan-details', label: 'Plan Details' },
   { id: 'analysis', label: 'Analysis' },
 ];
 

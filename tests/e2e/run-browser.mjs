@@ -4516,12 +4516,20 @@ await check("the custom full report builds a PDF whose pages and figures are the
   await page.setViewportSize({ width: 1280, height: 900 });
   const rename = (p) => ({ ...p, meta: { ...p.meta, planName: 'Plan A/B 2026' } });
   await openExample(page, 'comprehensive-couple', '/print', rename);
-  await page.getByText('10 of 10 sections').waitFor();
-  // An id this build does not offer is dropped from the selection.
-  await goTo(page, '/print?mode=full&sections=credit-cards,cover,headline,projection,chart-networth');
-  await page.getByText('Sections (4/10 selected)').waitFor();
+  await page.getByText('23 of 23 sections').waitFor();
+  // An id this build does not offer is dropped from the selection; the plan has no
+  // notes, so that section is skipped with a notice.
+  const chosen = ['cover', 'headline', 'projection', 'chart-networth', 'taxes', 'homes', 'notes'];
+  await goTo(page, `/print?mode=full&sections=credit-cards,${chosen.join(',')}`);
+  await page.getByText('Sections (7/23 selected)').waitFor();
   writeFileSync(new URL('vel-print-full-sections.png', artefacts), await page.screenshot({ fullPage: true }));
   await page.getByRole('button', { name: '🖨 Generate Report' }).click();
+  await page.getByRole('heading', { name: 'Some sections were skipped' }).waitFor({ timeout: 60000 });
+  await page
+    .getByRole('listitem')
+    .filter({ hasText: /^Notes$/ })
+    .waitFor();
+  await page.getByRole('button', { name: 'View report' }).click();
   await page.waitForURL((u) => u.pathname === '/report-viewer', { timeout: 60000 });
   const count = page.getByTestId('page-count');
   await count.waitFor({ timeout: 30000 });
@@ -4553,7 +4561,7 @@ await check("the custom full report builds a PDF whose pages and figures are the
         put(
           JSON.stringify({
             plan: stored.plan,
-            sections: ['cover', 'headline', 'projection', 'chart-networth'],
+            sections: chosen,
             options: { currentYear: new Date().getFullYear(), trace: false },
           }),
         ),
@@ -4564,21 +4572,41 @@ await check("the custom full report builds a PDF whose pages and figures are the
   const money = (v) => `${v < 0 && Math.round(v) !== 0 ? '-' : ''}$${Math.abs(Math.round(v)).toLocaleString('en-US')}`;
   const text = pdfWords(bytes);
   const first = figures.projection[0];
+  const tax = figures.taxes.rows[0];
+  const home = figures.homes[0];
   for (const expected of [
-    'INCLUDED SECTIONS (3)',
+    'INCLUDED SECTIONS (5)',
     'Plan: Plan A/B 2026',
     `Page ${pages} of ${pages}`,
     `Horizon: ${figures.startYear}–${figures.horizonEndYear} (${figures.horizonYears} yrs)`,
     figures.headline.moneyLastedFullHorizon ? '✓ Money lasts the full' : '✗ Money runs out at year',
     `${first.year} ${first.primaryAge}${first.spouseAge === null ? '' : `/${first.spouseAge}`} ${money(first.budget)} ${money(first.income)}`,
     'Underlying values (every 3rd year)',
+    `Filing status: ${figures.taxes.filingStatus} · State: ${figures.taxes.state}`,
+    `${tax.year} ${money(tax.federal)} ${money(tax.state)} ${money(tax.county)}`,
+    `Current value ${money(home.currentValue)} Cost basis ${money(home.costBasis)}`,
   ]) {
     if (!text.includes(expected)) throw new Error(`the report lacks "${expected}"`);
   }
+  if (text.includes('No notes on file.')) throw new Error('the skipped notes section was printed');
+  // The homes page is drawn: its body, between the page head and the footer, has ink.
+  const homesPage =
+    Array.from({ length: pages }, (_, i) => i + 1).find((n) =>
+      execFileSync('pdftotext', ['-f', String(n), '-l', String(n), saved, '-'])
+        .toString()
+        .includes('Projected market value'),
+    ) ?? 0;
+  if (!homesPage) throw new Error('no page holds the homes section');
+  const gray = execFileSync('pdftoppm', ['-r', '36', '-gray', '-f', String(homesPage), '-l', String(homesPage), saved]);
+  const header = /^P5\s+(\d+)\s+(\d+)\s+255\s/.exec(gray.subarray(0, 40).toString('latin1'));
+  const [w, h] = [Number(header[1]), Number(header[2])];
+  const body = gray.subarray(header[0].length + Math.round(h * 0.15) * w, header[0].length + Math.round(h * 0.85) * w);
+  const ink = body.filter((v) => v < 230).length;
+  if (ink < 1000) throw new Error(`the homes page is blank (${ink} dark pixels)`);
   writeFileSync(new URL('vel-full-report-viewer.png', artefacts), await page.screenshot());
   // Nothing chosen: nothing is written and the notice says so.
   await goTo(page, '/print?mode=full&sections=');
-  await page.getByText('Sections (0/10 selected)').waitFor();
+  await page.getByText('Sections (0/23 selected)').waitFor();
   await page.getByRole('button', { name: '🖨 Generate Report' }).click();
   await page.getByRole('heading', { name: 'Nothing to generate' }).waitFor();
   await page.getByRole('button', { name: 'OK' }).click();

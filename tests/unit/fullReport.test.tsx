@@ -9,15 +9,29 @@ import { fullReportFigures } from '../../src/core/reports';
 import { reportDocument } from '../../src/reports/documents';
 import { projectionCells } from '../../src/reports/FullReport';
 import {
+  incomeStreamCells,
+  homeRows,
+  individualCells,
+  ltcHeadline,
+  policyCells,
+  rentalRows,
+  policyPremiumNote,
+  taxFilingLine,
+  taxRowCells,
+  yearValueCells,
+} from '../../src/reports/fullReportDetails';
+import {
   assumptionRows,
   DEFAULT_SECTION_IDS,
   FULL_REPORT_SECTIONS,
   coverLabels,
   parseSections,
+  sectionById,
   skippedLabels,
   toggleGroup,
   toggleSection,
 } from '../../src/reports/fullReportSections';
+import { pdfMoney } from '../../src/reports/kit/elements';
 import { REPORT_DISCLAIMER, UNBRANDED, type ReportBranding } from '../../src/reports/kit/branding';
 import { FIRM, pixelOfFirstPage, printPdf } from './pdfText';
 
@@ -97,8 +111,46 @@ describe('the full report section selection', () => {
   });
 });
 
+describe('the plan-detail texts', () => {
+  const policy = (description: string, premium: number, premiumCharged: boolean) => ({
+    description,
+    owner: 'Joint',
+    preTax: false,
+    cashValue: 0,
+    growthRate: 0.035,
+    premium,
+    premiumFrequency: 'Monthly',
+    premiumCharged,
+  });
+
+  it('says per policy whether its premium is charged to the budget', () => {
+    expect(policyPremiumNote([policy('Whole life', 100, false)])).toContain(
+      'Premiums are informational only — they create no budget line or cashflow.',
+    );
+    const mixed = policyPremiumNote([
+      policy('Whole life', 100, true),
+      policy('UL', 50, false),
+      policy('Paid up', 0, false),
+    ]);
+    expect(mixed).toContain('Whole life: the premium is charged to the budget');
+    expect(mixed).toContain('UL: the premium is informational only');
+    expect(mixed).not.toContain('Paid up');
+    expect(mixed).not.toContain('Premiums are informational only');
+    expect(policyCells(policy('Paid up', 0, false))).toEqual(['Paid up', 'Joint', 'After-tax', '$0', '3.5%', '—']);
+  });
+
+  it('names the county and city taxes only when the plan sets them', () => {
+    const base = { filingStatus: 'Single', state: 'OR', county: null, city: null, rows: [], penaltyYears: [] };
+    expect(taxFilingLine(base)).toBe('Filing status: Single · State: OR');
+    expect(
+      taxFilingLine({ ...base, county: { name: 'Lane', rate: 0.0202 }, city: { name: 'Eugene', rate: 0.01 } }),
+    ).toBe('Filing status: Single · State: OR · County: Lane (2.02%) · City: Eugene (1.00%)');
+  });
+});
+
 const NOW = '2026-05-01T09:30:00.000Z';
 const TODAY = '5/1/2026';
+const escape = (t: string) => t.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
 let core: VelCore;
 
 const finding = (severity: string, title: string): Finding =>
@@ -151,8 +203,14 @@ describe('the full report document', () => {
   it.each(cases)('prints %s with the core figures, headings and page count', async (id, branding) => {
     const plan = buildExamplePlan(core, id, NOW);
     const { pdf, figures } = await render(plan, ALL, branding);
-    for (const s of FULL_REPORT_SECTIONS) if (s.id !== 'cover') expect(pdf.flat).toContain(s.heading);
-    expect(pdf.flat).toContain(`INCLUDED SECTIONS (${ALL.length - 1})`);
+    // Every section is printed but those the plan has nothing for, which the core names.
+    expect([...figures.sections, ...figures.emptySectionIds].sort()).toEqual([...ALL].sort());
+    for (const id of figures.sections) if (id !== 'cover') expect(pdf.flat).toContain(sectionById(id)!.heading);
+    expect(pdf.flat).toContain(`INCLUDED SECTIONS (${figures.sections.length - 1})`);
+    // The page's catalogue lists the sections in the core's document order.
+    expect(coverLabels(figures.sections)).toEqual(
+      figures.sections.filter((id) => id !== 'cover').map((id) => sectionById(id)!.heading),
+    );
     expect(pdf.flat).toContain(`Page ${pdf.pages} of ${pdf.pages}`);
     expect(pdf.flat).toContain(REPORT_DISCLAIMER);
     if (branding === FIRM) {
@@ -173,6 +231,24 @@ describe('the full report document', () => {
     }
     // Each chart's value table prints its last year.
     for (const chart of figures.charts) expect(pdf.flat).toContain(String(chart.years.at(-1)));
+    // The plan-detail tables: first and last rows of each year table, and every record row.
+    const printed = (cells: string[]) => expect(pdf.flat).toContain(cells.join(' '));
+    const ends = <T,>(rows: readonly T[]) => [rows[0], rows.at(-1)!];
+    ends(figures.taxes!.rows).forEach((r) => printed(taxRowCells(r)));
+    ends(figures.income!.years).forEach((r) => printed(yearValueCells(r)));
+    ends(figures.investments!.years).forEach((r) => printed(yearValueCells(r)));
+    figures.income!.streams.forEach((r) => printed(incomeStreamCells(r)));
+    figures.policies?.rows.forEach((r) => printed(policyCells(r)));
+    figures.ltc.forEach((r) => printed([ltcHeadline(r)]));
+    figures.individuals.forEach((r) => printed(individualCells(r)));
+    for (const h of figures.homes) {
+      homeRows(h).forEach((r) => expect(pdf.text).toMatch(new RegExp(`${r.label}\\s+${escape(r.value)}`)));
+      ends(h.values).forEach((v) => printed([String(v.year), pdfMoney(v.value, true), v.sold ? 'Sold' : 'Owned']));
+    }
+    figures.rentals?.rentals.forEach((r) => rentalRows(r).forEach((row) => printed([row.label, row.value])));
+    figures.rentals?.incomeYears.forEach((y) => printed([String(y.year), pdfMoney(y.amount)]));
+    expect(pdf.flat).toContain(taxFilingLine(figures.taxes!));
+    for (const g of figures.medical!.premiumGroups) expect(pdf.flat).toContain(g.label);
   });
 
   it('prints the red verdict with the year the money runs out', async () => {
