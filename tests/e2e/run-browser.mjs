@@ -3022,7 +3022,7 @@ await check(
       (y) => JSON.parse(localStorage.getItem('velmoor:document:v1')).plan.retirement.startYear === y,
       target,
     );
-    const applied = await heldPlanWhere(page, (p) => p.settings?.budgetRescaleUndo, 'the rescale');
+    const applied = await heldPlan(page);
     const variant = coreValue('retirementYearVariant', { plan: before, primaryYear: target, spouseYear: target }).plan;
     expectEqual(applied.retirement.horizonYears, variant.retirement.horizonYears, 'horizon as scanned (end year kept)');
     await page.getByRole('button', { name: 'Run Scan' }).click();
@@ -3366,7 +3366,7 @@ await check(
         JSON.stringify(JSON.parse(localStorage.getItem('velmoor:document:v1')).plan.retirement.rothConversion) === want,
       JSON.stringify(joint.best.plan.retirement.rothConversion),
     );
-    const applied = await heldPlanWhere(page, (p) => p.settings?.budgetRescaleUndo, 'the rescale');
+    const applied = await heldPlan(page);
     expectEqual(JSON.stringify(applied.income), JSON.stringify(joint.best.plan.income), 'claim ages applied');
     if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
 
@@ -3721,7 +3721,7 @@ await check('the claim workroom’s household grid and full-plan ranking show th
       ),
     Math.round(ranking.rows[0].ageA * 12),
   );
-  const applied = await heldPlanWhere(page, (p) => p.settings?.budgetRescaleUndo, 'the rescale');
+  const applied = await heldPlan(page);
   expectEqual(claimMonths(applied, 'primary'), Math.round(ranking.rows[0].ageA * 12), 'first claim written');
   expectEqual(claimMonths(applied, 'spouse'), Math.round(ranking.rows[0].ageB * 12), 'second claim written');
 
