@@ -27,7 +27,7 @@ import { useCore } from '../../state/core';
 import { formatCurrency } from '../results/format';
 import type { ComparisonOption } from '../strategy/comparison';
 import { ComparisonStages } from '../strategy/ComparisonStages';
-import { useComparisonStages } from '../strategy/useComparisonStages';
+import { stageProps, useComparisonStages } from '../strategy/useComparisonStages';
 import {
   AnnuityDecisionCard,
   PurchaseSweepPanel,
@@ -649,16 +649,7 @@ export function ContractPanel(p: ContractPanelProps) {
                   </>
                 ),
               ]}
-              onSolveStandard={stages.runStandard}
-              standardPending={stages.standardPending}
-              standardRan={stages.standards !== null}
-              breakEvenSpec={spec}
-              breakEven={stages.breakEven}
-              onSolveBreakEven={stages.runBreakEven}
-              breakEvenPending={stages.breakEvenPending}
-              onRunRisk={stages.runRisk}
-              riskPending={stages.riskPending}
-              riskRan={stages.risks !== null}
+              {...stageProps(stages, spec)}
             />
           </div>
         </SectionPanel>

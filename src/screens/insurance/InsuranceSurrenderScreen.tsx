@@ -24,7 +24,7 @@ import type { ComparisonOption } from '../strategy/comparison';
 import { rankOptions } from '../strategy/comparison';
 import { ComparisonStages } from '../strategy/ComparisonStages';
 import { OptionRankingCard } from '../strategy/OptionRankingCard';
-import { useComparisonStages } from '../strategy/useComparisonStages';
+import { stageProps, useComparisonStages } from '../strategy/useComparisonStages';
 import { Field, INPUT_CLASS } from './fields';
 import {
   compareSurrender,
@@ -379,16 +379,7 @@ function EvidenceView({
                   ' If this premium is paid through a Budget line, that line keeps being spent in the surrender case too — remove it there to see the saving.'}
               </>,
             ]}
-            onSolveStandard={stages.runStandard}
-            standardPending={stages.standardPending}
-            standardRan={stages.standards !== null}
-            breakEvenSpec={spec}
-            breakEven={stages.breakEven}
-            onSolveBreakEven={stages.runBreakEven}
-            breakEvenPending={stages.breakEvenPending}
-            onRunRisk={stages.runRisk}
-            riskPending={stages.riskPending}
-            riskRan={stages.risks !== null}
+            {...stageProps(stages, spec)}
           />
           <OptionRankingCard
             options={ranking}

@@ -18,7 +18,7 @@ import type { ComparisonOption } from '../strategy/comparison';
 import { ComparisonStages } from '../strategy/ComparisonStages';
 import { useFiguresPlan } from '../strategy/figuresPlan';
 import { OptionRankingCard } from '../strategy/OptionRankingCard';
-import { useComparisonStages } from '../strategy/useComparisonStages';
+import { stageProps, useComparisonStages } from '../strategy/useComparisonStages';
 import { ViewButtons } from '../strategy/ViewButtons';
 import { Field, FoldingPanel, INPUT_CLASS, OtherDecisionsLink, RunFailure } from './DecisionKit';
 import { useDecisionRun } from './useDecisionRun';
@@ -300,16 +300,7 @@ export default function LumpSumVsPensionScreen() {
               showVerdict={view === 'decision'}
               showCaveats={view === 'evidence'}
               showTable={view === 'evidence'}
-              onSolveStandard={stages.runStandard}
-              standardPending={stages.standardPending}
-              standardRan={stages.standards !== null}
-              breakEvenSpec={spec}
-              breakEven={stages.breakEven}
-              onSolveBreakEven={stages.runBreakEven}
-              breakEvenPending={stages.breakEvenPending}
-              onRunRisk={stages.runRisk}
-              riskPending={stages.riskPending}
-              riskRan={stages.risks !== null}
+              {...stageProps(stages, spec)}
             />
             {view === 'decision' && <OptionRankingCard options={ranking} question="Pension or lump sum?" />}
           </div>

@@ -33,7 +33,7 @@ import type { ComparisonOption } from '../strategy/comparison';
 import { ComparisonStages } from '../strategy/ComparisonStages';
 import { useFiguresPlan } from '../strategy/figuresPlan';
 import { OptionRankingCard } from '../strategy/OptionRankingCard';
-import { useComparisonStages } from '../strategy/useComparisonStages';
+import { stageProps, useComparisonStages } from '../strategy/useComparisonStages';
 import { ViewButtons } from '../strategy/ViewButtons';
 import { OtherDecisionsLink, RunFailure } from './DecisionKit';
 import { allNextYear, bunchingLead, clearedYears, differsFromPlan, scenarioYears, spreadYears } from './saleScenario';
@@ -428,16 +428,7 @@ export function SaleScenarioPanel({ assets }: { assets: LiquidatableAssetView[] 
               options={stages.options}
               loadBearingAssumption="the sale prices already entered on each asset's own screen are what they actually fetch"
               caveats={CAVEATS}
-              onSolveStandard={stages.runStandard}
-              standardPending={stages.standardPending}
-              standardRan={stages.standards !== null}
-              breakEvenSpec={spec}
-              breakEven={stages.breakEven}
-              onSolveBreakEven={stages.runBreakEven}
-              breakEvenPending={stages.breakEvenPending}
-              onRunRisk={stages.runRisk}
-              riskPending={stages.riskPending}
-              riskRan={stages.risks !== null}
+              {...stageProps(stages, spec)}
             />
             <OptionRankingCard
               options={ranking}

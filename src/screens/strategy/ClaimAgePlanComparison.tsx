@@ -25,7 +25,7 @@ import { ComparisonStages } from './ComparisonStages';
 import { OptionRankingCard } from './OptionRankingCard';
 import { CompactCell, ScanProgress } from './StrategyKit';
 import { useClaimRoomRun } from './useClaimRoomRun';
-import { useComparisonStages } from './useComparisonStages';
+import { stageProps, useComparisonStages } from './useComparisonStages';
 
 const pct = (share: number) => `${Math.round(share * 100)}%`;
 
@@ -300,16 +300,7 @@ export function ClaimAgePlanComparison({
                     ), which these numbers include and the plain table does not.
                   </>,
                 ]}
-                onSolveStandard={stages.runStandard}
-                standardPending={stages.standardPending}
-                standardRan={stages.standards !== null}
-                breakEvenSpec={spec}
-                breakEven={stages.breakEven}
-                onSolveBreakEven={stages.runBreakEven}
-                breakEvenPending={stages.breakEvenPending}
-                onRunRisk={stages.runRisk}
-                riskPending={stages.riskPending}
-                riskRan={stages.risks !== null}
+                {...stageProps(stages, spec)}
               />
               <OptionRankingCard options={ranking} question="When should we claim Social Security?" />
               <Longevity plan={plan} yours={yours} best={best} age={age} />

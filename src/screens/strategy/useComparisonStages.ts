@@ -14,6 +14,7 @@ import {
   solveOptionStandardsCall,
   type BreakEvenKind,
   type BreakEvenResult,
+  type BreakEvenSpecInfo,
   type NamedComparison,
   type OptionStandard,
 } from '../../core/timing';
@@ -187,5 +188,22 @@ export function useComparisonStages(
     risks: risksNow,
     riskPending: pending.risk !== 0,
     runRisk,
+  };
+}
+
+// What the staged-comparison panel reads of the stages: each stage's button, whether it
+// is running and whether it has run for the options shown.
+export function stageProps(stages: ComparisonStagesState, breakEvenSpec: BreakEvenSpecInfo | null | undefined) {
+  return {
+    onSolveStandard: stages.runStandard,
+    standardPending: stages.standardPending,
+    standardRan: stages.standards !== null,
+    breakEvenSpec,
+    breakEven: stages.breakEven,
+    onSolveBreakEven: stages.runBreakEven,
+    breakEvenPending: stages.breakEvenPending,
+    onRunRisk: stages.runRisk,
+    riskPending: stages.riskPending,
+    riskRan: stages.risks !== null,
   };
 }
