@@ -204,17 +204,6 @@ decisions::BreakEvenResult purchaseBreakEven(const plan::Plan& plan, const Guara
                                   });
 }
 
-std::optional<health::GuaranteedCoverage> coverageOfPlan(const plan::Plan& plan, const refdata::RefDataHandle& refData,
-                                                         int64_t currentYear) {
-  engine::SimulateOptions options;
-  options.currentYear = currentYear;
-  options.refData = refData;
-  options.validateInput = false;
-  try {
-    return health::guaranteedIncomeCoverage(plan, engine::simulate(engine::compilePlan(plan), options), currentYear);
-  } catch (const Error&) { return std::nullopt; }
-}
-
 ContractFloors contractFloors(const plan::Plan& plan, const plan::Plan& withAnnuity,
                               const refdata::RefDataHandle& refData, int64_t currentYear) {
   ContractFloors out;

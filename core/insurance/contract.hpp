@@ -13,6 +13,7 @@
 #include "health/coverage.gen.hpp"
 #include "insurance/contract.gen.hpp"
 #include "insurance/contract_reads.gen.hpp"
+#include "insurance/lifetime_income.hpp"
 #include "plan/plan.gen.hpp"
 #include "refdata/store.hpp"
 #include "rules/benefits/rmd.hpp"
@@ -49,11 +50,6 @@ std::optional<PurchaseComparison> comparePurchase(const plan::Plan& plan, const 
 // compared afresh with the same contract.
 decisions::BreakEvenResult purchaseBreakEven(const plan::Plan& plan, const GuaranteedIncomeContract& contract,
                                              const decisions::SearchContext& ctx);
-
-// The plan's guaranteed-income coverage, none when nothing is projected or the
-// projection refuses the plan (the input is not validated again).
-std::optional<health::GuaranteedCoverage> coverageOfPlan(const plan::Plan& plan, const refdata::RefDataHandle& refData,
-                                                         int64_t currentYear);
 
 // The coverage of the plan's own projection and of the plan with the annuity bought.
 ContractFloors contractFloors(const plan::Plan& plan, const plan::Plan& withAnnuity,

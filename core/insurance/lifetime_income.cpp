@@ -18,9 +18,10 @@ const health::CoverageRow* rowOf(const health::GuaranteedCoverage& c, int64_t ye
   return nullptr;
 }
 
-// None when the projection refuses the plan: there is then no coverage to read.
-std::optional<health::GuaranteedCoverage> coverageOf(const plan::Plan& plan, const refdata::RefDataHandle& refData,
-                                                     int64_t currentYear, bool validate) {
+}  // namespace
+
+std::optional<health::GuaranteedCoverage> coverageOfPlan(const plan::Plan& plan, const refdata::RefDataHandle& refData,
+                                                         int64_t currentYear, bool validate) {
   engine::SimulateOptions options;
   options.currentYear = currentYear;
   options.refData = refData;
@@ -29,8 +30,6 @@ std::optional<health::GuaranteedCoverage> coverageOf(const plan::Plan& plan, con
     return health::guaranteedIncomeCoverage(plan, engine::simulate(engine::compilePlan(plan), options), currentYear);
   } catch (const Error&) { return std::nullopt; }
 }
-
-}  // namespace
 
 CoverageTrend coverageTrend(const health::GuaranteedCoverage& coverage) {
   if (coverage.years.empty()) return CoverageTrend::steady;
@@ -64,11 +63,11 @@ LifetimeIncomeReading lifetimeIncomeReading(const plan::Plan& plan, const refdat
                                             int64_t currentYear) {
   LifetimeIncomeReading out;
   out.trend = CoverageTrend::steady;
-  out.coverage = coverageOf(plan, refData, currentYear, true);
+  out.coverage = coverageOfPlan(plan, refData, currentYear, true);
   if (!out.coverage) return out;
   out.trend = coverageTrend(*out.coverage);
   if (const auto copy = health::withDefaultSurvivorScenario(plan)) {
-    if (auto floor = coverageOf(*copy, refData, currentYear, false)) {
+    if (auto floor = coverageOfPlan(*copy, refData, currentYear, false)) {
       SurvivorFloor s;
       s.deathYear = copy->retirement.survivorScenario->deceasedYear;
       s.comparison = compareSurvivorFloor(*out.coverage, *floor, s.deathYear);

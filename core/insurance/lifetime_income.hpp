@@ -12,6 +12,11 @@
 
 namespace vel::insurance {
 
+// The plan's guaranteed-income coverage; none when the projection refuses the plan
+// (the input is checked again only when `validate`).
+std::optional<health::GuaranteedCoverage> coverageOfPlan(const plan::Plan& plan, const refdata::RefDataHandle& refData,
+                                                         int64_t currentYear, bool validate = false);
+
 // Two percentage points: a smaller move of coverage is not called a trend.
 inline constexpr double kCoverageTrendBand = 0.02;
 

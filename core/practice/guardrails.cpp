@@ -191,7 +191,9 @@ GuardrailWalk guardrailWalk(const plan::Plan& plan, const risk::ProjectionInputs
   risk::BacktestOptions options;
   options.allocation = risk::AssetMix{.stocks = out.record.stocks, .bonds = out.record.bonds, .cash = 0};
   options.currentYear = currentYear;
+  // Only the episodes' cohorts are walked; the other start years would be thrown away.
   for (const WalkEpisode& e : out.record.episodes) {
+    options.onlyStartYears.push_back(e.anchorYear);
     options.capturePolicyForYears.push_back(e.anchorYear);
     if (!e.full) options.partialStartYears.push_back(e.anchorYear);
   }

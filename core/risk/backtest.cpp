@@ -91,11 +91,13 @@ BacktestResult runCohortBacktest(const plan::Plan& plan, const ProjectionInputs&
   r.dataRange = YearRange{.first = series.rows.front().year, .last = series.rows.back().year};
   std::vector<int64_t> labels;
   std::vector<std::vector<CohortPolicyYear>> policies;
+  const std::set<int64_t> only(options.onlyStartYears.begin(), options.onlyStartYears.end());
   for (int64_t n = 0; n <= lastStart; ++n) {
+    if (!only.empty() && !only.count(series.rows[static_cast<size_t>(n)].year)) continue;
     const CohortRun c = runCohort(plan, projection, series, blended, static_cast<size_t>(n),
                                   static_cast<size_t>(horizon), before, options.currentYear);
     const engine::SimulationResult& res = c.run.result;
-    if (n == 0)
+    if (labels.empty())
       for (const engine::YearResult& y : res.yearResults) labels.push_back(y.year);
     BacktestCohort cohort;
     cohort.startYear = series.rows[static_cast<size_t>(n)].year;

@@ -127,6 +127,22 @@ TEST(CohortBacktest, BuiltInSeriesCohortCounts) {
   EXPECT_EQ(historicalSeriesById("monthly-index-fred").id, "monthly-index-fred");
 }
 
+TEST(CohortBacktest, OnlyTheNamedStartYearsAreRun) {
+  // The 2001 and 2002 cohorts alone, each the same as in the full run.
+  const BacktestResult all = runCohortBacktest(fixturePlan(), {}, fixtureSeries(), allStocks(2026));
+  BacktestOptions o = allStocks(2026);
+  o.onlyStartYears = {2002, 2001, 1990};
+  o.capturePolicyForYears = {2002};
+  const BacktestResult some = runCohortBacktest(fixturePlan(), {}, fixtureSeries(), o);
+  ASSERT_EQ(some.cohorts.size(), 2u);
+  EXPECT_EQ(some.cohorts[0].startYear, 2001);
+  EXPECT_EQ(some.cohorts[0].balanceByYear, all.cohorts[1].balanceByYear);
+  EXPECT_EQ(some.cohorts[1].floorBreachYear, all.cohorts[2].floorBreachYear);
+  EXPECT_TRUE(some.cohorts[1].policyByYear.has_value());
+  EXPECT_EQ(some.accumulationYears, all.accumulationYears);
+  EXPECT_EQ(some.bands.size(), all.bands.size());
+}
+
 TEST(CohortBacktest, UnadjustedSpendPath) {
   auto rec = [](std::optional<double> planned, double scheduled, std::optional<double> inflation) {
     CohortPolicyYear y{};
