@@ -44,7 +44,10 @@ native: ui
 	@[ -f $(NATIVE)/build.ninja ] || cmake -S . -B $(NATIVE) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 	ninja -C $(NATIVE) -j $(JOBS)
 
-test: build test-native test-ui test-browser test-host lint test-sanitize
+# The tests in front, with the sanitizer build and tests and lint beside them at low
+# priority (scripts/test-all.sh says why).
+test: build
+	MAKE=$(MAKE) scripts/test-all.sh
 
 # Build warnings, C++ layout and naming, TypeScript lint and layout (scripts/lint.sh).
 lint:

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Every test after `make build`, run by `make test` (and so by CI).
+#
+# The sanitizer build compiles the whole core a third time and clang-tidy parses it a
+# fourth: both keep every core busy for many minutes. The browser and desktop checks
+# mostly wait on Chromium and the window, so those two CPU-bound stages run beside
+# them at the lowest priority, where they take only the time the checks leave idle.
+# Their output is kept and printed, whole, once the checks in front have finished.
+#
+# Every stage runs even when one before it failed; the run fails if any did.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+MAKE=${MAKE:-make}
+LOGS=build/test-logs
+rm -rf "$LOGS" && mkdir -p "$LOGS"
+
+# In the background, lowest priority: the sanitizer build and tests, then lint.
+(
+  nice -n 19 "$MAKE" --no-print-directory test-sanitize >"$LOGS/sanitize.log" 2>&1
+  echo $? >"$LOGS/sanitize.rc"
+  nice -n 19 "$MAKE" --no-print-directory lint >"$LOGS/lint.log" 2>&1
+  echo $? >"$LOGS/lint.rc"
+) &
+behind=$!
+
+failed=()
+for stage in test-native test-ui test-browser test-host; do
+  echo "== make $stage"
+  "$MAKE" --no-print-directory "$stage" || failed+=("$stage")
+done
+
+echo "== waiting for the sanitizer tests and lint, which ran alongside"
+wait "$behind"
+for stage in sanitize lint; do
+  echo "== $stage (ran alongside; its output follows)"
+  cat "$LOGS/$stage.log"
+  [ "$(cat "$LOGS/$stage.rc" 2>/dev/null)" = 0 ] || failed+=("$stage")
+done
+
+if ((${#failed[@]})); then
+  echo "make test: failed: ${failed[*]}"
+  exit 1
+fi
+echo "make test: every stage passed"
