@@ -5,7 +5,7 @@
 import { readdirSync, readFileSync } from 'node:fs';
 import { join, resolve } from 'node:path';
 import type { Plugin } from 'vite';
-import { parseHelpDoc } from './parseHelpDoc';
+import { parseHelpDoc } from './parseHelpDoc.js';
 import type { HelpDoc } from './types';
 
 const MODULE = 'virtual:vel-help-docs';

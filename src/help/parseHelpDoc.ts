@@ -89,11 +89,10 @@ function blocks(tokens: readonly Token[], i: number, where: string, stopAt = 'he
   while (i < tokens.length && tokens[i].type !== stopAt) {
     const tok = tokens[i];
     if (tok.type === 'paragraph_open') {
-      const children = inlines(tokens[i + 1].children ?? [], where);
       const only = tokens[i + 1].children ?? [];
       if (only.length === 2 && only[0].type === 'link_open' && only[0].attrGet('href') === 'widget:policy-tradeoffs')
         out.push({ t: 'policyTradeoffs' });
-      else out.push({ t: 'p', children });
+      else out.push({ t: 'p', children: inlines(only, where) });
       i += 3;
     } else if (tok.type === 'bullet_list_open' || tok.type === 'ordered_list_open') {
       const close = tok.type.replace('_open', '_close');
