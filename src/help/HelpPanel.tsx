@@ -62,7 +62,7 @@ export default function HelpPanel({ onClose }: { onClose: () => void }) {
               <h3 className="mb-1 font-semibold text-slate-900">On this screen</h3>
               {doc.fields.map((f) => (
                 <div key={f.label} className="mt-2" data-help-field={f.label}>
-                  <h4 className="font-medium text-slate-900">{f.label}</h4>
+                  <h4 className="font-semibold text-slate-800">{f.label}</h4>
                   <RichContent content={f.body} />
                 </div>
               ))}
