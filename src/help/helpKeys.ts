@@ -1,7 +1,7 @@
 // The help documents' keys, in the order the documents are listed, and the route
 // of each key's screen: the help panel finds the current screen's document here,
 // and search opens a document's screen from it.
-import { pathOnly, screenOfAddress } from '../app/routeTable';
+import { dispositionForPath, pathOnly, routeFor } from '../app/routeTable';
 
 export const HELP_KEYS = [
   'home',
@@ -156,12 +156,19 @@ export function helpKeyForLocation(pathname: string, search: string): HelpKey | 
   return plain ?? EXTRA_PATHS.find(([p]) => p === path)?.[1] ?? null;
 }
 
+/** Documents of a screen's tab this build does not draw yet (Lifetime Income has no wrapper tab). */
+const NOT_DRAWN: ReadonlySet<HelpKey> = new Set(['annuity-purchase']);
+
 /**
  * The key whose document the help panel offers at a location: none on a screen this
  * build does not draw yet (the pending page), nor on a page outside the app.
  */
 export function offeredHelpKey(pathname: string, search: string, isBuilt: (screen: string) => boolean): HelpKey | null {
+  // Only a screen this build draws at this very path (redirects and hidden routes never stay put).
+  const row = routeFor(pathname.replace(/\/+$/, '') || '/');
+  if (row?.target.kind !== 'screen' || !isBuilt(row.target.screen)) return null;
+  if (dispositionForPath(row.path)?.agency === 'hidden') return null;
   const key = helpKeyForLocation(pathname, search);
-  if (!key || screenOfAddress(`${pathname}${search}`, isBuilt) === null) return null;
-  return key;
+  // A tab this build does not draw yet: the screen shows its own document instead.
+  return key && NOT_DRAWN.has(key) ? helpKeyForLocation(pathname, '') : key;
 }

@@ -6,7 +6,7 @@ import { HELP_DOC_FILES } from 'virtual:vel-help-docs';
 import { LESSON_CATALOG_BY_ID } from '../../../src/training/catalog';
 import { pathOnly, routeFor } from '../../../src/app/routeTable';
 import { HELP_DOCS } from '../../../src/help/helpDocs';
-import { HELP_KEYS, helpKeyForLocation } from '../../../src/help/helpKeys';
+import { HELP_KEYS, helpKeyForLocation, offeredHelpKey } from '../../../src/help/helpKeys';
 import { HELP_REF_TOKENS } from '../../../src/help/refTokens';
 import { parseHelpDoc, plainText } from '../../../src/help/parseHelpDoc';
 import type { HelpBlock, HelpInline, RichContent } from '../../../src/help/types';
@@ -134,6 +134,22 @@ describe('reading a document', () => {
     ['an unknown section', '# T\n\n## Notes\n\nx'],
   ])('refuses %s', (_what, text) => {
     expect(() => parseHelpDoc(text, 'test')).toThrow();
+  });
+});
+
+describe('the document the panel offers', () => {
+  const built = (screen: string) => screen !== 'WelcomeScreen';
+  it.each([
+    ['/projection', '', 'projection'],
+    ['/what-if', '?tab=survivor', 'survivor-stress'],
+    // The wrapper tab is not drawn yet: the screen's own document instead.
+    ['/lifetime-income', '?tab=wrapper', 'lifetime-income'],
+    // A pending screen, a page outside the app and an unknown path offer none.
+    ['/welcome', '', null],
+    ['/accounts', '', null],
+    ['/nowhere', '', null],
+  ])('%s%s offers %s', (path, search, key) => {
+    expect(offeredHelpKey(path, search, built)).toBe(key);
   });
 });
 
