@@ -4999,6 +4999,14 @@ await check(
     writeFileSync(new URL('vel-help-panel-survivor.png', artefacts), await page.screenshot());
     await page.keyboard.press('Escape');
     await panel.waitFor({ state: 'detached' });
+    // The guardrails document carries the seven spending policies side by side.
+    await page.goto(`${origin}/spending-guardrails`);
+    await page.locator('.take2-main-shell').waitFor({ timeout: 30000 });
+    await page.getByTestId('screen-help-button').click();
+    const policies = panel.getByTestId('policy-tradeoffs');
+    await policies.scrollIntoViewIfNeeded();
+    expectEqual(await policies.locator('tbody tr').count(), 7, 'spending policies');
+    writeFileSync(new URL('vel-help-panel-guardrails.png', artefacts), await page.screenshot());
     // The pending page offers no document.
     await page.goto(`${origin}/welcome`);
     await page.getByTestId('pending-screen').waitFor({ timeout: 30000 });

@@ -7,7 +7,8 @@ import { LESSON_CATALOG_BY_ID } from '../../../src/training/catalog';
 import { pathOnly, routeFor } from '../../../src/app/routeTable';
 import { HELP_DOCS } from '../../../src/help/helpDocs';
 import { HELP_KEYS, helpKeyForLocation, offeredHelpKey } from '../../../src/help/helpKeys';
-import { HELP_REF_TOKENS } from '../../../src/help/refTokens';
+import { HELP_REF_TOKENS, helpRefValue } from '../../../src/help/refTokens';
+import type { RefData } from '../../../src/core/generated/refdata';
 import { parseHelpDoc, plainText } from '../../../src/help/parseHelpDoc';
 import type { HelpBlock, HelpInline, RichContent } from '../../../src/help/types';
 import listed from './helpCatalogue.json';
@@ -170,5 +171,24 @@ describe('the document of a screen', () => {
     ['/chart', '', null],
   ])('%s%s shows %s', (path, search, key) => {
     expect(helpKeyForLocation(path, search)).toBe(key);
+  });
+});
+
+describe('reference figures in help text', () => {
+  const refData = {
+    taxYear: 2026,
+    parameters: { socialSecurity: { earningsTestExempt: { underFra: 24480, fraYear: 65160 } } },
+    federal: { electiveDeferralLimits: { base: 24500, catchUp50: 8000, catchUp60to63: 11250 } },
+  } as unknown as RefData;
+  it.each([
+    ['taxYear', '2026'],
+    ['ssEarningsTestLimit', '$24,480'],
+    ['ssEarningsTestFraYearLimit', '$65,160'],
+    ['electiveDeferralCatchUp60to63', '$11,250'],
+    // Missing from the data, or not a figure help text may quote: shown as "—" by the panel.
+    ['iraCatchUp50', null],
+    ['ssWageBase', null],
+  ])('%s reads %s', (token, text) => {
+    expect(helpRefValue(token, refData)).toBe(text);
   });
 });
