@@ -3,6 +3,7 @@ import { defineConfig, type Plugin } from 'vitest/config';
 import react from '@vitejs/plugin-react';
 import tailwindcss from '@tailwindcss/vite';
 import { lessonsPlugin } from './src/training/lessonsPlugin.js';
+import { helpDocsPlugin } from './src/help/helpDocsPlugin.js';
 import { thirdPartyNotices } from './scripts/notices/plugin.js';
 
 // The splash's rounded typeface comes from the @fontsource package and is served
@@ -63,6 +64,7 @@ export default defineConfig({
     quicksandFonts(),
     coreCompileInHead(),
     lessonsPlugin(),
+    helpDocsPlugin(),
     // The typeface is shipped as files (quicksandFonts), not through a module.
     thirdPartyNotices({ alsoShipped: ['@fontsource/quicksand'], hostBinary: 'build/native/host/vel' }),
   ],

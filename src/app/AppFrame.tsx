@@ -1,6 +1,6 @@
 // The main window's frame: the practice sidebar, the notices, the top bar and the
 // routed screen in its own error boundary.
-import { Suspense, useEffect, useMemo, useRef, useState } from 'react';
+import { lazy, Suspense, useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { Link, Outlet, useLocation, useNavigate, useNavigationType } from 'react-router';
 import { usePlanStore } from '../state/PlanProvider';
 import { measureStorage } from '../state/storageMeter';
@@ -28,6 +28,11 @@ import { PlanHealthBadge } from '../screens/health/PlanHealthBadge';
 import { NoteReminderNotice } from '../screens/nav/NoteReminderNotice';
 import { AgencyGlobalOverlays } from '../screens/practice/AgencyGlobalOverlays';
 import { readStoredFontSize, writeWindowAppearance, type FontSize } from './windowAppearance';
+import { hasScreen } from './AppRoutes';
+import { offeredHelpKey } from '../help/helpKeys';
+
+// The help documents load with the panel, the first time it opens.
+const HelpPanel = lazy(() => import('../help/HelpPanel'));
 
 function BugReportButton() {
   const [copied, setCopied] = useState(false);
@@ -252,7 +257,27 @@ function useOpenClientName(): string {
   return openDoc.path ? clientNameOf(readWorkspaceFolder(), openDoc.path, '') : '';
 }
 
-function TopBar({ presenting }: { presenting: boolean }) {
+/** The top bar's help button: shown on each screen that has a help document. */
+function ScreenHelpButton({ open, onToggle }: { open: boolean; onToggle: () => void }) {
+  const location = useLocation();
+  if (!offeredHelpKey(location.pathname, location.search, hasScreen)) return null;
+  return (
+    <button
+      type="button"
+      className="take2-topbar-icon"
+      aria-label="Help for this screen"
+      aria-pressed={open}
+      title="Help for this screen"
+      data-testid="screen-help-button"
+      data-training-id="training-screen-help-button"
+      onClick={onToggle}
+    >
+      ?
+    </button>
+  );
+}
+
+function TopBar({ presenting, help }: { presenting: boolean; help: { open: boolean; onToggle: () => void } }) {
   const { plan, openDoc } = usePlanStore();
   // Without an open client the switcher names the plan itself.
   const client = useOpenClientName();
@@ -310,6 +335,7 @@ function TopBar({ presenting }: { presenting: boolean }) {
         >
           🧗
         </button>
+        <ScreenHelpButton {...help} />
         <BackLink />
       </div>
     </header>
@@ -351,6 +377,9 @@ export function AppFrame() {
   const navigate = useNavigate();
   const presenting = usePresenting();
   const scroller = useRef<HTMLDivElement>(null);
+  const [helpOpen, setHelpOpen] = useState(false);
+  const toggleHelp = useCallback(() => setHelpOpen((o) => !o), []);
+  const closeHelp = useCallback(() => setHelpOpen(false), []);
   useMainWindowAppearance();
   useQueryCommands();
   useEndPresentingOnClientChange(presenting);
@@ -394,13 +423,22 @@ export function AppFrame() {
         <main className="take2-main-shell">
           <BootRecoveryBanner />
           <Notices />
-          <TopBar presenting={presenting} />
-          <div ref={scroller} className="app-main-scroll min-h-0 flex-1 overflow-auto" data-testid="app-main">
-            <ErrorBoundary resetKey={location.pathname}>
-              <Suspense fallback={null}>
-                <Outlet />
-              </Suspense>
-            </ErrorBoundary>
+          <TopBar presenting={presenting} help={{ open: helpOpen, onToggle: toggleHelp }} />
+          <div className="flex min-h-0 flex-1">
+            <div ref={scroller} className="app-main-scroll min-h-0 min-w-0 flex-1 overflow-auto" data-testid="app-main">
+              <ErrorBoundary resetKey={location.pathname}>
+                <Suspense fallback={null}>
+                  <Outlet />
+                </Suspense>
+              </ErrorBoundary>
+            </div>
+            {helpOpen && (
+              <ErrorBoundary resetKey="help-panel">
+                <Suspense fallback={null}>
+                  <HelpPanel onClose={closeHelp} />
+                </Suspense>
+              </ErrorBoundary>
+            )}
           </div>
         </main>
         <QuickStartHost />

@@ -88,7 +88,7 @@ export function backLabel(path: string): string {
 export interface OnwardState {
   fromPath?: string;
   fromGuide?: string;
-  fromWhatIf?: boolean;
+  fromWhatIf?: unknown;
 }
 
 export type BackLink = { kind: 'link'; to: string; text: string } | { kind: 'history' } | null;
@@ -97,7 +97,8 @@ export type BackLink = { kind: 'link'; to: string; text: string } | { kind: 'his
 export function backLink(pathname: string, state: unknown, reachedByPush: boolean): BackLink {
   if (pathname === '/') return null;
   const s = (state && typeof state === 'object' ? state : {}) as OnwardState;
-  if (s.fromWhatIf === true) return { kind: 'link', to: '/what-if', text: 'Back to What-If Explorer · Rate Model' };
+  // Any true value counts, not only `true`.
+  if (s.fromWhatIf) return { kind: 'link', to: '/what-if', text: 'Back to What-If Explorer · Rate Model' };
   if (typeof s.fromGuide === 'string' && s.fromGuide)
     return {
       kind: 'link',

@@ -4977,6 +4977,46 @@ await check(
   },
 );
 
+await check(
+  'help panel: the top bar opens the screen help, follows the route, and is not offered on a pending screen',
+  async (page) => {
+    await page.setViewportSize({ width: 1280, height: 900 });
+    await bootToFrame(page, '/projection');
+    const panel = page.getByTestId('help-panel');
+    await page.getByTestId('screen-help-button').click();
+    await panel.getByRole('heading', { name: 'Projection', level: 2 }).waitFor();
+    expectEqual(await panel.getAttribute('data-help-key'), 'projection', 'help key');
+    expectEqual(await panel.locator('[data-help-field]').count(), 9, 'projection fields');
+    await panel.getByText('Common mistakes').waitFor();
+    writeFileSync(new URL('vel-help-panel-projection.png', artefacts), await page.screenshot());
+    // A related link goes to its screen and the open panel follows with that screen's document.
+    await panel.getByRole('link', { name: /^Taxes — / }).click();
+    await page.waitForURL((u) => u.pathname === '/taxes');
+    await panel.getByRole('heading', { name: 'Taxes', level: 2 }).waitFor();
+    await page.getByRole('link', { name: 'Back to Projection' }).waitFor();
+    // A query picks the tab's own document.
+    await page.goto(`${origin}/what-if?tab=survivor`);
+    await page.locator('.take2-main-shell').waitFor({ timeout: 30000 });
+    await page.getByTestId('screen-help-button').click();
+    await panel.getByRole('heading', { name: 'Survivor IRMAA Stress Test', level: 2 }).waitFor();
+    writeFileSync(new URL('vel-help-panel-survivor.png', artefacts), await page.screenshot());
+    await page.keyboard.press('Escape');
+    await panel.waitFor({ state: 'detached' });
+    // The guardrails document carries the seven spending policies side by side.
+    await page.goto(`${origin}/spending-guardrails`);
+    await page.locator('.take2-main-shell').waitFor({ timeout: 30000 });
+    await page.getByTestId('screen-help-button').click();
+    const policies = panel.getByTestId('policy-tradeoffs');
+    await policies.scrollIntoViewIfNeeded();
+    expectEqual(await policies.locator('tbody tr').count(), 7, 'spending policies');
+    writeFileSync(new URL('vel-help-panel-guardrails.png', artefacts), await page.screenshot());
+    // The pending page offers no document.
+    await page.goto(`${origin}/welcome`);
+    await page.getByTestId('pending-screen').waitFor({ timeout: 30000 });
+    expectEqual(await page.getByTestId('screen-help-button').count(), 0, 'help button on a pending screen');
+  },
+);
+
 harness.close();
 await browser.close();
 server.close();

@@ -560,6 +560,12 @@ describe('top bar', () => {
         { kind: 'link', to: '/what-if', text: 'Back to What-If Explorer · Rate Model' },
       ],
       [
+        '/budget',
+        { fromWhatIf: 1, fromPath: '/income' },
+        true,
+        { kind: 'link', to: '/what-if', text: 'Back to What-If Explorer · Rate Model' },
+      ],
+      [
         '/taxes',
         { fromGuide: 'rules' },
         false,
