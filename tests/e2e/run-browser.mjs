@@ -170,11 +170,15 @@ await check(`every route of the table resolves with no console error (${routes.l
     }, path);
     // The gate sends the hidden routes to the one-page overview once it is built, else to the plan's home.
     const hidden = ['/accounts', '/easy-cash-flow', '/settings-app', '/plan-assumptions'];
-    const want = hidden.includes(path)
-      ? ['/zazeraz', '/overview-hub'].includes(landed)
-        ? landed
-        : '/zazeraz'
-      : (redirect ?? path);
+    // Opened without a question, the question screen sends the user to the Meeting room's list.
+    const toMeeting = ['/scenario-check', '/decisions'];
+    const want = toMeeting.includes(path)
+      ? '/agency/meeting'
+      : hidden.includes(path)
+        ? ['/zazeraz', '/overview-hub'].includes(landed)
+          ? landed
+          : '/zazeraz'
+        : (redirect ?? path);
     if (landed !== want) problems.push(`${path} landed on ${landed}, not ${want}`);
     else if (hidden.includes(path) && (await page.getByTestId('pending-screen').count()))
       problems.push(`${path} landed on a pending page`);
@@ -3798,7 +3802,10 @@ await check(
       writeFileSync(new URL('vel-practice-catalog-search.png', artefacts), await page.screenshot());
       // A filed plan is opened after the question and the meeting room prepared.
       await rows.first().getByRole('button', { name: 'Prepare meeting', exact: true }).click();
-      await page.getByRole('button', { name: 'Open this client' }).click();
+      // The unsaved-work question comes only when the open plan has changes to keep.
+      const ask = page.getByRole('button', { name: 'Open this client' });
+      await page.getByTestId('room-meeting').or(ask).first().waitFor({ timeout: 30000 });
+      if (await ask.count()) await ask.click();
       await page.waitForFunction(
         () => document.querySelector('[data-testid=plan-name]')?.textContent !== 'Untitled',
         null,
@@ -5022,9 +5029,24 @@ await check('practice rooms: every room of an open household, the client band an
       expectEqual(await room.getByText('Reading the household record…').count(), 0, `${id} record read`);
       writeFileSync(new URL(`vel-room-${id}.png`, artefacts), await page.screenshot({ fullPage: true }));
     }
-    // The meeting room holds the client questions its tile points at; This year names the year.
+    // The meeting room holds the client questions its tile points at; a question pinned
+    // there lands in the household's record and in the room's pinned list.
     await sidebar.getByRole('link', { name: 'Meeting', exact: true }).click();
-    await page.locator('#client-questions').waitFor();
+    const questions = page.locator('#client-questions');
+    const first = questions.locator('li[data-question]').first();
+    const label = await first.locator('span.font-medium').textContent();
+    await first.getByRole('button', { name: 'Add to meeting' }).click();
+    await first.getByRole('button', { name: 'In meeting' }).waitFor();
+    await page.getByRole('region', { name: 'Pinned for the meeting' }).getByText(label, { exact: true }).waitFor();
+    const record = JSON.parse(
+      readFileSync(join(home, 'Vel_Clients', '_Vel', 'training', client, 'client.json'), 'utf8'),
+    );
+    expectEqual(
+      JSON.stringify(record.pins.map((p) => [p.featureId, p.title, p.audience])),
+      JSON.stringify([['scenario-check', label, 'advisor-only']]),
+      'pin written',
+    );
+    writeFileSync(new URL('vel-room-meeting-pinned.png', artefacts), await page.screenshot({ fullPage: true }));
     await sidebar.getByRole('link', { name: 'This year', exact: true }).click();
     await page.getByRole('link', { name: new RegExp(`^${new Date().getFullYear()} projection`) }).waitFor();
     // Capture: the journey counts the minimum plan and switches to the full picture.

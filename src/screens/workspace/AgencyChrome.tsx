@@ -6,6 +6,7 @@ import { usePresenting } from '../../app/presentation';
 import { Icon } from '../../components';
 import { AGENT_PROFILE_CHANGED_EVENT, agentDisplayName } from '../../storage/agentProfile';
 import { STORAGE_KEYS } from '../../storage/keys';
+import { isBuiltAddress } from '../practice/built';
 import { useWorkspaceFolder } from '../practice/workspace';
 import {
   TAKE2_WORKSPACES,
@@ -188,17 +189,27 @@ export function WorkspaceChips() {
                 ›
               </span>
             )}
-            <Link
-              to={tile.route}
-              aria-current={current ? 'page' : undefined}
-              className={`rounded-full border px-2.5 py-0.5 ${
-                current
-                  ? 'border-emerald-600 bg-emerald-50 font-semibold text-emerald-800'
-                  : 'border-slate-200 bg-white text-slate-600 hover:border-emerald-400'
-              }`}
-            >
-              {tile.title}
-            </Link>
+            {isBuiltAddress(tile.route) ? (
+              <Link
+                to={tile.route}
+                aria-current={current ? 'page' : undefined}
+                className={`rounded-full border px-2.5 py-0.5 ${
+                  current
+                    ? 'border-emerald-600 bg-emerald-50 font-semibold text-emerald-800'
+                    : 'border-slate-200 bg-white text-slate-600 hover:border-emerald-400'
+                }`}
+              >
+                {tile.title}
+              </Link>
+            ) : (
+              // A screen this build does not draw yet is named, not linked.
+              <span
+                className="rounded-full border border-dashed border-slate-200 px-2.5 py-0.5 text-slate-400"
+                title="Arrives in a coming version"
+              >
+                {tile.title}
+              </span>
+            )}
           </span>
         );
       })}

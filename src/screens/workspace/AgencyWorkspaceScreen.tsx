@@ -5,8 +5,7 @@ import { Link } from 'react-router';
 import { routeFor } from '../../app/routeTable';
 import { HoverTip, Icon, useScrollToHash } from '../../components';
 import type { VelCore } from '../../core';
-import type { AnchorEntry, ClientRecord } from '../../core/practice';
-import * as rules from '../../core/practice';
+import type { ClientRecord } from '../../core/practice';
 import { useCore } from '../../state/core';
 import { usePlanStore } from '../../state/PlanProvider';
 import { CATALOG_NEEDS_DESKTOP } from '../../storage/practice';
@@ -17,24 +16,35 @@ import { RecordList, recordRows } from './RecordLists';
 import { captureFigures, fullPictureCounts, minimumPlanChecks, savedQuestions, type JourneyCheck } from './roomFigures';
 import { ROOM_HEADERS, roomById, roomGroup, type RoomId, type RoomTile, type TileGroup } from './rooms';
 import { StrategyCards } from './StrategyCards';
+import { ClientQuestions } from './ClientQuestions';
 import { useHouseholdRecord, type HouseholdRecord } from './useHouseholdRecord';
 import { useOpenHousehold, type OpenHousehold } from './useOpenHousehold';
 
 function Tile({ tile }: { tile: RoomTile }) {
-  const coming = !isBuiltAddress(tile.route);
-  return (
-    <Link
-      to={tile.route}
-      className="flex items-start gap-3 rounded-lg border border-slate-200 bg-white p-3 hover:border-emerald-400"
-    >
+  const built = isBuiltAddress(tile.route);
+  const body = (
+    <>
       <span className={`take2-section-icon take2-section-icon--${tile.tone} flex-none`} aria-hidden>
         <Icon name={tile.icon} size={15} />
       </span>
       <span className="min-w-0">
         <span className="block text-sm font-semibold text-slate-900">{tile.title}</span>
         <span className="block text-xs text-slate-500">{tile.detail}</span>
-        {coming && <span className="mt-0.5 block text-[11px] text-amber-700">Arrives in a coming version</span>}
+        {!built && <span className="mt-0.5 block text-[11px] text-amber-700">Arrives in a coming version</span>}
       </span>
+    </>
+  );
+  const frame = 'flex items-start gap-3 rounded-lg border border-slate-200 bg-white p-3';
+  // A screen this build does not draw yet is named, not linked.
+  if (!built)
+    return (
+      <div className={`${frame} opacity-75`} aria-disabled="true">
+        {body}
+      </div>
+    );
+  return (
+    <Link to={tile.route} className={`${frame} hover:border-emerald-400`}>
+      {body}
     </Link>
   );
 }
@@ -316,32 +326,6 @@ function YearRoom({ household, held }: { household: OpenHousehold; held: Househo
           />
         ))}
     </>
-  );
-}
-
-function ClientQuestions({ record }: { record: ClientRecord | null }) {
-  const core = useCore();
-  const history = rules.clientWorkListOf<AnchorEntry>(core, record, 'anchorHistory');
-  const latest = history.at(-1)?.anchor;
-  const question = latest ? rules.planningAnchors(core).find((a) => a.key === latest)?.question : undefined;
-  return (
-    <section
-      id="client-questions"
-      aria-label="Client questions"
-      className="rounded-lg border border-slate-200 bg-white p-4"
-    >
-      <h2 className="m-0 mb-1 text-base font-semibold text-slate-800">Client questions</h2>
-      {question ? (
-        <p className="m-0 text-sm text-slate-700">
-          The household came in asking: <strong>{question}</strong>
-        </p>
-      ) : (
-        <p className="m-0 text-sm text-slate-500">
-          No question is recorded for this household yet. The first interview records the question a household comes in
-          with.
-        </p>
-      )}
-    </section>
   );
 }
 

@@ -4,6 +4,7 @@ import { Link } from 'react-router';
 import type { Feature } from '../../app/featureCatalog';
 import type { Plan } from '../../core/plan';
 import type { SimulationResult } from '../../core/generated/projection';
+import { isBuiltAddress } from '../practice/built';
 import { STRATEGY_CARDS, strategyCardStatus, type StrategyCardId } from './roomFigures';
 
 export function StrategyCards({
@@ -22,8 +23,12 @@ export function StrategyCards({
     <div className="grid gap-3 sm:grid-cols-2 xl:grid-cols-3" data-testid="strategy-cards">
       {STRATEGY_CARDS.filter((c) => !exclude.includes(c.id)).map((card) => {
         const status = strategyCardStatus(card.id, plan, result !== null);
-        const linked = card.features.map((id) => byId.get(id)).filter((f): f is Feature => !!f?.to);
-        const open = byId.get(card.primary)?.to ?? '/agency/plan';
+        // Only screens this build draws are linked.
+        const linked = card.features
+          .map((id) => byId.get(id))
+          .filter((f): f is Feature => !!f?.to && isBuiltAddress(f.to));
+        const primary = byId.get(card.primary)?.to;
+        const open = primary && isBuiltAddress(primary) ? primary : '/agency/plan';
         return (
           <article
             key={card.id}
