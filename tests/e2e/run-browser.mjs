@@ -5103,6 +5103,11 @@ await check('practice rooms: every room of an open household, the client band an
     await sidebar.getByRole('button', { name: 'Expand navigation' }).waitFor();
     expectEqual(await sidebar.getByText('Vel Agency').count(), 0, 'rail hides the brand text');
     writeFileSync(new URL('vel-room-rail.png', artefacts), await page.screenshot());
+    // The strategy hub opens on the six decision cards, its tools folded below.
+    await goTo(page, '/strategy-hub');
+    await page.getByText('Make the decisions that shape the plan').waitFor();
+    expectEqual(await page.getByTestId('strategy-cards').locator('article').count(), 6, 'strategy cards');
+    writeFileSync(new URL('vel-strategy-index.png', artefacts), await page.screenshot());
     if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
   } catch (e) {
     writeFileSync(new URL('vel-room-failed.png', artefacts), await page.screenshot({ fullPage: true }));
