@@ -1,5 +1,6 @@
-// The main window's frame: the practice sidebar, the notices, the top bar and the
-// routed screen in its own error boundary.
+// The main window's frame: the sidebar (the practice rooms', with the client band and
+// room chips, while a household is open), the notices, the top bar and the routed
+// screen in its own error boundary.
 import { lazy, Suspense, useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { Link, Outlet, useLocation, useNavigate, useNavigationType } from 'react-router';
 import { usePlanStore } from '../state/PlanProvider';
@@ -27,6 +28,9 @@ import { FlowThruReturnPill } from '../screens/household/FlowThruReturnPill';
 import { PlanHealthBadge } from '../screens/health/PlanHealthBadge';
 import { NoteReminderNotice } from '../screens/nav/NoteReminderNotice';
 import { AgencyGlobalOverlays } from '../screens/practice/AgencyGlobalOverlays';
+import { AgencyClientBand, AgencySidebarChrome, WorkspaceChips } from '../screens/workspace/AgencyChrome';
+import { isRoomRoute } from '../screens/workspace/rooms';
+import { useOpenHousehold } from '../screens/workspace/useOpenHousehold';
 import { readStoredFontSize, writeWindowAppearance, type FontSize } from './windowAppearance';
 import { hasScreen } from './AppRoutes';
 import { offeredHelpKey } from '../help/helpKeys';
@@ -82,9 +86,8 @@ function useRail(presenting: boolean): [boolean, () => void] {
   return [presenting || rail, toggle];
 }
 
-function Sidebar({ presenting }: { presenting: boolean }) {
+function Sidebar({ presenting, rail, toggleRail }: { presenting: boolean; rail: boolean; toggleRail: () => void }) {
   const location = useLocation();
-  const [rail, toggleRail] = useRail(presenting);
   const sections = useMemo(() => practiceSidebarSections(presenting), [presenting]);
   const active = bestNavMatch(
     sections.flatMap((s) => s.items.map((i) => i.to)),
@@ -376,6 +379,9 @@ export function AppFrame() {
   const location = useLocation();
   const navigate = useNavigate();
   const presenting = usePresenting();
+  // While a household is open the practice shell shows its rooms, the client band and the chips.
+  const practice = useOpenHousehold().clientDir !== null;
+  const [rail, toggleRail] = useRail(presenting);
   const scroller = useRef<HTMLDivElement>(null);
   const [helpOpen, setHelpOpen] = useState(false);
   const toggleHelp = useCallback(() => setHelpOpen((o) => !o), []);
@@ -419,11 +425,17 @@ export function AppFrame() {
   return (
     <TrainingProvider>
       <div className="flex h-full w-full">
-        <Sidebar presenting={presenting} />
+        {practice ? (
+          <AgencySidebarChrome rail={rail} onToggleRail={toggleRail} />
+        ) : (
+          <Sidebar presenting={presenting} rail={rail} toggleRail={toggleRail} />
+        )}
         <main className="take2-main-shell">
           <BootRecoveryBanner />
           <Notices />
           <TopBar presenting={presenting} help={{ open: helpOpen, onToggle: toggleHelp }} />
+          {practice && <AgencyClientBand />}
+          {practice && !isRoomRoute(location.pathname) && <WorkspaceChips />}
           <div className="flex min-h-0 flex-1">
             <div ref={scroller} className="app-main-scroll min-h-0 min-w-0 flex-1 overflow-auto" data-testid="app-main">
               <ErrorBoundary resetKey={location.pathname}>

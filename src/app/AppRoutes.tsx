@@ -17,6 +17,7 @@ const SCREENS: Record<string, ComponentType<{ path: string; screen: string }>> =
   AgencyCatalogScreen: lazy(() => import('../screens/practice/AgencyCatalogScreen')),
   AgencySetupScreen: lazy(() => import('../screens/practice/AgencySetupScreen')),
   AgencyPracticeScreen: lazy(() => import('../screens/practice/AgencyPracticeScreen')),
+  AgencyWorkspaceScreen: lazy(() => import('../screens/workspace/AgencyWorkspaceScreen')),
   AboutScreen: lazy(() => import('../screens/settings/AboutScreen')),
   AssetLocationScreen: lazy(() => import('../screens/strategy/AssetLocationScreen')),
   AssetsScreen: lazy(() => import('../screens/household/AssetsScreen')),

@@ -170,11 +170,15 @@ await check(`every route of the table resolves with no console error (${routes.l
     }, path);
     // The gate sends the hidden routes to the one-page overview once it is built, else to the plan's home.
     const hidden = ['/accounts', '/easy-cash-flow', '/settings-app', '/plan-assumptions'];
-    const want = hidden.includes(path)
-      ? ['/zazeraz', '/overview-hub'].includes(landed)
-        ? landed
-        : '/zazeraz'
-      : (redirect ?? path);
+    // Opened without a question, the question screen sends the user to the Meeting room's list.
+    const toMeeting = ['/scenario-check', '/decisions'];
+    const want = toMeeting.includes(path)
+      ? '/agency/meeting'
+      : hidden.includes(path)
+        ? ['/zazeraz', '/overview-hub'].includes(landed)
+          ? landed
+          : '/zazeraz'
+        : (redirect ?? path);
     if (landed !== want) problems.push(`${path} landed on ${landed}, not ${want}`);
     else if (hidden.includes(path) && (await page.getByTestId('pending-screen').count()))
       problems.push(`${path} landed on a pending page`);
@@ -3799,9 +3803,12 @@ await check(
       await page.getByText('Showing 1 of 23 — filtered by “brennan”.').waitFor();
       expectEqual(await rows.count(), 1, 'rows found');
       writeFileSync(new URL('vel-practice-catalog-search.png', artefacts), await page.screenshot());
-      // The meeting room is not drawn yet, so a filed plan is opened after the question.
-      await rows.first().getByRole('button', { name: 'Open', exact: true }).click();
-      await page.getByRole('button', { name: 'Open this client' }).click();
+      // A filed plan is opened after the question and the meeting room prepared.
+      await rows.first().getByRole('button', { name: 'Prepare meeting', exact: true }).click();
+      // The unsaved-work question comes only when the open plan has changes to keep.
+      const ask = page.getByRole('button', { name: 'Open this client' });
+      await page.getByTestId('room-meeting').or(ask).first().waitFor({ timeout: 30000 });
+      if (await ask.count()) await ask.click();
       await page.waitForFunction(
         () => document.querySelector('[data-testid=plan-name]')?.textContent !== 'Untitled',
         null,
@@ -3809,7 +3816,7 @@ await check(
           timeout: 30000,
         },
       );
-      expectEqual(new URL(page.url()).pathname, '/agency-catalog', 'stays on the catalog');
+      await page.waitForURL((u) => u.pathname === '/agency/meeting');
       writeFileSync(new URL('vel-practice-opened.png', artefacts), await page.screenshot());
     } finally {
       rmSync(home, { recursive: true, force: true });
@@ -5016,6 +5023,142 @@ await check(
     expectEqual(await page.getByTestId('screen-help-button').count(), 0, 'help button on a pending screen');
   },
 );
+
+await check('practice rooms: every room of an open household, the client band and the room chips', async (page) => {
+  await page.setViewportSize({ width: 1280, height: 860 });
+  const consoleErrors = [];
+  page.on('console', (m) => m.type() === 'error' && consoleErrors.push(m.text()));
+  const home = mkdtempSync(join(tmpdir(), 'vel-home-'));
+  try {
+    await installFolderHost(page, { home, appData: join(home, '.appdata') });
+    await page.goto(`${origin}/`);
+    const gate = page.getByRole('dialog', { name: 'Choose where client plans live' });
+    await gate.getByRole('button', { name: 'Create this folder' }).click({ timeout: 30000 });
+    await gate.waitFor({ state: 'detached', timeout: 30000 });
+    // No household open: today's sidebar, and the book offers no "Choose household".
+    await page.waitForURL((u) => u.pathname === '/agency/book');
+    await page.getByTestId('room-book').waitFor();
+    expectEqual(await page.locator('nav[aria-label="Agency workspaces"]').count(), 1, 'ordinary sidebar');
+    expectEqual(await page.getByRole('link', { name: 'Choose household' }).count(), 0, 'book: no chooser');
+    await page.getByRole('link', { name: /^Households/ }).click();
+    await page.getByRole('button', { name: 'Example clients' }).click();
+    const rows = page.getByRole('region', { name: 'Clients' }).locator('tbody tr');
+    await page.getByRole('searchbox', { name: 'Find a client' }).fill('brennan');
+    await rows.first().getByRole('button', { name: 'Prepare meeting', exact: true }).click({ timeout: 30000 });
+    // The unsaved-work question comes only when the open plan has changes to keep.
+    const ask = page.getByRole('button', { name: 'Open this client' });
+    await page.locator('[data-testid=room-meeting]').or(ask).first().waitFor({ timeout: 30000 });
+    if (await ask.count()) await ask.click();
+    await page.getByTestId('room-meeting').waitFor({ timeout: 30000 });
+    const client = (await page.getByTestId('plan-name').textContent()).trim();
+    const sidebar = page.getByTestId('practice-sidebar');
+    expectEqual(await page.locator('nav[aria-label="Agency workspaces"]').count(), 0, 'practice sidebar instead');
+    const rooms = [
+      ['Book', 'book', 'Practice work'],
+      ['Capture', 'capture', 'Client information'],
+      ['Plan', 'plan', 'The good-enough plan'],
+      ['This year', 'year', 'Decisions in reach'],
+      ['Meeting', 'meeting', 'Client conversation'],
+      ['Monitor', 'monitor', 'Plan follow-through'],
+    ];
+    for (const [label, id, eyebrow] of rooms) {
+      await sidebar.getByRole('link', { name: label, exact: true }).click();
+      const room = page.getByTestId(`room-${id}`);
+      await room.waitFor();
+      expectEqual(await room.getByTestId('room-eyebrow').textContent(), `${eyebrow} · ${client}`, `${id} eyebrow`);
+      expectEqual(await sidebar.locator('[aria-current=page]').textContent(), label, `${id} marked in the sidebar`);
+      expectEqual(await page.getByTestId('client-band').count(), 0, `${id}: no band on the room itself`);
+      expectEqual(await page.getByRole('link', { name: 'Choose household' }).count(), 0, `${id}: household open`);
+      expectEqual(await room.getByText('Reading the household record…').count(), 0, `${id} record read`);
+      writeFileSync(new URL(`vel-room-${id}.png`, artefacts), await page.screenshot({ fullPage: true }));
+    }
+    // The meeting room holds the client questions its tile points at; a question pinned
+    // there lands in the household's record and in the room's pinned list.
+    await sidebar.getByRole('link', { name: 'Meeting', exact: true }).click();
+    const questions = page.locator('#client-questions');
+    const first = questions.locator('li[data-question]').first();
+    const label = await first.locator('span.font-medium').textContent();
+    await first.getByRole('button', { name: 'Add to meeting' }).click();
+    await first.getByRole('button', { name: 'In meeting' }).waitFor();
+    await page.getByRole('region', { name: 'Pinned for the meeting' }).getByText(label, { exact: true }).waitFor();
+    const record = JSON.parse(
+      readFileSync(join(home, 'Vel_Clients', '_Vel', 'training', client, 'client.json'), 'utf8'),
+    );
+    expectEqual(
+      JSON.stringify(record.pins.map((p) => [p.featureId, p.title, p.audience])),
+      JSON.stringify([['scenario-check', label, 'advisor-only']]),
+      'pin written',
+    );
+    writeFileSync(new URL('vel-room-meeting-pinned.png', artefacts), await page.screenshot({ fullPage: true }));
+    await sidebar.getByRole('link', { name: 'This year', exact: true }).click();
+    await page.getByRole('link', { name: new RegExp(`^${new Date().getFullYear()} projection`) }).waitFor();
+    // Capture: the journey counts the minimum plan and switches to the full picture.
+    await sidebar.getByRole('link', { name: 'Capture', exact: true }).click();
+    const plan = await heldPlan(page);
+    const minimum = [
+      plan.individuals.length > 0,
+      plan.retirement.startYear > 0 && plan.retirement.horizonYears > 0,
+      plan.income.length > 0,
+      plan.budget.length > 0,
+      plan.investments.length + plan.cashAccounts.length > 0,
+    ].filter(Boolean).length;
+    expectEqual(
+      (await page.getByTestId('journey-score').textContent()).startsWith(`${minimum} of 5`),
+      true,
+      'minimum plan score',
+    );
+    await page.getByRole('button', { name: 'Full picture' }).click();
+    await page.getByText(`${plan.ltcScenarios.length} recorded`).first().waitFor();
+    // A tile leads to its screen: the band reads "Plan › Budget" and the chips mark Spending.
+    await page.getByRole('link', { name: 'Spending Essential and optional' }).click();
+    await page.waitForURL((u) => u.pathname === '/budget');
+    const band = page.getByTestId('client-band');
+    await band.waitFor();
+    const trail = [
+      ...(await band.getByRole('link').allTextContents()),
+      await band.locator('[aria-current]').textContent(),
+    ];
+    expectEqual(trail.join(' › '), 'Plan › Budget', 'band');
+    // The screen's own view controls sit in the band's slot.
+    await band.locator('#agency-breadcrumb-controls').getByText('View controls').waitFor();
+    expectEqual(await band.getByRole('link', { name: 'Plan' }).getAttribute('href'), '/agency/plan', 'band link');
+    const chips = page.getByTestId('room-chips');
+    expectEqual(
+      (await chips.getByRole('link').allTextContents()).join(' › '),
+      'Plan health › Household › Income › Accounts › Spending › Estate & legacy',
+      'chips',
+    );
+    expectEqual(await chips.locator('[aria-current=page]').textContent(), 'Spending', 'current chip');
+    expectEqual(await sidebar.locator('[aria-current=page]').textContent(), 'Plan', '/budget belongs to Plan');
+    writeFileSync(new URL('vel-room-band-budget.png', artefacts), await page.screenshot());
+    // The firm's own settings: no room marked, no band, the practice row current.
+    await sidebar.getByRole('link', { name: /Firm & Practice/ }).click();
+    await page.waitForURL((u) => u.pathname === '/agency-setup');
+    await page.getByTestId('client-band').waitFor({ state: 'detached' });
+    expectEqual(
+      (await sidebar.locator('[aria-current=page]').textContent()).includes('Firm & Practice'),
+      true,
+      'practice row current',
+    );
+    // The demo practice's notice sits over the sidebar's foot: the keyboard reaches the button.
+    await sidebar.getByRole('button', { name: 'Collapse navigation' }).focus();
+    await page.keyboard.press('Enter');
+    await sidebar.getByRole('button', { name: 'Expand navigation' }).waitFor();
+    expectEqual(await sidebar.getByText('Vel Agency').count(), 0, 'rail hides the brand text');
+    writeFileSync(new URL('vel-room-rail.png', artefacts), await page.screenshot());
+    // The strategy hub opens on the six decision cards, its tools folded below.
+    await goTo(page, '/strategy-hub');
+    await page.getByText('Make the decisions that shape the plan').waitFor();
+    expectEqual(await page.getByTestId('strategy-cards').locator('article').count(), 6, 'strategy cards');
+    writeFileSync(new URL('vel-strategy-index.png', artefacts), await page.screenshot());
+    if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+  } catch (e) {
+    writeFileSync(new URL('vel-room-failed.png', artefacts), await page.screenshot({ fullPage: true }));
+    throw e;
+  } finally {
+    rmSync(home, { recursive: true, force: true });
+  }
+});
 
 harness.close();
 await browser.close();

@@ -8,7 +8,7 @@ import { hasScreen } from '../../app/AppRoutes';
 import { useLauncherPins } from '../../app/launcherPins';
 import { usePresenting } from '../../app/presentation';
 import { currentYear, usePlanStore } from '../../state/PlanProvider';
-import { featureReadiness, type FeatureReadiness } from './featureReadiness';
+import { featureMapEntries, featureReadiness, type FeatureReadiness } from './featureReadiness';
 import { FeatureListRow } from './FeatureRow';
 import {
   areaChoices,
@@ -28,6 +28,7 @@ import { rowIconName } from './rowIcons';
 import { ExampleBrowser } from './ExampleBrowser';
 import { FamilyLegacySummary } from '../household/FamilyLegacySummary';
 import { useHiddenForPlan } from '../health/useHiddenForPlan';
+import { StrategyWorkroomIndex } from '../workspace/StrategyWorkroomIndex';
 import type { DomainKey, Feature } from '../../app/featureCatalog';
 
 function plural(n: number, one: string, many: string) {
@@ -88,30 +89,8 @@ export default function FeatureHubScreen({ path }: { path: string; screen: strin
     return hubCardText(f).tag;
   };
 
-  return (
-    <div className="take2-workspace-screen" data-route={path} data-testid="feature-hub" data-hub-id={hubId}>
-      <CommonScreenHeader
-        heading={<span data-training-id={`${training}-heading`}>{label}</span>}
-        summary={
-          <>
-            <span className="block">{description}</span>
-            <span className="mt-1 block">
-              This hub groups existing app capabilities into one launch surface. The cards do not create new
-              calculations; they point to the current screen or tab that owns each feature.
-            </span>
-            <span className="mt-1 block">
-              Readiness labels here stay conservative. A blue card means the feature is reachable, not that every input
-              has been completed or reviewed.
-            </span>
-          </>
-        }
-      />
-      <p className="m-0 mb-3 text-sm text-slate-600">{description}</p>
-      {hubId === 'people' && (
-        <div className="mb-4">
-          <FamilyLegacySummary plan={plan} />
-        </div>
-      )}
+  const list = (
+    <>
       {controls && (
         <div className="mb-3 flex flex-wrap items-center gap-2" role="search">
           <SearchBox
@@ -207,6 +186,50 @@ export default function FeatureHubScreen({ path }: { path: string; screen: strin
           ))
         )}
       </div>
+    </>
+  );
+
+  // The strategy hub opens on its decisions; the full list of its tools is folded below them.
+  if (hubId === 'strategy')
+    return (
+      <div className="take2-workspace-screen" data-route={path} data-testid="feature-hub" data-hub-id={hubId}>
+        <StrategyWorkroomIndex
+          features={featureMapEntries()}
+          plan={plan}
+          result={result}
+          findingCount={planFindings.filter((x) => x.severity === 'critical' || x.severity === 'warning').length}
+          toolCount={rows.length}
+        >
+          {list}
+        </StrategyWorkroomIndex>
+      </div>
+    );
+
+  return (
+    <div className="take2-workspace-screen" data-route={path} data-testid="feature-hub" data-hub-id={hubId}>
+      <CommonScreenHeader
+        heading={<span data-training-id={`${training}-heading`}>{label}</span>}
+        summary={
+          <>
+            <span className="block">{description}</span>
+            <span className="mt-1 block">
+              This hub groups existing app capabilities into one launch surface. The cards do not create new
+              calculations; they point to the current screen or tab that owns each feature.
+            </span>
+            <span className="mt-1 block">
+              Readiness labels here stay conservative. A blue card means the feature is reachable, not that every input
+              has been completed or reviewed.
+            </span>
+          </>
+        }
+      />
+      <p className="m-0 mb-3 text-sm text-slate-600">{description}</p>
+      {hubId === 'people' && (
+        <div className="mb-4">
+          <FamilyLegacySummary plan={plan} />
+        </div>
+      )}
+      {list}
       {hubId === 'start-a-plan' && <ExampleBrowser />}
     </div>
   );

@@ -103,8 +103,9 @@ export function messageOf(e: unknown): string {
 
 /**
  * Refuses a write into `clientDir` unless it is a real folder (not a link) directly
- * inside the practice folder: a folder name from a shared drive cannot carry a write
- * elsewhere.
+ * inside the practice folder and not one of its reserved folders (`_Vel`, dot-folders,
+ * so "." and ".." too): a folder name from a shared drive or an address cannot carry a
+ * write elsewhere.
  */
 export async function assertClientFolder(
   core: VelCore,
@@ -112,9 +113,14 @@ export async function assertClientFolder(
   workspace: string,
   clientDir: string,
 ): Promise<void> {
-  const parent = rules.parentDir(core, clientDir.replace(/[\\/]+$/, ''));
+  const trimmed = clientDir.replace(/[\\/]+$/, '');
+  const parent = rules.parentDir(core, trimmed);
   const same = (a: string | null, b: string) =>
     a !== null && a.replace(/[\\/]+$/, '').replace(/\\/g, '/') === b.replace(/[\\/]+$/, '').replace(/\\/g, '/');
-  if (!same(parent, workspace) || !(await fs.isRealDir(clientDir)))
+  if (
+    !same(parent, workspace) ||
+    rules.isReservedRootDir(core, rules.baseName(core, trimmed)) ||
+    !(await fs.isRealDir(clientDir))
+  )
     throw new Error('That folder is not a client folder in this Agency Root.');
 }

@@ -1,5 +1,6 @@
 // The practice folder's store: file access, the practice log, client records, the
-// catalog's scan, filing and import, the demo practice, meeting snapshots and the work queue.
+// catalog's scan, filing and import, the demo practice, meeting snapshots, the work
+// queue, and meeting pins with the open client session.
 export * from './fileAccess';
 export * from './log';
 export * from './clients';
@@ -8,3 +9,4 @@ export * from './filing';
 export * from './demo';
 export * from './snapshots';
 export * from './queue';
+export * from './meeting';
