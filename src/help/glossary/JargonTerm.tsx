@@ -24,12 +24,28 @@ function useTermTip() {
   // A focus that follows a mouse press or a touch on the term does not open the tip.
   const pressed = useRef(false);
 
+  // Any scroll hides a tip the keyboard opened (the term may have moved from under it).
   useEffect(() => {
     if (shown?.by !== 'focus') return;
     const hide = () => setShown(null);
     window.addEventListener('scroll', hide, { capture: true, passive: true });
     return () => window.removeEventListener('scroll', hide, { capture: true });
   }, [shown]);
+
+  // Escape closes a shown tip and goes no further, so an enclosing dialog stays open;
+  // with no tip shown it passes on. Taken first, before the page's own key handlers.
+  const open = shown !== null;
+  useEffect(() => {
+    if (!open) return;
+    const onKey = (e: globalThis.KeyboardEvent) => {
+      if (e.key !== 'Escape') return;
+      e.preventDefault();
+      e.stopPropagation();
+      setShown(null);
+    };
+    document.addEventListener('keydown', onKey, true);
+    return () => document.removeEventListener('keydown', onKey, true);
+  }, [open]);
 
   const handlers = {
     onPointerEnter: (e: { currentTarget: HTMLElement }) => setShown({ rect: rectOf(e.currentTarget), by: 'pointer' }),
@@ -47,21 +63,13 @@ function useTermTip() {
       setShown(null);
     },
   };
-  // Escape closes a shown tip and goes no further (an enclosing dialog stays open).
-  const onEscape = (e: KeyboardEvent) => {
-    if (e.key !== 'Escape' || !shown) return false;
-    e.preventDefault();
-    e.stopPropagation();
-    setShown(null);
-    return true;
-  };
-  return { rect: shown?.rect ?? null, handlers, onEscape };
+  return { rect: shown?.rect ?? null, handlers };
 }
 
 /** The term inside a link: a button that opens the glossary without following the link. */
 function TermInLink({ target, label, definition, children, tip }: TermParts) {
   const navigate = useNavigate();
-  const { rect, handlers, onEscape } = tip;
+  const { rect, handlers } = tip;
   const open = (e: MouseEvent | KeyboardEvent) => {
     e.preventDefault();
     e.stopPropagation();
@@ -76,7 +84,6 @@ function TermInLink({ target, label, definition, children, tip }: TermParts) {
       {...handlers}
       onClick={open}
       onKeyDown={(e) => {
-        if (onEscape(e)) return;
         if (e.key === 'Enter') open(e);
       }}
     >
@@ -119,20 +126,13 @@ export function JargonTerm({ term, children }: { term: string; children?: ReactN
   // Outside a router (a window without one) the term keeps its tooltip, with nowhere to go.
   if (!inRouter)
     return (
-      <span tabIndex={0} aria-label={label} className={TERM_CLASS} {...tip.handlers} onKeyDown={(e) => tip.onEscape(e)}>
+      <span tabIndex={0} aria-label={label} className={TERM_CLASS} {...tip.handlers}>
         {visible}
         {tipBox}
       </span>
     );
   return (
-    <Link
-      to={target}
-      aria-label={label}
-      className={TERM_CLASS}
-      data-jargon-term={term}
-      {...tip.handlers}
-      onKeyDown={(e) => tip.onEscape(e)}
-    >
+    <Link to={target} aria-label={label} className={TERM_CLASS} data-jargon-term={term} {...tip.handlers}>
       {visible}
       {tipBox}
     </Link>
