@@ -486,7 +486,7 @@ export const GLOSSARY_ENTRIES: readonly GlossaryEntry[] = [
   {
     term: 'Scenario (branch / overlay)',
     slug: 'scenario',
-    def: 'A scenario is a variation of the plan kept beside it: a branch that copies the plan and changes it, or an overlay that records only the changes on top of the base plan. Scenarios let alternatives be compared without editing the plan itself.',
+    def: 'A scenario is a variation of the plan kept beside it: a branch that copies the plan and changes it, or an overlay that records only the changes on top of the base plan. Scenarios let alternatives be weighed without editing the plan itself, and the Compare screen sets them side by side.',
   },
   {
     term: 'Sankey diagram',
