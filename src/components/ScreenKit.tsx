@@ -14,6 +14,7 @@ import { createPortal } from 'react-dom';
 import { Link, useLocation, type LinkProps } from 'react-router';
 import { HoverTip } from './HoverTip';
 import { Icon } from './Icon';
+import { InsideLinkContext } from './insideLink';
 import { nextBreadcrumbTrail } from './breadcrumbTrail';
 import { ScreenBreadcrumb } from '../app/ScreenBreadcrumb';
 
@@ -284,7 +285,7 @@ export function EntryViewControls({
 }
 
 /** A route link that carries where the user came from. */
-export function BreadcrumbLink({ to, state, ...rest }: LinkProps) {
+export function BreadcrumbLink({ to, state, children, ...rest }: LinkProps) {
   const location = useLocation();
   const here = location.pathname + location.search + location.hash;
   const previous = (location.state as { breadcrumbTrail?: unknown } | null)?.breadcrumbTrail;
@@ -296,7 +297,9 @@ export function BreadcrumbLink({ to, state, ...rest }: LinkProps) {
       state={{ ...extra, fromPath: here, breadcrumbTrail: nextBreadcrumbTrail(location.pathname, previous, target) }}
       data-in-link="true"
       {...rest}
-    />
+    >
+      <InsideLinkContext value>{children}</InsideLinkContext>
+    </Link>
   );
 }
 

@@ -47,6 +47,7 @@ export {
   usePlanAccounts,
 } from './chart';
 export { useScrollToHash } from './useScrollToHash';
+export { InsideLinkContext } from './insideLink';
 export {
   PlanDataFlow,
   FLOW_STATUS_COLORS,

@@ -108,6 +108,11 @@ export function usePlanStore(): PlanStoreValue {
   return value;
 }
 
+/** The reference data in force, or null outside a plan's window (a pop-out without the plan). */
+export function useRefDataInForce(): RefData | null {
+  return use(PlanContext)?.refData ?? null;
+}
+
 /** `simulate` with the year taken as today fixed at the load-time year. */
 export function simulateNow(core: VelCore, plan: Plan, options: SimulateOptions = {}): SimulationResult {
   return simulate(core, plan, { ...options, currentYear });

@@ -4277,7 +4277,27 @@ await check(
       `${saleable.length} assets sell in ${TODAY_YEAR + 1}`,
       'bunching note',
     );
+    // The IRMAA heading is a glossary term: a link to its entry with its definition in a
+    // tooltip 8 px below it, hidden again by Escape when it was opened by the keyboard.
+    const irmaa = page.getByTestId('sale-bunching-table').locator('[data-jargon-term="IRMAA"]');
+    expectEqual(await irmaa.getAttribute('href'), '/welcome#glossary-irmaa', 'IRMAA glossary link');
+    await irmaa.hover();
+    const tip = page.getByRole('tooltip');
+    await tip.waitFor();
+    const [termBox, tipBox] = [await irmaa.boundingBox(), await tip.boundingBox()];
+    expectEqual(Math.round(tipBox.y - (termBox.y + termBox.height)), 8, 'tooltip gap');
+    // 20 rem: 320 px at the default text size, scaled with the plan's text size.
+    const rem = await page.evaluate(() => parseFloat(getComputedStyle(document.documentElement).fontSize));
+    expectEqual(Math.round(tipBox.width), Math.round(20 * rem), 'tooltip width');
+    if (!(await tip.innerText()).startsWith('Income-Related Monthly Adjustment Amount'))
+      throw new Error(`tooltip text: ${await tip.innerText()}`);
     writeFileSync(new URL('vel-sell-it-all-scenario.png', artefacts), await page.screenshot({ fullPage: true }));
+    await page.mouse.move(0, 0);
+    await tip.waitFor({ state: 'detached' });
+    await irmaa.focus();
+    await tip.waitFor();
+    await page.keyboard.press('Escape');
+    await tip.waitFor({ state: 'detached' });
     await page.getByRole('button', { name: 'Apply these sale years' }).click();
     await page.waitForFunction(
       (year) => JSON.parse(localStorage.getItem('velmoor:document:v1')).plan.homes[0].salePlan?.saleYear === year,

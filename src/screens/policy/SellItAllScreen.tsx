@@ -5,15 +5,7 @@
 // sale setup decides what a sale brings in; only "Apply these sale years" writes.
 import { useMemo, useState } from 'react';
 import { hasScreen } from '../../app/AppRoutes';
-import {
-  BreadcrumbLink,
-  Button,
-  CommonScreenHeader,
-  HoverTip,
-  LearnMore,
-  NumericInput,
-  SectionPanel,
-} from '../../components';
+import { BreadcrumbLink, Button, CommonScreenHeader, LearnMore, NumericInput, SectionPanel } from '../../components';
 import {
   findOneOffBreakEvenCall,
   liquidatableAssets,
@@ -26,6 +18,7 @@ import {
   type SaleYears,
 } from '../../core/oneOff';
 import { breakEvenSpec, type RankingOption } from '../../core/timing';
+import { JargonTerm } from '../../help/glossary';
 import { useCore } from '../../state/core';
 import { currentYear, usePlanStore } from '../../state/PlanProvider';
 import { formatCurrency } from '../results/format';
@@ -206,10 +199,7 @@ function SaleBunchingTable({ rows }: { rows: AssetSaleComparisonView['rows'] }) 
               <th className="py-1 pr-3 text-right font-medium">Capital-gains tax</th>
               <th className="py-1 pr-3 text-right font-medium">Total tax that year</th>
               <th className="py-1 font-medium">
-                <HoverTip text="Income-Related Monthly Adjustment Amount: the Medicare premium surcharge set by your income from two years earlier.">
-                  <span className="underline decoration-dotted">IRMAA</span>
-                </HoverTip>{' '}
-                knock-on
+                <JargonTerm term="IRMAA" /> knock-on
               </th>
             </tr>
           </thead>

@@ -3,6 +3,7 @@
 import { useState, type ReactNode } from 'react';
 import { HoverTip } from '../../components';
 import type { BreakEvenResult, BreakEvenSpecInfo } from '../../core/timing';
+import { JargonText } from '../../help/glossary';
 import { useCore } from '../../state/core';
 import { formatCurrency } from '../results/format';
 import {
@@ -360,7 +361,9 @@ export function ComparisonStages(p: ComparisonStagesProps) {
           {caveatsOpen && (
             <ul className="mt-1 list-disc pl-6 text-slate-700">
               {caveats.map((c, i) => (
-                <li key={i}>{c}</li>
+                <li key={i}>
+                  <JargonText>{c}</JargonText>
+                </li>
               ))}
             </ul>
           )}

@@ -4,6 +4,7 @@
 // refuses, with a sentence, a set of more than six options.
 import { HoverTip, Icon } from '../../components';
 import { buildOptionRanking, type RankingOption } from '../../core/timing';
+import { JargonText } from '../../help/glossary';
 import { useCore } from '../../state/core';
 import { formatCurrency } from '../results/format';
 
@@ -20,7 +21,11 @@ export function OptionRankingCard({ options, question }: { options: RankingOptio
   const columns = ranking.options.length === 2 ? 'sm:grid-cols-2' : 'sm:grid-cols-2 lg:grid-cols-3';
   return (
     <div className="space-y-2" data-training-id="training-option-ranking" data-testid="option-ranking">
-      {question && <p className="m-0 text-sm font-medium text-slate-800">{question}</p>}
+      {question && (
+        <p className="m-0 text-sm font-medium text-slate-800">
+          <JargonText>{question}</JargonText>
+        </p>
+      )}
       {ranking.materialityNote && (
         <p className={`m-0 text-sm text-slate-700 ${ranking.materiality === 'noise' ? 'font-semibold' : ''}`}>
           {ranking.materialityNote}
