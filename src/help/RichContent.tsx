@@ -7,6 +7,7 @@ import { screenOfAddress } from '../app/routeTable';
 import { BreadcrumbLink } from '../components/ScreenKit';
 import { startLessonById } from '../screens/training/TrainingProvider';
 import { usePlanStore } from '../state/PlanProvider';
+import { JARGON_DICTIONARY, JargonTerm } from './glossary';
 import { PolicyTradeoffs } from './PolicyTradeoffs';
 import { helpRefValue } from './refTokens';
 import type { HelpBlock, HelpInline, RichContent as Content } from './types';
@@ -15,6 +16,11 @@ function RefValue({ token }: { token: string }) {
   const { refData } = usePlanStore();
   return <>{helpRefValue(token, refData) ?? '—'}</>;
 }
+
+// The dictionary term that opens a glossary entry, for a document's term link.
+const TERM_OF_SLUG = new Map<string, string>();
+for (const [term, entry] of JARGON_DICTIONARY)
+  if (entry.glossarySlug && !TERM_OF_SLUG.has(entry.glossarySlug)) TERM_OF_SLUG.set(entry.glossarySlug, term);
 
 function runs(list: readonly HelpInline[]): ReactNode[] {
   return list.map((r, i) => {
@@ -52,12 +58,18 @@ function runs(list: readonly HelpInline[]): ReactNode[] {
         );
       case 'ref':
         return <RefValue key={i} token={r.token} />;
-      case 'term':
-        return (
+      case 'term': {
+        const term = TERM_OF_SLUG.get(r.slug);
+        return term ? (
+          <JargonTerm key={i} term={term}>
+            {runs(r.children)}
+          </JargonTerm>
+        ) : (
           <span key={i} data-glossary-slug={r.slug}>
             {runs(r.children)}
           </span>
         );
+      }
     }
   });
 }

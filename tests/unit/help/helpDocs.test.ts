@@ -12,6 +12,9 @@ import type { RefData } from '../../../src/core/generated/refdata';
 import { parseHelpDoc, plainText } from '../../../src/help/parseHelpDoc';
 import type { HelpBlock, HelpInline, RichContent } from '../../../src/help/types';
 import listed from './helpCatalogue.json';
+import { GLOSSARY_ENTRIES } from '../../../src/help/glossary';
+
+const GLOSSARY_SLUGS = new Set(GLOSSARY_ENTRIES.map((e) => e.slug));
 
 interface Listed {
   key: string;
@@ -68,7 +71,7 @@ describe('help documents', () => {
       if (r.t === 'route') expect(routeFor(pathOnly(r.to)), r.to).toBeDefined();
       if (r.t === 'lesson') expect(LESSON_CATALOG_BY_ID.has(r.lessonId), r.lessonId).toBe(true);
       if (r.t === 'ref') expect(HELP_REF_TOKENS).toContain(r.token);
-      if (r.t === 'term') expect(r.slug).toMatch(/^[a-z0-9]+(-[a-z0-9]+)*$/);
+      if (r.t === 'term') expect(GLOSSARY_SLUGS.has(r.slug), r.slug).toBe(true);
     }
     for (const l of doc.related) expect(routeFor(pathOnly(l.to)), l.to).toBeDefined();
     // The spending policies table belongs to the guardrails document alone.
