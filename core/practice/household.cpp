@@ -61,9 +61,9 @@ std::string householdName(const HouseholdNameParts& parts) {
 
 HouseholdNameParts splitHouseholdName(std::string_view name) {
   HouseholdNameParts out;
-  const auto and_ = name.find(" and ");
-  const std::string_view primary = and_ == std::string_view::npos ? name : name.substr(0, and_);
-  const std::string_view second = and_ == std::string_view::npos ? std::string_view() : name.substr(and_ + 5);
+  const auto joiner = name.find(" and ");
+  const std::string_view primary = joiner == std::string_view::npos ? name : name.substr(0, joiner);
+  const std::string_view second = joiner == std::string_view::npos ? std::string_view() : name.substr(joiner + 5);
   const auto comma = primary.find(", ");
   if (comma == std::string_view::npos) {
     out.primaryLast = std::string(primary);
@@ -186,10 +186,10 @@ constexpr LegacyIncome kLegacyIncomes[] = {
 
 bool empty(const DraftAnswers& a) {
   return !a.primaryName && !a.primaryDob && !a.spouseName && !a.spouseDob && !a.state && !a.married &&
-         a.retirementYear.isAbsent() && !a.incomes && !a.savings && a.monthlySpending.isAbsent() && !a.sector &&
-         !a.housing && a.housingMonthly.isAbsent() && !a.totalIncludesHousing && a.taxableCostBasis.isAbsent() &&
-         !a.preMedicareCoverage && a.preMedicarePremiumMonthly.isAbsent() && a.preMedicareOop.isAbsent() &&
-         !a.expenseDepth;
+         a.retirementYear.isAbsent() && (!a.incomes || a.incomes->empty()) && (!a.savings || a.savings->empty()) &&
+         a.monthlySpending.isAbsent() && !a.sector && !a.housing && a.housingMonthly.isAbsent() &&
+         !a.totalIncludesHousing && a.taxableCostBasis.isAbsent() && !a.preMedicareCoverage &&
+         a.preMedicarePremiumMonthly.isAbsent() && a.preMedicareOop.isAbsent() && !a.expenseDepth;
 }
 
 }  // namespace

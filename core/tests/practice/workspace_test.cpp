@@ -66,8 +66,9 @@ TEST(IntakeDraft, OlderSingleFiguresBecomeRows) {
             R"("savings":[{"id":"s1","kind":"roth","balance":1000,"owner":"primary"},)"
             R"({"id":"legacy-totalSavings","kind":"combined","balance":0,"owner":"joint"}],"housing":"rent"})");
 
-  for (const char* nothing : {R"(null)", R"({"answers":[]})", R"({"savedAt":"t","answers":{"married":1}})",
-                              R"({"answers":{"annualIncome":0,"incomeRows":[]}})"})
+  for (const char* nothing :
+       {R"(null)", R"({"answers":[]})", R"({"savedAt":"t","answers":{"married":1}})",
+        R"({"answers":{"annualIncome":0,"incomes":[{"id":"x","kind":"gift","monthly":1}],"savings":[]}})"})
     EXPECT_FALSE(parseIntakeDraft(parseJsonText(nothing))) << nothing;
   EXPECT_TRUE(call("parseIntakeDraft", R"({"draft":{"answers":{}}})").is_null());
 }
