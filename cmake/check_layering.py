@@ -51,8 +51,9 @@ MAY_USE = {
     # come from the searches and the scenario files) and answer them with projections.
     "whatif": BELOW_PROJECTION | {"risk", "care", "decisions", "health", "storage"},
     # The practice folder lists plan files, compares snapshots with the open plan and
-    # reads the rate cards and plan health of a client's plan.
-    "practice": BELOW_PROJECTION | {"risk", "care", "decisions", "health", "storage"},
+    # reads the rate cards and plan health of a client's plan; the client workspace
+    # turns agreed what-ifs into tasks and tests sets of them together.
+    "practice": BELOW_PROJECTION | {"risk", "care", "decisions", "health", "storage", "whatif"},
     # The insurance rooms compare ways of paying for care against the plan and read a
     # care intake's dates with the plan-health helpers.
     "insurance": BELOW_PROJECTION | {"risk", "care", "decisions", "health"},

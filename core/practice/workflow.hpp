@@ -1,0 +1,66 @@
+#pragma once
+// The household workflow's pure operations on the client record's work lists: the
+// plan's lifecycle dates, an agreed scenario or an approved product recommendation
+// turned into implementation tasks, the upserts each list is written with, and an
+// observed figure against the plan's.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "lib/json.hpp"
+#include "plan/plan.gen.hpp"
+#include "practice/work_items.gen.hpp"
+#include "practice/workspace.gen.hpp"
+#include "refdata/store.hpp"
+
+namespace vel::practice {
+
+// Each date is the record's stored `planLifecycle` value when that is a non-empty text,
+// else derived from the work lists: presented at the first scenario response or meeting
+// note, agreed at the first agreed version, implemented at the first implemented
+// version (else when every task is complete, the last completion), monitored at the
+// latest reconciliation.
+PlanLifecycleDates planLifecycleDates(const Json& record);
+
+// adopt: approved; keep-plan and not-now: declined; consider and revise: draft.
+RecommendationStatus recommendationStatusFor(ScenarioDisposition disposition);
+
+// One task per change of the adopted what-if ("scenario-<what-if id>-<i>", titled with
+// the change's sentence), skipping ids that exist; with a version id, the what-if's
+// existing tasks that have none are linked to it first.
+std::vector<ImplementationTask> tasksFromAdoptedScenario(const plan::Plan& plan, const plan::SavedWhatIf& whatIf,
+                                                         const std::vector<ImplementationTask>& tasks,
+                                                         const std::string& at, int64_t originYear,
+                                                         const std::optional<std::string>& versionId,
+                                                         const refdata::RefDataHandle& refData);
+
+// An approved recommendation (re)builds its task "protection-<area>", placed last, keeping
+// an existing task's status and dates; any other status leaves the tasks as they are.
+std::vector<ImplementationTask> taskFromRecommendation(const ProtectionRecommendation& recommendation,
+                                                       const std::vector<ImplementationTask>& tasks,
+                                                       const std::string& at,
+                                                       const std::optional<std::string>& versionId);
+
+// The entry of the review's area replaced by the review stamped `at`, placed last.
+std::vector<ProtectionReview> upsertProtectionReview(const std::vector<ProtectionReview>& reviews,
+                                                     ProtectionReview review, const std::string& at);
+
+// Annual actions, annual alternatives and protection recommendations: the entry with the
+// item's id replaced by the item stamped `at`, placed last.
+template <typename T>
+std::vector<T> upsertById(const std::vector<T>& list, T item, const std::string& at) {
+  std::vector<T> out;
+  out.reserve(list.size() + 1);
+  for (const T& entry : list)
+    if (entry.id != item.id) out.push_back(entry);
+  item.updatedAt = at;
+  out.push_back(std::move(item));
+  return out;
+}
+
+std::vector<AgreedPlanVersion> upsertAgreedVersion(const std::vector<AgreedPlanVersion>& versions,
+                                                   AgreedPlanVersion version);
+
+ReconciliationVariance reconciliationVariance(const MonitoringReconciliation& entry);
+
+}  // namespace vel::practice
