@@ -1,4 +1,7 @@
+import { readFileSync } from 'node:fs';
 import { describe, expect, it } from 'vitest';
+import { loadCore } from '../core';
+import { familyOfFeature } from '../core/health';
 import {
   gatherSearchIndex,
   groupResults,
@@ -120,6 +123,16 @@ describe('where a result leads', () => {
     ['/welcome', null, '/welcome'],
   ])('revealing %s in family %s opens %s', (href, family, target) => {
     expect(revealTarget(entry({ kind: 'hub-card', label: 'x', href }), family)).toBe(target);
+  });
+
+  it('reveals the family the core files the feature under, and nothing for a feature in none', async () => {
+    const core = await loadCore({ wasmBinary: readFileSync(new URL('../core/wasm/velcore.wasm', import.meta.url)) });
+    const card = (featureId: string, href: string) => entry({ kind: 'hub-card', label: 'x', featureId, href });
+    expect(revealTarget(card('vehicle', '/vehicle'), familyOfFeature(core, 'vehicle'))).toBe(
+      '/vehicle?reveal=vehicles',
+    );
+    expect(revealTarget(card('rental', '/rental'), familyOfFeature(core, 'rental'))).toBe('/rental?reveal=rental');
+    expect(familyOfFeature(core, 'roth')).toBeNull();
   });
 
   it('keeps an anchor after the reveal parameter', () => {
