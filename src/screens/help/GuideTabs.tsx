@@ -88,14 +88,14 @@ export function AboutTab({ examples }: { examples: ReactNode }) {
         Vel is a retirement-planning desk for a practice: it projects a household’s money year by year, from today to
         the end of the plan, and answers the question every client asks — will the money last?
       </Heading>
-      <h3 className="mb-1 text-base font-semibold text-slate-900">What it answers</h3>
+      <h3 className="mt-4 mb-1 text-base font-semibold text-slate-900">What it answers</h3>
       <ul className="mt-0 list-disc pl-5">
         <li>How long the savings last at the spending the household plans, and what is left at the end.</li>
         <li>What taxes, Medicare surcharges and required distributions each year brings.</li>
         <li>When to claim Social Security, whether to convert to Roth, and which accounts to draw first.</li>
         <li>What happens to the survivor, in a bad market decade, or with a long-term care stay.</li>
       </ul>
-      <h3 className="mb-1 text-base font-semibold text-slate-900">What it is good at</h3>
+      <h3 className="mt-4 mb-1 text-base font-semibold text-slate-900">What it is good at</h3>
       <ul className="mt-0 list-disc pl-5">
         <li>
           Taxes done in full each year — federal and state income tax, capital gains, Social Security taxability and
@@ -109,13 +109,13 @@ export function AboutTab({ examples }: { examples: ReactNode }) {
           apply it.
         </li>
       </ul>
-      <h3 className="mb-1 text-base font-semibold text-slate-900">What it is not</h3>
+      <h3 className="mt-4 mb-1 text-base font-semibold text-slate-900">What it is not</h3>
       <ul className="mt-0 list-disc pl-5">
         <li>Not investment advice and not a forecast: it shows what follows from the assumptions entered.</li>
         <li>Not a tax-filing program: it estimates the tax of future years with today’s published rules.</li>
         <li>Not a connection to accounts: balances are entered, never downloaded.</li>
       </ul>
-      <h3 className="mb-1 text-base font-semibold text-slate-900">How plans are stored</h3>
+      <h3 className="mt-4 mb-1 text-base font-semibold text-slate-900">How plans are stored</h3>
       <p className="mt-0">
         Each plan is a file — in the practice folder or wherever you save it. The open plan is kept on this computer as
         you work, so closing the window loses nothing; no plan is sent anywhere by the app.
@@ -166,8 +166,10 @@ export function FeaturesTab() {
           ))}
         </ul>
         <p className="m-0 mt-1">
-          Each runs only when you start it; none runs by itself. Apart from the CRM link you set up, no plan or client
-          data is sent.
+          Each runs only when you start it; none runs by itself.{' '}
+          {uses.some((u) => u.screen === 'AgencyCrmSettingsScreen')
+            ? 'Apart from the CRM link you set up, no plan or client data is sent.'
+            : 'No plan or client data is sent.'}
         </p>
       </Box>
       {sections.map((s) => (

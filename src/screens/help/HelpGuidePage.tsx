@@ -180,7 +180,7 @@ export function HelpGuidePage({ examples, refData }: { examples: ReactNode; refD
           onValueChange={setQuery}
           placeholder="Search help — screens, fields, terms, common mistakes…"
           aria-label="Search help"
-          className="w-full rounded-lg border border-slate-300 bg-white py-2 pr-9 pl-9 text-sm focus:ring-2 focus:ring-blue-500 focus:outline-none"
+          className="w-full rounded-lg border border-slate-300 bg-white py-2 pr-9 pl-9 text-sm focus:ring-2 focus:ring-blue-500 focus:outline-none [&::-webkit-search-cancel-button]:appearance-none"
         />
         {query !== '' && (
           <button

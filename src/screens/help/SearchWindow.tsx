@@ -152,7 +152,7 @@ export default function SearchWindow() {
             onValueChange={setQuery}
             placeholder="Search help, glossary, sources, training, and scenarios..."
             aria-label="Search Vel"
-            className="w-full rounded-md border border-slate-300 py-2 pr-8 pl-8 text-sm focus:ring-2 focus:ring-blue-500 focus:outline-none"
+            className="w-full rounded-md border border-slate-300 py-2 pr-8 pl-8 text-sm focus:ring-2 focus:ring-blue-500 focus:outline-none [&::-webkit-search-cancel-button]:appearance-none"
           />
           {query !== '' && (
             <button

@@ -434,14 +434,15 @@ export const PRE_RETIREMENT_GROUPS: readonly PreRetirementGroup[] = [
       {
         feature: 'Life-stage age-gate',
         when: 'The first time a plan is set up.',
-        why: 'Working households see the saving screens; retired ones go straight to drawing income.',
-        where: 'The first client interview.',
+        why: 'Working households are asked about saving; retired ones go straight to drawing income.',
+        where:
+          'The setup wizard, which arrives in a coming version of Vel; meanwhile the retirement year on Individuals decides it.',
       },
       {
         feature: 'Return to setup wizard pill',
         when: 'When a first setup was left part-way.',
         why: 'Picks up at the step you left.',
-        where: 'The top of the Dashboard.',
+        where: 'Comes with the setup wizard in a coming version of Vel.',
       },
     ],
   },
