@@ -669,6 +669,11 @@ Json hiddenFeatureReasonsJson(const Json& a) {
   return out;
 }
 
+Json familyOfFeatureJson(const Json& a) {
+  const FeatureFamily* family = familyForFeature(args::text(a, "featureId"));
+  return family ? Json(std::string(family->id)) : Json(nullptr);
+}
+
 Json unhideFamilyJson(const Json& a) { return planJson(unhideFamily(args::planRecord(a), args::text(a, "familyId"))); }
 
 // ---- the earnings test ------------------------------------------------------------
@@ -937,6 +942,7 @@ VEL_EXPORT("bucketLabel", bucketLabelJson);
 VEL_EXPORT("budgetCategoryAnchor", budgetCategoryAnchorJson);
 VEL_EXPORT("hiddenFamilies", hiddenFamiliesJson);
 VEL_EXPORT("hiddenFeatureReasons", hiddenFeatureReasonsJson);
+VEL_EXPORT("familyOfFeature", familyOfFeatureJson);
 VEL_EXPORT("unhideFamily", unhideFamilyJson);
 VEL_EXPORT("earningsTestConflicts", earningsTestConflictsJson);
 VEL_EXPORT("strategyDimensions", strategyDimensionsJson);

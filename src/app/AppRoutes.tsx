@@ -76,6 +76,7 @@ const SCREENS: Record<string, ComponentType<{ path: string; screen: string }>> =
   UpdatesScreen: lazy(() => import('../screens/settings/UpdatesScreen')),
   VehicleScreen: lazy(() => import('../screens/spending/VehicleScreen')),
   ValidationReportScreen: lazy(() => import('../screens/settings/ValidationReportScreen')),
+  WelcomeScreen: lazy(() => import('../screens/help/WelcomeScreen')),
   WhatIfScreen: lazy(() => import('../screens/whatif/WhatIfScreen')),
   WithdrawalStrategyScreen: lazy(() => import('../screens/strategy/WithdrawalStrategyScreen')),
   ZazErazScreen: lazy(() => import('../screens/overview/ZazErazScreen')),

@@ -7,6 +7,8 @@ const WINDOWS: Record<string, ReturnType<typeof lazy>> = {
   notes: lazy(() => import('../screens/nav/NotesWindow')),
   calculators: lazy(() => import('../screens/nav/CalculatorsWindow')),
   'training-guide': lazy(() => import('../screens/training/TrainingGuideWindow')),
+  search: lazy(() => import('../screens/help/SearchWindow')),
+  'help-guide': lazy(() => import('../screens/help/HelpGuideWindow')),
 };
 import { FONT_SIZE_LABELS, nextFontSize, readPopoutFontSize, writePopoutFontSize } from './windowAppearance';
 

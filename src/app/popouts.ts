@@ -94,6 +94,11 @@ export function acceptsEventFrom(event: string, sender: string): boolean {
 
 const NAVIGATE_CHANNEL = 'vel-popout-navigate';
 
+/** Whether a pop-out can ask the main window to navigate: in the desktop app, or a browser with broadcast channels. */
+export function canReachMainWindow(): boolean {
+  return isInHost() || typeof BroadcastChannel !== 'undefined';
+}
+
 export async function requestMainWindowNavigate(route: string): Promise<void> {
   if (isInHost()) {
     try {

@@ -6,6 +6,9 @@ import { logRecovered } from './diagnostics';
 import { openQuickStart } from '../screens/nav/QuickStartModal';
 import { launchCalculatorsWindow, launchHandrailWindow, launchNotesWindow, launchSearchWindow } from './popouts';
 import { openTrainingPicker, startLessonById } from '../screens/training/TrainingProvider';
+import { unhideFamily } from '../core/health';
+import { useCore } from '../state/core';
+import { usePlanStore } from '../state/PlanProvider';
 
 export const FLAG_COMMANDS = [
   'startTraining',
@@ -42,6 +45,8 @@ export function nextQueryCommand(search: string): { command: QueryCommand; rest:
 export function useQueryCommands(): void {
   const location = useLocation();
   const navigate = useNavigate();
+  const core = useCore();
+  const { updatePlan } = usePlanStore();
   useEffect(() => {
     const next = nextQueryCommand(location.search);
     if (!next) return;
@@ -59,6 +64,11 @@ export function useQueryCommands(): void {
       rapidReady: openQuickStart,
       startTraining: openTrainingPicker,
     };
+    if (command.kind === 'reveal') {
+      // A search result the plan keeps off screen: its family is shown again.
+      updatePlan((plan) => unhideFamily(core, plan, command.family));
+      return;
+    }
     if (command.kind === 'startLesson') {
       startLessonById(command.lessonId);
       return;
@@ -68,5 +78,5 @@ export function useQueryCommands(): void {
     // with their own subsystems; until then the command is recorded and dropped.
     if (action) void action();
     else logRecovered('main.queryCommand', `${command.kind} is not available in this version`);
-  }, [location.search, location.pathname, location.hash, navigate]);
+  }, [location.search, location.pathname, location.hash, navigate, core, updatePlan]);
 }

@@ -121,6 +121,16 @@ export function hiddenFeatureReasons(core: VelCore, plan: Plan, findingCodes: st
   return core.fn('hiddenFeatureReasons', { plan, findingCodes });
 }
 
+/** The id of the family that holds a feature; null for a feature in no family. */
+export function familyOfFeature(core: VelCore, featureId: string): string | null {
+  return core.fn('familyOfFeature', { featureId });
+}
+
+/** The plan with a family shown again and answered "yes"; an unknown id changes nothing. */
+export function unhideFamily(core: VelCore, plan: Plan, familyId: string): Plan {
+  return core.fn('unhideFamily', { plan, familyId });
+}
+
 /** The plan families hidden from view, each with its reason. */
 export function hiddenFamilies(core: VelCore, plan: Plan, findingCodes: string[]): HiddenFamilyEntry[] {
   return core.fn('hiddenFamilies', { plan, findingCodes });

@@ -5038,7 +5038,7 @@ await check(
     expectEqual(await policies.locator('tbody tr').count(), 7, 'spending policies');
     writeFileSync(new URL('vel-help-panel-guardrails.png', artefacts), await page.screenshot());
     // The pending page offers no document.
-    await page.goto(`${origin}/welcome`);
+    await page.goto(`${origin}/settings-app`);
     await page.getByTestId('pending-screen').waitFor({ timeout: 30000 });
     expectEqual(await page.getByTestId('screen-help-button').count(), 0, 'help button on a pending screen');
   },
@@ -5179,6 +5179,75 @@ await check('practice rooms: every room of an open household, the client band an
     rmSync(home, { recursive: true, force: true });
   }
 });
+
+await check(
+  'Help & Guide: every tab renders without console errors, and the Search window opens a result in the main page',
+  async (page) => {
+    const consoleErrors = [];
+    page.on('console', (m) => m.type() === 'error' && consoleErrors.push(m.text()));
+    await bootToFrame(page, '/welcome');
+    await page.getByTestId('guide-tab-about').waitFor();
+    await page.getByTestId('guide-examples').locator('[data-example-plan-id]').first().waitFor();
+    expectEqual(
+      await page.getByRole('link', { name: '← Skip to the app' }).count(),
+      1,
+      'first tab goes back to the app',
+    );
+    writeFileSync(new URL('vel-help-guide-about.png', artefacts), await page.getByTestId('help-guide').screenshot());
+    const tabs = ['features', 'concepts', 'order', 'whatIf', 'preRetirement', 'rules', 'glossary'];
+    for (const id of tabs) {
+      await page.locator(`[data-guide-tab=${id}]`).click();
+      await page.getByTestId(`guide-tab-${id}`).waitFor();
+      expectEqual(new URL(page.url()).hash, `#${id}`, `hash of ${id}`);
+      if (id === 'features' || id === 'rules' || id === 'preRetirement')
+        writeFileSync(
+          new URL(`vel-help-guide-${id}.png`, artefacts),
+          await page.getByTestId('help-guide').screenshot(),
+        );
+    }
+    expectEqual(await page.getByRole('link', { name: 'Open the app →' }).count(), 1, 'last tab opens the app');
+    // The lists as this edition shows them, and the Quick Start links without their numbers.
+    await page.locator('[data-guide-tab=features]').click();
+    const features = page.getByTestId('guide-tab-features');
+    expectEqual(await features.getByText('Easy Cash Flow', { exact: false }).count(), 0, 'no bookkeeping items');
+    await features.getByTestId('guide-network-uses').getByText('api.frankfurter.app', { exact: false }).waitFor();
+    await page.locator('[data-guide-tab=order]').click();
+    await page.getByRole('link', { name: 'Individuals →' }).waitFor();
+    expectEqual(await page.getByText('Payment Types', { exact: true }).count(), 0, 'no Payment Types card');
+    await page.locator('[data-guide-tab=rules]').click();
+    await page.getByTestId('guide-tab-rules').getByText('Setting interactions').waitFor();
+    // A hash from an address picks the tab; one that names none shows About.
+    await goTo(page, '/welcome#concepts');
+    await page.getByTestId('guide-tab-concepts').waitFor();
+    await goTo(page, '/welcome#nothing');
+    await page.getByTestId('guide-tab-about').waitFor();
+    // The page's search: results replace the tabs, and a tab choice empties the box.
+    await page.getByLabel('Search help').fill('roth');
+    await page.getByTestId('guide-search-results').waitFor();
+    expectEqual(await page.locator('[data-guide-tab]').count(), 0, 'tabs hidden while searching');
+    writeFileSync(new URL('vel-help-guide-search.png', artefacts), await page.screenshot());
+    await page.getByLabel('Search help').fill('zzqx');
+    await page.getByTestId('guide-search-empty').waitFor();
+    await page.getByRole('button', { name: 'Clear search' }).click();
+    await page.getByTestId('guide-tab-about').waitFor();
+
+    // The main window's openSearch command opens the Search window; a result opens in the main page.
+    const [search] = await Promise.all([page.waitForEvent('popup'), goTo(page, '/welcome?openSearch=1')]);
+    search.on('console', (m) => m.type() === 'error' && consoleErrors.push(`search window: ${m.text()}`));
+    await search.getByTestId('search-window').waitFor();
+    await search.getByText('Search across screens, fields, hub cards', { exact: false }).waitFor();
+    await search.getByLabel('Search Vel').fill('roth conversion');
+    const result = search.locator('a[data-bc$=":/roth-conversion"]').first();
+    await result.waitFor();
+    await search.getByTestId('search-count').waitFor();
+    writeFileSync(new URL('vel-search-window.png', artefacts), await search.screenshot({ fullPage: true }));
+    await result.click();
+    await page.waitForURL((u) => u.pathname === '/roth-conversion');
+    expectEqual(new URL(search.url()).searchParams.get('window'), 'search', 'the Search window stays where it was');
+    await search.close();
+    if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+  },
+);
 
 harness.close();
 await browser.close();

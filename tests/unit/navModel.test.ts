@@ -219,7 +219,8 @@ describe('hub layout', () => {
     expect(reason('chart-ecf-card-spend')).toBe(NOT_IN_EDITION);
     expect(reason('rapid-ready')).toBeNull();
     expect(reason('notes-window')).toBeNull();
-    expect(reason('search')).toBe(COMING);
+    expect(reason('search')).toBeNull();
+    expect(reason('handrail')).toBe(COMING);
     expect(reason('projection')).toBe(COMING);
     expect(reason('overview-hub')).toBeNull();
     expect(reason('browse-examples')).toBeNull();

@@ -14,7 +14,7 @@ export const NOT_IN_EDITION = 'Not offered in the practice edition.';
 export const COMING = 'This screen arrives in a coming version of Vel.';
 
 /** Main-window commands this build runs. */
-export const BUILT_COMMANDS = new Set(['rapidReady', 'browseExamples', 'openNotes', 'openCalculators']);
+export const BUILT_COMMANDS = new Set(['rapidReady', 'browseExamples', 'openNotes', 'openCalculators', 'openSearch']);
 
 /** null when the feature can be opened; else the reason it cannot. */
 export function notOfferedReason(feature: Feature, hasScreen: (screen: string) => boolean): string | null {

@@ -26,6 +26,11 @@ const BODIES: Partial<Record<WhatIfTabKey, () => ReactNode>> = {
   inflationDecade: () => <InflationDecadeTab />,
 };
 
+/** Whether this build draws a tab (the others open Levers). */
+export function whatIfTabBuilt(key: WhatIfTabKey): boolean {
+  return BODIES[key] !== undefined;
+}
+
 export default function WhatIfScreen() {
   const [params, setParams] = useSearchParams();
   const tab = whatIfTabOf(params.get('tab'), (key) => BODIES[key] !== undefined);
