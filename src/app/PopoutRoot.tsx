@@ -7,6 +7,7 @@ const WINDOWS: Record<string, ReturnType<typeof lazy>> = {
   notes: lazy(() => import('../screens/nav/NotesWindow')),
   calculators: lazy(() => import('../screens/nav/CalculatorsWindow')),
   'training-guide': lazy(() => import('../screens/training/TrainingGuideWindow')),
+  'training-editor': lazy(() => import('../screens/editor/CourseEditorWindow')),
 };
 import { FONT_SIZE_LABELS, nextFontSize, readPopoutFontSize, writePopoutFontSize } from './windowAppearance';
 

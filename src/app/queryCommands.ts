@@ -6,6 +6,7 @@ import { logRecovered } from './diagnostics';
 import { openQuickStart } from '../screens/nav/QuickStartModal';
 import { launchCalculatorsWindow, launchHandrailWindow, launchNotesWindow, launchSearchWindow } from './popouts';
 import { openTrainingPicker, startLessonById } from '../screens/training/TrainingProvider';
+import { openCourseEditorWindow } from '../training/editorWindow';
 
 export const FLAG_COMMANDS = [
   'startTraining',
@@ -58,13 +59,14 @@ export function useQueryCommands(): void {
       openCalculators: launchCalculatorsWindow,
       rapidReady: openQuickStart,
       startTraining: openTrainingPicker,
+      openCourseEditor: () => openCourseEditorWindow(),
     };
     if (command.kind === 'startLesson') {
       startLessonById(command.lessonId);
       return;
     }
     const action = run[command.kind];
-    // The quick plan builder, the course editor and plan families arrive
+    // The quick plan builder and plan families arrive
     // with their own subsystems; until then the command is recorded and dropped.
     if (action) void action();
     else logRecovered('main.queryCommand', `${command.kind} is not available in this version`);
