@@ -211,10 +211,10 @@ function Editor({ core }: { core: VelCore }) {
         <aside className="flex w-64 shrink-0 flex-col border-r border-slate-200 bg-white">
           <div className="min-h-0 flex-1 overflow-y-auto p-3">
             {open ? (
-              <div className="space-y-3">
+              <div className="flex flex-col gap-3">
                 <button
                   type="button"
-                  className="text-sm text-teal-700 hover:underline"
+                  className="self-start text-sm text-teal-700 hover:underline"
                   onClick={() => void editor.back()}
                 >
                   ← Back to {SOURCE_LABELS[s.source]}
@@ -244,7 +244,7 @@ function Editor({ core }: { core: VelCore }) {
                 )}
               </div>
             ) : (
-              <div className="space-y-2">
+              <div className="flex flex-col gap-2">
                 {s.appCourses.length > 0 && (
                   <div className="flex rounded-md border border-slate-300 text-sm" role="tablist">
                     {(['custom', 'supplemental'] as const).map((src) => (
@@ -309,13 +309,13 @@ function Editor({ core }: { core: VelCore }) {
 
         <main className="min-w-0 flex-1 overflow-y-auto p-4">
           {!open ? (
-            <div className="space-y-3">
+            <div className="flex flex-col gap-3">
               {s.error && <ErrorLine text={s.error} />}
               <p className="m-0 text-sm text-slate-600">Pick a {noun} on the left, or start a new one.</p>
             </div>
           ) : (
-            <div className="space-y-3">
-              <div className="flex flex-wrap items-center gap-2">
+            <div className="flex flex-col gap-3">
+              <div className="sticky -top-4 z-10 -mx-4 -mt-4 flex flex-wrap items-center gap-2 border-b border-slate-200 bg-slate-50 px-4 py-2">
                 <div className="flex rounded-md border border-slate-300 text-sm" role="tablist">
                   {(['guided', 'markdown'] as const).map((v) => (
                     <button

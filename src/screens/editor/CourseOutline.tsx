@@ -16,7 +16,7 @@ export interface CourseOutlineProps {
 export function CourseOutline(p: CourseOutlineProps) {
   const { draft } = p;
   return (
-    <nav className="space-y-2" aria-label="Course outline" data-testid="course-outline">
+    <nav className="flex flex-col gap-2" aria-label="Course outline" data-testid="course-outline">
       <p className="m-0 truncate text-sm font-semibold text-slate-800">
         📚 {draft.title.trim() || '(untitled course)'}
       </p>

@@ -114,16 +114,16 @@ export function IntroDialog({ onClose }: { onClose: () => void }) {
       <span className="rounded-full bg-purple-100 px-2 py-0.5 text-xs font-semibold text-purple-800">
         Advanced feature
       </span>
-      <div className="mt-3 space-y-2">
+      <div className="mt-3 flex flex-col gap-2">
         <p className="m-0">
           Here you write your own training courses: a title, a few details and a list of steps. Each step names a screen
           of the main window, the text the Training Guide shows beside it and, if you like, one element to highlight and
           a floating callout.
         </p>
         <p className="m-0">
-          Your courses are saved as Markdown files in your application-data folder under "My Courses". They appear in
-          Start Training beside the built-in lessons the next time the program starts. Installed App Courses are shown
-          read-only; copy one to My Courses to change it.
+          Your courses are saved as Markdown files in your application-data folder, under "My Courses" here. Installed
+          App Courses are shown read-only; copy one to My Courses to change it, or start from a copy of a built-in
+          lesson.
         </p>
         <p className="m-0">
           Nothing here touches the plan that is open in the main window. "🎓 Preview" plays the course in the Training
@@ -183,7 +183,6 @@ export function HelpDrawer(p: { onClose: () => void; onIntro: () => void; onSynt
             <h3 className="m-0 text-sm font-semibold">Generate with AI (dev builds only)</h3>
             <p className="m-0 mt-1">
               Spoken narration generated from a step's text is a development-build tool and is not part of this build.
-              Steps can still name a recorded clip with "- audio:".
             </p>
           </section>
           <div className="flex flex-col gap-2">
@@ -255,7 +254,7 @@ const DIRECTIVES: ReadonlyArray<[string, string]> = [
 export function SyntaxReference({ onClose }: { onClose: () => void }) {
   return (
     <Dialog title="Course markdown syntax" onClose={onClose} wide>
-      <div className="space-y-3">
+      <div className="flex flex-col gap-3">
         <p className="m-0">
           A course is one text: a "# " title line, header comments with its details, then one "## " section per step.
           Each step starts with its directive lines ("- key: value"), followed by the instruction text the guide shows,

@@ -103,7 +103,7 @@ function Section(p: {
           {p.collapsed ? '▸' : '▾'}
         </span>
       </button>
-      {!p.collapsed && <div className="space-y-3 border-t border-slate-100 px-3 py-3">{p.children}</div>}
+      {!p.collapsed && <div className="flex flex-col gap-3 border-t border-slate-100 px-3 py-3">{p.children}</div>}
     </section>
   );
 }
@@ -335,7 +335,7 @@ function StepCard(
     <div
       id={`ce-step-${i}`}
       data-testid={`step-card-${i}`}
-      className={`space-y-2 rounded-xl border bg-slate-50 p-3 ${p.highlighted === i ? 'border-teal-500 ring-2 ring-teal-400' : 'border-slate-200'}`}
+      className={`flex flex-col gap-2 rounded-xl border bg-slate-50 p-3 ${p.highlighted === i ? 'border-teal-500 ring-2 ring-teal-400' : 'border-slate-200'}`}
     >
       <div className="flex items-center gap-2">
         <span className="text-sm font-semibold text-slate-600">#{i + 1}</span>
