@@ -5001,6 +5001,8 @@ await check(
       await page.getByTestId('step-0-target').click();
       await page.getByRole('option', { name: /Income — Heading/ }).click();
       expectEqual(await page.getByTestId('step-0-target').textContent(), 'Income — Heading▾', 'target shown');
+      await page.getByPlaceholder('No callout for this step until you write one here').fill('Recurring income');
+      await page.getByRole('button', { name: '5-5', exact: true }).first().click();
       await page.getByTestId('outline-step-0').getByText('1. First step').waitFor();
       writeFileSync(new URL('vel-course-editor-guided.png', artefacts), await page.screenshot());
       await page.getByRole('tab', { name: 'Markdown' }).click();
@@ -5010,6 +5012,8 @@ await check(
         '<!-- lesson-id: reading-your-income -->',
         '- route: /income',
         '- target: training-income-heading',
+        '- callout: 5-5',
+        '- callout-text: Recurring income',
       ])
         if (!text.includes(line)) throw new Error(`Markdown lacks ${line}: ${text}`);
       await page.getByRole('button', { name: 'Validate' }).click();

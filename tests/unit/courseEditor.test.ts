@@ -11,7 +11,6 @@ import {
   droppedDirectives,
   newCourseDraft,
   parseCourseDraft,
-  toggleCellPair,
   uniqueCourseFileName,
   validateCourseDraft,
   type ValidationContext,
@@ -142,15 +141,16 @@ describe('the draft and the canonical text', () => {
     );
   });
 
-  it('chooses grid cells in pairs', () => {
-    const rows: Array<[string, string, string, { a: string; b: string }]> = [
-      ['', '', '5-5', { a: '5-5', b: '' }],
-      ['5-5', '', '5-5', { a: '', b: '' }],
-      ['5-5', '', '7-8', { a: '5-5', b: '7-8' }],
-      ['5-5', '7-8', '7-8', { a: '5-5', b: '' }],
-      ['5-5', '7-8', '1-1', { a: '1-1', b: '' }],
-    ];
-    for (const [a, b, cell, want] of rows) expect(toggleCellPair(a, b, cell), `${a}|${b} + ${cell}`).toEqual(want);
+  it("reaches the core's authoring rules through the page's module", () => {
+    expect(core.fn('toggleCellPair', { a: '5-5', b: '7-8', cell: '7-8' })).toEqual({ a: '5-5', b: '' });
+    expect(
+      core.fn('insertTrainingId', { text: '<p>\n  <Button>', line: 1, column: 1, tagName: 'Button', id: 'training-x' }),
+    ).toEqual({
+      ok: true,
+      text: '<p>\n  <Button data-training-id="training-x">',
+      lineNumber: 2,
+      line: '  <Button data-training-id="training-x">',
+    });
   });
 });
 

@@ -392,6 +392,7 @@ function Editor({ core }: { core: VelCore }) {
                   collapsed={collapsed}
                   onToggle={(key) => storeCollapsed(toggleCollapsed(collapsed, key))}
                   highlighted={highlighted}
+                  toggleCells={(a, b, cell) => core.fn('toggleCellPair', { a, b, cell })}
                 />
               ) : (
                 <p className="m-0 text-sm text-slate-600">

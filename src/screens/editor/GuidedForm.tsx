@@ -2,7 +2,7 @@
 // sections. Every change hands a new draft to the editor, which rewrites the Markdown.
 import type { ReactNode } from 'react';
 import type { StepCompletion } from '../../core/generated/guidance';
-import { newStepDraft, toggleCellPair, type CourseDraft, type StepDraft } from './draft';
+import { newStepDraft, type CourseDraft, type StepDraft } from './draft';
 import {
   featureOf,
   moveStep,
@@ -60,6 +60,8 @@ export interface GuidedFormProps {
   collapsed: ReadonlySet<string>;
   onToggle: (key: string) => void;
   highlighted: number | null;
+  /** The two-cell grid choice after a click on `cell` (the core's rule). */
+  toggleCells: (a: string, b: string, cell: string) => { a: string; b: string };
 }
 
 function Field({ title, hint, children }: { title: string; hint?: string; children: ReactNode }) {
@@ -114,11 +116,13 @@ function CellGrid({
   b,
   onChange,
   disabled,
+  toggle,
 }: {
   a: string;
   b: string;
   onChange: (a: string, b: string) => void;
   disabled: boolean;
+  toggle: GuidedFormProps['toggleCells'];
 }) {
   const cells: string[] = [];
   for (let r = 1; r <= 9; r++) for (let c = 1; c <= 9; c++) cells.push(`${r}-${c}`);
@@ -134,7 +138,7 @@ function CellGrid({
           disabled={disabled}
           className={`h-4 w-4 rounded-sm border ${cell === a || cell === b ? 'border-teal-700 bg-teal-600' : 'border-slate-300 bg-slate-50 hover:bg-teal-100'}`}
           onClick={() => {
-            const next = toggleCellPair(a, b, cell);
+            const next = toggle(a, b, cell);
             onChange(next.a, next.b);
           }}
         />
@@ -500,6 +504,7 @@ function StepCard(
                 a={s.imageGridA}
                 b={s.imageGridB}
                 disabled={p.readOnly}
+                toggle={p.toggleCells}
                 onChange={(a, b) => change({ imageGridA: a, imageGridB: b })}
               />
             </div>
@@ -522,7 +527,11 @@ function StepCard(
           )}
         </p>,
       )}
-      {section('callout', 'Callout', <CalloutFields step={s} change={change} readOnly={p.readOnly} />)}
+      {section(
+        'callout',
+        'Callout',
+        <CalloutFields step={s} change={change} readOnly={p.readOnly} toggle={p.toggleCells} />,
+      )}
       {section(
         'animation',
         'Cursor animation (planned)',
@@ -539,10 +548,12 @@ function CalloutFields({
   step: s,
   change,
   readOnly,
+  toggle,
 }: {
   step: StepDraft;
   change: (p: Partial<StepDraft>) => void;
   readOnly: boolean;
+  toggle: GuidedFormProps['toggleCells'];
 }) {
   return (
     <>
@@ -570,6 +581,7 @@ function CalloutFields({
           a={s.calloutPosition}
           b={s.calloutPositionB}
           disabled={readOnly}
+          toggle={toggle}
           onChange={(a, b) => change({ calloutPosition: a, calloutPositionB: b })}
         />
       </div>

@@ -399,12 +399,3 @@ export function copyBannerText(
   if (!installed || installed.courseVersion === version) return null;
   return `Based on ${id} v${version} — the official course is now v${installed.courseVersion}. This copy is yours and nothing will change it; compare them from Updates → App courses if you want to.`;
 }
-
-/** The two-cell grid choice for callout and picture placement. */
-export function toggleCellPair(a: string, b: string, cell: string): { a: string; b: string } {
-  if (!a) return { a: cell, b: '' };
-  if (cell === a) return { a: '', b: '' };
-  if (!b) return { a, b: cell };
-  if (cell === b) return { a, b: '' };
-  return { a: cell, b: '' };
-}
