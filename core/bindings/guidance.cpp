@@ -1,6 +1,7 @@
 // Training courses at the boundary: lesson texts in and out, series records, course
 // file names, install records and the supplemental catalogue.
 #include "bindings/registry.hpp"
+#include "guidance/authoring.hpp"
 #include "guidance/courses.hpp"
 #include "guidance/lesson.hpp"
 #include "lib/error.hpp"
@@ -136,6 +137,24 @@ Json installedCourseFilenameIsSafeExport(const Json& args) {
   return installedCourseFilenameIsSafe(textArg(args, "filename"));
 }
 
+long long lineArg(const Json& args, const char* key) {
+  const auto it = args.find(key);
+  if (it == args.end() || !it->is_number_integer() || it->get<long long>() < 1 || it->get<long long>() > 10'000'000)
+    throw Error(std::string("The argument ") + key + " must be a whole number from 1.");
+  return it->get<long long>();
+}
+
+// {"text", "line", "column", "tagName", "id"} → TrainingIdInsertion
+Json insertTrainingIdExport(const Json& args) {
+  return toJson(insertTrainingId(textArg(args, "text"), lineArg(args, "line"), lineArg(args, "column"),
+                                 textArg(args, "tagName"), textArg(args, "id")));
+}
+
+// {"a", "b", "cell"} → CellPair
+Json toggleCellPairExport(const Json& args) {
+  return toJson(toggleCellPair(textArg(args, "a"), textArg(args, "b"), textArg(args, "cell")));
+}
+
 }  // namespace
 
 VEL_EXPORT("parseLessonMarkdown", parseLessonMarkdownExport);
@@ -154,5 +173,7 @@ VEL_EXPORT("supplementalCourseFilename", supplementalCourseFilenameExport);
 VEL_EXPORT("supplementalAssetName", supplementalAssetNameExport);
 VEL_EXPORT("catalogPathCheck", catalogPathCheckExport);
 VEL_EXPORT("installedCourseFilenameIsSafe", installedCourseFilenameIsSafeExport);
+VEL_EXPORT("insertTrainingId", insertTrainingIdExport);
+VEL_EXPORT("toggleCellPair", toggleCellPairExport);
 
 }  // namespace vel::guidance

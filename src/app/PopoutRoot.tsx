@@ -9,6 +9,7 @@ const WINDOWS: Record<string, ReturnType<typeof lazy>> = {
   'training-guide': lazy(() => import('../screens/training/TrainingGuideWindow')),
   search: lazy(() => import('../screens/help/SearchWindow')),
   'help-guide': lazy(() => import('../screens/help/HelpGuideWindow')),
+  'training-editor': lazy(() => import('../screens/editor/CourseEditorWindow')),
 };
 import { FONT_SIZE_LABELS, nextFontSize, readPopoutFontSize, writePopoutFontSize } from './windowAppearance';
 

@@ -9,6 +9,7 @@ import { openTrainingPicker, startLessonById } from '../screens/training/Trainin
 import { unhideFamily } from '../core/health';
 import { useCore } from '../state/core';
 import { usePlanStore } from '../state/PlanProvider';
+import { openCourseEditorWindow } from '../training/editorWindow';
 
 export const FLAG_COMMANDS = [
   'startTraining',
@@ -63,6 +64,7 @@ export function useQueryCommands(): void {
       openCalculators: launchCalculatorsWindow,
       rapidReady: openQuickStart,
       startTraining: openTrainingPicker,
+      openCourseEditor: () => openCourseEditorWindow(),
     };
     if (command.kind === 'reveal') {
       // A search result the plan keeps off screen: its family is shown again.
@@ -74,7 +76,7 @@ export function useQueryCommands(): void {
       return;
     }
     const action = run[command.kind];
-    // The quick plan builder, the course editor and plan families arrive
+    // The quick plan builder and plan families arrive
     // with their own subsystems; until then the command is recorded and dropped.
     if (action) void action();
     else logRecovered('main.queryCommand', `${command.kind} is not available in this version`);

@@ -8,6 +8,9 @@ import { acceptsEventFrom } from '../app/popouts';
 import { emitTo, isInHost, listen } from '../host/host';
 import type { TrainingCommand, TrainingStatus } from './runner';
 
+/** What the main window tells the Course Editor. */
+export type TrainingEditorCommand = { kind: 'open-lesson'; ref: string; source: string } | { kind: 'request-close' };
+
 /** What the main window tells the guide besides step statuses. */
 export type TrainingGuideCommand = { kind: 'load-session'; search: string } | { kind: 'close' };
 
@@ -90,4 +93,21 @@ export function onTrainingGuideCommand(handler: (command: TrainingGuideCommand) 
     }),
     'training.onTrainingGuideCommand',
   );
+}
+
+/** Course Editor: the main window's commands to it, only from the main window and only in the desktop host. */
+export function onTrainingEditorCommand(handler: (command: TrainingEditorCommand) => void): () => void {
+  if (!isInHost()) return () => {};
+  return stopWhenRegistered(
+    listen<TrainingEditorCommand>('training-editor-command', (payload, sender) => {
+      if (payload && typeof payload === 'object' && sender === 'main') handler(payload);
+    }),
+    'training.onTrainingEditorCommand',
+  );
+}
+
+/** Course Editor to main window: the answer to "request-close". */
+export async function sendTrainingEditorCloseResult(closed: boolean): Promise<void> {
+  if (!isInHost()) return;
+  await emitTo('main', 'training-editor-close-result', { closed });
 }

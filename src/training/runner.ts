@@ -54,7 +54,10 @@ export type TrainingStatus =
 export type TrainingCommand =
   | { kind: 'show-step'; lessonId: string; stepIndex: number }
   | { kind: 'exit'; completed?: boolean }
-  | { kind: 'autoplay-countdown'; secondsRemaining: number | null };
+  | { kind: 'autoplay-countdown'; secondsRemaining: number | null }
+  | { kind: 'preview-lesson'; lesson: TrainingLesson }
+  | { kind: 'clear-preview' }
+  | { kind: 'cancel-target-pick' };
 
 /** What the guide is opened with. */
 export interface GuideOpening {
@@ -277,7 +280,7 @@ export class LessonRunner {
       this.set({ writeRefusal: SET_ASIDE_FAILED });
       return;
     }
-    markLessonInProgress(this.deps.store, lesson.id);
+    if (!this.preview) markLessonInProgress(this.deps.store, lesson.id);
     this.returnRoute = this.deps.location();
     this.set({ session: { lessonId: lesson.id, dataMode } });
     try {
@@ -411,5 +414,16 @@ export class LessonRunner {
     else if (c.kind === 'exit') await this.endSession(Boolean(c.completed));
     else if (c.kind === 'autoplay-countdown' && (this.state.session || c.secondsRemaining === null))
       this.set({ autoplayCountdown: typeof c.secondsRemaining === 'number' ? c.secondsRemaining : null });
+    else if (c.kind === 'preview-lesson') await this.previewLesson(c.lesson);
+    else if (c.kind === 'clear-preview' && this.state.session) await this.endSession(false, { reopenPicker: false });
+  }
+
+  /** The Course Editor's "Preview": the draft runs on its sample plan and records no progress. */
+  async previewLesson(lesson: TrainingLesson) {
+    if (!lesson || typeof lesson !== 'object' || !Array.isArray(lesson.steps) || lesson.steps.length === 0) return;
+    this.lessons = await this.deps.builtinLessons();
+    if (this.state.session) await this.endSession(false, { reopenPicker: false });
+    this.preview = lesson;
+    await this.begin(lesson, 'sample', samplePlanFor(lesson, this.deps.exampleIds()), { lessonId: lesson.id, lesson });
   }
 }

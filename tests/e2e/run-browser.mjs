@@ -5249,6 +5249,66 @@ await check(
   },
 );
 
+await check(
+  'course editor: a course built in the guided view shows its Markdown, validates and saves',
+  async (page) => {
+    await page.setViewportSize({ width: 900, height: 720 });
+    const home = mkdtempSync(join(tmpdir(), 'vel-home-'));
+    const appData = join(home, '.appdata');
+    try {
+      await installFolderHost(page, { home, appData });
+      await page.goto(`${origin}/index.html?window=training-editor`);
+      await page.getByRole('dialog', { name: 'About the Course Editor' }).waitFor({ timeout: 30000 });
+      writeFileSync(new URL('vel-course-editor-intro.png', artefacts), await page.screenshot());
+      await page.getByRole('button', { name: 'Got it' }).click();
+      await page.getByText('No custom courses yet.').waitFor();
+      await page.getByRole('button', { name: '+ New course' }).click();
+      await page.getByTestId('new-course-title').fill('Reading Your Income');
+      await page.getByRole('button', { name: 'Create' }).click();
+      await page.getByText('Unsaved changes').waitFor();
+      await page.getByLabel('Step 1 instruction').fill('Everything that arrives on its own schedule is listed here.');
+      await page.getByTestId('step-0-route').click();
+      await page.getByRole('textbox', { name: 'Search' }).fill('/income');
+      await page
+        .getByRole('option', { name: /^Income/ })
+        .first()
+        .click();
+      await page.getByTestId('step-0-target').click();
+      await page.getByRole('option', { name: /Income — Heading/ }).click();
+      expectEqual(await page.getByTestId('step-0-target').textContent(), 'Income — Heading▾', 'target shown');
+      await page.getByPlaceholder('No callout for this step until you write one here').fill('Recurring income');
+      await page.getByRole('button', { name: '5-5', exact: true }).first().click();
+      await page.getByTestId('outline-step-0').getByText('1. First step').waitFor();
+      writeFileSync(new URL('vel-course-editor-guided.png', artefacts), await page.screenshot());
+      await page.getByRole('tab', { name: 'Markdown' }).click();
+      const text = await page.getByTestId('course-markdown').inputValue();
+      for (const line of [
+        '# Reading Your Income',
+        '<!-- lesson-id: reading-your-income -->',
+        '- route: /income',
+        '- target: training-income-heading',
+        '- callout: 5-5',
+        '- callout-text: Recurring income',
+      ])
+        if (!text.includes(line)) throw new Error(`Markdown lacks ${line}: ${text}`);
+      await page.getByRole('button', { name: 'Validate' }).click();
+      await page.getByTestId('validation-results').getByText('✓ No issues found.').waitFor();
+      writeFileSync(new URL('vel-course-editor-markdown.png', artefacts), await page.screenshot());
+      await page.getByRole('button', { name: '? Markdown syntax' }).click();
+      const syntax = page.getByRole('dialog', { name: 'Course markdown syntax' });
+      await syntax.getByText('Step directives').waitFor();
+      writeFileSync(new URL('vel-course-editor-syntax.png', artefacts), await page.screenshot());
+      await syntax.getByRole('button', { name: 'Close' }).click();
+      await page.getByRole('button', { name: 'Save', exact: true }).click();
+      await page.getByText('✓ Saved').waitFor();
+      const saved = readFileSync(join(appData, 'training-courses', 'reading-your-income.md'), 'utf8');
+      expectEqual(saved, text, 'saved file');
+    } finally {
+      rmSync(home, { recursive: true, force: true });
+    }
+  },
+);
+
 harness.close();
 await browser.close();
 server.close();

@@ -152,6 +152,21 @@ describe('starting a lesson', () => {
     expect(t.deps.openPicker).toHaveBeenCalledTimes(1);
   });
 
+  it("plays the Course Editor's preview on its sample plan, records no progress, and ends it on clear-preview", async () => {
+    const t = setup();
+    const draft = lesson('preview-draft', { samplePlanId: 'hsa-hdhp-saver', source: 'custom' });
+    await t.runner.command({ kind: 'preview-lesson', lesson: draft });
+    expect(t.runner.state.session).toEqual({ lessonId: 'preview-draft', dataMode: 'sample' });
+    expect(t.opened).toEqual(['hsa-hdhp-saver']);
+    expect(t.guides).toEqual([{ lessonId: 'preview-draft', lesson: draft }]);
+    expect(t.runner.findLesson('preview-draft')).toBe(draft);
+    await t.runner.command({ kind: 'clear-preview' });
+    expect(t.runner.state.session).toBeNull();
+    expect(t.doc.plan).toEqual(userPlan);
+    expect(allLessonProgress(t.store)).toEqual({});
+    expect(t.deps.openPicker).not.toHaveBeenCalled();
+  });
+
   it('uses the default example when the lesson names none that exists', async () => {
     const t = setup();
     await t.runner.startSession('add-assets', 'sample');

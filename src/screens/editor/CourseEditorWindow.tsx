@@ -1,0 +1,575 @@
+// The Course Editor window: the user's own courses ("My Courses") and the installed
+// App Courses, a guided form and the Markdown text kept in step through the core's
+// parser and writer, and the close exchange with the main window.
+import { useEffect, useMemo, useRef, useState, useSyncExternalStore } from 'react';
+import { logRecovered } from '../../app/diagnostics';
+import {
+  FONT_SIZE_LABELS,
+  isFontSize,
+  nextFontSize,
+  readWindowAppearance,
+  type FontSize,
+} from '../../app/windowAppearance';
+import { loadCore, type VelCore } from '../../core';
+import { examplePlanMetas } from '../../core/plan';
+import { isInHost, windows } from '../../host/host';
+import { localStore, STORAGE_KEYS } from '../../storage/keys';
+import {
+  customCourseFileNames,
+  deleteCustomCourse,
+  listCustomCourses,
+  listSupplementalCourses,
+  readCustomCourse,
+  readSupplementalCourse,
+  writeCustomCourse,
+} from '../../training/customCourses';
+import {
+  onTrainingEditorCommand,
+  sendTrainingCommand,
+  sendTrainingEditorCloseResult,
+} from '../../training/guideTransport';
+import { CourseOutline } from './CourseOutline';
+import { copyBannerText, SOURCE_LABELS, type CourseDraft } from './draft';
+import { CopyPicker, HelpDrawer, IntroDialog, SyntaxReference, TitlePrompt } from './EditorDialogs';
+import { CourseEditorController, discardBody, type EditorDeps, type Question } from './editorState';
+import { moveStep, parseCollapsed, stepSectionKey, toggleCollapsed, type StepSection } from './formModel';
+import { GuidedForm } from './GuidedForm';
+
+const loadLessons = () => import('../../training/lessonLibrary');
+
+function destroyThisWindow() {
+  if (isInHost()) windows.destroy().catch((e: unknown) => logRecovered('CourseEditor.close', e));
+  else window.close();
+}
+
+function editorDeps(core: VelCore): EditorDeps {
+  return {
+    core,
+    listCustom: () => listCustomCourses(core),
+    customFileNames: customCourseFileNames,
+    listSupplemental: () => listSupplementalCourses(core),
+    readCourse: (source, filename) =>
+      source === 'custom' ? readCustomCourse(filename) : readSupplementalCourse(filename),
+    writeCourse: writeCustomCourse,
+    deleteCourse: deleteCustomCourse,
+    builtinLessons: async () => {
+      const m = await loadLessons();
+      return m.LESSON_LIST.map((l) => ({
+        id: l.id,
+        title: l.title,
+        stepCount: l.steps.length,
+        filename: m.RAW_LESSON_SOURCE[l.id]?.filename ?? `${l.id}.md`,
+      }));
+    },
+    builtinText: async (id) => (await loadLessons()).RAW_LESSON_SOURCE[id]?.raw ?? null,
+    sendCommand: sendTrainingCommand,
+    emitCloseResult: sendTrainingEditorCloseResult,
+    destroyWindow: destroyThisWindow,
+    setTimeout: (fn, ms) => void window.setTimeout(fn, ms),
+    logRecovered: (tag, e) => logRecovered(tag, e),
+  };
+}
+
+export default function CourseEditorWindow() {
+  const [core, setCore] = useState<VelCore | null>(null);
+  const [failed, setFailed] = useState(false);
+  useEffect(() => {
+    document.title = 'Course Editor';
+    loadCore().then(setCore, (e: unknown) => {
+      logRecovered('CourseEditor.loadCore', e);
+      setFailed(true);
+    });
+  }, []);
+  if (failed)
+    return (
+      <p className="p-4 text-sm text-slate-700">
+        The Course Editor could not start its course reader. Close this window and open it again from the main window.
+      </p>
+    );
+  if (!core) return <p className="p-4 text-sm text-slate-600">Opening the Course Editor…</p>;
+  return <Editor core={core} />;
+}
+
+function readFontSize(): FontSize {
+  const stored = localStore()?.getItem(STORAGE_KEYS.courseEditorFontSize);
+  return isFontSize(stored) ? stored : readWindowAppearance().fontSize;
+}
+
+function Editor({ core }: { core: VelCore }) {
+  const [editor] = useState(() => new CourseEditorController(editorDeps(core)));
+  const s = useSyncExternalStore(
+    (fn) => editor.subscribe(fn),
+    () => editor.state,
+  );
+  const examplePlans = useMemo(() => examplePlanMetas(core), [core]);
+  const [fontSize, setFontSize] = useState<FontSize>(readFontSize);
+  const [introOpen, setIntroOpen] = useState(() => localStore()?.getItem(STORAGE_KEYS.courseEditorIntroSeen) !== '1');
+  const [helpOpen, setHelpOpen] = useState(false);
+  const [syntaxOpen, setSyntaxOpen] = useState(false);
+  const [collapsed, setCollapsed] = useState(() =>
+    parseCollapsed(localStore()?.getItem(STORAGE_KEYS.courseEditorCollapsedSections) ?? null),
+  );
+  const [highlighted, setHighlighted] = useState<number | null>(null);
+  const highlightTimer = useRef<number | undefined>(undefined);
+
+  useEffect(() => {
+    const q = new URLSearchParams(window.location.search);
+    void editor.start(q.get('openRef'), q.get('openSource'));
+  }, [editor]);
+  useEffect(
+    () =>
+      onTrainingEditorCommand((c) => {
+        if (c.kind === 'open-lesson') void editor.openLesson(String(c.ref), String(c.source));
+        else if (c.kind === 'request-close') void editor.requestClose('main');
+      }),
+    [editor],
+  );
+  useEffect(() => {
+    document.documentElement.setAttribute('data-fontsize', fontSize);
+  }, [fontSize]);
+  // The page itself does not scroll: the columns do.
+  useEffect(() => {
+    const html = document.documentElement.style.overflow;
+    const body = document.body.style.overflow;
+    document.documentElement.style.overflow = 'hidden';
+    document.body.style.overflow = 'hidden';
+    return () => {
+      document.documentElement.style.overflow = html;
+      document.body.style.overflow = body;
+    };
+  }, []);
+
+  const storeCollapsed = (next: Set<string>) => {
+    setCollapsed(next);
+    try {
+      localStore()?.setItem(STORAGE_KEYS.courseEditorCollapsedSections, JSON.stringify([...next]));
+    } catch (e) {
+      logRecovered('CourseEditor.storeCollapsed', e);
+    }
+  };
+  const openSection = (key: string) => {
+    if (collapsed.has(key)) storeCollapsed(toggleCollapsed(collapsed, key));
+  };
+  const scrollTo = (id: string) =>
+    requestAnimationFrame(() => document.getElementById(id)?.scrollIntoView({ behavior: 'smooth', block: 'start' }));
+  const highlight = (i: number) => {
+    setHighlighted(i);
+    window.clearTimeout(highlightTimer.current);
+    highlightTimer.current = window.setTimeout(() => setHighlighted(null), 2000);
+  };
+  const goToStep = (i: number, section?: StepSection) => {
+    editor.setView('guided');
+    highlight(i);
+    if (section) {
+      openSection('steps');
+      openSection(stepSectionKey(i, section));
+      scrollTo(`ce-step-${i}-${section}`);
+    } else scrollTo(`ce-step-${i}`);
+  };
+
+  const readOnly = s.source === 'supplemental';
+  const open = s.filename !== null || s.dirty;
+  const noun = 'course';
+  const docTitle = (s.draft?.title.trim() || (s.parse?.ok ? s.parse.draft.title.trim() : '')) ?? '';
+  const banner = s.draft ? copyBannerText(s.draft.copiedFrom, s.latestInstalls) : null;
+  const list = s.source === 'custom' ? s.customCourses : s.appCourses;
+
+  return (
+    <div className="flex h-screen flex-col bg-slate-50 text-slate-800" data-testid="course-editor">
+      <header className="flex flex-wrap items-center gap-2 border-b border-slate-200 bg-white px-4 py-2">
+        <div className="mr-2">
+          <p className="m-0 text-[11px] uppercase tracking-wide text-slate-500">Vel</p>
+          <h1 className="m-0 text-lg font-semibold">Course Editor</h1>
+        </div>
+        {open && docTitle && (
+          <span className="max-w-[16rem] truncate rounded-full bg-teal-50 px-2 py-0.5 text-xs text-teal-800">
+            {docTitle}
+          </span>
+        )}
+        <span className="rounded-full bg-slate-100 px-2 py-0.5 text-xs text-slate-700">{SOURCE_LABELS[s.source]}</span>
+        <div className="ml-auto flex items-center gap-1">
+          <HeaderButton title="Clear preview" onClick={() => editor.clearPreview()} label="🧯" text="Clear preview" />
+          <HeaderButton
+            title={`Text size: ${FONT_SIZE_LABELS[fontSize]} — click to cycle`}
+            label="Aa"
+            onClick={() => {
+              const next = nextFontSize(fontSize);
+              setFontSize(next);
+              localStore()?.setItem(STORAGE_KEYS.courseEditorFontSize, next);
+            }}
+          />
+          <HeaderButton title="Help — Course Editor" label="?" onClick={() => setHelpOpen(true)} />
+          <HeaderButton
+            title="Close the Course Editor"
+            label="✕ Close"
+            onClick={() => void editor.requestClose('self')}
+          />
+        </div>
+      </header>
+
+      <div className="flex min-h-0 flex-1">
+        <aside className="flex w-64 shrink-0 flex-col border-r border-slate-200 bg-white">
+          <div className="min-h-0 flex-1 overflow-y-auto p-3">
+            {open ? (
+              <div className="flex flex-col gap-3">
+                <button
+                  type="button"
+                  className="self-start text-sm text-teal-700 hover:underline"
+                  onClick={() => void editor.back()}
+                >
+                  ← Back to {SOURCE_LABELS[s.source]}
+                </button>
+                {s.draft && (
+                  <CourseOutline
+                    draft={s.draft}
+                    readOnly={readOnly}
+                    onDetails={() => {
+                      editor.setView('guided');
+                      openSection('details');
+                      scrollTo('ce-details');
+                    }}
+                    onSteps={() => {
+                      editor.setView('guided');
+                      openSection('steps');
+                      scrollTo('ce-steps');
+                    }}
+                    onStep={(i) => goToStep(i)}
+                    onSection={(i, section) => goToStep(i, section)}
+                    onMove={(from, to) => {
+                      if (!s.draft) return;
+                      editor.changeDraft(moveStep(s.draft, from, to));
+                      highlight(to);
+                    }}
+                  />
+                )}
+              </div>
+            ) : (
+              <div className="flex flex-col gap-2">
+                {s.appCourses.length > 0 && (
+                  <div className="flex rounded-md border border-slate-300 text-sm" role="tablist">
+                    {(['custom', 'supplemental'] as const).map((src) => (
+                      <button
+                        key={src}
+                        type="button"
+                        role="tab"
+                        aria-selected={s.source === src}
+                        className={`flex-1 px-2 py-1 ${s.source === src ? 'bg-teal-600 text-white' : 'bg-white'}`}
+                        onClick={() => editor.setListSource(src)}
+                      >
+                        {src === 'custom' ? 'My courses' : 'App Courses'}
+                      </button>
+                    ))}
+                  </div>
+                )}
+                {list.length === 0 ? (
+                  <p className="m-0 text-sm text-slate-500">
+                    {s.source === 'custom' ? 'No custom courses yet.' : 'No app courses found.'}
+                  </p>
+                ) : (
+                  <ul className="m-0 list-none space-y-1 p-0" data-testid="course-list">
+                    {list.map((c) => (
+                      <li key={c.filename}>
+                        <button
+                          type="button"
+                          className="block w-full rounded px-2 py-1.5 text-left hover:bg-slate-100"
+                          onClick={() => void editor.open(s.source, c.filename)}
+                        >
+                          <span className="block truncate text-sm font-medium">{c.title}</span>
+                          <span className="block text-xs text-slate-500">
+                            {c.stepCount} steps{s.source === 'supplemental' ? ' · Installed app course' : ''}
+                          </span>
+                        </button>
+                      </li>
+                    ))}
+                  </ul>
+                )}
+              </div>
+            )}
+          </div>
+          <div className="space-y-1 border-t border-slate-200 p-3">
+            <button
+              type="button"
+              disabled={s.source !== 'custom'}
+              className="w-full rounded bg-teal-600 px-3 py-1.5 text-sm text-white hover:bg-teal-700 disabled:bg-slate-300"
+              onClick={() => void editor.startNew()}
+            >
+              + New course
+            </button>
+            {s.source === 'custom' && (
+              <button
+                type="button"
+                className="w-full rounded border border-slate-300 px-3 py-1.5 text-sm hover:bg-slate-50"
+                onClick={() => void editor.startCopy()}
+              >
+                ⎘ Copy from built-in…
+              </button>
+            )}
+          </div>
+        </aside>
+
+        <main className="min-w-0 flex-1 overflow-y-auto p-4">
+          {!open ? (
+            <div className="flex flex-col gap-3">
+              {s.error && <ErrorLine text={s.error} />}
+              <p className="m-0 text-sm text-slate-600">Pick a {noun} on the left, or start a new one.</p>
+            </div>
+          ) : (
+            <div className="flex flex-col gap-3">
+              <div className="sticky -top-4 z-10 -mx-4 -mt-4 flex flex-wrap items-center gap-2 border-b border-slate-200 bg-slate-50 px-4 py-2">
+                <div className="flex rounded-md border border-slate-300 text-sm" role="tablist">
+                  {(['guided', 'markdown'] as const).map((v) => (
+                    <button
+                      key={v}
+                      type="button"
+                      role="tab"
+                      aria-selected={s.view === v}
+                      className={`px-3 py-1 ${s.view === v ? 'bg-slate-800 text-white' : 'bg-white'}`}
+                      onClick={() => editor.setView(v)}
+                    >
+                      {v === 'guided' ? 'Guided' : 'Markdown'}
+                    </button>
+                  ))}
+                </div>
+                {s.dirty && <span className="text-xs text-amber-700">Unsaved changes</span>}
+                {s.justSaved && <span className="text-xs text-emerald-700">✓ Saved</span>}
+                <div className="ml-auto flex flex-wrap gap-1">
+                  {s.view === 'markdown' && (
+                    <ToolButton onClick={() => setSyntaxOpen(true)}>? Markdown syntax</ToolButton>
+                  )}
+                  <ToolButton onClick={() => editor.validate()}>Validate</ToolButton>
+                  <ToolButton onClick={() => editor.preview()}>🎓 Preview</ToolButton>
+                  {!readOnly && (
+                    <ToolButton primary onClick={() => void editor.save()}>
+                      Save
+                    </ToolButton>
+                  )}
+                  {s.filename !== null && !readOnly && (
+                    <ToolButton danger onClick={() => editor.requestDelete()}>
+                      Delete
+                    </ToolButton>
+                  )}
+                </div>
+              </div>
+              {banner && <p className="m-0 rounded bg-sky-50 px-3 py-2 text-sm text-sky-900">{banner}</p>}
+              {readOnly && (
+                <div className="flex flex-wrap items-center gap-2 rounded bg-amber-50 px-3 py-2 text-sm text-amber-900">
+                  <span>
+                    This installed App Course is read-only. Preview it here, or copy it to My Courses before editing.
+                  </span>
+                  <button
+                    type="button"
+                    className="rounded border border-amber-600 px-2 py-0.5"
+                    onClick={() => editor.copyToMyCourses()}
+                  >
+                    Copy to My Courses
+                  </button>
+                </div>
+              )}
+              {s.error && <ErrorLine text={s.error} />}
+              {s.notice && <p className="m-0 text-sm text-slate-700">{s.notice}</p>}
+              {s.issues && <IssueList issues={s.issues} />}
+              {s.parse && !s.parse.ok && (
+                <p className="m-0 rounded bg-red-50 px-3 py-2 text-sm text-red-800" data-testid="parse-error">
+                  Markdown doesn't parse: {s.parse.error}
+                </p>
+              )}
+              {s.view === 'markdown' ? (
+                <textarea
+                  className="h-[60vh] w-full rounded border border-slate-300 p-2 font-mono text-sm"
+                  spellCheck={false}
+                  readOnly={readOnly}
+                  value={s.markdown}
+                  aria-label="Course Markdown"
+                  data-testid="course-markdown"
+                  onChange={(e) => editor.editMarkdown(e.target.value)}
+                />
+              ) : s.draft ? (
+                <GuidedForm
+                  draft={s.draft}
+                  onChange={(d: CourseDraft) => editor.changeDraft(d)}
+                  readOnly={readOnly}
+                  examplePlans={examplePlans}
+                  collapsed={collapsed}
+                  onToggle={(key) => storeCollapsed(toggleCollapsed(collapsed, key))}
+                  highlighted={highlighted}
+                  toggleCells={(a, b, cell) => core.fn('toggleCellPair', { a, b, cell })}
+                />
+              ) : (
+                <p className="m-0 text-sm text-slate-600">
+                  Switch to the Markdown tab to fix the syntax error first — Guided mode needs the file to parse.
+                </p>
+              )}
+            </div>
+          )}
+        </main>
+      </div>
+
+      {s.question && <QuestionDialog question={s.question} onAnswer={(yes) => void editor.answer(yes)} />}
+      {s.titlePrompt && <TitlePrompt onCreate={(t) => editor.createNew(t)} onCancel={() => editor.cancelNew()} />}
+      {s.copyPicker && (
+        <CopyPicker
+          lessons={s.builtin}
+          onPick={(id) => void editor.copyBuiltin(id)}
+          onCancel={() => editor.cancelCopy()}
+        />
+      )}
+      {introOpen && (
+        <IntroDialog
+          onClose={() => {
+            setIntroOpen(false);
+            localStore()?.setItem(STORAGE_KEYS.courseEditorIntroSeen, '1');
+          }}
+        />
+      )}
+      {helpOpen && (
+        <HelpDrawer
+          onClose={() => setHelpOpen(false)}
+          onIntro={() => {
+            setHelpOpen(false);
+            setIntroOpen(true);
+          }}
+          onSyntax={() => {
+            setHelpOpen(false);
+            setSyntaxOpen(true);
+          }}
+        />
+      )}
+      {syntaxOpen && <SyntaxReference onClose={() => setSyntaxOpen(false)} />}
+    </div>
+  );
+}
+
+function HeaderButton({
+  title,
+  label,
+  text,
+  onClick,
+}: {
+  title: string;
+  label: string;
+  text?: string;
+  onClick: () => void;
+}) {
+  return (
+    <button
+      type="button"
+      title={title}
+      aria-label={title}
+      className="rounded border border-slate-300 bg-white px-2 py-1 text-sm hover:bg-slate-50"
+      onClick={onClick}
+    >
+      {label}
+      {text && <span className="ml-1 hidden text-xs md:inline">{text}</span>}
+    </button>
+  );
+}
+
+function ToolButton(p: { onClick: () => void; children: React.ReactNode; primary?: boolean; danger?: boolean }) {
+  const look = p.primary
+    ? 'border-teal-700 bg-teal-600 text-white hover:bg-teal-700'
+    : p.danger
+      ? 'border-red-300 bg-white text-red-700 hover:bg-red-50'
+      : 'border-slate-300 bg-white hover:bg-slate-50';
+  return (
+    <button type="button" className={`rounded border px-3 py-1 text-sm ${look}`} onClick={p.onClick}>
+      {p.children}
+    </button>
+  );
+}
+
+function ErrorLine({ text }: { text: string }) {
+  return (
+    <p className="m-0 rounded bg-red-50 px-3 py-2 text-sm text-red-800" role="alert" data-testid="editor-error">
+      {text}
+    </p>
+  );
+}
+
+function IssueList({ issues }: { issues: ReadonlyArray<{ level: 'error' | 'warning'; message: string }> }) {
+  return (
+    <div className="rounded border border-slate-200 bg-white px-3 py-2 text-sm" data-testid="validation-results">
+      {issues.length === 0 ? (
+        <p className="m-0 text-emerald-700">✓ No issues found.</p>
+      ) : (
+        <ul className="m-0 list-none space-y-1 p-0">
+          {issues.map((i, n) => (
+            <li key={n} className={i.level === 'error' ? 'text-red-800' : 'text-amber-800'}>
+              {i.level === 'error' ? '✕' : '⚠'} {i.message}
+            </li>
+          ))}
+        </ul>
+      )}
+    </div>
+  );
+}
+
+function QuestionDialog({ question, onAnswer }: { question: Question; onAnswer: (yes: boolean) => void }) {
+  const text: { title: string; body: React.ReactNode; confirm: string } =
+    question.kind === 'discard'
+      ? { title: 'Discard unsaved changes?', body: discardBody(question.reason), confirm: 'Discard' }
+      : question.kind === 'close'
+        ? {
+            title: 'Discard unsaved changes?',
+            body: 'This course has unsaved changes. Closing the editor now discards them.',
+            confirm: 'Discard & Close',
+          }
+        : question.kind === 'delete'
+          ? {
+              title: 'Delete this course?',
+              body: 'This permanently deletes the course file. Uploaded images are left on disk.',
+              confirm: 'Delete',
+            }
+          : {
+              title: 'Save without these directives?',
+              body: (
+                <>
+                  <p className="m-0">
+                    The editor writes courses in their canonical form, which has no place for these directives of the
+                    text. Saving removes them from the file:
+                  </p>
+                  <ul className="mt-2 list-disc pl-5">
+                    {question.dropped.map((d) => (
+                      <li key={d}>
+                        <code>{d}</code>
+                      </li>
+                    ))}
+                  </ul>
+                </>
+              ),
+              confirm: 'Save anyway',
+            };
+  const ref = useRef<HTMLButtonElement>(null);
+  useEffect(() => ref.current?.focus(), []);
+  return (
+    <div
+      className="fixed inset-0 z-[60] flex items-center justify-center bg-black/50 p-4"
+      role="dialog"
+      aria-modal="true"
+      aria-label={text.title}
+    >
+      <div className="w-full max-w-[28rem] overflow-hidden rounded-xl bg-white shadow-2xl">
+        <div className="bg-red-50 px-5 py-3">
+          <h2 className="m-0 text-base font-semibold text-red-900">{text.title}</h2>
+        </div>
+        <div className="px-5 py-4 text-sm text-slate-700">{text.body}</div>
+        <div className="flex justify-end gap-2 px-5 pb-4">
+          <button
+            ref={ref}
+            type="button"
+            className="rounded-md border border-slate-300 bg-white px-3 py-1.5 text-sm text-slate-700 hover:bg-slate-50"
+            onClick={() => onAnswer(false)}
+          >
+            Cancel
+          </button>
+          <button
+            type="button"
+            className="rounded-md bg-red-600 px-3 py-1.5 text-sm text-white hover:bg-red-700"
+            onClick={() => onAnswer(true)}
+          >
+            {text.confirm}
+          </button>
+        </div>
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,475 @@
+// The Course Editor's document and its operations, apart from the window that draws
+// them: opening, creating, copying, checking, saving, deleting, previewing and the
+// close exchange with the main window. Everything outside (files, the main window,
+// timers) comes in through EditorDeps, so tests drive it with fakes.
+import type { VelCore } from '../../core';
+import type { SupplementalInstall, TrainingLesson } from '../../core/generated/guidance';
+import type { CourseListEntry } from '../../training/customCourses';
+import {
+  courseDraftToMarkdown,
+  courseFileNameFor,
+  droppedDirectives,
+  errorText,
+  newCourseDraft,
+  parseCourseDraft,
+  previewLesson,
+  uniqueCourseFileName,
+  validateCourseDraft,
+  type CourseDraft,
+  type CourseParse,
+  type EditorSource,
+  type ValidationIssue,
+} from './draft';
+
+export interface BuiltinLessonEntry {
+  id: string;
+  title: string;
+  filename: string;
+  stepCount: number;
+}
+
+export type EditorCommand =
+  { kind: 'preview-lesson'; lesson: TrainingLesson } | { kind: 'clear-preview' } | { kind: 'cancel-target-pick' };
+
+export interface EditorDeps {
+  core: VelCore;
+  listCustom(): Promise<CourseListEntry[]>;
+  /** Every file name of My Courses, parsed or not. */
+  customFileNames(): Promise<string[]>;
+  listSupplemental(): Promise<{ courses: CourseListEntry[]; latest: SupplementalInstall[] }>;
+  readCourse(source: EditorSource, filename: string): Promise<string | null>;
+  writeCourse(filename: string, text: string, createNew: boolean): Promise<void>;
+  deleteCourse(filename: string): Promise<void>;
+  builtinLessons(): Promise<readonly BuiltinLessonEntry[]>;
+  builtinText(id: string): Promise<string | null>;
+  sendCommand(command: EditorCommand): void;
+  emitCloseResult(closed: boolean): Promise<void>;
+  destroyWindow(): void;
+  setTimeout(fn: () => void, ms: number): void;
+  logRecovered(tag: string, error: unknown): void;
+}
+
+export type DiscardReason = 'back' | 'copy' | 'new' | 'open';
+export type Question =
+  | { kind: 'discard'; reason: DiscardReason }
+  | { kind: 'close'; asker: 'self' | 'main' }
+  | { kind: 'delete' }
+  | { kind: 'save-drops'; dropped: string[] };
+
+export interface EditorState {
+  source: EditorSource;
+  filename: string | null;
+  markdown: string;
+  parse: CourseParse | null;
+  draft: CourseDraft | null;
+  dirty: boolean;
+  view: 'guided' | 'markdown';
+  issues: ValidationIssue[] | null;
+  error: string | null;
+  notice: string | null;
+  documentCounter: number;
+  justSaved: boolean;
+  customCourses: CourseListEntry[];
+  appCourses: CourseListEntry[];
+  latestInstalls: SupplementalInstall[];
+  builtin: readonly BuiltinLessonEntry[];
+  question: Question | null;
+  titlePrompt: boolean;
+  copyPicker: boolean;
+}
+
+export const SAVED_FLASH_MS = 1500;
+
+const DISCARD_WHAT: Record<DiscardReason, string> = {
+  back: 'Going back',
+  copy: 'Copying a built-in course',
+  new: 'Starting a new one',
+  open: 'Opening another course',
+};
+
+export function discardBody(reason: DiscardReason): string {
+  return `This course has unsaved changes. ${DISCARD_WHAT[reason]} discards them.`;
+}
+
+export const READ_ONLY_SAVE = 'App courses installed from updates are read-only. Copy it to My Courses before editing.';
+export const READ_ONLY_DELETE =
+  'App courses installed from updates are read-only. Use Updates to remove an installed app course.';
+export const SAVE_UNPARSED = 'Fix the markdown syntax error before saving (see the Markdown tab).';
+export const PREVIEW_UNPARSED = 'Fix the markdown syntax error before previewing.';
+
+export function initialEditorState(): EditorState {
+  return {
+    source: 'custom',
+    filename: null,
+    markdown: '',
+    parse: null,
+    draft: null,
+    dirty: false,
+    view: 'guided',
+    issues: null,
+    error: null,
+    notice: null,
+    documentCounter: 0,
+    justSaved: false,
+    customCourses: [],
+    appCourses: [],
+    latestInstalls: [],
+    builtin: [],
+    question: null,
+    titlePrompt: false,
+    copyPicker: false,
+  };
+}
+
+export class CourseEditorController {
+  state: EditorState = initialEditorState();
+  private listeners = new Set<() => void>();
+  private pending: (() => Promise<void> | void) | null = null;
+  /** Set when the guided form's last change could not be written as Markdown: the writer's sentence. */
+  private unwritten: string | null = null;
+
+  constructor(private readonly deps: EditorDeps) {}
+
+  subscribe(fn: () => void): () => void {
+    this.listeners.add(fn);
+    return () => this.listeners.delete(fn);
+  }
+
+  private set(patch: Partial<EditorState>) {
+    this.state = { ...this.state, ...patch };
+    for (const fn of this.listeners) fn();
+  }
+
+  /** A document is open from opening or creation until back, delete or discard. */
+  get documentOpen(): boolean {
+    return this.state.filename !== null || this.state.dirty;
+  }
+
+  async start(openRef?: string | null, openSource?: string | null) {
+    await this.reloadLists();
+    if (openRef && (openSource === 'custom' || openSource === 'supplemental')) await this.open(openSource, openRef);
+  }
+
+  async reloadLists() {
+    try {
+      const [customCourses, app, builtin] = await Promise.all([
+        this.deps.listCustom(),
+        this.deps.listSupplemental(),
+        this.deps.builtinLessons(),
+      ]);
+      this.set({ customCourses, appCourses: app.courses, latestInstalls: app.latest, builtin });
+    } catch (e) {
+      this.deps.logRecovered('CourseEditor.reloadLists', e);
+    }
+  }
+
+  /** The list shown with no document open; offered only then. */
+  setListSource(source: EditorSource) {
+    if (!this.documentOpen) this.set({ source });
+  }
+
+  // ---- Questions
+
+  private ask(question: Question, then: () => Promise<void> | void) {
+    this.pending = then;
+    this.set({ question });
+  }
+
+  /** Runs `then` at once, or after the discard question when the document has unsaved changes. */
+  private afterDiscard(reason: DiscardReason, then: () => Promise<void> | void) {
+    if (!this.state.dirty) return then();
+    this.ask({ kind: 'discard', reason }, () => {
+      this.closeDocument();
+      return then();
+    });
+  }
+
+  /** The answer to the dialog shown: true for its first (danger) button. */
+  async answer(yes: boolean) {
+    const question = this.state.question;
+    const then = this.pending;
+    this.pending = null;
+    this.set({ question: null });
+    if (question?.kind === 'close' && !yes && question.asker === 'main') await this.reportClose(false);
+    if (yes && then) await then();
+  }
+
+  // ---- Opening and closing documents
+
+  private closeDocument() {
+    this.unwritten = null;
+    this.set({
+      documentCounter: this.state.documentCounter + 1,
+      filename: null,
+      markdown: '',
+      parse: null,
+      draft: null,
+      dirty: false,
+      issues: null,
+      error: null,
+      notice: null,
+    });
+  }
+
+  /** Opens a course from the list (no document is open then). */
+  async open(source: EditorSource, filename: string) {
+    const text = await this.deps.readCourse(source, filename);
+    if (text === null) {
+      this.set({
+        error: source === 'custom' ? `Couldn't read "${filename}".` : `Couldn't read app course "${filename}".`,
+      });
+      return;
+    }
+    const parse = parseCourseDraft(this.deps.core, text);
+    this.unwritten = null;
+    this.set({
+      documentCounter: this.state.documentCounter + 1,
+      source,
+      filename,
+      markdown: text,
+      parse,
+      draft: parse.ok ? parse.draft : null,
+      dirty: false,
+      issues: null,
+      error: null,
+      notice: null,
+    });
+  }
+
+  /** The main window's "open-lesson": asks first when the open document has unsaved changes. */
+  openLesson(ref: string, source: string) {
+    if (source !== 'custom' && source !== 'supplemental') return;
+    return this.afterDiscard('open', () => this.open(source, ref));
+  }
+
+  back() {
+    return this.afterDiscard('back', () => this.closeDocument());
+  }
+
+  startNew() {
+    if (this.state.source !== 'custom') return;
+    return this.afterDiscard('new', () => this.set({ titlePrompt: true }));
+  }
+
+  cancelNew() {
+    this.set({ titlePrompt: false });
+  }
+
+  createNew(title: string) {
+    const draft = newCourseDraft(title);
+    this.unwritten = null;
+    const markdown = courseDraftToMarkdown(this.deps.core, draft);
+    this.set({
+      titlePrompt: false,
+      documentCounter: this.state.documentCounter + 1,
+      filename: null,
+      markdown,
+      parse: parseCourseDraft(this.deps.core, markdown),
+      draft,
+      dirty: true,
+      view: 'guided',
+      issues: null,
+      error: null,
+      notice: null,
+    });
+  }
+
+  startCopy() {
+    return this.afterDiscard('copy', () => this.set({ copyPicker: true }));
+  }
+
+  cancelCopy() {
+    this.set({ copyPicker: false });
+  }
+
+  private startCopyOf(text: string | null, title: (d: CourseDraft) => string, copiedFrom: string) {
+    if (!text) {
+      this.set({ copyPicker: false, error: "Couldn't find that app course." });
+      return;
+    }
+    const parse = parseCourseDraft(this.deps.core, text);
+    if (!parse.ok) {
+      this.set({ copyPicker: false, error: `Couldn't read that lesson: ${parse.error}` });
+      return;
+    }
+    const draft: CourseDraft = { ...parse.draft, id: '', title: title(parse.draft), copiedFrom };
+    try {
+      const markdown = courseDraftToMarkdown(this.deps.core, draft);
+      this.unwritten = null;
+      this.set({
+        copyPicker: false,
+        source: 'custom',
+        documentCounter: this.state.documentCounter + 1,
+        filename: null,
+        markdown,
+        parse: parseCourseDraft(this.deps.core, markdown),
+        draft,
+        dirty: true,
+        view: 'guided',
+        issues: null,
+        error: null,
+        notice: null,
+      });
+    } catch (e) {
+      this.set({ copyPicker: false, error: `Couldn't read that lesson: ${errorText(e)}` });
+    }
+  }
+
+  async copyBuiltin(id: string) {
+    const text = await this.deps.builtinText(id);
+    this.startCopyOf(text, (d) => `Copy of ${d.title}`, '');
+  }
+
+  /** "Copy to My Courses" on an open App Course. */
+  copyToMyCourses() {
+    const { filename, markdown } = this.state;
+    const install = this.state.latestInstalls.find((r) => r.filename === filename);
+    this.startCopyOf(markdown, (d) => `Copy of ${d.title}`, install ? `${install.id}@${install.courseVersion}` : '');
+  }
+
+  // ---- Editing
+
+  setView(view: 'guided' | 'markdown') {
+    if (view === 'guided' && this.state.view === 'markdown') {
+      const parse = parseCourseDraft(this.deps.core, this.state.markdown);
+      this.set({ view, parse, draft: parse.ok ? parse.draft : this.state.draft });
+      return;
+    }
+    this.set({ view });
+  }
+
+  /**
+   * A change in the guided form. The Markdown is rewritten from the draft; when the
+   * writer refuses a value, the text stays as it was and the error line names the step.
+   */
+  changeDraft(draft: CourseDraft) {
+    if (this.state.source !== 'custom') return;
+    try {
+      const markdown = courseDraftToMarkdown(this.deps.core, draft);
+      const hadRefusal = this.unwritten !== null;
+      this.unwritten = null;
+      this.set({
+        draft,
+        markdown,
+        parse: parseCourseDraft(this.deps.core, markdown),
+        dirty: true,
+        issues: null,
+        error: hadRefusal ? null : this.state.error,
+      });
+    } catch (e) {
+      this.unwritten = errorText(e);
+      this.set({ draft, dirty: true, issues: null, error: this.unwritten });
+    }
+  }
+
+  editMarkdown(markdown: string) {
+    if (this.state.source !== 'custom') return;
+    this.unwritten = null;
+    this.set({ markdown, parse: parseCourseDraft(this.deps.core, markdown), dirty: true, issues: null });
+  }
+
+  // ---- Check, save, delete, preview
+
+  validate() {
+    const { parse, markdown, source, filename, customCourses, builtin } = this.state;
+    const issues = validateCourseDraft(parse ?? parseCourseDraft(this.deps.core, markdown), markdown, {
+      source,
+      otherCustomIds: customCourses.filter((c) => c.filename !== filename).map((c) => c.lessonId),
+      builtinLessons: builtin,
+    });
+    this.set({ issues });
+  }
+
+  /** Saves the document; a text carrying directives the editor cannot write back asks first. */
+  async save(dropConfirmed = false) {
+    const { parse, source, markdown } = this.state;
+    if (this.unwritten) return this.set({ error: this.unwritten });
+    if (!parse?.ok) return this.set({ error: SAVE_UNPARSED });
+    if (source !== 'custom') return this.set({ error: READ_ONLY_SAVE });
+    const dropped = droppedDirectives(parse.lesson, markdown);
+    if (dropped.length && !dropConfirmed) {
+      this.ask({ kind: 'save-drops', dropped }, () => this.save(true));
+      return;
+    }
+    const counter = this.state.documentCounter;
+    try {
+      const text = courseDraftToMarkdown(this.deps.core, parse.draft);
+      let filename = this.state.filename;
+      const createNew = filename === null;
+      if (filename === null)
+        filename = uniqueCourseFileName(
+          courseFileNameFor(this.deps.core, parse.draft),
+          await this.deps.customFileNames(),
+        );
+      await this.deps.writeCourse(filename, text, createNew);
+      if (this.state.documentCounter !== counter) return;
+      const reparsed = parseCourseDraft(this.deps.core, text);
+      this.set({
+        filename,
+        markdown: text,
+        parse: reparsed,
+        draft: reparsed.ok ? reparsed.draft : this.state.draft,
+        dirty: false,
+        error: null,
+        justSaved: true,
+      });
+      this.deps.setTimeout(() => this.set({ justSaved: false }), SAVED_FLASH_MS);
+      await this.reloadLists();
+    } catch (e) {
+      this.set({ error: `Couldn't save: ${errorText(e)}` });
+    }
+  }
+
+  requestDelete() {
+    if (this.state.source !== 'custom') return this.set({ error: READ_ONLY_DELETE });
+    const filename = this.state.filename;
+    if (filename === null) return;
+    this.ask({ kind: 'delete' }, async () => {
+      try {
+        await this.deps.deleteCourse(filename);
+        await this.reloadLists();
+        this.closeDocument();
+      } catch (e) {
+        this.set({ error: `Couldn't delete: ${errorText(e)}` });
+      }
+    });
+  }
+
+  preview() {
+    const { parse, source } = this.state;
+    if (!parse?.ok) return this.set({ error: PREVIEW_UNPARSED });
+    try {
+      this.deps.sendCommand({ kind: 'preview-lesson', lesson: previewLesson(parse.draft, source) });
+    } catch (e) {
+      this.set({ error: `Couldn't start preview: ${errorText(e)}` });
+    }
+  }
+
+  clearPreview() {
+    this.deps.sendCommand({ kind: 'clear-preview' });
+    this.deps.sendCommand({ kind: 'cancel-target-pick' });
+  }
+
+  // ---- Closing the window
+
+  /** "✕ Close" (asker self) or the main window's "request-close" (asker main). */
+  async requestClose(asker: 'self' | 'main') {
+    if (this.state.dirty) {
+      this.ask({ kind: 'close', asker }, async () => {
+        if (asker === 'main') await this.reportClose(true);
+        this.deps.destroyWindow();
+      });
+      return;
+    }
+    if (asker === 'main') await this.reportClose(true);
+    this.deps.destroyWindow();
+  }
+
+  private async reportClose(closed: boolean) {
+    try {
+      await this.deps.emitCloseResult(closed);
+    } catch (e) {
+      this.deps.logRecovered('CourseEditor.reportCloseResult', e);
+    }
+  }
+}
