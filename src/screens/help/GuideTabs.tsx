@@ -8,7 +8,6 @@ import { TimingVsLifestyleHelp } from '../strategy/TimingVsLifestyleHelp';
 import { whatIfTabBuilt } from '../whatif/WhatIfScreen';
 import type { WhatIfTabKey } from '../whatif/whatIfTabs';
 import { hasScreen } from '../../app/AppRoutes';
-import { GLOSSARY_TERM_SOURCES } from '../../help/searchSources';
 import {
   NETWORK_USES,
   PRE_RETIREMENT_GROUPS,
@@ -537,20 +536,4 @@ export function PlanChecksTab() {
 
 // ---- Glossary ----------------------------------------------------------------------
 
-export function GlossaryTab() {
-  return (
-    <article>
-      <Heading eyebrow="Reference" title="Glossary">
-        The terms Vel uses, in plain words.
-      </Heading>
-      <dl className="m-0 text-sm">
-        {GLOSSARY_TERM_SOURCES.filter((t) => t.glossarySlug).map((t) => (
-          <div key={t.glossarySlug} id={`glossary-${t.glossarySlug}`} className="border-b border-slate-100 py-2">
-            <dt className="font-semibold text-slate-900">{t.term}</dt>
-            <dd className="m-0 text-slate-700">{t.short}</dd>
-          </div>
-        ))}
-      </dl>
-    </article>
-  );
-}
+export { GlossaryTab } from '../../help/glossary/GlossaryTab';
