@@ -335,7 +335,7 @@ Steps irmaaCliff(const Input& in, bool justOver) {
                       " income sets your " + premiumYear + " Medicare premiums. Find the row for " + year +
                       ". It says whether that income year is still **open** (you can still change it) or "
                       "**settled**. If it is settled, nothing is left to change and the next step will not help."}),
-      "/medicare-cost", "training-medicare-cost-room", FixItCompletion::manual);
+      "/medicare-cost?view=timing", "training-medicare-cost-pairing", FixItCompletion::manual);
   const std::string opening =
       justOver ? "Your plan is just over the line in " + year + ". Does that year's income have room to come down?"
                : "Your plan is just under the line in " + year +

@@ -62,7 +62,7 @@ describe('a walkthrough as a lesson', () => {
       source: 'custom',
     });
     expect(lesson.steps.map((s) => [s.id, s.route, s.targetId, s.completion])).toEqual([
-      ['fixit-irmaa-cliff-see', '/medicare-cost', 'training-medicare-cost-room', 'manual'],
+      ['fixit-irmaa-cliff-see', '/medicare-cost?view=timing', 'training-medicare-cost-pairing', 'manual'],
       ['fixit-irmaa-cliff-lever', '/roth-conversion', 'training-roth-conversion-strategy', 'field-filled'],
     ]);
     expect(lesson.steps[1].title).toBe('The lever that would drop you back under');

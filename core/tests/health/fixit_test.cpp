@@ -170,8 +170,8 @@ TEST(BuildFixIt, IrmaaCliffWalkthroughSeesTheYearThenNamesTheLever) {
   const FixItStep& see = g47->steps[0];
   EXPECT_EQ(see.id, "fixit-irmaa-cliff-see");
   EXPECT_EQ(see.title, "See which year sets this — and by how little");
-  EXPECT_EQ(see.route, "/medicare-cost");
-  EXPECT_EQ(see.targetId, "training-medicare-cost-room");
+  EXPECT_EQ(see.route, "/medicare-cost?view=timing");
+  EXPECT_EQ(see.targetId, "training-medicare-cost-pairing");
   EXPECT_EQ(see.completion, FixItCompletion::manual);
   EXPECT_TRUE(contains(see.instruction, "Message of G47_IRMAA_CLIFF_TRIM_OPPORTUNITY."));
   EXPECT_TRUE(contains(see.instruction, "your 2031 income sets your 2033 Medicare premiums"));
