@@ -21,6 +21,7 @@
 #include "health/estate_figures.hpp"
 #include "health/families.gen.hpp"
 #include "health/feature_families.hpp"
+#include "health/fixit.hpp"
 #include "health/guidance.hpp"
 #include "health/interactions.hpp"
 #include "health/major_events.hpp"
@@ -257,6 +258,26 @@ Json syncAlternativeLocalTaxLineJson(const Json& a) {
 
 Json stateHasNoIncomeTaxJson(const Json& a) {
   return stateHasNoIncomeTax(args::planRecord(a), refdata::refDataFromArgs(a)->typed);
+}
+
+// ---- fix-it walkthroughs ---------------------------------------------------------
+
+Json findingLocationRouteJson(const Json& a) {
+  const auto route = findingLocationRoute(args::optText(a, "location"));
+  return route ? toJson(*route) : Json(nullptr);
+}
+
+Finding findingArg(const Json& a) { return args::record<Finding>(a, "finding", parseFinding); }
+
+// {plan, finding, refData?} → the finding's walkthrough on the plan, or null.
+Json buildFixItJson(const Json& a) {
+  const auto result = buildFixIt(args::planRecord(a), refdata::refDataFromArgs(a)->typed, findingArg(a));
+  return result ? toJson(*result) : Json(nullptr);
+}
+
+Json fixItStepsJson(const Json& a) {
+  const auto steps = fixItSteps(args::planRecord(a), refdata::refDataFromArgs(a)->typed, findingArg(a));
+  return steps ? listJson(*steps) : Json(nullptr);
 }
 
 // ---- counts and prompts ---------------------------------------------------------
@@ -844,6 +865,9 @@ VEL_EXPORT("runPlanChecks", runPlanChecksJson);
 VEL_EXPORT("runChecklist", runChecklistJson);
 VEL_EXPORT("planFindings", planFindingsJson);
 VEL_EXPORT("planFindingsKey", planFindingsKeyJson);
+VEL_EXPORT("findingLocationRoute", findingLocationRouteJson);
+VEL_EXPORT("buildFixIt", buildFixItJson);
+VEL_EXPORT("fixItSteps", fixItStepsJson);
 VEL_EXPORT("readinessScore", readinessScoreJson);
 VEL_EXPORT("guaranteedIncomeCoverage", guaranteedIncomeCoverageJson);
 VEL_EXPORT("yearDeadlines", yearDeadlinesJson);

@@ -40,18 +40,6 @@ bool isHousingLine(const plan::BudgetLineItem& b) { return isHousingText(b.categ
 int64_t birthYear(const plan::Individual& person) { return engine::yearOfDate(person.dateOfBirth).value_or(0); }
 int64_t horizonEnd(const Plan& p) { return p.retirement.startYear + p.retirement.horizonYears; }
 
-// Mean of the last ten non-zero CPI changes, as a fraction; none with fewer than ten.
-std::optional<double> tenYearAvgCpi(const refdata::RefData& refData) {
-  std::vector<std::pair<int64_t, double>> byYear;
-  for (const auto& [year, value] : refData.colaCpi.cpiPercentByYear)
-    if (value != 0) byYear.emplace_back(std::stoll(year), value);
-  std::sort(byYear.begin(), byYear.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-  if (byYear.size() < 10) return std::nullopt;
-  double sum = 0;
-  for (std::size_t i = 0; i < 10; ++i) sum += byYear[i].second;
-  return sum / 10 / 100;
-}
-
 double planInflation(const Plan& p) { return plan::rateAtOffset(p.retirement.inflation, 0); }
 
 // The month and year `months` after (or before) month `month` of `year`, as "October 2030".
@@ -68,9 +56,20 @@ std::string monthYearText(int64_t year, int64_t month, int64_t months) {
 
 // ---- inflation and reference data ---------------------------------------------
 
+std::optional<double> tenYearCpiMean(const refdata::RefData& refData) {
+  std::vector<std::pair<int64_t, double>> byYear;
+  for (const auto& [year, value] : refData.colaCpi.cpiPercentByYear)
+    if (value != 0) byYear.emplace_back(std::stoll(year), value);
+  std::sort(byYear.begin(), byYear.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  if (byYear.size() < 10) return std::nullopt;
+  double sum = 0;
+  for (std::size_t i = 0; i < 10; ++i) sum += byYear[i].second;
+  return sum / 10 / 100;
+}
+
 std::optional<Finding> inflationHigh(const PlanRuleContext& c) {
   // Too little CPI history: the insufficient-history rule reports it instead.
-  const auto m = tenYearAvgCpi(c.refData);
+  const auto m = tenYearCpiMean(c.refData);
   if (!m) return std::nullopt;
   const double p = planInflation(c.plan);
   if (!(p > *m + 0.01)) return std::nullopt;
@@ -86,7 +85,7 @@ std::optional<Finding> inflationHigh(const PlanRuleContext& c) {
 }
 
 std::optional<Finding> inflationLow(const PlanRuleContext& c) {
-  const auto m = tenYearAvgCpi(c.refData);
+  const auto m = tenYearCpiMean(c.refData);
   if (!m) return std::nullopt;
   const double p = planInflation(c.plan);
   if (!(p < *m - 0.01)) return std::nullopt;

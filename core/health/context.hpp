@@ -35,4 +35,8 @@ struct SimRuleContext {
 // The calendar year of `today`, when given.
 std::optional<int64_t> yearOfToday(const std::optional<std::string>& today);
 
+// The mean of the ten most recent yearly CPI changes (a zero is no value), as a
+// fraction; none with fewer than ten years of history.
+std::optional<double> tenYearCpiMean(const refdata::RefData& refData);
+
 }  // namespace vel::health

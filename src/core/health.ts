@@ -5,6 +5,8 @@ import type {
   BacktestSummary,
   EarningsTestConflict,
   Finding,
+  FindingLocation,
+  FixItResult,
   HiddenFamilyEntry,
   GuaranteedCoverage,
   PlanHealthCounts,
@@ -144,4 +146,19 @@ export function earningsTestConflicts(core: VelCore, plan: Plan): EarningsTestCo
 /** The client tools the firm settings' `clientTools` record hides; none when it is absent or malformed. */
 export function hiddenClientTools(core: VelCore, clientTools: unknown): string[] {
   return core.fn('hiddenClientTools', clientTools === undefined ? {} : { clientTools });
+}
+
+/** The screen a finding's location opens, with the element that holds the matter; null
+ * for no location, one outside the table, or a screen this edition does not have. */
+export function findingLocationRoute(core: VelCore, location: string | undefined): FindingLocation | null {
+  return core.fn('findingLocationRoute', { location });
+}
+
+/** The finding's fix-it walkthrough on the plan: a hand-made one for its code, else one
+ * step pointing at its location's screen; null when there is nothing to point at. */
+export function buildFixIt(
+  core: VelCore,
+  args: { plan: Plan; finding: Finding; refData?: string },
+): FixItResult | null {
+  return core.fn('buildFixIt', args);
 }

@@ -273,10 +273,36 @@ export class LessonRunner {
     });
   }
 
+  /**
+   * Plays a lesson made on the spot (a finding's fix-it walkthrough) on the user's own
+   * plan. Like a preview it records no progress and reopens nothing when it ends.
+   */
+  async startAdHocSession(lesson: TrainingLesson) {
+    await this.startPreview(lesson, 'real');
+  }
+
+  /** Plays a custom lesson on its sample plan without recording progress. */
+  async previewCustomLesson(lesson: TrainingLesson) {
+    await this.startPreview(lesson, 'sample');
+  }
+
+  private async startPreview(lesson: TrainingLesson, dataMode: DataMode) {
+    this.lessons = await this.deps.builtinLessons();
+    if (this.state.session) await this.endSession(false, { reopenPicker: false });
+    const custom: TrainingLesson = { ...lesson, source: 'custom' };
+    this.fromPicker = false;
+    this.preview = custom;
+    await this.begin(custom, dataMode, samplePlanFor(custom, this.deps.exampleIds()), {
+      lessonId: custom.id,
+      lesson: custom,
+    });
+  }
+
   private async begin(lesson: TrainingLesson, dataMode: DataMode, exampleId: string, opening: GuideOpening) {
     this.set({ writeRefusal: null });
     if (dataMode === 'sample' && !this.swapInSample(exampleId)) {
       this.series = null;
+      this.preview = null;
       this.set({ writeRefusal: SET_ASIDE_FAILED });
       return;
     }

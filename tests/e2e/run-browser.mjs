@@ -2110,6 +2110,43 @@ await check('Plan Health says what its filter hides and shows it on request', as
   await page.getByRole('button', { name: `Show all ${total} findings` }).click();
   expectEqual(await page.getByTestId('health-list').locator('li').count(), total, 'rows shown');
   expectEqual(new URL(page.url()).searchParams.get('tab'), null, 'the filter leaves the address');
+
+  // A finding with a hand-made walkthrough starts the Training Guide on this plan.
+  await page
+    .getByTestId('health-list')
+    .getByRole('button', { name: /MAGI is close to the next IRMAA tier/ })
+    .click();
+  const walk = page.getByTestId('fixit-walk');
+  expectEqual(await walk.textContent(), 'Walk me through it — 2 steps, on your real plan →', 'fix-it offer');
+  writeFileSync(new URL('vel-health-fixit-offer.png', artefacts), await page.screenshot());
+  const opened = page.waitForEvent('popup');
+  await walk.click();
+  const guide = await opened;
+  await guide.setViewportSize({ width: 420, height: 640 });
+  const stepTitle = guide.getByTestId('training-guide-step-title');
+  await stepTitle.filter({ hasText: 'See which year sets this — and by how little' }).waitFor({ timeout: 15000 });
+  expectEqual(await guide.getByTestId('training-guide-progress').textContent(), 'Step 1 of 2', 'walkthrough steps');
+  await page.waitForURL((u) => u.pathname === '/medicare-cost');
+  await page.locator('[data-training-id=training-medicare-cost-pairing].training-highlight').waitFor();
+  await page.getByText('Training in progress.').waitFor();
+  writeFileSync(new URL('vel-health-fixit-guide.png', artefacts), await guide.screenshot());
+  writeFileSync(new URL('vel-health-fixit-main.png', artefacts), await page.screenshot());
+  await guide.getByTestId('training-guide-next').click();
+  await stepTitle.filter({ hasText: 'The lever most likely to push you over' }).waitFor();
+  await page.waitForURL((u) => u.pathname === '/roth-conversion');
+  // Ended from the main window: back on Plan Health, with no course progress recorded.
+  await page.getByRole('button', { name: 'End training now' }).click();
+  await page.waitForURL((u) => u.pathname === '/plan-health');
+  expectEqual(
+    await page.evaluate(() => localStorage.getItem('velmoor:training-progress:v1') ?? '{}'),
+    '{}',
+    'progress',
+  );
+
+  // The rules reference previews the walkthroughs built on the sample plan.
+  await goWithin(page, '/checklist-reference');
+  await page.getByTestId('fixit-preview').first().waitFor();
+  writeFileSync(new URL('vel-rules-fixit-preview.png', artefacts), await page.screenshot());
   if (errors.length) throw new Error(`console errors: ${errors.join('; ')}`);
 });
 

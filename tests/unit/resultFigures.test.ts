@@ -312,6 +312,7 @@ describe('Plan Health filter', () => {
       [],
       [{ year: 2030, severity: 'warning', code: 'WITHDRAWAL_SHORTFALL', message: 'm' }],
       new Set(),
+      () => null,
     );
     expect(hiddenByFilterText(rows, 0)).toBe('1 finding is outside this filter: 1 warning.');
   });

@@ -323,6 +323,7 @@ describe('plan health list', () => {
       [finding('R1', 'critical'), finding('G2', 'warning', 2030)],
       [diag('IRMAA_TIER_CROSSED_UP', 2028), diag('IRMAA_TIER_CROSSED_UP', 2032), diag('ROLLOVER_529_BLOCKED', 2031)],
       new Set(['R1', 'IRMAA_TIER_CROSSED_UP']),
+      () => null,
     );
     expect(rows.map((r) => r.id)).toEqual([
       'plan-G2',
@@ -341,6 +342,7 @@ describe('plan health list', () => {
       [finding('B', 'info', 2027), finding('A', 'critical'), finding('C', 'warning', 2040)],
       [diag('X', 2030, 'critical')],
       new Set(),
+      () => null,
     );
     expect(sortRows(rows, 'severity').map((r) => r.code)).toEqual(['X', 'A', 'C', 'B']);
     expect(sortRows(rows, 'year').map((r) => r.code)).toEqual(['B', 'X', 'C', 'A']);

@@ -221,6 +221,48 @@ describe('starting a lesson', () => {
   });
 });
 
+describe('ad hoc runs and previews', () => {
+  const fixIt = lesson('fixit-G47_IRMAA_CLIFF_TRIM_OPPORTUNITY', { category: 'Fix It' });
+
+  it('plays an ad hoc lesson on the real plan, recording nothing and reopening nothing', async () => {
+    const t = setup();
+    await t.runner.startAdHocSession(fixIt);
+    expect(t.opened).toEqual([]); // the user's own plan stays open
+    expect(t.doc.plan).toBe(userPlan);
+    expect(t.runner.state.session).toEqual({ lessonId: fixIt.id, dataMode: 'real' });
+    expect(t.guides).toEqual([{ lessonId: fixIt.id, lesson: { ...fixIt, source: 'custom' } }]);
+    t.runner.showStep(fixIt.id, 1);
+    expect(t.route()).toBe('/income?tab=x');
+    expect(t.runner.state.activeStep?.title).toBe('B');
+    await t.runner.command({ kind: 'exit', completed: true });
+    expect(t.runner.state.session).toBeNull();
+    expect(t.route()).toBe('/assets?x=1#top');
+    expect(allLessonProgress(t.store)).toEqual({});
+    expect(t.deps.openPicker).not.toHaveBeenCalled();
+    // Once ended, its steps are no longer found.
+    expect(t.runner.findLesson(fixIt.id)).toBeNull();
+  });
+
+  it('previews a lesson on the default sample plan and gives the user plan back', async () => {
+    const t = setup();
+    await t.runner.previewCustomLesson(lesson('fixit-preview-G47_IRMAA_CLIFF_TRIM_OPPORTUNITY'));
+    expect(t.opened).toEqual(['age-gap-couple']);
+    expect(t.runner.state.session?.dataMode).toBe('sample');
+    await t.runner.endSession(true);
+    expect(t.doc.plan).toEqual(userPlan);
+    expect(t.doc.openDoc.path).toBe('/plans/ours.velplan');
+    expect(allLessonProgress(t.store)).toEqual({});
+  });
+
+  it('ends a run already on before the ad hoc one starts', async () => {
+    const t = setup();
+    await t.runner.startSession('add-income', 'sample');
+    await t.runner.startAdHocSession(fixIt);
+    expect(t.doc.plan).toEqual(userPlan); // the sample run put the plan back first
+    expect(t.runner.state.session).toEqual({ lessonId: fixIt.id, dataMode: 'real' });
+  });
+});
+
 describe('steps and ending', () => {
   it('ignores stale indices, unknown lessons and an end outside a run', async () => {
     const t = setup();

@@ -2,12 +2,21 @@
 // where it points, with hidden and set-aside rules brought back one at a time.
 import { useMemo, useState } from 'react';
 import { Link } from 'react-router';
+import { logError } from '../../app/diagnostics';
+import { todayIsoDate } from '../../app/dates';
 import { CommonScreenHeader, SearchBox } from '../../components';
-import { checklistRules } from '../../core/health';
+import type { VelCore } from '../../core';
+import { buildFixIt, checklistRules, findingLocationRoute, planFindings, type FixItResult } from '../../core/health';
+import { buildExamplePlan } from '../../core/plan';
+import { currentRefDataFingerprint } from '../../core/refdata';
 import { useCore } from '../../state/core';
-import { usePlanStore } from '../../state/PlanProvider';
+import { currentYear, usePlanStore } from '../../state/PlanProvider';
 import { unhideFinding, useHiddenFindingCodes } from '../../state/hiddenRules';
-import { findingLocationRoute, SEVERITIES } from './planHealth';
+import { DEFAULT_SAMPLE_PLAN_ID } from '../../training/catalog';
+import { useTraining } from '../training/TrainingProvider';
+import { fixItPreviewLesson } from './fixIt';
+import { opensInThisBuild } from './opensInThisBuild';
+import { SEVERITIES } from './planHealth';
 import { listedRules, RULE_CATEGORIES, inCategory, type RuleCategory } from './rulesReference';
 
 const SEVERITY_DISPLAY: Record<string, { label: string; icon: string; bar: string; badge: string }> = {
@@ -17,10 +26,31 @@ const SEVERITY_DISPLAY: Record<string, { label: string; icon: string; bar: strin
   opportunity: { label: 'Opportunity', icon: '💡', bar: 'bg-emerald-500', badge: 'bg-emerald-100 text-emerald-800' },
 };
 
+/**
+ * Every rule run on the default sample plan, and the walkthrough built there for each
+ * finding that has one leading only to screens this build has, by rule code.
+ */
+function sampleWalkthroughs(core: VelCore): Map<string, FixItResult> {
+  const out = new Map<string, FixItResult>();
+  try {
+    const refData = currentRefDataFingerprint() ?? undefined;
+    const sample = buildExamplePlan(core, DEFAULT_SAMPLE_PLAN_ID);
+    for (const finding of planFindings(core, { plan: sample, refData, today: todayIsoDate(), currentYear })) {
+      const fixIt = buildFixIt(core, { plan: sample, finding, refData });
+      if (fixIt && fixIt.steps.every((s) => opensInThisBuild(s.route))) out.set(finding.code, fixIt);
+    }
+  } catch (e) {
+    logError('rulesReference.sampleWalkthroughs', e);
+  }
+  return out;
+}
+
 export default function ChecklistReferenceScreen() {
   const core = useCore();
   const { plan, setPlan } = usePlanStore();
+  const training = useTraining();
   const rules = useMemo(() => checklistRules(core), [core]);
+  const walkthroughs = useMemo(() => sampleWalkthroughs(core), [core]);
   const [category, setCategory] = useState<RuleCategory | 'all'>('all');
   const [severity, setSeverity] = useState('all');
   const [search, setSearch] = useState('');
@@ -115,7 +145,8 @@ export default function ChecklistReferenceScreen() {
             const sev = SEVERITY_DISPLAY[r.severity] ?? SEVERITY_DISPLAY.info;
             const cat = RULE_CATEGORIES.find((c) => c.key === r.series);
             const kind = setAside.get(r.code);
-            const to = findingLocationRoute(r.location);
+            const to = findingLocationRoute(core, r.location);
+            const walk = walkthroughs.get(r.code);
             return (
               <article
                 key={r.code}
@@ -143,10 +174,20 @@ export default function ChecklistReferenceScreen() {
                 <p className="m-0 mt-1 text-sm text-slate-700">Fires when: {r.when}</p>
                 {r.suggestedAction && <p className="m-0 mt-1 text-sm italic text-slate-700">→ {r.suggestedAction}</p>}
                 <div className="mt-2 flex flex-wrap gap-3 text-sm">
-                  {to && (
+                  {to && opensInThisBuild(to.href) && (
                     <Link to={to.href} className="text-teal-700 hover:underline">
                       🔗 Relevant screen: {to.label}
                     </Link>
+                  )}
+                  {walk && (
+                    <button
+                      type="button"
+                      data-testid="fixit-preview"
+                      className="text-teal-700 hover:underline"
+                      onClick={() => void training.previewCustomLesson(fixItPreviewLesson(r, walk))}
+                    >
+                      🧭 Walk me through it — preview on the sample plan
+                    </button>
                   )}
                   {kind && (
                     <button type="button" className="text-teal-700 hover:underline" onClick={() => askAgain(r.code)}>

@@ -2,7 +2,7 @@
 // income decisions can still change. Every figure is the core's
 // (`summarizeMedicareCost`); this screen chooses a view and draws it.
 import { useMemo, useState, type ReactNode } from 'react';
-import { Link } from 'react-router';
+import { Link, useSearchParams } from 'react-router';
 import { CommonScreenHeader, EntryViewControls, LearnMore, SectionPanel, SegmentedToggle } from '../../components';
 import { logError } from '../../app/diagnostics';
 import { summarizeMedicareCost, type MedicareCostSummary, type MedicareCostYear } from '../../core/reports';
@@ -283,7 +283,12 @@ function NobodyOnMedicare() {
 export default function MedicareCostScreen() {
   const core = useCore();
   const { plan, refData, result } = usePlanStore();
-  const [view, setView] = useState<View>('decision');
+  // A walkthrough may open the screen on a view by name (?view=timing).
+  const [params] = useSearchParams();
+  const [view, setView] = useState<View>(() => {
+    const asked = params.get('view');
+    return VIEWS.find((v) => v.value === asked)?.value ?? 'decision';
+  });
   const summary = useMemo(() => {
     if (!result) return null;
     try {

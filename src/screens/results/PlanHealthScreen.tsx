@@ -10,10 +10,15 @@ import {
   HoverTip,
   Icon,
 } from '../../components';
-import { hasScreen } from '../../app/AppRoutes';
-import type { Feature } from '../../app/featureCatalog';
+import { logError } from '../../app/diagnostics';
+import { buildFixIt, findingLocationRoute, type Finding } from '../../core/health';
+import { currentRefDataFingerprint } from '../../core/refdata';
+import type { Plan } from '../../core/generated/plan';
+import { useCore } from '../../state/core';
 import { usePlanStore } from '../../state/PlanProvider';
-import { notOfferedReason } from '../nav/offered';
+import { useTraining } from '../training/TrainingProvider';
+import { fixItLesson, fixItOffer } from './fixIt';
+import { opensInThisBuild } from './opensInThisBuild';
 import { hideFinding, useHiddenFindingCodes, withoutHiddenCodes } from '../../state/hiddenRules';
 import { HiddenRulesReview } from '../health/HiddenRulesReview';
 import { PlanPrompt } from '../health/PlanPrompt';
@@ -40,7 +45,8 @@ const tint = (s: string) => TINT[s] ?? TINT.info;
 const plural = (n: number, one: string, many: string) => (n === 1 ? one : many);
 
 export default function PlanHealthScreen() {
-  const { result } = usePlanStore();
+  const core = useCore();
+  const { plan, result } = usePlanStore();
   const findings = useFindings();
   const [params, setParams] = useSearchParams();
   // A finding named in the address is selected, under its own severity.
@@ -57,7 +63,10 @@ export default function PlanHealthScreen() {
   const shownFindings = useMemo(() => withoutHiddenCodes(findings, hidden), [findings, hidden]);
   const [picked, setPicked] = useState<string | null>(() => (focused ? `plan-${focused.code}` : null));
 
-  const rows = useMemo(() => healthRows(findings, result?.diagnostics ?? [], hidden), [findings, result, hidden]);
+  const rows = useMemo(
+    () => healthRows(findings, result?.diagnostics ?? [], hidden, (location) => findingLocationRoute(core, location)),
+    [core, findings, result, hidden],
+  );
   const counts = useMemo(() => countBySeverity(rows), [rows]);
   const listed = useMemo(
     () =>
@@ -236,21 +245,50 @@ export default function PlanHealthScreen() {
               ))}
             </ul>
           </section>
-          {selected && <FindingDetail row={selected} onDismiss={dismiss} />}
+          {selected && (
+            <FindingDetail
+              row={selected}
+              finding={selected.source === 'plan' ? findings.find((f) => f.code === selected.code) : undefined}
+              plan={plan}
+              onDismiss={dismiss}
+            />
+          )}
         </div>
       )}
     </div>
   );
 }
 
-// A fix link is offered only to a screen this build has; a screen still to come would
-// answer "Open …" with a placeholder.
-function opensInThisBuild(href: string): boolean {
-  return notOfferedReason({ id: 'plan-health-fix', to: href } as Feature, hasScreen) === null;
+// The finding's walkthrough on the open plan; null when it has none or it cannot be built.
+function useFixIt(plan: Plan, finding: Finding | undefined) {
+  const core = useCore();
+  return useMemo(() => {
+    if (!finding) return null;
+    try {
+      return buildFixIt(core, { plan, finding, refData: currentRefDataFingerprint() ?? undefined });
+    } catch (e) {
+      logError('planHealth.buildFixIt', e, finding.code);
+      return null;
+    }
+  }, [core, plan, finding]);
 }
 
-function FindingDetail({ row, onDismiss }: { row: HealthRow; onDismiss: (code: string) => void }) {
+function FindingDetail({
+  row,
+  finding,
+  plan,
+  onDismiss,
+}: {
+  row: HealthRow;
+  finding: Finding | undefined;
+  plan: Plan;
+  onDismiss: (code: string) => void;
+}) {
   const t = tint(row.severity);
+  const training = useTraining();
+  const fixIt = useFixIt(plan, finding);
+  const hasLink = Boolean(row.fixHref && row.fixLabel && opensInThisBuild(row.fixHref));
+  const offer = fixItOffer(fixIt, hasLink, opensInThisBuild);
   return (
     <section id={row.id} className="rounded-lg border border-slate-200 bg-white p-4" data-testid="health-detail">
       <div className="flex items-start gap-2">
@@ -269,7 +307,17 @@ function FindingDetail({ row, onDismiss }: { row: HealthRow; onDismiss: (code: s
       <p className="mt-3 mb-0 text-sm text-slate-700">{row.message}</p>
       {row.suggestedAction && <p className="mt-2 mb-0 text-sm italic text-slate-700">{row.suggestedAction}</p>}
       <div className="mt-4 flex flex-wrap gap-2">
-        {row.fixHref && row.fixLabel && opensInThisBuild(row.fixHref) && (
+        {offer && fixIt && finding && (
+          <button
+            type="button"
+            data-testid="fixit-walk"
+            className="rounded border border-teal-700 bg-white px-3 py-1 text-sm font-medium text-teal-800 hover:bg-teal-50"
+            onClick={() => void training.startAdHocSession(fixItLesson(finding, fixIt))}
+          >
+            {offer}
+          </button>
+        )}
+        {hasLink && row.fixHref && (
           <Link
             to={row.fixHref}
             className="rounded border border-teal-600 bg-teal-600 px-3 py-1 text-sm text-white hover:bg-teal-700"

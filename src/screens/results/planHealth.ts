@@ -76,42 +76,19 @@ export function titleFromCode(code: string): string {
     .join(' ');
 }
 
-// The screens the plan's dotted locations open, by their first part.
-const LOCATION_ROUTES: Record<string, [string, string]> = {
-  income: ['Income', '/income'],
-  budget: ['Budget', '/budget'],
-  taxes: ['Taxes', '/taxes'],
-  settings: ['Settings', '/settings'],
-  medical: ['Medical', '/medical'],
-  investments: ['Assets', '/assets'],
-  assets: ['Assets', '/assets'],
-  accounts: ['Accounts', '/accounts'],
-  homes: ['Housing', '/housing'],
-  housing: ['Housing', '/housing'],
-  rentals: ['Rental', '/rental'],
-  vehicles: ['Vehicle', '/vehicle'],
-  estate: ['Estate', '/estate'],
-  heirs: ['Estate', '/estate'],
-  trusts: ['Estate', '/estate'],
-  individuals: ['Individuals', '/individuals'],
-  retirement: ['Settings', '/settings'],
-};
-
-export function findingLocationRoute(location: string | undefined): { href: string; label: string } | null {
-  if (!location) return null;
-  const hit = LOCATION_ROUTES[location.split('.')[0]];
-  return hit ? { label: hit[0], href: hit[1] } : null;
-}
+/** The screen a finding's location opens (the core's location table), or null. */
+export type LocateFinding = (location: string | undefined) => { href: string; label: string } | null;
 
 export function healthRows(
   findings: readonly Finding[],
   diagnostics: readonly Diagnostic[],
   hidden: ReadonlySet<string>,
+  locate: LocateFinding,
 ): HealthRow[] {
   const rows: HealthRow[] = findings
     .filter((f) => !hidden.has(f.code))
     .map((f) => {
-      const to = findingLocationRoute(f.location);
+      const to = locate(f.location);
       return {
         id: `plan-${f.code}`,
         source: 'plan',

@@ -64,16 +64,19 @@ function Money({
   onChange,
   nullable = false,
   step = 0.01,
+  trainingId,
 }: {
   label: string;
   value: number | null;
   onChange: (v: number | null) => void;
   nullable?: boolean;
   step?: number;
+  trainingId?: string;
 }) {
   return (
     <NumericInput
       aria-label={label}
+      data-training-id={trainingId}
       className={`${INPUT} w-28 text-right`}
       value={value}
       min={0}
@@ -285,7 +288,12 @@ function HomeCard({
             />
           </Field>
           <Field label="Cost basis">
-            <Money label="Cost basis" value={h.costBasis} onChange={(v) => set({ costBasis: v ?? 0 })} />
+            <Money
+              label="Cost basis"
+              value={h.costBasis}
+              trainingId="training-housing-cost-basis"
+              onChange={(v) => set({ costBasis: v ?? 0 })}
+            />
           </Field>
         </div>
         <div className="rounded-md border border-slate-200 p-3">
@@ -336,6 +344,7 @@ function HomeCard({
             <Field label="Payoff year" note="Last payment month — leave blank for no end date">
               <NumericInput
                 aria-label="Mortgage payoff year"
+                data-training-id="training-mortgage-payoff-year"
                 placeholder="e.g. 2034"
                 className={`${INPUT} w-20`}
                 value={mortgage.payoffYear}

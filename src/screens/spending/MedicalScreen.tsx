@@ -292,6 +292,7 @@ function CoverageCard({
   return (
     <SectionPanel
       title={solo ? 'Health coverage' : `Health coverage — ${name}`}
+      data-training-id={index === 0 ? 'training-medical-aca-subsidy' : undefined}
       collapsed={collapsible ? isCollapsed(key, { defaultCollapsed: true }) : undefined}
       onToggleCollapse={collapsible ? () => toggleSection(key, { defaultCollapsed: true }) : undefined}
     >

@@ -56,6 +56,10 @@ export interface TrainingValue extends RunnerState {
   runner: LessonRunner;
   startSession: (id: string, mode: DataMode, exampleId?: string, opts?: { fromPicker?: boolean }) => Promise<void>;
   endSession: (completed?: boolean) => Promise<void>;
+  /** Plays a lesson made on the spot on the user's own plan (a fix-it walkthrough). */
+  startAdHocSession: (lesson: TrainingLesson) => Promise<void>;
+  /** Plays a custom lesson on its sample plan, recording no progress. */
+  previewCustomLesson: (lesson: TrainingLesson) => Promise<void>;
   dismissWriteRefusal: () => void;
   customLessons: readonly TrainingLesson[];
 }
@@ -167,6 +171,8 @@ export function TrainingProvider({ children }: { children: ReactNode }) {
       startSession: (id: string, mode: DataMode, exampleId?: string, opts?: { fromPicker?: boolean }) =>
         runner.startSession(id, mode, exampleId, opts),
       endSession: (completed?: boolean) => runner.endSession(completed),
+      startAdHocSession: (lesson: TrainingLesson) => runner.startAdHocSession(lesson),
+      previewCustomLesson: (lesson: TrainingLesson) => runner.previewCustomLesson(lesson),
       dismissWriteRefusal: () => runner.dismissWriteRefusal(),
       customLessons: NO_LESSONS,
     }),
