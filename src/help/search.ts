@@ -12,6 +12,7 @@ import { featureMapEntries } from '../screens/nav/featureReadiness';
 import { SOURCE_CATEGORY_LABELS, SOURCES, type SourceRecord } from '../refdata/sources';
 import { LESSON_CATALOG } from '../training/catalog';
 import type { LessonCatalogEntry } from '../training/catalogTypes';
+import { HELP_KEY_ROUTES, type HelpKey } from './helpKeys';
 
 export type SearchKind =
   | 'screen'
@@ -83,108 +84,9 @@ export function groupResults(entries: readonly SearchEntry[]): Array<{ group: st
 
 // ---- help keys and their screens ---------------------------------------------------
 
-const HELP_KEY_EXCEPTIONS: Readonly<Record<string, string>> = {
-  guided: '/guided/resources',
-  home: '/',
-  handrail: '/?openHandrail=1',
-  settings: '/settings-hub',
-  'annuity-purchase': '/lifetime-income?tab=wrapper',
-  guardrails: '/spending-guardrails',
-  'survivor-stress': '/what-if?tab=survivor',
-  reports: '/print',
-  'income-report': '/income',
-  'budget-report': '/budget',
-  'budget-worksheet': '/budget',
-  'medical-report': '/medical',
-  'vehicle-report': '/vehicle',
-  'tax-data-report': '/taxes',
-  'tax-tables': '/taxes?tab=tables',
-  'engine-report': '/engine',
-  'compare-report': '/compare',
-  'quick-track': '/easy-cash-flow',
-};
-
-// The keys whose screen is "/<key>". ZazEraz is among them: the one-page overview's
-// help would otherwise send its results to the Dashboard.
-const HELP_KEYS_AT_OWN_PATH = new Set([
-  'manage-plans',
-  'agency-catalog',
-  'intake',
-  'strategy-profile',
-  'start-a-plan',
-  'agency-practice',
-  'agency-monitoring-value',
-  'agency-monitoring-settings',
-  'agency-crm-settings',
-  'agency-practice-crm',
-  'agency-outreach',
-  'agency-setup',
-  'agency-templates',
-  'agency-life-insurance',
-  'projection',
-  'individuals',
-  'assets',
-  'housing',
-  'rental',
-  'vehicle',
-  'medical',
-  'income',
-  'budget',
-  'taxes',
-  'notes',
-  'compare',
-  'estate',
-  'at-death',
-  'tools',
-  'decisions',
-  'contributions',
-  'plan-health',
-  'roth-conversion',
-  'lump-sum-vs-pension',
-  'lifetime-income',
-  'debt-vs-invest',
-  'insurance-checkup',
-  'insurance-surrender',
-  'survivor-protection',
-  'ss-optimizer',
-  'ss-claim-search',
-  'claim-and-conversion',
-  'strategy-search',
-  'quick-entry',
-  'medicare-cost',
-  'policy-comparison',
-  'currency-exchange',
-  'living-standard',
-  'ltc-funding',
-  'on-track',
-  'sell-it-all',
-  'asset-location',
-  'charitable',
-  'this-year',
-  'oneview',
-  'what-if',
-  'but-what-if',
-  'retirement-timing',
-  'example-plan-diff',
-  'engine',
-  'reference-data',
-  'withdrawal-strategy',
-  'checklist-reference',
-  'plan-assumptions',
-  'report-viewer',
-  'accounts',
-  'data-explorer',
-  'scenario-check',
-  'welcome',
-  'feature-map',
-  'validation',
-  'zazeraz',
-]);
-
 /** The route of a help key's screen; "/" for a key it does not know. */
 export function helpKeyRoute(key: string): string {
-  if (Object.hasOwn(HELP_KEY_EXCEPTIONS, key)) return HELP_KEY_EXCEPTIONS[key];
-  return HELP_KEYS_AT_OWN_PATH.has(key) ? `/${key}` : '/';
+  return Object.hasOwn(HELP_KEY_ROUTES, key) ? HELP_KEY_ROUTES[key as HelpKey] : '/';
 }
 
 export const REPORT_SEARCH_ENTRIES: readonly SearchEntry[] = [
