@@ -18,7 +18,8 @@ import {
   visibleHighlights,
   WHAT_IF_GUIDE,
 } from './guideContent';
-import { fillGuideFigures, stepLinkText } from './guideTabs';
+import { stepLinkText } from './guideTabs';
+import { fillPlaceholders } from '../../help/glossary/placeholders';
 
 /** This build is the practice edition. */
 export const PRACTICE_EDITION = true;
@@ -440,7 +441,7 @@ export function PreRetirementTab({ refData }: { refData: RefData | null }) {
               <div key={item.feature} className="rounded-lg border border-slate-200 bg-white p-3">
                 <h4 className="m-0 text-sm font-semibold text-slate-900">{item.feature}</h4>
                 <Labelled label="When:">{item.when}</Labelled>
-                <Labelled label="Why:">{fillGuideFigures(item.why, refData)}</Labelled>
+                <Labelled label="Why:">{fillPlaceholders(item.why, refData)}</Labelled>
                 <Labelled label="Where:">{item.where}</Labelled>
               </div>
             ))}

@@ -10,8 +10,9 @@ import {
   visibleHighlights,
   WHAT_IF_GUIDE,
 } from './guideContent';
-import { fillGuideFigures, guideTabFromHash, standaloneTarget, stepLinkText } from './guideTabs';
+import { guideTabFromHash, standaloneTarget, stepLinkText } from './guideTabs';
 import { isRouteAddress } from '../../app/routeTable';
+import { fillPlaceholders } from '../../help/glossary/placeholders';
 
 describe('the Help & Guide tab a hash opens', () => {
   it.each([
@@ -98,6 +99,6 @@ describe('reference figures in the guide texts', () => {
     ['HSA: {{hsaCatchUp55}} more.', 'HSA: {{hsaCatchUp55}} more.'], // missing from the bundle: left as written
     ['{{toString}} stays', '{{toString}} stays'],
   ])('%s reads %s', (text, filled) => {
-    expect(fillGuideFigures(text, refData)).toBe(filled);
+    expect(fillPlaceholders(text, refData)).toBe(filled);
   });
 });

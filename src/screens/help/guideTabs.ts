@@ -1,6 +1,5 @@
 // The tabs of the Help & Guide page and the tab an address's hash opens.
 import type { To } from 'react-router';
-import type { RefData } from '../../core/generated/refdata';
 
 export type GuideTabId =
   'about' | 'features' | 'concepts' | 'order' | 'whatIf' | 'preRetirement' | 'rules' | 'glossary';
@@ -34,24 +33,6 @@ export function guideTabFromHash(hash: string): GuideTabId {
 /** The step of the Quick Start list without its number: "1. Individuals" → "Individuals". */
 export function stepLinkText(label: string): string {
   return label.replace(/^\d+\.\s*/, '');
-}
-
-// The reference-data figures the guide's texts name, by placeholder.
-const FIGURES: Readonly<Record<string, (r: RefData) => number | undefined>> = {
-  electiveDeferralCatchUp50: (r) => r.federal.electiveDeferralLimits?.catchUp50,
-  iraCatchUp50: (r) => r.federal.iraContributionLimits?.catchUp50,
-  hsaCatchUp55: (r) => r.federal.hsaContributionLimits?.catchUp55,
-};
-
-const dollars = (n: number) => `$${Math.round(n).toLocaleString('en-US')}`;
-
-/** The text with each {{placeholder}} replaced by its dollar figure; one without a figure stays as written. */
-export function fillGuideFigures(text: string, refData: RefData | null): string {
-  return text.replace(/\{\{(\w+)\}\}/g, (whole, key: string) => {
-    const read = Object.hasOwn(FIGURES, key) ? FIGURES[key] : undefined;
-    const value = refData && read ? read(refData) : undefined;
-    return typeof value === 'number' && Number.isFinite(value) ? dollars(value) : whole;
-  });
 }
 
 /** The target as one address text: path, query and hash. */
