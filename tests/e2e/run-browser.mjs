@@ -2935,12 +2935,16 @@ await check('a guided client question shows the core answer for the plan and eac
 // The meeting's question list is part of the client workspace, which this build does not
 // draw yet: until it does, the screen opens on the catalogue's first question, not on a
 // pending page.
-await check('the client question screen without a question opens on the first question', async (page) => {
-  await openExample(page, 'comprehensive-couple', '/scenario-check');
-  await page.getByTestId('readiness-line').waitFor();
-  expectEqual(new URL(page.url()).pathname, '/scenario-check', 'stays on the screen');
-  expectEqual(await page.getByTestId('pending-screen').count(), 0, 'pending page');
-});
+await check(
+  'the client question screen without a question opens the Meeting room on its question list',
+  async (page) => {
+    await openExample(page, 'comprehensive-couple', '/scenario-check');
+    const questions = page.getByRole('region', { name: 'Client questions' });
+    await questions.getByRole('heading', { name: 'Client questions' }).waitFor();
+    expectEqual(new URL(page.url()).pathname, '/agency/meeting', 'lands in the Meeting room');
+    expectEqual(await page.getByTestId('pending-screen').count(), 0, 'pending page');
+  },
+);
 
 await check('the scenario ladder asks for a client record before it arranges anything', async (page) => {
   await openExample(page, 'comprehensive-couple', '/scenario-ladder');
@@ -4442,7 +4446,10 @@ await check(
     await title.filter({ hasText: 'Put it back, or keep it' }).waitFor();
     expectEqual(await next.textContent(), 'Finish', 'last step');
     const closed = guide.waitForEvent('close');
-    await next.click();
+    // Finish closes the guide window, which may go before the click has reported back.
+    await next.click({ noWaitAfter: true }).catch((e) => {
+      if (!/closed/.test(String(e))) throw e;
+    });
     await closed;
     // The run has ended: the course is complete and the user's own plan and screen are back.
     await page.getByText('Practice plan data — your real plan is safely set aside.').waitFor({ state: 'detached' });
@@ -5075,7 +5082,7 @@ await check(
     expectEqual(await policies.locator('tbody tr').count(), 7, 'spending policies');
     writeFileSync(new URL('vel-help-panel-guardrails.png', artefacts), await page.screenshot());
     // The pending page offers no document.
-    await page.goto(`${origin}/settings-app`);
+    await page.goto(`${origin}/policy-comparison`);
     await page.getByTestId('pending-screen').waitFor({ timeout: 30000 });
     expectEqual(await page.getByTestId('screen-help-button').count(), 0, 'help button on a pending screen');
   },
