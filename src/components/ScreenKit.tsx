@@ -5,10 +5,12 @@ import {
   createContext,
   use,
   useEffect,
+  useRef,
   useState,
   type ButtonHTMLAttributes,
   type InputHTMLAttributes,
   type ReactNode,
+  type Ref,
 } from 'react';
 import { createPortal } from 'react-dom';
 import { Link, useLocation, type LinkProps } from 'react-router';
@@ -363,7 +365,7 @@ export function SearchBox({
   onValueChange,
   className,
   ...rest
-}: { value: string; onValueChange: (text: string) => void; className?: string } & Omit<
+}: { value: string; onValueChange: (text: string) => void; className?: string; ref?: Ref<HTMLInputElement> } & Omit<
   InputHTMLAttributes<HTMLInputElement>,
   'value' | 'onChange'
 >) {
@@ -381,6 +383,57 @@ export function SearchBox({
       onChange={(e) => onValueChange(e.target.value)}
       {...rest}
     />
+  );
+}
+
+/**
+ * A search box with the magnifier drawn inside it and a "Clear search" button once something is typed;
+ * clearing puts the cursor back in the box.
+ */
+export function ClearableSearchField({
+  value,
+  onValueChange,
+  placeholder,
+  label,
+  autoFocus = false,
+  className = '',
+}: {
+  value: string;
+  onValueChange: (text: string) => void;
+  placeholder: string;
+  label: string;
+  autoFocus?: boolean;
+  className?: string;
+}) {
+  const box = useRef<HTMLInputElement>(null);
+  return (
+    <div className={`relative ${className}`}>
+      <span aria-hidden className="pointer-events-none absolute top-1/2 left-3 -translate-y-1/2 text-slate-400">
+        ⌕
+      </span>
+      <SearchBox
+        ref={box}
+        value={value}
+        onValueChange={onValueChange}
+        placeholder={placeholder}
+        aria-label={label}
+        autoFocus={autoFocus}
+        className="w-full rounded-lg border border-slate-300 bg-white py-2 pr-9 pl-9 text-sm focus:ring-2 focus:ring-blue-500 focus:outline-none [&::-webkit-search-cancel-button]:appearance-none"
+      />
+      {value !== '' && (
+        <button
+          type="button"
+          aria-label="Clear search"
+          className="absolute top-1/2 right-3 -translate-y-1/2 text-lg leading-none text-slate-500 hover:text-slate-800"
+          onClick={() => {
+            onValueChange('');
+            box.current?.focus();
+          }}
+        >
+          ×
+        </button>
+      )}
+    </div>
   );
 }
 

@@ -28,6 +28,7 @@ export {
   Spinner,
   EmptyState,
   SearchBox,
+  ClearableSearchField,
   FieldLabel,
   FieldGroup,
   SegmentedToggle,

@@ -636,6 +636,19 @@ const householdCore = await (
 ).default({
   wasmBinary: readFileSync(new URL('../../src/core/wasm/velcore.wasm', import.meta.url)),
 });
+/**
+ * A route of the plan's screens whose screen this build does not draw yet (it shows the pending page), or null.
+ * The practice edition's routes need a practice folder, and the hidden routes redirect, so neither is taken.
+ */
+function pendingRoute() {
+  const routes = readFileSync(new URL('../../src/app/routeTable.ts', import.meta.url), 'utf8');
+  const screens = readFileSync(new URL('../../src/app/AppRoutes.tsx', import.meta.url), 'utf8');
+  const built = new Set([...screens.matchAll(/^\s+(\w+)(?:: |,)/gm)].map((m) => m[1]));
+  for (const [, path, screen] of routes.matchAll(/\{ path: '([^']+)', target: s\('(\w+)'\)/g))
+    if (!built.has(screen) && !/^\/(agency|intake|settings-app|plan-assumptions)/.test(path)) return path;
+  return null;
+}
+
 function exampleDocument(id, edit = (plan) => plan) {
   const m = householdCore;
   const put = (t) => {
@@ -5082,9 +5095,12 @@ await check(
     expectEqual(await policies.locator('tbody tr').count(), 7, 'spending policies');
     writeFileSync(new URL('vel-help-panel-guardrails.png', artefacts), await page.screenshot());
     // The pending page offers no document.
-    await page.goto(`${origin}/policy-comparison`);
-    await page.getByTestId('pending-screen').waitFor({ timeout: 30000 });
-    expectEqual(await page.getByTestId('screen-help-button').count(), 0, 'help button on a pending screen');
+    const pending = pendingRoute();
+    if (pending) {
+      await page.goto(`${origin}${pending}`);
+      await page.getByTestId('pending-screen').waitFor({ timeout: 30000 });
+      expectEqual(await page.getByTestId('screen-help-button').count(), 0, 'help button on a pending screen');
+    }
   },
 );
 

@@ -1,9 +1,9 @@
 // The Help & Guide page as both windows draw it: the search over all help, the tab
 // grid, the active tab and the way to the next one. The tab follows the address's
 // hash, so the main window's back and forward move between tabs.
-import { createContext, use, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
+import { createContext, use, useEffect, useMemo, useState, type ReactNode } from 'react';
 import { Link, useLocation, useNavigate } from 'react-router';
-import { SearchBox } from '../../components';
+import { ClearableSearchField } from '../../components';
 import { ScreenBreadcrumb } from '../../app/ScreenBreadcrumb';
 import { logRecovered } from '../../app/diagnostics';
 import type { RefData } from '../../core/generated/refdata';
@@ -127,7 +127,6 @@ export function HelpGuidePage({ examples, refData }: { examples: ReactNode; refD
   const standalone = use(StandaloneGuideContext);
   const [tab, setTab] = useState<GuideTabId>(() => guideTabFromHash(window.location.hash));
   const [query, setQuery] = useState('');
-  const boxArea = useRef<HTMLDivElement>(null);
 
   useEffect(() => {
     const follow = () => setTab(guideTabFromHash(window.location.hash));
@@ -171,31 +170,13 @@ export function HelpGuidePage({ examples, refData }: { examples: ReactNode; refD
   return (
     <div className="mx-auto max-w-5xl p-4" data-testid="help-guide">
       <ScreenBreadcrumb />
-      <div className="relative my-3" ref={boxArea}>
-        <span aria-hidden className="pointer-events-none absolute top-1/2 left-3 -translate-y-1/2 text-slate-400">
-          ⌕
-        </span>
-        <SearchBox
-          value={query}
-          onValueChange={setQuery}
-          placeholder="Search help — screens, fields, terms, common mistakes…"
-          aria-label="Search help"
-          className="w-full rounded-lg border border-slate-300 bg-white py-2 pr-9 pl-9 text-sm focus:ring-2 focus:ring-blue-500 focus:outline-none [&::-webkit-search-cancel-button]:appearance-none"
-        />
-        {query !== '' && (
-          <button
-            type="button"
-            aria-label="Clear search"
-            className="absolute top-1/2 right-3 -translate-y-1/2 text-lg leading-none text-slate-500 hover:text-slate-800"
-            onClick={() => {
-              setQuery('');
-              boxArea.current?.querySelector('input')?.focus();
-            }}
-          >
-            ×
-          </button>
-        )}
-      </div>
+      <ClearableSearchField
+        className="my-3"
+        value={query}
+        onValueChange={setQuery}
+        placeholder="Search help — screens, fields, terms, common mistakes…"
+        label="Search help"
+      />
       {searching ? (
         <SearchResults query={query} onChoose={open} />
       ) : (

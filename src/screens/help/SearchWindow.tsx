@@ -1,8 +1,8 @@
 // The Search pop-out: one box over everything, results grouped, and a click that
 // opens the result in the main window. A result whose feature the plan keeps off
 // screen says why and offers "Show it", which opens it with that family shown again.
-import { useEffect, useMemo, useRef, useState, type MouseEvent } from 'react';
-import { SearchBox } from '../../components';
+import { useEffect, useMemo, useState, type MouseEvent } from 'react';
+import { ClearableSearchField } from '../../components';
 import { loadCore, type VelCore } from '../../core';
 import { familyOfFeature, hiddenFeatureReasons, runPlanChecks } from '../../core/health';
 import { scenarioCatalogue } from '../../core/questions';
@@ -94,11 +94,8 @@ export default function SearchWindow() {
   const [core, setCore] = useState<VelCore | null>(null);
   const [reasons, setReasons] = useState<Record<string, string>>(PRACTICE_EXCLUSIONS);
   const [indexVersion, setIndexVersion] = useState(0);
-  const boxArea = useRef<HTMLDivElement>(null);
-  const focusBox = () => boxArea.current?.querySelector('input')?.focus();
 
   useEffect(() => {
-    focusBox();
     connectHelpSources();
     loadCore().then(
       (c) => {
@@ -143,31 +140,13 @@ export default function SearchWindow() {
         <PopoutFontSizeButton windowId="search" />
       </header>
       <div className="mx-4 rounded-lg border border-slate-200 bg-white p-3 shadow-sm">
-        <div className="relative" ref={boxArea}>
-          <span aria-hidden className="pointer-events-none absolute top-1/2 left-2.5 -translate-y-1/2 text-slate-400">
-            ⌕
-          </span>
-          <SearchBox
-            value={query}
-            onValueChange={setQuery}
-            placeholder="Search help, glossary, sources, training, and scenarios..."
-            aria-label="Search Vel"
-            className="w-full rounded-md border border-slate-300 py-2 pr-8 pl-8 text-sm focus:ring-2 focus:ring-blue-500 focus:outline-none [&::-webkit-search-cancel-button]:appearance-none"
-          />
-          {query !== '' && (
-            <button
-              type="button"
-              aria-label="Clear search"
-              className="absolute top-1/2 right-2 -translate-y-1/2 text-lg leading-none text-slate-500 hover:text-slate-800"
-              onClick={() => {
-                setQuery('');
-                focusBox();
-              }}
-            >
-              ×
-            </button>
-          )}
-        </div>
+        <ClearableSearchField
+          value={query}
+          onValueChange={setQuery}
+          placeholder="Search help, glossary, sources, training, and scenarios..."
+          label="Search Vel"
+          autoFocus
+        />
       </div>
       <main className="flex-1 px-4 py-3 text-sm" aria-live="polite">
         {trimmed === '' ? (
