@@ -5,6 +5,7 @@
 // gives no walkthrough at all, so a screen never offers a step that points at nothing.
 #include "health/fixit.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -265,8 +266,15 @@ Steps rentalMortgagePayoffSet(const Input& in) {
 }
 
 Steps vehicleLoanPayoffSet(const Input& in) {
-  const plan::Vehicle* v = byId(in.plan.vehicles, recordIdOf(in.finding.location));
-  if (!v || v->loanPayoffYear) return std::nullopt;
+  // The rule names every such vehicle in one finding at "vehicles"; the walk then starts at the first of them.
+  const std::string id = recordIdOf(in.finding.location);
+  const auto unpaidLoan = [](const plan::Vehicle& x) { return x.monthlyPayment > 0 && !x.loanPayoffYear; };
+  const plan::Vehicle* v = byId(in.plan.vehicles, id);
+  if (id.empty()) {
+    const auto first = std::find_if(in.plan.vehicles.begin(), in.plan.vehicles.end(), unpaidLoan);
+    if (first != in.plan.vehicles.end()) v = &*first;
+  }
+  if (!v || !unpaidLoan(*v)) return std::nullopt;
   const std::string text =
       paragraphs({inQuotes(vehicleName(*v)) + " has a loan payment of " + currency(v->monthlyPayment) +
                       " a month and no payoff year, so the plan charges the payment for the whole horizon and "

@@ -219,6 +219,14 @@ TEST(BuildFixIt, RecordsThatNoLongerExistGiveNoWalkthroughAtAll) {
          p["vehicles"] = Json::array({vehicle({{"monthlyPayment", 420}, {"loanPayoffYear", 2029}})});
        },
        finding("G20_VEHICLE_LOAN_NO_PAYOFF", "vehicles.veh-1"), false},
+      // The rule's own finding names no vehicle: the walk starts at the first loan without a payoff year.
+      {"loan without payoff, finding at the list", withVehicle, finding("G20_VEHICLE_LOAN_NO_PAYOFF", "vehicles"),
+       true},
+      {"paid-off loans only, finding at the list",
+       [](Json& p) {
+         p["vehicles"] = Json::array({vehicle({{"monthlyPayment", 420}, {"loanPayoffYear", 2029}})});
+       },
+       finding("G20_VEHICLE_LOAN_NO_PAYOFF", "vehicles"), false},
       {"home without a mortgage", withHome, finding("G21_MORTGAGE_NO_PAYOFF", "homes.h1"), false},
       {"home with a mortgage",
        [](Json& p) {
