@@ -5254,6 +5254,12 @@ await check(
       'first tab goes back to the app',
     );
     writeFileSync(new URL('vel-help-guide-about.png', artefacts), await page.getByTestId('help-guide').screenshot());
+    // The prose tabs link their glossary terms.
+    expectEqual(
+      (await page.locator('[data-jargon-term=IRMAA][href="/welcome#glossary-irmaa"]').count()) > 0,
+      true,
+      'About links IRMAA to its glossary entry',
+    );
     const tabs = ['features', 'concepts', 'order', 'whatIf', 'preRetirement', 'rules', 'glossary'];
     for (const id of tabs) {
       await page.locator(`[data-guide-tab=${id}]`).click();

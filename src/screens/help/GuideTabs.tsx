@@ -19,6 +19,7 @@ import {
   WHAT_IF_GUIDE,
 } from './guideContent';
 import { stepLinkText } from './guideTabs';
+import { JargonText } from '../../help/glossary';
 import { fillPlaceholders } from '../../help/glossary/placeholders';
 
 /** This build is the practice edition. */
@@ -83,45 +84,47 @@ function Labelled({ label, children }: { label: string; children: ReactNode }) {
 
 export function AboutTab({ examples }: { examples: ReactNode }) {
   return (
-    <article className="text-sm text-slate-700">
-      <Heading eyebrow="Getting Started" title="About this app">
-        Vel is a retirement-planning desk for a practice: it projects a household’s money year by year, from today to
-        the end of the plan, and answers the question every client asks — will the money last?
-      </Heading>
-      <h3 className="mt-4 mb-1 text-base font-semibold text-slate-900">What it answers</h3>
-      <ul className="mt-0 list-disc pl-5">
-        <li>How long the savings last at the spending the household plans, and what is left at the end.</li>
-        <li>What taxes, Medicare surcharges and required distributions each year brings.</li>
-        <li>When to claim Social Security, whether to convert to Roth, and which accounts to draw first.</li>
-        <li>What happens to the survivor, in a bad market decade, or with a long-term care stay.</li>
-      </ul>
-      <h3 className="mt-4 mb-1 text-base font-semibold text-slate-900">What it is good at</h3>
-      <ul className="mt-0 list-disc pl-5">
-        <li>
-          Taxes done in full each year — federal and state income tax, capital gains, Social Security taxability and
-          IRMAA.
-        </li>
-        <li>
-          Showing its work: every figure can be traced in the Engine Viewer to the rule and reference value behind it.
-        </li>
-        <li>
-          Testing a change on a copy first: the What If Explorer and Ask Your Plan never change the plan unless you
-          apply it.
-        </li>
-      </ul>
-      <h3 className="mt-4 mb-1 text-base font-semibold text-slate-900">What it is not</h3>
-      <ul className="mt-0 list-disc pl-5">
-        <li>Not investment advice and not a forecast: it shows what follows from the assumptions entered.</li>
-        <li>Not a tax-filing program: it estimates the tax of future years with today’s published rules.</li>
-        <li>Not a connection to accounts: balances are entered, never downloaded.</li>
-      </ul>
-      <h3 className="mt-4 mb-1 text-base font-semibold text-slate-900">How plans are stored</h3>
-      <p className="mt-0">
-        Each plan is a file — in the practice folder or wherever you save it. The open plan is kept on this computer as
-        you work, so closing the window loses nothing; no plan is sent anywhere by the app.
-      </p>
-      {examples}
-    </article>
+    <JargonText>
+      <article className="text-sm text-slate-700">
+        <Heading eyebrow="Getting Started" title="About this app">
+          Vel is a retirement-planning desk for a practice: it projects a household’s money year by year, from today to
+          the end of the plan, and answers the question every client asks — will the money last?
+        </Heading>
+        <h3 className="mt-4 mb-1 text-base font-semibold text-slate-900">What it answers</h3>
+        <ul className="mt-0 list-disc pl-5">
+          <li>How long the savings last at the spending the household plans, and what is left at the end.</li>
+          <li>What taxes, Medicare surcharges and required distributions each year brings.</li>
+          <li>When to claim Social Security, whether to convert to Roth, and which accounts to draw first.</li>
+          <li>What happens to the survivor, in a bad market decade, or with a long-term care stay.</li>
+        </ul>
+        <h3 className="mt-4 mb-1 text-base font-semibold text-slate-900">What it is good at</h3>
+        <ul className="mt-0 list-disc pl-5">
+          <li>
+            Taxes done in full each year — federal and state income tax, capital gains, Social Security taxability and
+            IRMAA.
+          </li>
+          <li>
+            Showing its work: every figure can be traced in the Engine Viewer to the rule and reference value behind it.
+          </li>
+          <li>
+            Testing a change on a copy first: the What If Explorer and Ask Your Plan never change the plan unless you
+            apply it.
+          </li>
+        </ul>
+        <h3 className="mt-4 mb-1 text-base font-semibold text-slate-900">What it is not</h3>
+        <ul className="mt-0 list-disc pl-5">
+          <li>Not investment advice and not a forecast: it shows what follows from the assumptions entered.</li>
+          <li>Not a tax-filing program: it estimates the tax of future years with today’s published rules.</li>
+          <li>Not a connection to accounts: balances are entered, never downloaded.</li>
+        </ul>
+        <h3 className="mt-4 mb-1 text-base font-semibold text-slate-900">How plans are stored</h3>
+        <p className="mt-0">
+          Each plan is a file — in the practice folder or wherever you save it. The open plan is kept on this computer
+          as you work, so closing the window loses nothing; no plan is sent anywhere by the app.
+        </p>
+        {examples}
+      </article>
+    </JargonText>
   );
 }
 
@@ -131,72 +134,74 @@ export function FeaturesTab() {
   const sections = visibleFeatureSections(PRACTICE_EDITION);
   const uses = NETWORK_USES.filter((u) => hasScreen(u.screen));
   return (
-    <article>
-      <Heading eyebrow="Getting Started" title="What this app does" target="training-help-features-heading">
-        A year-by-year projection of a household’s income, spending, taxes and accounts, with the strategy tools, stress
-        tests and reports a planner needs to explain it.
-      </Heading>
-      <Box tone="green" title="How this compares to commercial retirement-planning tools">
-        <h4 className="m-0 mb-1 font-semibold">Things most of them don’t have at all</h4>
-        <ul className="m-0 list-none p-0">
-          {visibleHighlights(PRACTICE_EDITION).map(([name, text]) => (
-            <li key={name} className="mt-1">
-              ★ <strong>{name}</strong> — {text}
-            </li>
-          ))}
-        </ul>
-        <h4 className="m-0 mt-3 mb-1 font-semibold">
-          Depth that usually costs a yearly subscription — included here, free
-        </h4>
-        <p className="m-0">
-          Roth conversion planning with IRMAA in view, claim-age comparison for couples, survivor and long-term care
-          stress tests, and a printable brochure come with every plan.
-        </p>
-        <h4 className="m-0 mt-3 mb-1 font-semibold">Stated honestly — what you’re trading away</h4>
-        <p className="m-0">
-          No account aggregation: balances are typed in and kept current by you. Tax figures are the published ones for
-          the bundled tax year; later years assume the law does not change.
-        </p>
-        <h4 className="m-0 mt-3 mb-1 font-semibold">The exact handful of times this app does reach the internet</h4>
-        <ul className="m-0 list-disc pl-5" data-testid="guide-network-uses">
-          {uses.map((u) => (
-            <li key={u.what}>
-              <strong>{u.what}</strong>: {u.detail}
-            </li>
-          ))}
-        </ul>
-        <p className="m-0 mt-1">
-          Each runs only when you start it; none runs by itself.{' '}
-          {uses.some((u) => u.screen === 'AgencyCrmSettingsScreen')
-            ? 'Apart from the CRM link you set up, no plan or client data is sent.'
-            : 'No plan or client data is sent.'}
-        </p>
-      </Box>
-      {sections.map((s) => (
-        <section key={s.title} className="mt-5">
-          <h3 className="m-0 mb-2 text-base font-semibold text-slate-900">{s.title}</h3>
-          <ul className="m-0 list-none p-0 text-sm text-slate-700">
-            {s.items.map(([name, text]) => (
+    <JargonText>
+      <article>
+        <Heading eyebrow="Getting Started" title="What this app does" target="training-help-features-heading">
+          A year-by-year projection of a household’s income, spending, taxes and accounts, with the strategy tools,
+          stress tests and reports a planner needs to explain it.
+        </Heading>
+        <Box tone="green" title="How this compares to commercial retirement-planning tools">
+          <h4 className="m-0 mb-1 font-semibold">Things most of them don’t have at all</h4>
+          <ul className="m-0 list-none p-0">
+            {visibleHighlights(PRACTICE_EDITION).map(([name, text]) => (
               <li key={name} className="mt-1">
-                ✓ <strong>{name}</strong> — {text}
+                ★ <strong>{name}</strong> — {text}
               </li>
             ))}
           </ul>
-        </section>
-      ))}
-      <div className="mt-5">
-        <TimingVsLifestyleHelp variant="open" />
-      </div>
-      <Box tone="amber" title="Works in your 40s, 50s, 60s — and beyond">
-        The projection starts in the current year, so working years are modelled too: contributions, employer matches,
-        catch-up limits, salary growth and children’s education all run until the retirement year, and drawing income
-        starts after it.
-      </Box>
-      <Box tone="grey" title="What this app deliberately doesn’t do">
-        It does not pick investments, link to financial accounts, file tax returns or promise an outcome. It models the
-        household you describe under the assumptions you set.
-      </Box>
-    </article>
+          <h4 className="m-0 mt-3 mb-1 font-semibold">
+            Depth that usually costs a yearly subscription — included here, free
+          </h4>
+          <p className="m-0">
+            Roth conversion planning with IRMAA in view, claim-age comparison for couples, survivor and long-term care
+            stress tests, and a printable brochure come with every plan.
+          </p>
+          <h4 className="m-0 mt-3 mb-1 font-semibold">Stated honestly — what you’re trading away</h4>
+          <p className="m-0">
+            No account aggregation: balances are typed in and kept current by you. Tax figures are the published ones
+            for the bundled tax year; later years assume the law does not change.
+          </p>
+          <h4 className="m-0 mt-3 mb-1 font-semibold">The exact handful of times this app does reach the internet</h4>
+          <ul className="m-0 list-disc pl-5" data-testid="guide-network-uses">
+            {uses.map((u) => (
+              <li key={u.what}>
+                <strong>{u.what}</strong>: {u.detail}
+              </li>
+            ))}
+          </ul>
+          <p className="m-0 mt-1">
+            Each runs only when you start it; none runs by itself.{' '}
+            {uses.some((u) => u.screen === 'AgencyCrmSettingsScreen')
+              ? 'Apart from the CRM link you set up, no plan or client data is sent.'
+              : 'No plan or client data is sent.'}
+          </p>
+        </Box>
+        {sections.map((s) => (
+          <section key={s.title} className="mt-5">
+            <h3 className="m-0 mb-2 text-base font-semibold text-slate-900">{s.title}</h3>
+            <ul className="m-0 list-none p-0 text-sm text-slate-700">
+              {s.items.map(([name, text]) => (
+                <li key={name} className="mt-1">
+                  ✓ <strong>{name}</strong> — {text}
+                </li>
+              ))}
+            </ul>
+          </section>
+        ))}
+        <div className="mt-5">
+          <TimingVsLifestyleHelp variant="open" />
+        </div>
+        <Box tone="amber" title="Works in your 40s, 50s, 60s — and beyond">
+          The projection starts in the current year, so working years are modelled too: contributions, employer matches,
+          catch-up limits, salary growth and children’s education all run until the retirement year, and drawing income
+          starts after it.
+        </Box>
+        <Box tone="grey" title="What this app deliberately doesn’t do">
+          It does not pick investments, link to financial accounts, file tax returns or promise an outcome. It models
+          the household you describe under the assumptions you set.
+        </Box>
+      </article>
+    </JargonText>
   );
 }
 
@@ -213,79 +218,81 @@ function Concept({ title, children }: { title: string; children: ReactNode }) {
 
 export function ConceptsTab() {
   return (
-    <article>
-      <Heading eyebrow="Getting Started" title="Seven concepts to know first" target="training-help-concepts-heading">
-        Most surprises in a plan come from one of these seven ideas.
-      </Heading>
-      <Concept title="1. The matching-value rule">
-        <p className="mt-0">
-          Amounts you enter are in today’s dollars. The plan grows each one with inflation so that it buys the same in
-          its year as it does today:
-        </p>
-        <pre className="overflow-x-auto rounded bg-slate-100 p-3 text-xs">
-          amount in year N = today’s amount × (1 + inflation) ^ (N − this year)
-        </pre>
-        <p className="mb-0">
-          The display toggle shows figures either way: today’s dollars, or the dollars of each year.
-        </p>
-      </Concept>
-      <Concept title="2. Two-phase timeline">
-        <p className="mt-0">Before the retirement year the plan saves; from it on, the plan draws income.</p>
-        <pre className="overflow-x-auto rounded bg-slate-100 p-3 text-xs">
-          {'today ──── saving: wages, contributions, growth ──── retirement ──── drawing: withdrawals, RMDs ──── end'}
-        </pre>
-      </Concept>
-      <Concept title="3. The three control levers">
-        <p className="mt-0">
-          When you retire, how much you spend and how the money is invested move the outcome most. Try them together on
-          the{' '}
-          <BreadcrumbLink className={LINK} to="/what-if">
-            What If Explorer
-          </BreadcrumbLink>{' '}
-          before changing the plan.
-        </p>
-      </Concept>
-      <Concept title="4. The rate model — how the engine picks a rate">
-        <p className="mt-0">For each account and year, the first layer that is set decides the return, less fees:</p>
-        <div className="flex max-w-md flex-col gap-1 text-xs">
-          <div className="rounded border border-sky-300 bg-sky-50 p-2">
-            1. The account’s mix — its glidepath for the owner’s age, or its allocation — at the asset-class rates
+    <JargonText>
+      <article>
+        <Heading eyebrow="Getting Started" title="Seven concepts to know first" target="training-help-concepts-heading">
+          Most surprises in a plan come from one of these seven ideas.
+        </Heading>
+        <Concept title="1. The matching-value rule">
+          <p className="mt-0">
+            Amounts you enter are in today’s dollars. The plan grows each one with inflation so that it buys the same in
+            its year as it does today:
+          </p>
+          <pre className="overflow-x-auto rounded bg-slate-100 p-3 text-xs">
+            amount in year N = today’s amount × (1 + inflation) ^ (N − this year)
+          </pre>
+          <p className="mb-0">
+            The display toggle shows figures either way: today’s dollars, or the dollars of each year.
+          </p>
+        </Concept>
+        <Concept title="2. Two-phase timeline">
+          <p className="mt-0">Before the retirement year the plan saves; from it on, the plan draws income.</p>
+          <pre className="overflow-x-auto rounded bg-slate-100 p-3 text-xs">
+            {'today ──── saving: wages, contributions, growth ──── retirement ──── drawing: withdrawals, RMDs ──── end'}
+          </pre>
+        </Concept>
+        <Concept title="3. The three control levers">
+          <p className="mt-0">
+            When you retire, how much you spend and how the money is invested move the outcome most. Try them together
+            on the{' '}
+            <BreadcrumbLink className={LINK} to="/what-if">
+              What If Explorer
+            </BreadcrumbLink>{' '}
+            before changing the plan.
+          </p>
+        </Concept>
+        <Concept title="4. The rate model — how the engine picks a rate">
+          <p className="mt-0">For each account and year, the first layer that is set decides the return, less fees:</p>
+          <div className="flex max-w-md flex-col gap-1 text-xs">
+            <div className="rounded border border-sky-300 bg-sky-50 p-2">
+              1. The account’s mix — its glidepath for the owner’s age, or its allocation — at the asset-class rates
+            </div>
+            <div className="rounded border border-sky-200 bg-sky-50/60 p-2">2. The account’s own rate</div>
+            <div className="rounded border border-slate-200 bg-slate-50 p-2">3. The plan’s target return</div>
           </div>
-          <div className="rounded border border-sky-200 bg-sky-50/60 p-2">2. The account’s own rate</div>
-          <div className="rounded border border-slate-200 bg-slate-50 p-2">3. The plan’s target return</div>
-        </div>
-      </Concept>
-      <Concept title="5. The Roth conversion lever (the tax-bomb defuser)">
-        <p className="mt-0">
-          Pre-tax accounts must be drawn once required distributions start, often in the highest-tax years of
-          retirement. Converting some to Roth in the low-income years before then pays the tax at a lower rate. The{' '}
-          <BreadcrumbLink className={LINK} to="/roth-conversion">
-            Roth Conversion
-          </BreadcrumbLink>{' '}
-          screen weighs the tax now against the tax and Medicare surcharges later.
-        </p>
-      </Concept>
-      <Concept title="6. Essentials vs. Discretionary — the tag that changes everything">
-        <p className="mt-0">
-          Each budget line is essential or discretionary. Essentials are what guaranteed income should cover and what
-          spending policies protect when markets fall; discretionary spending is what gives way.
-        </p>
-      </Concept>
-      <Concept title="7. Two ways to ask the retirement question">
-        <p className="mt-0">
-          “When can we retire on this budget?” keeps spending fixed and moves the date. “How much can we spend if we
-          retire then?” keeps the date and solves for spending — the{' '}
-          <BreadcrumbLink className={LINK} to="/living-standard">
-            Living Standard
-          </BreadcrumbLink>{' '}
-          screen. Keep two plan files, one for each answer, and put them side by side on{' '}
-          <BreadcrumbLink className={LINK} to="/compare">
-            Compare
-          </BreadcrumbLink>
-          .
-        </p>
-      </Concept>
-    </article>
+        </Concept>
+        <Concept title="5. The Roth conversion lever (the tax-bomb defuser)">
+          <p className="mt-0">
+            Pre-tax accounts must be drawn once required distributions start, often in the highest-tax years of
+            retirement. Converting some to Roth in the low-income years before then pays the tax at a lower rate. The{' '}
+            <BreadcrumbLink className={LINK} to="/roth-conversion">
+              Roth Conversion
+            </BreadcrumbLink>{' '}
+            screen weighs the tax now against the tax and Medicare surcharges later.
+          </p>
+        </Concept>
+        <Concept title="6. Essentials vs. Discretionary — the tag that changes everything">
+          <p className="mt-0">
+            Each budget line is essential or discretionary. Essentials are what guaranteed income should cover and what
+            spending policies protect when markets fall; discretionary spending is what gives way.
+          </p>
+        </Concept>
+        <Concept title="7. Two ways to ask the retirement question">
+          <p className="mt-0">
+            “When can we retire on this budget?” keeps spending fixed and moves the date. “How much can we spend if we
+            retire then?” keeps the date and solves for spending — the{' '}
+            <BreadcrumbLink className={LINK} to="/living-standard">
+              Living Standard
+            </BreadcrumbLink>{' '}
+            screen. Keep two plan files, one for each answer, and put them side by side on{' '}
+            <BreadcrumbLink className={LINK} to="/compare">
+              Compare
+            </BreadcrumbLink>
+            .
+          </p>
+        </Concept>
+      </article>
+    </JargonText>
   );
 }
 
@@ -293,72 +300,74 @@ export function ConceptsTab() {
 
 export function QuickStartTab() {
   return (
-    <article>
-      <Heading
-        eyebrow="Getting Started"
-        title="Quick Start — recommended order"
-        target="training-help-quickstart-heading"
-      >
-        You can jump around — but each step builds on the prior.
-      </Heading>
-      <ol className="m-0 list-none p-0">
-        {QUICK_START_STEPS.map((s, i) => (
-          <li key={s.to} className="flex gap-3 border-b border-slate-100 py-2">
-            <span className="w-8 shrink-0 text-2xl font-semibold text-slate-400">{i + 1}</span>
-            <div className="text-sm">
-              <BreadcrumbLink className={`${LINK} font-semibold`} to={s.to} state={{ fromGuide: 'order' }}>
-                {stepLinkText(s.label)} →
-              </BreadcrumbLink>
-              <p className="m-0 mt-0.5 text-slate-700">{s.why}</p>
-            </div>
-          </li>
-        ))}
-      </ol>
-      <p className="mt-3 text-sm text-slate-700">
-        The{' '}
-        <BreadcrumbLink className={LINK} to="/">
-          Dashboard
-        </BreadcrumbLink>{' '}
-        updates after every edit, so you can watch the plan take shape as you go.
-      </p>
-      <Box tone="amber" title="Annual update routine">
-        Once a year: update balances on Assets, check income and the budget, load the new tax year’s reference data,
-        then read Plan Health for anything new.
-      </Box>
-      <section className="mt-5">
-        <h3 className="m-0 text-base font-semibold text-slate-900">Advanced features — skip on first pass</h3>
-        <p className="mt-1 text-sm text-slate-700">The plan is complete without these; each adds precision later.</p>
-        <div className="grid gap-2 md:grid-cols-2">
-          {visibleAdvancedFeatures(PRACTICE_EDITION).map((f) => (
-            <div key={f.title} className="rounded-lg border border-slate-200 bg-white p-3">
-              <h4 className="m-0 text-sm font-semibold text-slate-900">{f.title}</h4>
-              <Labelled label="What it is:">{f.what}</Labelled>
-              <Labelled label="When to use:">{f.when}</Labelled>
-              <Labelled label="If you skip it:">{f.skip}</Labelled>
-            </div>
+    <JargonText>
+      <article>
+        <Heading
+          eyebrow="Getting Started"
+          title="Quick Start — recommended order"
+          target="training-help-quickstart-heading"
+        >
+          You can jump around — but each step builds on the prior.
+        </Heading>
+        <ol className="m-0 list-none p-0">
+          {QUICK_START_STEPS.map((s, i) => (
+            <li key={s.to} className="flex gap-3 border-b border-slate-100 py-2">
+              <span className="w-8 shrink-0 text-2xl font-semibold text-slate-400">{i + 1}</span>
+              <div className="text-sm">
+                <BreadcrumbLink className={`${LINK} font-semibold`} to={s.to} state={{ fromGuide: 'order' }}>
+                  {stepLinkText(s.label)} →
+                </BreadcrumbLink>
+                <p className="m-0 mt-0.5 text-slate-700">{s.why}</p>
+              </div>
+            </li>
           ))}
-        </div>
-        <p className="mt-2 text-sm text-slate-700">
-          Rule of thumb: finish the nine steps, read Plan Health, then add one advanced feature at a time.
+        </ol>
+        <p className="mt-3 text-sm text-slate-700">
+          The{' '}
+          <BreadcrumbLink className={LINK} to="/">
+            Dashboard
+          </BreadcrumbLink>{' '}
+          updates after every edit, so you can watch the plan take shape as you go.
         </p>
-      </section>
-      <section className="mt-5">
-        <h3 className="m-0 text-base font-semibold text-slate-900">How the knobs interact</h3>
-        <p className="mt-1 text-sm text-slate-700">Some settings change what others do. The ones to watch:</p>
-        <div className="grid gap-2 md:grid-cols-2">
-          {SETTING_INTERACTIONS.map((s) => (
-            <div key={s.title} className="rounded-lg border border-slate-200 bg-white p-3">
-              <h4 className="m-0 text-sm font-semibold text-slate-900">{s.title}</h4>
-              <Labelled label="Effect:">{s.effect}</Labelled>
-              <Labelled label="Recommendation:">{s.advice}</Labelled>
-            </div>
-          ))}
-        </div>
-        <p className="mt-2 text-sm text-slate-700">
-          Plan Health’s setting-interaction checks, I01–I13, point back here when they fire.
-        </p>
-      </section>
-    </article>
+        <Box tone="amber" title="Annual update routine">
+          Once a year: update balances on Assets, check income and the budget, load the new tax year’s reference data,
+          then read Plan Health for anything new.
+        </Box>
+        <section className="mt-5">
+          <h3 className="m-0 text-base font-semibold text-slate-900">Advanced features — skip on first pass</h3>
+          <p className="mt-1 text-sm text-slate-700">The plan is complete without these; each adds precision later.</p>
+          <div className="grid gap-2 md:grid-cols-2">
+            {visibleAdvancedFeatures(PRACTICE_EDITION).map((f) => (
+              <div key={f.title} className="rounded-lg border border-slate-200 bg-white p-3">
+                <h4 className="m-0 text-sm font-semibold text-slate-900">{f.title}</h4>
+                <Labelled label="What it is:">{f.what}</Labelled>
+                <Labelled label="When to use:">{f.when}</Labelled>
+                <Labelled label="If you skip it:">{f.skip}</Labelled>
+              </div>
+            ))}
+          </div>
+          <p className="mt-2 text-sm text-slate-700">
+            Rule of thumb: finish the nine steps, read Plan Health, then add one advanced feature at a time.
+          </p>
+        </section>
+        <section className="mt-5">
+          <h3 className="m-0 text-base font-semibold text-slate-900">How the knobs interact</h3>
+          <p className="mt-1 text-sm text-slate-700">Some settings change what others do. The ones to watch:</p>
+          <div className="grid gap-2 md:grid-cols-2">
+            {SETTING_INTERACTIONS.map((s) => (
+              <div key={s.title} className="rounded-lg border border-slate-200 bg-white p-3">
+                <h4 className="m-0 text-sm font-semibold text-slate-900">{s.title}</h4>
+                <Labelled label="Effect:">{s.effect}</Labelled>
+                <Labelled label="Recommendation:">{s.advice}</Labelled>
+              </div>
+            ))}
+          </div>
+          <p className="mt-2 text-sm text-slate-700">
+            Plan Health’s setting-interaction checks, I01–I13, point back here when they fire.
+          </p>
+        </section>
+      </article>
+    </JargonText>
   );
 }
 
@@ -366,58 +375,60 @@ export function QuickStartTab() {
 
 export function WhatIfTab() {
   return (
-    <article>
-      <Heading
-        eyebrow="What If Explorer"
-        title="Which tab answers which question"
-        target="training-help-whatif-heading"
-      >
-        Each tab of the What If Explorer answers one question on a copy of the plan. To ask how much you can spend
-        rather than whether the money lasts, use{' '}
-        <BreadcrumbLink className={LINK} to="/living-standard">
-          Living Standard
-        </BreadcrumbLink>
-        .
-      </Heading>
-      <Box tone="green">Nothing on the what-if screen changes the plan unless you apply it.</Box>
-      <div className="grid gap-3">
-        {WHAT_IF_GUIDE.map((g) => (
-          <div key={g.key} className="rounded-lg border border-slate-200 bg-white p-3 text-sm">
-            <div className="flex items-baseline justify-between gap-2">
-              <h3 className="m-0 text-base font-semibold text-slate-900">{g.tab}</h3>
-              {whatIfTabBuilt(g.key as WhatIfTabKey) ? (
-                <BreadcrumbLink className={LINK} to={g.to}>
-                  Open this tab →
-                </BreadcrumbLink>
-              ) : (
-                <span className="text-xs text-slate-500">Arrives in a coming version of Vel</span>
-              )}
+    <JargonText>
+      <article>
+        <Heading
+          eyebrow="What If Explorer"
+          title="Which tab answers which question"
+          target="training-help-whatif-heading"
+        >
+          Each tab of the What If Explorer answers one question on a copy of the plan. To ask how much you can spend
+          rather than whether the money lasts, use{' '}
+          <BreadcrumbLink className={LINK} to="/living-standard">
+            Living Standard
+          </BreadcrumbLink>
+          .
+        </Heading>
+        <Box tone="green">Nothing on the what-if screen changes the plan unless you apply it.</Box>
+        <div className="grid gap-3">
+          {WHAT_IF_GUIDE.map((g) => (
+            <div key={g.key} className="rounded-lg border border-slate-200 bg-white p-3 text-sm">
+              <div className="flex items-baseline justify-between gap-2">
+                <h3 className="m-0 text-base font-semibold text-slate-900">{g.tab}</h3>
+                {whatIfTabBuilt(g.key as WhatIfTabKey) ? (
+                  <BreadcrumbLink className={LINK} to={g.to}>
+                    Open this tab →
+                  </BreadcrumbLink>
+                ) : (
+                  <span className="text-xs text-slate-500">Arrives in a coming version of Vel</span>
+                )}
+              </div>
+              <p className="m-0 mt-1 italic text-slate-800">{g.question}</p>
+              <Labelled label="What it tells you:">{g.answer}</Labelled>
+              <Labelled label="When to reach for it:">{g.reach}</Labelled>
+              <Labelled label="Read it carefully:">{g.careful}</Labelled>
             </div>
-            <p className="m-0 mt-1 italic text-slate-800">{g.question}</p>
-            <Labelled label="What it tells you:">{g.answer}</Labelled>
-            <Labelled label="When to reach for it:">{g.reach}</Labelled>
-            <Labelled label="Read it carefully:">{g.careful}</Labelled>
-          </div>
-        ))}
-      </div>
-      <section className="mt-5">
-        <h3 className="m-0 text-base font-semibold text-slate-900">Two things that confuse almost everyone</h3>
-        <Box tone="grey">
-          The dashed line is the what-if and the solid line is the saved plan; when they overlap the change made no
-          difference.
-        </Box>
-        <Box tone="grey">
-          A what-if changes one thing. Two tabs do not add up: run the second with the first applied if you want both.
-        </Box>
-      </section>
-      <p className="text-sm text-slate-700">
-        A sensible order: Levers first, then Survivor and Longevity for a couple, then the market tabs — and{' '}
-        <BreadcrumbLink className={LINK} to="/living-standard">
-          Living Standard
-        </BreadcrumbLink>{' '}
-        once the plan holds up.
-      </p>
-    </article>
+          ))}
+        </div>
+        <section className="mt-5">
+          <h3 className="m-0 text-base font-semibold text-slate-900">Two things that confuse almost everyone</h3>
+          <Box tone="grey">
+            The dashed line is the what-if and the solid line is the saved plan; when they overlap the change made no
+            difference.
+          </Box>
+          <Box tone="grey">
+            A what-if changes one thing. Two tabs do not add up: run the second with the first applied if you want both.
+          </Box>
+        </section>
+        <p className="text-sm text-slate-700">
+          A sensible order: Levers first, then Survivor and Longevity for a couple, then the market tabs — and{' '}
+          <BreadcrumbLink className={LINK} to="/living-standard">
+            Living Standard
+          </BreadcrumbLink>{' '}
+          once the plan holds up.
+        </p>
+      </article>
+    </JargonText>
   );
 }
 
@@ -467,33 +478,35 @@ const SEVERITY: Record<string, { label: string; cls: string }> = {
 
 function RuleGroup({ title, subtitle, rules }: { title: string; subtitle: string; rules: RuleCatalogEntry[] }) {
   return (
-    <section className="mt-5">
-      <h3 className="m-0 text-base font-semibold text-slate-900" data-training-id="training-help-plan-checks-heading">
-        {title}
-      </h3>
-      <p className="m-0 mb-2 text-sm text-slate-600">{subtitle}</p>
-      <div className="divide-y divide-slate-100 rounded-lg border border-slate-200 bg-white">
-        {rules.map((r) => (
-          <div
-            key={r.code}
-            className="grid items-start gap-2 p-2 text-sm"
-            style={{ gridTemplateColumns: '5rem 1fr 3rem' }}
-          >
-            <span className={`rounded px-1.5 py-0.5 text-center text-xs font-semibold ${SEVERITY[r.severity].cls}`}>
-              {SEVERITY[r.severity].label}
-            </span>
-            <div>
-              <div className="font-medium text-slate-900">{r.title}</div>
-              <div className="text-slate-600">
-                {r.when}
-                {r.suggestedAction ? ` ${r.suggestedAction}` : ''}
+    <JargonText>
+      <section className="mt-5">
+        <h3 className="m-0 text-base font-semibold text-slate-900" data-training-id="training-help-plan-checks-heading">
+          {title}
+        </h3>
+        <p className="m-0 mb-2 text-sm text-slate-600">{subtitle}</p>
+        <div className="divide-y divide-slate-100 rounded-lg border border-slate-200 bg-white">
+          {rules.map((r) => (
+            <div
+              key={r.code}
+              className="grid items-start gap-2 p-2 text-sm"
+              style={{ gridTemplateColumns: '5rem 1fr 3rem' }}
+            >
+              <span className={`rounded px-1.5 py-0.5 text-center text-xs font-semibold ${SEVERITY[r.severity].cls}`}>
+                {SEVERITY[r.severity].label}
+              </span>
+              <div>
+                <div className="font-medium text-slate-900">{r.title}</div>
+                <div className="text-slate-600">
+                  {r.when}
+                  {r.suggestedAction ? ` ${r.suggestedAction}` : ''}
+                </div>
               </div>
+              <span className="font-mono text-xs text-slate-400">{r.code.split('_')[0]}</span>
             </div>
-            <span className="font-mono text-xs text-slate-400">{r.code.split('_')[0]}</span>
-          </div>
-        ))}
-      </div>
-    </section>
+          ))}
+        </div>
+      </section>
+    </JargonText>
   );
 }
 
@@ -507,31 +520,33 @@ export function PlanChecksTab() {
     </span>
   );
   return (
-    <article>
-      <Heading eyebrow="Getting Started" title="What the app checks automatically">
-        Plan Health runs {rules.length} checks over the plan and its projection and lists the ones that fire.
-      </Heading>
-      <div className="flex gap-4 text-sm text-slate-700">
-        {dot('bg-sky-500', 'Info')}
-        {dot('bg-amber-500', 'Warning')}
-        {dot('bg-red-600', 'Critical')}
-      </div>
-      <RuleGroup
-        title="Plan setup & inputs"
-        subtitle="Missing or unusual inputs, found without running the projection."
-        rules={rules.filter((r) => r.source === 'plan' && r.series !== 'I')}
-      />
-      <RuleGroup
-        title="Setting interactions"
-        subtitle="Settings that work against each other."
-        rules={rules.filter((r) => r.series === 'I')}
-      />
-      <RuleGroup
-        title="Projection outcomes"
-        subtitle="What the projection shows: shortfalls, tax spikes and risks."
-        rules={rules.filter((r) => r.source === 'sim' && r.series !== 'I')}
-      />
-    </article>
+    <JargonText>
+      <article>
+        <Heading eyebrow="Getting Started" title="What the app checks automatically">
+          Plan Health runs {rules.length} checks over the plan and its projection and lists the ones that fire.
+        </Heading>
+        <div className="flex gap-4 text-sm text-slate-700">
+          {dot('bg-sky-500', 'Info')}
+          {dot('bg-amber-500', 'Warning')}
+          {dot('bg-red-600', 'Critical')}
+        </div>
+        <RuleGroup
+          title="Plan setup & inputs"
+          subtitle="Missing or unusual inputs, found without running the projection."
+          rules={rules.filter((r) => r.source === 'plan' && r.series !== 'I')}
+        />
+        <RuleGroup
+          title="Setting interactions"
+          subtitle="Settings that work against each other."
+          rules={rules.filter((r) => r.series === 'I')}
+        />
+        <RuleGroup
+          title="Projection outcomes"
+          subtitle="What the projection shows: shortfalls, tax spikes and risks."
+          rules={rules.filter((r) => r.source === 'sim' && r.series !== 'I')}
+        />
+      </article>
+    </JargonText>
   );
 }
 

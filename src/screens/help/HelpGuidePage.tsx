@@ -18,6 +18,7 @@ import {
   type SearchEntry,
   type SearchKind,
 } from '../../help/search';
+import { JargonText } from '../../help/glossary';
 import { connectHelpSources } from '../../help/searchSources';
 import { startLessonById } from '../training/TrainingProvider';
 import {
@@ -76,8 +77,10 @@ function SearchResults({ query, onChoose }: { query: string; onChoose: (e: Searc
   if (results.length === 0)
     return (
       <div className="rounded-lg bg-slate-100 p-4 text-sm text-slate-700" data-testid="guide-search-empty">
-        No results for <strong>&quot;{query}&quot;</strong>. Try a shorter term or a synonym (e.g., &quot;Medicare&quot;
-        for IRMAA, &quot;tax-free&quot; for Roth).
+        <JargonText>
+          No results for <strong>&quot;{query}&quot;</strong>. Try a shorter term or a synonym (e.g.,
+          &quot;Medicare&quot; for IRMAA, &quot;tax-free&quot; for Roth).
+        </JargonText>
       </div>
     );
   return (
