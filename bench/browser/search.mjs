@@ -1,0 +1,62 @@
+// A keystroke in the Search window to its painted results, in Debian's Chromium: the
+// index (help documents and their fields and pitfalls, glossary, sources, lessons,
+// questions, catalogue features and reports) is scanned on every keystroke on the page
+// thread, so this is the time a user waits between letters.
+//   node bench/browser/search.mjs [dist folder] [rounds]
+import { readFileSync } from 'node:fs';
+import { chromium } from 'playwright-core';
+import { serveDist } from '../../tests/e2e/serve-dist.mjs';
+
+const dist = process.argv[2] ?? 'dist';
+const rounds = Number(process.argv[3] ?? 3);
+const QUERIES = ['roth conversion', 'medicare surcharge', 'required minimum'];
+
+const server = await serveDist(dist);
+const browser = await chromium.launch({
+  executablePath: '/usr/bin/chromium',
+  headless: true,
+  args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking'],
+});
+const times = [];
+let first = null;
+try {
+  const page = await browser.newPage({ viewport: { width: 720, height: 820 } });
+  await page.goto(`http://127.0.0.1:${server.address().port}/?window=search`);
+  const box = page.getByLabel('Search Vel');
+  await box.waitFor({ timeout: 30000 });
+  // Each keystroke: from the key's event to the next paint after the input's commit.
+  await page.evaluate(() => {
+    const input = document.querySelector('input[type=search]');
+    window.__keys = [];
+    input.addEventListener('keydown', (e) => window.__keys.push({ key: e.timeStamp }), { capture: true });
+    input.addEventListener('input', () => {
+      const entry = window.__keys.at(-1);
+      requestAnimationFrame(() => setTimeout(() => (entry.painted = performance.now()), 0));
+    });
+  });
+  for (let r = 0; r < rounds; r++)
+    for (const query of QUERIES) {
+      await box.fill('');
+      await page.evaluate(() => (window.__keys = []));
+      await box.pressSequentially(query, { delay: 30 });
+      await page.waitForFunction(
+        (n) => window.__keys.length === n && window.__keys.every((k) => k.painted),
+        query.length,
+      );
+      await page.getByTestId('search-count').waitFor();
+      const spans = await page.evaluate(() => window.__keys.map((k) => k.painted - k.key));
+      // The window's first keystroke also gathers the index.
+      if (first === null) first = spans.shift();
+      times.push(...spans);
+    }
+} finally {
+  await browser.close();
+  server.close();
+}
+const sorted = [...times].sort((a, b) => a - b);
+const load = readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ');
+console.log(
+  `chromium Search window, keystroke to painted results: median ${sorted[sorted.length >> 1].toFixed(1)} ms, ` +
+    `slowest ${sorted.at(-1).toFixed(1)} ms over ${times.length} keystrokes; the first, which gathers the index, ` +
+    `${first.toFixed(0)} ms (load ${load})`,
+);
