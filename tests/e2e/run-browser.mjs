@@ -1256,6 +1256,20 @@ await check('a plan that hides its rentals and equity grants leaves them off the
   await page.getByRole('heading', { name: 'Income', exact: true }).waitFor();
   await page.locator('[data-training-id=training-income-total]').waitFor();
   expectEqual(await page.getByText(/is modeled on the Assets screen, not here/).count(), 0, 'rental note');
+  // The Search window still finds the hidden screen, says why it is hidden, and "Show it" brings the family back.
+  const [search] = await Promise.all([page.waitForEvent('popup'), goTo(page, '/income?openSearch=1')]);
+  await search.getByLabel('Search Vel').fill('rental property');
+  const hidden = search.locator('li', { has: search.getByTestId('search-hidden-note') }).first();
+  await hidden.waitFor();
+  writeFileSync(new URL('vel-search-hidden-note.png', artefacts), await search.screenshot());
+  await hidden.locator('a').click();
+  await page.waitForURL((u) => !u.searchParams.has('reveal') && u.pathname !== '/income', { timeout: 15000 });
+  await page.waitForFunction(
+    () => !JSON.parse(localStorage.getItem('velmoor:document:v1')).plan.settings.hiddenFamilies.includes('rental'),
+  );
+  const kept = JSON.parse(await page.evaluate(() => localStorage.getItem('velmoor:document:v1')));
+  expectEqual(kept.plan.settings.hiddenFamilies.join(), 'equity-comp', 'families still hidden');
+  await search.close();
 });
 
 await check('Income warns when a claim before full retirement age overlaps earned income', async (page) => {
