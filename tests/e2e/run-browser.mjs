@@ -5325,6 +5325,22 @@ await check(
     await page.waitForURL((u) => u.pathname === '/roth-conversion');
     expectEqual(new URL(search.url()).searchParams.get('window'), 'search', 'the Search window stays where it was');
     await search.close();
+
+    // The Help & Guide pop-out: its tabs change only its own hash, and a screen link opens in the main window.
+    const [guide] = await Promise.all([
+      page.waitForEvent('popup'),
+      page.evaluate(() => window.open('/index.html?window=help-guide#concepts', 'help-guide')),
+    ]);
+    guide.on('console', (m) => m.type() === 'error' && consoleErrors.push(`guide window: ${m.text()}`));
+    await guide.getByTestId('guide-tab-concepts').waitFor({ timeout: 30000 });
+    await guide.locator('[data-guide-tab=order]').click();
+    await guide.getByTestId('guide-tab-order').waitFor();
+    expectEqual(new URL(guide.url()).hash, '#order', 'pop-out tab hash');
+    writeFileSync(new URL('vel-help-guide-window.png', artefacts), await guide.screenshot());
+    await guide.getByRole('link', { name: 'Individuals →' }).click();
+    await page.waitForURL((u) => u.pathname === '/individuals');
+    expectEqual(new URL(guide.url()).searchParams.get('window'), 'help-guide', 'the pop-out stays where it was');
+    await guide.close();
     if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
   },
 );
