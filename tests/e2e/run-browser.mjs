@@ -2733,6 +2733,18 @@ for (const example of ['survivor-scenario-couple', 'rental-landlord-couple', 'mf
       });
       expectEqual(await summary(16), money(first.endingNetWorth), 'first year net worth');
       writeFileSync(new URL(`vel-engine-${example}.png`, artefacts), await page.screenshot({ fullPage: true }));
+      if (example === 'survivor-scenario-couple') {
+        // Glossary terms in a step's title and text: the one in the toggle opens the glossary, not the step.
+        await page.getByRole('button', { name: 'Collapse all' }).click();
+        const step6 = page.locator('[data-step="6"]');
+        await step6.getByRole('button', { name: /^IRMAA — / }).click();
+        await page.waitForURL((u) => u.pathname === '/welcome' && u.hash === '#glossary-irmaa');
+        await page.goBack();
+        await page.locator('[data-step="6"]').waitFor();
+        expectEqual(await page.locator('[data-step-body]').count(), 0, 'the term left the step closed');
+        await page.locator('[data-step="6"] button[aria-expanded]').click();
+        await page.locator('[data-step="6"] [data-step-body] [data-jargon-term=MAGI]').first().waitFor();
+      }
       if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
     },
   );

@@ -3,8 +3,9 @@
 // a step comes from the core (`engineYearView`); this screen only lays them out.
 import { useMemo, useState } from 'react';
 import { Link } from 'react-router';
-import { CommonScreenHeader, LearnMore, SectionPanel } from '../../components';
+import { CommonScreenHeader, InsideLinkContext, LearnMore, SectionPanel } from '../../components';
 import { logError } from '../../app/diagnostics';
+import { JargonText } from '../../help/glossary';
 import { engineSteps, engineYearView, type EngineYearView } from '../../core/reports';
 import { useCore } from '../../state/core';
 import { currentYear, usePlanStore } from '../../state/PlanProvider';
@@ -184,7 +185,12 @@ export default function EngineScreen() {
                     <span aria-hidden className="text-xs text-slate-500">
                       {expanded ? '▼' : '▶'}
                     </span>
-                    <span>{s.title}</span>
+                    <span>
+                      {/* A term in the toggle opens the glossary without toggling the step. */}
+                      <InsideLinkContext value={true}>
+                        <JargonText>{s.title}</JargonText>
+                      </InsideLinkContext>
+                    </span>
                   </button>
                   {computed && (
                     <span className="text-right text-sm" data-step-summary>
@@ -197,7 +203,9 @@ export default function EngineScreen() {
                 </div>
                 {expanded && (
                   <div className="border-t border-slate-100 px-4 py-3 text-sm" data-step-body>
-                    <p className="m-0 text-slate-700">{s.detail}</p>
+                    <p className="m-0 text-slate-700">
+                      <JargonText>{s.detail}</JargonText>
+                    </p>
                     {s.citation && (
                       <p className="m-0 mt-2 text-xs text-slate-600">
                         {s.sourceIds.length > 0 ? (
