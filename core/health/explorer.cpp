@@ -6,6 +6,7 @@
 
 #include "health/plan_quantities.hpp"
 #include "health/rules.hpp"
+#include "rules/accounts/bucket_labels.hpp"
 
 namespace vel::health {
 namespace {
@@ -101,30 +102,6 @@ std::pair<const char*, const char*> family(plan::Bucket b) {
   }
 }
 
-// The short labels the charts give the account kinds.
-const char* bucketChartLabel(plan::Bucket b) {
-  using B = plan::Bucket;
-  switch (b) {
-    case B::taxable: return "Taxable";
-    case B::traditional_ira: return "Trad IRA";
-    case B::roth_ira: return "Roth IRA";
-    case B::_401k: return "401(k)";
-    case B::roth_401k: return "Roth 401(k)";
-    case B::annuity_cash_value: return "Annuity";
-    case B::hsa: return "HSA";
-    case B::tsp: return "TSP";
-    case B::roth_tsp: return "Roth TSP";
-    case B::_403b: return "403(b)";
-    case B::roth_403b: return "Roth 403(b)";
-    case B::_457b: return "457(b)";
-    case B::roth_457b: return "Roth 457(b)";
-    case B::sep_ira: return "SEP-IRA";
-    case B::simple_ira: return "SIMPLE IRA";
-    case B::_529: return "529";
-  }
-  return "";
-}
-
 std::vector<DataExplorerSection> assets(const plan::Plan& p) {
   std::vector<DataExplorerSection> out;
   std::vector<std::pair<std::string, std::vector<DataExplorerField>>> families;
@@ -140,7 +117,8 @@ std::vector<DataExplorerSection> assets(const plan::Plan& p) {
       labels.emplace_back(label);
       it = families.end() - 1;
     }
-    const std::string text = orFallback(inv.description, "Investment") + " (" + bucketChartLabel(inv.bucket) + ")";
+    const std::string text = orFallback(inv.description, "Investment") + " (" +
+                             std::string(engine::bucketChartLabel(engineBucket(inv.bucket))) + ")";
     it->second.push_back(
         field(text, amountStatus(inv.balance), "/assets#de-investment-" + encoded(inv.id), inv.balance));
   }

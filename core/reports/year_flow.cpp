@@ -6,7 +6,7 @@
 
 #include "health/entry_labels.hpp"
 #include "reports/year_view.hpp"
-#include "rules/accounts/accounts.hpp"
+#include "rules/accounts/bucket_labels.hpp"
 #include "rules/household/income_plan.hpp"
 
 namespace vel::reports {
@@ -16,32 +16,6 @@ using engine::YearResult;
 using Route = std::optional<std::string>;
 
 constexpr double kDust = 0.5;  // amounts below half a dollar never make a node
-
-// The short bucket names the charts use.
-std::string bucketChartLabel(engine::Bucket b) {
-  static constexpr std::pair<std::string_view, std::string_view> kLabels[] = {
-      {"taxable", "Taxable"},
-      {"traditional-ira", "Trad IRA"},
-      {"roth-ira", "Roth IRA"},
-      {"401k", "401(k)"},
-      {"roth-401k", "Roth 401(k)"},
-      {"annuity-cash-value", "Annuity"},
-      {"hsa", "HSA"},
-      {"tsp", "TSP"},
-      {"roth-tsp", "Roth TSP"},
-      {"403b", "403(b)"},
-      {"roth-403b", "Roth 403(b)"},
-      {"457b", "457(b)"},
-      {"roth-457b", "Roth 457(b)"},
-      {"sep-ira", "SEP-IRA"},
-      {"simple-ira", "SIMPLE IRA"},
-      {"529", "529"},
-  };
-  const std::string_view id = engine::bucketId(b);
-  for (const auto& [key, label] : kLabels)
-    if (key == id) return std::string(label);
-  return std::string(id);
-}
 
 bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
@@ -190,7 +164,7 @@ std::optional<FlowDiagram> buildCashFlowDiagram(const YearResult& y, int64_t ret
   incomeSource("Lump Sum", std::max(0.0, income(y, IncomeCategory::lumpSum) - saleProceeds));
   for (int i = 0; i < engine::kBucketCount; ++i) {
     const engine::Bucket b = static_cast<engine::Bucket>(i);
-    const std::string name = "From " + bucketChartLabel(b);
+    const std::string name = "From " + std::string(engine::bucketChartLabel(b));
     sources.add("source:bucket:" + std::string(engine::bucketId(b)), name,
                 y.withdrawalsByBucket[static_cast<size_t>(i)], "otherSource", cashFlowRoute(name, true));
   }
