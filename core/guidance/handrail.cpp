@@ -85,8 +85,8 @@ std::vector<std::string> flagsOf(const plan::Plan& plan, const Facts& f, int64_t
   add(!plan.homes.empty(), "owns_home");
   add(f.categories.count(IncomeCategory::business), "owns_business");
   add(hasPension, "has_pension");
-  add(hasPension && std::find(NON_COVERED_PENSION_STATES.begin(), NON_COVERED_PENSION_STATES.end(), plan.taxes.state) !=
-                        NON_COVERED_PENSION_STATES.end(),
+  add(hasPension && std::find(kNonCoveredPensionStates.begin(), kNonCoveredPensionStates.end(), plan.taxes.state) !=
+                        kNonCoveredPensionStates.end(),
       "non_covered_pension");
   add(f.categories.count(IncomeCategory::va_benefit), "has_military_pension");
   add(f.buckets.count(Bucket::traditional_ira), "has_traditional_ira");
@@ -133,8 +133,8 @@ std::vector<std::string> flagsOf(const plan::Plan& plan, const Facts& f, int64_t
 }  // namespace
 
 HandrailAssetTier assetTier(double total) {
-  if (total < ASSET_TIER_MODEST_CEILING) return HandrailAssetTier::modest;
-  if (total > ASSET_TIER_SUBSTANTIAL_FLOOR) return HandrailAssetTier::substantial;
+  if (total < kAssetTierModestCeiling) return HandrailAssetTier::modest;
+  if (total > kAssetTierSubstantialFloor) return HandrailAssetTier::substantial;
   return HandrailAssetTier::moderate;
 }
 

@@ -14,8 +14,8 @@ namespace vel::guidance {
 
 // Savings tiers, in dollars of investments and cash: below the ceiling is modest,
 // above the floor substantial, anything from one to the other inclusive moderate.
-inline constexpr double ASSET_TIER_MODEST_CEILING = 250'000;
-inline constexpr double ASSET_TIER_SUBSTANTIAL_FLOOR = 1'500'000;
+inline constexpr double kAssetTierModestCeiling = 250'000;
+inline constexpr double kAssetTierSubstantialFloor = 1'500'000;
 
 // Ages at death when no life table answers: the national period figures rounded.
 inline constexpr int64_t kFallbackDeathAgeMale = 84;
@@ -25,7 +25,7 @@ inline constexpr int64_t kFallbackDeathAgeUnknown = 85;
 // States where many public pensions (teachers, police, state employees) are paid for
 // work not covered by Social Security (SSA, "Government Pension Offset" and state
 // Section 218 agreements).
-inline constexpr std::array<std::string_view, 16> NON_COVERED_PENSION_STATES = {
+inline constexpr std::array<std::string_view, 16> kNonCoveredPensionStates = {
     "AK", "CA", "CO", "CT", "GA", "IL", "KY", "LA", "ME", "MA", "MO", "NV", "OH", "RI", "TX", "DC"};
 
 HandrailAssetTier assetTier(double total);
