@@ -36,6 +36,8 @@ const postFiles = readdirSync(postDir).filter((f) => f.endsWith('.md'));
 const rawPost = (id: string) => readFileSync(new URL(`${id}.md`, postDir), 'utf8');
 const ids = (posts: readonly HandrailPost[]) => posts.map((p) => p.id);
 
+// Who may speak without being drawn: a voice off the panel, or a speaker named by role.
+const SPEAKERS = ['off_panel', 'institution', 'lender', 'advisor', 'colleague', 'spouse'];
 const tokens = new Map((HANDRAIL_LIBRARY.tokens ?? []).map((t) => [t.id, t]));
 
 beforeEach(() => resetDiagnostics(() => '2026-03-01T10:00:00.000Z'));
@@ -117,6 +119,8 @@ describe('built-in posts', () => {
         expect(LESSON_CATALOG_BY_ID.has(post.training_course), `${post.id} lesson`).toBe(true);
       const figures = (post.scene?.figures ?? []).map((f) => f.id);
       expect(figures, `${post.id} thought`).toContain(post.thought.figure);
+      expect([...figures, ...SPEAKERS], `${post.id} speech`).toContain(post.speech.source);
+      expect(figures.length >= 1 && figures.length <= 3, `${post.id} figures`).toBe(true);
       for (const f of post.scene?.figures ?? []) expect(f.x >= 200 && f.x <= 620, `${post.id} ${f.id}`).toBe(true);
       for (const card of post.cards)
         for (const s of (card.source_refs as string[] | undefined) ?? [])
