@@ -56,9 +56,10 @@ function numeric(v: unknown): number | null {
   return null;
 }
 
-function fieldTest(spec: unknown, context: Record<string, unknown>): { field: unknown; spec: Record<string, unknown> } {
-  const s = isMapping(spec) ? spec : {};
-  return { field: typeof s.field === 'string' ? context[s.field] : undefined, spec: s };
+/** The profile's value of the named field, and the comparison's own mapping ({field, value} or {field, values}). */
+function fieldTest(arg: unknown, context: Record<string, unknown>): { field: unknown; test: Record<string, unknown> } {
+  const test = isMapping(arg) ? arg : {};
+  return { field: typeof test.field === 'string' ? context[test.field] : undefined, test };
 }
 
 const ORDER = ['all', 'any', 'not', 'flag', 'eq', 'gte', 'lte', 'in'] as const;
@@ -80,20 +81,20 @@ export function matchesRule(rule: SelectionRule, context: HandrailContext | Reco
     case 'flag':
       return Array.isArray(ctx.flags) && ctx.flags.includes(arg);
     case 'eq': {
-      const { field, spec } = fieldTest(arg, ctx);
-      return field !== undefined && field === spec.value;
+      const { field, test } = fieldTest(arg, ctx);
+      return field !== undefined && field === test.value;
     }
     case 'gte':
     case 'lte': {
-      const { field, spec } = fieldTest(arg, ctx);
+      const { field, test } = fieldTest(arg, ctx);
       const a = numeric(field);
-      const b = numeric(spec.value);
+      const b = numeric(test.value);
       if (a === null || b === null) return false;
       return key === 'gte' ? a >= b : a <= b;
     }
     case 'in': {
-      const { field, spec } = fieldTest(arg, ctx);
-      return Array.isArray(spec.values) && spec.values.some((v) => v === field);
+      const { field, test } = fieldTest(arg, ctx);
+      return Array.isArray(test.values) && test.values.some((v) => v === field);
     }
     default:
       return false;
