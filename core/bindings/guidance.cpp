@@ -1,10 +1,14 @@
-// Training courses at the boundary: lesson texts in and out, series records, course
-// file names, install records and the supplemental catalogue.
+// Training courses and the Handrail at the boundary: lesson texts in and out, series
+// records, course file names, install records, the supplemental catalogue and the
+// household profile the Handrail selects its posts by.
+#include "bindings/args.hpp"
 #include "bindings/registry.hpp"
 #include "guidance/authoring.hpp"
 #include "guidance/courses.hpp"
+#include "guidance/handrail.hpp"
 #include "guidance/lesson.hpp"
 #include "lib/error.hpp"
+#include "refdata/store.hpp"
 #include "schema/runtime.hpp"
 
 namespace vel::guidance {
@@ -155,6 +159,13 @@ Json toggleCellPairExport(const Json& args) {
   return toJson(toggleCellPair(textArg(args, "a"), textArg(args, "b"), textArg(args, "cell")));
 }
 
+// {"plan", "year", "refData"?} → HandrailProfile, with the life table of the bundle in force
+Json handrailProfileExport(const Json& args) {
+  const auto data = refdata::refDataFromArgs(args);
+  return toJson(
+      handrailProfile(ssa::args::planRecord(args), ssa::args::integer(args, "year"), &data->typed.lifeExpectancy));
+}
+
 }  // namespace
 
 VEL_EXPORT("parseLessonMarkdown", parseLessonMarkdownExport);
@@ -175,5 +186,6 @@ VEL_EXPORT("catalogPathCheck", catalogPathCheckExport);
 VEL_EXPORT("installedCourseFilenameIsSafe", installedCourseFilenameIsSafeExport);
 VEL_EXPORT("insertTrainingId", insertTrainingIdExport);
 VEL_EXPORT("toggleCellPair", toggleCellPairExport);
+VEL_EXPORT("handrailProfile", handrailProfileExport);
 
 }  // namespace vel::guidance
