@@ -66,6 +66,9 @@ export function tokenTexts(library: HandrailLibrary, sources: TokenSources = {})
   }
   const qcd = sources.refData?.federal.qcdAnnualLimitPerIndividual;
   if (typeof qcd === 'number' && Number.isFinite(qcd)) out.set('qcd_annual_limit', formatCurrency(qcd));
+  // ABLE contributions are capped at the gift-tax annual exclusion (26 U.S.C. §529A(b)(2)(B)).
+  const gift = sources.refData?.federal.giftTaxAnnualExclusion;
+  if (typeof gift === 'number' && Number.isFinite(gift)) out.set('able_annual_limit', formatCurrency(gift));
   const birthYear = sources.context?.birth_year;
   if (sources.core && typeof birthYear === 'number') out.set('rmd_start_age', rmdStartAgeText(sources.core, birthYear));
   return out;

@@ -506,6 +506,8 @@ describe('tokens and the profile from the core', () => {
       `From 70½, you can send up to $${refData.federal.qcdAnnualLimitPerIndividual!.toLocaleString('en-US')} a year`,
     );
     expect(filled).not.toMatch(/\{\{/);
+    // The ABLE cap is the gift-tax exclusion of the reference data in force, whatever the library wrote.
+    expect(values.get('able_annual_limit')).toBe(`$${refData.federal.giftTaxAnnualExclusion!.toLocaleString('en-US')}`);
     expect(fillTokens('{{no_such_token}} and {{ qcd_min_age }}', values)).toBe('{{no_such_token}} and 70½');
     // Without a profile the derived token stays as written.
     expect(tokenTexts(HANDRAIL_LIBRARY).has('rmd_start_age')).toBe(false);
