@@ -71,6 +71,7 @@ const SCREENS: Record<string, ComponentType<{ path: string; screen: string }>> =
   StressStoryScreen: lazy(() => import('../screens/whatif/StressStoryScreen')),
   TaxesScreen: lazy(() => import('../screens/spending/TaxesScreen')),
   StrategySearchScreen: lazy(() => import('../screens/strategy/StrategySearchScreen')),
+  StrategyProfileScreen: lazy(() => import('../screens/policy/StrategyProfileScreen')),
   ThirdPartyNoticesScreen: lazy(() => import('../screens/settings/ThirdPartyNoticesScreen')),
   ThisYearScreen: lazy(() => import('../screens/results/ThisYearScreen')),
   UpdatesScreen: lazy(() => import('../screens/settings/UpdatesScreen')),
