@@ -12,8 +12,11 @@ import type {
   PlanHealthCounts,
   ReadinessScore,
   RuleCatalogEntry,
+  StrategyComparison,
+  StrategyDimensionInfo,
 } from './generated/health';
-import type { DismissedPrompt, DismissedPromptKind, Plan } from './generated/plan';
+import type { DismissedPrompt, DismissedPromptKind, IndividualId, Plan } from './generated/plan';
+import { withNamedRefData } from '../workers/refData';
 import type { VelCore } from './index';
 
 export type * from './generated/health';
@@ -161,4 +164,17 @@ export function buildFixIt(
   args: { plan: Plan; finding: Finding; refData?: string },
 ): FixItResult | null {
   return core.fn('buildFixIt', args);
+}
+
+/** The six strategy-profile dimensions, in the order they are asked. */
+export function strategyDimensions(core: VelCore): StrategyDimensionInfo[] {
+  return core.fn('strategyDimensions', {});
+}
+
+/** One person's answers beside the plan's reading of each dimension, with the verdict. */
+export function compareStrategyProfile(
+  core: VelCore,
+  args: { plan: Plan; personId: IndividualId; currentYear: number; refData?: unknown },
+): StrategyComparison[] {
+  return core.fn('compareStrategyProfile', withNamedRefData(core, args));
 }

@@ -5417,6 +5417,121 @@ await check(
   },
 );
 
+// The strategy profile keeps what a person answered across a reload and shows the
+// core's verdicts; the five guided steps then walk in order, their figures the core's.
+await check(
+  'strategy profile answers are kept across a reload, then the guided plan walks its five steps',
+  async (page) => {
+    const consoleErrors = collectConsoleErrors(page);
+    await page.setViewportSize({ width: 1280, height: 900 });
+    await openExample(page, 'comprehensive-couple', '/strategy-profile');
+    await page.locator('[data-training-id=training-strategy-profile-heading]').waitFor({ timeout: 30000 });
+    expectEqual(await page.getByText('Plan alignment', { exact: true }).count(), 0, 'alignment before any save');
+    // The second person's questions start folded away.
+    expectEqual(await page.locator('#strategy-profile-questions-spouse [role=radiogroup]').count(), 0, 'spouse folded');
+    const bram = page.locator('#strategy-profile-questions-primary');
+    const answer = (title, step) =>
+      bram
+        .getByRole('radiogroup', { name: title })
+        .getByRole('radio', { name: String(step), exact: true })
+        .check();
+    await answer('Legacy', 5);
+    await answer('Complexity', 1);
+    await answer('Spending shape', 3);
+    const status = page.getByTestId('strategy-profile-status-primary');
+    expectEqual(await status.textContent(), '3 of 6 answered · not yet saved', 'status before saving');
+    await bram.getByRole('button', { name: 'Save Bram’s answers' }).click();
+    const d = new Date();
+    const today = `${d.getFullYear()}-${String(d.getMonth() + 1).padStart(2, '0')}-${String(d.getDate()).padStart(2, '0')}`;
+    expectEqual(await status.textContent(), `3 of 6 answered · saved ${today}`, 'status after saving');
+    const held = await heldPlanWhere(page, (p) => p.individuals[0].strategyProfile, 'the saved profile');
+    expectEqual(
+      JSON.stringify(held.individuals[0].strategyProfile),
+      JSON.stringify({ takenAt: today, answers: { legacy: 5, complexity: 1, frontLoading: 3 } }),
+      'stored profile',
+    );
+    expectEqual(held.individuals[1].strategyProfile, undefined, "the spouse's profile");
+
+    const verdicts = async () =>
+      page
+        .getByTestId('strategy-alignment-primary')
+        .locator('tbody tr')
+        .evaluateAll((rows) => rows.map((r) => r.cells[2].textContent));
+    const words = { aligned: 'aligned', gap: 'a gap', 'cannot-say': 'can’t say' };
+    const core = coreValue('compareStrategyProfile', { plan: held, personId: 'primary', currentYear: TODAY_YEAR });
+    expectEqual(JSON.stringify(await verdicts()), JSON.stringify(core.map((r) => words[r.verdict])), 'verdicts');
+    writeFileSync(new URL('vel-strategy-profile.png', artefacts), await page.screenshot({ fullPage: true }));
+
+    await page.reload();
+    await page.getByTestId('strategy-alignment-primary').waitFor({ timeout: 30000 });
+    expectEqual(
+      JSON.stringify(await verdicts()),
+      JSON.stringify(core.map((r) => words[r.verdict])),
+      'verdicts reloaded',
+    );
+    // Bram has a profile now, so his questions open folded; unfolded, they hold his answers.
+    await bram.getByRole('button', { name: /Bram — what you want/ }).click();
+    expectEqual(await status.textContent(), `3 of 6 answered · saved ${today}`, 'status reloaded');
+    expectEqual(
+      await bram.getByRole('radiogroup', { name: 'Legacy' }).getByRole('radio', { name: '5', exact: true }).isChecked(),
+      true,
+      'legacy answer kept',
+    );
+
+    // The guided plan, one step after another through its own navigation.
+    await goWithin(page, '/guided/resources');
+    const question = page.getByTestId('guided-question');
+    const figures = coreValue('guidedPlan', { plan: held, currentYear: TODAY_YEAR });
+    const compactText = (v) =>
+      v >= 1e6 ? `$${(v / 1e6).toFixed(2)}m` : v >= 1000 ? `$${Math.round(v / 1000)}k` : `$${Math.round(v)}`;
+    await question.getByText('What resources can fund retirement?').waitFor();
+    expectEqual(
+      await page.getByTestId('guided-investable').textContent(),
+      compactText(figures.resources.total),
+      'investable',
+    );
+    writeFileSync(new URL('vel-guided-resources.png', artefacts), await page.screenshot({ fullPage: true }));
+    await page.getByRole('link', { name: 'Continue to core plan →' }).click();
+    await question.getByText('What needs to happen in this plan?').waitFor();
+    expectEqual(
+      await page.getByTestId('guided-baseline').textContent(),
+      wholeDollars(figures.numbers.baselineMonthly),
+      'baseline lifestyle',
+    );
+    writeFileSync(new URL('vel-guided-core-plan.png', artefacts), await page.screenshot({ fullPage: true }));
+    await page.getByRole('link', { name: 'See spending capacity →' }).click();
+    await question.getByText('How much can we spend?').waitFor();
+    // The capacity waits for the living-standard solve on the worker; the core's own solve gives the same.
+    const inputs = coreValue('adaptiveSolveInputs', { plan: held });
+    const solve = coreValue('solveLivingStandard', {
+      plan: held,
+      currentYear: TODAY_YEAR,
+      sharedLivingFactor: inputs.sharedLivingFactor,
+      terminalFloorTodayDollars: inputs.terminalFloorTodayDollars,
+    });
+    const solved = coreValue('guidedPlan', { plan: held, currentYear: TODAY_YEAR, solve }).numbers;
+    const capacity = solved.capacityMonthly === null ? 'Not yet' : wholeDollars(solved.capacityMonthly);
+    await page.getByTestId('guided-capacity').getByText(capacity, { exact: true }).waitFor({ timeout: 30000 });
+    expectEqual(await page.getByTestId('guided-over-time').locator('li').count(), 4, 'spending over time bars');
+    writeFileSync(new URL('vel-guided-capacity.png', artefacts), await page.screenshot({ fullPage: true }));
+    await page.getByRole('link', { name: 'Explore guardrails →' }).click();
+    await question.getByText('What would make our spending change?').waitFor();
+    writeFileSync(new URL('vel-guided-guardrails.png', artefacts), await page.screenshot({ fullPage: true }));
+    await page.getByRole('link', { name: 'Make income tax-smart →' }).click();
+    await question.getByText(/^How can we (spend|fund)/).waitFor();
+    await page.getByText('Conversions stop $1,500 short of the tier.').first().waitFor();
+    expectEqual(await page.getByRole('button', { name: 'Apply strategy to plan' }).isDisabled(), true, 'apply');
+    expectEqual(
+      await page.locator('nav[aria-label="Step navigation"]').count(),
+      0,
+      'no step navigation on the last step',
+    );
+    writeFileSync(new URL('vel-guided-tax-smart.png', artefacts), await page.screenshot({ fullPage: true }));
+    expectEqual(await page.getByTestId('pending-screen').count(), 0, 'no pending page');
+    if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+  },
+);
+
 harness.close();
 await browser.close();
 server.close();

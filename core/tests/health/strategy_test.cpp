@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+
 #include "bindings/registry.hpp"
 #include "health/rules.hpp"
 #include "health/strategy.hpp"
@@ -190,6 +193,77 @@ TEST(StrategyRules, IncomeCertaintyReadsTheProjection) {
   EXPECT_EQ((*s01)["message"].get<std::string>().find("Ann leans toward \"portfolio is fine\". The plan: Guaranteed "
                                                       "income covers 43% of essential spending in the thinnest year ("),
             0u);
+}
+
+// One person's answers against the plan's readings, dimension by dimension. The quiet
+// plan reads complexity 2 (standard detail, nothing saved) and legacy 1 (no goal); a
+// curve that halves reads spending shape 5.
+TEST(StrategyProfile, VerdictPerDimension) {
+  struct Case {
+    const char* label;
+    const char* dimension;
+    std::optional<int> answer;  // none: the dimension is left unanswered
+    PlanEdit plan;
+    StrategyVerdict verdict;
+    std::optional<int> distance;
+  };
+  const PlanEdit halving = [](Json& p) {
+    p["retirement"]["spendingPhaseCurve"] = {
+        {"enabled", true},
+        {"points",
+         {{{"yearsIntoRetirement", 0}, {"multiplier", 1}}, {{"yearsIntoRetirement", 20}, {"multiplier", 0.5}}}}};
+  };
+  const PlanEdit goal = [](Json& p) {
+    p["retirement"]["bequestGoal"] = {{"enabled", true}, {"amountTodayDollars", 250000}, {"kind", "heirs"}};
+  };
+  const std::vector<Case> cases = {
+      {"3 against a mark of 5 is two steps short", "frontLoading", 3, halving, StrategyVerdict::gap, -2},
+      {"4 against a mark of 5 is one step", "frontLoading", 4, halving, StrategyVerdict::aligned, -1},
+      {"5 against a mark of 5", "frontLoading", 5, halving, StrategyVerdict::aligned, 0},
+      {"4 against a mark of 2 is two steps over", "complexity", 4, nullptr, StrategyVerdict::gap, 2},
+      {"1 against a mark of 2", "complexity", 1, nullptr, StrategyVerdict::aligned, -1},
+      {"a legacy wanted and no goal set", "legacy", 5, nullptr, StrategyVerdict::gap, 4},
+      {"a goal set but no projection to read it", "legacy", 5, goal, StrategyVerdict::cannotSay, std::nullopt},
+      {"income certainty needs the projection", "safety", 1, nullptr, StrategyVerdict::cannotSay, std::nullopt},
+      {"an unanswered line", "complexity", std::nullopt, nullptr, StrategyVerdict::cannotSay, std::nullopt},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.label);
+    const plan::Plan p = editedPlan([&](Json& doc) {
+      if (k.plan) k.plan(doc);
+      Json given = Json::object();
+      // Another line is always answered, so the person has a profile either way.
+      given["liquidity"] = 3;
+      if (k.answer) given[k.dimension] = *k.answer;
+      answers(doc["individuals"][0], given);
+    });
+    const auto rows = compareStrategyProfile(p.individuals[0], p, nullptr, 2026);
+    ASSERT_EQ(rows.size(), 6u);
+    const auto row =
+        std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r.dimension->id == k.dimension; });
+    ASSERT_NE(row, rows.end());
+    EXPECT_EQ(row->stated, k.answer);
+    EXPECT_EQ(row->verdict, k.verdict);
+    EXPECT_EQ(row->distance, k.distance);
+  }
+}
+
+// Two people answering differently get their own verdicts against the same readings.
+TEST(StrategyProfile, EachPersonAgainstTheSamePlan) {
+  const plan::Plan p = editedPlan([](Json& doc) {
+    doc["individuals"].push_back({{"id", "spouse"}, {"name", "Bob"}, {"dateOfBirth", "1990-06-01"}});
+    answers(doc["individuals"][0], {{"complexity", 5}});
+    answers(doc["individuals"][1], {{"complexity", 2}});
+  });
+  const auto ann = compareStrategyProfile(p.individuals[0], p, nullptr, 2026);
+  const auto bob = compareStrategyProfile(p.individuals[1], p, nullptr, 2026);
+  for (size_t i = 0; i < ann.size(); ++i) {
+    EXPECT_EQ(ann[i].plan.mark, bob[i].plan.mark);
+    EXPECT_EQ(ann[i].plan.says, bob[i].plan.says);
+  }
+  EXPECT_EQ(ann[5].verdict, StrategyVerdict::gap);
+  EXPECT_EQ(bob[5].verdict, StrategyVerdict::aligned);
+  EXPECT_EQ(bob[5].distance, 0);
 }
 
 }  // namespace
