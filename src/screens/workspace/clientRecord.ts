@@ -56,9 +56,7 @@ export function tabSearch(search: string, tab: ClientTab): string {
 }
 
 export type ClientFolderChoice =
-  | { kind: 'folder'; dir: string }
-  | { kind: 'refused'; message: string }
-  | { kind: 'none' };
+  { kind: 'folder'; dir: string } | { kind: 'refused'; message: string } | { kind: 'none' };
 
 /**
  * The client folder the screen works on. A `dir` from the address must pass the
@@ -130,11 +128,7 @@ export function meetingReadiness(input: ReadinessInput): ReadinessRow[] {
       : input.staleBalances === null
         ? row('Balances up to date', 'unknown', 'Only checked for the client whose plan is open')
         : input.staleBalances
-          ? row(
-              'Balances up to date',
-              'missing',
-              'Plan Health reports the newest balance is old — ask for a statement',
-            )
+          ? row('Balances up to date', 'missing', 'Plan Health reports the newest balance is old — ask for a statement')
           : row('Balances up to date', 'ready', 'No stale-balance finding on the open plan'),
     unmodelled
       ? row('Review date set', 'unknown', 'Not on a review cycle until they are a client')
@@ -185,10 +179,7 @@ export interface ClientDocument {
 }
 
 /** The files of the client's documents folder, by name; only names, sizes and dates are read. */
-export async function listClientDocuments(
-  fs: PracticeFileAccess,
-  clientDir: string,
-): Promise<ClientDocument[]> {
+export async function listClientDocuments(fs: PracticeFileAccess, clientDir: string): Promise<ClientDocument[]> {
   const folder = fs.join(clientDir, 'documents');
   if (!(await fs.isRealDir(folder))) return [];
   const names = (await fs.listFiles(folder)).filter((n) => !n.startsWith('.'));
