@@ -12,8 +12,9 @@ import * as rules from '../../core/practice';
 import { describeDataVintage, ensureRefDataFingerprint } from '../../core/refdata';
 import { dialog, fs as hostFs, isInHost } from '../../host/host';
 import { useCore } from '../../state/core';
-import { usePlanStore } from '../../state/PlanProvider';
+import { currentYear, usePlanStore } from '../../state/PlanProvider';
 import { readFirmSettings } from '../../storage/firmDefaults';
+import { withNamedRefData } from '../../workers/refData';
 import { parsePlanFile } from '../../storage/planFile';
 import { getForeignLock, identity } from '../../storage/planLock';
 import {
@@ -78,7 +79,7 @@ function Panel({ title, children, id }: { title: string; children: ReactNode; id
 function Link2({ to, children }: { to: string; children: ReactNode }) {
   if (!isBuiltAddress(to)) return <span>{children}</span>;
   return (
-    <Link to={to} className="font-medium text-emerald-800 underline-offset-2 hover:underline">
+    <Link to={to} className="text-sm font-medium text-emerald-800 underline-offset-2 hover:underline">
       {children}
     </Link>
   );
@@ -107,6 +108,74 @@ function StartClientWork() {
 }
 
 const MARK = { ready: '✓', missing: '•', unknown: '?' } as const;
+
+const monthly = (annual: number | undefined) =>
+  annual === undefined ? '—' : `$${Math.round(annual / 12).toLocaleString('en-US')}/mo`;
+
+/** Where this year's spending stands against the open plan's guardrails. */
+function CurrentPlanCard() {
+  const core = useCore();
+  const { plan, refData } = usePlanStore();
+  const status = useMemo(() => {
+    try {
+      const named = withNamedRefData(core, { refData: refData as unknown }).refData;
+      return rules.paycheckStatus(core, plan, { currentYear }, named);
+    } catch (e) {
+      logRecovered('agencyClient.paycheck', e);
+      return null;
+    }
+  }, [core, plan, refData]);
+  if (!status) return null;
+  const to = '/spending-guardrails';
+  return (
+    <Panel title="Current plan">
+      {status.policyName && <p className="m-0 text-sm font-medium text-slate-800">{status.policyName}</p>}
+      {status.kind === 'unavailable' && (
+        <>
+          <p className="m-0 text-sm text-slate-600">{status.reason}</p>
+          <Link2 to={to}>Review policy</Link2>
+        </>
+      )}
+      {status.kind === 'otherPolicy' && (
+        <>
+          <p className="m-0 text-sm text-slate-600">This policy does not use spending guardrails.</p>
+          <Link2 to={to}>Compare policies</Link2>
+        </>
+      )}
+      {status.kind === 'guardrails' && (
+        <>
+          <p className="m-0 text-sm font-medium text-slate-800" data-testid="client-rail-position">
+            {status.position === 'below'
+              ? 'A spending cut is indicated'
+              : status.position === 'above'
+                ? 'A spending raise is indicated'
+                : 'On track'}
+          </p>
+          <dl className="m-0 grid grid-cols-3 gap-3 text-sm">
+            {(
+              [
+                ['Planned spending', status.plannedAnnual],
+                ['If portfolio falls', status.cutAnnual],
+                ['If portfolio rises', status.raisedAnnual],
+              ] as const
+            ).map(([label, value]) => (
+              <div key={label}>
+                <dt className="text-xs text-slate-500">{label}</dt>
+                <dd className="m-0 font-medium text-slate-900">{monthly(value)}</dd>
+              </div>
+            ))}
+          </dl>
+          {status.provisional && (
+            <p className="m-0 text-xs text-slate-500">
+              Provisional until retirement establishes the initial withdrawal rate.
+            </p>
+          )}
+          <Link2 to={to}>Review guardrails</Link2>
+        </>
+      )}
+    </Panel>
+  );
+}
 
 function Overview({
   loaded,
@@ -144,6 +213,7 @@ function Overview({
   }, [core, record]);
   return (
     <div className="space-y-4">
+      {planOpenHere && <CurrentPlanCard />}
       {!presenting && (
         <Panel title="Ready for a meeting?">
           <ul className="m-0 list-none space-y-1 p-0 text-sm" data-testid="client-readiness">
