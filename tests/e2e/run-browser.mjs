@@ -5407,6 +5407,12 @@ await check(
       await planRows.first().getByText('Open now').waitFor({ timeout: 30000 });
       writeFileSync(new URL('vel-client-record-plans.png', artefacts), await page.screenshot());
 
+      // The open plan's cash flows, drawn compact.
+      await page.getByRole('button', { name: 'Cash flows & charts' }).click();
+      await page.waitForURL((u) => u.searchParams.get('tab') === 'charts');
+      await page.getByTestId('client-chart').locator('.recharts-surface').first().waitFor({ timeout: 30000 });
+      writeFileSync(new URL('vel-client-record-charts.png', artefacts), await page.screenshot());
+
       await page.getByRole('button', { name: 'Notes & archive' }).click();
       await page.waitForURL((u) => u.searchParams.get('tab') === 'notes');
       const note = '<b>Prefers</b> morning calls';

@@ -53,7 +53,8 @@ describe('the address', () => {
       ['?tab=plans', 'plans', false],
       ['?tab=notes&dir=%2Fx%2FLee', 'notes', false],
       ['?tab=connections', 'connections', false],
-      ['?tab=charts', 'overview', false],
+      ['?tab=charts', 'charts', false],
+      ['?tab=meeting', 'overview', false],
       ['?tab=PLANS', 'overview', false],
       ['?focus=connect&tab=notes', 'connections', true],
     ];

@@ -15,6 +15,10 @@ import { useCore } from '../../state/core';
 import { currentYear, usePlanStore } from '../../state/PlanProvider';
 import { readFirmSettings } from '../../storage/firmDefaults';
 import { withNamedRefData } from '../../workers/refData';
+import { ChartBody } from '../results/ChartScreen';
+import { CHART_TABS, yearsWithinLifespan, type ChartTabId } from '../results/charts';
+import type { CashFlowView } from '../results/CashFlowChart';
+import { useFindings } from '../results/useFindings';
 import { parsePlanFile } from '../../storage/planFile';
 import { getForeignLock, identity } from '../../storage/planLock';
 import {
@@ -681,6 +685,66 @@ function ConnectionsTab({
   );
 }
 
+/** The open plan's charts, one view at a time, in their compact practice form. */
+function ChartsTab({ planOpenHere }: { planOpenHere: boolean }) {
+  const { plan, result } = usePlanStore();
+  const findings = useFindings();
+  const [tab, setTab] = useState<ChartTabId>('cashflow');
+  const [view, setView] = useState<CashFlowView>('sourcing');
+  const years = useMemo(() => (result ? yearsWithinLifespan(plan, result.yearResults) : []), [plan, result]);
+  if (!planOpenHere || !result)
+    return (
+      <Panel title="Open this client's plan first">
+        <p className="m-0 text-sm text-slate-600">
+          The charts are drawn from the plan you have loaded. Open this household’s plan from Plans &amp; files and the
+          charts appear here.
+        </p>
+      </Panel>
+    );
+  const select = 'mt-1 block rounded-md border border-slate-300 px-2 py-1 text-sm';
+  return (
+    <Panel title="Plan charts">
+      <p className="m-0 text-sm text-slate-600">Choose one view, then open the evidence that supports it.</p>
+      <div className="flex flex-wrap items-end gap-4">
+        <label className="text-sm font-medium text-slate-800">
+          Chart
+          <select className={select} value={tab} onChange={(e) => setTab(e.target.value as ChartTabId)}>
+            {CHART_TABS.map((t) => (
+              <option key={t.id} value={t.id}>
+                {t.label}
+              </option>
+            ))}
+          </select>
+        </label>
+        {tab === 'cashflow' && (
+          <>
+            <label className="text-sm font-medium text-slate-800">
+              Cash-flow evidence
+              <select className={select} value={view} onChange={(e) => setView(e.target.value as CashFlowView)}>
+                <option value="sourcing">Where the money comes from</option>
+                <option value="flows">Portfolio flows</option>
+              </select>
+            </label>
+            <Link2 to="/withdrawal-strategy?tab=spending">Review guardrails</Link2>
+          </>
+        )}
+      </div>
+      <div data-testid="client-chart">
+        <ChartBody
+          tab={tab}
+          plan={plan}
+          years={years}
+          findings={findings}
+          onOpenTab={setTab}
+          cashFlowView={view}
+          onChangeCashFlowView={setView}
+          agencyCompact
+        />
+      </div>
+    </Panel>
+  );
+}
+
 function NotesTab({
   loaded,
   name,
@@ -1061,6 +1125,7 @@ export default function AgencyClientScreen() {
               rowErrors={rowErrors}
             />
           )}
+          {address.tab === 'charts' && <ChartsTab planOpenHere={planOpenHere} />}
           {address.tab === 'notes' && (
             <NotesTab
               key={current.dir}

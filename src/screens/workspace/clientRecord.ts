@@ -13,12 +13,13 @@ import {
   type PracticeFileAccess,
 } from '../../storage/practice';
 
-export type ClientTab = 'overview' | 'plans' | 'connections' | 'notes';
+export type ClientTab = 'overview' | 'plans' | 'connections' | 'charts' | 'notes';
 
 export const CLIENT_TABS: readonly { id: ClientTab; label: string }[] = [
   { id: 'overview', label: 'Overview' },
   { id: 'plans', label: 'Plans & files' },
   { id: 'connections', label: 'Connections' },
+  { id: 'charts', label: 'Cash flows & charts' },
   { id: 'notes', label: 'Notes & archive' },
 ];
 
@@ -31,7 +32,10 @@ export interface ClientAddress {
   focusConnect: boolean;
 }
 
-/** The folder, tab and focus an address asks for; an unknown tab is the overview. */
+/**
+ * The folder, tab and focus an address asks for; an unknown tab is the overview. The
+ * charts tab has an address of its own too, so choosing it survives a reload.
+ */
 export function clientAddress(search: string): ClientAddress {
   const q = new URLSearchParams(search);
   const dir = q.get('dir');
@@ -39,7 +43,7 @@ export function clientAddress(search: string): ClientAddress {
   const asked = q.get('tab');
   const tab: ClientTab = focusConnect
     ? 'connections'
-    : asked === 'plans' || asked === 'connections' || asked === 'notes'
+    : asked === 'plans' || asked === 'connections' || asked === 'charts' || asked === 'notes'
       ? asked
       : 'overview';
   return { dir: dir && dir.trim() ? dir : null, tab, focusConnect };
