@@ -5403,9 +5403,14 @@ await check(
       await page.getByRole('button', { name: 'Plans & files' }).click();
       await page.waitForURL((u) => u.searchParams.get('tab') === 'plans');
       const planRows = page.getByTestId('client-plans').locator('tbody tr');
-      expectEqual(await planRows.count(), 1, 'plan rows');
       await planRows.first().getByText('Open now').waitFor({ timeout: 30000 });
+      expectEqual(await planRows.count(), 1, 'plan rows');
       writeFileSync(new URL('vel-client-record-plans.png', artefacts), await page.screenshot());
+
+      await page.getByRole('button', { name: 'Connections', exact: true }).click();
+      await page.waitForURL((u) => u.searchParams.get('tab') === 'connections');
+      await page.getByRole('region', { name: 'Connected accounts' }).waitFor();
+      writeFileSync(new URL('vel-client-record-connections.png', artefacts), await page.screenshot());
 
       // The open plan's cash flows, drawn compact.
       await page.getByRole('button', { name: 'Cash flows & charts' }).click();
