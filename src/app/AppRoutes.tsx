@@ -14,6 +14,7 @@ import ManagePlansScreen from '../screens/nav/ManagePlansScreen';
 // with a module of its own.
 const PendingScreen = lazy(() => import('./PendingScreen'));
 const SCREENS: Record<string, ComponentType<{ path: string; screen: string }>> = {
+  AgencyClientScreen: lazy(() => import('../screens/workspace/AgencyClientScreen')),
   AgencyCatalogScreen: lazy(() => import('../screens/practice/AgencyCatalogScreen')),
   AgencySetupScreen: lazy(() => import('../screens/practice/AgencySetupScreen')),
   AgencyPracticeScreen: lazy(() => import('../screens/practice/AgencyPracticeScreen')),

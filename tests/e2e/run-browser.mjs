@@ -5532,6 +5532,113 @@ await check(
   },
 );
 
+await check(
+  'client record: the demo practice opens a household from the catalog, switches tabs, saves a note that a reload shows, and refuses a folder outside',
+  async (page) => {
+    await page.setViewportSize({ width: 1280, height: 900 });
+    const home = mkdtempSync(join(tmpdir(), 'vel-home-'));
+    const consoleErrors = [];
+    page.on('console', (m) => m.type() === 'error' && consoleErrors.push(m.text()));
+    try {
+      await installFolderHost(page, { home, appData: join(home, '.appdata') });
+      await page.goto(`${origin}/`);
+      const gate = page.getByRole('dialog', { name: 'Choose where client plans live' });
+      await gate.getByRole('button', { name: 'Create this folder' }).click({ timeout: 30000 });
+      await gate.waitFor({ state: 'detached', timeout: 30000 });
+      await page.goto(`${origin}/agency-catalog`);
+      await page.getByRole('button', { name: 'Example clients' }).click({ timeout: 30000 });
+      await page.getByTestId('example-indicator').waitFor();
+      const rows = page.getByRole('region', { name: 'Clients' }).locator('tbody tr');
+      await rows.nth(22).waitFor({ timeout: 30000 });
+      // The household's name in the catalog now leads to its record.
+      await page.getByRole('link', { name: 'Brennan, Ruth', exact: true }).click();
+      await page.waitForURL(
+        (u) => u.pathname === '/agency-client' && u.searchParams.get('dir')?.endsWith('Brennan, Ruth'),
+      );
+      // Its one plan opens on entry (after the unsaved-work question when there is one).
+      const ask = page.getByRole('button', { name: 'Open this client' });
+      const readiness = page.getByTestId('client-readiness');
+      const opened = () =>
+        page.waitForFunction(
+          () => document.querySelector('[data-testid=plan-name]')?.textContent !== 'Untitled',
+          null,
+          {
+            timeout: 30000,
+          },
+        );
+      await Promise.race([opened(), ask.waitFor({ timeout: 30000 })]);
+      if (await ask.count()) await ask.click();
+      await opened();
+      await readiness.locator('li').filter({ hasText: 'Plan on file' }).getByText('One plan').waitFor();
+      // With this client's plan open the balances are judged, not left unknown.
+      await page.waitForFunction(() =>
+        [...document.querySelectorAll('[data-testid=client-readiness] li')].some(
+          (li) => li.textContent.includes('Balances up to date') && li.getAttribute('data-state') !== 'unknown',
+        ),
+      );
+      await page.getByText(/things? outstanding\.|Nothing outstanding\./).waitFor();
+      writeFileSync(new URL('vel-client-record-overview.png', artefacts), await page.screenshot());
+
+      await page.getByRole('button', { name: 'Plans & files' }).click();
+      await page.waitForURL((u) => u.searchParams.get('tab') === 'plans');
+      const planRows = page.getByTestId('client-plans').locator('tbody tr');
+      await planRows.first().getByText('Open now').waitFor({ timeout: 30000 });
+      expectEqual(await planRows.count(), 1, 'plan rows');
+      writeFileSync(new URL('vel-client-record-plans.png', artefacts), await page.screenshot());
+
+      await page.getByRole('button', { name: 'Connections', exact: true }).click();
+      await page.waitForURL((u) => u.searchParams.get('tab') === 'connections');
+      await page.getByRole('region', { name: 'Connected accounts' }).waitFor();
+      writeFileSync(new URL('vel-client-record-connections.png', artefacts), await page.screenshot());
+
+      // The open plan's cash flows, drawn compact.
+      await page.getByRole('button', { name: 'Cash flows & charts' }).click();
+      await page.waitForURL((u) => u.searchParams.get('tab') === 'charts');
+      await page.getByTestId('client-chart').locator('.recharts-surface').first().waitFor({ timeout: 30000 });
+      writeFileSync(new URL('vel-client-record-charts.png', artefacts), await page.screenshot());
+
+      await page.getByRole('button', { name: 'Notes & archive' }).click();
+      await page.waitForURL((u) => u.searchParams.get('tab') === 'notes');
+      const note = '<b>Prefers</b> morning calls';
+      await page.getByRole('textbox', { name: 'Note', exact: true }).fill(note);
+      await page.getByPlaceholder('e.g. 10447').fill('  ');
+      await page.getByRole('button', { name: 'Save', exact: true }).click();
+      await page.getByRole('status').filter({ hasText: 'Saved.' }).waitFor();
+      const stored = JSON.parse(
+        readFileSync(join(home, 'Vel_Clients', '_Vel', 'training', 'Brennan, Ruth', 'client.json'), 'utf8'),
+      );
+      expectEqual(stored.note, note, 'stored note');
+      expectEqual(stored.externalId, null, 'empty client number');
+      expectEqual(typeof stored.id, 'string', 'id kept');
+      await page.reload();
+      await page.getByRole('textbox', { name: 'Note', exact: true }).waitFor({ timeout: 30000 });
+      expectEqual(
+        await page.getByRole('textbox', { name: 'Note', exact: true }).inputValue(),
+        note,
+        'note after reload',
+      );
+      // The note is text, never markup.
+      expectEqual(await page.locator('[data-route="/agency-client"] b').count(), 0, 'no markup');
+      writeFileSync(new URL('vel-client-record-notes.png', artefacts), await page.screenshot());
+
+      // A folder outside the practice folder is refused and nothing is shown of it.
+      await page.goto(`${origin}/agency-client?tab=notes&dir=${encodeURIComponent(home)}`);
+      await page
+        .getByRole('alert')
+        .filter({ hasText: 'That folder is not a client folder in this Agency Root.' })
+        .waitFor({
+          timeout: 30000,
+        });
+      expectEqual(await page.getByRole('textbox', { name: 'Note', exact: true }).count(), 0, 'no note form');
+      expectEqual(existsSync(join(home, 'client.json')), false, 'nothing written');
+      writeFileSync(new URL('vel-client-record-refused.png', artefacts), await page.screenshot());
+      if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+    } finally {
+      rmSync(home, { recursive: true, force: true });
+    }
+  },
+);
+
 harness.close();
 await browser.close();
 server.close();
