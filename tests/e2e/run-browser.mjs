@@ -5426,6 +5426,16 @@ await check('survivor protection: solve the need curves, record the peak as term
   expectEqual(undone.termLife.length, plan.termLife.length, 'term list as before');
   await page.getByTestId(`adopt-${who}`).getByText('Add this coverage to my plan…').waitFor();
   writeFileSync(new URL('vel-survivor-undone.png', artefacts), await page.screenshot({ fullPage: true }));
+  // A changed granularity makes the curves stale: the analysis view is offered again only after a recompute.
+  await page.getByRole('button', { name: 'View controls', exact: true }).click();
+  await page.getByRole('button', { name: 'Need setup' }).click();
+  await page.getByRole('button', { name: 'Close view controls' }).click();
+  await page.getByLabel('Granularity').selectOption('fine');
+  await page.getByText('Settings changed since the last solve — recompute.').waitFor();
+  await page.getByRole('button', { name: 'View controls', exact: true }).click();
+  expectEqual(await page.getByRole('button', { name: 'Coverage analysis' }).count(), 0, 'no analysis view');
+  await page.getByRole('button', { name: 'Close view controls' }).click();
+  writeFileSync(new URL('vel-survivor-setup.png', artefacts), await page.screenshot({ fullPage: true }));
   if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
 });
 
