@@ -17,6 +17,14 @@ plan::Plan couple() {
                               {"taxes", {{"filingStatus", "MarriedFilingJointly"}}}});
 }
 
+decisions::CoverNeedPoint needAt(int64_t deathYear, int64_t deathAge, double face) {
+  decisions::CoverNeedPoint point;
+  point.deathYear = deathYear;
+  point.deathAge = deathAge;
+  point.recommendedFaceToday = face;
+  return point;
+}
+
 plan::Plan adopt(const plan::Plan& p, IndividualId who, double face, int64_t term, const char* now) {
   return adoptTermCover(p, AdoptTermCoverRequest{who, face, term, 2026}, now);
 }
@@ -111,7 +119,7 @@ TEST(TermAdoption, CoverMarkedInForceIsNeverOverwritten) {
   decisions::CoverNeedCurve curve;
   curve.insured = IndividualId::primary;
   curve.peakFaceToday = 250000;
-  curve.points = {decisions::CoverNeedPoint{2026, 56, 250000}};
+  curve.points = {needAt(2026, 56, 250000)};
   const AdoptionPreview blocked = adoptionPreview(bought, curve, 2026);
   EXPECT_TRUE(blocked.blockedByInForceCoverage);
   EXPECT_FALSE(blocked.replacesExisting);
@@ -122,8 +130,7 @@ TEST(TermAdoption, PreviewTakesThePeakAndATermThroughTheNeed) {
   curve.insured = IndividualId::spouse;
   curve.peakFaceToday = 812345.5;
   // The need runs through 2059, 34 years from 2026: longer than any term sold.
-  curve.points = {decisions::CoverNeedPoint{2026, 54, 812345.5}, decisions::CoverNeedPoint{2058, 86, 1000},
-                  decisions::CoverNeedPoint{2060, 88, 0}};
+  curve.points = {needAt(2026, 54, 812345.5), needAt(2058, 86, 1000), needAt(2060, 88, 0)};
   const plan::Plan earlier = adopt(couple(), IndividualId::spouse, 200000, 10, "2026-05-01T10:00:00.000Z");
   const AdoptionPreview p = adoptionPreview(earlier, curve, 2026);
   EXPECT_EQ(p.insured, IndividualId::spouse);
