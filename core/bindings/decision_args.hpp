@@ -5,6 +5,7 @@
 #include "bindings/registry.hpp"
 #include "decisions/claim_ages.hpp"
 #include "decisions/frame.hpp"
+#include "decisions/survivor_cover.hpp"
 
 namespace vel::decisions {
 
@@ -53,6 +54,25 @@ inline std::optional<LivingStandard> standardOf(const Json& option) {
   const Json* st = find(option, "standard");
   if (!st) return std::nullopt;
   return LivingStandard{number(*st, "householdYear1Today"), flag(*st, "floorInfeasible", false)};
+}
+
+// A need curve as the screens hold it: the person insured, the peak and each point's
+// death year, face and whether its search hit the ceiling.
+inline CoverNeedCurve needCurveOf(const Json& v) {
+  using namespace ssa::args;
+  CoverNeedCurve c;
+  if (const auto insured = optText(v, "insured")) {
+    if (!plan::fromString(*insured, c.insured)) throw Error("The insured \"" + *insured + "\" is not known.");
+  }
+  c.peakFaceToday = numberOr(v, "peakFaceToday", 0);
+  for (const Json& p : list(v, "points")) {
+    CoverNeedPoint point;
+    point.deathYear = integer(p, "deathYear");
+    point.recommendedFaceToday = numberOr(p, "recommendedFaceToday", 0);
+    point.shortfallInfeasible = flag(p, "shortfallInfeasible", false);
+    c.points.push_back(point);
+  }
+  return c;
 }
 
 }  // namespace vel::decisions

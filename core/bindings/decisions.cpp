@@ -424,22 +424,10 @@ Json needCurveJson(const CoverNeedCurve& c) {
               {"simCount", c.simCount}};
 }
 
-CoverNeedCurve needCurveOf(const Json& v) {
-  CoverNeedCurve c;
-  for (const Json& p : list(v, "points")) {
-    CoverNeedPoint point;
-    point.deathYear = integer(p, "deathYear");
-    point.recommendedFaceToday = numberOr(p, "recommendedFaceToday", 0);
-    point.shortfallInfeasible = flag(p, "shortfallInfeasible", false);
-    c.points.push_back(point);
-  }
-  return c;
-}
-
-Json solveContingencyNeedJson(const Json& args) {
+Json solveContingencyCurveJson(const Json& args) {
   const Json& opts = object(args, "opts");
-  return needCurveJson(solveContingencyNeed(planRecord(args), coverContextOf(args), individualOf(opts, "insured"),
-                                            coverOptionsOf(args)));
+  return needCurveJson(solveContingencyCurve(planRecord(args), coverContextOf(args), individualOf(opts, "insured"),
+                                             coverOptionsOf(args)));
 }
 
 Json solveContingencyNeedsJson(const Json& args) {
@@ -448,12 +436,10 @@ Json solveContingencyNeedsJson(const Json& args) {
   return Json{{"primary", needCurveJson(pair->primary)}, {"spouse", needCurveJson(pair->spouse)}};
 }
 
-Json lastCoverNeedYearJson(const Json& args) {
-  return optionalJson(lastCoverNeedYear(needCurveOf(object(args, "curve"))));
-}
+Json needThroughYearJson(const Json& args) { return optionalJson(needThroughYear(needCurveOf(object(args, "curve")))); }
 
-Json recommendedTermYearsJson(const Json& args) {
-  return recommendedTermYears(needCurveOf(object(args, "curve")), integer(args, "startYear"));
+Json suggestedTermYearsJson(const Json& args) {
+  return suggestedTermYears(needCurveOf(object(args, "curve")), integer(args, "startYear"));
 }
 
 Json termEndYearJson(const Json& args) { return termEndYear(integer(args, "startYear"), integer(args, "termYears")); }
@@ -962,10 +948,10 @@ VEL_EXPORT("solveSpendingHeadroom", solveSpendingHeadroomJson);
 VEL_EXPORT("adaptiveSolveInputs", adaptiveSolveInputsJson);
 VEL_EXPORT("spendingTotals", spendingTotalsJson);
 VEL_EXPORT("livingStandardKey", livingStandardKeyJson);
-VEL_EXPORT("solveContingencyNeed", solveContingencyNeedJson);
+VEL_EXPORT("solveContingencyCurve", solveContingencyCurveJson);
 VEL_EXPORT("solveContingencyNeeds", solveContingencyNeedsJson);
-VEL_EXPORT("lastCoverNeedYear", lastCoverNeedYearJson);
-VEL_EXPORT("recommendedTermYears", recommendedTermYearsJson);
+VEL_EXPORT("needThroughYear", needThroughYearJson);
+VEL_EXPORT("suggestedTermYears", suggestedTermYearsJson);
 VEL_EXPORT("termEndYear", termEndYearJson);
 VEL_EXPORT("estimateTermLifePremium", estimateTermLifePremiumJson);
 VEL_EXPORT("survivorTaxDeltas", survivorTaxDeltasJson);

@@ -6,16 +6,19 @@
 
 #include "bindings/args.hpp"
 #include "bindings/care_args.hpp"
+#include "bindings/decision_args.hpp"
 #include "bindings/registry.hpp"
 #include "health/coverage.hpp"
 #include "insurance/checkup.hpp"
 #include "insurance/ltc_options.hpp"
 #include "insurance/medicaid_status.hpp"
 #include "insurance/prescreen.hpp"
+#include "insurance/term_adoption.hpp"
 #include "lib/error.hpp"
 #include "projection/compile.hpp"
 #include "projection/simulate.hpp"
 #include "refdata/store.hpp"
+#include "storage/plan_file.hpp"
 
 namespace vel::insurance {
 namespace {
@@ -124,6 +127,60 @@ Json insuranceCheckupJson(const Json& a) {
   return out;
 }
 
+plan::IndividualId insuredOf(const Json& a) {
+  const std::string text = args::text(a, "insured");
+  plan::IndividualId id{};
+  if (!plan::fromString(text, id)) throw Error("The insured \"" + text + "\" is not \"primary\" or \"spouse\".");
+  return id;
+}
+
+// {plan, request: {insured, faceAmount, termYears, currentYear}, now} → the plan with
+// the recommendation and its undo entry.
+Json adoptTermCoverJson(const Json& a) {
+  const auto request = args::record<AdoptTermCoverRequest>(a, "request", parseAdoptTermCoverRequest);
+  return plan::toJson(adoptTermCover(args::planRecord(a), request, args::text(a, "now")));
+}
+
+// {plan, insured} → the plan with that person's latest adoption undone.
+Json undoTermCoverAdoptionJson(const Json& a) {
+  return plan::toJson(undoTermCoverAdoption(args::planRecord(a), insuredOf(a)));
+}
+
+// {plan, curve, currentYear} → AdoptionPreview.
+Json adoptionPreviewJson(const Json& a) {
+  return toJson(adoptionPreview(args::planRecord(a), decisions::needCurveOf(args::object(a, "curve")),
+                                args::integer(a, "currentYear")));
+}
+
+// {plan, insured} → AdoptionUndoSummary, or null without an undo entry.
+Json adoptionUndoSummaryJson(const Json& a) {
+  const auto summary = adoptionUndoSummary(args::planRecord(a), insuredOf(a));
+  return summary ? toJson(*summary) : Json(nullptr);
+}
+
+// {plan, refData?, currentYear, faceAmount, coverageEndYear} → CoverEstateCheck or
+// null, measured on the plan's own projection (none when the projection refuses it).
+Json estateCheckForCoverJson(const Json& a) {
+  const plan::Plan plan = args::planRecord(a);
+  const refdata::RefDataHandle refData = refdata::refDataFromArgs(a);
+  engine::SimulationResult projection;
+  try {
+    engine::SimulateOptions options;
+    options.currentYear = args::integer(a, "currentYear");
+    options.refData = refData;
+    projection = engine::simulate(engine::compilePlan(plan), options);
+  } catch (const Error&) { return nullptr; }
+  const auto check = estateCheckForCover(plan, refData, projection, args::number(a, "faceAmount"),
+                                         args::integer(a, "coverageEndYear"));
+  return check ? toJson(*check) : Json(nullptr);
+}
+
+// {plan} → {hash}: the content hash of the plan as the need solve reads it, kept with a
+// solved curve so a later edit of the plan shows the curve as out of date.
+Json needSolvePlanHashJson(const Json& a) {
+  return Json{{"hash", storage::planContentHash(plan::toJson(planAsNeedSolveSees(args::planRecord(a))))}};
+}
+
 }  // namespace
 
 VEL_EXPORT("coverInForce", coverInForceJson);
@@ -133,5 +190,11 @@ VEL_EXPORT("ltcPrescreen", ltcPrescreenJson);
 VEL_EXPORT("medicaidStatusRows", medicaidStatusRowsJson);
 VEL_EXPORT("ltcFundingOptions", ltcFundingOptionsJson);
 VEL_EXPORT("compareFundingOption", compareFundingOptionJson);
+VEL_EXPORT("adoptTermCover", adoptTermCoverJson);
+VEL_EXPORT("undoTermCoverAdoption", undoTermCoverAdoptionJson);
+VEL_EXPORT("adoptionPreview", adoptionPreviewJson);
+VEL_EXPORT("adoptionUndoSummary", adoptionUndoSummaryJson);
+VEL_EXPORT("estateCheckForCover", estateCheckForCoverJson);
+VEL_EXPORT("needSolvePlanHash", needSolvePlanHashJson);
 
 }  // namespace vel::insurance

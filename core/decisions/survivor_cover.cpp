@@ -135,8 +135,10 @@ CoverNeedPoint coverNeedPoint(const plan::Plan& plan, const SearchContext& ctx, 
     return point;
   }
   double lo = 0, hi = std::max(standard * sharedLivingFactor * 15, 250000.0);
-  for (int doubling = 1; !project(hi).moneyLastedFullHorizon; ++doubling) {
-    if (doubling == 8) {
+  // Eight doublings (256 times the first try) without success: the search gives up and
+  // reports its last failing face as a lower bound.
+  for (int doublings = 0; !project(hi).moneyLastedFullHorizon; ++doublings) {
+    if (doublings == 8) {
       point.recommendedFaceToday = hi;
       point.shortfallInfeasible = true;
       return point;
@@ -171,8 +173,8 @@ CoverNeedCurve needCurve(const plan::Plan& plan, const SearchContext& ctx, plan:
 
 }  // namespace
 
-CoverNeedCurve solveContingencyNeed(const plan::Plan& plan, const SearchContext& ctx, plan::IndividualId insured,
-                                    const CoverOptions& options) {
+CoverNeedCurve solveContingencyCurve(const plan::Plan& plan, const SearchContext& ctx, plan::IndividualId insured,
+                                     const CoverOptions& options) {
   if (!isCouple(plan)) {
     CoverNeedCurve empty;
     empty.insured = insured;
@@ -197,7 +199,7 @@ std::optional<CoverNeedPair> solveContingencyNeeds(const plan::Plan& plan, const
   return out;
 }
 
-std::optional<int64_t> lastCoverNeedYear(const CoverNeedCurve& curve) {
+std::optional<int64_t> needThroughYear(const CoverNeedCurve& curve) {
   for (size_t i = curve.points.size(); i-- > 0;) {
     const CoverNeedPoint& p = curve.points[i];
     if (!(p.recommendedFaceToday > 0) && !p.shortfallInfeasible) continue;
@@ -206,8 +208,8 @@ std::optional<int64_t> lastCoverNeedYear(const CoverNeedCurve& curve) {
   return std::nullopt;
 }
 
-int64_t recommendedTermYears(const CoverNeedCurve& curve, int64_t startYear) {
-  const std::optional<int64_t> last = lastCoverNeedYear(curve);
+int64_t suggestedTermYears(const CoverNeedCurve& curve, int64_t startYear) {
+  const std::optional<int64_t> last = needThroughYear(curve);
   const int64_t needed = last ? *last - startYear + 1 : 0;
   for (int64_t term : {10, 15, 20, 30})
     if (term >= needed) return term;

@@ -53,8 +53,8 @@ CoverNeedPoint coverNeedPoint(const plan::Plan& plan, const SearchContext& ctx, 
                               int64_t deathYear, double standard, double sharedLivingFactor, int64_t& simCount);
 
 // The need curve of `insured`; empty for a one-person plan. Progress counts need points.
-CoverNeedCurve solveContingencyNeed(const plan::Plan& plan, const SearchContext& ctx, plan::IndividualId insured,
-                                    const CoverOptions& options = {});
+CoverNeedCurve solveContingencyCurve(const plan::Plan& plan, const SearchContext& ctx, plan::IndividualId insured,
+                                     const CoverOptions& options = {});
 
 // Both spouses' curves in one run, the primary first, progress counting the points of
 // both; nullopt for a one-person plan.
@@ -66,10 +66,10 @@ std::optional<CoverNeedPair> solveContingencyNeeds(const plan::Plan& plan, const
 
 // The last year in which cover is needed: the year before the next examined death year
 // after the last point with a need, or that point's own year when it is the last.
-std::optional<int64_t> lastCoverNeedYear(const CoverNeedCurve& curve);
+std::optional<int64_t> needThroughYear(const CoverNeedCurve& curve);
 // The term of 10, 15, 20 or 30 years that reaches the last need year from `startYear`
 // (30 when longer; 0 without a need).
-int64_t recommendedTermYears(const CoverNeedCurve& curve, int64_t startYear);
+int64_t suggestedTermYears(const CoverNeedCurve& curve, int64_t startYear);
 inline int64_t termEndYear(int64_t startYear, int64_t termYears) { return startYear + termYears - 1; }
 
 // A monthly premium estimate for level term cover at ages 20 to 69; nullopt outside.

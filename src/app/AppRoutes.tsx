@@ -53,6 +53,7 @@ const SCREENS: Record<string, ComponentType<{ path: string; screen: string }>> =
   InsuranceCheckupScreen: lazy(() => import('../screens/insurance/InsuranceCheckupScreen')),
   InsuranceSurrenderScreen: lazy(() => import('../screens/insurance/InsuranceSurrenderScreen')),
   LifetimeIncomeScreen: lazy(() => import('../screens/insurance/LifetimeIncomeScreen')),
+  SurvivorProtectionScreen: lazy(() => import('../screens/insurance/SurvivorProtectionScreen')),
   MedicareCostScreen: lazy(() => import('../screens/results/MedicareCostScreen')),
   PlanHealthScreen: lazy(() => import('../screens/results/PlanHealthScreen')),
   PlanModelSettingsScreen: lazy(() => import('../screens/settings/PlanModelSettingsScreen')),

@@ -6,7 +6,11 @@ import type { CareComparisonArgs, CareFundingResult } from './care';
 import type { CareCostAnswer } from './generated/care';
 import type { AnnuityObjectiveVerdict, AnnuityPurchaseDecisionInput, ClientObjective } from './generated/health';
 import type {
+  AdoptionPreview,
+  AdoptionUndoSummary,
+  AdoptTermCoverRequestInput,
   CheckupQuestion,
+  CoverEstateCheck,
   ContractFloors,
   ContractInputsInput,
   CoverInForce,
@@ -231,4 +235,52 @@ export function purchaseBreakEvenCall(
   refData?: unknown,
 ): CoreCall<BreakEvenResult> {
   return { name: 'purchaseBreakEven', args: { plan, contract, currentYear, ...(refData ? { refData } : {}) } };
+}
+
+/** The plan with the curve's peak (or the dialog's face and term) recorded as recommended term cover on one person. */
+export function adoptTermCover(core: VelCore, plan: Plan, request: AdoptTermCoverRequestInput, now: string): Plan {
+  return core.fn('adoptTermCover', { plan, request, now });
+}
+
+/** The plan with the person's latest recommendation undone; unchanged once that cover is marked in force. */
+export function undoTermCoverAdoption(core: VelCore, plan: Plan, insured: 'primary' | 'spouse'): Plan {
+  return core.fn('undoTermCoverAdoption', { plan, insured });
+}
+
+/** What recording a need curve's peak would write. */
+export function adoptionPreview(core: VelCore, plan: Plan, curve: unknown, currentYear: number): AdoptionPreview {
+  return core.fn('adoptionPreview', { plan, curve, currentYear });
+}
+
+/** What undoing the person's latest recommendation would do; null without one. */
+export function adoptionUndoSummary(
+  core: VelCore,
+  plan: Plan,
+  insured: 'primary' | 'spouse',
+): AdoptionUndoSummary | null {
+  return core.fn('adoptionUndoSummary', { plan, insured });
+}
+
+/** The largest projected estate while the cover is in force against the federal exemption; null without a projection. */
+export function estateCheckForCover(
+  core: VelCore,
+  plan: Plan,
+  args: { currentYear: number; faceAmount: number; coverageEndYear: number },
+  refData?: RefDataFingerprint,
+): CoverEstateCheck | null {
+  return core.fn('estateCheckForCover', { plan, ...args, ...(refData ? { refData } : {}) });
+}
+
+/** The content hash of the plan as the need solve reads it (recommendations not in force left out). */
+export function needSolvePlanHash(core: VelCore, plan: Plan): string {
+  return (core.fn('needSolvePlanHash', { plan }) as { hash: string }).hash;
+}
+
+/** A monthly premium for level term cover from published rates; null under 20 and from 70. */
+export function estimateTermLifePremium(
+  core: VelCore,
+  args: { age: number; faceAmount: number; termYears: number; sex?: 'male' | 'female' | null },
+): number | null {
+  const { sex, ...rest } = args;
+  return core.call<number | null>('estimateTermLifePremium', { ...rest, ...(sex ? { sex } : {}) });
 }

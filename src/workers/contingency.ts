@@ -6,6 +6,7 @@
 // solved on the page thread on the next tick.
 import { loadCore, withPageCore, type VelCore } from '../core';
 import { errorText, replyKind, type EngineWorkerReply, type Progress } from './protocol';
+import { withNamedRefData } from './refData';
 
 export interface ContingencyOptions {
   currentYear: number;
@@ -70,7 +71,7 @@ function defaultWorker(): Worker {
 }
 
 /** Whether a result exists and was solved with another basis, granularity or year. */
-export function isContingencyResultStale(solvedWith: ContingencyOptions | null, current: ContingencyOptions): boolean {
+export function isSolveStale(solvedWith: ContingencyOptions | null, current: ContingencyOptions): boolean {
   return (
     solvedWith !== null &&
     (solvedWith.targetBasis !== current.targetBasis ||
@@ -159,7 +160,8 @@ export class ContingencyRunner {
     try {
       const core = await (this.options.pageCore ?? loadCore)();
       if (this.requestId !== requestId) return;
-      const result = core.callWithProgress<ContingencyResult>('solveContingencyNeeds', request, (done, total) => {
+      const args = withNamedRefData(core, request as { refData?: unknown });
+      const result = core.callWithProgress<ContingencyResult>('solveContingencyNeeds', args, (done, total) => {
         if (this.requestId !== requestId) return false;
         this.update({ ...this.current, progress: { done, total } });
         return true;

@@ -4,6 +4,7 @@
 // {primary: null, spouse: null} at once.
 import { loadCore } from '../core';
 import { errorText, type EngineWorkerRequestBase } from './protocol';
+import { withNamedRefData } from './refData';
 import type { ContingencyOptions } from './contingency';
 
 export interface ContingencyRequest extends EngineWorkerRequestBase {
@@ -15,7 +16,10 @@ const core = loadCore();
 self.onmessage = async (event: MessageEvent<ContingencyRequest>) => {
   const { requestId, plan, refData, opts } = event.data;
   try {
-    const result = (await core).callWithProgress('solveContingencyNeeds', { plan, refData, opts }, (done, total) => {
+    const c = await core;
+    // The page sends its bundle itself; this core reads it by the name it loads it under.
+    const args = withNamedRefData(c, { plan, refData, opts });
+    const result = c.callWithProgress('solveContingencyNeeds', args, (done, total) => {
       self.postMessage({ requestId, progress: { done, total } });
     });
     self.postMessage({ requestId, result });

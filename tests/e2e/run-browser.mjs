@@ -5638,6 +5638,91 @@ await check(
     }
   },
 );
+// Survivor protection: the need curves the screen shows are the core's for the plan the
+// page holds; recording the peak writes a recommended term entry not in force, and
+// undoing it takes the entry away again.
+await check('survivor protection: solve the need curves, record the peak as term cover, undo it', async (page) => {
+  const consoleErrors = collectConsoleErrors(page);
+  await page.setViewportSize({ width: 1280, height: 900 });
+  await openExample(page, 'comprehensive-couple', '/survivor-protection');
+  await page.getByText('Size the survivor coverage need').waitFor();
+  const plan = await heldPlan(page);
+  const opts = {
+    currentYear: TODAY_YEAR,
+    targetBasis: 'smoothedStandard',
+    granularity: 'coarse',
+    sharedLivingFactor: 1.6,
+  };
+  const curves = coreValue('solveContingencyNeeds', { plan, opts });
+  const dollars = (v) => `$${Math.round(v).toLocaleString('en-US')}`;
+  await page.getByTestId('survivor-size-need').click();
+  await page.getByTestId('survivor-figures').waitFor({ timeout: 120000 });
+  for (const id of ['primary', 'spouse']) {
+    const peak = curves[id].peakFaceToday;
+    await page
+      .getByTestId(`survivor-figure-${id}`)
+      .getByText(peak > 0 ? dollars(peak) : 'None needed', { exact: true })
+      .waitFor();
+  }
+  writeFileSync(new URL('vel-survivor-decision.png', artefacts), await page.screenshot({ fullPage: true }));
+  const who = ['primary', 'spouse'].find((id) => curves[id].peakFaceToday > 0);
+  if (!who) throw new Error('the example needs cover for one of the two');
+  await page.getByRole('button', { name: 'Review coverage analysis' }).click();
+  await page.getByTestId(`need-chart-${who}`).locator('svg').first().waitFor();
+  expectEqual(
+    await page.getByTestId(`need-chart-${who}`).locator('.recharts-line-dots').first().locator('circle').count(),
+    curves[who].points.filter((p) => p.shortfallBeforeDeathYear === null).length,
+    'one dot per death year with a need point',
+  );
+  writeFileSync(new URL('vel-survivor-analysis.png', artefacts), await page.screenshot({ fullPage: true }));
+
+  await page.getByTestId(`adopt-${who}`).click();
+  const dialog = page.getByRole('dialog', { name: /^Add coverage on .* to your plan$/ });
+  await dialog.getByText('This records a recommendation, not coverage you hold').waitFor();
+  expectEqual(
+    Number(
+      await dialog
+        .getByLabel('Face amount $')
+        .inputValue()
+        .then((v) => v.replace(/,/g, '')),
+    ),
+    Math.round(curves[who].peakFaceToday),
+    'the face starts at the peak',
+  );
+  writeFileSync(new URL('vel-survivor-adopt.png', artefacts), await page.screenshot());
+  await dialog.getByRole('button', { name: 'Confirm' }).click();
+  const adopted = await heldPlanWhere(
+    page,
+    (p) => p.termLife.some((t) => t.id === `adopted-${who}`),
+    'the recommended entry',
+  );
+  const entry = adopted.termLife.find((t) => t.id === `adopted-${who}`);
+  expectEqual(entry.inForce, false, 'recorded as not in force');
+  expectEqual(entry.faceAmount, Math.round(curves[who].peakFaceToday), 'face recorded');
+  // A recommendation not in force leaves the solved curves current.
+  expectEqual(await page.getByTestId('survivor-plan-stale').count(), 0, 'no stale line after adopting');
+  await page.getByTestId(`undo-${who}`).click();
+  await page.getByRole('button', { name: 'Remove recommendation' }).click();
+  const undone = await heldPlanWhere(
+    page,
+    (p) => !p.termLife.some((t) => t.id === `adopted-${who}`) && p.settings.termLifeAdoptUndo.length === 0,
+    'the entry removed',
+  );
+  expectEqual(undone.termLife.length, plan.termLife.length, 'term list as before');
+  await page.getByTestId(`adopt-${who}`).getByText('Add this coverage to my plan…').waitFor();
+  writeFileSync(new URL('vel-survivor-undone.png', artefacts), await page.screenshot({ fullPage: true }));
+  // A changed granularity makes the curves stale: the analysis view is offered again only after a recompute.
+  await page.getByRole('button', { name: 'View controls', exact: true }).click();
+  await page.getByRole('button', { name: 'Need setup' }).click();
+  await page.getByRole('button', { name: 'Close view controls' }).click();
+  await page.getByLabel('Granularity').selectOption('fine');
+  await page.getByText('Settings changed since the last solve — recompute.').waitFor();
+  await page.getByRole('button', { name: 'View controls', exact: true }).click();
+  expectEqual(await page.getByRole('button', { name: 'Coverage analysis' }).count(), 0, 'no analysis view');
+  await page.getByRole('button', { name: 'Close view controls' }).click();
+  writeFileSync(new URL('vel-survivor-setup.png', artefacts), await page.screenshot({ fullPage: true }));
+  if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+});
 
 harness.close();
 await browser.close();

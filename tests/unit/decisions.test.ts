@@ -57,7 +57,7 @@ describe('decision searches across builds', () => {
         // The pair the ranking's ascent finds keeps the figures of the ascent's own projection.
         ['rankHouseholdClaimPairs', { plan, currentYear: CURRENT_YEAR }],
         [
-          'solveContingencyNeed',
+          'solveContingencyCurve',
           { plan, currentYear: CURRENT_YEAR, opts: { insured: 'primary', targetBasis: 'currentBudget' } },
         ],
         ['survivorTaxDeltas', { plan, currentYear: CURRENT_YEAR, individualId: 'spouse' }],

@@ -19,7 +19,7 @@ import {
   ContingencyRunner,
   SOLVE_FAILED,
   SOLVE_STOPPED_RESPONDING,
-  isContingencyResultStale,
+  isSolveStale,
   type ContingencyOptions,
   type ContingencyState,
 } from '../../src/workers/contingency';
@@ -339,7 +339,7 @@ describe('the life-cover need runner', () => {
       [{ currentYear: 2027 }, true],
     ];
     for (const [change, stale] of table)
-      expect(isContingencyResultStale(change && { ...opts, ...change }, opts), JSON.stringify(change)).toBe(stale);
+      expect(isSolveStale(change && { ...opts, ...change }, opts), JSON.stringify(change)).toBe(stale);
   });
 });
 

@@ -4,6 +4,7 @@
 // after each year still covers that year's draw once more.
 #include <gtest/gtest.h>
 
+#include "decisions/living_standard.hpp"
 #include "decisions/survivor_cover.hpp"
 #include "decisions/survivor_tax.hpp"
 #include "tests/support/plan_record.hpp"
@@ -23,7 +24,7 @@ Json people(const char* primaryBorn = "1960-01-01", const char* spouseBorn = "19
 // Pat's pension of $2,000 a month, tax-free and ending with Pat, pays the couple's
 // $2,000 a month of optional spending; $1 sits in a brokerage account. Once Pat dies
 // the survivor draws $24,000 a year from the cover alone.
-plan::Plan pensionCouple(int horizon) {
+plan::Plan pensionCouple(int horizon, double pension = 2000) {
   return support::planRecord({{"individuals", people()},
                               {"taxes", {{"filingStatus", "MarriedFilingJointly"}}},
                               {"investments",
@@ -38,7 +39,7 @@ plan::Plan pensionCouple(int horizon) {
                                  {"id", "pension"},
                                  {"description", "Pat pension"},
                                  {"attributedTo", "primary"},
-                                 {"monthlyAmountTodayDollars", 2000},
+                                 {"monthlyAmountTodayDollars", pension},
                                  {"startYear", 2020},
                                  {"escalation", {{"kind", "none"}}},
                                  {"taxTreatment", "tax-free"},
@@ -62,7 +63,7 @@ CoverOptions budgetBasis(DeathYearGranularity g = DeathYearGranularity::fine) {
 // 24,000 × (2030 − Y + 1), found to within the bisection's $1,000.
 TEST(SurvivorCover, NeedFundsTheSurvivorsYearsAfterTheDeath) {
   const CoverNeedCurve curve =
-      solveContingencyNeed(pensionCouple(5), context(), plan::IndividualId::primary, budgetBasis());
+      solveContingencyCurve(pensionCouple(5), context(), plan::IndividualId::primary, budgetBasis());
   ASSERT_EQ(curve.points.size(), 5u);
   for (const CoverNeedPoint& p : curve.points) {
     const double need = 24000.0 * static_cast<double>(2030 - p.deathYear + 1);
@@ -72,22 +73,56 @@ TEST(SurvivorCover, NeedFundsTheSurvivorsYearsAfterTheDeath) {
     EXPECT_FALSE(p.shortfallInfeasible);
   }
   EXPECT_EQ(curve.peakFaceToday, curve.points.front().recommendedFaceToday);
-  EXPECT_EQ(lastCoverNeedYear(curve), 2030);
-  EXPECT_EQ(recommendedTermYears(curve, 2026), 10);
+  EXPECT_EQ(needThroughYear(curve), 2030);
+  EXPECT_EQ(suggestedTermYears(curve, 2026), 10);
 
   // Sam's death costs the household nothing: the pension and the spending go on.
   const CoverNeedCurve sam =
-      solveContingencyNeed(pensionCouple(5), context(), plan::IndividualId::spouse, budgetBasis());
+      solveContingencyCurve(pensionCouple(5), context(), plan::IndividualId::spouse, budgetBasis());
   for (const CoverNeedPoint& p : sam.points) EXPECT_EQ(p.recommendedFaceToday, 0) << p.deathYear;
   EXPECT_EQ(sam.simCount, 5);
-  EXPECT_FALSE(lastCoverNeedYear(sam));
-  EXPECT_EQ(recommendedTermYears(sam, 2026), 10);
+  EXPECT_FALSE(needThroughYear(sam));
+  EXPECT_EQ(suggestedTermYears(sam, 2026), 10);
+}
+
+// The face found is the least that works to within the bisection's $1,000: the plan the
+// solver tests, projected at the recommended face, lasts; $1,000 less does not.
+TEST(SurvivorCover, RecommendedFaceIsTheLeastThatLasts) {
+  const plan::Plan couple = pensionCouple(5);
+  const CoverNeedCurve curve = solveContingencyCurve(couple, context(), plan::IndividualId::primary, budgetBasis());
+  for (const CoverNeedPoint& p : curve.points) {
+    plan::Plan test = couple;
+    test.retirement.survivorScenario = plan::SurvivorScenario{plan::IndividualId::primary, p.deathYear, true};
+    test = planWithLivingStandard(test, 24000, 1);
+    plan::TermLifeEntry candidate{"candidate", "Candidate", plan::IndividualId::primary, p.recommendedFaceToday};
+    test.termLife = {candidate};
+    EXPECT_TRUE(projectCandidate(test, context()).summary.moneyLastedFullHorizon) << p.deathYear;
+    test.termLife[0].faceAmount = p.recommendedFaceToday - 1000;
+    EXPECT_FALSE(projectCandidate(test, context()).summary.moneyLastedFullHorizon) << p.deathYear;
+  }
+}
+
+// A survivor need no face up to 256 times the first try can fund: the search stops
+// after eight doublings and reports the last face tried as a lower bound.
+TEST(SurvivorCover, SearchGivesUpAfterEightDoublings) {
+  plan::Plan rich = pensionCouple(10, 5000000);  // the pension pays for everything while Pat lives
+  plan::BudgetLineItem care = rich.budget[0];
+  care.id = "care";
+  care.amount = 1000000;
+  care.priority = plan::Priority::Required;
+  rich.budget.push_back(care);
+  const CoverNeedCurve curve = solveContingencyCurve(rich, context(), plan::IndividualId::primary, budgetBasis());
+  const CoverNeedPoint& first = curve.points.front();
+  EXPECT_TRUE(first.shortfallInfeasible);
+  // The first try is 15 years of the $24,000 standard: 360,000; 2^8 times that.
+  EXPECT_EQ(first.recommendedFaceToday, 360000.0 * 256);
+  EXPECT_EQ(curve.peakFaceToday, 360000.0 * 256);
 }
 
 TEST(SurvivorCover, CoverAlreadyHeldCountsAndRunningOutEarlyCannotBeInsured) {
   plan::Plan covered = pensionCouple(5);
   covered.termLife.push_back(plan::TermLifeEntry{"t1", "Held", plan::IndividualId::primary, 200000, 2027});
-  const CoverNeedCurve curve = solveContingencyNeed(covered, context(), plan::IndividualId::primary, budgetBasis());
+  const CoverNeedCurve curve = solveContingencyCurve(covered, context(), plan::IndividualId::primary, budgetBasis());
   EXPECT_EQ(curve.points[0].recommendedFaceToday, 0);  // 200,000 covers 120,000
   EXPECT_EQ(curve.points[1].inForceFaceToday, 200000);
   EXPECT_EQ(curve.points[2].inForceFaceToday, 0);  // the term ended in 2027
@@ -96,7 +131,7 @@ TEST(SurvivorCover, CoverAlreadyHeldCountsAndRunningOutEarlyCannotBeInsured) {
   // Spending twice the pension runs the money out in 2026, before any later death.
   plan::Plan broke = pensionCouple(5);
   broke.budget[0].amount = 4000;
-  const CoverNeedCurve none = solveContingencyNeed(broke, context(), plan::IndividualId::primary, budgetBasis());
+  const CoverNeedCurve none = solveContingencyCurve(broke, context(), plan::IndividualId::primary, budgetBasis());
   EXPECT_EQ(none.points[1].shortfallBeforeDeathYear, 2026);
   EXPECT_EQ(none.points[1].recommendedFaceToday, 0);
 }
@@ -113,7 +148,7 @@ TEST(SurvivorCover, DeathYearsAndOnePersonPlans) {
   EXPECT_EQ(coverDeathYears(plan, plan::IndividualId::primary, 2026, DeathYearGranularity::fine).size(), 40u);
 
   const plan::Plan single = support::planRecord({{"retirement", {{"horizonYears", 5}}}});
-  const CoverNeedCurve curve = solveContingencyNeed(single, context(), plan::IndividualId::primary);
+  const CoverNeedCurve curve = solveContingencyCurve(single, context(), plan::IndividualId::primary);
   EXPECT_TRUE(curve.points.empty());
   EXPECT_EQ(curve.simCount, 0);
   EXPECT_FALSE(solveContingencyNeeds(single, context()));
@@ -161,8 +196,8 @@ TEST(SurvivorCover, TermLengths) {
       p.recommendedFaceToday = need;
       curve.points.push_back(p);
     }
-    EXPECT_EQ(lastCoverNeedYear(curve), c.lastYear) << c.term;
-    EXPECT_EQ(recommendedTermYears(curve, 2026), c.term);
+    EXPECT_EQ(needThroughYear(curve), c.lastYear) << c.term;
+    EXPECT_EQ(suggestedTermYears(curve, 2026), c.term);
   }
   EXPECT_EQ(termEndYear(2026, 20), 2045);
 }
