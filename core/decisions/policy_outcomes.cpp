@@ -102,6 +102,7 @@ PolicyOutcome needsSolve(PolicyKind kind, bool isCurrent) {
 PolicyOutcomesView solvedOutcome(const plan::Plan& plan, const SearchContext& ctx, PolicyKind kind,
                                  plan::SpendingPolicy policy, const char* noFiguresSentence) {
   PolicyOutcomesView view;
+  view.adaptiveTrimLimit = defaultAdaptiveTrimLimit();
   const std::optional<engine::SimulationResult> budgetRun = budgetRunOf(plan, ctx, view.failures);
   const engine::SimulationResult run = project(withPolicy(plan, std::move(policy)), ctx);
   view.outcomes.push_back(measured(kind, kindOf(plan.retirement.spendingPolicy) == kind, run,
@@ -122,7 +123,9 @@ double worstCutPct(const engine::SimulationResult& budgetRun, const engine::Simu
   double worst = 0;
   for (const engine::YearResult& y : policyRun.yearResults) {
     const engine::YearResult* written = yearOf(budgetRun, y.year);
-    if (!written || !(written->budget > 0) || !(y.budget < written->budget)) continue;
+    // Less than half a dollar below is the rounding of two runs that inflate the same
+    // budget by different routes, not a cut: a year counts when it is short by a dollar.
+    if (!written || !(written->budget > 0) || !(roundHalfUp(written->budget - y.budget) > 0)) continue;
     worst = std::max(worst, (written->budget - y.budget) / written->budget);
   }
   return worst;
@@ -167,6 +170,7 @@ std::optional<PolicyFigures> policyFigures(const engine::SimulationResult& run,
 PolicyOutcomesView policyOutcomes(const plan::Plan& plan, const SearchContext& ctx,
                                   const std::vector<PolicyKind>& kinds, const engine::SimulationResult* planResult) {
   PolicyOutcomesView view;
+  view.adaptiveTrimLimit = defaultAdaptiveTrimLimit();
   const PolicyKind current = kindOf(plan.retirement.spendingPolicy);
   const int64_t start = plan.retirement.startYear;
   const std::optional<engine::SimulationResult> budgetRun = budgetRunOf(plan, ctx, view.failures);

@@ -23,7 +23,8 @@ double defaultAdaptiveTrimLimit();
 
 // The deepest cut of a policy's budget below the budget run's, over the years both
 // runs have where the budget run's budget is above 0: (budget run − policy) / budget
-// run; 0 when the policy never falls below it. Years spent above the budget are not cuts.
+// run; 0 when the policy never falls below it. Years spent above the budget, or below it
+// by less than half a dollar, are not cuts (the same years the series counts as short).
 double worstCutPct(const engine::SimulationResult& budgetRun, const engine::SimulationResult& policyRun);
 
 // The figures and series of a run against the budget run (none: each year against its

@@ -53,6 +53,7 @@ const SCREENS: Record<string, ComponentType<{ path: string; screen: string }>> =
   InsuranceSurrenderScreen: lazy(() => import('../screens/insurance/InsuranceSurrenderScreen')),
   LifetimeIncomeScreen: lazy(() => import('../screens/insurance/LifetimeIncomeScreen')),
   MedicareCostScreen: lazy(() => import('../screens/results/MedicareCostScreen')),
+  PolicyComparisonScreen: lazy(() => import('../screens/policy/PolicyComparisonScreen')),
   PlanHealthScreen: lazy(() => import('../screens/results/PlanHealthScreen')),
   PlanModelSettingsScreen: lazy(() => import('../screens/settings/PlanModelSettingsScreen')),
   PrintReport: lazy(() => import('../screens/reports/PrintReport')),

@@ -5082,7 +5082,7 @@ await check(
     expectEqual(await policies.locator('tbody tr').count(), 7, 'spending policies');
     writeFileSync(new URL('vel-help-panel-guardrails.png', artefacts), await page.screenshot());
     // The pending page offers no document.
-    await page.goto(`${origin}/policy-comparison`);
+    await page.goto(`${origin}/agency-practice-crm`);
     await page.getByTestId('pending-screen').waitFor({ timeout: 30000 });
     expectEqual(await page.getByTestId('screen-help-button').count(), 0, 'help button on a pending screen');
   },
@@ -5350,6 +5350,110 @@ await check(
     } finally {
       rmSync(home, { recursive: true, force: true });
     }
+  },
+);
+
+// The spending policy comparison on a couple's plan: each projected row reads as the
+// core's own outcome for that policy, the level standard is solved after the screen
+// paints and its row is the core's solve projected, and the timeline and notes views draw.
+await check(
+  'spending policy comparison: each row is the core’s outcome, the level standard solved after paint',
+  async (page) => {
+    const consoleErrors = collectConsoleErrors(page);
+    await page.setViewportSize({ width: 1280, height: 900 });
+    await openExample(page, 'comprehensive-couple', '/policy-comparison');
+    const table = page.getByTestId('policy-outlook');
+    await table.waitFor({ timeout: 30000 });
+    const plan = await heldPlan(page);
+    const kinds = [
+      'fixed',
+      'fourPercentRule',
+      'vpw',
+      'riskBased',
+      'guytonKlinger',
+      'adaptiveStandard',
+      'consumptionSmoothing',
+    ];
+    const core = coreValue('policyOutcomes', { plan, kinds, currentYear: TODAY_YEAR });
+    const money = (n) => `$${Math.round(n).toLocaleString('en-US')}`;
+    const support = (f) =>
+      f.everCuts
+        ? `Funds up to ${Math.round(f.worstCutPct * 100)}% less than your budget asks, in ${f.shortYears === 1 ? '1 year' : `${f.shortYears} years`}`
+        : 'Funds your budget in full, every year';
+    const rowText = async (kind, cell) =>
+      (await table.locator(`tr[data-kind="${kind}"] [data-cell="${cell}"]`).innerText()).trim();
+    for (const o of core.outcomes.filter((x) => x.figures)) {
+      const f = o.figures;
+      expectEqual(
+        await rowText(o.policyKind, 'spending'),
+        `${money(f.firstYearSpend)} in ${f.firstYear}`,
+        `${o.policyKind} spending`,
+      );
+      expectEqual(
+        await rowText(o.policyKind, 'outcome'),
+        f.lasts ? `Money lasts, leaving ${money(f.terminalBalance)}` : `Money runs out in ${f.ranOutIn}`,
+        `${o.policyKind} outcome`,
+      );
+      expectEqual(await rowText(o.policyKind, 'support'), support(f), `${o.policyKind} support`);
+    }
+    expectEqual(core.outcomes.filter((x) => x.figures).length, 5, 'directly projected policies');
+    const current = core.outcomes.find((x) => x.isCurrent).policyKind;
+    await table.locator(`tr[data-kind="${current}"]`).getByText('In use now').waitFor();
+    // The level standard: solved in the background, then its row is the solve projected.
+    const inputs = coreValue('adaptiveSolveInputs', { plan });
+    const solve = coreValue('solveLivingStandard', {
+      plan,
+      currentYear: TODAY_YEAR,
+      sharedLivingFactor: inputs.sharedLivingFactor,
+      terminalFloorTodayDollars: inputs.terminalFloorTodayDollars,
+    });
+    if (!solve.floorInfeasible) {
+      const smoothed = coreValue('solvedSmoothing', {
+        plan,
+        standardPerAdultYearToday: solve.standardPerAdultYearToday,
+        sharedLivingFactor: inputs.sharedLivingFactor,
+        currentYear: TODAY_YEAR,
+      }).outcomes[0].figures;
+      await table.locator('tr[data-kind="consumptionSmoothing"] [data-cell="spending"]').waitFor({ timeout: 60000 });
+      expectEqual(
+        await rowText('consumptionSmoothing', 'spending'),
+        `${money(smoothed.firstYearSpend)} in ${smoothed.firstYear}`,
+        'level standard spending',
+      );
+      expectEqual(await rowText('consumptionSmoothing', 'support'), support(smoothed), 'level standard support');
+    }
+    // The adaptive solve ends in figures or in a sentence, never a blank cell.
+    const adaptive = table.locator('tr[data-kind="adaptiveStandard"]');
+    await adaptive.locator('[data-cell="spending"], [data-cell="unmeasured"]').first().waitFor();
+    writeFileSync(new URL('vel-policy-comparison.png', artefacts), await page.screenshot({ fullPage: true }));
+
+    await page.getByRole('button', { name: 'View controls' }).click();
+    await page
+      .getByRole('group', { name: 'Policy comparison view' })
+      .getByRole('button', { name: 'Year timeline' })
+      .click();
+    await page.getByRole('button', { name: 'Close view controls' }).click();
+    expectEqual(await page.getByTestId('policy-panel').count(), 7, 'timeline panels');
+    const slider = page.getByRole('slider', { name: 'Year to compare' });
+    await slider.fill('5');
+    const fixed = core.outcomes.find((x) => x.policyKind === 'fixed').series[5];
+    const fixedPanel = page.locator(
+      '[data-testid="policy-panel"][data-kind="fixed"] [data-testid="policy-panel-figures"]',
+    );
+    expectEqual(
+      (await fixedPanel.innerText()).split('\n')[1],
+      `Portfolio ${money(fixed.portfolio)}`,
+      'fixed portfolio in the chosen year',
+    );
+    writeFileSync(new URL('vel-policy-comparison-timeline.png', artefacts), await page.screenshot({ fullPage: true }));
+    await page.getByRole('button', { name: 'View controls' }).click();
+    await page
+      .getByRole('group', { name: 'Policy comparison view' })
+      .getByRole('button', { name: 'Policy notes' })
+      .click();
+    await page.getByRole('link', { name: 'review it on Living Standard' }).click();
+    await page.getByRole('link', { name: 'Compare policies' }).waitFor();
+    if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
   },
 );
 

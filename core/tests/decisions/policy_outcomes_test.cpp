@@ -156,7 +156,7 @@ engine::SimulationResult run(std::initializer_list<std::pair<int64_t, double>> b
 }
 
 // Only years below the written budget are cuts: a year spent above it, a year the
-// budget run has no budget, and a year it lacks are left out.
+// budget run has no budget, a year it lacks and a year short by cents are left out.
 TEST(PolicyOutcomes, WorstCutCountsOnlyYearsBelowTheBudget) {
   const auto written = run({{2026, 100000}, {2027, 100000}, {2028, 100000}, {2029, 0}});
   struct Case {
@@ -169,6 +169,7 @@ TEST(PolicyOutcomes, WorstCutCountsOnlyYearsBelowTheBudget) {
       {"above the budget every year", run({{2026, 120000}, {2027, 100000}, {2028, 150000}}), 0, 0},
       {"the deepest of two cuts", run({{2026, 120000}, {2027, 90000}, {2028, 80000}}), 0.2, 2},
       {"no budget or no year to compare", run({{2029, 50}, {2030, 10}}), 0, 0},
+      {"cents below the budget", run({{2026, 99999.7}, {2027, 100000}, {2028, 99999.9}}), 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
