@@ -5422,9 +5422,8 @@ await check(
       );
       expectEqual(await rowText('consumptionSmoothing', 'support'), support(smoothed), 'level standard support');
     }
-    // The adaptive solve ends in figures or in a sentence, never a blank cell.
-    const adaptive = table.locator('tr[data-kind="adaptiveStandard"]');
-    await adaptive.locator('[data-cell="spending"], [data-cell="unmeasured"]').first().waitFor();
+    // The adaptive standard is solved in its own worker over 200 paths, then projected.
+    await table.locator('tr[data-kind="adaptiveStandard"] [data-cell="spending"]').waitFor({ timeout: 60000 });
     writeFileSync(new URL('vel-policy-comparison.png', artefacts), await page.screenshot({ fullPage: true }));
 
     await page.getByRole('button', { name: 'View controls' }).click();

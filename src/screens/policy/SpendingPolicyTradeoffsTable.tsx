@@ -19,7 +19,13 @@ export function SpendingPolicyTradeoffsTable({ currentKind }: { currentKind?: Po
         Guyton-Klinger the classic alternative. Nothing here switches a policy on: the plan&apos;s policy is chosen on
         Withdrawal Strategy.
       </p>
-      <table className="w-full border-collapse text-left text-xs">
+      {/* Fixed columns: the help panel is narrow, and long texts wrap inside their own column. */}
+      <table className="w-full table-fixed border-collapse text-left text-xs">
+        <colgroup>
+          <col className="w-[32%]" />
+          <col className="w-[34%]" />
+          <col className="w-[34%]" />
+        </colgroup>
         <thead>
           <tr className="border-b border-slate-300">
             <th className="py-1 pr-2">Policy</th>
@@ -39,12 +45,14 @@ export function SpendingPolicyTradeoffsTable({ currentKind }: { currentKind?: Po
                 <td className="py-1 pr-2 font-medium">
                   {p.name}
                   {p.badge && (
-                    <span className="ml-1 rounded bg-slate-100 px-1 text-[11px] font-normal text-slate-600">
+                    <span className="mt-0.5 block w-fit whitespace-nowrap rounded bg-slate-100 px-1 text-[10px] font-normal text-slate-600">
                       {p.badge}
                     </span>
                   )}
                   {current && (
-                    <span className="ml-1 rounded bg-teal-600 px-1 text-[11px] font-normal text-white">Your plan</span>
+                    <span className="mt-0.5 block w-fit whitespace-nowrap rounded bg-teal-600 px-1 text-[10px] font-normal text-white">
+                      Your plan
+                    </span>
                   )}
                 </td>
                 <td className="py-1 pr-2">{p.optimizesFor}</td>
