@@ -5450,6 +5450,8 @@ await check(
       .getByRole('group', { name: 'Policy comparison view' })
       .getByRole('button', { name: 'Policy notes' })
       .click();
+    await page.getByRole('button', { name: 'Close view controls' }).click();
+    writeFileSync(new URL('vel-policy-comparison-notes.png', artefacts), await page.screenshot());
     await page.getByRole('link', { name: 'review it on Living Standard' }).click();
     await page.getByRole('link', { name: 'Compare policies' }).waitFor();
     if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
