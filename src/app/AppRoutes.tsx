@@ -55,6 +55,7 @@ const SCREENS: Record<string, ComponentType<{ path: string; screen: string }>> =
   LifetimeIncomeScreen: lazy(() => import('../screens/insurance/LifetimeIncomeScreen')),
   SurvivorProtectionScreen: lazy(() => import('../screens/insurance/SurvivorProtectionScreen')),
   MedicareCostScreen: lazy(() => import('../screens/results/MedicareCostScreen')),
+  PolicyComparisonScreen: lazy(() => import('../screens/policy/PolicyComparisonScreen')),
   PlanHealthScreen: lazy(() => import('../screens/results/PlanHealthScreen')),
   PlanModelSettingsScreen: lazy(() => import('../screens/settings/PlanModelSettingsScreen')),
   PrintReport: lazy(() => import('../screens/reports/PrintReport')),

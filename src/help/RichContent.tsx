@@ -8,7 +8,7 @@ import { BreadcrumbLink } from '../components/ScreenKit';
 import { startLessonById } from '../screens/training/TrainingProvider';
 import { usePlanStore } from '../state/PlanProvider';
 import { JARGON_DICTIONARY, JargonTerm } from './glossary';
-import { PolicyTradeoffs } from './PolicyTradeoffs';
+import { SpendingPolicyTradeoffsTable } from '../screens/policy/SpendingPolicyTradeoffsTable';
 import { helpRefValue } from './refTokens';
 import type { HelpBlock, HelpInline, RichContent as Content } from './types';
 
@@ -94,7 +94,7 @@ function block(b: HelpBlock, i: number): ReactNode {
       );
     }
     case 'policyTradeoffs':
-      return <PolicyTradeoffs key={i} />;
+      return <SpendingPolicyTradeoffsTable key={i} />;
   }
 }
 

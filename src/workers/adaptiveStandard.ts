@@ -3,10 +3,12 @@
 // living-standard key and the options. Several calls may wait on the worker at once,
 // each taking the reply that carries its own number. When the worker cannot be made
 // the page never tries again and every later call solves on the page thread. A failed
-// solve is recorded in the error log and answers null.
+// solve is recorded in the error log and answers null. The page's reference data is
+// named for the core that solves, as every worker names it.
 import { logError as logToErrorLog } from '../app/diagnostics';
 import { loadCore, withPageCore, type VelCore } from '../core';
 import { errorText, replyKind, type EngineWorkerReply } from './protocol';
+import { withNamedRefData } from './refData';
 
 export interface AdaptiveStandardOptions {
   currentYear: number;
@@ -136,12 +138,10 @@ export class AdaptiveStandardClient {
     if (!worker) {
       try {
         return Promise.resolve(
-          core.call<AdaptiveStandardResult>('solveAdaptiveStandard', {
-            plan,
-            refData,
-            currentYear: opts.currentYear,
-            opts,
-          }),
+          core.call<AdaptiveStandardResult>(
+            'solveAdaptiveStandard',
+            withNamedRefData(core, { plan, refData, currentYear: opts.currentYear, opts }),
+          ),
         );
       } catch (e) {
         this.log('runAdaptiveStandard.mainThread', e);

@@ -3,6 +3,7 @@
 // progress; one request is solved at a time, in the order received.
 import { loadCore } from '../core';
 import { errorText, type EngineWorkerRequestBase } from './protocol';
+import { withNamedRefData } from './refData';
 import type { AdaptiveStandardOptions } from './adaptiveStandard';
 
 export interface AdaptiveStandardRequest extends EngineWorkerRequestBase {
@@ -14,7 +15,11 @@ const core = loadCore();
 self.onmessage = async (event: MessageEvent<AdaptiveStandardRequest>) => {
   const { requestId, plan, refData, opts } = event.data;
   try {
-    const result = (await core).call('solveAdaptiveStandard', { plan, refData, currentYear: opts.currentYear, opts });
+    const c = await core;
+    const result = c.call(
+      'solveAdaptiveStandard',
+      withNamedRefData(c, { plan, refData, currentYear: opts.currentYear, opts }),
+    );
     self.postMessage({ requestId, result });
   } catch (e) {
     self.postMessage({ requestId, error: errorText(e) });

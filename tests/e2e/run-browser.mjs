@@ -638,14 +638,14 @@ const householdCore = await (
 });
 /**
  * A route of the plan's screens whose screen this build does not draw yet (it shows the pending page), or null.
- * The practice edition's routes need a practice folder, and the hidden routes redirect, so neither is taken.
+ * The workspace rooms need an open household, and the hidden routes redirect, so neither is taken.
  */
 function pendingRoute() {
   const routes = readFileSync(new URL('../../src/app/routeTable.ts', import.meta.url), 'utf8');
   const screens = readFileSync(new URL('../../src/app/AppRoutes.tsx', import.meta.url), 'utf8');
   const built = new Set([...screens.matchAll(/^\s+(\w+)(?:: |,)/gm)].map((m) => m[1]));
   for (const [, path, screen] of routes.matchAll(/\{ path: '([^']+)', target: s\('(\w+)'\)/g))
-    if (!built.has(screen) && !/^\/(agency|intake|settings-app|plan-assumptions)/.test(path)) return path;
+    if (!built.has(screen) && !/^\/(agency\/|settings-app|plan-assumptions)/.test(path)) return path;
   return null;
 }
 
@@ -5723,6 +5723,111 @@ await check('survivor protection: solve the need curves, record the peak as term
   writeFileSync(new URL('vel-survivor-setup.png', artefacts), await page.screenshot({ fullPage: true }));
   if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
 });
+
+// The spending policy comparison on a couple's plan: each projected row reads as the
+// core's own outcome for that policy, the level standard is solved after the screen
+// paints and its row is the core's solve projected, and the timeline and notes views draw.
+await check(
+  'spending policy comparison: each row is the core’s outcome, the level standard solved after paint',
+  async (page) => {
+    const consoleErrors = collectConsoleErrors(page);
+    await page.setViewportSize({ width: 1280, height: 900 });
+    await openExample(page, 'comprehensive-couple', '/policy-comparison');
+    const table = page.getByTestId('policy-outlook');
+    await table.waitFor({ timeout: 30000 });
+    const plan = await heldPlan(page);
+    const kinds = [
+      'fixed',
+      'fourPercentRule',
+      'vpw',
+      'riskBased',
+      'guytonKlinger',
+      'adaptiveStandard',
+      'consumptionSmoothing',
+    ];
+    const core = coreValue('policyOutcomes', { plan, kinds, currentYear: TODAY_YEAR });
+    const money = (n) => `$${Math.round(n).toLocaleString('en-US')}`;
+    const support = (f) =>
+      f.everCuts
+        ? `Funds up to ${Math.round(f.worstCutPct * 100)}% less than your budget asks, in ${f.shortYears === 1 ? '1 year' : `${f.shortYears} years`}`
+        : 'Funds your budget in full, every year';
+    const rowText = async (kind, cell) =>
+      (await table.locator(`tr[data-kind="${kind}"] [data-cell="${cell}"]`).innerText()).trim();
+    for (const o of core.outcomes.filter((x) => x.figures)) {
+      const f = o.figures;
+      expectEqual(
+        await rowText(o.policyKind, 'spending'),
+        `${money(f.firstYearSpend)} in ${f.firstYear}`,
+        `${o.policyKind} spending`,
+      );
+      expectEqual(
+        await rowText(o.policyKind, 'outcome'),
+        f.lasts ? `Money lasts, leaving ${money(f.terminalBalance)}` : `Money runs out in ${f.ranOutIn}`,
+        `${o.policyKind} outcome`,
+      );
+      expectEqual(await rowText(o.policyKind, 'support'), support(f), `${o.policyKind} support`);
+    }
+    expectEqual(core.outcomes.filter((x) => x.figures).length, 5, 'directly projected policies');
+    const current = core.outcomes.find((x) => x.isCurrent).policyKind;
+    await table.locator(`tr[data-kind="${current}"]`).getByText('In use now').waitFor();
+    // The level standard: solved in the background, then its row is the solve projected.
+    const inputs = coreValue('adaptiveSolveInputs', { plan });
+    const solve = coreValue('solveLivingStandard', {
+      plan,
+      currentYear: TODAY_YEAR,
+      sharedLivingFactor: inputs.sharedLivingFactor,
+      terminalFloorTodayDollars: inputs.terminalFloorTodayDollars,
+    });
+    if (!solve.floorInfeasible) {
+      const smoothed = coreValue('solvedSmoothing', {
+        plan,
+        standardPerAdultYearToday: solve.standardPerAdultYearToday,
+        sharedLivingFactor: inputs.sharedLivingFactor,
+        currentYear: TODAY_YEAR,
+      }).outcomes[0].figures;
+      await table.locator('tr[data-kind="consumptionSmoothing"] [data-cell="spending"]').waitFor({ timeout: 60000 });
+      expectEqual(
+        await rowText('consumptionSmoothing', 'spending'),
+        `${money(smoothed.firstYearSpend)} in ${smoothed.firstYear}`,
+        'level standard spending',
+      );
+      expectEqual(await rowText('consumptionSmoothing', 'support'), support(smoothed), 'level standard support');
+    }
+    // The adaptive standard is solved in its own worker over 200 paths, then projected.
+    await table.locator('tr[data-kind="adaptiveStandard"] [data-cell="spending"]').waitFor({ timeout: 60000 });
+    writeFileSync(new URL('vel-policy-comparison.png', artefacts), await page.screenshot({ fullPage: true }));
+
+    await page.getByRole('button', { name: 'View controls' }).click();
+    await page
+      .getByRole('group', { name: 'Policy comparison view' })
+      .getByRole('button', { name: 'Year timeline' })
+      .click();
+    await page.getByRole('button', { name: 'Close view controls' }).click();
+    expectEqual(await page.getByTestId('policy-panel').count(), 7, 'timeline panels');
+    const slider = page.getByRole('slider', { name: 'Year to compare' });
+    await slider.fill('5');
+    const fixed = core.outcomes.find((x) => x.policyKind === 'fixed').series[5];
+    const fixedPanel = page.locator(
+      '[data-testid="policy-panel"][data-kind="fixed"] [data-testid="policy-panel-figures"]',
+    );
+    expectEqual(
+      (await fixedPanel.innerText()).split('\n')[1],
+      `Portfolio ${money(fixed.portfolio)}`,
+      'fixed portfolio in the chosen year',
+    );
+    writeFileSync(new URL('vel-policy-comparison-timeline.png', artefacts), await page.screenshot({ fullPage: true }));
+    await page.getByRole('button', { name: 'View controls' }).click();
+    await page
+      .getByRole('group', { name: 'Policy comparison view' })
+      .getByRole('button', { name: 'Policy notes' })
+      .click();
+    await page.getByRole('button', { name: 'Close view controls' }).click();
+    writeFileSync(new URL('vel-policy-comparison-notes.png', artefacts), await page.screenshot());
+    await page.getByRole('link', { name: 'review it on Living Standard' }).click();
+    await page.getByRole('link', { name: 'Compare policies' }).waitFor();
+    if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+  },
+);
 
 harness.close();
 await browser.close();

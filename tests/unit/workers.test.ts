@@ -476,6 +476,23 @@ describe('progress from inside one core call', () => {
     expect(run.result).toEqual(core.call('runMonteCarloPaths', { plan, opts }));
   });
 
+  it('solves the adaptive standard with the plan store’s bundle object as with no bundle named', async () => {
+    // The same bundle object reaches the adaptive standard's worker; it failed every solve
+    // while the core was handed the object instead of its fingerprint.
+    const core = await loadCore({ wasmBinary });
+    const plan = buildExamplePlan(core, 'single-retiree', '2026-05-01T09:30:00.000Z');
+    const opts = { currentYear: 2026, sharedLivingFactor: 1, leverMaxCutPct: 0.2, nPaths: 4, stdDev: 0.12 };
+    const logged: string[] = [];
+    const client = new AdaptiveStandardClient({
+      createWorker: noWorkers,
+      pageCore: async () => core,
+      logError: (source) => logged.push(source),
+    });
+    const solved = await client.run(plan, getRefData(core), opts);
+    expect(logged).toEqual([]);
+    expect(solved).toEqual(core.call('solveAdaptiveStandard', { plan, currentYear: 2026, opts }));
+  });
+
   it('reaches the listener after each pair of years, gives the plain call’s grid, and stops when asked', async () => {
     const core = await loadCore({ wasmBinary });
     const plan = buildExamplePlan(core, 'claim-and-convert-couple', '2026-05-01T09:30:00.000Z');
