@@ -56,6 +56,7 @@ export type TrainingCommand =
   | { kind: 'exit'; completed?: boolean }
   | { kind: 'autoplay-countdown'; secondsRemaining: number | null }
   | { kind: 'preview-lesson'; lesson: TrainingLesson }
+  | { kind: 'preview-series'; series: TrainingSeries }
   | { kind: 'clear-preview' }
   | { kind: 'cancel-target-pick' };
 
@@ -72,6 +73,8 @@ export interface RunnerDeps {
   builtinLessons(): Promise<Readonly<Record<string, TrainingLesson>>>;
   /** Custom and supplemental lessons, in load order. */
   customLessons(): readonly TrainingLesson[];
+  /** Reads the custom and supplemental lessons again (a course saved since the window started). */
+  reloadCustomLessons?(): Promise<void>;
   current(): { plan: Plan; openDoc: OpenDoc };
   /** Opens an example plan without a file. */
   openSample(plan: Plan): void;
@@ -159,6 +162,8 @@ export class LessonRunner {
   private lessons: Readonly<Record<string, TrainingLesson>> = {};
   private preview: TrainingLesson | null = null;
   private series: TrainingLesson[] | null = null;
+  /** Set while a series plays as the Course Editor's preview: nothing is recorded. */
+  private seriesPreview = false;
   private returnRoute: string | null = null;
   private fromPicker = false;
   private poll: unknown = null;
@@ -182,6 +187,11 @@ export class LessonRunner {
 
   dismissWriteRefusal() {
     this.set({ writeRefusal: null });
+  }
+
+  /** A preview or ad hoc run, which records no progress. */
+  private get previewing(): boolean {
+    return this.preview !== null || this.seriesPreview;
   }
 
   /** A lesson by id: the previewed or ad hoc lesson, then built-in, then custom and supplemental. */
@@ -247,8 +257,10 @@ export class LessonRunner {
     });
   }
 
-  async startSeriesSession(series: TrainingSeries, dataMode: DataMode) {
+  /** The series' lessons in playing order; a course that resolves to nothing is skipped. */
+  private async resolveSeries(series: TrainingSeries): Promise<TrainingLesson[]> {
     this.lessons = await this.deps.builtinLessons();
+    if (series.courses.some((c) => c.source !== 'builtin')) await this.deps.reloadCustomLessons?.();
     const resolved: TrainingLesson[] = [];
     for (const c of series.courses) {
       const l =
@@ -261,12 +273,37 @@ export class LessonRunner {
               );
       if (l) resolved.push(l);
     }
+    return resolved;
+  }
+
+  async startSeriesSession(series: TrainingSeries, dataMode: DataMode) {
+    const resolved = await this.resolveSeries(series);
     if (resolved.length === 0) return;
     if (this.state.session) await this.endSession(false, { reopenPicker: false });
     this.fromPicker = false;
     this.series = resolved;
     const first = resolved[0];
     await this.begin(first, dataMode, samplePlanFor(first, this.deps.exampleIds()), {
+      lessonId: first.id,
+      lessons: resolved,
+      seriesId: series.id,
+    });
+  }
+
+  /**
+   * The Course Editor's series preview: the series plays on the default sample plan,
+   * whatever its lessons ask for, and records no progress.
+   */
+  async previewSeries(series: TrainingSeries) {
+    if (!series || typeof series !== 'object' || !Array.isArray(series.courses)) return;
+    const resolved = await this.resolveSeries(series);
+    if (resolved.length === 0) return;
+    if (this.state.session) await this.endSession(false, { reopenPicker: false });
+    this.fromPicker = false;
+    this.series = resolved;
+    this.seriesPreview = true;
+    const first = resolved[0];
+    await this.begin(first, 'sample', DEFAULT_SAMPLE_PLAN_ID, {
       lessonId: first.id,
       lessons: resolved,
       seriesId: series.id,
@@ -302,11 +339,12 @@ export class LessonRunner {
     this.set({ writeRefusal: null });
     if (dataMode === 'sample' && !this.swapInSample(exampleId)) {
       this.series = null;
+      this.seriesPreview = false;
       this.preview = null;
       this.set({ writeRefusal: SET_ASIDE_FAILED });
       return;
     }
-    if (!this.preview) markLessonInProgress(this.deps.store, lesson.id);
+    if (!this.previewing) markLessonInProgress(this.deps.store, lesson.id);
     this.returnRoute = this.deps.location();
     this.set({ session: { lessonId: lesson.id, dataMode } });
     try {
@@ -331,9 +369,9 @@ export class LessonRunner {
     if (previous !== lessonId) {
       // In a series, moving on to the next course finishes the one left behind.
       const order = this.series?.map((l) => l.id) ?? [];
-      if (order.indexOf(lessonId) === order.indexOf(previous) + 1 && order.includes(previous) && !this.preview)
+      if (order.indexOf(lessonId) === order.indexOf(previous) + 1 && order.includes(previous) && !this.previewing)
         markLessonCompleted(this.deps.store, previous);
-      if (!this.preview) markLessonInProgress(this.deps.store, lessonId);
+      if (!this.previewing) markLessonInProgress(this.deps.store, lessonId);
     }
     this.stopWatching();
     this.dropHighlight();
@@ -412,10 +450,11 @@ export class LessonRunner {
     // outside a run, and one that arrives while this end is still closing the guide.
     if (!run || this.ending) return;
     this.ending = true;
-    if (completed && !this.preview) markLessonCompleted(this.deps.store, run.lessonId);
-    const reopen = opts.reopenPicker !== false && this.fromPicker && !this.preview && !this.series;
+    if (completed && !this.previewing) markLessonCompleted(this.deps.store, run.lessonId);
+    const reopen = opts.reopenPicker !== false && this.fromPicker && !this.previewing && !this.series;
     this.preview = null;
     this.series = null;
+    this.seriesPreview = false;
     this.stopWatching();
     this.dropHighlight();
     this.showToken++;
@@ -441,6 +480,7 @@ export class LessonRunner {
     else if (c.kind === 'autoplay-countdown' && (this.state.session || c.secondsRemaining === null))
       this.set({ autoplayCountdown: typeof c.secondsRemaining === 'number' ? c.secondsRemaining : null });
     else if (c.kind === 'preview-lesson') await this.previewLesson(c.lesson);
+    else if (c.kind === 'preview-series') await this.previewSeries(c.series);
     else if (c.kind === 'clear-preview' && this.state.session) await this.endSession(false, { reopenPicker: false });
   }
 
