@@ -38,6 +38,7 @@ export function SeriesEditor({ editor, s }: { editor: SeriesEditorController; s:
 }
 
 const plural = (n: number, word: string) => `${n} ${word}${n === 1 ? '' : 's'}`;
+const steps = (n: number) => plural(n, 'step');
 
 function SeriesListColumn({ editor, s }: { editor: SeriesEditorController; s: SeriesEditorState }) {
   const [naming, setNaming] = useState(false);
@@ -176,20 +177,20 @@ function Catalog({ editor, s }: { editor: SeriesEditorController; s: SeriesEdito
       key: `custom:${c.filename}`,
       ref: { source: 'custom' as const, ref: c.filename },
       title: c.title,
-      sub: `${c.stepCount} steps · My Course`,
+      sub: `${steps(c.stepCount)} · My Course`,
     })),
     ...builtin.map((l) => ({
       key: `builtin:${l.id}`,
       ref: { source: 'builtin' as const, ref: l.id },
       title: l.title,
-      sub: `${l.stepCount} steps · App Course`,
+      sub: `${steps(l.stepCount)} · App Course`,
     })),
     ...app.map((c) => ({
       key: `supplemental:${c.filename}`,
       // The runner finds an installed App Course by its lesson id.
       ref: { source: 'supplemental' as const, ref: c.lessonId },
       title: c.title,
-      sub: `${c.stepCount} steps · Installed App Course`,
+      sub: `${steps(c.stepCount)} · Installed App Course`,
     })),
   ];
   return (
