@@ -44,6 +44,8 @@ export interface RunnerState {
   writeRefusal: string | null;
   /** Seconds until the guide's autoplay moves on from a manual step, while it counts. */
   autoplayCountdown: number | null;
+  /** Raised at every call-out test from the Course Editor. */
+  calloutTestToken: number;
 }
 
 export type TrainingStatus =
@@ -58,6 +60,9 @@ export type TrainingCommand =
   | { kind: 'preview-lesson'; lesson: TrainingLesson }
   | { kind: 'preview-series'; series: TrainingSeries }
   | { kind: 'clear-preview' }
+  | { kind: 'test-target'; route: string; targetId?: string }
+  | ({ kind: 'test-callout'; route: string; targetId?: string } & ActiveStepView)
+  | { kind: 'start-target-pick'; route: string }
   | { kind: 'cancel-target-pick' };
 
 /** What the guide is opened with. */
@@ -157,6 +162,7 @@ export class LessonRunner {
     waitingHint: null,
     writeRefusal: null,
     autoplayCountdown: null,
+    calloutTestToken: 0,
   };
   private listeners = new Set<(s: RunnerState) => void>();
   private lessons: Readonly<Record<string, TrainingLesson>> = {};
@@ -482,6 +488,26 @@ export class LessonRunner {
     else if (c.kind === 'preview-lesson') await this.previewLesson(c.lesson);
     else if (c.kind === 'preview-series') await this.previewSeries(c.series);
     else if (c.kind === 'clear-preview' && this.state.session) await this.endSession(false, { reopenPicker: false });
+    else if ((c.kind === 'test-target' || c.kind === 'test-callout') && typeof c.route === 'string') this.testStep(c);
+    // Picking an element is a tool of development builds: here the main window only goes to the screen.
+    else if (c.kind === 'start-target-pick' && typeof c.route === 'string') this.deps.navigate(c.route);
+  }
+
+  /** The Course Editor's "Test": the main window goes to the step's screen and highlights its target there. */
+  private testStep(c: Extract<TrainingCommand, { kind: 'test-target' | 'test-callout' }>) {
+    this.deps.navigate(c.route);
+    this.dropHighlight();
+    const token = ++this.showToken;
+    if (typeof c.targetId === 'string' && c.targetId)
+      this.cancelHighlight = this.deps.highlight(c.targetId, () => {
+        if (token === this.showToken) this.cancelHighlight = null;
+      });
+    else this.deps.scrollToTop();
+    if (c.kind === 'test-callout') {
+      const view: ActiveStepView = { title: String(c.title ?? ''), instruction: String(c.instruction ?? '') };
+      for (const k of VIEW_FIELDS) if (c[k] !== undefined) (view as Record<string, unknown>)[k] = c[k];
+      this.set({ activeStep: view, calloutTestToken: this.state.calloutTestToken + 1 });
+    }
   }
 
   /** The Course Editor's "Preview": the draft runs on its sample plan and records no progress. */

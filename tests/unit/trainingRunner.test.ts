@@ -368,6 +368,40 @@ describe('steps and ending', () => {
   });
 });
 
+describe("the Course Editor's tests on the main window", () => {
+  it('goes to the screen, highlights the target or scrolls up, and shows a tested callout', async () => {
+    const t = setup();
+    const highlighted: string[] = [];
+    t.deps.highlight = (id, done) => {
+      highlighted.push(id);
+      done();
+      return () => {};
+    };
+    t.deps.scrollToTop = vi.fn();
+    await t.runner.command({ kind: 'test-target', route: '/income?tab=a', targetId: 'training-income-heading' });
+    expect(t.route()).toBe('/income?tab=a');
+    expect(highlighted).toEqual(['training-income-heading']);
+    expect(t.runner.state).toMatchObject({ activeStep: null, calloutTestToken: 0 });
+    await t.runner.command({
+      kind: 'test-callout',
+      route: '/budget',
+      title: 'S',
+      instruction: 'I',
+      calloutText: 'Here',
+    });
+    expect(t.route()).toBe('/budget');
+    expect(t.deps.scrollToTop).toHaveBeenCalledTimes(1);
+    expect(t.runner.state).toMatchObject({
+      activeStep: { title: 'S', instruction: 'I', calloutText: 'Here' },
+      calloutTestToken: 1,
+    });
+    // Picking waits for a development build: the main window only goes to the screen.
+    await t.runner.command({ kind: 'start-target-pick', route: '/assets' });
+    expect(t.route()).toBe('/assets');
+    expect(t.runner.state.session).toBeNull();
+  });
+});
+
 describe('the step in the main window', () => {
   const stepped = (steps: TrainingLesson['steps']) => ({ stepped: lesson('stepped', { steps }) });
 

@@ -13,6 +13,7 @@ import {
 import { loadCore, type VelCore } from '../../core';
 import { examplePlanMetas } from '../../core/plan';
 import { isInHost, windows } from '../../host/host';
+import { canReachMainWindow } from '../../app/popouts';
 import { localStore, STORAGE_KEYS } from '../../storage/keys';
 import {
   customSeriesFileNames,
@@ -39,7 +40,7 @@ import { CourseOutline } from './CourseOutline';
 import { copyBannerText, SOURCE_LABELS, type CourseDraft } from './draft';
 import { CopyPicker, HelpDrawer, IntroDialog, SyntaxReference, TitlePrompt } from './EditorDialogs';
 import { CourseEditorController, discardBody, type EditorDeps, type Question } from './editorState';
-import { moveStep, parseCollapsed, stepSectionKey, toggleCollapsed, type StepSection } from './formModel';
+import { featureOf, moveStep, parseCollapsed, stepSectionKey, toggleCollapsed, type StepSection } from './formModel';
 import { GuidedForm } from './GuidedForm';
 import { SeriesEditor } from './SeriesEditor';
 import { SeriesEditorController, type SeriesDeps } from './seriesState';
@@ -444,6 +445,9 @@ function Editor({ core }: { core: VelCore }) {
                     onToggle={(key) => storeCollapsed(toggleCollapsed(collapsed, key))}
                     highlighted={highlighted}
                     toggleCells={(a, b, cell) => core.fn('toggleCellPair', { a, b, cell })}
+                    onTest={canReachMainWindow() ? (i, test) => editor.testStep(i, test) : undefined}
+                    tested={s.tested}
+                    onHideReadout={(i) => editor.hideTestReadout(i)}
                   />
                 ) : (
                   <p className="m-0 text-sm text-slate-600">
@@ -568,31 +572,46 @@ function QuestionDialog({ question, onAnswer }: { question: Question; onAnswer: 
             body: 'This course has unsaved changes. Closing the editor now discards them.',
             confirm: 'Discard & Close',
           }
-        : question.kind === 'delete'
+        : question.kind === 'test'
           ? {
-              title: 'Delete this course?',
-              body: 'This permanently deletes the course file. Uploaded images are left on disk.',
-              confirm: 'Delete',
-            }
-          : {
-              title: 'Save without these directives?',
+              title: 'Switch the main window to this screen?',
               body: (
                 <>
-                  <p className="m-0">
-                    The editor writes courses in their canonical form, which has no place for these directives of the
-                    text. Saving removes them from the file:
-                  </p>
-                  <ul className="mt-2 list-disc pl-5">
-                    {question.dropped.map((d) => (
-                      <li key={d}>
-                        <code>{d}</code>
-                      </li>
-                    ))}
-                  </ul>
+                  This navigates the main app window to{' '}
+                  <strong>{featureOf(question.route)?.label ?? question.route}</strong>
+                  {question.hasTarget ? ' and highlights the selected target' : ''}
+                  {question.test === 'callout'
+                    ? ", and shows this step's floating callout/image there — using whatever plan is currently open, not sample data."
+                    : ' — using whatever plan is currently open there, not sample data.'}
                 </>
               ),
-              confirm: 'Save anyway',
-            };
+              confirm: 'Test',
+            }
+          : question.kind === 'delete'
+            ? {
+                title: 'Delete this course?',
+                body: 'This permanently deletes the course file. Uploaded images are left on disk.',
+                confirm: 'Delete',
+              }
+            : {
+                title: 'Save without these directives?',
+                body: (
+                  <>
+                    <p className="m-0">
+                      The editor writes courses in their canonical form, which has no place for these directives of the
+                      text. Saving removes them from the file:
+                    </p>
+                    <ul className="mt-2 list-disc pl-5">
+                      {question.dropped.map((d) => (
+                        <li key={d}>
+                          <code>{d}</code>
+                        </li>
+                      ))}
+                    </ul>
+                  </>
+                ),
+                confirm: 'Save anyway',
+              };
   const ref = useRef<HTMLButtonElement>(null);
   useEffect(() => ref.current?.focus(), []);
   return (
