@@ -5320,6 +5320,13 @@ await check(
       await page.getByTestId('step-0-target').click();
       await page.getByRole('option', { name: /Income — Heading/ }).click();
       expectEqual(await page.getByTestId('step-0-target').textContent(), 'Income — Heading▾', 'target shown');
+      // Test asks before it switches the main window, then shows what it sent there.
+      await page.getByTestId('step-card-0').getByRole('button', { name: 'Test' }).first().click();
+      const ask = page.getByRole('dialog', { name: 'Switch the main window to this screen?' });
+      await ask.getByText('and highlights the selected target').waitFor();
+      writeFileSync(new URL('vel-course-editor-test.png', artefacts), await page.screenshot());
+      await ask.getByRole('button', { name: 'Test' }).click();
+      await page.getByTestId('step-0-test-readout').getByText('Target: training-income-heading').waitFor();
       await page.getByPlaceholder('No callout for this step until you write one here').fill('Recurring income');
       await page.getByRole('button', { name: '5-5', exact: true }).first().click();
       await page.getByTestId('outline-step-0').getByText('1. First step').waitFor();

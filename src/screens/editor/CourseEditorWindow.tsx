@@ -612,6 +612,8 @@ function QuestionDialog({ question, onAnswer }: { question: Question; onAnswer: 
                 ),
                 confirm: 'Save anyway',
               };
+  // Only a test is not a loss of work: it is asked without the danger colours.
+  const danger = question.kind !== 'test';
   const ref = useRef<HTMLButtonElement>(null);
   useEffect(() => ref.current?.focus(), []);
   return (
@@ -622,8 +624,8 @@ function QuestionDialog({ question, onAnswer }: { question: Question; onAnswer: 
       aria-label={text.title}
     >
       <div className="w-full max-w-[28rem] overflow-hidden rounded-xl bg-white shadow-2xl">
-        <div className="bg-red-50 px-5 py-3">
-          <h2 className="m-0 text-base font-semibold text-red-900">{text.title}</h2>
+        <div className={`${danger ? 'bg-red-50' : 'bg-teal-50'} px-5 py-3`}>
+          <h2 className={`m-0 text-base font-semibold ${danger ? 'text-red-900' : 'text-teal-900'}`}>{text.title}</h2>
         </div>
         <div className="px-5 py-4 text-sm text-slate-700">{text.body}</div>
         <div className="flex justify-end gap-2 px-5 pb-4">
@@ -637,7 +639,7 @@ function QuestionDialog({ question, onAnswer }: { question: Question; onAnswer: 
           </button>
           <button
             type="button"
-            className="rounded-md bg-red-600 px-3 py-1.5 text-sm text-white hover:bg-red-700"
+            className={`rounded-md px-3 py-1.5 text-sm text-white ${danger ? 'bg-red-600 hover:bg-red-700' : 'bg-teal-600 hover:bg-teal-700'}`}
             onClick={() => onAnswer(true)}
           >
             {text.confirm}
