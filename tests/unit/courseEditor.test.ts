@@ -82,7 +82,7 @@ const WITH_DROPS = `# Notes Tour
 Open the notes window.
 `;
 
-function harness(builtin: Record<string, string> = {}) {
+function harness(builtin: Record<string, string> = {}, seriesUnsaved = false) {
   const sent: EditorCommand[] = [];
   const closeResults: boolean[] = [];
   const timers: Array<() => void> = [];
@@ -103,6 +103,7 @@ function harness(builtin: Record<string, string> = {}) {
     destroyWindow: () => void destroyed++,
     setTimeout: (fn) => void timers.push(fn),
     logRecovered: () => {},
+    seriesUnsaved: () => seriesUnsaved,
   };
   const editor = new CourseEditorController(deps);
   return { editor, sent, closeResults, timers, destroyed: () => destroyed };
@@ -343,6 +344,12 @@ describe('the editor document', () => {
     await dirty.editor.answer(true);
     expect(dirty.closeResults).toEqual([false, true]);
     expect(dirty.destroyed()).toBe(1);
+
+    // Unsaved edits of the series editor are asked about too.
+    const series = harness({}, true);
+    await series.editor.requestClose('self');
+    expect(series.editor.state.question).toEqual({ kind: 'close', asker: 'self', series: true });
+    expect(series.destroyed()).toBe(0);
   });
 
   it('refuses saving and deleting App Courses, previews drafts and deletes My Courses after asking', async () => {

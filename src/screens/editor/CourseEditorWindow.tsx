@@ -125,12 +125,14 @@ function readFontSize(): FontSize {
 }
 
 function Editor({ core }: { core: VelCore }) {
-  const [editor] = useState(() => new CourseEditorController(editorDeps(core)));
+  const [seriesEditor] = useState(() => new SeriesEditorController(seriesDeps(core)));
+  const [editor] = useState(
+    () => new CourseEditorController({ ...editorDeps(core), seriesUnsaved: () => seriesEditor.state.dirty }),
+  );
   const s = useSyncExternalStore(
     (fn) => editor.subscribe(fn),
     () => editor.state,
   );
-  const [seriesEditor] = useState(() => new SeriesEditorController(seriesDeps(core)));
   const series = useSyncExternalStore(
     (fn) => seriesEditor.subscribe(fn),
     () => seriesEditor.state,
@@ -569,7 +571,9 @@ function QuestionDialog({ question, onAnswer }: { question: Question; onAnswer: 
       : question.kind === 'close'
         ? {
             title: 'Discard unsaved changes?',
-            body: 'This course has unsaved changes. Closing the editor now discards them.',
+            body: question.series
+              ? 'This series has unsaved changes. Closing the editor now discards them.'
+              : 'This course has unsaved changes. Closing the editor now discards them.',
             confirm: 'Discard & Close',
           }
         : question.kind === 'test'

@@ -85,6 +85,8 @@ export interface EditorDeps {
   sendCommand(command: EditorCommand): void;
   emitCloseResult(closed: boolean): Promise<void>;
   destroyWindow(): void;
+  /** Whether the series editor holds unsaved changes, which closing the window would discard too. */
+  seriesUnsaved?(): boolean;
   setTimeout(fn: () => void, ms: number): void;
   logRecovered(tag: string, error: unknown): void;
 }
@@ -92,7 +94,7 @@ export interface EditorDeps {
 export type DiscardReason = 'back' | 'copy' | 'new' | 'open';
 export type Question =
   | { kind: 'discard'; reason: DiscardReason }
-  | { kind: 'close'; asker: 'self' | 'main' }
+  | { kind: 'close'; asker: 'self' | 'main'; series?: boolean }
   | { kind: 'delete' }
   | { kind: 'save-drops'; dropped: string[] }
   | { kind: 'test'; test: StepTest; route: string; hasTarget: boolean };
@@ -543,8 +545,9 @@ export class CourseEditorController {
 
   /** "✕ Close" (asker self) or the main window's "request-close" (asker main). */
   async requestClose(asker: 'self' | 'main') {
-    if (this.state.dirty) {
-      this.ask({ kind: 'close', asker }, async () => {
+    const seriesUnsaved = this.deps.seriesUnsaved?.() ?? false;
+    if (this.state.dirty || seriesUnsaved) {
+      this.ask({ kind: 'close', asker, ...(seriesUnsaved && !this.state.dirty ? { series: true } : {}) }, async () => {
         if (asker === 'main') await this.reportClose(true);
         this.deps.destroyWindow();
       });
