@@ -5381,6 +5381,7 @@ await check(
       const series = page.getByTestId('series-editor');
       await series.getByText('No series yet.').waitFor();
       await series.getByText('Pick a series on the left, or start a new one.').waitFor();
+      writeFileSync(new URL('vel-course-series-empty.png', artefacts), await page.screenshot());
       await series.getByRole('button', { name: '+ New series' }).click();
       await series.getByLabel('Series title').fill('First Steps With a Client');
       await series.getByRole('button', { name: 'Create' }).click();
