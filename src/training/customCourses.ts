@@ -4,7 +4,7 @@
 // Reads never fail to their callers: a missing folder is created, a file that does
 // not parse is left out of the lists and recorded.
 import type { VelCore } from '../core';
-import type { SupplementalInstall } from '../core/generated/guidance';
+import type { SupplementalInstall, TrainingLesson } from '../core/generated/guidance';
 import { fileHost } from '../storage/fileHost';
 import { logRecovered } from '../storage/log';
 import { readSupplementalInstalls } from './supplemental';
@@ -137,4 +137,78 @@ export async function readSupplementalCourse(filename: string): Promise<string |
     logRecovered('customCourses.readSupplemental', e, filename);
     return null;
   }
+}
+
+/** The page address of a course picture or clip stored at `path`: the host's course-media scheme. */
+export function courseMediaAddress(path: string): string {
+  return `asset://localhost${path
+    .split('/')
+    .map((s) => encodeURIComponent(s))
+    .join('/')}`;
+}
+
+/**
+ * The lessons for the runner and the course picker: every My Courses file that parses,
+ * then the newest install of each App Course. Every step of them completes by Next,
+ * and their pictures and clips point at the stored files.
+ */
+export async function loadCustomLessons(core: VelCore): Promise<TrainingLesson[]> {
+  if (!fileHost().available()) return [];
+  const out: TrainingLesson[] = [];
+  const load = async (
+    names: readonly string[],
+    read: (name: string) => Promise<string | null>,
+    media: (course: string, name: string, kind: 'images' | 'audio') => string,
+    source: 'custom' | 'supplemental',
+    tag: string,
+  ) => {
+    const texts: Record<string, string> = {};
+    for (const n of names) {
+      const text = await read(n);
+      if (text !== null) texts[n] = text;
+    }
+    const parsed = core.call<Record<string, { lesson?: TrainingLesson; error?: string }>>('parseLessonMarkdownList', {
+      texts,
+    });
+    for (const n of names) {
+      const lesson = parsed[n]?.lesson;
+      if (!lesson) {
+        if (parsed[n]?.error) logRecovered(tag, new Error(parsed[n].error), n);
+        continue;
+      }
+      const steps = [];
+      for (const s of lesson.steps) {
+        const step = { ...s, completion: 'manual' as const };
+        if (s.imageSrc) step.imageSrc = media(n, s.imageSrc, 'images');
+        if (s.audioSrc) step.audioSrc = media(n, s.audioSrc, 'audio');
+        steps.push(step);
+      }
+      out.push({ ...lesson, steps, source, courseFilename: n });
+    }
+  };
+  try {
+    const custom = (await customCourseFileNames()).sort((a, b) => a.localeCompare(b));
+    const customDir = await folder(CUSTOM);
+    await load(
+      custom,
+      readCustomCourse,
+      (_course, name, kind) => courseMediaAddress(`${customDir}/${kind}/${name}`),
+      'custom',
+      'customCourses.loadCustomLessons.parse',
+    );
+    const latest = core.fn('latestCourseInstalls', { installs: await readSupplementalInstalls(core) });
+    const supplementalDir = await folder(SUPPLEMENTAL);
+    await load(
+      latest.map((r) => r.filename),
+      readSupplementalCourse,
+      // Each installed version keeps its pictures and clips in its own folder.
+      (course, name, kind) =>
+        courseMediaAddress(`${supplementalDir}/assets/${course.replace(/\.md$/, '')}/${kind}/${name}`),
+      'supplemental',
+      'customCourses.loadSupplementalLessons.parse',
+    );
+  } catch (e) {
+    logRecovered('customCourses.loadCustomLessons', e);
+  }
+  return out;
 }

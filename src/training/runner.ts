@@ -44,6 +44,8 @@ export interface RunnerState {
   writeRefusal: string | null;
   /** Seconds until the guide's autoplay moves on from a manual step, while it counts. */
   autoplayCountdown: number | null;
+  /** Raised at every call-out test from the Course Editor. */
+  calloutTestToken: number;
 }
 
 export type TrainingStatus =
@@ -56,7 +58,11 @@ export type TrainingCommand =
   | { kind: 'exit'; completed?: boolean }
   | { kind: 'autoplay-countdown'; secondsRemaining: number | null }
   | { kind: 'preview-lesson'; lesson: TrainingLesson }
+  | { kind: 'preview-series'; series: TrainingSeries }
   | { kind: 'clear-preview' }
+  | { kind: 'test-target'; route: string; targetId?: string }
+  | ({ kind: 'test-callout'; route: string; targetId?: string } & ActiveStepView)
+  | { kind: 'start-target-pick'; route: string }
   | { kind: 'cancel-target-pick' };
 
 /** What the guide is opened with. */
@@ -72,6 +78,8 @@ export interface RunnerDeps {
   builtinLessons(): Promise<Readonly<Record<string, TrainingLesson>>>;
   /** Custom and supplemental lessons, in load order. */
   customLessons(): readonly TrainingLesson[];
+  /** Reads the custom and supplemental lessons again (a course saved since the window started). */
+  reloadCustomLessons?(): Promise<void>;
   current(): { plan: Plan; openDoc: OpenDoc };
   /** Opens an example plan without a file. */
   openSample(plan: Plan): void;
@@ -154,11 +162,14 @@ export class LessonRunner {
     waitingHint: null,
     writeRefusal: null,
     autoplayCountdown: null,
+    calloutTestToken: 0,
   };
   private listeners = new Set<(s: RunnerState) => void>();
   private lessons: Readonly<Record<string, TrainingLesson>> = {};
   private preview: TrainingLesson | null = null;
   private series: TrainingLesson[] | null = null;
+  /** Set while a series plays as the Course Editor's preview: nothing is recorded. */
+  private seriesPreview = false;
   private returnRoute: string | null = null;
   private fromPicker = false;
   private poll: unknown = null;
@@ -182,6 +193,11 @@ export class LessonRunner {
 
   dismissWriteRefusal() {
     this.set({ writeRefusal: null });
+  }
+
+  /** A preview or ad hoc run, which records no progress. */
+  private get previewing(): boolean {
+    return this.preview !== null || this.seriesPreview;
   }
 
   /** A lesson by id: the previewed or ad hoc lesson, then built-in, then custom and supplemental. */
@@ -247,8 +263,10 @@ export class LessonRunner {
     });
   }
 
-  async startSeriesSession(series: TrainingSeries, dataMode: DataMode) {
+  /** The series' lessons in playing order; a course that resolves to nothing is skipped. */
+  private async resolveSeries(series: TrainingSeries): Promise<TrainingLesson[]> {
     this.lessons = await this.deps.builtinLessons();
+    if (series.courses.some((c) => c.source !== 'builtin')) await this.deps.reloadCustomLessons?.();
     const resolved: TrainingLesson[] = [];
     for (const c of series.courses) {
       const l =
@@ -261,12 +279,37 @@ export class LessonRunner {
               );
       if (l) resolved.push(l);
     }
+    return resolved;
+  }
+
+  async startSeriesSession(series: TrainingSeries, dataMode: DataMode) {
+    const resolved = await this.resolveSeries(series);
     if (resolved.length === 0) return;
     if (this.state.session) await this.endSession(false, { reopenPicker: false });
     this.fromPicker = false;
     this.series = resolved;
     const first = resolved[0];
     await this.begin(first, dataMode, samplePlanFor(first, this.deps.exampleIds()), {
+      lessonId: first.id,
+      lessons: resolved,
+      seriesId: series.id,
+    });
+  }
+
+  /**
+   * The Course Editor's series preview: the series plays on the default sample plan,
+   * whatever its lessons ask for, and records no progress.
+   */
+  async previewSeries(series: TrainingSeries) {
+    if (!series || typeof series !== 'object' || !Array.isArray(series.courses)) return;
+    const resolved = await this.resolveSeries(series);
+    if (resolved.length === 0) return;
+    if (this.state.session) await this.endSession(false, { reopenPicker: false });
+    this.fromPicker = false;
+    this.series = resolved;
+    this.seriesPreview = true;
+    const first = resolved[0];
+    await this.begin(first, 'sample', DEFAULT_SAMPLE_PLAN_ID, {
       lessonId: first.id,
       lessons: resolved,
       seriesId: series.id,
@@ -302,11 +345,12 @@ export class LessonRunner {
     this.set({ writeRefusal: null });
     if (dataMode === 'sample' && !this.swapInSample(exampleId)) {
       this.series = null;
+      this.seriesPreview = false;
       this.preview = null;
       this.set({ writeRefusal: SET_ASIDE_FAILED });
       return;
     }
-    if (!this.preview) markLessonInProgress(this.deps.store, lesson.id);
+    if (!this.previewing) markLessonInProgress(this.deps.store, lesson.id);
     this.returnRoute = this.deps.location();
     this.set({ session: { lessonId: lesson.id, dataMode } });
     try {
@@ -331,9 +375,9 @@ export class LessonRunner {
     if (previous !== lessonId) {
       // In a series, moving on to the next course finishes the one left behind.
       const order = this.series?.map((l) => l.id) ?? [];
-      if (order.indexOf(lessonId) === order.indexOf(previous) + 1 && order.includes(previous) && !this.preview)
+      if (order.indexOf(lessonId) === order.indexOf(previous) + 1 && order.includes(previous) && !this.previewing)
         markLessonCompleted(this.deps.store, previous);
-      if (!this.preview) markLessonInProgress(this.deps.store, lessonId);
+      if (!this.previewing) markLessonInProgress(this.deps.store, lessonId);
     }
     this.stopWatching();
     this.dropHighlight();
@@ -412,10 +456,11 @@ export class LessonRunner {
     // outside a run, and one that arrives while this end is still closing the guide.
     if (!run || this.ending) return;
     this.ending = true;
-    if (completed && !this.preview) markLessonCompleted(this.deps.store, run.lessonId);
-    const reopen = opts.reopenPicker !== false && this.fromPicker && !this.preview && !this.series;
+    if (completed && !this.previewing) markLessonCompleted(this.deps.store, run.lessonId);
+    const reopen = opts.reopenPicker !== false && this.fromPicker && !this.previewing && !this.series;
     this.preview = null;
     this.series = null;
+    this.seriesPreview = false;
     this.stopWatching();
     this.dropHighlight();
     this.showToken++;
@@ -441,7 +486,28 @@ export class LessonRunner {
     else if (c.kind === 'autoplay-countdown' && (this.state.session || c.secondsRemaining === null))
       this.set({ autoplayCountdown: typeof c.secondsRemaining === 'number' ? c.secondsRemaining : null });
     else if (c.kind === 'preview-lesson') await this.previewLesson(c.lesson);
+    else if (c.kind === 'preview-series') await this.previewSeries(c.series);
     else if (c.kind === 'clear-preview' && this.state.session) await this.endSession(false, { reopenPicker: false });
+    else if ((c.kind === 'test-target' || c.kind === 'test-callout') && typeof c.route === 'string') this.testStep(c);
+    // Picking an element is a tool of development builds: here the main window only goes to the screen.
+    else if (c.kind === 'start-target-pick' && typeof c.route === 'string') this.deps.navigate(c.route);
+  }
+
+  /** The Course Editor's "Test": the main window goes to the step's screen and highlights its target there. */
+  private testStep(c: Extract<TrainingCommand, { kind: 'test-target' | 'test-callout' }>) {
+    this.deps.navigate(c.route);
+    this.dropHighlight();
+    const token = ++this.showToken;
+    if (typeof c.targetId === 'string' && c.targetId)
+      this.cancelHighlight = this.deps.highlight(c.targetId, () => {
+        if (token === this.showToken) this.cancelHighlight = null;
+      });
+    else this.deps.scrollToTop();
+    if (c.kind === 'test-callout') {
+      const view: ActiveStepView = { title: String(c.title ?? ''), instruction: String(c.instruction ?? '') };
+      for (const k of VIEW_FIELDS) if (c[k] !== undefined) (view as Record<string, unknown>)[k] = c[k];
+      this.set({ activeStep: view, calloutTestToken: this.state.calloutTestToken + 1 });
+    }
   }
 
   /** The Course Editor's "Preview": the draft runs on its sample plan and records no progress. */

@@ -34,9 +34,11 @@ function write(path, data, createNew) {
 
 /**
  * Installs the stand-in on `page`. `home` is the home folder; `pick()` answers the
- * folder dialog. `asked` collects every command name.
+ * folder dialog. `asked` collects every command name. With `sent`, the events the page
+ * sends to other windows and the windows it opens are collected there ({cmd, args})
+ * instead of refused; no other window exists.
  */
-export async function installFolderHost(page, { home, appData, pick = () => null }) {
+export async function installFolderHost(page, { home, appData, pick = () => null, sent = null }) {
   const asked = [];
   const commands = {
     'plugin:fs|exists': (a) => existsSync(a.path),
@@ -73,6 +75,15 @@ export async function installFolderHost(page, { home, appData, pick = () => null
     lock_holder_alive: () => true,
     show_main_window: () => null,
   };
+  if (sent) {
+    const collect = (cmd) => (args) => {
+      sent.push({ cmd, args });
+      return null;
+    };
+    commands['plugin:event|emit_to'] = collect('plugin:event|emit_to');
+    commands['plugin:webview|create_webview_window'] = collect('plugin:webview|create_webview_window');
+    commands['plugin:window|get_all_windows'] = () => ['main'];
+  }
   await page.exposeFunction('velFolderHost', (cmd, args) => {
     asked.push(cmd);
     const command = commands[cmd];

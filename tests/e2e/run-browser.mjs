@@ -5384,6 +5384,13 @@ await check(
       await page.getByTestId('step-0-target').click();
       await page.getByRole('option', { name: /Income — Heading/ }).click();
       expectEqual(await page.getByTestId('step-0-target').textContent(), 'Income — Heading▾', 'target shown');
+      // Test asks before it switches the main window, then shows what it sent there.
+      await page.getByTestId('step-card-0').getByRole('button', { name: 'Test' }).first().click();
+      const ask = page.getByRole('dialog', { name: 'Switch the main window to this screen?' });
+      await ask.getByText('and highlights the selected target').waitFor();
+      writeFileSync(new URL('vel-course-editor-test.png', artefacts), await page.screenshot());
+      await ask.getByRole('button', { name: 'Test' }).click();
+      await page.getByTestId('step-0-test-readout').getByText('Target: training-income-heading').waitFor();
       await page.getByPlaceholder('No callout for this step until you write one here').fill('Recurring income');
       await page.getByRole('button', { name: '5-5', exact: true }).first().click();
       await page.getByTestId('outline-step-0').getByText('1. First step').waitFor();
@@ -5826,6 +5833,126 @@ await check(
     await page.getByRole('link', { name: 'review it on Living Standard' }).click();
     await page.getByRole('link', { name: 'Compare policies' }).waitFor();
     if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+  },
+);
+
+await check(
+  'course series: a series of two courses is saved, reopened, offered in the picker and plays its first course',
+  async (page) => {
+    await page.setViewportSize({ width: 900, height: 720 });
+    const home = mkdtempSync(join(tmpdir(), 'vel-home-'));
+    const appData = join(home, '.appdata');
+    const sent = [];
+    mkdirSync(join(appData, 'training-courses'), { recursive: true });
+    writeFileSync(
+      join(appData, 'training-courses', 'budget-basics.md'),
+      '# Budget Basics\n<!-- lesson-id: budget-basics -->\n<!-- category: Set up -->\n\n## Where spending lives\n- route: /budget\n\nEvery yearly expense of the plan is listed here.\n',
+    );
+    try {
+      await installFolderHost(page, { home, appData, sent });
+      await page.goto(`${origin}/index.html?window=training-editor`);
+      await page.getByRole('button', { name: 'Got it' }).click({ timeout: 30000 });
+      const seriesButton = page.getByRole('button', { name: 'Course Series — sequence courses to play back-to-back' });
+      await seriesButton.click({ timeout: 30000 });
+      const series = page.getByTestId('series-editor');
+      await series.getByText('No series yet.').waitFor();
+      await series.getByText('Pick a series on the left, or start a new one.').waitFor();
+      writeFileSync(new URL('vel-course-series-empty.png', artefacts), await page.screenshot());
+      await series.getByRole('button', { name: '+ New series' }).click();
+      await series.getByLabel('Series title').fill('First Steps With a Client');
+      await series.getByRole('button', { name: 'Create' }).click();
+      await series.getByText('No courses yet — click + next to one on the left, or drag it here.').waitFor();
+      expectEqual(await series.getByRole('button', { name: '🎓 Preview' }).isDisabled(), true, 'no preview when empty');
+      await series.getByRole('button', { name: 'Add Budget Basics to sequence' }).click();
+      await series.getByLabel('Search courses & lessons').fill('income sources');
+      await series.getByRole('button', { name: 'Add Add Your Income Sources to sequence' }).click();
+      await series.getByLabel('Search courses & lessons').fill('no course has this title');
+      await series.getByText('No matching courses.').waitFor();
+      await series.getByLabel('Search courses & lessons').fill('');
+      // Add Your Income Sources first: ↑ on the second row.
+      await series.getByTestId('series-sequence').getByRole('button', { name: 'Move up' }).nth(1).click();
+      await series.getByRole('button', { name: '📢 Publish' }).click();
+      await series.getByText('Unsaved changes').waitFor();
+      writeFileSync(new URL('vel-course-series-new.png', artefacts), await page.screenshot());
+      await series.getByRole('button', { name: 'Save', exact: true }).click();
+      await series.getByText('✓ Saved').waitFor();
+      const file = JSON.parse(readFileSync(join(appData, 'training-series', 'first-steps-with-a-client.json'), 'utf8'));
+      expectEqual(
+        JSON.stringify(file),
+        JSON.stringify({
+          id: 'first-steps-with-a-client',
+          title: 'First Steps With a Client',
+          description: '',
+          courses: [
+            { source: 'builtin', ref: 'add-income' },
+            { source: 'custom', ref: 'budget-basics.md' },
+          ],
+          published: true,
+        }),
+        'series file',
+      );
+
+      // Reopened in a fresh editor: the list, the sequence and its tree.
+      await page.reload();
+      await seriesButton.click({ timeout: 30000 });
+      await series.getByTestId('series-list').getByText('2 courses').waitFor();
+      await series.getByRole('button', { name: /First Steps With a Client/ }).click();
+      const rows = series.getByTestId('series-sequence').locator('li');
+      await rows.nth(1).waitFor();
+      expectEqual(await rows.count(), 2, 'two rows');
+      await rows.nth(0).getByText('Add Your Income Sources').waitFor();
+      await rows.nth(1).getByText('1 step · My Course').waitFor();
+      await series.getByText('Published', { exact: true }).waitFor();
+      await series.getByRole('tab', { name: 'Tree' }).click();
+      await series.getByText('2. Budget Basics').waitFor();
+      writeFileSync(new URL('vel-course-series-reopened.png', artefacts), await page.screenshot());
+      await series.getByRole('button', { name: '🎓 Preview' }).click();
+      const preview = sent.find((m) => m.args?.event === 'training-command');
+      expectEqual(preview?.args.target, 'main', 'preview goes to the main window');
+      expectEqual(preview.args.payload.kind, 'preview-series', 'preview kind');
+      expectEqual(preview.args.payload.series.courses.length, 2, 'previewed courses');
+
+      // The main window's picker offers the course and the published series; the series plays.
+      const main = await browser.newPage();
+      const mainSent = [];
+      await main.setViewportSize({ width: 1100, height: 800 });
+      await installFolderHost(main, { home, appData, sent: mainSent });
+      // A practice folder is chosen already, so the main window opens on its screens.
+      const practice = join(home, 'Practice');
+      mkdirSync(join(practice, 'Lee'), { recursive: true });
+      await main.addInitScript((folder) => localStorage.setItem('velmoor:agency-workspace:v1', folder), practice);
+      await bootToFrame(main, '/budget?startTraining=1');
+      const picker = main.getByTestId('training-picker');
+      await picker.locator('[data-lesson-id="budget-basics"]').getByText('Custom').waitFor({ timeout: 15000 });
+      await picker.getByRole('button', { name: /Course Series · \d+/ }).click();
+      await picker.getByRole('button', { name: /📚 First Steps With a Client/ }).click();
+      const confirm = main.getByTestId('training-confirm');
+      await confirm.getByText('play all 2 courses in this series back-to-back').waitFor();
+      writeFileSync(new URL('vel-course-series-confirm.png', artefacts), await main.screenshot());
+      await confirm.getByRole('button', { name: 'Start the series ▸' }).click();
+      await main.getByText('Practice plan data — your real plan is safely set aside.').waitFor();
+      const opened = mainSent.find((m) => m.cmd === 'plugin:webview|create_webview_window');
+      const guideUrl = opened?.args.options.url ?? '';
+      const q = new URL(guideUrl, origin).searchParams;
+      expectEqual(q.get('lesson'), 'add-income', 'the guide opens on the first course');
+      expectEqual(q.get('seriesId'), 'first-steps-with-a-client', 'series id');
+      const guide = await browser.newPage({ viewport: { width: 420, height: 640 } });
+      try {
+        await guide.goto(`${origin}/${guideUrl}`);
+        await guide.getByTestId('training-guide-step-title').waitFor({ timeout: 30000 });
+        expectEqual(
+          await guide.getByTestId('training-guide-lesson').textContent(),
+          'Add Your Income Sources',
+          'first course in the guide',
+        );
+        writeFileSync(new URL('vel-course-series-guide.png', artefacts), await guide.screenshot());
+      } finally {
+        await guide.close();
+        await main.close();
+      }
+    } finally {
+      rmSync(home, { recursive: true, force: true });
+    }
   },
 );
 

@@ -10,9 +10,11 @@ import {
   courseDraftToMarkdown,
   droppedDirectives,
   newCourseDraft,
+  newStepDraft,
   parseCourseDraft,
   uniqueCourseFileName,
   validateCourseDraft,
+  type StepDraft,
   type ValidationContext,
 } from '../../src/screens/editor/draft';
 import {
@@ -80,7 +82,7 @@ const WITH_DROPS = `# Notes Tour
 Open the notes window.
 `;
 
-function harness(builtin: Record<string, string> = {}) {
+function harness(builtin: Record<string, string> = {}, seriesUnsaved = false) {
   const sent: EditorCommand[] = [];
   const closeResults: boolean[] = [];
   const timers: Array<() => void> = [];
@@ -101,6 +103,7 @@ function harness(builtin: Record<string, string> = {}) {
     destroyWindow: () => void destroyed++,
     setTimeout: (fn) => void timers.push(fn),
     logRecovered: () => {},
+    seriesUnsaved: () => seriesUnsaved,
   };
   const editor = new CourseEditorController(deps);
   return { editor, sent, closeResults, timers, destroyed: () => destroyed };
@@ -341,6 +344,12 @@ describe('the editor document', () => {
     await dirty.editor.answer(true);
     expect(dirty.closeResults).toEqual([false, true]);
     expect(dirty.destroyed()).toBe(1);
+
+    // Unsaved edits of the series editor are asked about too.
+    const series = harness({}, true);
+    await series.editor.requestClose('self');
+    expect(series.editor.state.question).toEqual({ kind: 'close', asker: 'self', series: true });
+    expect(series.destroyed()).toBe(0);
   });
 
   it('refuses saving and deleting App Courses, previews drafts and deletes My Courses after asking', async () => {
@@ -367,6 +376,51 @@ describe('the editor document', () => {
     };
     await editor.save();
     expect(editor.state.error).toBe(READ_ONLY_SAVE);
+  });
+
+  it('asks before a test switches the main window to another screen, and sends what the step sets', async () => {
+    const { editor, sent } = harness();
+    editor.createNew('Tests');
+    const draft = editor.state.draft!;
+    const step = (route: string, extra: Partial<StepDraft> = {}) => ({ ...newStepDraft('S'), route, ...extra });
+    editor.changeDraft({
+      ...draft,
+      steps: [
+        step('/income?tab=a', { targetId: ' training-income-heading ' }),
+        step('/income?tab=b', { calloutText: 'Here', calloutFontSize: 'abc', calloutBorder: true }),
+        step('/budget', { title: '  ', calloutFontSize: '24' }),
+      ],
+    });
+    editor.testStep(0, 'target');
+    expect(editor.state.question).toEqual({ kind: 'test', test: 'target', route: '/income?tab=a', hasTarget: true });
+    expect(sent).toEqual([]);
+    await editor.answer(true);
+    expect(sent.at(-1)).toEqual({ kind: 'test-target', route: '/income?tab=a', targetId: 'training-income-heading' });
+    expect(editor.state).toMatchObject({ lastTestedScreen: '/income', tested: { 0: true } });
+    // Only the query differs: sent at once, and a font size that is not a number is left out.
+    editor.testStep(1, 'callout');
+    expect(editor.state.question).toBeNull();
+    expect(sent.at(-1)).toEqual({
+      kind: 'test-callout',
+      route: '/income?tab=b',
+      title: 'S',
+      instruction: '',
+      calloutText: 'Here',
+      calloutBorder: true,
+    });
+    // Another screen asks again; cancelling sends nothing.
+    editor.testStep(2, 'callout');
+    await editor.answer(false);
+    expect(sent).toHaveLength(2);
+    editor.testStep(2, 'callout');
+    await editor.answer(true);
+    expect(sent.at(-1)).toMatchObject({ title: 'Untitled step', calloutFontSize: 24 });
+    editor.hideTestReadout(0);
+    expect(editor.state.tested).toEqual({});
+    editor.clearPreview();
+    expect(editor.state.lastTestedScreen).toBeNull();
+    editor.testStep(2, 'target');
+    expect(editor.state.question?.kind).toBe('test');
   });
 });
 

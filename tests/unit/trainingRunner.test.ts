@@ -333,6 +333,73 @@ describe('steps and ending', () => {
     expect(t.doc.plan).toEqual(userPlan);
     expect(t.deps.openPicker).not.toHaveBeenCalled();
   });
+
+  it("previews the series editor's series on the default sample plan with courses saved since start, recording nothing", async () => {
+    const t = setup();
+    let custom: TrainingLesson[] = [];
+    t.deps.customLessons = () => custom;
+    // A course saved in the editor after the main window read the list.
+    t.deps.reloadCustomLessons = async () => {
+      custom = [lesson('just-written', { source: 'custom', courseFilename: 'just-written.md' })];
+    };
+    await t.runner.command({
+      kind: 'preview-series',
+      series: {
+        id: 'preview-draft',
+        title: 'Draft',
+        description: '',
+        courses: [
+          { source: 'custom', ref: 'just-written.md' },
+          { source: 'custom', ref: 'gone.md' },
+          { source: 'builtin', ref: 'add-income' },
+        ],
+      },
+    });
+    // The default sample plan, not the one add-income asks for; the missing course is skipped.
+    expect(t.opened).toEqual(['age-gap-couple']);
+    expect(t.guides[0]).toMatchObject({ lessonId: 'just-written', seriesId: 'preview-draft' });
+    expect(t.guides[0].lessons?.map((l) => l.id)).toEqual(['just-written', 'add-income']);
+    t.runner.showStep('just-written', 0);
+    t.runner.showStep('add-income', 0);
+    await t.runner.command({ kind: 'exit', completed: true });
+    expect(allLessonProgress(t.store)).toEqual({});
+    expect(t.doc.plan).toEqual(userPlan);
+    expect(t.deps.openPicker).not.toHaveBeenCalled();
+  });
+});
+
+describe("the Course Editor's tests on the main window", () => {
+  it('goes to the screen, highlights the target or scrolls up, and shows a tested callout', async () => {
+    const t = setup();
+    const highlighted: string[] = [];
+    t.deps.highlight = (id, done) => {
+      highlighted.push(id);
+      done();
+      return () => {};
+    };
+    t.deps.scrollToTop = vi.fn();
+    await t.runner.command({ kind: 'test-target', route: '/income?tab=a', targetId: 'training-income-heading' });
+    expect(t.route()).toBe('/income?tab=a');
+    expect(highlighted).toEqual(['training-income-heading']);
+    expect(t.runner.state).toMatchObject({ activeStep: null, calloutTestToken: 0 });
+    await t.runner.command({
+      kind: 'test-callout',
+      route: '/budget',
+      title: 'S',
+      instruction: 'I',
+      calloutText: 'Here',
+    });
+    expect(t.route()).toBe('/budget');
+    expect(t.deps.scrollToTop).toHaveBeenCalledTimes(1);
+    expect(t.runner.state).toMatchObject({
+      activeStep: { title: 'S', instruction: 'I', calloutText: 'Here' },
+      calloutTestToken: 1,
+    });
+    // Picking waits for a development build: the main window only goes to the screen.
+    await t.runner.command({ kind: 'start-target-pick', route: '/assets' });
+    expect(t.route()).toBe('/assets');
+    expect(t.runner.state.session).toBeNull();
+  });
 });
 
 describe('the step in the main window', () => {

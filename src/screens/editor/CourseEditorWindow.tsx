@@ -13,7 +13,15 @@ import {
 import { loadCore, type VelCore } from '../../core';
 import { examplePlanMetas } from '../../core/plan';
 import { isInHost, windows } from '../../host/host';
+import { canReachMainWindow } from '../../app/popouts';
 import { localStore, STORAGE_KEYS } from '../../storage/keys';
+import {
+  customSeriesFileNames,
+  deleteCustomSeries,
+  listCustomSeries,
+  readCustomSeries,
+  writeCustomSeries,
+} from '../../training/customSeries';
 import {
   customCourseFileNames,
   deleteCustomCourse,
@@ -32,14 +40,43 @@ import { CourseOutline } from './CourseOutline';
 import { copyBannerText, SOURCE_LABELS, type CourseDraft } from './draft';
 import { CopyPicker, HelpDrawer, IntroDialog, SyntaxReference, TitlePrompt } from './EditorDialogs';
 import { CourseEditorController, discardBody, type EditorDeps, type Question } from './editorState';
-import { moveStep, parseCollapsed, stepSectionKey, toggleCollapsed, type StepSection } from './formModel';
+import { featureOf, moveStep, parseCollapsed, stepSectionKey, toggleCollapsed, type StepSection } from './formModel';
 import { GuidedForm } from './GuidedForm';
+import { SeriesEditor } from './SeriesEditor';
+import { SeriesEditorController, type SeriesDeps } from './seriesState';
 
 const loadLessons = () => import('../../training/lessonLibrary');
 
 function destroyThisWindow() {
   if (isInHost()) windows.destroy().catch((e: unknown) => logRecovered('CourseEditor.close', e));
   else window.close();
+}
+
+async function builtinLessonEntries() {
+  const m = await loadLessons();
+  return m.LESSON_LIST.map((l) => ({
+    id: l.id,
+    title: l.title,
+    stepCount: l.steps.length,
+    filename: m.RAW_LESSON_SOURCE[l.id]?.filename ?? `${l.id}.md`,
+  }));
+}
+
+function seriesDeps(core: VelCore): SeriesDeps {
+  return {
+    core,
+    listSeries: () => listCustomSeries(core),
+    seriesFileNames: customSeriesFileNames,
+    readSeries: (filename) => readCustomSeries(core, filename),
+    writeSeries: (filename, series, createNew) => writeCustomSeries(core, filename, series, createNew),
+    deleteSeries: deleteCustomSeries,
+    listCustom: () => listCustomCourses(core),
+    listSupplemental: () => listSupplementalCourses(core),
+    builtinLessons: builtinLessonEntries,
+    sendCommand: sendTrainingCommand,
+    setTimeout: (fn, ms) => void window.setTimeout(fn, ms),
+    logRecovered: (tag, e) => logRecovered(tag, e),
+  };
 }
 
 function editorDeps(core: VelCore): EditorDeps {
@@ -52,15 +89,7 @@ function editorDeps(core: VelCore): EditorDeps {
       source === 'custom' ? readCustomCourse(filename) : readSupplementalCourse(filename),
     writeCourse: writeCustomCourse,
     deleteCourse: deleteCustomCourse,
-    builtinLessons: async () => {
-      const m = await loadLessons();
-      return m.LESSON_LIST.map((l) => ({
-        id: l.id,
-        title: l.title,
-        stepCount: l.steps.length,
-        filename: m.RAW_LESSON_SOURCE[l.id]?.filename ?? `${l.id}.md`,
-      }));
-    },
+    builtinLessons: builtinLessonEntries,
     builtinText: async (id) => (await loadLessons()).RAW_LESSON_SOURCE[id]?.raw ?? null,
     sendCommand: sendTrainingCommand,
     emitCloseResult: sendTrainingEditorCloseResult,
@@ -96,11 +125,25 @@ function readFontSize(): FontSize {
 }
 
 function Editor({ core }: { core: VelCore }) {
-  const [editor] = useState(() => new CourseEditorController(editorDeps(core)));
+  const [seriesEditor] = useState(() => new SeriesEditorController(seriesDeps(core)));
+  const [editor] = useState(
+    () => new CourseEditorController({ ...editorDeps(core), seriesUnsaved: () => seriesEditor.state.dirty }),
+  );
   const s = useSyncExternalStore(
     (fn) => editor.subscribe(fn),
     () => editor.state,
   );
+  const series = useSyncExternalStore(
+    (fn) => seriesEditor.subscribe(fn),
+    () => seriesEditor.state,
+  );
+  const [seriesShown, setSeriesShown] = useState(false);
+  const toggleSeries = () => {
+    if (!seriesShown) {
+      setSeriesShown(true);
+      void seriesEditor.show();
+    } else seriesEditor.leave(() => setSeriesShown(false));
+  };
   const examplePlans = useMemo(() => examplePlanMetas(core), [core]);
   const [fontSize, setFontSize] = useState<FontSize>(readFontSize);
   const [introOpen, setIntroOpen] = useState(() => localStore()?.getItem(STORAGE_KEYS.courseEditorIntroSeen) !== '1');
@@ -188,6 +231,14 @@ function Editor({ core }: { core: VelCore }) {
         )}
         <span className="rounded-full bg-slate-100 px-2 py-0.5 text-xs text-slate-700">{SOURCE_LABELS[s.source]}</span>
         <div className="ml-auto flex items-center gap-1">
+          <HeaderButton
+            title={
+              seriesShown ? 'Back to editing courses/lessons' : 'Course Series — sequence courses to play back-to-back'
+            }
+            label="📚"
+            pressed={seriesShown}
+            onClick={toggleSeries}
+          />
           <HeaderButton title="Clear preview" onClick={() => editor.clearPreview()} label="🧯" text="Clear preview" />
           <HeaderButton
             title={`Text size: ${FONT_SIZE_LABELS[fontSize]} — click to cycle`}
@@ -207,202 +258,209 @@ function Editor({ core }: { core: VelCore }) {
         </div>
       </header>
 
-      <div className="flex min-h-0 flex-1">
-        <aside className="flex w-64 shrink-0 flex-col border-r border-slate-200 bg-white">
-          <div className="min-h-0 flex-1 overflow-y-auto p-3">
-            {open ? (
-              <div className="flex flex-col gap-3">
+      {seriesShown ? (
+        <SeriesEditor editor={seriesEditor} s={series} />
+      ) : (
+        <div className="flex min-h-0 flex-1">
+          <aside className="flex w-64 shrink-0 flex-col border-r border-slate-200 bg-white">
+            <div className="min-h-0 flex-1 overflow-y-auto p-3">
+              {open ? (
+                <div className="flex flex-col gap-3">
+                  <button
+                    type="button"
+                    className="self-start text-sm text-teal-700 hover:underline"
+                    onClick={() => void editor.back()}
+                  >
+                    ← Back to {SOURCE_LABELS[s.source]}
+                  </button>
+                  {s.draft && (
+                    <CourseOutline
+                      draft={s.draft}
+                      readOnly={readOnly}
+                      onDetails={() => {
+                        editor.setView('guided');
+                        openSection('details');
+                        scrollTo('ce-details');
+                      }}
+                      onSteps={() => {
+                        editor.setView('guided');
+                        openSection('steps');
+                        scrollTo('ce-steps');
+                      }}
+                      onStep={(i) => goToStep(i)}
+                      onSection={(i, section) => goToStep(i, section)}
+                      onMove={(from, to) => {
+                        if (!s.draft) return;
+                        editor.changeDraft(moveStep(s.draft, from, to));
+                        highlight(to);
+                      }}
+                    />
+                  )}
+                </div>
+              ) : (
+                <div className="flex flex-col gap-2">
+                  {s.appCourses.length > 0 && (
+                    <div className="flex rounded-md border border-slate-300 text-sm" role="tablist">
+                      {(['custom', 'supplemental'] as const).map((src) => (
+                        <button
+                          key={src}
+                          type="button"
+                          role="tab"
+                          aria-selected={s.source === src}
+                          className={`flex-1 px-2 py-1 ${s.source === src ? 'bg-teal-600 text-white' : 'bg-white'}`}
+                          onClick={() => editor.setListSource(src)}
+                        >
+                          {src === 'custom' ? 'My courses' : 'App Courses'}
+                        </button>
+                      ))}
+                    </div>
+                  )}
+                  {list.length === 0 ? (
+                    <p className="m-0 text-sm text-slate-500">
+                      {s.source === 'custom' ? 'No custom courses yet.' : 'No app courses found.'}
+                    </p>
+                  ) : (
+                    <ul className="m-0 list-none space-y-1 p-0" data-testid="course-list">
+                      {list.map((c) => (
+                        <li key={c.filename}>
+                          <button
+                            type="button"
+                            className="block w-full rounded px-2 py-1.5 text-left hover:bg-slate-100"
+                            onClick={() => void editor.open(s.source, c.filename)}
+                          >
+                            <span className="block truncate text-sm font-medium">{c.title}</span>
+                            <span className="block text-xs text-slate-500">
+                              {c.stepCount} steps{s.source === 'supplemental' ? ' · Installed app course' : ''}
+                            </span>
+                          </button>
+                        </li>
+                      ))}
+                    </ul>
+                  )}
+                </div>
+              )}
+            </div>
+            <div className="space-y-1 border-t border-slate-200 p-3">
+              <button
+                type="button"
+                disabled={s.source !== 'custom'}
+                className="w-full rounded bg-teal-600 px-3 py-1.5 text-sm text-white hover:bg-teal-700 disabled:bg-slate-300"
+                onClick={() => void editor.startNew()}
+              >
+                + New course
+              </button>
+              {s.source === 'custom' && (
                 <button
                   type="button"
-                  className="self-start text-sm text-teal-700 hover:underline"
-                  onClick={() => void editor.back()}
+                  className="w-full rounded border border-slate-300 px-3 py-1.5 text-sm hover:bg-slate-50"
+                  onClick={() => void editor.startCopy()}
                 >
-                  ← Back to {SOURCE_LABELS[s.source]}
+                  ⎘ Copy from built-in…
                 </button>
-                {s.draft && (
-                  <CourseOutline
-                    draft={s.draft}
-                    readOnly={readOnly}
-                    onDetails={() => {
-                      editor.setView('guided');
-                      openSection('details');
-                      scrollTo('ce-details');
-                    }}
-                    onSteps={() => {
-                      editor.setView('guided');
-                      openSection('steps');
-                      scrollTo('ce-steps');
-                    }}
-                    onStep={(i) => goToStep(i)}
-                    onSection={(i, section) => goToStep(i, section)}
-                    onMove={(from, to) => {
-                      if (!s.draft) return;
-                      editor.changeDraft(moveStep(s.draft, from, to));
-                      highlight(to);
-                    }}
-                  />
-                )}
+              )}
+            </div>
+          </aside>
+
+          <main className="min-w-0 flex-1 overflow-y-auto p-4">
+            {!open ? (
+              <div className="flex flex-col gap-3">
+                {s.error && <ErrorLine text={s.error} />}
+                <p className="m-0 text-sm text-slate-600">Pick a {noun} on the left, or start a new one.</p>
               </div>
             ) : (
-              <div className="flex flex-col gap-2">
-                {s.appCourses.length > 0 && (
+              <div className="flex flex-col gap-3">
+                <div className="sticky -top-4 z-10 -mx-4 -mt-4 flex flex-wrap items-center gap-2 border-b border-slate-200 bg-slate-50 px-4 py-2">
                   <div className="flex rounded-md border border-slate-300 text-sm" role="tablist">
-                    {(['custom', 'supplemental'] as const).map((src) => (
+                    {(['guided', 'markdown'] as const).map((v) => (
                       <button
-                        key={src}
+                        key={v}
                         type="button"
                         role="tab"
-                        aria-selected={s.source === src}
-                        className={`flex-1 px-2 py-1 ${s.source === src ? 'bg-teal-600 text-white' : 'bg-white'}`}
-                        onClick={() => editor.setListSource(src)}
+                        aria-selected={s.view === v}
+                        className={`px-3 py-1 ${s.view === v ? 'bg-slate-800 text-white' : 'bg-white'}`}
+                        onClick={() => editor.setView(v)}
                       >
-                        {src === 'custom' ? 'My courses' : 'App Courses'}
+                        {v === 'guided' ? 'Guided' : 'Markdown'}
                       </button>
                     ))}
                   </div>
-                )}
-                {list.length === 0 ? (
-                  <p className="m-0 text-sm text-slate-500">
-                    {s.source === 'custom' ? 'No custom courses yet.' : 'No app courses found.'}
-                  </p>
-                ) : (
-                  <ul className="m-0 list-none space-y-1 p-0" data-testid="course-list">
-                    {list.map((c) => (
-                      <li key={c.filename}>
-                        <button
-                          type="button"
-                          className="block w-full rounded px-2 py-1.5 text-left hover:bg-slate-100"
-                          onClick={() => void editor.open(s.source, c.filename)}
-                        >
-                          <span className="block truncate text-sm font-medium">{c.title}</span>
-                          <span className="block text-xs text-slate-500">
-                            {c.stepCount} steps{s.source === 'supplemental' ? ' · Installed app course' : ''}
-                          </span>
-                        </button>
-                      </li>
-                    ))}
-                  </ul>
-                )}
-              </div>
-            )}
-          </div>
-          <div className="space-y-1 border-t border-slate-200 p-3">
-            <button
-              type="button"
-              disabled={s.source !== 'custom'}
-              className="w-full rounded bg-teal-600 px-3 py-1.5 text-sm text-white hover:bg-teal-700 disabled:bg-slate-300"
-              onClick={() => void editor.startNew()}
-            >
-              + New course
-            </button>
-            {s.source === 'custom' && (
-              <button
-                type="button"
-                className="w-full rounded border border-slate-300 px-3 py-1.5 text-sm hover:bg-slate-50"
-                onClick={() => void editor.startCopy()}
-              >
-                ⎘ Copy from built-in…
-              </button>
-            )}
-          </div>
-        </aside>
-
-        <main className="min-w-0 flex-1 overflow-y-auto p-4">
-          {!open ? (
-            <div className="flex flex-col gap-3">
-              {s.error && <ErrorLine text={s.error} />}
-              <p className="m-0 text-sm text-slate-600">Pick a {noun} on the left, or start a new one.</p>
-            </div>
-          ) : (
-            <div className="flex flex-col gap-3">
-              <div className="sticky -top-4 z-10 -mx-4 -mt-4 flex flex-wrap items-center gap-2 border-b border-slate-200 bg-slate-50 px-4 py-2">
-                <div className="flex rounded-md border border-slate-300 text-sm" role="tablist">
-                  {(['guided', 'markdown'] as const).map((v) => (
+                  {s.dirty && <span className="text-xs text-amber-700">Unsaved changes</span>}
+                  {s.justSaved && <span className="text-xs text-emerald-700">✓ Saved</span>}
+                  <div className="ml-auto flex flex-wrap gap-1">
+                    {s.view === 'markdown' && (
+                      <ToolButton onClick={() => setSyntaxOpen(true)}>? Markdown syntax</ToolButton>
+                    )}
+                    <ToolButton onClick={() => editor.validate()}>Validate</ToolButton>
+                    <ToolButton onClick={() => editor.preview()}>🎓 Preview</ToolButton>
+                    {!readOnly && (
+                      <ToolButton primary onClick={() => void editor.save()}>
+                        Save
+                      </ToolButton>
+                    )}
+                    {s.filename !== null && !readOnly && (
+                      <ToolButton danger onClick={() => editor.requestDelete()}>
+                        Delete
+                      </ToolButton>
+                    )}
+                  </div>
+                </div>
+                {banner && <p className="m-0 rounded bg-sky-50 px-3 py-2 text-sm text-sky-900">{banner}</p>}
+                {readOnly && (
+                  <div className="flex flex-wrap items-center gap-2 rounded bg-amber-50 px-3 py-2 text-sm text-amber-900">
+                    <span>
+                      This installed App Course is read-only. Preview it here, or copy it to My Courses before editing.
+                    </span>
                     <button
-                      key={v}
                       type="button"
-                      role="tab"
-                      aria-selected={s.view === v}
-                      className={`px-3 py-1 ${s.view === v ? 'bg-slate-800 text-white' : 'bg-white'}`}
-                      onClick={() => editor.setView(v)}
+                      className="rounded border border-amber-600 px-2 py-0.5"
+                      onClick={() => editor.copyToMyCourses()}
                     >
-                      {v === 'guided' ? 'Guided' : 'Markdown'}
+                      Copy to My Courses
                     </button>
-                  ))}
-                </div>
-                {s.dirty && <span className="text-xs text-amber-700">Unsaved changes</span>}
-                {s.justSaved && <span className="text-xs text-emerald-700">✓ Saved</span>}
-                <div className="ml-auto flex flex-wrap gap-1">
-                  {s.view === 'markdown' && (
-                    <ToolButton onClick={() => setSyntaxOpen(true)}>? Markdown syntax</ToolButton>
-                  )}
-                  <ToolButton onClick={() => editor.validate()}>Validate</ToolButton>
-                  <ToolButton onClick={() => editor.preview()}>🎓 Preview</ToolButton>
-                  {!readOnly && (
-                    <ToolButton primary onClick={() => void editor.save()}>
-                      Save
-                    </ToolButton>
-                  )}
-                  {s.filename !== null && !readOnly && (
-                    <ToolButton danger onClick={() => editor.requestDelete()}>
-                      Delete
-                    </ToolButton>
-                  )}
-                </div>
+                  </div>
+                )}
+                {s.error && <ErrorLine text={s.error} />}
+                {s.notice && <p className="m-0 text-sm text-slate-700">{s.notice}</p>}
+                {s.issues && <IssueList issues={s.issues} />}
+                {s.parse && !s.parse.ok && (
+                  <p className="m-0 rounded bg-red-50 px-3 py-2 text-sm text-red-800" data-testid="parse-error">
+                    Markdown doesn't parse: {s.parse.error}
+                  </p>
+                )}
+                {s.view === 'markdown' ? (
+                  <textarea
+                    className="h-[60vh] w-full rounded border border-slate-300 p-2 font-mono text-sm"
+                    spellCheck={false}
+                    readOnly={readOnly}
+                    value={s.markdown}
+                    aria-label="Course Markdown"
+                    data-testid="course-markdown"
+                    onChange={(e) => editor.editMarkdown(e.target.value)}
+                  />
+                ) : s.draft ? (
+                  <GuidedForm
+                    draft={s.draft}
+                    onChange={(d: CourseDraft) => editor.changeDraft(d)}
+                    readOnly={readOnly}
+                    examplePlans={examplePlans}
+                    collapsed={collapsed}
+                    onToggle={(key) => storeCollapsed(toggleCollapsed(collapsed, key))}
+                    highlighted={highlighted}
+                    toggleCells={(a, b, cell) => core.fn('toggleCellPair', { a, b, cell })}
+                    onTest={canReachMainWindow() ? (i, test) => editor.testStep(i, test) : undefined}
+                    tested={s.tested}
+                    onHideReadout={(i) => editor.hideTestReadout(i)}
+                  />
+                ) : (
+                  <p className="m-0 text-sm text-slate-600">
+                    Switch to the Markdown tab to fix the syntax error first — Guided mode needs the file to parse.
+                  </p>
+                )}
               </div>
-              {banner && <p className="m-0 rounded bg-sky-50 px-3 py-2 text-sm text-sky-900">{banner}</p>}
-              {readOnly && (
-                <div className="flex flex-wrap items-center gap-2 rounded bg-amber-50 px-3 py-2 text-sm text-amber-900">
-                  <span>
-                    This installed App Course is read-only. Preview it here, or copy it to My Courses before editing.
-                  </span>
-                  <button
-                    type="button"
-                    className="rounded border border-amber-600 px-2 py-0.5"
-                    onClick={() => editor.copyToMyCourses()}
-                  >
-                    Copy to My Courses
-                  </button>
-                </div>
-              )}
-              {s.error && <ErrorLine text={s.error} />}
-              {s.notice && <p className="m-0 text-sm text-slate-700">{s.notice}</p>}
-              {s.issues && <IssueList issues={s.issues} />}
-              {s.parse && !s.parse.ok && (
-                <p className="m-0 rounded bg-red-50 px-3 py-2 text-sm text-red-800" data-testid="parse-error">
-                  Markdown doesn't parse: {s.parse.error}
-                </p>
-              )}
-              {s.view === 'markdown' ? (
-                <textarea
-                  className="h-[60vh] w-full rounded border border-slate-300 p-2 font-mono text-sm"
-                  spellCheck={false}
-                  readOnly={readOnly}
-                  value={s.markdown}
-                  aria-label="Course Markdown"
-                  data-testid="course-markdown"
-                  onChange={(e) => editor.editMarkdown(e.target.value)}
-                />
-              ) : s.draft ? (
-                <GuidedForm
-                  draft={s.draft}
-                  onChange={(d: CourseDraft) => editor.changeDraft(d)}
-                  readOnly={readOnly}
-                  examplePlans={examplePlans}
-                  collapsed={collapsed}
-                  onToggle={(key) => storeCollapsed(toggleCollapsed(collapsed, key))}
-                  highlighted={highlighted}
-                  toggleCells={(a, b, cell) => core.fn('toggleCellPair', { a, b, cell })}
-                />
-              ) : (
-                <p className="m-0 text-sm text-slate-600">
-                  Switch to the Markdown tab to fix the syntax error first — Guided mode needs the file to parse.
-                </p>
-              )}
-            </div>
-          )}
-        </main>
-      </div>
+            )}
+          </main>
+        </div>
+      )}
 
       {s.question && <QuestionDialog question={s.question} onAnswer={(yes) => void editor.answer(yes)} />}
       {s.titlePrompt && <TitlePrompt onCreate={(t) => editor.createNew(t)} onCancel={() => editor.cancelNew()} />}
@@ -443,11 +501,13 @@ function HeaderButton({
   title,
   label,
   text,
+  pressed,
   onClick,
 }: {
   title: string;
   label: string;
   text?: string;
+  pressed?: boolean;
   onClick: () => void;
 }) {
   return (
@@ -455,7 +515,8 @@ function HeaderButton({
       type="button"
       title={title}
       aria-label={title}
-      className="rounded border border-slate-300 bg-white px-2 py-1 text-sm hover:bg-slate-50"
+      aria-pressed={pressed}
+      className={`rounded border px-2 py-1 text-sm ${pressed ? 'border-teal-600 bg-teal-50' : 'border-slate-300 bg-white hover:bg-slate-50'}`}
       onClick={onClick}
     >
       {label}
@@ -510,34 +571,53 @@ function QuestionDialog({ question, onAnswer }: { question: Question; onAnswer: 
       : question.kind === 'close'
         ? {
             title: 'Discard unsaved changes?',
-            body: 'This course has unsaved changes. Closing the editor now discards them.',
+            body: question.series
+              ? 'This series has unsaved changes. Closing the editor now discards them.'
+              : 'This course has unsaved changes. Closing the editor now discards them.',
             confirm: 'Discard & Close',
           }
-        : question.kind === 'delete'
+        : question.kind === 'test'
           ? {
-              title: 'Delete this course?',
-              body: 'This permanently deletes the course file. Uploaded images are left on disk.',
-              confirm: 'Delete',
-            }
-          : {
-              title: 'Save without these directives?',
+              title: 'Switch the main window to this screen?',
               body: (
                 <>
-                  <p className="m-0">
-                    The editor writes courses in their canonical form, which has no place for these directives of the
-                    text. Saving removes them from the file:
-                  </p>
-                  <ul className="mt-2 list-disc pl-5">
-                    {question.dropped.map((d) => (
-                      <li key={d}>
-                        <code>{d}</code>
-                      </li>
-                    ))}
-                  </ul>
+                  This navigates the main app window to{' '}
+                  <strong>{featureOf(question.route)?.label ?? question.route}</strong>
+                  {question.hasTarget ? ' and highlights the selected target' : ''}
+                  {question.test === 'callout'
+                    ? ", and shows this step's floating callout/image there — using whatever plan is currently open, not sample data."
+                    : ' — using whatever plan is currently open there, not sample data.'}
                 </>
               ),
-              confirm: 'Save anyway',
-            };
+              confirm: 'Test',
+            }
+          : question.kind === 'delete'
+            ? {
+                title: 'Delete this course?',
+                body: 'This permanently deletes the course file. Uploaded images are left on disk.',
+                confirm: 'Delete',
+              }
+            : {
+                title: 'Save without these directives?',
+                body: (
+                  <>
+                    <p className="m-0">
+                      The editor writes courses in their canonical form, which has no place for these directives of the
+                      text. Saving removes them from the file:
+                    </p>
+                    <ul className="mt-2 list-disc pl-5">
+                      {question.dropped.map((d) => (
+                        <li key={d}>
+                          <code>{d}</code>
+                        </li>
+                      ))}
+                    </ul>
+                  </>
+                ),
+                confirm: 'Save anyway',
+              };
+  // Only a test is not a loss of work: it is asked without the danger colours.
+  const danger = question.kind !== 'test';
   const ref = useRef<HTMLButtonElement>(null);
   useEffect(() => ref.current?.focus(), []);
   return (
@@ -548,8 +628,8 @@ function QuestionDialog({ question, onAnswer }: { question: Question; onAnswer: 
       aria-label={text.title}
     >
       <div className="w-full max-w-[28rem] overflow-hidden rounded-xl bg-white shadow-2xl">
-        <div className="bg-red-50 px-5 py-3">
-          <h2 className="m-0 text-base font-semibold text-red-900">{text.title}</h2>
+        <div className={`${danger ? 'bg-red-50' : 'bg-teal-50'} px-5 py-3`}>
+          <h2 className={`m-0 text-base font-semibold ${danger ? 'text-red-900' : 'text-teal-900'}`}>{text.title}</h2>
         </div>
         <div className="px-5 py-4 text-sm text-slate-700">{text.body}</div>
         <div className="flex justify-end gap-2 px-5 pb-4">
@@ -563,7 +643,7 @@ function QuestionDialog({ question, onAnswer }: { question: Question; onAnswer: 
           </button>
           <button
             type="button"
-            className="rounded-md bg-red-600 px-3 py-1.5 text-sm text-white hover:bg-red-700"
+            className={`rounded-md px-3 py-1.5 text-sm text-white ${danger ? 'bg-red-600 hover:bg-red-700' : 'bg-teal-600 hover:bg-teal-700'}`}
             onClick={() => onAnswer(true)}
           >
             {text.confirm}

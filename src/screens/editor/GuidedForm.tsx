@@ -62,6 +62,24 @@ export interface GuidedFormProps {
   highlighted: number | null;
   /** The two-cell grid choice after a click on `cell` (the core's rule). */
   toggleCells: (a: string, b: string, cell: string) => { a: string; b: string };
+  /** "Test" of a step's target or callout on the main window; absent where the main window cannot be reached. */
+  onTest?: (position: number, test: 'target' | 'callout') => void;
+  /** The steps whose test readout is shown, and the readout's ✕. */
+  tested?: Readonly<Record<number, true>>;
+  onHideReadout?: (position: number) => void;
+}
+
+function TestButton({ title, onClick }: { title: string; onClick: () => void }) {
+  return (
+    <button
+      type="button"
+      title={title}
+      className="rounded border border-slate-300 bg-white px-2 py-0.5 text-xs hover:bg-slate-50"
+      onClick={onClick}
+    >
+      Test
+    </button>
+  );
 }
 
 function Field({ title, hint, children }: { title: string; hint?: string; children: ReactNode }) {
@@ -450,6 +468,33 @@ function StepCard(
               />
             </Field>
           )}
+          {p.onTest && (
+            <div className="flex flex-wrap items-center gap-2">
+              <TestButton
+                title="Navigate the main window to this step's route and highlight its target"
+                onClick={() => p.onTest?.(i, 'target')}
+              />
+              {p.tested?.[i] && (
+                <span
+                  className="flex items-center gap-1 rounded bg-slate-100 px-2 py-0.5 text-xs text-slate-700"
+                  data-testid={`step-${i}-test-readout`}
+                >
+                  <span>
+                    Route: {s.route.trim() ? `${s.route}${feature ? ` (${feature.label})` : ''}` : '(none)'}
+                    {'  ·  '}Target: {s.targetId.trim() || '(none — no highlight)'}
+                  </span>
+                  <button
+                    type="button"
+                    title="Hide this readout — does not undo the main window's navigation/highlight"
+                    aria-label="Hide this readout"
+                    onClick={() => p.onHideReadout?.(i)}
+                  >
+                    ✕
+                  </button>
+                </span>
+              )}
+            </div>
+          )}
           <details className="rounded border border-slate-200 bg-white px-2 py-1">
             <summary className="cursor-pointer text-xs font-semibold text-slate-700">Auto-fill</summary>
             <div className="mt-2 space-y-2">
@@ -530,7 +575,17 @@ function StepCard(
       {section(
         'callout',
         'Callout',
-        <CalloutFields step={s} change={change} readOnly={p.readOnly} toggle={p.toggleCells} />,
+        <>
+          <CalloutFields step={s} change={change} readOnly={p.readOnly} toggle={p.toggleCells} />
+          {p.onTest && (
+            <div>
+              <TestButton
+                title="Navigate the main window to this step's route and show the actual floating callout there, with this step's real text/colors/font"
+                onClick={() => p.onTest?.(i, 'callout')}
+              />
+            </div>
+          )}
+        </>,
       )}
       {section(
         'animation',

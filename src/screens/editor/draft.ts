@@ -322,16 +322,20 @@ export function validateCourseDraft(parse: CourseParse, markdown: string, ctx: V
 
 // ---- File names and previews
 
-/** The name itself when free, else the first of "name (2).md", "name (3).md", … that is. */
-export function uniqueCourseFileName(name: string, taken: readonly string[]): string {
+/** The name itself when free, else the first of "name (2).ext", "name (3).ext", … that is (names compared without case). */
+export function uniqueFileName(name: string, taken: readonly string[]): string {
   const used = new Set(taken.map((t) => t.toLowerCase()));
   if (!used.has(name.toLowerCase())) return name;
-  const stem = name.replace(/\.md$/i, '');
+  const dot = name.lastIndexOf('.');
+  const [stem, ext] = dot > 0 ? [name.slice(0, dot), name.slice(dot)] : [name, ''];
   for (let n = 2; ; n++) {
-    const candidate = `${stem} (${n}).md`;
+    const candidate = `${stem} (${n})${ext}`;
     if (!used.has(candidate.toLowerCase())) return candidate;
   }
 }
+
+/** A free name for a course file: "name (2).md" and so on. */
+export const uniqueCourseFileName = uniqueFileName;
 
 /** The slug file name of a never-saved course: from its id, else its title. */
 export function courseFileNameFor(core: VelCore, d: CourseDraft): string {

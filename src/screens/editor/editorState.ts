@@ -3,8 +3,9 @@
 // close exchange with the main window. Everything outside (files, the main window,
 // timers) comes in through EditorDeps, so tests drive it with fakes.
 import type { VelCore } from '../../core';
-import type { SupplementalInstall, TrainingLesson } from '../../core/generated/guidance';
+import type { SupplementalInstall } from '../../core/generated/guidance';
 import type { CourseListEntry } from '../../training/customCourses';
+import type { TrainingCommand } from '../../training/runner';
 import {
   courseDraftToMarkdown,
   courseFileNameFor,
@@ -17,6 +18,7 @@ import {
   validateCourseDraft,
   type CourseDraft,
   type CourseParse,
+  type StepDraft,
   type EditorSource,
   type ValidationIssue,
 } from './draft';
@@ -28,8 +30,46 @@ export interface BuiltinLessonEntry {
   stepCount: number;
 }
 
-export type EditorCommand =
-  { kind: 'preview-lesson'; lesson: TrainingLesson } | { kind: 'clear-preview' } | { kind: 'cancel-target-pick' };
+export type EditorCommand = Extract<
+  TrainingCommand,
+  { kind: 'preview-lesson' | 'clear-preview' | 'cancel-target-pick' | 'test-target' | 'test-callout' }
+>;
+
+export type StepTest = 'target' | 'callout';
+
+/** The screen a test switches the main window to: the route up to its "?", or the whole route when that is empty. */
+export function testedScreen(route: string): string {
+  return route.split('?')[0] || route;
+}
+
+/** What "Test" on the callout sends: the step's text and every callout and picture field that is set. */
+export function calloutTestCommand(step: StepDraft, imageSrc?: string): EditorCommand {
+  const c: Extract<EditorCommand, { kind: 'test-callout' }> = {
+    kind: 'test-callout',
+    route: step.route,
+    title: step.title.trim() || 'Untitled step',
+    instruction: step.instruction,
+  };
+  if (step.targetId.trim()) c.targetId = step.targetId.trim();
+  for (const k of [
+    'calloutPosition',
+    'calloutPositionB',
+    'calloutText',
+    'calloutBg',
+    'calloutTextColor',
+    'calloutFontFamily',
+    'calloutTextAlign',
+    'calloutVerticalAlign',
+    'imageGridA',
+    'imageGridB',
+  ] as const)
+    if (step[k]) (c as Record<string, unknown>)[k] = step[k];
+  if (step.calloutBorder) c.calloutBorder = true;
+  const size = step.calloutFontSize.trim();
+  if (size !== '' && Number.isFinite(Number(size))) c.calloutFontSize = Number(size);
+  if (imageSrc) c.imageSrc = imageSrc;
+  return c;
+}
 
 export interface EditorDeps {
   core: VelCore;
@@ -45,6 +85,8 @@ export interface EditorDeps {
   sendCommand(command: EditorCommand): void;
   emitCloseResult(closed: boolean): Promise<void>;
   destroyWindow(): void;
+  /** Whether the series editor holds unsaved changes, which closing the window would discard too. */
+  seriesUnsaved?(): boolean;
   setTimeout(fn: () => void, ms: number): void;
   logRecovered(tag: string, error: unknown): void;
 }
@@ -52,9 +94,10 @@ export interface EditorDeps {
 export type DiscardReason = 'back' | 'copy' | 'new' | 'open';
 export type Question =
   | { kind: 'discard'; reason: DiscardReason }
-  | { kind: 'close'; asker: 'self' | 'main' }
+  | { kind: 'close'; asker: 'self' | 'main'; series?: boolean }
   | { kind: 'delete' }
-  | { kind: 'save-drops'; dropped: string[] };
+  | { kind: 'save-drops'; dropped: string[] }
+  | { kind: 'test'; test: StepTest; route: string; hasTarget: boolean };
 
 export interface EditorState {
   source: EditorSource;
@@ -76,6 +119,10 @@ export interface EditorState {
   question: Question | null;
   titlePrompt: boolean;
   copyPicker: boolean;
+  /** The screen the main window was last switched to by a test, or null. */
+  lastTestedScreen: string | null;
+  /** The steps (by position) whose test readout is shown. */
+  tested: Readonly<Record<number, true>>;
 }
 
 export const SAVED_FLASH_MS = 1500;
@@ -118,6 +165,8 @@ export function initialEditorState(): EditorState {
     question: null,
     titlePrompt: false,
     copyPicker: false,
+    lastTestedScreen: null,
+    tested: {},
   };
 }
 
@@ -448,14 +497,57 @@ export class CourseEditorController {
   clearPreview() {
     this.deps.sendCommand({ kind: 'clear-preview' });
     this.deps.sendCommand({ kind: 'cancel-target-pick' });
+    this.set({ lastTestedScreen: null, tested: {} });
+  }
+
+  /**
+   * "Test" on a step (its target, or its callout): the main window goes to the step's
+   * screen. Switching it to another screen than the last test's asks first.
+   */
+  testStep(position: number, test: StepTest) {
+    const step = this.state.draft?.steps[position];
+    if (!step) return;
+    const screen = testedScreen(step.route);
+    const send = () => {
+      try {
+        this.deps.sendCommand(
+          test === 'target'
+            ? {
+                kind: 'test-target',
+                route: step.route,
+                ...(step.targetId.trim() ? { targetId: step.targetId.trim() } : {}),
+              }
+            : calloutTestCommand(step),
+        );
+        this.set({
+          error: null,
+          lastTestedScreen: screen,
+          tested: test === 'target' ? { ...this.state.tested, [position]: true } : this.state.tested,
+        });
+      } catch (e) {
+        this.set({
+          error: `${test === 'target' ? "Couldn't test this step" : "Couldn't test this step's callout"}: ${errorText(e)}`,
+        });
+      }
+    };
+    if (screen === this.state.lastTestedScreen) return send();
+    this.ask({ kind: 'test', test, route: step.route, hasTarget: step.targetId.trim() !== '' }, send);
+  }
+
+  /** The readout's ✕: hides it, leaving the main window as the test left it. */
+  hideTestReadout(position: number) {
+    const tested = { ...this.state.tested };
+    delete tested[position];
+    this.set({ tested });
   }
 
   // ---- Closing the window
 
   /** "✕ Close" (asker self) or the main window's "request-close" (asker main). */
   async requestClose(asker: 'self' | 'main') {
-    if (this.state.dirty) {
-      this.ask({ kind: 'close', asker }, async () => {
+    const seriesUnsaved = this.deps.seriesUnsaved?.() ?? false;
+    if (this.state.dirty || seriesUnsaved) {
+      this.ask({ kind: 'close', asker, ...(seriesUnsaved && !this.state.dirty ? { series: true } : {}) }, async () => {
         if (asker === 'main') await this.reportClose(true);
         this.deps.destroyWindow();
       });

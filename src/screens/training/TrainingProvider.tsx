@@ -19,12 +19,9 @@ import type { TrainingLesson } from '../../core/generated/guidance';
 import { useCore } from '../../state/core';
 import { usePlanStore } from '../../state/PlanProvider';
 import { localStore } from '../../storage/keys';
-import {
-  builtinSeriesByFilename,
-  builtinSeriesSummaries,
-  filterSeriesByAudience,
-  PRACTICE_MODE,
-} from '../../training/catalog';
+import type { SeriesSummary } from '../../training/catalog';
+import { loadCustomLessons } from '../../training/customCourses';
+import { listAllSeries, loadSeries } from '../../training/customSeries';
 import { LessonRunner, type DataMode, type RunnerDeps, type RunnerState } from '../../training/runner';
 import { onTrainingCommand, sendTrainingStatus } from '../../training/guideTransport';
 import { closeTrainingGuide, launchTrainingGuide } from '../../training/guideWindow';
@@ -93,11 +90,32 @@ class LatestBox {
   }
 }
 
+/** My Courses and the App Courses, read when the main window starts and again when a list or series needs them. */
+class CustomLessonsBox {
+  lessons: readonly TrainingLesson[] = NO_LESSONS;
+  private listeners = new Set<() => void>();
+  constructor(private readonly core: VelCore) {}
+  subscribe(fn: () => void): () => void {
+    this.listeners.add(fn);
+    return () => this.listeners.delete(fn);
+  }
+  async reload(): Promise<readonly TrainingLesson[]> {
+    try {
+      this.lessons = await loadCustomLessons(this.core);
+    } catch (e) {
+      logError('training.loadCustomLessons', e);
+    }
+    for (const fn of this.listeners) fn();
+    return this.lessons;
+  }
+}
+
 /** What the runner reaches in the main window: the plan store, the router, storage and the host. */
-function runnerDeps(core: VelCore, latest: { readonly current: Latest }): RunnerDeps {
+function runnerDeps(core: VelCore, latest: { readonly current: Latest }, custom: CustomLessonsBox): RunnerDeps {
   return {
     builtinLessons: async () => (await loadLessons()).LESSONS,
-    customLessons: () => [],
+    customLessons: () => custom.lessons,
+    reloadCustomLessons: async () => void (await custom.reload()),
     current: () => ({ plan: latest.current.planStore.plan, openDoc: latest.current.planStore.openDoc }),
     openSample: (plan) => latest.current.planStore.openDocument(plan, { path: null }),
     restoreDocument: (plan, doc) => latest.current.planStore.restoreDocument(plan, doc),
@@ -137,7 +155,13 @@ export function TrainingProvider({ children }: { children: ReactNode }) {
   useLayoutEffect(() => latest.set({ planStore, location, navigate }));
   const [picker, setPicker] = useState<{ route: string; label: string | null } | null>(null);
   const [lessons, setLessons] = useState<readonly TrainingLesson[] | null>(null);
-  const [runner] = useState(() => new LessonRunner(runnerDeps(core, latest)));
+  const [series, setSeries] = useState<readonly SeriesSummary[]>([]);
+  const [custom] = useState(() => new CustomLessonsBox(core));
+  const [runner] = useState(() => new LessonRunner(runnerDeps(core, latest, custom)));
+  const customLessons = useSyncExternalStore(
+    (fn) => custom.subscribe(fn),
+    () => custom.lessons,
+  );
   const state = useSyncExternalStore(
     (fn) => runner.subscribe(fn),
     () => runner.state,
@@ -145,12 +169,18 @@ export function TrainingProvider({ children }: { children: ReactNode }) {
 
   // A sample run the program did not live to end gives the user's plan back first.
   useEffect(() => runner.recoverAfterCrash(), [runner]);
+  useEffect(() => void custom.reload(), [custom]);
 
   useEffect(() => {
     const open = () => {
       const l = latest.current.location;
       setPicker({ route: l.pathname, label: screenLabel(l.pathname) });
-      void loadLessons().then((m) => setLessons(m.LESSON_LIST));
+      setLessons(null);
+      // The picker offers the built-in lessons, then My Courses and the App Courses as they are on disk now.
+      void Promise.all([loadLessons(), custom.reload(), listAllSeries(core)]).then(([m, own, all]) => {
+        setSeries(all);
+        setLessons([...m.LESSON_LIST, ...own]);
+      });
     };
     const start = (e: Event) => void runner.startSession(String((e as CustomEvent).detail), 'real');
     window.addEventListener(OPEN_PICKER_EVENT, open);
@@ -159,7 +189,7 @@ export function TrainingProvider({ children }: { children: ReactNode }) {
       window.removeEventListener(OPEN_PICKER_EVENT, open);
       window.removeEventListener(START_LESSON_EVENT, start);
     };
-  }, [runner, latest]);
+  }, [runner, latest, custom, core]);
 
   // The guide's and the editor's commands, acted on only from those windows.
   useEffect(() => onTrainingCommand((c) => void runner.command(c)), [runner]);
@@ -174,9 +204,9 @@ export function TrainingProvider({ children }: { children: ReactNode }) {
       startAdHocSession: (lesson: TrainingLesson) => runner.startAdHocSession(lesson),
       previewCustomLesson: (lesson: TrainingLesson) => runner.previewCustomLesson(lesson),
       dismissWriteRefusal: () => runner.dismissWriteRefusal(),
-      customLessons: NO_LESSONS,
+      customLessons,
     }),
-    [state, runner],
+    [state, runner, customLessons],
   );
 
   return (
@@ -185,7 +215,7 @@ export function TrainingProvider({ children }: { children: ReactNode }) {
       {picker && lessons && (
         <TrainingModeModal
           lessons={lessons}
-          series={builtinSeriesSummaries(PRACTICE_MODE).filter((s) => s.courseCount > 0)}
+          series={series}
           fromRoute={picker.route}
           fromLabel={picker.label}
           onClose={() => setPicker(null)}
@@ -195,8 +225,7 @@ export function TrainingProvider({ children }: { children: ReactNode }) {
           }}
           onStartSeries={(filename, mode) => {
             setPicker(null);
-            const series = builtinSeriesByFilename(filename);
-            if (series) void runner.startSeriesSession(filterSeriesByAudience(PRACTICE_MODE, series), mode);
+            void loadSeries(core, filename).then((s) => (s ? runner.startSeriesSession(s, mode) : undefined));
           }}
         />
       )}
