@@ -305,11 +305,15 @@ export class CourseEditorController {
   }
 
   createNew(title: string) {
-    const draft = newCourseDraft(title);
-    this.unwritten = null;
+    this.openUnsaved(newCourseDraft(title), { titlePrompt: false });
+  }
+
+  /** A new document on screen, not yet written to any file, in the guided view. */
+  private openUnsaved(draft: CourseDraft, extra: Partial<EditorState>) {
     const markdown = courseDraftToMarkdown(this.deps.core, draft);
+    this.unwritten = null;
     this.set({
-      titlePrompt: false,
+      ...extra,
       documentCounter: this.state.documentCounter + 1,
       filename: null,
       markdown,
@@ -343,22 +347,7 @@ export class CourseEditorController {
     }
     const draft: CourseDraft = { ...parse.draft, id: '', title: title(parse.draft), copiedFrom };
     try {
-      const markdown = courseDraftToMarkdown(this.deps.core, draft);
-      this.unwritten = null;
-      this.set({
-        copyPicker: false,
-        source: 'custom',
-        documentCounter: this.state.documentCounter + 1,
-        filename: null,
-        markdown,
-        parse: parseCourseDraft(this.deps.core, markdown),
-        draft,
-        dirty: true,
-        view: 'guided',
-        issues: null,
-        error: null,
-        notice: null,
-      });
+      this.openUnsaved(draft, { copyPicker: false, source: 'custom' });
     } catch (e) {
       this.set({ copyPicker: false, error: `Couldn't read that lesson: ${errorText(e)}` });
     }
