@@ -8,7 +8,7 @@ import type { VelCore } from '../../core';
 import type { ClientRecord } from '../../core/practice';
 import { useCore } from '../../state/core';
 import { usePlanStore } from '../../state/PlanProvider';
-import { CATALOG_NEEDS_DESKTOP } from '../../storage/practice';
+import { CATALOG_NEEDS_DESKTOP, intakeHref } from '../../storage/practice';
 import { FamilyLegacySummary } from '../household/FamilyLegacySummary';
 import { featureMapEntries } from '../nav/featureReadiness';
 import { isBuiltAddress } from '../practice/built';
@@ -190,7 +190,7 @@ function CaptureRoom({ household, held }: { household: OpenHousehold; held: Hous
     ? {
         title: 'Continue client intake',
         detail: 'Start the record',
-        route: `/intake?dir=${encodeURIComponent(household.clientDir)}&name=${encodeURIComponent(household.clientName)}`,
+        route: intakeHref(household.clientDir, household.clientName),
         icon: 'intake',
         tone: 'green',
       }
