@@ -343,7 +343,7 @@ export default function IntakeScreen() {
   const locked = !settled || resume.state === 'reading';
   if (resume.state === 'error')
     return (
-      <div className="take2-workspace-screen space-y-4" data-testid="intake-screen">
+      <div className="take2-workspace-screen space-y-4" data-testid="intake-screen" data-route="/intake">
         <h1 className="m-0 text-xl font-semibold text-slate-900">First interview</h1>
         <p role="alert" className="m-0 rounded-lg border border-amber-300 bg-amber-50 p-4 text-sm text-amber-900">
           {resume.text}
@@ -352,7 +352,7 @@ export default function IntakeScreen() {
     );
 
   return (
-    <div className="take2-workspace-screen space-y-4" data-testid="intake-screen">
+    <div className="take2-workspace-screen space-y-4" data-testid="intake-screen" data-route="/intake">
       <header className="take2-workspace-header">
         <div>
           <p className="m-0 text-[11px] font-bold uppercase tracking-[0.08em] text-emerald-700">Client information</p>
