@@ -131,6 +131,10 @@ Json planningAnchorsExport(const Json&) {
     row["key"] = std::string(a.key);
     row["question"] = std::string(a.question);
     row["label"] = std::string(a.label);
+    Json features = Json::array();
+    for (const std::string_view f : a.features) features.push_back(std::string(f));
+    row["features"] = std::move(features);
+    row["agendaSeed"] = std::string(a.agendaSeed);
     out.push_back(std::move(row));
   }
   return one("anchors", std::move(out));

@@ -16,6 +16,7 @@
 #include "practice/combinations.hpp"
 #include "practice/household.hpp"
 #include "practice/meeting.hpp"
+#include "practice/meeting_outcomes.hpp"
 #include "practice/term_permanent.hpp"
 #include "practice/workflow.hpp"
 #include "refdata/store.hpp"
@@ -219,6 +220,20 @@ void termPermanentTradeOffText(const Json& a, std::string& out) {
   else out += "null";
 }
 
+Json meetingOutcomesJson(const Json& a) {
+  const Json& baselineJson = args::object(a, "baseline");
+  const Json& currentJson = args::object(a, "current");
+  const plan::Plan baseline = args::planRecord(a, "baseline");
+  const plan::Plan current = args::planRecord(a, "current");
+  const int64_t year = args::integer(a, "currentYear");
+  args::checkYear("currentYear", static_cast<double>(year));
+  Json rows = Json::array();
+  for (const MeetingOutcomeRow& row : meetingOutcomes({baselineJson, baseline}, {currentJson, current},
+                                                      refdata::refDataFromArgs(a), year, args::text(a, "today")))
+    rows.push_back(toJson(row));
+  return rows;
+}
+
 }  // namespace
 
 VEL_EXPORT("householdName", householdNameJson);
@@ -237,5 +252,6 @@ VEL_EXPORT("upsertAgreedVersion", upsertAgreedVersionJson);
 VEL_EXPORT("reconciliationVariance", reconciliationVarianceJson);
 VEL_EXPORT_TEXT("searchScenarioCombinations", searchScenarioCombinationsText);
 VEL_EXPORT_TEXT("termPermanentTradeOff", termPermanentTradeOffText);
+VEL_EXPORT("meetingOutcomes", meetingOutcomesJson);
 
 }  // namespace vel::practice

@@ -36,11 +36,15 @@ enum class MergeMode { unite, replace };  // writeClientRecord, mutateClientReco
 Json mergeClientRecord(const std::optional<Json>& stored, const Json& patch, MergeMode mode, std::string_view legacyId);
 
 // The planning question a household came in asking, as the record's anchor history
-// names it: its key, the question in the client's words and the short label.
+// names it: its key, the question in the client's words, the short label, the features
+// that answer it (feature catalogue ids, the first one opened after the first interview)
+// and the agenda item the interview seeds for the first meeting.
 struct AnchorText {
   std::string_view key;
   std::string_view question;
   std::string_view label;
+  std::vector<std::string_view> features;
+  std::string_view agendaSeed;
 };
 // In display order.
 const std::vector<AnchorText>& planningAnchors();

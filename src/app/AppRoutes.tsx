@@ -19,6 +19,7 @@ const SCREENS: Record<string, ComponentType<{ path: string; screen: string }>> =
   AgencySetupScreen: lazy(() => import('../screens/practice/AgencySetupScreen')),
   AgencyPracticeScreen: lazy(() => import('../screens/practice/AgencyPracticeScreen')),
   AgencyWorkspaceScreen: lazy(() => import('../screens/workspace/AgencyWorkspaceScreen')),
+  IntakeScreen: lazy(() => import('../screens/workspace/IntakeScreen')),
   AboutScreen: lazy(() => import('../screens/settings/AboutScreen')),
   AssetLocationScreen: lazy(() => import('../screens/strategy/AssetLocationScreen')),
   AssetsScreen: lazy(() => import('../screens/household/AssetsScreen')),

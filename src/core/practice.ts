@@ -3,9 +3,11 @@
 // meeting snapshots. The page's practice store (src/storage/practice/) calls these and
 // reaches the disk through the host.
 import type { VelCore } from './index';
+import type { Plan } from './generated/plan';
 import type {
   ChangeRow,
   GuardrailSpendLevels,
+  MeetingOutcomeRow,
   OutcomeText,
   PaycheckStatus,
   SaveVerdict,
@@ -80,6 +82,10 @@ export interface PlanningAnchorText {
   key: string;
   question: string;
   label: string;
+  /** Feature catalogue ids that answer the question; the first is opened after the first interview. */
+  features: string[];
+  /** The agenda item the first interview adds for the first meeting. */
+  agendaSeed: string;
 }
 /** The planning questions a household may come in asking, in display order. */
 export const planningAnchors = (core: VelCore) =>
@@ -192,6 +198,18 @@ export const chooseBaseline = (core: VelCore, entries: SnapshotEntry[], selected
   }).id;
 export const planChangeRows = (core: VelCore, baseline: unknown, current: unknown) =>
   core.call<{ rows: ChangeRow[] }>('planChangeRows', { baseline, current }).rows;
+/**
+ * Money lasts, readiness and essentials covered of the plan a snapshot holds and the
+ * plan now, each projected in `currentYear` with the named reference data and its own
+ * overrides; runs two projections.
+ */
+export const meetingOutcomes = (
+  core: VelCore,
+  baseline: Plan,
+  current: Plan,
+  years: { currentYear: number; today: string },
+  refData?: string,
+): MeetingOutcomeRow[] => core.fn('meetingOutcomes', { baseline, current, ...years, ...(refData ? { refData } : {}) });
 
 /** Where this year's spending stands against the plan's guardrails (runs the page's projection). */
 export const paycheckStatus = (core: VelCore, plan: unknown, options: unknown = {}, refData?: unknown) =>

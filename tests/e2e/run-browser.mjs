@@ -2,7 +2,7 @@
 // with the in-page host stand-in (no native host). Playwright gives each run a fresh
 // profile. Prints "browser: N passed, M failed".
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
@@ -5950,6 +5950,174 @@ await check(
         await guide.close();
         await main.close();
       }
+    } finally {
+      rmSync(home, { recursive: true, force: true });
+    }
+  },
+);
+
+await check(
+  'first interview: saved part-way, continued from its folder, then filed with a plan, a snapshot and the plan opened',
+  async (page) => {
+    await page.setViewportSize({ width: 1280, height: 900 });
+    const home = mkdtempSync(join(tmpdir(), 'vel-home-'));
+    const root = join(home, 'Practice');
+    mkdirSync(root, { recursive: true });
+    const consoleErrors = [];
+    page.on('console', (m) => m.type() === 'error' && consoleErrors.push(m.text()));
+    try {
+      await installFolderHost(page, { home, appData: join(home, '.appdata') });
+      await page.addInitScript((folder) => localStorage.setItem('velmoor:agency-workspace:v1', folder), root);
+      await bootToFrame(page, '/intake');
+      await page.getByTestId('filing-destination').getByText('a new household folder').waitFor({ timeout: 30000 });
+      await page.getByLabel('First name', { exact: true }).fill('Ann');
+      await page.getByLabel('Last name', { exact: true }).fill('Lee');
+      await page.getByLabel('Spouse or partner (optional)').fill('<b>Bo</b>');
+      // Names are drawn as text, never as markup.
+      expectEqual(await page.getByTestId('filed-as').textContent(), 'Filed as Lee, Ann and <b>Bo</b>', 'filed as');
+      await page.getByLabel('Are taxes going to be a problem?').check();
+      writeFileSync(new URL('vel-intake-frame.png', artefacts), await page.screenshot({ fullPage: true }));
+      await page.getByRole('button', { name: 'Save what we have' }).click();
+      await page.waitForURL((u) => u.pathname === '/agency-catalog', { timeout: 30000 });
+      const filed = readdirSync(root).find((n) => n.startsWith('Lee, Ann and'));
+      const dir = join(root, filed);
+      const record = () => JSON.parse(readFileSync(join(dir, 'client.json'), 'utf8'));
+      expectEqual(record().prospect, true, 'filed as a prospect');
+      expectEqual(
+        record()
+          .agenda.map((a) => a.text)
+          .join('|'),
+        'Show the lifetime tax shape before proposing anything about it',
+        'agenda seeded',
+      );
+
+      await goTo(page, `/intake?dir=${encodeURIComponent(dir)}&name=${encodeURIComponent(filed)}`);
+      await page.getByText(/^Continuing what was recorded on \d{4}-\d{2}-\d{2}\./).waitFor({ timeout: 30000 });
+      await page.getByTestId('filing-destination').getByText('the existing household folder').waitFor();
+      expectEqual(await page.getByLabel('First name', { exact: true }).inputValue(), 'Ann', 'name filled back');
+      await page.getByRole('button', { name: 'Next' }).click();
+      await page.getByRole('heading', { name: 'Who is in the household' }).waitFor();
+      expectEqual(await page.getByLabel('Their first name').inputValue(), 'Ann Lee', 'quick plan name');
+      await page.getByLabel('Their date of birth').fill('1963-04-10');
+      await page.getByLabel("Spouse's date of birth").fill('1964-09-02');
+      await page.getByRole('button', { name: 'Next' }).click();
+      await page.getByLabel('Savings balance').fill('900000');
+      await page.getByLabel('Estimated monthly retirement spending').fill('6000');
+      await page.getByRole('button', { name: 'Next' }).click();
+      await page.getByRole('heading', { name: 'The questions Plan Health would ask' }).waitFor();
+      await page.getByRole('button', { name: 'Next' }).click();
+      const review = page.getByTestId('intake-review');
+      await review.getByText('built now from these answers').waitFor();
+      await review.getByText('Taxes', { exact: true }).waitFor();
+      await page.getByLabel('Monthly pension').check();
+      await page.getByText('Still to find out: monthly pension.').waitFor();
+      writeFileSync(new URL('vel-intake-review.png', artefacts), await page.screenshot({ fullPage: true }));
+      await page.getByRole('button', { name: 'Take them on and build the plan' }).click();
+      await page.waitForFunction(
+        () => document.querySelector('[data-testid=plan-name]')?.textContent !== 'Untitled',
+        null,
+        { timeout: 30000 },
+      );
+      const plans = readdirSync(dir).filter((n) => n.endsWith('.velplan.json'));
+      expectEqual(plans.length, 1, 'one plan filed');
+      expectEqual(readdirSync(join(dir, 'snapshots')).length, 1, 'first snapshot');
+      expectEqual(record().prospect, false, 'no longer a prospect');
+      expectEqual(record().openQuestions.unanswered.join(), 'monthlyPension', 'open question');
+      writeFileSync(new URL('vel-intake-filed.png', artefacts), await page.screenshot());
+      if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+    } catch (e) {
+      writeFileSync(new URL('vel-intake-failed.png', artefacts), await page.screenshot({ fullPage: true }));
+      throw e;
+    } finally {
+      rmSync(home, { recursive: true, force: true });
+    }
+  },
+);
+
+await check(
+  'meeting record: a snapshot by hand, what changed since, and the running order presented without adviser-only pins',
+  async (page) => {
+    await page.setViewportSize({ width: 1280, height: 900 });
+    const home = mkdtempSync(join(tmpdir(), 'vel-home-'));
+    const root = join(home, 'Practice');
+    const dir = join(root, 'Lee');
+    mkdirSync(dir, { recursive: true });
+    const consoleErrors = [];
+    page.on('console', (m) => m.type() === 'error' && consoleErrors.push(m.text()));
+    const at = new Date().toISOString();
+    const pin = (id, audience, title) => ({
+      id,
+      featureId: 'roth',
+      route: '/roth',
+      title,
+      summary: 'Shown at the desk',
+      audience,
+      createdAt: at,
+      createdBy: null,
+    });
+    writeFileSync(join(dir, 'Lee.velplan.json'), JSON.stringify(JSON.parse(exampleDocument('single-retiree')).plan));
+    writeFileSync(
+      join(dir, 'client.json'),
+      JSON.stringify({
+        version: 1,
+        id: 'velc_lee',
+        agenda: [{ id: 'a1', text: 'Settle the <i>claiming</i> ages', done: false, createdAt: at, createdBy: null }],
+        pins: [pin('p1', 'client-facing', 'Roth conversions this year'), pin('p2', 'advisor-only', 'Fee schedule')],
+      }),
+    );
+    try {
+      await installFolderHost(page, { home, appData: join(home, '.appdata') });
+      await page.addInitScript((folder) => localStorage.setItem('velmoor:agency-workspace:v1', folder), root);
+      await bootToFrame(page, '/agency-catalog');
+      const rows = page.getByRole('region', { name: 'Clients' }).locator('tbody tr');
+      await rows.first().waitFor({ timeout: 30000 });
+      await rows.first().getByRole('button', { name: 'Prepare meeting', exact: true }).click();
+      const ask = page.getByRole('button', { name: 'Open this client' });
+      await page.getByTestId('room-meeting').or(ask).first().waitFor({ timeout: 30000 });
+      if (await ask.count()) await ask.click();
+      const panel = page.getByTestId('meeting-record');
+      await panel
+        .getByText('Nothing yet for this client. The first document you generate files one.')
+        .waitFor({ timeout: 30000 });
+      await panel.getByRole('button', { name: 'Snapshot this meeting' }).click();
+      await panel.getByText('Snapshot taken.').waitFor({ timeout: 30000 });
+      await panel
+        .getByTestId('snapshot-list')
+        .getByText(/— no documents .*Unchanged since it was taken\./)
+        .waitFor({ timeout: 30000 });
+      await panel.getByText('Nothing. This plan is exactly what was presented then.').waitFor();
+      const outcomes = panel.getByTestId('meeting-outcomes');
+      await outcomes.getByText('Money lasts').waitFor();
+      if ((await outcomes.textContent()).includes('→')) throw new Error('an unchanged plan shows a change');
+      const [id] = readdirSync(join(dir, 'snapshots'));
+      if (!/^\d{4}-\d{2}-\d{2}-\d{4}$/.test(id)) throw new Error(`snapshot folder ${id}`);
+      // The same plan again files nothing new.
+      await panel.getByRole('button', { name: 'Snapshot this meeting' }).click();
+      await panel
+        .getByText(
+          'This plan is unchanged since the last snapshot, so that record still stands — nothing new was filed.',
+        )
+        .waitFor();
+      await panel.scrollIntoViewIfNeeded();
+      writeFileSync(new URL('vel-meeting-record.png', artefacts), await page.screenshot({ fullPage: true }));
+
+      await page.getByRole('button', { name: 'Present running order' }).click();
+      const deck = page.getByTestId('meeting-deck');
+      await deck.getByText('Step 1 of 2').waitFor();
+      await deck.getByRole('heading', { name: 'Settle the <i>claiming</i> ages' }).waitFor();
+      await deck.getByRole('button', { name: 'Mark covered' }).click();
+      await deck.getByRole('button', { name: 'Covered ✓' }).waitFor({ timeout: 30000 });
+      const covered = JSON.parse(readFileSync(join(dir, 'client.json'), 'utf8')).covered;
+      expectEqual(JSON.stringify(covered), '["a1"]', 'covered stored');
+      await deck.getByRole('button', { name: 'Next →' }).click();
+      await deck.getByRole('heading', { name: 'Roth conversions this year' }).waitFor();
+      expectEqual(
+        await deck.getByRole('button', { name: 'Next →' }).isDisabled(),
+        true,
+        'the adviser-only pin is no step',
+      );
+      writeFileSync(new URL('vel-meeting-deck.png', artefacts), await page.screenshot());
+      if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
     } finally {
       rmSync(home, { recursive: true, force: true });
     }

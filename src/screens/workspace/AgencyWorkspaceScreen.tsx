@@ -8,7 +8,7 @@ import type { VelCore } from '../../core';
 import type { ClientRecord } from '../../core/practice';
 import { useCore } from '../../state/core';
 import { usePlanStore } from '../../state/PlanProvider';
-import { CATALOG_NEEDS_DESKTOP } from '../../storage/practice';
+import { CATALOG_NEEDS_DESKTOP, intakeHref } from '../../storage/practice';
 import { FamilyLegacySummary } from '../household/FamilyLegacySummary';
 import { featureMapEntries } from '../nav/featureReadiness';
 import { isBuiltAddress } from '../practice/built';
@@ -17,6 +17,8 @@ import { captureFigures, fullPictureCounts, minimumPlanChecks, savedQuestions, t
 import { ROOM_HEADERS, roomById, roomGroup, type RoomId, type RoomTile, type TileGroup } from './rooms';
 import { StrategyCards } from './StrategyCards';
 import { ClientQuestions } from './ClientQuestions';
+import { MeetingPresent } from './MeetingPresent';
+import { MeetingRecordPanel } from './MeetingRecordPanel';
 import { useHouseholdRecord, type HouseholdRecord } from './useHouseholdRecord';
 import { useOpenHousehold, type OpenHousehold } from './useOpenHousehold';
 
@@ -188,7 +190,7 @@ function CaptureRoom({ household, held }: { household: OpenHousehold; held: Hous
     ? {
         title: 'Continue client intake',
         detail: 'Start the record',
-        route: `/intake?dir=${encodeURIComponent(household.clientDir)}&name=${encodeURIComponent(household.clientName)}`,
+        route: intakeHref(household.clientDir, household.clientName),
         icon: 'intake',
         tone: 'green',
       }
@@ -331,7 +333,7 @@ function YearRoom({ household, held }: { household: OpenHousehold; held: Househo
 
 function MeetingRoom({ household, held }: { household: OpenHousehold; held: HouseholdRecord }) {
   const core = useCore();
-  const { plan } = usePlanStore();
+  const { plan, openDoc } = usePlanStore();
   const n = plan.whatIfs.length;
   const workroom = roomGroup('meeting', 'Client-facing workroom');
   const scenarios: RoomTile = {
@@ -349,15 +351,23 @@ function MeetingRoom({ household, held }: { household: OpenHousehold; held: Hous
         (notice ? (
           <RecordNotice text={notice} />
         ) : (
-          <div className="grid gap-3 md:grid-cols-2">
-            <RecordList title="Agenda" rows={rows.agenda} empty="Nothing is on the agenda for the next meeting yet." />
-            <RecordList
-              title="Pinned for the meeting"
-              rows={rows.pins}
-              empty="No screen has been pinned to the next meeting yet."
-            />
-          </div>
+          <>
+            <MeetingPresent household={household} record={held.record} whatIfs={plan.whatIfs} />
+            <div className="grid gap-3 md:grid-cols-2">
+              <RecordList
+                title="Agenda"
+                rows={rows.agenda}
+                empty="Nothing is on the agenda for the next meeting yet."
+              />
+              <RecordList
+                title="Pinned for the meeting"
+                rows={rows.pins}
+                empty="No screen has been pinned to the next meeting yet."
+              />
+            </div>
+          </>
         ))}
+      <MeetingRecordPanel workspace={household.workspace} planPath={openDoc.path} />
       <Group
         group={workroom}
         lead={n > 0 ? [scenarios] : undefined}

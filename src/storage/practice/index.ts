@@ -10,3 +10,4 @@ export * from './demo';
 export * from './snapshots';
 export * from './queue';
 export * from './meeting';
+export * from './intake';

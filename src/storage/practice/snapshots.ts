@@ -3,6 +3,7 @@
 // client's `snapshots`. A folder is reused only for the identical plan text while it is
 // the latest; a changed plan in the same minute gets a folder of its own.
 import type { VelCore } from '../../core';
+import { parsePlan, type Plan } from '../../core/plan';
 import * as rules from '../../core/practice';
 import type { SnapshotEntry, SnapshotManifest, SnapshotVerdict } from '../../core/practice';
 import { logRecovered } from '../log';
@@ -50,6 +51,20 @@ export async function listSnapshots(
     }
   }
   return entries.sort((a, b) => (a.id < b.id ? 1 : a.id > b.id ? -1 : 0));
+}
+
+/**
+ * The plan a snapshot holds. A plan-file wrapper ({format, plan}) is unwrapped; the
+ * result must pass the plan schema. Raises with the file's path otherwise.
+ */
+export async function readSnapshotPlan(core: VelCore, entry: SnapshotEntry, fs: PracticeFileAccess): Promise<Plan> {
+  const path = fs.join(entry.dirPath, PLAN_FILE);
+  let value = JSON.parse(await fs.readText(path)) as unknown;
+  if (value && typeof value === 'object' && 'plan' in value && 'format' in value)
+    value = (value as { plan: unknown }).plan;
+  const parsed = parsePlan(core, value);
+  if (!parsed.ok) throw new Error(`snapshot plan at ${path} is not a plan: ${parsed.issues[0]?.message ?? 'invalid'}`);
+  return parsed.value;
 }
 
 export interface SnapshotCapture {
