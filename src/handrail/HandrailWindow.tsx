@@ -4,7 +4,7 @@
 // window sends the household profile, and exploring another age, household or savings
 // tier changes only what the window shows.
 import { Suspense, useDeferredValue, useEffect, useMemo, useState } from 'react';
-import { logError } from '../app/diagnostics';
+import { logError, logRecovered } from '../app/diagnostics';
 import { requestMainWindowNavigate } from '../app/popouts';
 import { PopoutFontSizeButton } from '../app/PopoutRoot';
 import { readWindowAppearance } from '../app/windowAppearance';
@@ -48,6 +48,12 @@ export async function openFeature(featureId: string): Promise<boolean> {
   }
 }
 
+function startCourse(lessonId: string) {
+  sendHandrailCommand({ kind: 'start-lesson', lessonId }).catch((e: unknown) =>
+    logRecovered('HandrailWindow.startLesson', e),
+  );
+}
+
 const CARD_COLOURS = [
   'bg-sky-600 border-sky-600',
   'bg-amber-600 border-amber-600',
@@ -85,6 +91,8 @@ function toolOf(post: HandrailPost): Tool | undefined {
   return { featureId, name: featureName(featureId) ?? 'Open the tool', domain: featureDomain(featureId) ?? '' };
 }
 
+type View = 'rail' | 'board';
+
 function Header({
   selected,
   shown,
@@ -92,7 +100,11 @@ function Header({
   ahead,
   profile,
   exploring,
+  view,
+  setView,
 }: {
+  view: View;
+  setView: (v: View) => void;
   selected: number;
   shown: number;
   behind: number;
@@ -118,7 +130,27 @@ function Header({
           </p>
         )}
       </div>
-      <PopoutFontSizeButton windowId="handrail" className="text-slate-800" />
+      <div className="flex items-center gap-3">
+        <div className="flex" role="group" aria-label="View" data-testid="training-handrail-view-toggle">
+          {(['rail', 'board'] as const).map((v) => (
+            <button
+              key={v}
+              type="button"
+              aria-pressed={view === v}
+              className="border border-slate-400 px-3 py-1 text-sm capitalize first:rounded-l last:rounded-r"
+              style={
+                view === v
+                  ? { background: 'var(--ink)', color: 'var(--panel-fill)', borderColor: 'var(--ink)' }
+                  : undefined
+              }
+              onClick={() => setView(v)}
+            >
+              {v}
+            </button>
+          ))}
+        </div>
+        <PopoutFontSizeButton windowId="handrail" className="text-slate-800" />
+      </div>
     </header>
   );
 }
@@ -220,6 +252,40 @@ function CardBody({ card, tokens }: { card: HandrailCard; tokens: ReadonlyMap<st
   );
 }
 
+function ToolsColumn({ post, tool }: { post: HandrailPost; tool: Tool | undefined }) {
+  return (
+    <div data-testid="training-handrail-tools">
+      {tool && (
+        <div className="flex flex-col gap-1 text-sm">
+          <span className="text-xs tracking-wide uppercase opacity-70">Do it in the app</span>
+          <button
+            type="button"
+            className="rounded border-2 px-2 py-1 text-left font-semibold"
+            style={{ borderColor: 'var(--rail-tool)' }}
+            onClick={() => void openFeature(tool.featureId)}
+          >
+            {tool.name}
+          </button>
+          <span className="text-xs opacity-70">{tool.domain}</span>
+          {post.training_course && (
+            <>
+              <button
+                type="button"
+                className="mt-2 rounded border-2 px-2 py-1 text-left font-semibold"
+                style={{ borderColor: 'var(--rail-tool)' }}
+                onClick={() => startCourse(post.training_course!)}
+              >
+                Walk me through it
+              </button>
+              <span className="text-xs opacity-70">guided course</span>
+            </>
+          )}
+        </div>
+      )}
+    </div>
+  );
+}
+
 function Stop({
   post,
   tool,
@@ -266,22 +332,7 @@ function Stop({
           })}
         </ol>
         <HandrailPanel post={deferred} onThought={() => nameCard(false)} onSpeech={() => nameCard(true)} />
-        <div data-testid="training-handrail-tools">
-          {tool && (
-            <div className="flex flex-col gap-1 text-sm">
-              <span className="text-xs tracking-wide uppercase opacity-70">Do it in the app</span>
-              <button
-                type="button"
-                className="rounded border-2 px-2 py-1 text-left font-semibold"
-                style={{ borderColor: 'var(--rail-tool)' }}
-                onClick={() => void openFeature(tool.featureId)}
-              >
-                {tool.name}
-              </button>
-              <span className="text-xs opacity-70">{tool.domain}</span>
-            </div>
-          )}
-        </div>
+        <ToolsColumn post={post} tool={tool} />
       </div>
       {openIndex >= 0 && (
         <section
@@ -348,15 +399,121 @@ function ActionSection({
   );
 }
 
+const TYPE_DOT: Record<string, string> = { topic: 'bg-slate-400', decision: 'bg-blue-600', correction: 'bg-amber-500' };
+const TYPE_WORD: Record<string, string> = {
+  topic: 'worth knowing',
+  decision: 'a decision',
+  correction: 'a common myth',
+};
+const decadeTitle = (age: number) => (age < 20 ? 'Late teens' : `${Math.floor(age / 10) * 10}s`);
+
+function Board({
+  selected,
+  exploring,
+  tokens,
+}: {
+  selected: ReadonlySet<string>;
+  exploring: boolean;
+  tokens: ReadonlyMap<string, string>;
+}) {
+  const [expanded, setExpanded] = useState<string | null>(null);
+  const groups = new Map<string, HandrailPost[]>();
+  for (const post of HANDRAIL_POSTS) {
+    const title = decadeTitle(post.age);
+    groups.set(title, [...(groups.get(title) ?? []), post]);
+  }
+  const open = HANDRAIL_POSTS.find((p) => p.id === expanded);
+  return (
+    <div className={`text-sm ${open ? 'pb-80' : ''}`} data-testid="handrail-board">
+      <p className="my-2">
+        Everything the Handrail knows about, at every age — not just the stops that apply{' '}
+        {exploring ? 'here' : 'to you'}. The marked ones are {exploring ? 'selected by these settings' : 'yours'}; the
+        rest are here because you cannot spot a gap in a list you were never shown.
+      </p>
+      {[...groups].map(([title, posts]) => (
+        <section key={title} className="mt-3">
+          <h2 className="m-0 mb-1 text-base font-semibold">{title}</h2>
+          <ul className="m-0 grid list-none grid-cols-3 gap-2 p-0">
+            {posts.map((post) => {
+              const mine = selected.has(post.id);
+              return (
+                <li key={post.id}>
+                  <button
+                    type="button"
+                    aria-expanded={expanded === post.id}
+                    className={`group w-full rounded border p-2 text-left ${mine ? 'border-red-400 bg-red-500/5' : 'border-slate-400/50'}`}
+                    onClick={() => setExpanded(expanded === post.id ? null : post.id)}
+                  >
+                    <span className="flex items-center gap-1.5 text-xs opacity-80">
+                      <span
+                        className={`inline-block h-2 w-2 rounded-full ${TYPE_DOT[post.post_type] ?? 'bg-slate-400'}`}
+                      />
+                      {post.age}
+                      {mine && <span className="font-semibold text-red-600">yours</span>}
+                    </span>
+                    <span className="block font-medium">{post.label}</span>
+                    <span className="hidden text-xs opacity-80 group-hover:block">{post.caption.join(' ')}</span>
+                  </button>
+                </li>
+              );
+            })}
+          </ul>
+        </section>
+      ))}
+      {open && (
+        <section
+          className="fixed inset-x-0 bottom-0 max-h-[45vh] overflow-y-auto border-t-2 p-4 shadow-lg"
+          style={{ background: 'var(--panel-fill)', borderColor: 'var(--ink)' }}
+          data-testid="handrail-board-post"
+        >
+          <div className="flex items-start justify-between gap-2">
+            <h2 className="m-0 text-base font-semibold">{open.label}</h2>
+            <button type="button" className="rounded border border-slate-400 px-2" onClick={() => setExpanded(null)}>
+              close
+            </button>
+          </div>
+          <p className="my-1 text-xs opacity-80">
+            around {open.age} · {TYPE_WORD[open.post_type] ?? open.post_type}
+            {selected.has(open.id) && ' · applies to you'}
+          </p>
+          <p className="my-1">{open.caption.join(' ')}</p>
+          <div className="grid grid-cols-[1fr_10rem] gap-4">
+            <ol className="m-0 list-none p-0">
+              {open.cards
+                .filter((c) => c.id)
+                .map((card, i) => (
+                  <li key={card.id} className="mt-2 flex gap-2">
+                    <span
+                      className={`flex h-6 w-6 shrink-0 items-center justify-center rounded-full text-xs font-bold text-white ${cardColour(i).split(' ')[0]}`}
+                    >
+                      {i + 1}
+                    </span>
+                    <div>
+                      <h3 className="m-0 font-semibold">{card.title}</h3>
+                      <CardBody card={card} tokens={tokens} />
+                    </div>
+                  </li>
+                ))}
+            </ol>
+            <ToolsColumn post={open} tool={toolOf(open)} />
+          </div>
+        </section>
+      )}
+    </div>
+  );
+}
+
 function Window() {
   const core = useCore();
   const planProfile = usePlanProfile();
   const [overrides, setOverrides] = useState<HandrailExploreOverrides>({});
   const [chosen, setChosen] = useState({ signature: '', index: 0 });
+  const [view, setView] = useState<View>('rail');
   const effective = useMemo(() => explorationProfile(planProfile, overrides), [planProfile, overrides]);
   const signature = JSON.stringify(effective);
   const selected = useMemo(() => selectPosts(effective), [effective]);
   const { shown, behind, ahead } = useMemo(() => windowStops(selected, effective.age), [selected, effective.age]);
+  const selectedIds = useMemo(() => new Set(selected.map((p) => p.id)), [selected]);
   const inPlan = useMemo(() => new Set(selectPosts(planProfile).map((p) => p.id)), [planProfile]);
   const tools = useMemo(() => {
     const m = new Map<string, Tool>();
@@ -385,9 +542,13 @@ function Window() {
         ahead={ahead}
         profile={effective}
         exploring={exploring}
+        view={view}
+        setView={setView}
       />
       <ExploreControls plan={planProfile} effective={effective} overrides={overrides} setOverrides={setOverrides} />
-      {current ? (
+      {view === 'board' ? (
+        <Board selected={selectedIds} exploring={exploring} tokens={tokens} />
+      ) : current ? (
         <>
           <Stop key={current.id} post={current} tool={tools.get(current.id)} tokens={tokens} />
           <div className="mt-3">

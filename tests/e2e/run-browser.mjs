@@ -5387,6 +5387,17 @@ await check('handrail window shows the stop, its cards, a what-if and the timeli
   );
   await page.getByRole('button', { name: 'Back to my plan' }).click();
   await page.getByTestId('handrail-what-if').waitFor({ state: 'detached' });
+  // The board lists every post by decade; a tile opens the post at the bottom.
+  await page.getByRole('button', { name: 'Board' }).click();
+  const board = page.getByTestId('handrail-board');
+  await board.getByRole('heading', { name: 'Late teens' }).waitFor();
+  expectEqual(await board.getByRole('listitem').count(), 45, 'board tiles');
+  expectEqual(await board.getByText('yours', { exact: true }).count(), 8, 'tiles marked yours');
+  await board.getByRole('button', { name: /When to claim Social Security/ }).click();
+  await page.getByTestId('handrail-board-post').getByText('around 63 · a decision · applies to you').waitFor();
+  writeFileSync(new URL('vel-handrail-board.png', artefacts), await page.screenshot());
+  await page.getByRole('button', { name: 'Rail' }).click();
+  await panel.waitFor();
   await page.evaluate(() =>
     localStorage.setItem('velmoor:window-appearance:v1', JSON.stringify({ uiTheme: 'dark', fontSize: 'md' })),
   );
