@@ -5379,6 +5379,14 @@ await check('handrail window shows the stop, its cards, a what-if and the timeli
   await page.getByTestId('handrail-marker').nth(3).click();
   if ((await panel.getAttribute('aria-label')) === 'When to claim Social Security')
     throw new Error('the marker did not change the stop');
+  // The scrubber at its far end settles on the last stop.
+  await page.getByTestId('handrail-scrubber').focus();
+  await page.keyboard.press('End');
+  expectEqual(
+    await page.getByTestId('handrail-marker').last().getAttribute('aria-current'),
+    'true',
+    'scrubbed to the last stop',
+  );
   await page.getByRole('button', { name: '61–80' }).click();
   expectEqual(
     await page.getByTestId('handrail-what-if').locator('span').nth(1).textContent(),
