@@ -65,8 +65,11 @@ export default defineConfig({
     coreCompileInHead(),
     lessonsPlugin(),
     helpDocsPlugin(),
-    // The typeface is shipped as files (quicksandFonts), not through a module.
-    thirdPartyNotices({ alsoShipped: ['@fontsource/quicksand'], hostBinary: 'build/native/host/vel' }),
+    // These typefaces are shipped as files (quicksandFonts) or through a stylesheet's @import, not through a module.
+    thirdPartyNotices({
+      alsoShipped: ['@fontsource/quicksand', '@fontsource/barlow-semi-condensed'],
+      hostBinary: 'build/native/host/vel',
+    }),
   ],
   base: '/',
   build: {

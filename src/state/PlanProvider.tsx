@@ -52,6 +52,8 @@ import { applyNotesCommand } from '../screens/nav/notes';
 import { serveNotesInBrowser } from '../screens/nav/notesChannel';
 import { currentCalendarYear, todayIsoDate } from '../app/dates';
 import { strippedPlanText } from './planText';
+import { handrailProfile } from '../core/handrail';
+import { onHandrailCommand, sendHandrailSync } from '../handrail/transport';
 
 /** The calendar year when the interface loaded; it stays fixed while the window is open. */
 export const currentYear = currentCalendarYear();
@@ -588,6 +590,33 @@ export function PlanProvider({ children, storage: given }: { children: ReactNode
       (e: unknown) => logRecovered('PlanProvider.restoreWorkingCopy', e),
     );
   }, [boot.noStoredDocument, openDocument, storage]);
+
+  // The Handrail window's household profile: sent after every change of the plan or the
+  // reference data, and again whenever the window asks (desktop only).
+  const handrailPayload = useCallback(() => {
+    const { plan, refData } = latest.current;
+    return { profile: handrailProfile(core, plan, currentCalendarYear(), refData) };
+  }, [core]);
+  useEffect(() => {
+    if (!isInHost()) return;
+    try {
+      void sendHandrailSync(handrailPayload());
+    } catch (e) {
+      logRecovered('PlanProvider.handrailSync.push', e);
+    }
+  }, [state.plan, state.refData, handrailPayload]);
+  useEffect(
+    () =>
+      onHandrailCommand((command) => {
+        if (command?.kind !== 'request-profile') return;
+        try {
+          void sendHandrailSync(handrailPayload());
+        } catch (e) {
+          logRecovered('PlanProvider.handrailSync.reply', e);
+        }
+      }),
+    [handrailPayload],
+  );
 
   // The lock of the open file (desktop only); an answer after the path changed is ignored.
   const path = state.openDoc.path;

@@ -73,11 +73,11 @@ await check('splash paints on the teal background and loads the core in page and
 });
 
 await check('a pop-out label from ?window= is recognised', async (page) => {
-  await page.goto(`${origin}/index.html?window=handrail`);
+  await page.goto(`${origin}/index.html?window=training-diagrams`);
   // Pop-outs have no splash: their own root shows at once.
   await page.getByTestId('popout-root').waitFor();
-  expectEqual(await page.getByTestId('window-label').textContent(), 'handrail', 'label');
-  expectEqual(await page.locator('h1').textContent(), 'Vel · handrail', 'heading');
+  expectEqual(await page.getByTestId('window-label').textContent(), 'training-diagrams', 'label');
+  expectEqual(await page.locator('h1').textContent(), 'Vel · training-diagrams', 'heading');
 });
 
 await check('an unknown ?window= value renders the full root under its own label', async (page) => {
@@ -6123,6 +6123,71 @@ await check(
     }
   },
 );
+
+await check('handrail window shows the stop, its cards, a what-if and the timeline, light and dark', async (page) => {
+  const consoleErrors = [];
+  page.on('console', (m) => m.type() === 'error' && consoleErrors.push(m.text()));
+  await page.setViewportSize({ width: 900, height: 940 });
+  await page.goto(`${origin}/index.html?window=handrail`);
+  const panel = page.getByTestId('handrail-panel').locator('svg');
+  await panel.waitFor({ timeout: 30000 });
+  // No profile arrives in a plain browser: the default household's stops.
+  expectEqual(
+    await page.getByTestId('handrail-summary').textContent(),
+    '8 of 45 stops apply to you · age 63 · couple · moderate',
+    'summary',
+  );
+  expectEqual(await panel.getAttribute('aria-label'), 'When to claim Social Security', 'first stop');
+  expectEqual(await page.getByTestId('handrail-marker').count(), 8, 'markers');
+  await page.getByText('Vel can work this out').waitFor();
+  await page.getByTestId('training-handrail-tools').getByRole('button').first().waitFor();
+  await page.getByText('Questions to take to a professional').waitFor();
+  await page.getByTestId('handrail-speech').locator('text').first().click();
+  await page.getByTestId('handrail-open-card').waitFor();
+  writeFileSync(new URL('vel-handrail-light.png', artefacts), await page.screenshot({ fullPage: true }));
+  await page.getByRole('button', { name: 'Close' }).click();
+  // Another stop from the timeline, then a what-if that the plan ignores.
+  await page.getByTestId('handrail-marker').nth(3).click();
+  if ((await panel.getAttribute('aria-label')) === 'When to claim Social Security')
+    throw new Error('the marker did not change the stop');
+  // The scrubber at its far end settles on the last stop.
+  await page.getByTestId('handrail-scrubber').focus();
+  await page.keyboard.press('End');
+  expectEqual(
+    await page.getByTestId('handrail-marker').last().getAttribute('aria-current'),
+    'true',
+    'scrubbed to the last stop',
+  );
+  await page.getByRole('button', { name: '61–80' }).click();
+  expectEqual(
+    await page.getByTestId('handrail-what-if').locator('span').nth(1).textContent(),
+    'Showing age 71 rather than your 63. Your plan hasn’t changed.',
+    'what-if',
+  );
+  await page.getByRole('button', { name: 'Back to my plan' }).click();
+  await page.getByTestId('handrail-what-if').waitFor({ state: 'detached' });
+  // The board lists every post by decade; a tile opens the post at the bottom.
+  await page.getByRole('button', { name: 'Board' }).click();
+  const board = page.getByTestId('handrail-board');
+  await board.getByRole('heading', { name: 'Late teens' }).waitFor();
+  expectEqual(await board.getByRole('listitem').count(), 45, 'board tiles');
+  expectEqual(await board.getByText('yours', { exact: true }).count(), 8, 'tiles marked yours');
+  await board.getByRole('button', { name: /When to claim Social Security/ }).click();
+  await page.getByTestId('handrail-board-post').getByText('around 63 · a decision · applies to you').waitFor();
+  writeFileSync(new URL('vel-handrail-board.png', artefacts), await page.screenshot());
+  await page.getByRole('button', { name: 'Rail' }).click();
+  await panel.waitFor();
+  await page.evaluate(() =>
+    localStorage.setItem('velmoor:window-appearance:v1', JSON.stringify({ uiTheme: 'dark', fontSize: 'md' })),
+  );
+  await page.reload();
+  await panel.waitFor({ timeout: 30000 });
+  const root = page.getByTestId('handrail-root');
+  expectEqual(await root.getAttribute('data-theme'), 'dark', 'theme');
+  expectEqual(await root.evaluate((el) => getComputedStyle(el).backgroundColor), 'rgb(0, 8, 20)', 'dark background');
+  writeFileSync(new URL('vel-handrail-dark.png', artefacts), await page.screenshot({ fullPage: true }));
+  if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+});
 
 harness.close();
 await browser.close();

@@ -1,6 +1,7 @@
 // The lesson runner in the main window: TrainingContext for the screens, the training
 // pill, the course picker, and the ways in (the address's startLesson and
 // startTraining, the guide's commands).
+import { onHandrailCommand } from '../../handrail/transport';
 import {
   createContext,
   useContext,
@@ -193,6 +194,14 @@ export function TrainingProvider({ children }: { children: ReactNode }) {
 
   // The guide's and the editor's commands, acted on only from those windows.
   useEffect(() => onTrainingCommand((c) => void runner.command(c)), [runner]);
+  // The Handrail window's "Walk me through it" runs its course on the user's plan.
+  useEffect(
+    () =>
+      onHandrailCommand((c) => {
+        if (c?.kind === 'start-lesson' && typeof c.lessonId === 'string') void runner.startSession(c.lessonId, 'real');
+      }),
+    [runner],
+  );
 
   const value = useMemo<TrainingValue>(
     () => ({
