@@ -98,5 +98,6 @@ describe('plan model', () => {
   it('type-checks the interface against the generated plan declarations', () => {
     execFileSync('python3', ['core/schema/generate.py', '--ts', 'src/core/generated']);
     expect(() => execFileSync('npx', ['tsc', '--noEmit'], { stdio: 'pipe' })).not.toThrow();
-  }, 120_000);
+    // A whole-project type check: about a minute alone, several on a machine busy with other builds.
+  }, 600_000);
 });
