@@ -34,6 +34,7 @@ import {
   rapidReadyStepGaps,
   type DetailLevel,
   type RapidReadyAnswers,
+  type RapidReadyStepId,
 } from '../nav/rapidReady';
 import { RapidReadyGaps, RapidReadyStep } from '../nav/RapidReadyStep';
 import { isBuiltAddress } from '../practice/built';
@@ -262,6 +263,17 @@ export default function IntakeScreen() {
   const setNames = (patch: Partial<Names>) => setIv((x) => ({ ...x, names: { ...x.names, ...patch } }));
   const setAnswers = (patch: Partial<RapidReadyAnswers>) =>
     setIv((x) => ({ ...x, answers: { ...x.answers, ...patch } }));
+  // The quick plan's questions, asked in the adviser's voice.
+  const rapidStep = (step: RapidReadyStepId) => (
+    <RapidReadyStep
+      step={step}
+      value={iv.answers}
+      onChange={setAnswers}
+      voice="advisor"
+      detailLevel={iv.level}
+      onDetailLevel={(level) => set({ level })}
+    />
+  );
 
   const go = (to: number) => {
     if (stageId === 'frame') {
@@ -528,54 +540,16 @@ export default function IntakeScreen() {
             </Question>
           </section>
         )}
-        {stageId === 'people' && (
-          <StepSection title="Who is in the household">
-            <RapidReadyStep
-              step="people"
-              value={iv.answers}
-              onChange={setAnswers}
-              voice="advisor"
-              detailLevel={iv.level}
-              onDetailLevel={(level) => set({ level })}
-            />
-          </StepSection>
-        )}
+        {stageId === 'people' && <StepSection title="Who is in the household">{rapidStep('people')}</StepSection>}
         {stageId === 'money' && (
-          <StepSection title="What comes in, and what goes out">
-            <RapidReadyStep
-              step="money"
-              value={iv.answers}
-              onChange={setAnswers}
-              voice="advisor"
-              detailLevel={iv.level}
-              onDetailLevel={(level) => set({ level })}
-            />
-          </StepSection>
+          <StepSection title="What comes in, and what goes out">{rapidStep('money')}</StepSection>
         )}
         {stageId === 'questions' && (
-          <StepSection title="The questions Plan Health would ask">
-            <RapidReadyStep
-              step="findings"
-              value={iv.answers}
-              onChange={setAnswers}
-              voice="advisor"
-              detailLevel={iv.level}
-              onDetailLevel={(level) => set({ level })}
-            />
-          </StepSection>
+          <StepSection title="The questions Plan Health would ask">{rapidStep('findings')}</StepSection>
         )}
         {stageId === 'review' && (
           <>
-            <StepSection title="How this plan is set up">
-              <RapidReadyStep
-                step="setup"
-                value={iv.answers}
-                onChange={setAnswers}
-                voice="advisor"
-                detailLevel={iv.level}
-                onDetailLevel={(level) => set({ level })}
-              />
-            </StepSection>
+            <StepSection title="How this plan is set up">{rapidStep('setup')}</StepSection>
             <Review iv={iv} name={name} anchors={anchors} objectives={objectives} complete={complete} set={set} />
           </>
         )}
