@@ -4,8 +4,6 @@
 // written to the plan.
 import { useMemo, useState } from 'react';
 import { Link } from 'react-router';
-import { hasScreen } from '../../app/AppRoutes';
-import { screenOfAddress } from '../../app/routeTable';
 import {
   CommonScreenHeader,
   EntryViewControls,
@@ -19,6 +17,7 @@ import { breakEvenSpec, constantTargetReturn, type RankingOption } from '../../c
 import { useCore } from '../../state/core';
 import { currentYear, usePlanStore } from '../../state/PlanProvider';
 import { withNamedRefData } from '../../workers/refData';
+import { ScreenLink } from '../practice/ScreenLink';
 import { formatCurrency } from '../results/format';
 import type { ComparisonOption } from '../strategy/comparison';
 import { rankOptions } from '../strategy/comparison';
@@ -46,16 +45,6 @@ type Compared = Extract<SurrenderComparison, { status: 'compared' }>;
 
 const SURVIVOR = '/survivor-protection';
 const LINK = 'font-medium text-blue-700 underline';
-
-/** A link to a screen this build draws; plain text while its route shows the pending page. */
-function ScreenLink({ to, children }: { to: string; children: string }) {
-  if (screenOfAddress(to, hasScreen) === null) return null;
-  return (
-    <Link className={LINK} to={to}>
-      {children}
-    </Link>
-  );
-}
 
 function KeepOrSurrenderHelp({ result, premiumOutside }: { result: Compared | null; premiumOutside: boolean }) {
   return (
@@ -138,7 +127,9 @@ function DecisionView({
         <p className="m-0 text-sm text-slate-700" data-testid="surrender-proceeds">
           {proceedsSentence(compared, destination, rate, policy?.moneyType === 'pre-tax')}
         </p>
-        <ScreenLink to={SURVIVOR}>Check protection need</ScreenLink>
+        <ScreenLink className={LINK} to={SURVIVOR}>
+          Check protection need
+        </ScreenLink>
         <p className="m-0 rounded-md bg-amber-50 p-2 text-sm text-amber-900">
           A surrender permanently removes the death benefit. This comparison measures cash flow and tax, not whether the
           household can safely give up that coverage.

@@ -34,7 +34,7 @@ import { paycheckStatus } from '../../core/practice';
 import { useCore } from '../../state/core';
 import { withNamedRefData } from '../../workers/refData';
 import { currentYear, usePlanStore } from '../../state/PlanProvider';
-import { isBuiltAddress } from '../practice/built';
+import { ScreenLink } from '../practice/ScreenLink';
 import { SpendingPolicyExclusivityNote } from '../strategy/SpendingPolicyPanel';
 import { RunFailure } from './DecisionKit';
 import { dialogMoney, monthlyText, wholeDollars } from './livingStandardText';
@@ -49,15 +49,6 @@ const VIEWS: Array<{ value: View; label: string }> = [
 ];
 
 const LINK = 'text-blue-600 underline';
-
-/** A link to a screen this build draws; nothing while that screen is still to come. */
-function ScreenLink({ to, children }: { to: string; children: string }) {
-  return isBuiltAddress(to) ? (
-    <Link className={LINK} to={to}>
-      {children}
-    </Link>
-  ) : null;
-}
 
 export default function LivingStandardScreen() {
   const { plan } = usePlanStore();

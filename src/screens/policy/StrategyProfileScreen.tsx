@@ -3,7 +3,6 @@
 // dimensions. The plan's readings and the verdicts come from the core; nothing is
 // combined into a score.
 import { useMemo, useState } from 'react';
-import { Link } from 'react-router';
 import { Button, CommonScreenHeader, Icon, LearnMore, SectionPanel, useCollapsedSections } from '../../components';
 import {
   compareStrategyProfile,
@@ -16,19 +15,8 @@ import type { Individual } from '../../core/generated/plan';
 import { todayIsoDate } from '../../app/dates';
 import { useCore } from '../../state/core';
 import { currentYear, usePlanStore } from '../../state/PlanProvider';
-import { isBuiltAddress } from '../practice/built';
+import { ScreenLink } from '../practice/ScreenLink';
 import { answeredCount, hasAnswers, withAnswer, type Answers } from './strategyProfile';
-
-const LINK = 'text-blue-600 underline';
-
-/** A link to a screen this build draws; nothing while that screen is still to come. */
-function ScreenLink({ to, children }: { to: string; children: string }) {
-  return isBuiltAddress(to) ? (
-    <Link className={LINK} to={to}>
-      {children}
-    </Link>
-  ) : null;
-}
 
 export default function StrategyProfileScreen() {
   const core = useCore();
@@ -197,13 +185,9 @@ function AlignmentPanel({ people, dimensions }: { people: Individual[]; dimensio
         ))}
         <p className="m-0 text-sm text-slate-600">
           Gaps also appear on{' '}
-          {isBuiltAddress('/plan-health') ? (
-            <Link className={LINK} to="/plan-health">
-              Plan Health
-            </Link>
-          ) : (
-            'Plan Health'
-          )}
+          <ScreenLink to="/plan-health" plain>
+            Plan Health
+          </ScreenLink>
           , in the S series, in the same words.
         </p>
       </div>

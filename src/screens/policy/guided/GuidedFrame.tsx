@@ -3,21 +3,11 @@
 import type { ReactNode } from 'react';
 import { Link, useLocation } from 'react-router';
 import { HoverTip, SectionPanel } from '../../../components';
-import { isBuiltAddress } from '../../practice/built';
 import { stepperMarks } from './guidedText';
 
 export const LINK = 'text-blue-600 underline';
 
-/** A link to a screen this build draws; its text alone (or nothing) while that screen is still to come. */
-export function ScreenLink({ to, children, plain = false }: { to: string; children: string; plain?: boolean }) {
-  if (isBuiltAddress(to))
-    return (
-      <Link className={LINK} to={to}>
-        {children}
-      </Link>
-    );
-  return plain ? <>{children}</> : null;
-}
+export { ScreenLink } from '../../practice/ScreenLink';
 
 function Stepper() {
   const { pathname } = useLocation();
