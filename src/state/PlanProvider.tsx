@@ -591,14 +591,16 @@ export function PlanProvider({ children, storage: given }: { children: ReactNode
     );
   }, [boot.noStoredDocument, openDocument, storage]);
 
-  // The Handrail window's household profile: sent after every change of the plan or the
-  // reference data, and again whenever the window asks (desktop only).
+  // The Handrail window's household profile: sent whenever the window asks, and after every
+  // change of the plan or the reference data once a window has asked (desktop only), so that
+  // an edit costs no profile while no Handrail window is open.
+  const handrailAsked = useRef(false);
   const handrailPayload = useCallback(() => {
     const { plan, refData } = latest.current;
     return { profile: handrailProfile(core, plan, currentCalendarYear(), refData) };
   }, [core]);
   useEffect(() => {
-    if (!isInHost()) return;
+    if (!isInHost() || !handrailAsked.current) return;
     try {
       void sendHandrailSync(handrailPayload());
     } catch (e) {
@@ -609,6 +611,7 @@ export function PlanProvider({ children, storage: given }: { children: ReactNode
     () =>
       onHandrailCommand((command) => {
         if (command?.kind !== 'request-profile') return;
+        handrailAsked.current = true;
         try {
           void sendHandrailSync(handrailPayload());
         } catch (e) {
