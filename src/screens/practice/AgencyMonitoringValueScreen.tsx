@@ -5,7 +5,7 @@
 // past, read from the published history; nothing is written anywhere.
 import { useEffect, useMemo, useState, type ReactNode } from 'react';
 import { logRecovered } from '../../app/diagnostics';
-import { CommonScreenHeader, HoverTip } from '../../components';
+import { CommonScreenHeader, HoverTip, Icon } from '../../components';
 import type { ContextFeedHistory, MonitoringReport } from '../../core/marketMonitoring';
 import { DEFAULT_MONITORING_WINDOW, MONITORING_WINDOWS, reportOfHistory } from '../../core/marketMonitoring';
 import type { PriceIndexChange } from '../../core/generated/practice';
@@ -35,8 +35,8 @@ function monthName(period: string): string {
 function Tip({ text }: { text: string }) {
   return (
     <HoverTip text={text} className="ml-1 inline-flex">
-      <span className="cursor-help text-xs text-slate-400" aria-label={text} role="img">
-        ⓘ
+      <span className="inline-flex cursor-help text-slate-400" aria-label={text} role="img">
+        <Icon name="info" size={13} />
       </span>
     </HoverTip>
   );
