@@ -7,6 +7,7 @@
 #include "bindings/registry.hpp"
 #include "lib/error.hpp"
 #include "practice/crm_payload.hpp"
+#include "practice/market_monitoring.hpp"
 #include "practice/outreach.hpp"
 #include "practice/plan_sweep.hpp"
 #include "practice/sweep.hpp"
@@ -229,6 +230,15 @@ Json cadenceStatusExport(const Json& a) {
   return out;
 }
 
+// {stored} → {cadence, label}
+Json parseCadenceExport(const Json& a) {
+  const SweepCadence cadence = parseCadence(args::raw(a, "stored"));
+  Json out = Json::object();
+  out["cadence"] = std::string(toString(cadence));
+  out["label"] = std::string(cadenceLabel(cadence));
+  return out;
+}
+
 // {resultsText} → {results | null}
 Json readSweepResultsExport(const Json& a) {
   const auto results = resultsArg(a);
@@ -315,6 +325,32 @@ Json buildCalendarExportExport(const Json& a) {
   return {{"kind", "file"}, {"fileName", e.fileName}, {"mimeType", e.mimeType}, {"contents", e.contents}};
 }
 
+// {text} → ContextFeedHistory | null
+Json readFeedHistoryExport(const Json& a) {
+  const auto history = readFeedHistory(args::text(a, "text"));
+  return history ? toJson(*history) : Json(nullptr);
+}
+
+// {observations, endDate, windowDays, thresholds?, assumptions?: number[] | null} → MonitoringReport
+Json buildMonitoringReportExport(const Json& a) {
+  std::vector<FeedObservation> observations;
+  for (const Json& o : args::list(a, "observations")) {
+    FeedObservation parsed;
+    schema::Context ctx;
+    if (!parseFeedObservation(o, parsed, ctx)) throw Error(args::recordIssuesReport("observations", ctx.issues));
+    observations.push_back(std::move(parsed));
+  }
+  MonitoringThresholds thresholds;
+  if (args::find(a, "thresholds"))
+    thresholds = args::record<MonitoringThresholds>(a, "thresholds", parseMonitoringThresholds);
+  std::optional<std::vector<double>> assumptions;
+  if (args::find(a, "assumptions")) {
+    assumptions.emplace();
+    for (const Json& rate : args::list(a, "assumptions")) assumptions->push_back(args::toNumber(rate, "assumptions"));
+  }
+  return toJson(buildMonitoringReport(observations, args::text(a, "endDate"), args::integer(a, "windowDays"),
+                                      thresholds, assumptions));
+}
 }  // namespace
 
 VEL_EXPORT("sweepPlan", sweepPlanExport);
@@ -330,6 +366,7 @@ VEL_EXPORT("mergeQueueChange", mergeQueueChangeExport);
 VEL_EXPORT("resolveTolerances", resolveTolerancesExport);
 VEL_EXPORT("describeTolerance", describeToleranceExport);
 VEL_EXPORT("cadenceStatus", cadenceStatusExport);
+VEL_EXPORT("parseCadence", parseCadenceExport);
 VEL_EXPORT("readSweepResults", readSweepResultsExport);
 VEL_EXPORT("schedulerCommands", schedulerCommandsExport);
 VEL_EXPORT("crmCanonicalJson", canonicalJsonExport);
@@ -338,5 +375,7 @@ VEL_EXPORT("buildFindingEvent", buildFindingEventExport);
 VEL_EXPORT("outreachFillTemplate", fillTemplateExport);
 VEL_EXPORT("outreachComposeDraft", composeDraftExport);
 VEL_EXPORT("buildCalendarExport", buildCalendarExportExport);
+VEL_EXPORT("readFeedHistory", readFeedHistoryExport);
+VEL_EXPORT("buildMonitoringReport", buildMonitoringReportExport);
 
 }  // namespace vel::practice

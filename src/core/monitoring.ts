@@ -205,3 +205,7 @@ export const buildWorklist = (
 /** The openings after the sweep: fresh projections replace a plan's entry, cached ones keep it. */
 export const mergeOpenings = (core: VelCore, openings: PlanFindingsRow[], results: PlanSweepResult[]) =>
   core.call<{ openings: PlanFindingsRow[] }>('mergeOpenings', { openings, results }).openings;
+
+/** The stored cadence setting ({cadence}) as read: anything unreadable is "none". */
+export const parseCadence = (core: VelCore, stored: unknown) =>
+  core.call<{ cadence: SweepCadence; label: string }>('parseCadence', { stored: stored ?? null });

@@ -6189,6 +6189,130 @@ await check('handrail window shows the stop, its cards, a what-if and the timeli
   if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
 });
 
+await check(
+  'monitoring: the evidence screen counts rate alerts from the published history and says when it is unreachable; the settings screen saves the cadence and thresholds into the practice folder',
+  async (page) => {
+    await page.setViewportSize({ width: 1280, height: 900 });
+    const consoleErrors = [];
+    // The refused feed request is reported by the browser itself; anything else is a fault.
+    page.on(
+      'console',
+      (m) => m.type() === 'error' && !m.text().includes('ERR_CONNECTION_REFUSED') && consoleErrors.push(m.text()),
+    );
+    // Ten-year yields 4.00, 4.10, 4.26, 4.30, 4.00: alerts at 4.26 and back at 4.00.
+    const days = [
+      ['2025-04-15', 4.0, 1.8],
+      ['2025-06-16', 4.1, 1.85],
+      ['2025-08-15', 4.26, 1.9],
+      ['2025-10-15', 4.3, 1.95],
+      ['2026-03-02', 4.0, 1.75],
+    ];
+    const observations = days.flatMap(([asOf, nominal, real]) => [
+      { fact: 'rates.tenYearTreasury', asOf, value: nominal },
+      { fact: 'rates.tenYearTreasuryReal', asOf, value: real },
+    ]);
+    for (let i = 0; i < 24; i++) {
+      const y = 2024 + Math.floor((i + 2) / 12);
+      const asOf = `${y}-${String(((i + 2) % 12) + 1).padStart(2, '0')}`;
+      observations.push({ fact: 'inflation.cpiU', asOf, value: 310 * 1.0025 ** i });
+      observations.push({ fact: 'inflation.cpiW', asOf, value: 305 * 1.0022 ** i });
+    }
+    let reachable = true;
+    await page.route('https://velmoor.app/feed/v1/history.json', (route) =>
+      reachable
+        ? route.fulfill({
+            contentType: 'application/json',
+            body: JSON.stringify({ generatedAt: '2026-03-31', windowDays: 366, observations }),
+          })
+        : route.abort('connectionrefused'),
+    );
+    await bootToFrame(page, '/agency-monitoring-value');
+    const verdict = page.getByTestId('monitoring-verdict');
+    await verdict.filter({ hasText: '2 interest-rate alerts in this window' }).waitFor({ timeout: 30000 });
+    const alerts = page.getByRole('table', { name: 'Interest-rate alerts' }).locator('tbody tr');
+    expectEqual(await alerts.count(), 2, 'alert rows');
+    expectEqual(
+      (await alerts.nth(0).innerText()).replace(/\s+/g, ' ').trim(),
+      '2025-08-15 4.00% (2025-04-15) 4.26% ▲ +0.26 pts up',
+      'first alert',
+    );
+    expectEqual((await alerts.nth(1).locator('td').nth(3).innerText()).includes('−0.26 pts'), true, 'second alert');
+    const strip = page.getByRole('group', { name: 'Monitor / Evidence summary' });
+    await strip.getByText('2025-04-15 to 2026-03-02').waitFor();
+    await page.getByRole('button', { name: 'Show history' }).click();
+    const cpiRows = page.getByRole('table', { name: 'Consumer price index' }).locator('tbody tr');
+    expectEqual((await cpiRows.count()) > 0, true, 'CPI rows');
+    await page
+      .getByTestId('cola-signal')
+      .filter({ hasText: /^The Social Security COLA index was 2\.\d\d% higher in February 2026\.$/ })
+      .waitFor();
+    writeFileSync(new URL('vel-monitoring-evidence.png', artefacts), await page.screenshot({ fullPage: true }));
+    // Six months from 2026-03-31 starts 2025-09-29: only the fall from 4.30 to 4.00 is left.
+    await page.getByLabel('Window').selectOption({ label: '6 months' });
+    await verdict.filter({ hasText: '1 interest-rate alert in this window' }).waitFor();
+    await strip.getByText('one move past the threshold').waitFor();
+    // An unreachable feed says so and shows no figures.
+    reachable = false;
+    await page.reload();
+    await page
+      .getByRole('alert')
+      .filter({ hasText: 'This computer could not reach the monitoring service.' })
+      .waitFor({ timeout: 30000 });
+    await strip.getByText('Unavailable').first().waitFor();
+    expectEqual(await verdict.count(), 0, 'no report without the history');
+
+    // The settings, on the demo practice: saved into the practice folder's firm.json.
+    const home = mkdtempSync(join(tmpdir(), 'vel-home-'));
+    try {
+      await installFolderHost(page, { home, appData: join(home, '.appdata') });
+      await page.goto(`${origin}/`);
+      const gate = page.getByRole('dialog', { name: 'Choose where client plans live' });
+      await gate.getByRole('button', { name: 'Create this folder' }).click({ timeout: 30000 });
+      await gate.waitFor({ state: 'detached', timeout: 30000 });
+      await page.goto(`${origin}/agency-catalog`);
+      await page.getByRole('button', { name: 'Example clients' }).click({ timeout: 30000 });
+      await page.getByTestId('example-indicator').waitFor();
+      await goTo(page, '/agency-monitoring-settings');
+      const cadence = page.getByLabel('Expected cadence');
+      await cadence.waitFor({ timeout: 30000 });
+      expectEqual(await cadence.inputValue(), 'none', 'cadence before');
+      await cadence.selectOption('daily');
+      await page.getByRole('status').filter({ hasText: 'Saved' }).first().waitFor();
+      const firmFile = join(home, 'Vel_Clients', '_Vel', 'firm', 'firm.json');
+      const firm = () => JSON.parse(readFileSync(firmFile, 'utf8'));
+      expectEqual(firm().sweepCadence.cadence, 'daily', 'stored cadence');
+      const readiness = page.getByLabel('Plan readiness moves by');
+      expectEqual(await readiness.getAttribute('placeholder'), '3', 'default shown greyed');
+      const storedAfter = async (want) => {
+        for (let i = 0; i < 50 && JSON.stringify(firm().sweepTolerances) !== want; i++) await page.waitForTimeout(100);
+        expectEqual(JSON.stringify(firm().sweepTolerances), want, 'stored thresholds');
+      };
+      await readiness.fill('5');
+      await page
+        .getByTestId('describe-readinessPoints')
+        .filter({ hasText: '5 points — set by your practice' })
+        .waitFor();
+      await storedAfter('{"readinessPoints":5}');
+      // Out of range: said beside the box, and nothing saved.
+      await readiness.fill('60');
+      await page.getByText('Enter a number from 0 to 50.').waitFor();
+      await storedAfter('{"readinessPoints":5}');
+      await readiness.fill('5');
+      writeFileSync(new URL('vel-monitoring-settings.png', artefacts), await page.screenshot({ fullPage: true }));
+      await page.getByRole('button', { name: 'Use the default' }).click();
+      await page.getByTestId('describe-readinessPoints').filter({ hasText: "3 points — the app's default" }).waitFor();
+      await storedAfter('{}');
+      // Inside the desktop app the feed goes through the host, which this stand-in refuses.
+      await goTo(page, '/agency-monitoring-value');
+      await page.getByText('Published history is unavailable').waitFor({ timeout: 30000 });
+      expectEqual(await page.getByTestId('pending-screen').count(), 0, 'no pending page');
+    } finally {
+      rmSync(home, { recursive: true, force: true });
+    }
+    if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+  },
+);
+
 harness.close();
 await browser.close();
 server.close();

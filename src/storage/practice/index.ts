@@ -1,6 +1,6 @@
 // The practice folder's store: file access, the practice log, client records, the
 // catalog's scan, filing and import, the demo practice, meeting snapshots, the work
-// queue, and meeting pins with the open client session.
+// queue, meeting pins with the open client session, and the monitoring settings.
 export * from './fileAccess';
 export * from './log';
 export * from './clients';
@@ -11,3 +11,4 @@ export * from './snapshots';
 export * from './queue';
 export * from './meeting';
 export * from './intake';
+export * from './monitoringSettings';
