@@ -178,7 +178,7 @@ function NetWorthChart({ chart, scenario }: { chart: IllustrationChart; scenario
         {chart.yearTicks.map((year, i) => (
           <span
             key={i}
-            className="absolute -translate-x-1/2"
+            className={`absolute ${i === 0 ? '' : i === chart.yearTicks.length - 1 ? '-translate-x-full' : '-translate-x-1/2'}`}
             style={{
               left: `${((year - chart.yearTicks[0]) / Math.max(1, chart.yearTicks[4] - chart.yearTicks[0])) * 100}%`,
             }}
@@ -292,7 +292,7 @@ export default function AgencyIllustrationScreen() {
       </div>
 
       <article
-        className="vel-illustration-sheet mx-auto max-w-4xl space-y-5 rounded-lg border border-slate-200 bg-white p-8 print:border-0 print:p-0"
+        className="vel-illustration-sheet mx-auto max-w-4xl space-y-5 rounded-lg border border-slate-200 bg-white p-8 print:m-0 print:w-full print:max-w-none print:border-0 print:p-0"
         data-testid="illustration-sheet"
       >
         <header className="flex items-start justify-between gap-4">
