@@ -15,6 +15,8 @@ import ManagePlansScreen from '../screens/nav/ManagePlansScreen';
 const PendingScreen = lazy(() => import('./PendingScreen'));
 const SCREENS: Record<string, ComponentType<{ path: string; screen: string }>> = {
   AgencyClientScreen: lazy(() => import('../screens/workspace/AgencyClientScreen')),
+  AgencyIllustrationScreen: lazy(() => import('../screens/workspace/AgencyIllustrationScreen')),
+  AgencyLifeInsuranceScreen: lazy(() => import('../screens/workspace/AgencyLifeInsuranceScreen')),
   AgencyCatalogScreen: lazy(() => import('../screens/practice/AgencyCatalogScreen')),
   AgencySetupScreen: lazy(() => import('../screens/practice/AgencySetupScreen')),
   AgencyPracticeScreen: lazy(() => import('../screens/practice/AgencyPracticeScreen')),

@@ -3,13 +3,15 @@
 import type { ReactElement } from 'react';
 import type { DocumentProps } from '@react-pdf/renderer';
 import { BudgetRescalePreviewDocument, type BudgetRescalePreviewInput } from './BudgetRescalePreview';
+import { CurrentYearAlternativePDF, type CurrentYearAlternativeInput } from './DecisionSummary';
 import { FullReportPDF, type FullReportInput } from './FullReport';
 import { TaxDataReportPDF, type TaxDataReportInput } from './TaxDataReport';
 
 export type ReportRequest =
   | { kind: 'tax-data'; input: TaxDataReportInput }
   | { kind: 'full'; input: FullReportInput }
-  | { kind: 'budget-rescale'; input: BudgetRescalePreviewInput };
+  | { kind: 'budget-rescale'; input: BudgetRescalePreviewInput }
+  | { kind: 'decision-summary'; input: CurrentYearAlternativeInput };
 
 export function reportDocument(request: ReportRequest): ReactElement<DocumentProps> {
   switch (request.kind) {
@@ -19,5 +21,7 @@ export function reportDocument(request: ReportRequest): ReactElement<DocumentPro
       return <FullReportPDF {...request.input} />;
     case 'budget-rescale':
       return <BudgetRescalePreviewDocument {...request.input} />;
+    case 'decision-summary':
+      return <CurrentYearAlternativePDF {...request.input} />;
   }
 }

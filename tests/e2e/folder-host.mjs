@@ -74,6 +74,8 @@ export async function installFolderHost(page, { home, appData, pick = () => null
     lock_identity: () => ({ user: 'adviser', host: 'desk', os: 'linux' }),
     lock_holder_alive: () => true,
     show_main_window: () => null,
+    // The web view's print dialog: nothing to show here; the caller's request is counted in `asked`.
+    print_webview: () => null,
   };
   if (sent) {
     const collect = (cmd) => (args) => {

@@ -6313,6 +6313,151 @@ await check(
   },
 );
 
+// The client illustration and the term-versus-permanent workroom on a demo household:
+// the sheet's figures the core's, this year's actions in due order, printing through
+// the page's own dialog and the printed sheet inked; then the comparison's payout rows
+// as the core works them out.
+await check(
+  'client illustration and term vs permanent: a demo household prints its illustration and compares cover',
+  async (page) => {
+    await page.setViewportSize({ width: 1280, height: 900 });
+    const consoleErrors = collectConsoleErrors(page);
+    const home = mkdtempSync(join(tmpdir(), 'vel-home-'));
+    try {
+      const asked = await installFolderHost(page, { home, appData: join(home, '.appdata') });
+      await page.goto(`${origin}/`);
+      const gate = page.getByRole('dialog', { name: 'Choose where client plans live' });
+      await gate.getByRole('button', { name: 'Create this folder' }).click({ timeout: 30000 });
+      await gate.waitFor({ state: 'detached', timeout: 30000 });
+      await page.goto(`${origin}/agency-catalog`);
+      await page.getByRole('button', { name: 'Example clients' }).click({ timeout: 30000 });
+      const rows = page.getByRole('region', { name: 'Clients' }).locator('tbody tr');
+      await page.getByRole('searchbox', { name: 'Find a client' }).fill('brennan');
+      await rows.first().getByRole('button', { name: 'Prepare meeting', exact: true }).click({ timeout: 30000 });
+      const ask = page.getByRole('button', { name: 'Open this client' });
+      await page.locator('[data-testid=room-meeting]').or(ask).first().waitFor({ timeout: 30000 });
+      if (await ask.count()) await ask.click();
+      await page.getByTestId('room-meeting').waitFor({ timeout: 30000 });
+      const client = (await page.getByTestId('plan-name').textContent()).trim();
+      // This year's work, written into the household's record as the This year room keeps it.
+      const recordFile = join(home, 'Vel_Clients', '_Vel', 'training', client, 'client.json');
+      const record = existsSync(recordFile) ? JSON.parse(readFileSync(recordFile, 'utf8')) : {};
+      const action = (id, label, dueDate, status) => ({
+        id,
+        year: TODAY_YEAR,
+        label,
+        dueDate,
+        status,
+        note: '',
+        updatedAt: `${TODAY_YEAR}-01-02T00:00:00.000Z`,
+      });
+      record.annualActions = [
+        action('a-late', 'Rebalance <b>the IRA</b>', `${TODAY_YEAR}-11-15`, 'open'),
+        action('a-deferred', 'Put off', `${TODAY_YEAR}-02-01`, 'deferred'),
+        action('a-soon', 'Confirm the RMD', `${TODAY_YEAR}-03-01`, 'ready'),
+      ];
+      writeFileSync(recordFile, JSON.stringify(record, null, 2));
+
+      await page.getByRole('link', { name: /^Client illustration/ }).click();
+      await page.waitForURL((u) => u.pathname === '/agency/illustration');
+      const sheet = page.getByTestId('illustration-sheet');
+      await sheet.waitFor({ timeout: 30000 });
+      expectEqual(await page.getByTestId('illustration-title').textContent(), client, 'title');
+      const plan = await heldPlan(page);
+      const options = {
+        originYear: coreValue('firstSimulatedYear', { plan, currentYear: TODAY_YEAR }),
+        currentYear: TODAY_YEAR,
+      };
+      const answer = coreValue('answerWhatIf', { plan, changes: [], options });
+      const lasts = coreValue('formatMoneyLasts', { moneyLasts: answer.answer.baseline.moneyLasts });
+      expectEqual(
+        await page.getByTestId('illustration-plan-today').textContent(),
+        `Money lasts: ${lasts}`,
+        'plan today',
+      );
+      await page.getByTestId('illustration-chart').locator('polyline').first().waitFor();
+      const next = sheet.getByRole('region', { name: 'Next actions' });
+      await next.getByText('Confirm the RMD').waitFor({ timeout: 30000 });
+      expectEqual(
+        (await next.locator('li > span.font-medium').allTextContents()).slice(0, 2).join(' | '),
+        'Confirm the RMD | Rebalance <b>the IRA</b>',
+        'this year by due date, deferred left out, markup as text',
+      );
+      expectEqual(await next.getByText('Put off').count(), 0, 'deferred action');
+      writeFileSync(new URL('vel-illustration.png', artefacts), await page.screenshot({ fullPage: true }));
+
+      // In the desktop app printing goes through the host's web view; the printed sheet carries ink.
+      await page.getByRole('button', { name: 'Print or save PDF' }).click();
+      for (let i = 0; i < 50 && !asked.includes('print_webview'); i++) await page.waitForTimeout(100);
+      expectEqual(asked.filter((c) => c === 'print_webview').length, 1, 'printed through the host');
+      expectEqual(await page.getByRole('alert').count(), 0, 'no print failure');
+      await page.emulateMedia({ media: 'print' });
+      const pdf = await page.pdf({ preferCSSPageSize: true });
+      await page.emulateMedia({ media: 'screen' });
+      const saved = join(home, 'illustration.pdf');
+      writeFileSync(saved, pdf);
+      writeFileSync(new URL('vel-illustration.pdf', artefacts), pdf);
+      const words = pdfWords(pdf);
+      for (const expected of ['RETIREMENT PLAN ILLUSTRATION', client, 'Plan at a glance', 'Next actions', 'Vel'])
+        if (!words.includes(expected)) throw new Error(`the printed illustration lacks "${expected}"`);
+      if (words.includes('Back to Meeting')) throw new Error('the toolbar was printed');
+      const gray = execFileSync('pdftoppm', ['-r', '36', '-gray', '-f', '1', '-l', '1', saved]);
+      const header = /^P5\s+(\d+)\s+(\d+)\s+255\s/.exec(gray.subarray(0, 40).toString('latin1'));
+      const ink = gray.subarray(header[0].length).filter((v) => v < 200).length;
+      if (ink < 1000) throw new Error(`the printed illustration's first page is blank (${ink} dark pixels)`);
+
+      // Term against permanent, reached from the Capture room.
+      await page.getByTestId('practice-sidebar').getByRole('link', { name: 'Capture', exact: true }).click();
+      await page.getByRole('link', { name: /^Compare term vs permanent/ }).click();
+      await page.waitForURL((u) => u.pathname === '/agency-life-insurance');
+      const room = page.getByTestId('agency-life-insurance');
+      await room.getByRole('heading', { name: 'Term vs Permanent' }).waitFor({ timeout: 30000 });
+      await room.getByRole('link', { name: 'Add coverage scenario' }).waitFor();
+      const note = await page.getByTestId('term-premium-note').textContent();
+      const term = room.getByRole('spinbutton', { name: 'Term annual premium' });
+      if (!note.startsWith('Estimated ')) {
+        await term.fill('2400');
+        await term.press('Enter');
+      }
+      const termPremium = Number((await term.getAttribute('aria-valuenow')) ?? '0');
+      const permanent = room.getByRole('spinbutton', { name: 'Permanent annual premium' });
+      await permanent.fill('9000');
+      await permanent.press('Enter');
+      const face = Number(
+        await room.getByRole('spinbutton', { name: 'Face amount (both policies)' }).getAttribute('aria-valuenow'),
+      );
+      await room.getByRole('button', { name: 'Compare the two policies' }).click();
+      const table = page.getByTestId('term-payout-table');
+      await table.waitFor();
+      const held = await heldPlan(page);
+      const tradeOff = coreValue('termPermanentTradeOff', {
+        plan: held,
+        insured: 'primary',
+        faceAmount: face,
+        termYears: 20,
+        termAnnualPremium: termPremium,
+        permanentAnnualPremium: 9000,
+        currentYear: TODAY_YEAR,
+      });
+      const shown = await table.locator('tbody tr td:first-child').allTextContents();
+      expectEqual(
+        shown.join(' | '),
+        tradeOff.payoutRows.map((r) => `${r.age} (${r.year})${r.lastYear ? ' — plan’s last year' : ''}`).join(' | '),
+        'payout rows',
+      );
+      await page.getByText(note.startsWith('Estimated ') ? 'Estimate-based' : 'Quote-based', { exact: true }).waitFor();
+      writeFileSync(new URL('vel-term-permanent.png', artefacts), await page.screenshot({ fullPage: true }));
+      expectEqual(await page.getByTestId('pending-screen').count(), 0, 'no pending page');
+      if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+    } catch (e) {
+      writeFileSync(new URL('vel-illustration-failed.png', artefacts), await page.screenshot({ fullPage: true }));
+      throw e;
+    } finally {
+      rmSync(home, { recursive: true, force: true });
+    }
+  },
+);
+
 harness.close();
 await browser.close();
 server.close();

@@ -105,5 +105,51 @@ TEST(TermPermanentTradeOff, TodaysDollarsAndNoInsured) {
   EXPECT_FALSE(termPermanentTradeOff(single, nullptr, spouse));
 }
 
+TEST(TermPermanentTradeOff, WhereEachCoverWinsAsAStretchOfAges) {
+  // Pat is 61 in 2026 and 90 in 2055, the projection's last year. After the term ends
+  // the term side holds only its portfolio, so permanent leads until the premiums the
+  // term buyer kept have grown past the face; self-insurance starts the age after.
+  const plan::Plan plan =
+      couple(R"({"retirement":{"horizonYears":26,"inflation":{"kind":"constant","ratePerYear":0}}})");
+  const struct {
+    const char* name;
+    double face, term, permanent;
+    int64_t years;
+    bool termLeads;
+    std::optional<int64_t> from;  // the first age permanent is ahead
+    bool openEnded;               // permanent ahead to the last year
+    bool selfInsured;             // the term buyer's savings pass the face inside the projection
+  } cases[] = {
+      {"permanent leads only after the term lapses", 500000, 1000, 12000, 20, true, 81, true, false},
+      {"a cheaper permanent premium leads from the start", 500000, 1000, 500, 20, false, 61, true, false},
+      {"the kept premiums outgrow a small face before the term ends", 100000, 500, 20000, 20, true, std::nullopt, false,
+       true},
+      {"a short term: permanent leads, then the savings pass the face", 100000, 500, 9000, 10, true, 71, false, true},
+  };
+  for (const auto& c : cases) {
+    TermPermanentInput in = input(c.years);
+    in.faceAmount = c.face;
+    in.termAnnualPremium = c.term;
+    in.permanentAnnualPremium = c.permanent;
+    const auto t = termPermanentTradeOff(plan, nullptr, in);
+    ASSERT_TRUE(t) << c.name;
+    EXPECT_EQ(t->termLeadsThroughTerm, c.termLeads) << c.name;
+    EXPECT_EQ(t->advantageFromAge, c.from) << c.name;
+    EXPECT_EQ(t->advantageOpenEnded, c.openEnded) << c.name;
+    EXPECT_EQ(t->selfInsuredAge.has_value(), c.selfInsured) << c.name;
+    if (!c.from) {
+      EXPECT_FALSE(t->advantageToAge) << c.name;
+      EXPECT_FALSE(t->peak) << c.name;
+      EXPECT_EQ(t->selfInsuredAge, t->termEndAge + 1) << c.name;  // already past the face when the term ends
+    } else if (c.openEnded) {
+      EXPECT_EQ(t->advantageToAge, t->lastAge) << c.name;
+    } else {
+      ASSERT_TRUE(t->advantageToAge) << c.name;
+      EXPECT_LT(*t->advantageToAge, t->lastAge) << c.name;
+      EXPECT_EQ(t->selfInsuredAge, *t->advantageToAge + 1) << c.name;  // the window closes as the savings pass the face
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vel::practice

@@ -19,6 +19,7 @@ import { StrategyCards } from './StrategyCards';
 import { ClientQuestions } from './ClientQuestions';
 import { MeetingPresent } from './MeetingPresent';
 import { MeetingRecordPanel } from './MeetingRecordPanel';
+import { YearAlternatives } from './YearAlternatives';
 import { useHouseholdRecord, type HouseholdRecord } from './useHouseholdRecord';
 import { useOpenHousehold, type OpenHousehold } from './useOpenHousehold';
 
@@ -321,11 +322,14 @@ function YearRoom({ household, held }: { household: OpenHousehold; held: Househo
         (notice ? (
           <RecordNotice text={notice} />
         ) : (
-          <RecordList
-            title={`${year} work`}
-            rows={recordRows(core, held.record).actionsOf(year)}
-            empty={`No ${year} decisions have been recorded for this household yet.`}
-          />
+          <>
+            <RecordList
+              title={`${year} work`}
+              rows={recordRows(core, held.record).actionsOf(year)}
+              empty={`No ${year} decisions have been recorded for this household yet.`}
+            />
+            <YearAlternatives record={held.record} year={year} />
+          </>
         ))}
     </>
   );

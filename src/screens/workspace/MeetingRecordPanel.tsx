@@ -320,6 +320,7 @@ function Frame({
 }) {
   return (
     <section
+      id="meeting-record"
       aria-label="Meeting record"
       className="space-y-3 rounded-lg border border-slate-200 bg-white p-4"
       data-testid="meeting-record"
