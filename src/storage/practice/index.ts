@@ -11,3 +11,4 @@ export * from './snapshots';
 export * from './queue';
 export * from './meeting';
 export * from './intake';
+export * from './templates';
