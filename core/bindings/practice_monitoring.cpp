@@ -282,12 +282,15 @@ Json buildFindingEventExport(const Json& a) {
 //  findings} → {subject, body, channel, blockedBy, mailto}
 Json composeDraftExport(const Json& a) {
   const Json& t = args::object(a, "template");
-  OutreachDraftInput in{{args::text(t, "channel", "email"), args::text(t, "subject"), args::text(t, "body")},
-                        args::text(a, "clientName"),
-                        nullableText(a, "advisorName"),
-                        nullableText(a, "firmName"),
-                        nullableText(a, "lastReviewed"),
-                        {}};
+  OutreachChannel channel = OutreachChannel::email;
+  if (!fromString(args::text(t, "channel", "email"), channel)) throw Error("A template's channel is email or sms.");
+  OutreachDraftInput in{
+      {args::text(t, "id"), args::text(t, "label"), channel, args::text(t, "subject"), args::text(t, "body")},
+      args::text(a, "clientName"),
+      nullableText(a, "advisorName"),
+      nullableText(a, "firmName"),
+      nullableText(a, "lastReviewed"),
+      {}};
   for (const Json& f : args::list(a, "findings"))
     if (f.is_string()) in.findings.push_back(f.get<std::string>());
   const OutreachDraft d = composeDraft(in);

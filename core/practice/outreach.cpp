@@ -5,6 +5,7 @@
 #include "lib/calendar.hpp"
 #include "lib/error.hpp"
 #include "practice/crm_payload.hpp"
+#include "schema/runtime.hpp"
 
 namespace vel::practice {
 namespace {
@@ -130,6 +131,12 @@ std::string query(const std::vector<std::pair<std::string, std::string>>& params
   return out;
 }
 
+std::string joinOutreachLines(std::initializer_list<const char*> lines) {
+  std::string out;
+  for (const char* l : lines) out += (out.empty() ? "" : "\n") + std::string(l);
+  return out;
+}
+
 std::string csvQuoted(std::string_view s) {
   std::string out = "\"";
   for (char c : csvCell(s)) out += c == '"' ? std::string("\"\"") : std::string(1, c);
@@ -137,6 +144,122 @@ std::string csvQuoted(std::string_view s) {
 }
 
 }  // namespace
+
+const std::vector<OutreachTemplate>& builtInTemplates() {
+  static const std::vector<OutreachTemplate> set = {
+      {"review-due-email", "Worth a conversation (email)", OutreachChannel::email,
+       "A quick review of your retirement plan",
+       joinOutreachLines({"Dear {{clientName}},", "",
+                          "A few of the assumptions behind your retirement plan have moved since we last went "
+                          "through it together. Nothing has gone wrong and nothing needs doing today, but it is "
+                          "better to talk it through than to let it drift.",
+                          "", "What has changed:", "{{findingList}}", "",
+                          "We last reviewed this on {{lastReviewed}}. Could we find half an hour in the next few "
+                          "weeks?",
+                          "", "Best regards,", "{{advisorName}}", "{{firmName}}"})},
+      {"review-due-sms", "Worth a conversation (text)", OutreachChannel::sms, "",
+       "Hi {{clientName}}, a few of the assumptions in your retirement plan have shifted since we last talked. "
+       "Nothing urgent, but worth half an hour. Could I call you this week? \u2014 {{advisorName}}"},
+      {"one-concern-email", "One thing worth raising (email)", OutreachChannel::email,
+       "One thing in your retirement plan worth a conversation",
+       joinOutreachLines({"Dear {{clientName}},", "",
+                          "One thing stood out when I looked over your retirement plan. Nothing has gone wrong, "
+                          "but it is the kind of thing that is easier to decide early than late.",
+                          "", "{{findingList}}", "", "Could we find twenty minutes in the next couple of weeks?", "",
+                          "Best regards,", "{{advisorName}}", "{{firmName}}"})},
+      {"opening-email", "An opportunity worth taking (email)", OutreachChannel::email,
+       "An opportunity in your retirement plan",
+       joinOutreachLines({"Dear {{clientName}},", "",
+                          "Looking over your retirement plan, there is some room going unused. It is not a "
+                          "problem, but some of it closes at the end of the year.",
+                          "", "{{findingList}}", "",
+                          "If it would help, I can take half an hour to walk you through it in your own figures.", "",
+                          "Best regards,", "{{advisorName}}", "{{firmName}}"})},
+      {"annual-review-email", "Annual review is due (email)", OutreachChannel::email, "Time for your annual review",
+       joinOutreachLines({"Dear {{clientName}},", "",
+                          "It has been a while since we last sat down with your retirement plan \u2014 the last "
+                          "time was {{lastReviewed}} \u2014 and tax and Medicare figures change every year, so it "
+                          "is worth checking that the plan still fits.",
+                          "", "Would you like to put something in the diary?", "", "Best regards,", "{{advisorName}}",
+                          "{{firmName}}"})},
+  };
+  return set;
+}
+
+LoadedTemplates loadOutreachTemplates(const std::optional<Json>& stored) {
+  LoadedTemplates out;
+  out.templates.templates = builtInTemplates();
+  if (!stored || stored->is_null()) return out;
+  OutreachTemplateSet set;
+  schema::Context ctx;
+  if (!stored->is_object() || !parseOutreachTemplateSet(*stored, set, ctx) || !ctx.issues.empty()) {
+    out.error =
+        "Your saved message templates could not be read, so the app\u2019s own wording is shown below instead. "
+        "Nothing has been overwritten \u2014 your file is still as it was.";
+    return out;
+  }
+  for (const OutreachTemplate& t : builtInTemplates()) {
+    const bool held = std::any_of(set.templates.begin(), set.templates.end(),
+                                  [&](const OutreachTemplate& s) { return s.id == t.id; });
+    if (!held) set.templates.push_back(t);
+  }
+  out.templates = std::move(set);
+  return out;
+}
+
+bool isTemplateComplete(const FilledText& filled) { return filled.missing.empty() && filled.unknown.empty(); }
+
+std::vector<std::string> findingTitles(const std::vector<health::Finding>& findings,
+                                       const std::optional<std::string>& code) {
+  std::vector<std::string> out;
+  for (const health::Finding& f : findings) {
+    const bool wanted = code ? f.code == *code : f.severity != health::FindingSeverity::info;
+    if (wanted) addOnce(out, f.title);
+  }
+  return out;
+}
+
+std::string templateForFinding(const std::vector<health::Finding>& findings, std::string_view code) {
+  for (const health::Finding& f : findings)
+    if (f.code == code)
+      return f.severity == health::FindingSeverity::opportunity ? "opening-email" : "one-concern-email";
+  return "one-concern-email";
+}
+
+std::optional<std::string> lastReviewedDate(const std::vector<std::string>& snapshotIds) {
+  std::optional<std::string> latest;
+  for (const std::string& id : snapshotIds) {
+    if (id.size() < 10 || !engine::daysBetweenDates("1970-01-01", id.substr(0, 10))) continue;
+    if (!latest || id.substr(0, 10) > *latest) latest = id.substr(0, 10);
+  }
+  return latest;
+}
+
+const std::vector<PlaceholderMeaning>& placeholderMeanings() {
+  static const std::vector<PlaceholderMeaning> list = {
+      {"clientName", "the household\u2019s name as the catalog shows it"},
+      {"advisorName", "the agent of contact recorded for the client, else your own display name from App Settings"},
+      {"firmName", "your practice\u2019s name, the agency name on its letterhead"},
+      {"findingCount", "how many outstanding items the message is about"},
+      {"findingList", "the items themselves, one per line, in the app\u2019s own words"},
+      {"lastReviewed", "the day of the client\u2019s latest meeting snapshot, or \u201cnot yet\u201d"},
+  };
+  return list;
+}
+
+const std::map<std::string, std::string>& templateExampleValues() {
+  static const std::map<std::string, std::string> values = {
+      {"clientName", "Jordan and Casey Lee"},
+      {"advisorName", "your name, from App Settings"},
+      {"firmName", "your practice"},
+      {"findingCount", "2"},
+      {"findingList",
+       "  \u2022 Money now lasts to 2056, 4 years earlier than when this was last presented.\n"
+       "  \u2022 Plan readiness is 71.2, down 3.1 points since this was last presented."},
+      {"lastReviewed", "2026-03-04"},
+  };
+  return values;
+}
 
 const std::vector<std::string>& outreachPlaceholders() {
   static const std::vector<std::string> names = {"clientName",   "advisorName", "firmName",
@@ -179,7 +302,7 @@ FilledText fillTemplate(std::string_view text, const std::map<std::string, std::
 
 OutreachDraft composeDraft(const OutreachDraftInput& in) {
   OutreachDraft draft;
-  draft.channel = in.templ.channel;
+  draft.channel = std::string(toString(in.templ.channel));
   const auto block = [&](const std::string& sentence) { addOnce(draft.blockedBy, sentence); };
   if (in.findings.empty())
     block("There is nothing outstanding for this client, so there is nothing to tell them about.");
@@ -199,9 +322,7 @@ OutreachDraft composeDraft(const OutreachDraftInput& in) {
     for (const std::string& name : filled->missing) {
       if (name == "advisorName") block("No agent of contact is recorded for this client — set one on their page.");
       else if (name == "firmName")
-        block(
-            "No practice name is recorded, so the signature would end with a blank line — set it on Firm & "
-            "Practice.");
+        block("No practice name is recorded in your firm settings, so the signature would end with a blank line.");
       else block("The template uses {{" + name + "}} and there is no value for it.");
     }
     for (const std::string& name : filled->unknown)

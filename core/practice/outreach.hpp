@@ -9,6 +9,10 @@
 #include <string_view>
 #include <vector>
 
+#include "health/findings.gen.hpp"
+#include "lib/json.hpp"
+#include "practice/outreach.gen.hpp"
+
 namespace vel::practice {
 
 struct FilledText {
@@ -20,10 +24,39 @@ struct FilledText {
 FilledText fillTemplate(std::string_view text, const std::map<std::string, std::string>& values);
 const std::vector<std::string>& outreachPlaceholders();
 
-struct OutreachTemplate {
-  std::string channel;  // "email" or "sms"
-  std::string subject, body;
+// The app's own templates, in the order the practice sees them.
+const std::vector<OutreachTemplate>& builtInTemplates();
+
+struct LoadedTemplates {
+  OutreachTemplateSet templates;
+  std::optional<std::string> error;
 };
+// The practice's stored set (none: the app's own). A stored set that reads gets every
+// built-in template whose id it lacks appended, so a practice that edited some still
+// sees new ones; one that does not read gives the app's own set and says so.
+LoadedTemplates loadOutreachTemplates(const std::optional<Json>& stored);
+
+bool isTemplateComplete(const FilledText& filled);
+
+// The titles of Plan Health's findings worth writing about: those of `code` when one is
+// given, else every finding that is not a note; each once, in order.
+std::vector<std::string> findingTitles(const std::vector<health::Finding>& findings,
+                                       const std::optional<std::string>& code);
+// The template a message about one finding starts from: "opening-email" for an
+// opportunity, "one-concern-email" otherwise.
+std::string templateForFinding(const std::vector<health::Finding>& findings, std::string_view code);
+
+// The date the client was last shown their plan: the day of the latest meeting snapshot
+// (folder names "YYYY-MM-DD-HHMM…"); none without one.
+std::optional<std::string> lastReviewedDate(const std::vector<std::string>& snapshotIds);
+
+// Each placeholder with what it stands for, and the values the templates screen shows
+// its preview with.
+struct PlaceholderMeaning {
+  std::string name, meaning;
+};
+const std::vector<PlaceholderMeaning>& placeholderMeanings();
+const std::map<std::string, std::string>& templateExampleValues();
 struct OutreachDraftInput {
   OutreachTemplate templ;
   std::string clientName;

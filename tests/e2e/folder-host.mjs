@@ -34,11 +34,11 @@ function write(path, data, createNew) {
 
 /**
  * Installs the stand-in on `page`. `home` is the home folder; `pick()` answers the
- * folder dialog. `asked` collects every command name. With `sent`, the events the page
+ * folder dialog, `save(args)` the save dialog (a path, or null for cancel). `asked` collects every command name. With `sent`, the events the page
  * sends to other windows and the windows it opens are collected there ({cmd, args})
  * instead of refused; no other window exists.
  */
-export async function installFolderHost(page, { home, appData, pick = () => null, sent = null }) {
+export async function installFolderHost(page, { home, appData, pick = () => null, save = () => null, sent = null }) {
   const asked = [];
   const commands = {
     'plugin:fs|exists': (a) => existsSync(a.path),
@@ -66,6 +66,7 @@ export async function installFolderHost(page, { home, appData, pick = () => null
     'plugin:fs|lstat': (a) => info(lstatSync(a.path)),
     'plugin:path|resolve_directory': (a) => (a.directory === 'Home' ? home : appData),
     'plugin:dialog|open': () => pick(),
+    'plugin:dialog|save': (a) => save(a),
     'plugin:event|listen': () => 1,
     'plugin:event|unlisten': () => null,
     'plugin:event|emit': () => null,

@@ -6458,6 +6458,137 @@ await check(
   },
 );
 
+await check(
+  'client outreach on the demo practice: templates save after a pause, a drafted message and its appointment',
+  async (page) => {
+    await page.setViewportSize({ width: 1280, height: 900 });
+    const home = mkdtempSync(join(tmpdir(), 'vel-home-'));
+    const root = join(home, 'Practice');
+    const demo = join(root, '_Vel', 'training');
+    const saved = join(home, 'appointment.ics');
+    const now = new Date();
+    try {
+      // Four demo households; the first was last shown a plan whose readiness was 20 points away.
+      const clients = coreValue('exampleClients', { nowMs: now.getTime() })
+        .clients.filter((c) => c.planIds.length > 0)
+        .slice(0, 4);
+      for (const [i, client] of clients.entries()) {
+        const dir = join(demo, client.folder);
+        mkdirSync(dir, { recursive: true });
+        writeFileSync(join(dir, 'client.json'), JSON.stringify({ ...client.record, primaryAgent: null }, null, 2));
+        const { plan } = coreValue('buildExamplePlan', { id: client.planIds[0], now: now.toISOString() });
+        const text = coreValue('planFileText', {
+          plan,
+          exportedAt: now.toISOString(),
+          refDataFingerprint: null,
+          stamp: true,
+        });
+        writeFileSync(join(dir, `${client.planIds[0]}.velplan.json`), text.text);
+        if (i > 0) continue;
+        const { headlines } = coreValue('sweepPlan', {
+          plan,
+          asOfYear: now.getUTCFullYear(),
+          sweptAt: now.toISOString(),
+        });
+        const shown = {
+          ...headlines,
+          readinessTotal: headlines.readinessTotal > 50 ? headlines.readinessTotal - 20 : headlines.readinessTotal + 20,
+        };
+        const snap = join(dir, 'snapshots', '2026-01-05-1000');
+        mkdirSync(snap, { recursive: true });
+        writeFileSync(
+          join(snap, 'manifest.json'),
+          JSON.stringify({ version: 1, takenAt: '2026-01-05T10:00:00.000Z', documents: [], headlines: shown }),
+        );
+      }
+      const first = clients[0];
+      const firstName = first.record.displayName ?? first.folder;
+      mkdirSync(join(root, '_Vel', 'firm'), { recursive: true });
+      const firmFile = join(root, '_Vel', 'firm', 'firm.json');
+      writeFileSync(firmFile, JSON.stringify({ branding: { agencyName: 'North Star Planning' } }));
+      await installFolderHost(page, { home, appData: join(home, '.appdata'), save: () => saved });
+      await page.addInitScript((folder) => {
+        localStorage.setItem('velmoor:agency-workspace:v1', folder);
+        localStorage.setItem('velmoor:agent-profile:v1', JSON.stringify({ displayName: 'Robin Adviser' }));
+      }, demo);
+
+      // Message Templates: an edit lands in the real practice's firm.json once typing pauses.
+      await bootToFrame(page, '/agency-templates');
+      const rows = page.getByTestId('template-row');
+      await rows.first().waitFor({ timeout: 30000 });
+      expectEqual(await rows.count(), 5, 'built-in templates');
+      const email = rows.filter({ hasText: 'Worth a conversation (email)' });
+      await email.locator('summary').click();
+      await email.getByLabel('Subject').fill('A quick word about your plan');
+      await page.getByText('Saved', { exact: true }).waitFor({ timeout: 10000 });
+      const stored = JSON.parse(readFileSync(firmFile, 'utf8'));
+      expectEqual(stored.branding.agencyName, 'North Star Planning', 'other firm settings kept');
+      expectEqual(stored.outreachTemplates.templates[0].subject, 'A quick word about your plan', 'stored subject');
+      const sms = rows.filter({ hasText: 'Worth a conversation (text)' });
+      await sms.locator('summary').click();
+      const body = sms.getByLabel('Message');
+      await body.fill(`${await body.inputValue()} {{client_name}}`);
+      await sms.getByText('unrecognized placeholder').waitFor();
+      await sms.getByText('This app does not recognize {{client_name}}.').waitFor();
+      const smsStored = () =>
+        JSON.parse(readFileSync(firmFile, 'utf8')).outreachTemplates.templates[1].body.endsWith('{{client_name}}');
+      for (let i = 0; i < 100 && !smsStored(); i++) await page.waitForTimeout(100);
+      expectEqual(smsStored(), true, 'text message saved after the pause');
+      writeFileSync(new URL('vel-outreach-templates.png', artefacts), await page.screenshot({ fullPage: true }));
+
+      // Client Outreach from the first household's page: its findings, and the household waiting on a message.
+      await page.goto(`${origin}/agency-outreach?dir=${encodeURIComponent(join(demo, first.folder))}`);
+      const waiting = page.getByRole('region', { name: 'Who is waiting' });
+      const candidate = waiting.getByRole('button').filter({ hasText: firstName });
+      await candidate.waitFor({ timeout: 60000 });
+      expectEqual(/still outstanding$/.test((await candidate.textContent()).trim()), true, 'candidate line');
+      const fromFinding = page.getByRole('region', { name: 'Starting from a finding' });
+      await fromFinding.getByText('— Plan Health’s findings, in its own words:').waitFor();
+      await page.getByRole('region', { name: `Draft for ${firstName}` }).waitFor();
+      await candidate.click();
+      const draft = page.getByTestId('outreach-draft');
+      await draft.filter({ hasText: 'Plan readiness is' }).waitFor();
+      const text = await draft.textContent();
+      for (const part of [
+        'A quick word about your plan',
+        `Dear ${firstName},`,
+        'We last reviewed this on 2026-01-05.',
+        'Robin Adviser\nNorth Star Planning',
+      ])
+        expectEqual(text.includes(part), true, `draft holds "${part}"`);
+      await page
+        .getByText('No agent of contact is recorded for this household, so this is signed by you, Robin Adviser.')
+        .waitFor();
+      expectEqual(await page.getByRole('button', { name: 'Copy', exact: true }).isEnabled(), true, 'copy offered');
+      expectEqual(await page.getByRole('button', { name: 'Open in my mail program' }).isEnabled(), true, 'mail link');
+      writeFileSync(new URL('vel-outreach-list.png', artefacts), await page.screenshot());
+      await draft.scrollIntoViewIfNeeded();
+      writeFileSync(new URL('vel-outreach-draft.png', artefacts), await page.screenshot());
+
+      // The appointment goes through the save dialog as an iCalendar file.
+      await page.getByRole('button', { name: 'Export appointment' }).click();
+      for (let i = 0; i < 100 && !existsSync(saved); i++) await page.waitForTimeout(100);
+      const ics = readFileSync(saved, 'utf8');
+      expectEqual(ics.startsWith('BEGIN:VCALENDAR\r\n'), true, 'calendar file');
+      expectEqual(ics.includes(`SUMMARY:Review: ${firstName.replace(/[,;]/g, '\\$&')}`), true, `summary in ${ics}`);
+      expectEqual(ics.includes('ORGANIZER;CN="Robin Adviser":MAILTO:'), true, 'organiser');
+
+      // The text message with an unknown placeholder refuses to compose.
+      await page.getByLabel('Template').selectOption({ label: 'Worth a conversation (text)' });
+      await page.getByText('This draft is not ready to send.').waitFor();
+      await page.getByText('The template uses {{client_name}}, which this app does not recognize.').waitFor();
+      expectEqual(await page.getByRole('button', { name: 'Copy', exact: true }).isEnabled(), false, 'copy refused');
+      await page.getByText('This draft is not ready to send.').scrollIntoViewIfNeeded();
+      writeFileSync(new URL('vel-outreach-blocked.png', artefacts), await page.screenshot());
+    } catch (e) {
+      writeFileSync(new URL('vel-outreach-failed.png', artefacts), await page.screenshot({ fullPage: true }));
+      throw e;
+    } finally {
+      rmSync(home, { recursive: true, force: true });
+    }
+  },
+);
+
 harness.close();
 await browser.close();
 server.close();

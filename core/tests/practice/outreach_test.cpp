@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "lib/error.hpp"
+#include "lib/json.hpp"
 #include "practice/outreach.hpp"
 
 namespace vel::practice {
@@ -18,7 +19,7 @@ TEST(FillTemplate, KnownMissingAndUnknownPlaceholders) {
 
 TEST(ComposeDraft, BlockedDraftsSayWhy) {
   const OutreachTemplate email{
-      "email", "For {{clientName}}",
+      "t", "T", OutreachChannel::email, "For {{clientName}}",
       "Dear {{clientName}},\n{{findingList}}\n{{lastReviewed}}\n{{advisorName}}\n{{firmName}}"};
   OutreachDraftInput in{email,        "Ng",         "Sam",
                         "North Star", std::nullopt, {"Money now lasts to 2056.", "Readiness fell."}};
@@ -102,6 +103,122 @@ TEST(CalendarExport, CsvAndComposeAddresses) {
   EXPECT_NE(buildCalendarExport(a, "yahoo", "u", "s").url.find("&st=20260304&dur=allday&"), std::string::npos);
   EXPECT_THROW(buildCalendarExport(a, "fax", "u", "s"), Error);
   EXPECT_THROW(buildCalendarExport({"2026-02-30", "t", "d", std::nullopt}, "ics", "u", "s"), Error);
+}
+
+std::vector<std::string> idsOf(const OutreachTemplateSet& set) {
+  std::vector<std::string> ids;
+  for (const OutreachTemplate& t : set.templates) ids.push_back(t.id);
+  return ids;
+}
+
+TEST(LoadOutreachTemplates, StoredSetsKeepTheirOwnAndGainNewBuiltIns) {
+  const std::vector<std::string> builtIn = {"review-due-email", "review-due-sms", "one-concern-email", "opening-email",
+                                            "annual-review-email"};
+  const Json own = Json::parse(R"({"version": 1, "templates": [
+      {"id": "mine", "label": "Mine", "channel": "sms", "body": "Hi {{clientName}}"},
+      {"id": "opening-email", "label": "Ours", "channel": "email", "subject": "S", "body": "B"}]})");
+  struct Case {
+    const char* name;
+    std::optional<Json> stored;
+    std::vector<std::string> ids;
+    bool error;
+  };
+  const std::vector<Case> cases = {
+      {"nothing stored", std::nullopt, builtIn, false},
+      {"null", Json(nullptr), builtIn, false},
+      {"two of its own, one replacing a built-in",
+       own,
+       {"mine", "opening-email", "review-due-email", "review-due-sms", "one-concern-email", "annual-review-email"},
+       false},
+      {"empty set", Json::parse(R"({"version": 1, "templates": []})"), builtIn, false},
+      {"version 2", Json::parse(R"({"version": 2, "templates": []})"), builtIn, true},
+      {"no version", Json::parse(R"({"templates": []})"), builtIn, true},
+      {"unknown channel",
+       Json::parse(R"({"version": 1, "templates": [{"id": "a", "label": "A", "channel": "fax", "body": "B"}]})"),
+       builtIn, true},
+      {"empty body",
+       Json::parse(R"({"version": 1, "templates": [{"id": "a", "label": "A", "channel": "sms", "body": ""}]})"),
+       builtIn, true},
+      {"a list", Json::parse("[]"), builtIn, true},
+  };
+  for (const Case& c : cases) {
+    const LoadedTemplates loaded = loadOutreachTemplates(c.stored);
+    EXPECT_EQ(idsOf(loaded.templates), c.ids) << c.name;
+    EXPECT_EQ(loaded.error.has_value(), c.error) << c.name;
+  }
+  const LoadedTemplates mine = loadOutreachTemplates(own);
+  EXPECT_EQ(mine.templates.templates[0].subject, "");  // the default filled in
+  EXPECT_EQ(mine.templates.templates[1].label, "Ours");
+  EXPECT_EQ(*loadOutreachTemplates(Json::parse("7")).error,
+            "Your saved message templates could not be read, so the app\u2019s own wording is shown below instead. "
+            "Nothing has been overwritten \u2014 your file is still as it was.");
+}
+
+TEST(BuiltInTemplates, ComposeWithEveryValueAndSayWhoIsMissing) {
+  const auto draftOf = [](const OutreachTemplate& t, std::optional<std::string> advisor,
+                          std::optional<std::string> firm) {
+    return composeDraft({t, "Ng", std::move(advisor), std::move(firm), "2026-03-04", {"Money now lasts to 2056."}});
+  };
+  for (const OutreachTemplate& t : builtInTemplates()) {
+    const OutreachDraft full = draftOf(t, "Sam", "North Star");
+    EXPECT_TRUE(full.blockedBy.empty()) << t.id;
+    EXPECT_EQ(full.body.find("{{"), std::string::npos) << t.id;
+    EXPECT_EQ(full.channel, t.id == "review-due-sms" ? "sms" : "email");
+    EXPECT_EQ(full.body.find('\r'), std::string::npos) << t.id;
+    // Nobody to sign: every template refuses with the agent sentence.
+    EXPECT_EQ(draftOf(t, std::nullopt, "North Star").blockedBy,
+              std::vector<std::string>{"No agent of contact is recorded for this client — set one on their page."})
+        << t.id;
+    // The text message needs only the client's and the signer's names.
+    EXPECT_EQ(draftOf(t, "Sam", std::nullopt).blockedBy.empty(), t.id == "review-due-sms") << t.id;
+  }
+  const OutreachDraft annual = draftOf(builtInTemplates()[4], "Sam", "North Star");
+  EXPECT_NE(annual.body.find("the last time was 2026-03-04"), std::string::npos);
+  EXPECT_EQ(annual.subject, "Time for your annual review");
+}
+
+TEST(FindingTitles, ByCodeOrEveryFindingThatIsNotANote) {
+  const auto finding = [](const char* code, health::FindingSeverity severity, const char* title) {
+    health::Finding f;
+    f.code = code;
+    f.severity = severity;
+    f.title = title;
+    return f;
+  };
+  using S = health::FindingSeverity;
+  const std::vector<health::Finding> findings = {
+      finding("ROTH_ROOM", S::opportunity, "Room to convert this year"),
+      finding("NOTE", S::info, "A note"),
+      finding("SHORTFALL", S::critical, "Money runs out in 2051"),
+      finding("SHORTFALL", S::critical, "Money runs out in 2051"),
+      finding("RMD", S::warning, "A required withdrawal is due"),
+  };
+  EXPECT_EQ(findingTitles(findings, std::nullopt),
+            (std::vector<std::string>{"Room to convert this year", "Money runs out in 2051",
+                                      "A required withdrawal is due"}));
+  EXPECT_EQ(findingTitles(findings, "NOTE"), std::vector<std::string>{"A note"});
+  EXPECT_TRUE(findingTitles(findings, "GONE").empty());
+  EXPECT_EQ(templateForFinding(findings, "ROTH_ROOM"), "opening-email");
+  EXPECT_EQ(templateForFinding(findings, "SHORTFALL"), "one-concern-email");
+}
+
+TEST(LastReviewedDate, TheDayOfTheLatestSnapshot) {
+  EXPECT_EQ(lastReviewedDate({"2026-03-04-0930", "2026-11-02-1015-2", "2025-12-31-2359", "notes", "2026-13-01-0000"}),
+            "2026-11-02");
+  EXPECT_FALSE(lastReviewedDate({}));
+  EXPECT_FALSE(lastReviewedDate({"notes"}));
+}
+
+TEST(CalendarExport, FoldsNeverSplitACharacterOfFourOctets) {
+  // "SUMMARY:" and 66 letters fill 74 octets, so the emoji's four octets straddle the
+  // 75th: the fold must come before it.
+  const std::string title = std::string(66, 'x') + "\U0001F600" + std::string(80, 'y');
+  const std::string ics = buildCalendarExport({"2026-03-04", title, "d", std::nullopt}, "ics", "u", "s").contents;
+  const std::size_t at = ics.find("SUMMARY:");
+  ASSERT_NE(at, std::string::npos);
+  const std::size_t firstEnd = ics.find("\r\n", at);
+  EXPECT_EQ(ics.substr(at, firstEnd - at), "SUMMARY:" + std::string(66, 'x'));
+  EXPECT_EQ(ics.substr(firstEnd, 7), "\r\n \U0001F600");
 }
 
 }  // namespace

@@ -12,3 +12,4 @@ export * from './queue';
 export * from './meeting';
 export * from './intake';
 export * from './monitoringSettings';
+export * from './templates';
