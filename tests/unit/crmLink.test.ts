@@ -31,8 +31,13 @@ import {
   postSyncEvents,
   type CrmRelay,
 } from '../../src/crm/velCrmPayload';
+import { loadCore, type VelCore } from '../../src/core';
+import { buildExamplePlan } from '../../src/core/plan';
 import { appFetch } from '../../src/refdata/outbound';
+import { attentionRows, gatherPayloads, notSentLine, summaryLine } from '../../src/screens/practice/crm';
 import { setFileHost, setRecoveredSink } from '../../src/storage';
+import { planFileText } from '../../src/storage/planFile';
+import { hostPracticeFs } from '../../src/storage/practice';
 import { nodeFileHost } from './nodeFileHost';
 
 type Handler = (req: IncomingMessage, body: string, res: ServerResponse) => void;
@@ -431,5 +436,74 @@ describe('CRM credentials', () => {
     expect(logged.join(' ')).not.toContain('SECRET');
     put('wealthbox', good);
     expect(await readCrmCredential('wealthbox')).toMatchObject({ baseUrl: null, sendFindingsAsTasks: false });
+  });
+});
+
+describe('Practice CRM load from the book', () => {
+  let core: VelCore;
+  let dir: string;
+  let server: StandIn;
+  beforeAll(async () => {
+    core = await loadCore({ wasmBinary: readFileSync(new URL('../../src/core/wasm/velcore.wasm', import.meta.url)) });
+    server = await standIn((_req, _body, res) => json(res, 200, {}));
+  }, 60_000);
+  afterAll(() => server.close());
+  beforeEach(() => {
+    dir = mkdtempSync(join(tmpdir(), 'vel-crm-book-'));
+    setFileHost(nodeFileHost(() => join(dir, 'appdata')));
+    setRecoveredSink(() => undefined);
+  });
+  afterEach(() => rmSync(dir, { recursive: true, force: true }));
+
+  it('sends the filed client, names the unfiled plan and the damaged one, and reads the results', async () => {
+    const root = join(dir, 'Book');
+    const plan = buildExamplePlan(core, 'single-retiree', '2026-05-01T09:30:00.000Z');
+    mkdirSync(join(root, 'Ada Lane'), { recursive: true });
+    mkdirSync(join(root, 'Bo Reyes'), { recursive: true });
+    writeFileSync(join(root, 'Bo Reyes', 'Bo.velplan.json'), '{ damaged');
+    writeFileSync(join(root, 'Loose.velplan.json'), planFileText(core, plan, '2026-05-01T09:30:00.000Z'));
+
+    const book = await gatherPayloads(core, root, hostPracticeFs(core), 'pat');
+    expect(book.payloads).toHaveLength(1);
+    expect(book.payloads[0]).toMatchObject({
+      velClientName: 'Ada Lane',
+      people: [],
+      accounts: [],
+      source: { createdBy: 'pat', createdAt: '1970-01-01T00:00:00.000Z' },
+    });
+    expect(String(book.payloads[0].idempotencyKey)).toMatch(/:no-plan$/);
+    expect(notSentLine(book.skipped)).toBe(
+      `Not sent: Bo Reyes (their plan could not be read); ${book.skipped[1].name} (not filed under a client folder yet)`,
+    );
+
+    server.handle = (_req, body, res) => {
+      const sent = JSON.parse(body) as { clients: { velClientId: string }[] };
+      const id = sent.clients[0].velClientId;
+      json(res, 200, {
+        results: [
+          { velClientId: id, outcome: 'created' },
+          { velClientId: 'x1', outcome: 'conflict', conflicts: [{ field: 'lastName', crm: 'Lane-Ray', vel: 'Lane' }] },
+          {
+            velClientId: 'x2',
+            outcome: 'possible_relink',
+            candidate: { linkedVelClientId: 'old-7', matchedOn: ['name', 'dateOfBirth'] },
+            skipped: ['heirs not sent'],
+          },
+          { velClientId: 'x3', outcome: 'archived' },
+        ],
+      });
+    };
+    const run = await loadClientsToCrm(server.base, 't', book.payloads, { dryRun: true, relay });
+    expect(summaryLine(run.results, false)).toBe(
+      'This is what a real load would do — created 1, updated 0, already up to date 0, needing a decision 2, refused 0',
+    );
+    expect(attentionRows(run.results)).toEqual([
+      { clientId: 'x1', label: 'Needs a decision in the CRM', details: 'lastName: CRM has Lane-Ray, Vel has Lane' },
+      {
+        clientId: 'x2',
+        label: 'The CRM thinks this already exists — confirm before loading',
+        details: 'Matches old-7 on name, dateOfBirth; heirs not sent',
+      },
+    ]);
   });
 });
