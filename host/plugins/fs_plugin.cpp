@@ -83,7 +83,13 @@ std::string readAll(const std::string& path) {
 // Appending reads the file first: the whole file is replaced either way, so a
 // failed write never leaves it half written.
 // `createNew`: only while nothing has the name yet (never replaces a file).
-void writeAll(const std::string& path, const std::string& bytes, bool append, bool createNew = false) {
+// `ownerOnly`: the file is readable and writable by its owner alone (0600), as a stored
+// token must be, even when an older copy had wider bits.
+void writeAll(const std::string& path, const std::string& bytes, bool append, bool createNew = false,
+              bool ownerOnly = false) {
+  if (createNew && ownerOnly)
+    throw CommandError("failed to write file at path: " + path +
+                       " with error: createNew and ownerOnly cannot be combined");
   if (createNew) {
     if (std::error_code failed = write_new_file_atomically(path, bytes))
       throw CommandError("failed to write file at path: " + path + " with error: " + failed.message());
@@ -92,7 +98,8 @@ void writeAll(const std::string& path, const std::string& bytes, bool append, bo
   std::string contents;
   if (append) contents = readForAppend(path);
   contents += bytes;
-  if (std::error_code failed = write_file_atomically(path, contents, /*followLinks=*/false))
+  const std::optional<unsigned> mode = ownerOnly ? std::optional<unsigned>(0600) : std::nullopt;
+  if (std::error_code failed = write_file_atomically(path, contents, /*followLinks=*/false, mode))
     throw CommandError("failed to write file at path: " + path + " with error: " + failed.message());
 }
 
@@ -133,7 +140,7 @@ Json run_fs_command(const std::string& command, const Json& json, const std::vec
     std::string path = admittedForWriting(args, "path", scopes, vars);
     std::string contents = args.string("contents");
     writeAll(path, contents, args.optionalBool("append").value_or(false),
-             args.optionalBool("createNew").value_or(false));
+             args.optionalBool("createNew").value_or(false), args.optionalBool("ownerOnly").value_or(false));
     return nullptr;
   }
   if (command == "write_file") {

@@ -94,7 +94,8 @@ std::error_code syncFolderOf(const std::string& target) {
 
 }  // namespace
 
-std::error_code write_file_atomically(const std::string& path, std::string_view bytes, bool followLinks) {
+std::error_code write_file_atomically(const std::string& path, std::string_view bytes, bool followLinks,
+                                      std::optional<unsigned> mode) {
   std::error_code ec;
   std::string target = path;
   if (fs::is_symlink(fs::symlink_status(path, ec))) {
@@ -114,6 +115,7 @@ std::error_code write_file_atomically(const std::string& path, std::string_view 
   } else if (errno != ENOENT) {
     return lastError();
   }
+  if (mode) keepMode = static_cast<mode_t>(*mode & 07777);
 
   std::string tmp;
   int fd = createTemporary(target, keepMode.value_or(0666), tmp);

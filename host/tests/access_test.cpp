@@ -280,6 +280,14 @@ TEST_F(FileScopes, WritesReplaceTheFileAndAppendsKeepWhatWasThere) {
   ASSERT_TRUE(out.contains("refused")) << out.dump();
   EXPECT_EQ(out["refused"], "failed to write file at path: " + missing + " with error: No such file or directory");
   EXPECT_FALSE(fs::exists(p("config/local.velmoor.desktop/no-such-folder")));
+
+  // A stored token is written owner-only, also over the wider file a test left above.
+  const std::string token = p("config/local.velmoor.desktop/crm-credentials/wealthbox.json");
+  fs::permissions(token,
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+  ASSERT_TRUE(
+      run("main", "write_text_file", {{"path", token}, {"contents", "{}"}, {"ownerOnly", true}}).contains("value"));
+  EXPECT_EQ(fs::status(token).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 }
 
 // A link inside an allowed folder to a file outside every scope, whether that file

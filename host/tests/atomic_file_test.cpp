@@ -76,6 +76,22 @@ TEST_F(AtomicFile, KeepsTheFilesPermissionsAndWritesThroughALink) {
   EXPECT_EQ(names(), (std::vector<std::string>{"current.json", "plan.json"}));
 }
 
+// A stored token is owner-only whether the file is new or an older copy was wider.
+TEST_F(AtomicFile, AnOwnerOnlyWriteNarrowsTheBitsOfANewOrAnOldFile) {
+  const auto ownerOnly = fs::perms::owner_read | fs::perms::owner_write;
+  const fs::path fresh = dir_ / "wealthbox.json";
+  ASSERT_FALSE(write_file_atomically(fresh.string(), "{}", false, 0600u));
+  EXPECT_EQ(fs::status(fresh).permissions() & fs::perms::all, ownerOnly);
+
+  const fs::path old = dir_ / "velcrm.json";
+  put(old, "old");
+  fs::permissions(old, ownerOnly | fs::perms::group_read | fs::perms::others_read);
+  ASSERT_FALSE(write_file_atomically(old.string(), "new", false, 0600u));
+  EXPECT_EQ(read(old), "new");
+  EXPECT_EQ(fs::status(old).permissions() & fs::perms::all, ownerOnly);
+  EXPECT_EQ(names(), (std::vector<std::string>{"velcrm.json", "wealthbox.json"}));
+}
+
 // Each failure is reported with its cause; the old file is untouched and no
 // temporary is left in the folder.
 TEST_F(AtomicFile, AFailedWriteReportsItsCauseAndChangesNothing) {

@@ -57,13 +57,21 @@ export const fs = {
   exists: (path: string) => invoke<boolean>('plugin:fs|exists', { path }),
   readTextFile: (path: string) => invoke<string>('plugin:fs|read_text_file', { path }),
   readFile: async (path: string) => Uint8Array.from(await invoke<number[]>('plugin:fs|read_file', { path })),
-  /** `createNew`: refused when the name exists, so nothing is ever replaced. */
-  writeTextFile: (path: string, contents: string, options: { append?: boolean; createNew?: boolean } = {}) =>
+  /**
+   * `createNew`: refused when the name exists, so nothing is ever replaced. `ownerOnly`:
+   * the file is readable by its owner alone (0600), for a stored token.
+   */
+  writeTextFile: (
+    path: string,
+    contents: string,
+    options: { append?: boolean; createNew?: boolean; ownerOnly?: boolean } = {},
+  ) =>
     invoke<null>('plugin:fs|write_text_file', {
       path,
       contents,
       append: options.append ?? false,
       ...(options.createNew ? { createNew: true } : {}),
+      ...(options.ownerOnly ? { ownerOnly: true } : {}),
     }),
   writeFile: (path: string, data: Uint8Array, options: { append?: boolean; createNew?: boolean } = {}) =>
     invoke<null>('plugin:fs|write_file', {

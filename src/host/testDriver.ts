@@ -5,6 +5,7 @@
 //   focus <name>     focuses the control with that accessible name (a field is selected)
 //   click <name>     clicks the control with that accessible name
 //   print            asks the host to print the page, as the report screens do
+//   text <test id>   answers the text of the element with that data-testid
 // Each command answers one console line, "vel-test: ok …" or "vel-test: failed …",
 // which the host writes to its output. A test so reaches controls by their names
 // rather than by screen positions that move with the layout.
@@ -69,6 +70,11 @@ export async function runDriverCommand(line: string, win: Window = window): Prom
       if (verb === 'click') el.click();
       else if (el instanceof HTMLInputElement || el instanceof HTMLTextAreaElement) el.select();
       return `ok ${verb} ${rest}`;
+    }
+    case 'text': {
+      const el = win.document.querySelector(`[data-testid="${CSS.escape(rest)}"]`);
+      if (!el) return `failed text: no element ${rest}`;
+      return `ok text ${rest}: ${(el.textContent ?? '').replace(/\s+/g, ' ').trim()}`;
     }
     case 'print':
       try {

@@ -12,6 +12,8 @@ export const DOWNLOAD_PAGE = 'https://velmoor.app/download';
 export interface AppFetchInit {
   method?: string;
   headers?: Record<string, string>;
+  /** The request's body as text (JSON for the CRM). */
+  body?: string;
   /** Milliseconds before the request is given up. */
   timeoutMs?: number;
   /** "manual": a redirect is answered, not followed (the host never follows them). */
@@ -64,7 +66,7 @@ async function withTimeout<T>(work: Promise<T>, timeoutMs: number | undefined): 
 export async function appFetch(url: string, init: AppFetchInit = {}): Promise<AppResponse> {
   if (isInHost()) {
     const r = await withTimeout(
-      hostFetch(url, { method: init.method, headers: init.headers, timeoutMs: init.timeoutMs }),
+      hostFetch(url, { method: init.method, headers: init.headers, body: init.body, timeoutMs: init.timeoutMs }),
       init.timeoutMs,
     );
     const body = r.text();
@@ -81,6 +83,7 @@ export async function appFetch(url: string, init: AppFetchInit = {}): Promise<Ap
   const r = await fetch(url, {
     method: init.method,
     headers: init.headers,
+    body: init.body,
     redirect: init.redirect,
     signal: init.timeoutMs ? AbortSignal.timeout(init.timeoutMs) : undefined,
   });

@@ -9,6 +9,8 @@ export interface FileHost {
   available(): boolean;
   readTextFile(path: string): Promise<string>;
   writeTextFile(path: string, text: string): Promise<void>;
+  /** The same atomic write, leaving the file readable by its owner alone (0600): for a stored token. */
+  writeOwnerOnlyTextFile(path: string, text: string): Promise<void>;
   /** The same atomic write, refused when anything already has the name (nothing is replaced). */
   writeNewTextFile(path: string, text: string): Promise<void>;
   readBinaryFile(path: string): Promise<Uint8Array>;
@@ -38,6 +40,9 @@ export const desktopHost: FileHost = {
   readTextFile: (path) => fs.readTextFile(path),
   writeTextFile: async (path, text) => {
     await fs.writeTextFile(path, text);
+  },
+  writeOwnerOnlyTextFile: async (path, text) => {
+    await fs.writeTextFile(path, text, { ownerOnly: true });
   },
   writeNewTextFile: async (path, text) => {
     await fs.writeTextFile(path, text, { createNew: true });

@@ -439,5 +439,57 @@ else
   ask_close
   ended_within 80 || true
 fi
+# The practice CRM screen against a stand-in server on 127.0.0.1: "Test and connect"
+# reaches it through the host's relay and stores the token owner-only; the token can be
+# forgotten; a closed port gives the relay's sentence and stores nothing.
+kill "$host" 2>/dev/null
+wait "$host" 2>/dev/null
+start_app
+if [ -z "$win" ]; then
+  echo "FAIL no main window for the practice CRM screen"
+else
+  python3 "$here/crm-standin.py" "$tmp/crm-port" "$tmp/crm-requests.log" &
+  crm=$!
+  for _ in $(seq 1 50); do [ -s "$tmp/crm-port" ] && break; sleep 0.1; done
+  port=$(cat "$tmp/crm-port" 2>/dev/null)
+  cred="$XDG_CONFIG_HOME/local.velmoor.desktop/crm-credentials/velcrm.json"
+  connect_crm() {
+    drive "go /agency-practice-crm"
+    sleep 1
+    drive "focus CRM address"
+    xdotool key ctrl+a
+    xdotool type --delay 10 "$1"
+    drive "focus Practice sync token"
+    xdotool type --delay 10 "sync-e2e-token"
+    drive "click Test and connect"
+  }
+  connect_crm "http://127.0.0.1:$port"
+  for _ in $(seq 1 50); do [ -s "$cred" ] && break; sleep 0.1; done
+  mode=$(stat -c %a "$cred" 2>/dev/null)
+  if [ "$mode" = "600" ] && grep -q '"verifiedAs": "Harbor Practice"' "$cred" &&
+    grep -q '^GET /v1/vel/connection Bearer sync-e2e-token$' "$tmp/crm-requests.log" 2>/dev/null; then
+    echo "ok the practice CRM screen connected through the relay and stored the token owner-only"
+  else
+    echo "FAIL the practice CRM connection: credential mode ${mode:-none}, requests: $(tr '\n' ';' <"$tmp/crm-requests.log" 2>/dev/null)"
+  fi
+  import -window root "$tmp/practice-crm.png" 2>/dev/null
+  drive "click Forget this token"
+  for _ in $(seq 1 30); do [ -e "$cred" ] || break; sleep 0.1; done
+  [ -e "$cred" ] && echo "FAIL \"Forget this token\" left the credential file" ||
+    echo "ok \"Forget this token\" removed the credential file"
+  kill "$crm" 2>/dev/null
+  wait "$crm" 2>/dev/null
+  connect_crm "http://127.0.0.1:$port"
+  sleep 1
+  drive "text crm-failure"
+  line=$(grep 'vel-test: ok text crm-failure' "$tmp/host.log" | tail -1)
+  if [[ "$line" == *"Could not reach the CRM at http://127.0.0.1:$port"* ]] && [ ! -e "$cred" ]; then
+    echo "ok a closed port shows the relay's sentence and stores nothing"
+  else
+    echo "FAIL a closed port: ${line:-no failure line} $([ -e "$cred" ] && echo '(a credential was stored)')"
+  fi
+  ask_close
+  ended_within 80 || true
+fi
 # The host has usually ended by now.
 kill "$host" 2>/dev/null || true

@@ -6589,6 +6589,33 @@ await check(
   },
 );
 
+await check(
+  'CRM screens in the browser say the connection needs the desktop app and link to each other',
+  async (page) => {
+    const consoleErrors = [];
+    page.on('console', (m) => m.type() === 'error' && consoleErrors.push(m.text()));
+    await bootToFrame(page, '/agency-practice-crm');
+    const crm = page.locator('[data-route="/agency-practice-crm"]');
+    await crm.getByRole('heading', { name: 'Practice-hosted CRM' }).waitFor();
+    await crm
+      .getByText('Connecting to a CRM needs the installed app — a browser preview has nowhere to keep the token.')
+      .waitFor();
+    expectEqual(await page.getByTestId('pending-screen').count(), 0, 'a built screen');
+    expectEqual(await page.getByTestId('crm-token').count(), 0, 'no token field without the app');
+    expectEqual(await crm.getByRole('button', { name: 'Dry run' }).isDisabled(), true, 'dry run disabled');
+    writeFileSync(new URL('vel-practice-crm-browser.png', artefacts), await page.screenshot());
+    await crm.getByRole('link', { name: 'Wealthbox connection' }).click();
+    await page.waitForURL((u) => u.pathname === '/agency-crm-settings');
+    const wb = page.locator('[data-route="/agency-crm-settings"]');
+    await wb.getByRole('heading', { name: 'Wealthbox connection' }).waitFor();
+    await wb.getByText('A CRM token can only be stored in the desktop app.').waitFor();
+    await wb.getByRole('link', { name: 'Practice-hosted CRM' }).waitFor();
+    expectEqual(await wb.getByRole('button', { name: 'Test and connect' }).count(), 0, 'no connect without the app');
+    writeFileSync(new URL('vel-crm-settings-browser.png', artefacts), await page.screenshot());
+    if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+  },
+);
+
 harness.close();
 await browser.close();
 server.close();

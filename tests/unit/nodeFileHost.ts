@@ -1,5 +1,6 @@
 // The desktop host's disk played by Node's file system, for the storage tests.
 import {
+  chmodSync,
   existsSync,
   lstatSync,
   mkdirSync,
@@ -58,6 +59,11 @@ export function nodeFileHost(appData: () => string, asked: string[] = []): FileH
     available: () => true,
     readTextFile: (p) => wrap(() => readFileSync(p, 'utf8')),
     writeTextFile: (p, t) => wrap(() => writeAtomically(p, t)),
+    writeOwnerOnlyTextFile: (p, t) =>
+      wrap(() => {
+        writeAtomically(p, t);
+        chmodSync(p, 0o600);
+      }),
     writeNewTextFile: (p, t) => wrap(() => writeNew(p, t)),
     readBinaryFile: (p) => wrap(() => new Uint8Array(readFileSync(p))),
     writeBinaryFile: (p, d, createNew = false) => wrap(() => (createNew ? writeNew(p, d) : writeAtomically(p, d))),
