@@ -16,7 +16,7 @@ namespace {
 const Json kAllKinds = {
     "fixed", "fourPercentRule", "vpw", "riskBased", "guytonKlinger", "adaptiveStandard", "consumptionSmoothing"};
 
-Json line(const char* id, double monthly, const char* priority) {
+Json policyOutcomesLine(const char* id, double monthly, const char* priority) {
   return {{"id", id},          {"category", "Living"},   {"description", id},
           {"amount", monthly}, {"frequency", "monthly"}, {"priority", priority}};
 }
@@ -33,7 +33,7 @@ Json retiree(const Json& policy) {
                                 {"balance", 900000},
                                 {"costBasis", 600000},
                                 {"ownedBy", "primary"}}}},
-                             {"budget", {line("home", 3000, "Required"), line("travel", 1500, "Optional")}},
+                             {"budget", {policyOutcomesLine("home", 3000, "Required"), policyOutcomesLine("travel", 1500, "Optional")}},
                              {"retirement",
                               {{"horizonYears", 25},
                                {"targetReturn", {{"kind", "constant"}, {"ratePerYear", 0.05}}},
