@@ -117,8 +117,8 @@ Json coveredMeetingItemsJson(const Json& a) {
 
 Json carryOverUnreachedPinsJson(const Json& a) {
   return workspaceListJson(carryOverUnreachedPins(entriesOf<AgendaItem>(a, "agenda", "agenda", parseAgendaItem),
-                                         entriesOf<MeetingPin>(a, "pins", "pins", parseMeetingPin),
-                                         textList(a, "covered"), args::text(a, "at"), args::optText(a, "by")));
+                                                  entriesOf<MeetingPin>(a, "pins", "pins", parseMeetingPin),
+                                                  textList(a, "covered"), args::text(a, "at"), args::optText(a, "by")));
 }
 
 Json planLifecycleDatesJson(const Json& a) { return toJson(planLifecycleDates(args::raw(a, "record"))); }

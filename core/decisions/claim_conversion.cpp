@@ -225,7 +225,8 @@ std::optional<ClaimConversionResult> searchClaimAndConversion(const plan::Plan& 
       cells.push_back(project(plan, claimants, claim, conversion, nullptr, ctx, progress));
   std::vector<size_t> order(cells.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(), [&](size_t x, size_t y) { return conversionRanksBefore(cells[x], cells[y]); });
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t x, size_t y) { return conversionRanksBefore(cells[x], cells[y]); });
   for (size_t f = 0; f < finalists; ++f) {
     const ClaimConversionCell& finalist = cells[order[f]];
     const auto claim = std::find_if(out.claimCandidates.begin(), out.claimCandidates.end(),

@@ -27,12 +27,14 @@ TraceLine part(std::string label, std::string value, double amount, std::optiona
 }
 TraceLine total(std::string label, std::string value) { return line(std::move(label), std::move(value), {}, true); }
 
-std::string range(double from, std::optional<double> to) { return traceUsd(from) + " – " + (to ? traceUsd(*to) : "up"); }
+std::string range(double from, std::optional<double> to) {
+  return traceUsd(from) + " – " + (to ? traceUsd(*to) : "up");
+}
 
 void bracketLines(const std::vector<tax::BracketRow>& rows, std::vector<TraceLine>& out) {
   for (const tax::BracketRow& r : rows)
-    out.push_back(
-        line(pct(r.rate) + " on " + range(r.from, r.to), traceUsd(r.amount) + " × " + pct(r.rate) + " = " + traceUsd(r.tax)));
+    out.push_back(line(pct(r.rate) + " on " + range(r.from, r.to),
+                       traceUsd(r.amount) + " × " + pct(r.rate) + " = " + traceUsd(r.tax)));
 }
 
 std::string plural(int64_t n, const char* one, const char* many) {
@@ -62,8 +64,8 @@ std::vector<TraceSection> incomeArithmetic(const projection::YearTrace& trace) {
     s.lines.push_back(line(row.description, value, hint));
     const double shared = d.escalated * d.survivorMultiplier;
     if (d.survivorMultiplier != 1)
-      s.lines.push_back(
-          line("  × survivor share", traceUsd(d.escalated) + " × " + pct(d.survivorMultiplier) + " = " + traceUsd(shared)));
+      s.lines.push_back(line("  × survivor share",
+                             traceUsd(d.escalated) + " × " + pct(d.survivorMultiplier) + " = " + traceUsd(shared)));
     if (std::fabs(d.amount - shared) > 0.5)
       s.lines.push_back(line("  after Social Security adjustments", "= " + traceUsd(d.amount),
                              "earnings test, delayed credits or a planned reduction"));
@@ -92,10 +94,10 @@ std::vector<TraceSection> irmaaArithmetic(const projection::YearTrace& trace) {
                          std::to_string(partB) + " × (" + traceUsd(d.partBPremiumMonthlyPerPerson) + " - " +
                              traceUsd(d.basePartBPremiumMonthly) + ") × 12 = " + traceUsd(partBAnnual),
                          partBAnnual, "tier premium less the base premium, per enrollee, per month"));
-  s.lines.push_back(
-      part("Part D surcharge",
-           std::to_string(partD) + " × " + traceUsd(d.partDSurchargeMonthlyPerPerson) + " × 12 = " + traceUsd(partDAnnual),
-           partDAnnual));
+  s.lines.push_back(part(
+      "Part D surcharge",
+      std::to_string(partD) + " × " + traceUsd(d.partDSurchargeMonthlyPerPerson) + " × 12 = " + traceUsd(partDAnnual),
+      partDAnnual));
   s.lines.push_back(total("IRMAA charged this year", "= " + traceUsd(d.annualSurcharge)));
   return {s};
 }
@@ -111,8 +113,9 @@ std::vector<TraceSection> rmdArithmetic(const projection::YearTrace& trace) {
     if (!r.divisor) {
       s.lines.push_back(line(label, "under the RMD start age — no RMD"));
     } else {
-      s.lines.push_back(part(label, traceUsd(r.priorYearEndBalance) + " ÷ " + toFixed(*r.divisor, 1) + " = " + traceUsd(r.amount),
-                             r.amount, "prior-year-end tax-deferred balance ÷ Uniform Lifetime divisor"));
+      s.lines.push_back(
+          part(label, traceUsd(r.priorYearEndBalance) + " ÷ " + toFixed(*r.divisor, 1) + " = " + traceUsd(r.amount),
+               r.amount, "prior-year-end tax-deferred balance ÷ Uniform Lifetime divisor"));
     }
     sum += r.amount;
   }
@@ -131,13 +134,13 @@ std::vector<TraceSection> sizingArithmetic(const projection::YearTrace& trace) {
                          "budget + healthcare paid out of pocket - income after tax withheld"));
   for (const projection::SizingIteration& it : w.iterations)
     s.lines.push_back(part("Pass " + std::to_string(it.pass),
-                           traceUsd(w.grossNeed) + " + max(0, " + traceUsd(it.taxEstimate) + " - " + traceUsd(w.taxWithheld) +
-                               ") = " + traceUsd(it.withdrawal),
+                           traceUsd(w.grossNeed) + " + max(0, " + traceUsd(it.taxEstimate) + " - " +
+                               traceUsd(w.taxWithheld) + ") = " + traceUsd(it.withdrawal),
                            it.withdrawal, "need plus the tax the withdrawal itself causes"));
   if (w.converged) s.lines.push_back(line("Converged on", traceUsd(w.finalNeed), "successive passes within $1"));
   else s.lines.push_back(line("Stopped at", traceUsd(w.finalNeed), "passes did not settle within $1"));
-  s.lines.push_back(
-      total("Target withdrawal", "max(" + traceUsd(w.finalNeed) + ", RMD " + traceUsd(w.rmdFloor) + ") = " + traceUsd(w.target)));
+  s.lines.push_back(total("Target withdrawal", "max(" + traceUsd(w.finalNeed) + ", RMD " + traceUsd(w.rmdFloor) +
+                                                   ") = " + traceUsd(w.target)));
   return {s};
 }
 
@@ -177,9 +180,9 @@ std::vector<TraceSection> growthArithmetic(const projection::YearTrace& trace) {
   for (const projection::GrowthRentalRow& r : g.rentals)
     other.lines.push_back(line(r.description, grown(r.opening, r.rate, r.closing), "rental appreciation"));
   for (const projection::GrowthVehicleRow& v : g.vehicles)
-    other.lines.push_back(line(v.description,
-                               traceUsd(v.opening) + " × (1 - " + pct(v.depreciationRate) + ") = " + traceUsd(v.closing),
-                               "depreciation"));
+    other.lines.push_back(
+        line(v.description, traceUsd(v.opening) + " × (1 - " + pct(v.depreciationRate) + ") = " + traceUsd(v.closing),
+             "depreciation"));
   if (!other.lines.empty()) {
     if (out.empty()) other.lines.insert(other.lines.begin(), planRate);
     out.push_back(std::move(other));
@@ -192,15 +195,16 @@ std::vector<TraceSection> growthArithmetic(const projection::YearTrace& trace) {
 TraceSection federalSection(const tax::FederalTaxDetail& f) {
   TraceSection s{"Federal ordinary income tax — the arithmetic", {}};
   s.lines.push_back(line("Ordinary AGI", traceUsd(f.ordinaryAgi)));
-  s.lines.push_back(
-      line(f.deductionKind == "itemized" ? "- Itemized deductions" : "- Standard deduction", traceUsd(f.deductionUsed)));
-  s.lines.push_back(
-      line("Taxable income", traceUsd(f.ordinaryAgi) + " - " + traceUsd(f.deductionUsed) + " = " + traceUsd(f.taxableIncome),
-           f.ordinaryAgi < f.deductionUsed ? std::optional<std::string>("not below zero") : std::nullopt, true));
+  s.lines.push_back(line(f.deductionKind == "itemized" ? "- Itemized deductions" : "- Standard deduction",
+                         traceUsd(f.deductionUsed)));
+  s.lines.push_back(line(
+      "Taxable income", traceUsd(f.ordinaryAgi) + " - " + traceUsd(f.deductionUsed) + " = " + traceUsd(f.taxableIncome),
+      f.ordinaryAgi < f.deductionUsed ? std::optional<std::string>("not below zero") : std::nullopt, true));
   bracketLines(f.rows, s.lines);
   s.lines.push_back(line("Sum of bracket tax", traceUsd(f.bracketTax),
                          plural(static_cast<int64_t>(f.rows.size()), "bracket", "brackets")));
-  if (f.alternativeMinimumTax > 0) s.lines.push_back(line("+ Alternative minimum tax", traceUsd(f.alternativeMinimumTax)));
+  if (f.alternativeMinimumTax > 0)
+    s.lines.push_back(line("+ Alternative minimum tax", traceUsd(f.alternativeMinimumTax)));
   if (f.nonrefundableCredits > 0) s.lines.push_back(line("- Nonrefundable credits", traceUsd(f.nonrefundableCredits)));
   if (f.refundableCredits > 0) s.lines.push_back(line("- Refundable credits", traceUsd(f.refundableCredits)));
   s.lines.push_back(total("Federal ordinary income tax", "= " + traceUsd(f.ordinaryTax)));
@@ -221,7 +225,8 @@ TraceSection gainsSection(const tax::LtcgTaxDetail& g, const tax::StateTaxDetail
   if (state.ltcgTax != 0)
     s.lines.push_back(line("+ " + state.name + " tax on gains", traceUsd(state.ltcgTax),
                            traceUsd(state.taxableGains) + " taxable by the state"));
-  s.lines.push_back(total("Long-term capital gains tax", "= " + traceUsd(g.federalTax - g.creditsApplied + state.ltcgTax)));
+  s.lines.push_back(
+      total("Long-term capital gains tax", "= " + traceUsd(g.federalTax - g.creditsApplied + state.ltcgTax)));
   return s;
 }
 
@@ -230,7 +235,8 @@ TraceSection recaptureSection(const tax::RecaptureTaxDetail& r) {
   s.lines.push_back(line("Unrecaptured §1250 gain", traceUsd(r.base)));
   s.lines.push_back(line("Rate", "min(25%, marginal " + pct(r.marginalOrdinaryRate) + ") = " + pct(r.rate)));
   const bool credits = r.creditsApplied > 0;
-  s.lines.push_back(line("Recapture tax", traceUsd(r.base) + " × " + pct(r.rate) + " = " + traceUsd(r.tax), {}, !credits));
+  s.lines.push_back(
+      line("Recapture tax", traceUsd(r.base) + " × " + pct(r.rate) + " = " + traceUsd(r.tax), {}, !credits));
   if (credits) {
     s.lines.push_back(line("- Credits applied", traceUsd(r.creditsApplied)));
     s.lines.push_back(total("Depreciation recapture tax", "= " + traceUsd(r.tax - r.creditsApplied)));
@@ -242,11 +248,11 @@ TraceSection niitSection(const tax::NiitDetail& n, tax::FilingStatus status) {
   TraceSection s{"Net investment income tax (IRC §1411)", {}};
   s.lines.push_back(line("MAGI", traceUsd(n.magi)));
   s.lines.push_back(line("- Threshold (" + filingStatusWords(tax::toString(status)) + ")", traceUsd(n.threshold)));
-  s.lines.push_back(
-      line("Excess over threshold", "max(0, " + traceUsd(n.magi) + " - " + traceUsd(n.threshold) + ") = " + traceUsd(n.excessMagi)));
+  s.lines.push_back(line("Excess over threshold", "max(0, " + traceUsd(n.magi) + " - " + traceUsd(n.threshold) +
+                                                      ") = " + traceUsd(n.excessMagi)));
   s.lines.push_back(line("Net investment income", traceUsd(n.netInvestmentIncome), "gains + taxable rental income"));
-  s.lines.push_back(line("Taxable base",
-                         "min(" + traceUsd(n.netInvestmentIncome) + ", " + traceUsd(n.excessMagi) + ") = " + traceUsd(n.taxableBase)));
+  s.lines.push_back(line("Taxable base", "min(" + traceUsd(n.netInvestmentIncome) + ", " + traceUsd(n.excessMagi) +
+                                             ") = " + traceUsd(n.taxableBase)));
   s.lines.push_back(total("NIIT", traceUsd(n.taxableBase) + " × " + pct(n.rate) + " = " + traceUsd(n.tax)));
   return s;
 }

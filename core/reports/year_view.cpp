@@ -174,7 +174,9 @@ std::vector<std::pair<std::string, double>> bucketRows(const engine::BucketMap& 
 
 void addRow(YearViewNode& n, std::string label, double amount) { n.rows.push_back({std::move(label), amount}); }
 
-double categoryIncome(const YearResult& y, engine::IncomeCategory c) { return y.income.byCategory[static_cast<size_t>(c)]; }
+double categoryIncome(const YearResult& y, engine::IncomeCategory c) {
+  return y.income.byCategory[static_cast<size_t>(c)];
+}
 
 YearViewNode incomeBox(const plan::Plan& plan, const YearResult& y, const Owners& owners) {
   using engine::IncomeCategory;

@@ -90,8 +90,8 @@ struct Describe {
   }
   std::string operator()(const plan::RecurringExpenseChange& c) const {
     if (c.years == 1)
-      return "Spend " + formatWholeDollars(c.annualTodayDollars) + " on " + asciiLower(c.label) + " in " + num(c.startYear) +
-             ".";
+      return "Spend " + formatWholeDollars(c.annualTodayDollars) + " on " + asciiLower(c.label) + " in " +
+             num(c.startYear) + ".";
     return "Spend " + formatWholeDollars(c.annualTodayDollars) + " a year on " + asciiLower(c.label) + ", " +
            num(c.startYear) + "\u2013" + num(c.startYear + c.years - 1) + ".";
   }

@@ -124,14 +124,14 @@ TEST(RateCardFundingOption, ScalesTheReferencePolicy) {
   // Reference 4,000 a month with a 200,000 pool and 100,000 of death benefit; the
   // household wants 6,000: scale 1.5 → pool 300,000, death benefit 150,000.
   const Json withPool = fundingCall("rateCardFundingOption", {{"card", card({{"monthlyBenefit", 4000},
-                                                                      {"benefitPeriodMonths", 36},
-                                                                      {"benefitPool", 200000},
-                                                                      {"eliminationPeriodDays", 60},
-                                                                      {"premiumYears", 10},
-                                                                      {"deathBenefit", 100000}})},
-                                                       {"premium", premium},
-                                                       {"monthlyBenefit", 6000},
-                                                       {"benefitGrowth", 0.03}});
+                                                                             {"benefitPeriodMonths", 36},
+                                                                             {"benefitPool", 200000},
+                                                                             {"eliminationPeriodDays", 60},
+                                                                             {"premiumYears", 10},
+                                                                             {"deathBenefit", 100000}})},
+                                                              {"premium", premium},
+                                                              {"monthlyBenefit", 6000},
+                                                              {"benefitGrowth", 0.03}});
   EXPECT_EQ(withPool["key"], "rateCard");
   EXPECT_EQ(withPool["kind"], "hybrid");
   EXPECT_EQ(withPool["label"], "Mutual Shield");
@@ -146,25 +146,25 @@ TEST(RateCardFundingOption, ScalesTheReferencePolicy) {
 
   // No pool: 6,000 × 36 months = 216,000. Neither pool nor period: unlimited (null).
   const Json byPeriod = fundingCall("rateCardFundingOption", {{"card", card({{"monthlyBenefit", 4000},
-                                                                      {"benefitPeriodMonths", 36},
-                                                                      {"benefitPool", nullptr},
-                                                                      {"eliminationPeriodDays", 90},
-                                                                      {"premiumYears", nullptr},
-                                                                      {"deathBenefit", nullptr}})},
-                                                       {"premium", premium},
-                                                       {"monthlyBenefit", 6000}});
+                                                                             {"benefitPeriodMonths", 36},
+                                                                             {"benefitPool", nullptr},
+                                                                             {"eliminationPeriodDays", 90},
+                                                                             {"premiumYears", nullptr},
+                                                                             {"deathBenefit", nullptr}})},
+                                                              {"premium", premium},
+                                                              {"monthlyBenefit", 6000}});
   EXPECT_EQ(byPeriod["lifetimeMaxBenefit"], 216000);
   EXPECT_TRUE(byPeriod["deathBenefit"].is_null());
   EXPECT_TRUE(byPeriod["benefitInflationRider"].is_null());
   EXPECT_EQ(byPeriod["valueIfNeverNeeded"], "$0 \u2014 the premiums are gone");
   const Json unlimited = fundingCall("rateCardFundingOption", {{"card", card({{"monthlyBenefit", 4000},
-                                                                       {"benefitPeriodMonths", nullptr},
-                                                                       {"benefitPool", nullptr},
-                                                                       {"eliminationPeriodDays", 90},
-                                                                       {"premiumYears", nullptr},
-                                                                       {"deathBenefit", nullptr}})},
-                                                        {"premium", premium},
-                                                        {"monthlyBenefit", 4000}});
+                                                                              {"benefitPeriodMonths", nullptr},
+                                                                              {"benefitPool", nullptr},
+                                                                              {"eliminationPeriodDays", 90},
+                                                                              {"premiumYears", nullptr},
+                                                                              {"deathBenefit", nullptr}})},
+                                                               {"premium", premium},
+                                                               {"monthlyBenefit", 4000}});
   EXPECT_TRUE(unlimited["lifetimeMaxBenefit"].is_null());
 }
 
@@ -184,17 +184,17 @@ TEST(CareTiming, StartsAt82OrNowAndStopsAtTheHorizon) {
   };
   for (const auto& c : cases) {
     const Json t = fundingCall("careTiming", {{"plan", couple()},
-                                       {"args",
-                                        {{"currentYear", 2026},
-                                         {"forIndividual", c.who},
-                                         {"scenario",
-                                          {{"key", "typical"},
-                                           {"label", "Typical"},
-                                           {"shape", ""},
-                                           {"why", ""},
-                                           {"durationYears", c.duration},
-                                           {"annualCostTodayDollars", 74400},
-                                           {"costBasis", ""}}}}}});
+                                              {"args",
+                                               {{"currentYear", 2026},
+                                                {"forIndividual", c.who},
+                                                {"scenario",
+                                                 {{"key", "typical"},
+                                                  {"label", "Typical"},
+                                                  {"shape", ""},
+                                                  {"why", ""},
+                                                  {"durationYears", c.duration},
+                                                  {"annualCostTodayDollars", 74400},
+                                                  {"costBasis", ""}}}}}});
     EXPECT_EQ(t["startAge"], c.startAge) << c.who << c.duration;
     EXPECT_EQ(t["startYear"], c.startYear) << c.who << c.duration;
     EXPECT_EQ(t["endYearExclusive"], c.end) << c.who << c.duration;

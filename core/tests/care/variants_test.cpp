@@ -131,7 +131,8 @@ TEST(CareVariantPlan, StressesAndTheLumpSum) {
   a.careYearCrashPct = 0.3;
   // Traditional: premium 2,400 × 1.5; rates 0.06, 0.01, default 0.05 → 0.04, 0, 0.03;
   // the account's own 3 % → 1 %; a 30 % shock in 2032, when care starts.
-  const Json t = careVariantPlan(variantsCouple(), option("quote", refdata::FundingOptionKind::traditional), a, {true, {}});
+  const Json t =
+      careVariantPlan(variantsCouple(), option("quote", refdata::FundingOptionKind::traditional), a, {true, {}});
   EXPECT_EQ(t["policies"][1]["premiumAmount"], 3600);
   const Json& rates = t["retirement"]["targetReturn"];
   EXPECT_NEAR(rates["ratesByYearOffset"][0].get<double>(), 0.04, 1e-15);
@@ -154,7 +155,8 @@ TEST(CareVariantPlan, StressesAndTheLumpSum) {
   EXPECT_EQ(careVariantPlan(variantsCouple(), traditional, a, {true, {}})["investments"][0]["balance"], 300000);
   // A lump sum larger than the portfolio leaves 1 % of it.
   annuity.lumpSumFromPortfolio = 1e9;
-  EXPECT_NEAR(careVariantPlan(variantsCouple(), annuity, a, {true, {}})["investments"][0]["balance"].get<double>(), 3000, 1e-9);
+  EXPECT_NEAR(careVariantPlan(variantsCouple(), annuity, a, {true, {}})["investments"][0]["balance"].get<double>(),
+              3000, 1e-9);
 }
 
 // The tax-free care benefit of an LTC annuity needs after-tax money (IRC §7702B(e)):

@@ -161,8 +161,8 @@ TEST(AnnuityPurchaseRules, FundingGain) {
 // years, the last of them, 2041, with 7,500 of 12,000 still tax-free.
 TEST(AnnuityExclusion, RatioAndTheYearThePremiumIsPaidBack) {
   const plan::Plan plan = retiree();
-  const AnnuityExclusion x =
-      annuityExclusion(plan, purchaseOf(120000, "brk", AnnuityTaxQualification::nonqualified), support::searchContext());
+  const AnnuityExclusion x = annuityExclusion(plan, purchaseOf(120000, "brk", AnnuityTaxQualification::nonqualified),
+                                              support::searchContext());
   EXPECT_TRUE(x.irsTable);
   EXPECT_EQ(x.expectedReturn, 192000);
   EXPECT_DOUBLE_EQ(x.taxableFraction, 0.375);
@@ -236,8 +236,8 @@ TEST(AnnuityComparison, TradeOffFollowsTheIncomeYearByYear) {
   const auto& gain = std::get<plan::LumpSumIncome>(g->annuityPlan.income[0].value);
   EXPECT_EQ(gain.amountTodayDollars, 25000);
   EXPECT_EQ(gain.year, 2026);
-  EXPECT_FALSE(
-      compareGuaranteedIncomePurchase(gains, purchaseOf(0, "brk", AnnuityTaxQualification::nonqualified), support::searchContext()));
+  EXPECT_FALSE(compareGuaranteedIncomePurchase(gains, purchaseOf(0, "brk", AnnuityTaxQualification::nonqualified),
+                                               support::searchContext()));
 }
 
 }  // namespace

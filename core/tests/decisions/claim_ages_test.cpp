@@ -77,11 +77,11 @@ TEST(ClaimAges, CopyCarriesTheClaimOfTheAge) {
 TEST(ClaimAges, GridBestEqualsCoordinateAscentOnASeparableSurface) {
   const plan::Plan plan = equalRecordsCouple();
   int rowsSeen = 0;
-  const ClaimGridRows grid =
-      claimGridRows(plan, support::searchContext(), kA, kB, 0, 200, [&](const std::vector<ClaimGridCell>& row, int index) {
-        EXPECT_EQ(index, rowsSeen++);
-        EXPECT_EQ(row.size(), 97u);
-      });
+  const ClaimGridRows grid = claimGridRows(plan, support::searchContext(), kA, kB, 0, 200,
+                                           [&](const std::vector<ClaimGridCell>& row, int index) {
+                                             EXPECT_EQ(index, rowsSeen++);
+                                             EXPECT_EQ(row.size(), 97u);
+                                           });
   ASSERT_EQ(grid.toRow, 97);
   ASSERT_EQ(rowsSeen, 97);
   const ClaimGridCell* best = &grid.cells[0][0];
@@ -241,7 +241,8 @@ TEST(ClaimAges, OneMonthLaterLosesOneMonthOfBenefit) {
   const plan::Plan plan = plan::buildExamplePlan("claim-and-convert-couple", "2026-05-01T09:30:00.000Z");
   const ClaimMember lucan{"ss1", 3000, 67, 1962}, maren{"ss2", 2600, 67, 1963};
   const auto lifetime = [&](double age, int64_t year, double* inYear) {
-    const engine::SimulationResult r = projectCandidate(withClaimAges(plan, lucan, age, maren, 67), support::searchContext());
+    const engine::SimulationResult r =
+        projectCandidate(withClaimAges(plan, lucan, age, maren, 67), support::searchContext());
     double total = 0;
     for (const engine::YearResult& y : r.yearResults)
       for (const auto& row : y.incomeByStream) {

@@ -30,7 +30,8 @@ plan::Plan couple() {
         {{{"id", "primary"}, {"name", "Pat"}, {"dateOfBirth", "1960-05-01"}},
          {{"id", "spouse"}, {"name", "Sam"}, {"dateOfBirth", "1959-05-01"}}}},
        {"taxes", {{"filingStatus", "MarriedFilingJointly"}}},
-       {"income", {claimEditsSocialSecurity("ssA", "primary", 2000), claimEditsSocialSecurity("ssB", "spouse", 1500)}}});
+       {"income",
+        {claimEditsSocialSecurity("ssA", "primary", 2000), claimEditsSocialSecurity("ssB", "spouse", 1500)}}});
 }
 
 const plan::RecurringIncome& stream(const plan::Plan& p, const std::string& id) {

@@ -57,7 +57,8 @@ Json coupleJson(const char* sexA = "male", const char* sexB = "female") {
              {"category", "Food"},
              {"amount", 60000},
              {"frequency", "annual"}}}},
-          {"income", {claimRoomSocialSecurity("ssA", "primary", 3000, 798), claimRoomSocialSecurity("ssB", "spouse", 1100, 798)}},
+          {"income",
+           {claimRoomSocialSecurity("ssA", "primary", 3000, 798), claimRoomSocialSecurity("ssB", "spouse", 1100, 798)}},
           {"retirement", {{"startYear", 2026}, {"horizonYears", 30}}}};
 }
 
@@ -170,7 +171,8 @@ TEST(ClaimRoom, RankingRunsTheRegionWinnersAndTheCurrentPair) {
   // ascent's pair when it found a better one, carries that projection's own figures.
   const HouseholdRankRow& top = r.rows.front();
   const auto a = claimMemberOf(p, "ssA"), b = claimMemberOf(p, "ssB");
-  const engine::SimulationResult run = projectCandidate(withClaimAges(p, *a, top.ageA, *b, top.ageB), support::searchContext());
+  const engine::SimulationResult run =
+      projectCandidate(withClaimAges(p, *a, top.ageA, *b, top.ageB), support::searchContext());
   EXPECT_EQ(run.summary.terminalBalance, top.terminalBalance);
   EXPECT_EQ(run.summary.totalTaxesPaid, top.totalTaxesPaid);
   EXPECT_EQ(summarize(run).irmaaSurcharge, top.irmaaSurcharge);

@@ -166,8 +166,10 @@ TEST(LivingStandardsFor, SharedLivingFactorAppliesToCouplesOnly) {
   const plan::Plan pair = saver(100000, 1, fun, couple);
   const plan::Plan one = saver(100000, 1, fun);
   const auto got = livingStandardsFor({{"pair", pair}, {"one", one}}, support::searchContext(), 1.4);
-  EXPECT_EQ(got[0].second->householdYear1Today, solveLivingStandard(pair, support::searchContext(), 1.4).householdYear1Today);
-  EXPECT_EQ(got[1].second->householdYear1Today, solveLivingStandard(one, support::searchContext(), 1).householdYear1Today);
+  EXPECT_EQ(got[0].second->householdYear1Today,
+            solveLivingStandard(pair, support::searchContext(), 1.4).householdYear1Today);
+  EXPECT_EQ(got[1].second->householdYear1Today,
+            solveLivingStandard(one, support::searchContext(), 1).householdYear1Today);
 }
 
 TEST(LivingStandardsFor, AtTheJsonBoundary) {

@@ -198,7 +198,8 @@ TEST(Confidence, PairedPathsOfTheSamePlanAllTie) {
   draw.nPaths = 12;
   draw.stdDev = 0.12;
   draw.seed = 7;
-  const StrategyConfidence same = strategyConfidence(p, p, support::searchContext(), draw, ConfidenceMetric::terminalNetWorth);
+  const StrategyConfidence same =
+      strategyConfidence(p, p, support::searchContext(), draw, ConfidenceMetric::terminalNetWorth);
   EXPECT_EQ(same.nPaths, 12);
   EXPECT_EQ(same.tiedPaths, 12);
   EXPECT_EQ(same.winRate, 0);
@@ -207,14 +208,16 @@ TEST(Confidence, PairedPathsOfTheSamePlanAllTie) {
 
   // Spending less leaves at least as much on every path.
   const plan::Plan frugal = withScaledSpending(p, 0.8);
-  const StrategyConfidence better = strategyConfidence(p, frugal, support::searchContext(), draw, ConfidenceMetric::terminalNetWorth);
+  const StrategyConfidence better =
+      strategyConfidence(p, frugal, support::searchContext(), draw, ConfidenceMetric::terminalNetWorth);
   EXPECT_EQ(better.winRate, 1);
   EXPECT_GE(better.worstPathDifference, 0);
   EXPECT_GE(better.candidate.successRate, better.current.successRate);
   EXPECT_LE(better.candidate.terminalNetWorth.p10, better.candidate.terminalNetWorth.p90);
 
   draw.nPaths = 0;
-  const StrategyConfidence none = strategyConfidence(p, frugal, support::searchContext(), draw, ConfidenceMetric::lifetimeTax);
+  const StrategyConfidence none =
+      strategyConfidence(p, frugal, support::searchContext(), draw, ConfidenceMetric::lifetimeTax);
   EXPECT_EQ(none, (StrategyConfidence{0, ConfidenceMetric::lifetimeTax}));
 }
 

@@ -134,10 +134,11 @@ TEST(RothConversions, ConvertingNothingIsCheapestOverOneYear) {
 }
 
 TEST(RothConversions, CurrentRowAndWindowLabels) {
-  EXPECT_EQ(runRothOptimizer(iraOneYear({{"strategy", "fillBracket"}, {"targetRate", 0.22}}), support::searchContext()).currentIndex,
+  EXPECT_EQ(runRothOptimizer(iraOneYear({{"strategy", "fillBracket"}, {"targetRate", 0.22}}), support::searchContext())
+                .currentIndex,
             3u);
-  const RothResult r = runRothOptimizer(iraOneYear({{"strategy", "fillBracket"}, {"targetRate", 0.15}}), support::searchContext(),
-                                        rothCandidates(), ConversionWindow{2027, 2034});
+  const RothResult r = runRothOptimizer(iraOneYear({{"strategy", "fillBracket"}, {"targetRate", 0.15}}),
+                                        support::searchContext(), rothCandidates(), ConversionWindow{2027, 2034});
   EXPECT_EQ(r.currentIndex, 0u);
   ASSERT_EQ(r.scenarios.size(), 16u);
   EXPECT_EQ(r.scenarios[7].label, "Fill below IRMAA tier 3");

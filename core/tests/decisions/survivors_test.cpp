@@ -86,7 +86,8 @@ TEST(SurvivorCover, NeedFundsTheSurvivorsYearsAfterTheDeath) {
 // solver tests, projected at the recommended face, lasts; $1,000 less does not.
 TEST(SurvivorCover, RecommendedFaceIsTheLeastThatLasts) {
   const plan::Plan couple = pensionCouple(5);
-  const CoverNeedCurve curve = solveContingencyCurve(couple, support::searchContext(), plan::IndividualId::primary, budgetBasis());
+  const CoverNeedCurve curve =
+      solveContingencyCurve(couple, support::searchContext(), plan::IndividualId::primary, budgetBasis());
   for (const CoverNeedPoint& p : curve.points) {
     plan::Plan test = couple;
     test.retirement.survivorScenario = plan::SurvivorScenario{plan::IndividualId::primary, p.deathYear, true};
@@ -108,7 +109,8 @@ TEST(SurvivorCover, SearchGivesUpAfterEightDoublings) {
   care.amount = 1000000;
   care.priority = plan::Priority::Required;
   rich.budget.push_back(care);
-  const CoverNeedCurve curve = solveContingencyCurve(rich, support::searchContext(), plan::IndividualId::primary, budgetBasis());
+  const CoverNeedCurve curve =
+      solveContingencyCurve(rich, support::searchContext(), plan::IndividualId::primary, budgetBasis());
   const CoverNeedPoint& first = curve.points.front();
   EXPECT_TRUE(first.shortfallInfeasible);
   // The first try is 15 years of the $24,000 standard: 360,000; 2^8 times that.
@@ -119,7 +121,8 @@ TEST(SurvivorCover, SearchGivesUpAfterEightDoublings) {
 TEST(SurvivorCover, CoverAlreadyHeldCountsAndRunningOutEarlyCannotBeInsured) {
   plan::Plan covered = pensionCouple(5);
   covered.termLife.push_back(plan::TermLifeEntry{"t1", "Held", plan::IndividualId::primary, 200000, 2027});
-  const CoverNeedCurve curve = solveContingencyCurve(covered, support::searchContext(), plan::IndividualId::primary, budgetBasis());
+  const CoverNeedCurve curve =
+      solveContingencyCurve(covered, support::searchContext(), plan::IndividualId::primary, budgetBasis());
   EXPECT_EQ(curve.points[0].recommendedFaceToday, 0);  // 200,000 covers 120,000
   EXPECT_EQ(curve.points[1].inForceFaceToday, 200000);
   EXPECT_EQ(curve.points[2].inForceFaceToday, 0);  // the term ended in 2027
@@ -128,7 +131,8 @@ TEST(SurvivorCover, CoverAlreadyHeldCountsAndRunningOutEarlyCannotBeInsured) {
   // Spending twice the pension runs the money out in 2026, before any later death.
   plan::Plan broke = pensionCouple(5);
   broke.budget[0].amount = 4000;
-  const CoverNeedCurve none = solveContingencyCurve(broke, support::searchContext(), plan::IndividualId::primary, budgetBasis());
+  const CoverNeedCurve none =
+      solveContingencyCurve(broke, support::searchContext(), plan::IndividualId::primary, budgetBasis());
   EXPECT_EQ(none.points[1].shortfallBeforeDeathYear, 2026);
   EXPECT_EQ(none.points[1].recommendedFaceToday, 0);
 }
@@ -255,7 +259,8 @@ TEST(SurvivorTax, DeathYearsCompareWithTheCoupleYearByYear) {
   EXPECT_EQ(last.totalIrmaaPostDeath, 0);
   EXPECT_EQ(r->worstDeathYear, 2026);
   EXPECT_EQ(r->worstTimeline.size(), 4u);
-  EXPECT_FALSE(survivorTaxDeltas(support::planRecord(Json::object()), support::searchContext(), plan::IndividualId::spouse));
+  EXPECT_FALSE(
+      survivorTaxDeltas(support::planRecord(Json::object()), support::searchContext(), plan::IndividualId::spouse));
 }
 
 TEST(SurvivorTax, ShortMoney) {

@@ -512,8 +512,8 @@ TEST(GuardrailRules, HouseholdPropertyAndEstate) {
        "balance reaches roughly 100% of the home's projected value by 2046. Non-recourse…"},
       {"a home still at the placeholder basis",
        [](Json& p) {
-         p["homes"] =
-             Json::array({guardrailsHome({{"costBasis", 250000}, {"currentValue", 287501}, {"addressLine", "1 Elm St"}})});
+         p["homes"] = Json::array(
+             {guardrailsHome({{"costBasis", 250000}, {"currentValue", 287501}, {"addressLine", "1 Elm St"}})});
        },
        [](Json& p) {
          p["homes"] = Json::array({guardrailsHome({{"costBasis", 250000}, {"currentValue", 287500}})});

@@ -70,17 +70,20 @@ TEST(LtcFundingOptions, ColumnsByAgeAndHousehold) {
       {"1971-03-01", "female", true, V{"selfInsure", "traditional", "partial"}},
   };
   for (const Case& c : cases) {
-    const FundingOptionSet set = ltcFundingOptions(ltcOptionsTyped(household(c.born, c.sex, c.couple)), {2026, 1.5, {}});
+    const FundingOptionSet set =
+        ltcFundingOptions(ltcOptionsTyped(household(c.born, c.sex, c.couple)), {2026, 1.5, {}});
     EXPECT_EQ(keys(set), c.columns) << c.born << (c.couple ? " couple" : "");
   }
-  const FundingOptionSet young = ltcFundingOptions(ltcOptionsTyped(household("1971-03-01", "female", false)), {2026, 2, {}});
+  const FundingOptionSet young =
+      ltcFundingOptions(ltcOptionsTyped(household("1971-03-01", "female", false)), {2026, 2, {}});
   EXPECT_EQ(young.age, 55);
   EXPECT_EQ(young.household, "singleFemale");
   EXPECT_EQ(young.options[2]["deathBenefit"], 82500);
   EXPECT_EQ(young.options[2]["valueIfNeverNeeded"], "$82,500 to your heirs");
   EXPECT_EQ(young.options[3]["lifetimeMaxBenefit"], 82500);
   EXPECT_EQ(young.options[3]["monthlyBenefit"], 2250);
-  EXPECT_FALSE(ltcFundingOptions(ltcOptionsTyped(household("1971-03-01", std::nullopt, false)), {2026, 1.5, {}}).household);
+  EXPECT_FALSE(
+      ltcFundingOptions(ltcOptionsTyped(household("1971-03-01", std::nullopt, false)), {2026, 1.5, {}}).household);
 }
 
 TEST(LtcFundingOptions, RateCardsAndTheQuoteGetDistinctIds) {

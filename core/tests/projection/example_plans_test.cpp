@@ -162,7 +162,8 @@ TEST(ExamplePlanProjections, MoneyIsConservedEachYear) {
 TEST(ExamplePlanProjections, NoticesMatchTheKeptPassAndRepeatExactly) {
   for (const auto& meta : plan::examplePlanMetas()) {
     const std::string id = meta["id"];
-    const Json args = {{"plan", plan::toJson(plan::buildExamplePlan(id, kExamplesNow))}, {"options", {{"currentYear", 2026}}}};
+    const Json args = {{"plan", plan::toJson(plan::buildExamplePlan(id, kExamplesNow))},
+                       {"options", {{"currentYear", 2026}}}};
     const Json r = bindings::callValue("simulate", args);
     std::map<int64_t, int> notices;
     for (const auto& d : r["diagnostics"])

@@ -41,8 +41,9 @@ std::string load(const Json& bundle) { return refdataImpactCall("loadRefData", {
 Json bundled() { return refdata::bundledRefData()->value; }
 
 Json analyze(const Json& plan, const Json& staged) {
-  return refdataImpactCall("analyzeRefDataImpact",
-              {{"plan", plan}, {"active", load(bundled())}, {"staged", load(staged)}, {"currentYear", 2026}});
+  return refdataImpactCall(
+      "analyzeRefDataImpact",
+      {{"plan", plan}, {"active", load(bundled())}, {"staged", load(staged)}, {"currentYear", 2026}});
 }
 
 std::string classOf(const Json& impact, const std::string& path) {
@@ -184,8 +185,9 @@ TEST(RefDataImpact, PathRelevanceByDomain) {
 }
 
 TEST(RefDataImpact, AnUnloadedBundleIsNamedInTheRefusal) {
-  EXPECT_THROW(refdataImpactCall("analyzeRefDataImpact", {{"plan", georgiaRetiree()}, {"active", "nope"}, {"staged", "nope"}}),
-               Error);
+  EXPECT_THROW(
+      refdataImpactCall("analyzeRefDataImpact", {{"plan", georgiaRetiree()}, {"active", "nope"}, {"staged", "nope"}}),
+      Error);
 }
 
 }  // namespace

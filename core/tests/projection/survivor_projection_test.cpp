@@ -7,7 +7,9 @@
 namespace vel {
 namespace {
 
-Json survivorProjectionRun(const Json& plan) { return bindings::callValue("simulate", {{"plan", plan}, {"options", Json::object()}}); }
+Json survivorProjectionRun(const Json& plan) {
+  return bindings::callValue("simulate", {{"plan", plan}, {"options", Json::object()}});
+}
 
 // A Texas couple: Ada (born 1955) and Bob (born 1952), nothing spent, 0 % returns, so
 // the only draws are the required distributions. Bob dies in 2031. A joint brokerage

@@ -6,7 +6,9 @@
 namespace vel {
 namespace {
 
-Json workingYearsRun(const Json& plan) { return bindings::callValue("simulate", {{"plan", plan}, {"options", Json::object()}}); }
+Json workingYearsRun(const Json& plan) {
+  return bindings::callValue("simulate", {{"plan", plan}, {"options", Json::object()}});
+}
 
 // A Texas couple retiring in 2030, except that the spouse keeps working (120,000 of
 // wages through 2031, retiring 2032) and saves 10,000 a year into a 401(k) with a

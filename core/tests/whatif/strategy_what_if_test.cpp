@@ -47,8 +47,8 @@ StrategyWhatIfRequest request(std::vector<plan::WhatIfChange> changes) {
 
 TEST(StrategyWhatIf, SavedRowsGiveTheRowsPlan) {
   const plan::Plan p = plan::buildExamplePlan("claim-and-convert-couple", "2026-05-01T09:30:00.000Z");
-  const decisions::StrategySearch s =
-      decisions::searchStrategies(p, support::searchContext(), {{decisions::asPlannedFrame(p), decisions::retireInFrame(2029)}});
+  const decisions::StrategySearch s = decisions::searchStrategies(
+      p, support::searchContext(), {{decisions::asPlannedFrame(p), decisions::retireInFrame(2029)}});
   ASSERT_FALSE(s.rows.empty());
   bool sawRetire = false, sawWithdrawal = false, sawConversion = false;
   for (const decisions::StrategySearchRow& row : s.rows) {
@@ -62,7 +62,8 @@ TEST(StrategyWhatIf, SavedRowsGiveTheRowsPlan) {
     }
     ASSERT_TRUE(std::holds_alternative<plan::SpendingPolicyChange>(c.changes.back().value));
     const engine::SimulationResult want = decisions::projectCandidate(rowPlan, support::searchContext());
-    const engine::SimulationResult got = decisions::projectCandidate(strategyWhatIfApplied(p, c.changes), support::searchContext());
+    const engine::SimulationResult got =
+        decisions::projectCandidate(strategyWhatIfApplied(p, c.changes), support::searchContext());
     EXPECT_EQ(got.summary.terminalBalance, want.summary.terminalBalance)
         << row.frameLabel << " · " << row.cell.claimLabel << " · " << row.cell.conversionLabel << " · "
         << row.cell.withdrawalLabel.value_or("plan order") << " · " << row.policy.label;
@@ -149,7 +150,8 @@ TEST(StrategyWhatIf, EntriesAndRefusals) {
   EXPECT_EQ(saved.entry->stamp.planHash, "hash");
   plan::Plan ruled = plan;
   ruled.retirement.spendingPolicy = rule.policy;
-  EXPECT_EQ(saved.entry->stamp.terminalBalance, decisions::projectCandidate(ruled, support::searchContext()).summary.terminalBalance);
+  EXPECT_EQ(saved.entry->stamp.terminalBalance,
+            decisions::projectCandidate(ruled, support::searchContext()).summary.terminalBalance);
 
   // Saving again under another id gives " (2)"; under the same id replaces its own name.
   plan.whatIfs.push_back(*saved.entry);

@@ -110,7 +110,8 @@ TEST(BenefitCutLadder, SaysWhyItHasNoAnswer) {
   const plan::Plan optionalOnly = couple(parseJsonText(
       R"({"budget": [{"id": "living", "category": "Living", "description": "Living", "amount": 6000,
                       "frequency": "monthly", "priority": "Optional"}]})"));
-  const BenefitCutLadderAnswer noEssentials = benefitCutLadder(optionalOnly, support::searchContext(), defaultBenefitCutRungs());
+  const BenefitCutLadderAnswer noEssentials =
+      benefitCutLadder(optionalOnly, support::searchContext(), defaultBenefitCutRungs());
   ASSERT_EQ(noEssentials.status, BenefitCutLadderStatus::ok);
   EXPECT_EQ(noEssentials.ladder->finding, BenefitCutFindingKind::noEssentials);
   EXPECT_FALSE(noEssentials.ladder->firstRungThatBreaksEssentials);
@@ -137,8 +138,10 @@ TEST(WorkingYearsMove, ScalesTheBudgetAndComparesTheNestEgg) {
 
 TEST(SurvivorPaceTimeline, ConvertsOnlyWithAPace) {
   const plan::Plan p = couple();
-  const auto off = survivorPaceTimeline(p, support::searchContext(), plan::IndividualId::primary, 2040, SurvivorPaceId::off);
-  const auto fast = survivorPaceTimeline(p, support::searchContext(), plan::IndividualId::primary, 2040, SurvivorPaceId::max32);
+  const auto off =
+      survivorPaceTimeline(p, support::searchContext(), plan::IndividualId::primary, 2040, SurvivorPaceId::off);
+  const auto fast =
+      survivorPaceTimeline(p, support::searchContext(), plan::IndividualId::primary, 2040, SurvivorPaceId::max32);
   ASSERT_TRUE(off && fast);
   EXPECT_EQ(fast->pace.label, "Maximum");
   const auto converted = [](const SurvivorPaceTimeline& t) {
@@ -316,7 +319,8 @@ TEST(IncomeShock, CostsAndWarnings) {
   EXPECT_EQ(incomeShock(fromRetirement, support::searchContext(), specOf("caregiving", 2027)).status,
             IncomeShockStatus::notSimulatingFromToday);
   EXPECT_EQ(incomeShock(p, support::searchContext(), specOf("caregiving", 2025)).status, IncomeShockStatus::nothing);
-  EXPECT_EQ(incomeShock(p, support::searchContext(), specOf("caregiving", 2035)).status, IncomeShockStatus::noEmployment);
+  EXPECT_EQ(incomeShock(p, support::searchContext(), specOf("caregiving", 2035)).status,
+            IncomeShockStatus::noEmployment);
 }
 
 // --- a decade of high inflation -------------------------------------------------------
