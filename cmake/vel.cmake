@@ -15,6 +15,16 @@ endif()
 set(CMAKE_CXX_COMPILER_LAUNCHER ${VEL_LAUNCHER})
 set(CMAKE_C_COMPILER_LAUNCHER ${VEL_LAUNCHER})
 
+# Unity builds: each target compiles its sources sixteen to a unit, so the headers they
+# share (the plan records, nlohmann's JSON, fmt) are parsed once a unit rather than once
+# a file. That is most of a cold build's time, on a small machine above all. File-local
+# names in a source must therefore differ from those of its neighbours.
+option(VEL_UNITY_BUILD "Compile each target's sources in batches" ON)
+if(VEL_UNITY_BUILD)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
+endif()
+
 set(VEL_FP_FLAGS -ffp-contract=off -fno-fast-math)
 set(VEL_WARN_FLAGS -Wall -Wextra -Wno-unused-parameter)
 # GCC 12 reports a false overlap (-Wrestrict) inside libstdc++'s char_traits.h when

@@ -42,9 +42,12 @@ if [ ! -f "$NATIVE/compile_commands.json" ]; then
   failed+=("clang-tidy")
 else
   # The library and host sources (tests and fuzz targets follow gtest's and libFuzzer's
-  # names); the wasm entry point is not in the native build's compile commands.
+  # names); the wasm entry point is not in the native build's compile commands. The
+  # build compiles most sources in batches (unity builds), so clang-tidy reads each
+  # batch once, as the compiler does: the sources it includes are checked as headers.
   mapfile -t tidy < <(printf '%s\n' "${cxx[@]}" | grep -E '\.cpp$' |
-    grep -v -E '^(core/tests|core/fuzz|host/tests|bench)/|^core/bindings/wasm_main\.cpp$')
+    grep -v -E '^(core/tests|core/fuzz|host/tests|bench)/|^core/bindings/wasm_main\.cpp$' |
+    python3 scripts/tidy_units.py "$NATIVE/compile_commands.json")
   log=$(mktemp)
   if ! printf '%s\0' "${tidy[@]}" | xargs -0 -P "$JOBS" -n 4 "$CLANG_TIDY" -p "$NATIVE" --quiet >"$log" 2>&1; then
     grep -v -E '^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$|^Suppressed [0-9]+ warnings|^Use -header-filter|^[0-9]+ warnings? treated as errors?$' "$log"

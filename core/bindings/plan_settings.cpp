@@ -25,7 +25,7 @@ T parsedArg(const Json& a, const char* key, Parse parse) {
   return out;
 }
 
-RateSchedule scheduleArg(const Json& a) { return parsedArg<RateSchedule>(a, "schedule", parseRateSchedule); }
+RateSchedule rateScheduleArg(const Json& a) { return parsedArg<RateSchedule>(a, "schedule", parseRateSchedule); }
 
 // The plan's horizon is 1 to 60 years (the plan schema's bounds).
 int64_t horizonArg(const Json& a) {
@@ -55,7 +55,7 @@ size_t indexArg(const Json& a) {
 }
 
 Json rateScheduleViewJson(const Json& a) {
-  const RateSchedule schedule = scheduleArg(a);
+  const RateSchedule schedule = rateScheduleArg(a);
   const int64_t horizon = horizonArg(a);
   RateScheduleView view;
   view.kind =
@@ -67,7 +67,7 @@ Json rateScheduleViewJson(const Json& a) {
 }
 
 Json editRateScheduleJson(const Json& a) {
-  const RateSchedule schedule = scheduleArg(a);
+  const RateSchedule schedule = rateScheduleArg(a);
   const int64_t horizon = horizonArg(a);
   RateScheduleEdit edit{};
   if (!fromString(args::text(a, "edit"), edit)) throw Error("The edit is not a rate-schedule edit.");

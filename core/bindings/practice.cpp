@@ -6,6 +6,7 @@
 #include "bindings/args.hpp"
 #include "bindings/projection_call.hpp"
 #include "bindings/registry.hpp"
+#include "bindings/reply.hpp"
 #include "lib/error.hpp"
 #include "practice/client_record.hpp"
 #include "practice/examples.hpp"
@@ -22,11 +23,7 @@ namespace {
 
 namespace args = ::vel::ssa::args;
 
-Json one(const char* key, Json v) {
-  Json out = Json::object();
-  out[key] = std::move(v);
-  return out;
-}
+using ::vel::bindings::one;
 
 template <typename T>
 Json orNull(const std::optional<T>& v) {

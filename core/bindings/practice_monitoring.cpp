@@ -5,6 +5,7 @@
 // The sweep time, today and now come in as arguments.
 #include "bindings/args.hpp"
 #include "bindings/registry.hpp"
+#include "bindings/reply.hpp"
 #include "lib/error.hpp"
 #include "practice/crm_payload.hpp"
 #include "practice/market_monitoring.hpp"
@@ -22,11 +23,7 @@ namespace {
 
 namespace args = ::vel::ssa::args;
 
-Json one(const char* key, Json v) {
-  Json out = Json::object();
-  out[key] = std::move(v);
-  return out;
-}
+using ::vel::bindings::one;
 
 template <typename T>
 Json listJson(const std::vector<T>& items) {

@@ -17,7 +17,7 @@ namespace {
 namespace args = ::vel::ssa::args;
 
 template <typename T>
-Json listJson(const std::vector<T>& items) {
+Json worklistJson(const std::vector<T>& items) {
   Json out = Json::array();
   for (const T& item : items) out.push_back(toJson(item));
   return out;
@@ -50,9 +50,9 @@ Json worklistPlanFindingsExport(const Json& a) {
   const ClassifiedFindings c = classifyPlanFindings(health::suppressAnsweredFindings(
       health::runPlanChecks({plan, refData->typed, refData->fingerprint(), args::optText(a, "today")}), hidden));
   Json out = Json::object();
-  out["unanswered"] = listJson(c.unanswered);
-  out["strategy"] = listJson(c.strategy);
-  out["openings"] = listJson(c.openings);
+  out["unanswered"] = worklistJson(c.unanswered);
+  out["strategy"] = worklistJson(c.strategy);
+  out["openings"] = worklistJson(c.openings);
   return out;
 }
 
@@ -79,7 +79,7 @@ Json mergeOpeningsExport(const Json& a) {
   const auto openings = listArg<PlanFindingsRow>(a, "openings", parsePlanFindingsRow);
   const auto results = listArg<PlanSweepResult>(a, "results", parsePlanSweepResult);
   Json out = Json::object();
-  out["openings"] = listJson(mergeOpenings(openings, results));
+  out["openings"] = worklistJson(mergeOpenings(openings, results));
   return out;
 }
 

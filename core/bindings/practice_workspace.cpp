@@ -45,7 +45,7 @@ std::vector<T> entriesOf(const Json& a, const char* key, std::string_view list,
 }
 
 template <typename T>
-Json listJson(const std::vector<T>& list) {
+Json workspaceListJson(const std::vector<T>& list) {
   Json out = Json::array();
   for (const T& entry : list) out.push_back(toJson(entry));
   return out;
@@ -116,9 +116,9 @@ Json coveredMeetingItemsJson(const Json& a) {
 }
 
 Json carryOverUnreachedPinsJson(const Json& a) {
-  return listJson(carryOverUnreachedPins(entriesOf<AgendaItem>(a, "agenda", "agenda", parseAgendaItem),
-                                         entriesOf<MeetingPin>(a, "pins", "pins", parseMeetingPin),
-                                         textList(a, "covered"), args::text(a, "at"), args::optText(a, "by")));
+  return workspaceListJson(carryOverUnreachedPins(entriesOf<AgendaItem>(a, "agenda", "agenda", parseAgendaItem),
+                                                  entriesOf<MeetingPin>(a, "pins", "pins", parseMeetingPin),
+                                                  textList(a, "covered"), args::text(a, "at"), args::optText(a, "by")));
 }
 
 Json planLifecycleDatesJson(const Json& a) { return toJson(planLifecycleDates(args::raw(a, "record"))); }
@@ -137,20 +137,20 @@ std::vector<ImplementationTask> tasksArg(const Json& a) {
 Json tasksFromAdoptedScenarioJson(const Json& a) {
   const int64_t origin = args::integer(a, "originYear");
   args::checkYear("originYear", static_cast<double>(origin));
-  return listJson(tasksFromAdoptedScenario(
+  return workspaceListJson(tasksFromAdoptedScenario(
       args::planRecord(a), args::record<plan::SavedWhatIf>(a, "whatIf", plan::parseSavedWhatIf), tasksArg(a),
       args::text(a, "at"), origin, args::optText(a, "versionId"), refdata::refDataFromArgs(a)));
 }
 
 Json taskFromRecommendationJson(const Json& a) {
-  return listJson(
+  return workspaceListJson(
       taskFromRecommendation(args::record<ProtectionRecommendation>(a, "recommendation", parseProtectionRecommendation),
                              tasksArg(a), args::text(a, "at"), args::optText(a, "versionId")));
 }
 
 Json upsertProtectionReviewJson(const Json& a) {
   const std::string at = args::text(a, "at");
-  return listJson(
+  return workspaceListJson(
       upsertProtectionReview(entriesOf<ProtectionReview>(a, "reviews", "protectionReviews", parseProtectionReview),
                              stamped<ProtectionReview>(a, "review", at, parseProtectionReview), at));
 }
@@ -158,7 +158,7 @@ Json upsertProtectionReviewJson(const Json& a) {
 template <typename T>
 Json upsertList(const Json& a, const char* list, bool (*parse)(const Json&, T&, schema::Context&)) {
   const std::string at = args::text(a, "at");
-  return listJson(upsertById(entriesOf<T>(a, "entries", list, parse), stamped<T>(a, "item", at, parse), at));
+  return workspaceListJson(upsertById(entriesOf<T>(a, "entries", list, parse), stamped<T>(a, "item", at, parse), at));
 }
 
 Json upsertByIdJson(const Json& a) {
@@ -178,7 +178,7 @@ Json upsertAgreedVersionJson(const Json& a) {
   AgreedPlanVersion typed;
   schema::Context ctx;
   parseAgreedPlanVersion(version, typed, ctx);
-  return listJson(upsertAgreedVersion(
+  return workspaceListJson(upsertAgreedVersion(
       entriesOf<AgreedPlanVersion>(a, "versions", "agreedPlanVersions", parseAgreedPlanVersion), std::move(typed)));
 }
 

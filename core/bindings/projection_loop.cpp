@@ -16,14 +16,14 @@ namespace {
 
 const Json kNull = nullptr;
 
-const Json& arg(const Json& j, const char* key) {
+const Json& loopArg(const Json& j, const char* key) {
   if (!j.is_object()) return kNull;
   auto it = j.find(key);
   return it == j.end() ? kNull : *it;
 }
 
 int64_t yearArg(const Json& args, const char* key) {
-  const Json& v = arg(args, key);
+  const Json& v = loopArg(args, key);
   if (!v.is_number() || !std::isfinite(v.get<double>())) throw Error(std::string("The ") + key + " must be a year.");
   ssa::args::checkRange(key, v.get<double>());
   return static_cast<int64_t>(v.get<double>());
@@ -32,24 +32,24 @@ int64_t yearArg(const Json& args, const char* key) {
 // The year of today's dollars: as given, else the year the plan was last edited (the
 // core reads no clock).
 int64_t currentYearArg(const Json& args, const EnginePlan& plan) {
-  if (arg(args, "currentYear").is_number()) return yearArg(args, "currentYear");
+  if (loopArg(args, "currentYear").is_number()) return yearArg(args, "currentYear");
   if (plan.updatedYear) return *plan.updatedYear;
   throw Error("The current year is needed: give currentYear or a plan with meta.updatedAt.");
 }
 
 std::vector<ResultRowFacts> rowsOf(const Json& result) {
   std::vector<ResultRowFacts> rows;
-  const Json& list = arg(result, "yearResults");
+  const Json& list = loopArg(result, "yearResults");
   if (!list.is_array()) throw Error("The projection result has no yearResults.");
   for (const Json& y : list) {
     ResultRowFacts r;
-    r.year = arg(y, "year").is_number() ? yearArg(y, "year") : 0;
-    r.budget = arg(y, "budget").is_number() ? arg(y, "budget").get<double>() : 0;
-    const Json& line = arg(arg(arg(y, "trace"), "budgetDetail"), "lineItemTotal");
+    r.year = loopArg(y, "year").is_number() ? yearArg(y, "year") : 0;
+    r.budget = loopArg(y, "budget").is_number() ? loopArg(y, "budget").get<double>() : 0;
+    const Json& line = loopArg(loopArg(loopArg(y, "trace"), "budgetDetail"), "lineItemTotal");
     if (line.is_number()) r.lineItemTotal = line.get<double>();
-    const Json& shortfall = arg(y, "withdrawalShortfall");
+    const Json& shortfall = loopArg(y, "withdrawalShortfall");
     r.withdrawalShortfall = shortfall.is_number() ? shortfall.get<double>() : 0;
-    const Json& layer = arg(arg(y, "spendingPolicy"), "scheduledLayer");
+    const Json& layer = loopArg(loopArg(y, "spendingPolicy"), "scheduledLayer");
     if (layer.is_number()) r.scheduledLayer = layer.get<double>();
     rows.push_back(r);
   }
@@ -57,25 +57,25 @@ std::vector<ResultRowFacts> rowsOf(const Json& result) {
 }
 
 Json applyPlanRefDataOverridesJson(const Json& args) {
-  const Json& given = arg(args, "refData");
-  const Json& overrides = planRefDataOverrides(arg(args, "plan"));
+  const Json& given = loopArg(args, "refData");
+  const Json& overrides = planRefDataOverrides(loopArg(args, "plan"));
   if (given.is_object()) return applyPlanRefDataOverrides(given, overrides);
   return applyPlanRefDataOverrides(refdata::refDataFromArgs(args), overrides)->value;
 }
 
 Json portfolioEquityShareJson(const Json& args) {
-  return portfolioEquityShare(compilePlan(arg(args, "plan")), yearArg(args, "year"));
+  return portfolioEquityShare(compilePlan(loopArg(args, "plan")), yearArg(args, "year"));
 }
 
 Json optionalDollarsForYearJson(const Json& args) {
-  const Json& planJson = arg(args, "plan");
+  const Json& planJson = loopArg(args, "plan");
   const EnginePlan plan = compilePlan(planJson);
   return optionalDollarsForYear(plan, plan.costs, yearArg(args, "year"), currentYearArg(args, plan));
 }
 
 // {plan, year, currentYear?} → the year's budget and the amounts it is made of.
 Json budgetForYearJson(const Json& args) {
-  const EnginePlan plan = compilePlan(arg(args, "plan"));
+  const EnginePlan plan = compilePlan(loopArg(args, "plan"));
   double total = 0, required = 0, optional = 0;
   Json byLine = Json::array();
   for (const BudgetLineAmount& l : budgetAmountsForYear(plan, yearArg(args, "year"), currentYearArg(args, plan))) {
@@ -94,9 +94,9 @@ Json budgetForYearJson(const Json& args) {
 // {plan, years: [year], currentYear?} → [{year, totalAnnual}]: the budgets of many years
 // from one compiled plan.
 Json budgetTotalsForYearsJson(const Json& args) {
-  const EnginePlan plan = compilePlan(arg(args, "plan"));
+  const EnginePlan plan = compilePlan(loopArg(args, "plan"));
   const int64_t currentYear = currentYearArg(args, plan);
-  const Json& years = arg(args, "years");
+  const Json& years = loopArg(args, "years");
   if (!years.is_array()) throw Error("The years must be a list of years.");
   Json out = Json::array();
   for (const Json& y : years) {
@@ -109,10 +109,10 @@ Json budgetTotalsForYearsJson(const Json& args) {
 }
 
 Json checkEssentialsFloorJson(const Json& args) {
-  const Json& planJson = arg(args, "plan");
+  const Json& planJson = loopArg(args, "plan");
   const EnginePlan plan = compilePlan(planJson);
-  const Json& result = arg(args, "result");
-  const Json& lasted = arg(arg(result, "summary"), "moneyLastedFullHorizon");
+  const Json& result = loopArg(args, "result");
+  const Json& lasted = loopArg(loopArg(result, "summary"), "moneyLastedFullHorizon");
   const EssentialsFloorCheck c = checkEssentialsFloor(
       plan, plan.costs, rowsOf(result), !lasted.is_boolean() || lasted.get<bool>(), currentYearArg(args, plan));
   Json years = Json::array();
@@ -131,9 +131,9 @@ Json checkEssentialsFloorJson(const Json& args) {
 }
 
 Json realSpendingSeriesJson(const Json& args) {
-  const EnginePlan plan = compilePlan(arg(args, "plan"));
+  const EnginePlan plan = compilePlan(loopArg(args, "plan"));
   Json out = Json::array();
-  for (double v : realSpendingSeries(plan, rowsOf(arg(args, "result")))) out.push_back(v);
+  for (double v : realSpendingSeries(plan, rowsOf(loopArg(args, "result")))) out.push_back(v);
   return out;
 }
 

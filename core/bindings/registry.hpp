@@ -47,9 +47,9 @@ ProgressReporter progressReporter();
 
 #define VEL_EXPORT_CONCAT2(a, b) a##b
 #define VEL_EXPORT_CONCAT(a, b) VEL_EXPORT_CONCAT2(a, b)
-#define VEL_EXPORT(name, fn)                                                   \
-  [[maybe_unused]] static const bool VEL_EXPORT_CONCAT(velExport_, __LINE__) = \
+#define VEL_EXPORT(name, fn)                                                      \
+  [[maybe_unused]] static const bool VEL_EXPORT_CONCAT(velExport_, __COUNTER__) = \
       ::vel::bindings::registerFunction(name, fn)
-#define VEL_EXPORT_TEXT(name, fn)                                              \
-  [[maybe_unused]] static const bool VEL_EXPORT_CONCAT(velExport_, __LINE__) = \
+#define VEL_EXPORT_TEXT(name, fn)                                                 \
+  [[maybe_unused]] static const bool VEL_EXPORT_CONCAT(velExport_, __COUNTER__) = \
       ::vel::bindings::registerTextFunction(name, fn)

@@ -3,6 +3,7 @@
 // tokens come in as arguments (`now`, `seed`, `token`).
 #include "bindings/args.hpp"
 #include "bindings/registry.hpp"
+#include "bindings/reply.hpp"
 #include "lib/error.hpp"
 #include "storage/firm_defaults.hpp"
 #include "storage/plan_diff.hpp"
@@ -22,11 +23,7 @@ const Json& value(const Json& a, const char* key) {
   return v ? *v : kNull;
 }
 
-Json one(const char* key, Json v) {
-  Json out = Json::object();
-  out[key] = std::move(v);
-  return out;
-}
+using ::vel::bindings::one;
 
 uint64_t seedOf(const Json& a) {
   const Json& v = value(a, "seed");

@@ -32,7 +32,7 @@ std::string claimKey(const std::vector<double>& ages) {
 bool hasOwnYears(const plan::RothConversionSettings& rc) { return rc.startYear || rc.stopYear; }
 
 // The larger terminal balance ranks first; on a tie, the smaller combined cost.
-bool ranksBefore(const ClaimConversionCell& x, const ClaimConversionCell& y) {
+bool conversionRanksBefore(const ClaimConversionCell& x, const ClaimConversionCell& y) {
   if (x.terminalBalance != y.terminalBalance) return x.terminalBalance > y.terminalBalance;
   return x.combinedCost < y.combinedCost;
 }
@@ -225,7 +225,8 @@ std::optional<ClaimConversionResult> searchClaimAndConversion(const plan::Plan& 
       cells.push_back(project(plan, claimants, claim, conversion, nullptr, ctx, progress));
   std::vector<size_t> order(cells.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(), [&](size_t x, size_t y) { return ranksBefore(cells[x], cells[y]); });
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t x, size_t y) { return conversionRanksBefore(cells[x], cells[y]); });
   for (size_t f = 0; f < finalists; ++f) {
     const ClaimConversionCell& finalist = cells[order[f]];
     const auto claim = std::find_if(out.claimCandidates.begin(), out.claimCandidates.end(),
@@ -235,7 +236,7 @@ std::optional<ClaimConversionResult> searchClaimAndConversion(const plan::Plan& 
     for (const WithdrawalCandidate& w : withdrawals)
       if (w.key != "current") cells.push_back(project(plan, claimants, *claim, *conversion, &w, ctx, progress));
   }
-  std::stable_sort(cells.begin(), cells.end(), ranksBefore);
+  std::stable_sort(cells.begin(), cells.end(), conversionRanksBefore);
   out.cells = std::move(cells);
   const std::vector<ClaimConversionCell>& ranked = out.cells;
   auto firstWhere = [&](auto&& pred) -> std::optional<size_t> {

@@ -73,7 +73,7 @@ plan::SpendingPolicy defaultPolicyOf(SpendingRuleKind kind) {
   return policy;
 }
 
-std::string kindOf(const plan::SpendingPolicy& policy) {
+std::string policyKindText(const plan::SpendingPolicy& policy) {
   return std::visit([](const auto& p) { return std::string(p.kind); }, policy.value);
 }
 
@@ -146,7 +146,7 @@ plan::Plan planInFrame(const plan::Plan& plan, const RetirementFrame& frame) {
 }
 
 std::vector<SpendingRuleCandidate> strategySearchPolicies(const plan::Plan& plan) {
-  const std::string own = kindOf(plan.retirement.spendingPolicy);
+  const std::string own = policyKindText(plan.retirement.spendingPolicy);
   std::vector<SpendingRuleCandidate> out;
   for (const SpendingRuleKind kind : {SpendingRuleKind::fixed, SpendingRuleKind::fourPercentRule, SpendingRuleKind::vpw,
                                       SpendingRuleKind::guytonKlinger, SpendingRuleKind::riskBased}) {

@@ -13,7 +13,7 @@ namespace vel::decisions {
 
 namespace {
 
-const plan::Individual* personOf(const plan::Plan& plan, plan::IndividualId id) {
+const plan::Individual* coveredPersonOf(const plan::Plan& plan, plan::IndividualId id) {
   for (const plan::Individual& p : plan.individuals)
     if (p.id == id) return &p;
   return nullptr;
@@ -28,7 +28,7 @@ const plan::Individual* otherOf(const plan::Plan& plan, plan::IndividualId id) {
 int64_t birthYearOf(const plan::Individual& p) { return engine::yearOfDate(p.dateOfBirth).value_or(0); }
 
 bool isCouple(const plan::Plan& plan) {
-  return personOf(plan, plan::IndividualId::primary) && personOf(plan, plan::IndividualId::spouse);
+  return coveredPersonOf(plan, plan::IndividualId::primary) && coveredPersonOf(plan, plan::IndividualId::spouse);
 }
 
 // The insured's cover in force, as the plan holds it.
@@ -86,7 +86,7 @@ std::vector<int64_t> coverDeathYears(const plan::Plan& plan, plan::IndividualId 
   years.insert(first);
   years.insert(last);
   std::vector<int64_t> keys;
-  if (const plan::Individual* p = personOf(plan, insured))
+  if (const plan::Individual* p = coveredPersonOf(plan, insured))
     keys.push_back(birthYearOf(*p) + benefits::rmdStartAgeForBirthDate(p->dateOfBirth));
   if (const plan::Individual* o = otherOf(plan, insured)) {
     keys.push_back(birthYearOf(*o) + 65);
@@ -113,7 +113,7 @@ CoverNeedPoint coverNeedPoint(const plan::Plan& plan, const SearchContext& ctx, 
                               int64_t deathYear, double standard, double sharedLivingFactor, int64_t& simCount) {
   CoverNeedPoint point;
   point.deathYear = deathYear;
-  if (const plan::Individual* p = personOf(plan, insured)) point.deathAge = deathYear - birthYearOf(*p);
+  if (const plan::Individual* p = coveredPersonOf(plan, insured)) point.deathAge = deathYear - birthYearOf(*p);
   const std::vector<plan::TermLifeEntry> held = inForceCover(plan, insured);
   for (const plan::TermLifeEntry& t : held)
     if (!t.coverageEndYear || *t.coverageEndYear >= deathYear) point.inForceFaceToday += t.faceAmount;

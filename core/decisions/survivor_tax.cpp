@@ -27,7 +27,7 @@ double traditionalBalance(const engine::YearResult& y) {
          y.endingBalances[static_cast<size_t>(engine::index(engine::Bucket::k401))];
 }
 
-const engine::YearResult* yearOf(const engine::SimulationResult& r, int64_t year) {
+const engine::YearResult* survivorYearOf(const engine::SimulationResult& r, int64_t year) {
   for (const engine::YearResult& y : r.yearResults)
     if (y.year == year) return &y;
   return nullptr;
@@ -176,7 +176,7 @@ std::optional<SurvivorTaxDeltas> survivorTaxDeltas(const plan::Plan& plan, const
     row.taxNoConv = whole(y.tax.total);
     row.irmaaNoConv = whole(irmaaOf(y));
     row.tradNoConv = whole(traditionalBalance(y));
-    if (const engine::YearResult* c = yearOf(conv, y.year)) {
+    if (const engine::YearResult* c = survivorYearOf(conv, y.year)) {
       row.incomeConv = whole(c->income.total - c->income.byCategory[lumpSum]);
       row.taxConv = whole(c->tax.total);
       row.irmaaConv = whole(irmaaOf(*c));

@@ -57,7 +57,7 @@ bool isGridCell(std::string_view s) {
   return s.size() == 3 && s[0] >= '1' && s[0] <= '9' && s[1] == '-' && s[2] >= '1' && s[2] <= '9';
 }
 
-std::vector<std::string_view> splitLines(std::string_view text) {
+std::vector<std::string_view> lessonLines(std::string_view text) {
   std::vector<std::string_view> lines;
   size_t start = 0;
   while (true) {
@@ -133,7 +133,7 @@ std::string buildInstruction(std::string_view text) {
     }
     paragraph.clear();
   };
-  for (const auto line : splitLines(plain)) {
+  for (const auto line : lessonLines(plain)) {
     if (trim(line).empty()) {
       flush();
       continue;
@@ -159,7 +159,7 @@ std::optional<E> enumValue(std::string_view text) {
 }
 
 TrainingStep parseStep(std::string_view section) {
-  const auto lines = splitLines(section);
+  const auto lines = lessonLines(section);
   // The heading line is "##", white space and the title.
   TrainingStep step;
   step.title = std::string(trim(lines[0].substr(2)));
@@ -325,7 +325,7 @@ TrainingLesson parseLessonMarkdown(std::string_view source) {
   }
   sections.push_back(all.substr(start));
 
-  const auto headerLines = splitLines(sections[0]);
+  const auto headerLines = lessonLines(sections[0]);
   std::optional<std::string> title;
   Header header;
   for (const auto line : headerLines) {
@@ -465,7 +465,7 @@ std::string writeLessonMarkdown(const TrainingLesson& lesson) {
     std::string instruction(trim(step.instruction));
     // Lines are read back as they stand: one that starts a step or a comment would
     // not come back as the same instruction.
-    for (const auto line : splitLines(instruction))
+    for (const auto line : lessonLines(instruction))
       if (isStepHeading(line) || (line.size() == 2 && line == "##"))
         w.refuse("has an instruction line starting \"## \"");
     if (instruction.find("<!--") != std::string::npos) w.refuse("has \"<!--\" in its instruction");

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "health/finding_text.hpp"
+#include "health/plan_text.hpp"
 #include "health/rules.hpp"
 #include "lib/calendar.hpp"
 #include "lib/text.hpp"
@@ -17,10 +18,6 @@ namespace vel::health {
 namespace {
 
 using plan::Plan;
-
-const plan::RecurringIncome* recurring(const plan::IncomeStream& s) {
-  return std::get_if<plan::RecurringIncome>(&s.value);
-}
 
 const std::string* text(const schema::Maybe<std::string>& v) { return v.value(); }
 

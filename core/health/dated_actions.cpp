@@ -6,6 +6,7 @@
 #include "health/finding_text.hpp"
 #include "health/interactions.hpp"
 #include "health/plan_quantities.hpp"
+#include "health/plan_text.hpp"
 #include "lib/calendar.hpp"
 #include "lib/text.hpp"
 
@@ -14,10 +15,6 @@ namespace {
 
 constexpr const char* kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
                                    "July",    "August",   "September", "October", "November", "December"};
-
-const plan::RecurringIncome* recurring(const plan::IncomeStream& s) {
-  return std::get_if<plan::RecurringIncome>(&s.value);
-}
 
 Deadline yearEnd(Deadline d, int64_t year) {
   d.by = "31 December";

@@ -18,6 +18,7 @@
 #include "health/estate_figures.hpp"
 #include "health/finding_text.hpp"
 #include "health/plan_quantities.hpp"
+#include "health/plan_text.hpp"
 #include "lib/text.hpp"
 
 namespace vel::health {
@@ -92,7 +93,7 @@ std::string trimmed(std::string_view text) {
   return std::string(text.substr(first, last - first + 1));
 }
 
-std::string orText(std::string_view text, std::string_view fallback) {
+std::string trimmedOr(std::string_view text, std::string_view fallback) {
   std::string t = trimmed(text);
   return t.empty() ? std::string(fallback) : t;
 }
@@ -161,14 +162,12 @@ struct Input {
 
 // ---- the hand-made walkthroughs ----------------------------------------------------
 
-const std::string* trustOf(const schema::Maybe<std::string>& trustId) { return trustId.value(); }
-
 Steps assetAssignHeir(const Input& in) {
   const plan::Plan& p = in.plan;
   std::vector<std::string> labels;
   const auto add = [&](const std::string& label, const char* fallback, const std::string* trust,
                        const std::optional<std::vector<plan::BequestAllocation>>& allocations) {
-    if (bequestStatus(trust, allocations) == BequestStatus::unassigned) labels.push_back(orText(label, fallback));
+    if (bequestStatus(trust, allocations) == BequestStatus::unassigned) labels.push_back(trimmedOr(label, fallback));
   };
   for (const plan::Home& h : p.homes) add(h.addressLine, "Home", trustOf(h.trustId), h.bequestAllocations);
   for (const plan::RentalProperty& r : p.rentals)
@@ -244,7 +243,7 @@ Steps mortgagePayoffSet(const Input& in) {
   const plan::Home* home = byId(in.plan.homes, recordIdOf(in.finding.location));
   if (!home || !home->mortgage) return std::nullopt;
   const std::string text =
-      paragraphs({inQuotes(orText(home->description, "this home")) + " has a mortgage payment of " +
+      paragraphs({inQuotes(trimmedOr(home->description, "this home")) + " has a mortgage payment of " +
                       currency(home->mortgage->monthlyPayment) +
                       " a month and no payoff year, so the plan charges the payment for the whole horizon and "
                       "overstates your budget.",
@@ -257,7 +256,7 @@ Steps rentalMortgagePayoffSet(const Input& in) {
   const plan::RentalProperty* rental = byId(in.plan.rentals, recordIdOf(in.finding.location));
   if (!rental || !rental->mortgage) return std::nullopt;
   const std::string text =
-      paragraphs({"The mortgage on " + inQuotes(orText(rental->addressLine, "this rental")) +
+      paragraphs({"The mortgage on " + inQuotes(trimmedOr(rental->addressLine, "this rental")) +
                       " has no payoff year, so the plan charges its payment for the whole horizon and overstates "
                       "the property's expenses.",
                   "Set the payoff year (and the month, if you know it)."});
@@ -313,7 +312,7 @@ Steps homeCostBasisSet(const Input& in) {
   const plan::Home* home = atPlaceholderBasis(in.plan.homes, 250000);
   if (!home) return std::nullopt;
   const std::string text = paragraphs(
-      {inQuotes(orText(home->addressLine, "this home")) +
+      {inQuotes(trimmedOr(home->addressLine, "this home")) +
            " still has a cost basis of $250,000, the amount every new home starts with here, not its real price.",
        "Enter what you actually paid for it, with the cost of any capital improvements (additions, major "
        "renovations) added to that figure."});
@@ -325,7 +324,7 @@ Steps rentalCostBasisSet(const Input& in) {
   const plan::RentalProperty* rental = atPlaceholderBasis(in.plan.rentals, 200000);
   if (!rental) return std::nullopt;
   const std::string text = paragraphs(
-      {inQuotes(orText(rental->addressLine, "this rental")) +
+      {inQuotes(trimmedOr(rental->addressLine, "this rental")) +
            " still has a cost basis of $200,000, the amount every new rental starts with here, not its real price.",
        "Enter the real purchase price, then add any capital improvements under Cost Basis Adjustments."});
   return std::vector{step("fixit-rental-cost-basis-set", "Enter the rental's real cost basis", text, "/rental",

@@ -10,6 +10,7 @@
 #include "health/estate_figures.hpp"
 #include "health/finding_text.hpp"
 #include "health/plan_quantities.hpp"
+#include "health/plan_text.hpp"
 #include "health/rules.hpp"
 #include "lib/schedule.hpp"
 #include "lib/text.hpp"
@@ -17,12 +18,6 @@
 
 namespace vel::health {
 namespace {
-
-const plan::RecurringIncome* recurring(const plan::IncomeStream& s) {
-  return std::get_if<plan::RecurringIncome>(&s.value);
-}
-
-std::string orText(const std::string& text, const char* fallback) { return text.empty() ? fallback : text; }
 
 // Words that mark a housing cost as upkeep (matched anywhere, ignoring case).
 bool isUpkeep(std::string_view description) {
@@ -37,9 +32,6 @@ double allocationSum(const std::vector<plan::BequestAllocation>& allocations) {
   for (const plan::BequestAllocation& a : allocations) sum += a.percent;
   return sum;
 }
-
-// "$" with the amount as entered: grouped, not rounded to dollars.
-std::string exactDollars(double value) { return "$" + formatNumber(value); }
 
 // Public employers in these states often sit outside Social Security.
 bool nonCoveredState(std::string_view state) {
@@ -68,8 +60,6 @@ bool passesByBeneficiaryForm(plan::Bucket b) {
     default: return false;
   }
 }
-
-const std::string* trustOf(const schema::Maybe<std::string>& trustId) { return trustId.value(); }
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include "health/feature_families.hpp"
 #include "health/finding_text.hpp"
 #include "health/plan_quantities.hpp"
+#include "health/plan_text.hpp"
 #include "health/rules.hpp"
 #include "lib/text.hpp"
 
@@ -20,12 +21,6 @@ namespace vel::health {
 namespace {
 
 using engine::YearResult;
-
-const plan::RecurringIncome* recurring(const plan::IncomeStream& s) {
-  return std::get_if<plan::RecurringIncome>(&s.value);
-}
-
-std::string orText(const std::string& text, const char* fallback) { return text.empty() ? fallback : text; }
 
 // Remaining years of the life table's row nearest to `age` (clamped to the table; the
 // earlier row wins a tie).

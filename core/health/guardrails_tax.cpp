@@ -12,6 +12,7 @@
 #include "health/estate_figures.hpp"
 #include "health/finding_text.hpp"
 #include "health/plan_quantities.hpp"
+#include "health/plan_text.hpp"
 #include "health/rules.hpp"
 #include "lib/text.hpp"
 #include "projection/compile_household.hpp"
@@ -34,10 +35,6 @@ constexpr double kMinimumRoom = 5000;
 constexpr double kCliffWindow = 5000;
 constexpr double kIrmaaSafetyMargin = 1000;
 constexpr double kHeadroomBracket = 0.22;
-
-const plan::RecurringIncome* recurring(const plan::IncomeStream& s) {
-  return std::get_if<plan::RecurringIncome>(&s.value);
-}
 
 tax::FilingStatus taxFiling(const plan::Plan& p) {
   return static_cast<tax::FilingStatus>(static_cast<int>(p.taxes.filingStatus));

@@ -12,6 +12,7 @@
 
 #include "health/finding_text.hpp"
 #include "health/plan_quantities.hpp"
+#include "health/plan_text.hpp"
 #include "health/rules.hpp"
 #include "lib/content_hash.hpp"
 #include "lib/text.hpp"
@@ -21,13 +22,6 @@
 
 namespace vel::health {
 namespace {
-
-const plan::RecurringIncome* recurring(const plan::IncomeStream& s) {
-  return std::get_if<plan::RecurringIncome>(&s.value);
-}
-
-std::string orText(const std::string& text, const char* fallback) { return text.empty() ? fallback : text; }
-std::string exactDollars(double value) { return "$" + formatNumber(value); }
 
 std::optional<double> claimAgeOf(const plan::RecurringIncome& r) {
   return ssa::streamClaimAge(

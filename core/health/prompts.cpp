@@ -10,7 +10,7 @@
 namespace vel::health {
 namespace {
 
-bool contains(const std::vector<std::string>& list, std::string_view value) {
+bool listHas(const std::vector<std::string>& list, std::string_view value) {
   return std::find(list.begin(), list.end(), value) != list.end();
 }
 
@@ -46,7 +46,7 @@ PlanHealthCounts countActionableFindings(const std::vector<Finding>& findings,
                                          const std::vector<std::string>& hiddenCodes) {
   PlanHealthCounts out;
   for (const Finding& f : findings) {
-    if (contains(hiddenCodes, f.code)) continue;
+    if (listHas(hiddenCodes, f.code)) continue;
     if (f.severity == FindingSeverity::critical) ++out.critical;
     else if (f.severity == FindingSeverity::warning) ++out.warnings;
   }

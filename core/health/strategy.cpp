@@ -37,12 +37,6 @@ int clampMark(double x) {
 int markFromShare(double f) { return clampMark(1 + 4 * f); }
 std::string wholePercent(double f) { return toFixed(roundHalfUp(f * 100), 0) + "%"; }
 
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char& ch : out) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  return out;
-}
-
 StrategyReading safety(const plan::Plan& p, const engine::SimulationResult* result, int64_t currentYear) {
   if (!result)
     return {std::nullopt, "Needs the projection to read how much of essential spending guaranteed income covers."};
@@ -149,8 +143,8 @@ std::optional<Finding> strategyGapFinding(const StrategyDimension& d, const plan
   if (kept.empty()) return std::nullopt;
   std::vector<std::string> leans;
   for (const Kept& k : kept)
-    leans.push_back(k.person->name + " leans toward \"" + lower(k.distance > 0 ? d.right : d.left) + "\"");
-  const std::string title(d.title), topic = lower(d.title);
+    leans.push_back(k.person->name + " leans toward \"" + asciiLower(k.distance > 0 ? d.right : d.left) + "\"");
+  const std::string title(d.title), topic = asciiLower(d.title);
   std::string message = joinTexts(leans, "; ") + ". The plan: " + reading.says;
   if (firstWithProfile && !firstWithProfile->strategyProfile->takenAt.empty())
     message += " Profile taken " + firstWithProfile->strategyProfile->takenAt + ".";

@@ -4,6 +4,7 @@
 // Math.round and Intl.NumberFormat("en-US")), so rounding works on decimal digits,
 // never on a scaled double.
 #include <string>
+#include <string_view>
 
 namespace vel {
 
@@ -34,5 +35,8 @@ std::string formatNumber(double value, int minFractionDigits = 0, int maxFractio
 // Intl.NumberFormat("en-US", {style: "currency", currency: "USD", min = max =
 // fractionDigits}): 1234.5 → "$1,235" (0), -12 → "-$12", 3.14159 → "$3.14" (2).
 std::string formatMoney(double value, int fractionDigits = 0);
+
+// The text with A-Z lowered and every other byte kept (no locale is read).
+std::string asciiLower(std::string_view text);
 
 }  // namespace vel

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "lib/error.hpp"
+#include "lib/text.hpp"
 #include "plan/load.hpp"
 #include "practice/folder.hpp"
 #include "practice/work_items.gen.hpp"
@@ -55,13 +56,6 @@ const WorkList* findList(std::string_view name) {
   for (const auto& list : workLists())
     if (list.name == name) return &list;
   return nullptr;
-}
-
-std::string lower(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
 }
 
 Json combine(const WorkList& list, const Json& stored, const Json& patch, MergeMode mode) {
@@ -229,7 +223,7 @@ NewClientName newClientFolderName(std::string_view wanted, const std::vector<std
                  "a dot, and \"_Vel\" is reserved for the app's own files.";
     return out;
   }
-  const std::string folded = lower(*name);
+  const std::string folded = asciiLower(*name);
   for (const auto& existing : existingDirs) {
     if (existing == *name) {
       out.reason = "There is already a client called \"" + *name + "\".";
@@ -237,7 +231,7 @@ NewClientName newClientFolderName(std::string_view wanted, const std::vector<std
     }
   }
   for (const auto& existing : existingDirs) {
-    if (lower(existing) == folded) {
+    if (asciiLower(existing) == folded) {
       out.reason = "There is already a folder called \"" + existing +
                    "\", which is the same name on this disk — folder names here are not case-sensitive.";
       return out;
@@ -261,9 +255,9 @@ std::optional<std::string> uniqueClientFolderName(std::string_view wanted,
   if (isReservedRootDir(candidate)) candidate += " (client)";
   if (!existingDirs) return candidate;
   auto taken = [&](const std::string& name) {
-    const std::string folded = lower(name);
+    const std::string folded = asciiLower(name);
     return std::any_of(existingDirs->begin(), existingDirs->end(),
-                       [&](const std::string& d) { return lower(d) == folded; });
+                       [&](const std::string& d) { return asciiLower(d) == folded; });
   };
   if (!taken(candidate)) return candidate;
   for (int n = 2; n <= 999; ++n) {

@@ -6,6 +6,7 @@
 
 #include "lib/error.hpp"
 #include "lib/sha256.hpp"
+#include "lib/text.hpp"
 #include "practice/work_queue.hpp"
 
 namespace vel::practice {
@@ -61,19 +62,12 @@ void canonical(std::string& out, const Json& v) {
 constexpr std::array<std::string_view, 9> kForbiddenKeys = {
     "password", "userid", "lastfour", "displaylast4", "routinglastfour", "cipher", "vault", "ssn", "taxid"};
 
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
 // The path of the first forbidden key, depth first in member order.
 std::optional<std::pair<std::string, std::string>> forbiddenKey(const Json& v, const std::string& path) {
   if (v.is_object()) {
     for (auto it = v.begin(); it != v.end(); ++it) {
       const std::string here = path + "." + it.key();
-      const std::string key = lower(it.key());
+      const std::string key = asciiLower(it.key());
       for (std::string_view f : kForbiddenKeys)
         if (key.find(f) != std::string::npos) return std::pair{it.key(), here};
       if (auto inner = forbiddenKey(it.value(), here)) return inner;

@@ -36,12 +36,6 @@ std::string joined(const std::vector<std::string>& parts, std::string_view betwe
   return out;
 }
 
-std::string lower(std::string text) {
-  for (char& c : text)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return text;
-}
-
 // "Lee, Ann", or the last name alone.
 std::string filedAs(const std::string& last, const std::string& first) {
   return first.empty() ? last : last + ", " + first;
@@ -55,7 +49,7 @@ std::string householdName(const HouseholdNameParts& parts) {
   if (pl.empty()) return joined({joined({pf, pl}, " "), joined({sf, sl}, " ")}, " and ");
   const std::string primary = filedAs(pl, pf);
   if (sf.empty() && sl.empty()) return primary;
-  if (sl.empty() || lower(sl) == lower(pl)) return sf.empty() ? primary : primary + " and " + sf;
+  if (sl.empty() || asciiLower(sl) == asciiLower(pl)) return sf.empty() ? primary : primary + " and " + sf;
   return primary + " and " + filedAs(sl, sf);
 }
 
@@ -84,18 +78,18 @@ HouseholdNameParts splitHouseholdName(std::string_view name) {
 
 namespace {
 
-const Json* member(const Json& obj, const char* key) {
+const Json* memberOrNull(const Json& obj, const char* key) {
   const auto it = obj.find(key);
   return it == obj.end() ? nullptr : &*it;
 }
 
 std::optional<std::string> textOf(const Json& obj, const char* key) {
-  const Json* v = member(obj, key);
+  const Json* v = memberOrNull(obj, key);
   return v && v->is_string() ? std::optional<std::string>(v->get<std::string>()) : std::nullopt;
 }
 
 std::optional<bool> flagOf(const Json& obj, const char* key) {
-  const Json* v = member(obj, key);
+  const Json* v = memberOrNull(obj, key);
   return v && v->is_boolean() ? std::optional<bool>(v->get<bool>()) : std::nullopt;
 }
 
@@ -107,7 +101,7 @@ std::optional<double> finiteOf(const Json* v) {
 
 // A figure the quick plan leaves blank as null: kept when null or a finite number.
 schema::Maybe<double> figureOf(const Json& obj, const char* key) {
-  const Json* v = member(obj, key);
+  const Json* v = memberOrNull(obj, key);
   if (v && v->is_null()) return schema::Maybe<double>::null();
   schema::Maybe<double> out;
   if (auto d = finiteOf(v)) out.set(*d);
@@ -116,7 +110,7 @@ schema::Maybe<double> figureOf(const Json& obj, const char* key) {
 
 // Whether a row's amount is null or finite (absent does not count).
 bool nullOrFinite(const Json& row, const char* key, std::optional<double>& out) {
-  const Json* v = member(row, key);
+  const Json* v = memberOrNull(row, key);
   if (!v) return false;
   if (v->is_null()) return true;
   out = finiteOf(v);
@@ -160,7 +154,7 @@ std::optional<DraftSavingsRow> savingsRow(const Json& row) {
 
 template <typename Row, std::optional<Row> (*Read)(const Json&)>
 std::optional<std::vector<Row>> rowsOf(const Json& answers, const char* key) {
-  const Json* list = member(answers, key);
+  const Json* list = memberOrNull(answers, key);
   if (!list || !list->is_array()) return std::nullopt;
   std::vector<Row> out;
   for (const Json& entry : *list)
@@ -196,7 +190,7 @@ bool empty(const DraftAnswers& a) {
 
 std::optional<IntakeDraft> parseIntakeDraft(const Json& stored) {
   if (!stored.is_object()) return std::nullopt;
-  const Json* raw = member(stored, "answers");
+  const Json* raw = memberOrNull(stored, "answers");
   if (!raw || !raw->is_object()) return std::nullopt;
   const Json& in = *raw;
   DraftAnswers a;
@@ -221,7 +215,7 @@ std::optional<IntakeDraft> parseIntakeDraft(const Json& stored) {
   a.savings = rowsOf<DraftSavingsRow, savingsRow>(in, "savings");
 
   for (const LegacyIncome& legacy : kLegacyIncomes) {
-    const auto amount = finiteOf(member(in, legacy.key));
+    const auto amount = finiteOf(memberOrNull(in, legacy.key));
     if (!amount || *amount <= 0) continue;
     if (!a.incomes) a.incomes.emplace();
     DraftIncomeRow row;
@@ -231,7 +225,7 @@ std::optional<IntakeDraft> parseIntakeDraft(const Json& stored) {
     row.owner = legacy.owner;
     a.incomes->push_back(std::move(row));
   }
-  if (const auto total = finiteOf(member(in, "totalSavings"))) {
+  if (const auto total = finiteOf(memberOrNull(in, "totalSavings"))) {
     if (!a.savings) a.savings.emplace();
     a.savings->push_back({"legacy-totalSavings", DraftSavingsKind::combined, *total, DraftSavingsOwner::joint});
   }

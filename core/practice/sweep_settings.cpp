@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "lib/error.hpp"
+#include "lib/text.hpp"
 #include "schema/runtime.hpp"
 
 namespace vel::practice {
@@ -83,13 +84,6 @@ std::string dateOf(const std::optional<std::string>& iso) {
   if (!iso) return "";
   const auto ms = isoTimeMs(*iso);
   return ms ? isoOfMs(*ms).substr(0, 10) : iso->substr(0, 10);
-}
-
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
 }
 
 // A text inside single quotes for sh: each "'" closes the quote, is escaped and reopens it.
@@ -328,7 +322,7 @@ std::string cadenceStatusText(const CadenceStatus& s) {
                            ", and nothing checks this book while the app is closed."
                      : "No sweep is scheduled, so nothing checks this book while the app is closed.";
     case CadenceStatusKind::neverRun:
-      return "A " + lower(cadenceLabel(s.cadence.value_or(SweepCadence::none))) +
+      return "A " + asciiLower(cadenceLabel(s.cadence.value_or(SweepCadence::none))) +
              " sweep is expected, but none has left results here yet — which usually means the scheduler was never "
              "set up, or was set up pointing somewhere else.";
     case CadenceStatusKind::onTime: return "Running as expected. Next one due around " + dateOf(s.nextExpected) + ".";

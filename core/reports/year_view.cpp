@@ -174,20 +174,22 @@ std::vector<std::pair<std::string, double>> bucketRows(const engine::BucketMap& 
 
 void addRow(YearViewNode& n, std::string label, double amount) { n.rows.push_back({std::move(label), amount}); }
 
-double income(const YearResult& y, engine::IncomeCategory c) { return y.income.byCategory[static_cast<size_t>(c)]; }
+double categoryIncome(const YearResult& y, engine::IncomeCategory c) {
+  return y.income.byCategory[static_cast<size_t>(c)];
+}
 
 YearViewNode incomeBox(const plan::Plan& plan, const YearResult& y, const Owners& owners) {
   using engine::IncomeCategory;
   YearViewNode n = box("Income", "/income", "Income");
   n.total = y.income.total;
-  addRow(n, "Employment", income(y, IncomeCategory::employment));
-  addRow(n, "Social Security", income(y, IncomeCategory::socialSecurity));
-  addRow(n, "Pension", income(y, IncomeCategory::pension));
-  addRow(n, "Annuity", income(y, IncomeCategory::annuity));
-  addRow(n, "VA benefit", income(y, IncomeCategory::vaBenefit));
-  addRow(n, "Rental", income(y, IncomeCategory::rental));
-  addRow(n, "Other", income(y, IncomeCategory::other));
-  addRow(n, "Lump sums", income(y, IncomeCategory::lumpSum));
+  addRow(n, "Employment", categoryIncome(y, IncomeCategory::employment));
+  addRow(n, "Social Security", categoryIncome(y, IncomeCategory::socialSecurity));
+  addRow(n, "Pension", categoryIncome(y, IncomeCategory::pension));
+  addRow(n, "Annuity", categoryIncome(y, IncomeCategory::annuity));
+  addRow(n, "VA benefit", categoryIncome(y, IncomeCategory::vaBenefit));
+  addRow(n, "Rental", categoryIncome(y, IncomeCategory::rental));
+  addRow(n, "Other", categoryIncome(y, IncomeCategory::other));
+  addRow(n, "Lump sums", categoryIncome(y, IncomeCategory::lumpSum));
   (void)plan;
   if (y.incomeByStream.empty()) {
     for (const YearViewRow& r : n.rows)
@@ -205,7 +207,7 @@ YearViewNode incomeBox(const plan::Plan& plan, const YearResult& y, const Owners
   }
   const double remainder = n.total - streams;
   if (std::abs(remainder) >= 0.005) {
-    const double rental = income(y, IncomeCategory::rental);
+    const double rental = categoryIncome(y, IncomeCategory::rental);
     if (std::abs(remainder - rental) <= 0.005) {
       MapLeaf l =
           leaf("Rental", remainder,

@@ -686,9 +686,12 @@ class CppWriter:
         self.statics.append(f"const auto {name} = {decl};")
         return name
 
+    # File-local names carry the schema file's stem, so that generated sources compiled
+    # together as one unit (a unity build) do not collide.
     def static_name(self, base: str) -> str:
         self.counter += 1
-        return f"k{base.capitalize()}{self.counter}"
+        stem = "".join(part.capitalize() for part in self.sf.stem.split("_"))
+        return f"k{stem}{base.capitalize()}{self.counter}"
 
     # -- dependency order inside the file
     def deps(self, t) -> list:

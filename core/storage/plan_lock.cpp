@@ -8,7 +8,7 @@ namespace vel::storage {
 
 namespace {
 
-const Json* member(const Json& obj, const char* key) {
+const Json* lockMember(const Json& obj, const char* key) {
   if (!obj.is_object()) return nullptr;
   auto it = obj.find(key);
   return it == obj.end() ? nullptr : &*it;
@@ -34,7 +34,7 @@ std::string lockPathFor(std::string_view planPath) { return normPath(planPath) +
 
 Json lockRecord(const std::string& lockId, const Json& identity, const std::string& acquiredAt) {
   auto textOr = [&](const char* key) {
-    const Json* v = member(identity, key);
+    const Json* v = lockMember(identity, key);
     return v && v->is_string() ? v->get<std::string>() : std::string("unknown");
   };
   Json lock = Json::object();
@@ -43,8 +43,8 @@ Json lockRecord(const std::string& lockId, const Json& identity, const std::stri
   lock["host"] = textOr("host");
   lock["platform"] = textOr("os");
   lock["acquiredAt"] = acquiredAt;
-  if (const Json* pid = member(identity, "pid"); pid && pid->is_number()) lock["pid"] = *pid;
-  if (const Json* started = member(identity, "pidStartedAt"); started && started->is_number())
+  if (const Json* pid = lockMember(identity, "pid"); pid && pid->is_number()) lock["pid"] = *pid;
+  if (const Json* started = lockMember(identity, "pidStartedAt"); started && started->is_number())
     lock["pidStartedAt"] = *started;
   return lock;
 }
@@ -52,12 +52,12 @@ Json lockRecord(const std::string& lockId, const Json& identity, const std::stri
 LockVerdict lockStaleness(const Json& lock, const Json& identity) {
   LockVerdict verdict;
   // Another user or computer, or an identity we could not learn: live until released.
-  if (isUnknown(member(identity, "user")) || isUnknown(member(identity, "host"))) return verdict;
-  if (!sameText(member(lock, "user"), member(identity, "user")) ||
-      !sameText(member(lock, "host"), member(identity, "host")) ||
-      !sameText(member(lock, "platform"), member(identity, "os")))
+  if (isUnknown(lockMember(identity, "user")) || isUnknown(lockMember(identity, "host"))) return verdict;
+  if (!sameText(lockMember(lock, "user"), lockMember(identity, "user")) ||
+      !sameText(lockMember(lock, "host"), lockMember(identity, "host")) ||
+      !sameText(lockMember(lock, "platform"), lockMember(identity, "os")))
     return verdict;
-  const Json* pid = member(lock, "pid");
+  const Json* pid = lockMember(lock, "pid");
   if (!pid || !pid->is_number()) {
     verdict.kind = LockVerdict::Kind::stale;
     return verdict;
@@ -68,7 +68,7 @@ LockVerdict lockStaleness(const Json& lock, const Json& identity) {
   if (!whole) return verdict;
   verdict.kind = LockVerdict::Kind::askHolder;
   verdict.pid = static_cast<uint32_t>(*whole);
-  if (const Json* started = member(lock, "pidStartedAt"); started && started->is_number()) {
+  if (const Json* started = lockMember(lock, "pidStartedAt"); started && started->is_number()) {
     const auto s = wholeUpTo(started, 18446744073709549568.0);
     if (!s) {
       verdict.kind = LockVerdict::Kind::live;

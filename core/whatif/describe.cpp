@@ -15,11 +15,6 @@ namespace vel::whatif {
 
 namespace {
 
-std::string lower(std::string s) {
-  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return s;
-}
-
 std::string yearsWord(int64_t n) { return n == 1 ? "year" : "years"; }
 
 std::string num(int64_t n) { return std::to_string(n); }
@@ -91,18 +86,18 @@ struct Describe {
     return s;
   }
   std::string operator()(const plan::OneTimeExpenseChange& c) const {
-    return "Spend " + formatWholeDollars(c.amount) + " on " + lower(c.label) + " in " + num(c.year) + ".";
+    return "Spend " + formatWholeDollars(c.amount) + " on " + asciiLower(c.label) + " in " + num(c.year) + ".";
   }
   std::string operator()(const plan::RecurringExpenseChange& c) const {
     if (c.years == 1)
-      return "Spend " + formatWholeDollars(c.annualTodayDollars) + " on " + lower(c.label) + " in " + num(c.startYear) +
-             ".";
-    return "Spend " + formatWholeDollars(c.annualTodayDollars) + " a year on " + lower(c.label) + ", " +
+      return "Spend " + formatWholeDollars(c.annualTodayDollars) + " on " + asciiLower(c.label) + " in " +
+             num(c.startYear) + ".";
+    return "Spend " + formatWholeDollars(c.annualTodayDollars) + " a year on " + asciiLower(c.label) + ", " +
            num(c.startYear) + "\u2013" + num(c.startYear + c.years - 1) + ".";
   }
   std::string operator()(const plan::OneTimeIncomeChange& c) const {
     std::string s =
-        "Receive " + formatWholeDollars(c.amount) + " \u2014 " + lower(c.label) + " \u2014 in " + num(c.year);
+        "Receive " + formatWholeDollars(c.amount) + " \u2014 " + asciiLower(c.label) + " \u2014 in " + num(c.year);
     if (c.taxed) s += ", taxed as ordinary income";
     return s + ".";
   }

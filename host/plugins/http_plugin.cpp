@@ -11,15 +11,15 @@ namespace {
 
 std::mutex gCookieMutex;  // one cookie store file, one writer at a time
 
-struct BodySink {
+struct HttpPluginBodySink {
   std::string* data;
   size_t cap;
   bool overflow = false;
 };
 
 // Taking fewer bytes than offered ends the transfer once the reply passes the cap.
-size_t onBody(char* ptr, size_t size, size_t n, void* user) {
-  auto* sink = static_cast<BodySink*>(user);
+size_t httpPluginOnBody(char* ptr, size_t size, size_t n, void* user) {
+  auto* sink = static_cast<HttpPluginBodySink*>(user);
   const size_t len = size * n;
   if (sink->data->size() + len > sink->cap) {
     sink->overflow = true;
@@ -69,8 +69,8 @@ HttpResponse http_exchange(const HttpRequest& request, const std::string& cookie
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errbuf);
   curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "");
-  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &onBody);
-  BodySink sink{&res.body, limits.maxBodyBytes};
+  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &httpPluginOnBody);
+  HttpPluginBodySink sink{&res.body, limits.maxBodyBytes};
   curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
   curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &onHeader);
   curl_easy_setopt(h, CURLOPT_HEADERDATA, &res.headers);

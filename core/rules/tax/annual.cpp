@@ -19,8 +19,6 @@ namespace {
 
 constexpr double kHarvestMinimumRoom = 1;  // not worth a trade below a dollar
 
-bool isJoint(FilingStatus s) { return s == FilingStatus::MarriedFilingJointly; }
-
 double sumTaken(const engine::BucketMap& taken, engine::BucketPredicate pred) {
   double total = 0;
   for (int i = 0; i < engine::kBucketCount; ++i)

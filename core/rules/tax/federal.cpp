@@ -12,7 +12,6 @@ namespace vel::tax {
 
 namespace {
 
-bool isJoint(FilingStatus s) { return s == FilingStatus::MarriedFilingJointly; }
 bool isSeparate(FilingStatus s) { return s == FilingStatus::MarriedFilingSeparately; }
 
 // Senior-bonus phase-out defaults when the tables carry no `obbba` block.

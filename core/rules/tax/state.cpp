@@ -51,8 +51,6 @@ double localIncomeTax(double income, const std::optional<LocalTax>& local) {
 
 namespace {
 
-bool isJoint(FilingStatus s) { return s == FilingStatus::MarriedFilingJointly; }
-
 using ReducedBy = refdata::RetirementExclusionReducedBySocialSecurity;
 
 // Income kinds named by a retirement exclusion.

@@ -9,8 +9,6 @@
 namespace vel::tax {
 
 namespace {
-bool isJoint(FilingStatus s) { return s == FilingStatus::MarriedFilingJointly; }
-
 // Recapture blends are read to four decimal places, as the state's worksheet does.
 double ratio4(double x) { return roundHalfUp(x * 10000) / 10000; }
 }  // namespace

@@ -17,6 +17,8 @@ namespace vel::tax {
 
 enum class FilingStatus { Single, MarriedFilingJointly, HeadOfHousehold, MarriedFilingSeparately };
 
+inline bool isJoint(FilingStatus s) { return s == FilingStatus::MarriedFilingJointly; }
+
 std::string_view toString(FilingStatus status);
 // Any text other than the four statuses is treated as "Single".
 FilingStatus filingStatusFromText(std::string_view text);

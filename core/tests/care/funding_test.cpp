@@ -9,7 +9,7 @@
 namespace vel::care {
 namespace {
 
-Json call(const char* name, const Json& args) { return bindings::callValue(name, args); }
+Json fundingCall(const char* name, const Json& args) { return bindings::callValue(name, args); }
 
 // A couple: the primary born 1950, the spouse 1940; the plan starts 2026 and runs
 // 20 years (to 2045); two accounts, one at its own 3 % and one at the plan's rate.
@@ -42,7 +42,7 @@ Json quote(Json overrides) {
 
 TEST(QuoteFundingOption, PremiumPerYearLabelAndWhatIsLeft) {
   // 150 a month = 1,800 a year.
-  const Json o = call("quoteFundingOption", {{"quote", quote(Json::object())}});
+  const Json o = fundingCall("quoteFundingOption", {{"quote", quote(Json::object())}});
   EXPECT_EQ(o["key"], "quote");
   EXPECT_EQ(o["kind"], "traditional");
   EXPECT_EQ(o["label"], "Acme Care Plus");
@@ -86,7 +86,7 @@ TEST(QuoteFundingOption, PremiumPerYearLabelAndWhatIsLeft) {
        true},
   };
   for (const auto& c : cases) {
-    const Json got = call("quoteFundingOption", {{"quote", quote(c.overrides)}});
+    const Json got = fundingCall("quoteFundingOption", {{"quote", quote(c.overrides)}});
     EXPECT_EQ(got["annualPremium"], c.premium) << c.overrides;
     EXPECT_EQ(got["label"], c.label) << c.overrides;
     EXPECT_EQ(got["valueIfNeverNeeded"], c.value) << c.overrides;
@@ -95,9 +95,9 @@ TEST(QuoteFundingOption, PremiumPerYearLabelAndWhatIsLeft) {
 }
 
 TEST(QuoteFundingOption, NoneWithoutAQuoteOrBenefit) {
-  EXPECT_TRUE(call("quoteFundingOption", {{"quote", nullptr}}).is_null());
-  EXPECT_TRUE(call("quoteFundingOption", Json::object()).is_null());
-  EXPECT_TRUE(call("quoteFundingOption", {{"quote", quote({{"monthlyBenefit", 0}})}}).is_null());
+  EXPECT_TRUE(fundingCall("quoteFundingOption", {{"quote", nullptr}}).is_null());
+  EXPECT_TRUE(fundingCall("quoteFundingOption", Json::object()).is_null());
+  EXPECT_TRUE(fundingCall("quoteFundingOption", {{"quote", quote({{"monthlyBenefit", 0}})}}).is_null());
 }
 
 Json card(Json reference) {
@@ -123,15 +123,15 @@ TEST(RateCardFundingOption, ScalesTheReferencePolicy) {
   const Json premium = {{"annual", 3000}, {"basis", "Mutual Shield, carrier rate book, effective 2026-01-01."}};
   // Reference 4,000 a month with a 200,000 pool and 100,000 of death benefit; the
   // household wants 6,000: scale 1.5 → pool 300,000, death benefit 150,000.
-  const Json withPool = call("rateCardFundingOption", {{"card", card({{"monthlyBenefit", 4000},
-                                                                      {"benefitPeriodMonths", 36},
-                                                                      {"benefitPool", 200000},
-                                                                      {"eliminationPeriodDays", 60},
-                                                                      {"premiumYears", 10},
-                                                                      {"deathBenefit", 100000}})},
-                                                       {"premium", premium},
-                                                       {"monthlyBenefit", 6000},
-                                                       {"benefitGrowth", 0.03}});
+  const Json withPool = fundingCall("rateCardFundingOption", {{"card", card({{"monthlyBenefit", 4000},
+                                                                             {"benefitPeriodMonths", 36},
+                                                                             {"benefitPool", 200000},
+                                                                             {"eliminationPeriodDays", 60},
+                                                                             {"premiumYears", 10},
+                                                                             {"deathBenefit", 100000}})},
+                                                              {"premium", premium},
+                                                              {"monthlyBenefit", 6000},
+                                                              {"benefitGrowth", 0.03}});
   EXPECT_EQ(withPool["key"], "rateCard");
   EXPECT_EQ(withPool["kind"], "hybrid");
   EXPECT_EQ(withPool["label"], "Mutual Shield");
@@ -145,26 +145,26 @@ TEST(RateCardFundingOption, ScalesTheReferencePolicy) {
   EXPECT_EQ(withPool["valueIfNeverNeeded"], "$150,000 to your heirs");
 
   // No pool: 6,000 × 36 months = 216,000. Neither pool nor period: unlimited (null).
-  const Json byPeriod = call("rateCardFundingOption", {{"card", card({{"monthlyBenefit", 4000},
-                                                                      {"benefitPeriodMonths", 36},
-                                                                      {"benefitPool", nullptr},
-                                                                      {"eliminationPeriodDays", 90},
-                                                                      {"premiumYears", nullptr},
-                                                                      {"deathBenefit", nullptr}})},
-                                                       {"premium", premium},
-                                                       {"monthlyBenefit", 6000}});
+  const Json byPeriod = fundingCall("rateCardFundingOption", {{"card", card({{"monthlyBenefit", 4000},
+                                                                             {"benefitPeriodMonths", 36},
+                                                                             {"benefitPool", nullptr},
+                                                                             {"eliminationPeriodDays", 90},
+                                                                             {"premiumYears", nullptr},
+                                                                             {"deathBenefit", nullptr}})},
+                                                              {"premium", premium},
+                                                              {"monthlyBenefit", 6000}});
   EXPECT_EQ(byPeriod["lifetimeMaxBenefit"], 216000);
   EXPECT_TRUE(byPeriod["deathBenefit"].is_null());
   EXPECT_TRUE(byPeriod["benefitInflationRider"].is_null());
   EXPECT_EQ(byPeriod["valueIfNeverNeeded"], "$0 \u2014 the premiums are gone");
-  const Json unlimited = call("rateCardFundingOption", {{"card", card({{"monthlyBenefit", 4000},
-                                                                       {"benefitPeriodMonths", nullptr},
-                                                                       {"benefitPool", nullptr},
-                                                                       {"eliminationPeriodDays", 90},
-                                                                       {"premiumYears", nullptr},
-                                                                       {"deathBenefit", nullptr}})},
-                                                        {"premium", premium},
-                                                        {"monthlyBenefit", 4000}});
+  const Json unlimited = fundingCall("rateCardFundingOption", {{"card", card({{"monthlyBenefit", 4000},
+                                                                              {"benefitPeriodMonths", nullptr},
+                                                                              {"benefitPool", nullptr},
+                                                                              {"eliminationPeriodDays", 90},
+                                                                              {"premiumYears", nullptr},
+                                                                              {"deathBenefit", nullptr}})},
+                                                               {"premium", premium},
+                                                               {"monthlyBenefit", 4000}});
   EXPECT_TRUE(unlimited["lifetimeMaxBenefit"].is_null());
 }
 
@@ -183,18 +183,18 @@ TEST(CareTiming, StartsAt82OrNowAndStopsAtTheHorizon) {
       {"primary", 8, 82, 2032, 2040, 8},
   };
   for (const auto& c : cases) {
-    const Json t = call("careTiming", {{"plan", couple()},
-                                       {"args",
-                                        {{"currentYear", 2026},
-                                         {"forIndividual", c.who},
-                                         {"scenario",
-                                          {{"key", "typical"},
-                                           {"label", "Typical"},
-                                           {"shape", ""},
-                                           {"why", ""},
-                                           {"durationYears", c.duration},
-                                           {"annualCostTodayDollars", 74400},
-                                           {"costBasis", ""}}}}}});
+    const Json t = fundingCall("careTiming", {{"plan", couple()},
+                                              {"args",
+                                               {{"currentYear", 2026},
+                                                {"forIndividual", c.who},
+                                                {"scenario",
+                                                 {{"key", "typical"},
+                                                  {"label", "Typical"},
+                                                  {"shape", ""},
+                                                  {"why", ""},
+                                                  {"durationYears", c.duration},
+                                                  {"annualCostTodayDollars", 74400},
+                                                  {"costBasis", ""}}}}}});
     EXPECT_EQ(t["startAge"], c.startAge) << c.who << c.duration;
     EXPECT_EQ(t["startYear"], c.startYear) << c.who << c.duration;
     EXPECT_EQ(t["endYearExclusive"], c.end) << c.who << c.duration;
@@ -224,7 +224,7 @@ TEST(ReturnScenarios, OneSpreadEitherSideOfTheTarget) {
   // 2 × 0.12 − 0.06 = 0.18; accounts at 3 % and (no own rate) 6 %.
   Json plan = couple();
   plan["retirement"]["horizonYears"] = 16;
-  const Json r = call("returnScenarios", {{"plan", plan}, {"stdDev", 0.12}});
+  const Json r = fundingCall("returnScenarios", {{"plan", plan}, {"stdDev", 0.12}});
   EXPECT_NEAR(r["moderate"].get<double>(), 0.06, 1e-15);
   EXPECT_NEAR(r["stepPct"].get<double>(), 0.03, 1e-15);
   EXPECT_NEAR(r["good"].get<double>(), 0.09, 1e-15);
@@ -261,7 +261,7 @@ TEST(CareCostToday, GrowsAtCareInflationAndDeflatesByThePlan) {
 }
 
 TEST(BlankLtcQuote, AFreshTraditionalQuoteDatedToday) {
-  const Json q = call("blankLtcQuote", {{"today", "2026-12-13"}});
+  const Json q = fundingCall("blankLtcQuote", {{"today", "2026-12-13"}});
   EXPECT_EQ(q, (Json{{"carrier", ""},
                      {"product", ""},
                      {"kind", "traditional"},
@@ -278,7 +278,7 @@ TEST(BlankLtcQuote, AFreshTraditionalQuoteDatedToday) {
                      {"payoutBasis", "reimbursement"},
                      {"quotedOn", "2026-12-13"},
                      {"notes", ""}}));
-  EXPECT_THROW(call("blankLtcQuote", Json::object()), Error);
+  EXPECT_THROW(fundingCall("blankLtcQuote", Json::object()), Error);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@ namespace {
 // A couple (primary born 1950, spouse 1940) starting 2026 for 20 years. The primary
 // already holds a policy insuring one care scenario (3,000 a month, 200,000 at most,
 // 3 % rider, 30 days); a disabled scenario and the spouse's are not the primary's cover.
-Json couple() {
+Json variantsCouple() {
   return Json::parse(R"({
     "meta": {"planName": "Test plan", "createdAt": "2026-01-15T10:00:00Z", "updatedAt": "2026-01-15T10:00:00Z"},
     "individuals": [{"id": "primary", "name": "Ann", "dateOfBirth": "1950-03-01"},
@@ -61,7 +61,7 @@ CareComparisonArgs args() {
 
 TEST(CareVariantPlan, WithCareCombinesTheOptionWithTheCoverAlreadyHeld) {
   const Json p =
-      careVariantPlan(couple(), option("quote", refdata::FundingOptionKind::traditional), args(), {true, {}});
+      careVariantPlan(variantsCouple(), option("quote", refdata::FundingOptionKind::traditional), args(), {true, {}});
   ASSERT_EQ(p["ltcScenarios"].size(), 1u);
   const Json& sc = p["ltcScenarios"][0];
   EXPECT_EQ(sc["id"], "ltc-compare-quote");
@@ -93,7 +93,7 @@ TEST(CareVariantPlan, WithCareCombinesTheOptionWithTheCoverAlreadyHeld) {
 
 TEST(CareVariantPlan, WithoutCareHasNoEventAndPoliciesInsureNothing) {
   const Json p =
-      careVariantPlan(couple(), option("quote", refdata::FundingOptionKind::traditional), args(), {false, {}});
+      careVariantPlan(variantsCouple(), option("quote", refdata::FundingOptionKind::traditional), args(), {false, {}});
   EXPECT_TRUE(p["ltcScenarios"].empty());
   EXPECT_EQ(p["policies"][0]["ltcBenefitScenarioIds"], Json::array());
   EXPECT_EQ(p["policies"][1]["ltcBenefitScenarioIds"], Json::array());
@@ -101,7 +101,7 @@ TEST(CareVariantPlan, WithoutCareHasNoEventAndPoliciesInsureNothing) {
 }
 
 TEST(CareVariantPlan, AnUnlimitedPolicyMakesTheCombinedCoverUnlimited) {
-  Json plan = couple();
+  Json plan = variantsCouple();
   plan["ltcScenarios"][0]["insuranceLifetimeMaxBenefit"] = nullptr;
   plan["ltcScenarios"][0]["benefitInflationRider"] = nullptr;
   const Json p = careVariantPlan(plan, option("quote", refdata::FundingOptionKind::traditional), args(), {true, {}});
@@ -115,7 +115,7 @@ TEST(CareVariantPlan, SelfFundingKeepsTheExistingCoverLimits) {
   self.lifetimeMaxBenefit.reset();
   self.benefitInflationRider.reset();
   self.annualPremium = 0;
-  const Json p = careVariantPlan(couple(), self, args(), {true, {}});
+  const Json p = careVariantPlan(variantsCouple(), self, args(), {true, {}});
   const Json& sc = p["ltcScenarios"][0];
   EXPECT_EQ(sc["monthlyInsuranceBenefit"], 3000);
   EXPECT_EQ(sc["insuranceLifetimeMaxBenefit"], 200000);
@@ -131,7 +131,8 @@ TEST(CareVariantPlan, StressesAndTheLumpSum) {
   a.careYearCrashPct = 0.3;
   // Traditional: premium 2,400 × 1.5; rates 0.06, 0.01, default 0.05 → 0.04, 0, 0.03;
   // the account's own 3 % → 1 %; a 30 % shock in 2032, when care starts.
-  const Json t = careVariantPlan(couple(), option("quote", refdata::FundingOptionKind::traditional), a, {true, {}});
+  const Json t =
+      careVariantPlan(variantsCouple(), option("quote", refdata::FundingOptionKind::traditional), a, {true, {}});
   EXPECT_EQ(t["policies"][1]["premiumAmount"], 3600);
   const Json& rates = t["retirement"]["targetReturn"];
   EXPECT_NEAR(rates["ratesByYearOffset"][0].get<double>(), 0.04, 1e-15);
@@ -145,23 +146,24 @@ TEST(CareVariantPlan, StressesAndTheLumpSum) {
   // takes a quarter of each account. A traditional option ignores a lump sum.
   FundingOption annuity = option("annuity", refdata::FundingOptionKind::annuity);
   annuity.lumpSumFromPortfolio = 100000;
-  const Json n = careVariantPlan(couple(), annuity, a, {true, {}});
+  const Json n = careVariantPlan(variantsCouple(), annuity, a, {true, {}});
   EXPECT_EQ(n["policies"][1]["premiumAmount"], 2400);
   EXPECT_EQ(n["investments"][0]["balance"], 225000);
   EXPECT_EQ(n["investments"][1]["balance"], 75000);
   FundingOption traditional = option("quote", refdata::FundingOptionKind::traditional);
   traditional.lumpSumFromPortfolio = 100000;
-  EXPECT_EQ(careVariantPlan(couple(), traditional, a, {true, {}})["investments"][0]["balance"], 300000);
+  EXPECT_EQ(careVariantPlan(variantsCouple(), traditional, a, {true, {}})["investments"][0]["balance"], 300000);
   // A lump sum larger than the portfolio leaves 1 % of it.
   annuity.lumpSumFromPortfolio = 1e9;
-  EXPECT_NEAR(careVariantPlan(couple(), annuity, a, {true, {}})["investments"][0]["balance"].get<double>(), 3000, 1e-9);
+  EXPECT_NEAR(careVariantPlan(variantsCouple(), annuity, a, {true, {}})["investments"][0]["balance"].get<double>(),
+              3000, 1e-9);
 }
 
 // The tax-free care benefit of an LTC annuity needs after-tax money (IRC §7702B(e)):
 // the lump sum comes out of the taxable account and cash, never the IRA, and the gain
 // on the shares sold is taxed in the year of purchase.
 TEST(CareVariantPlan, AnAnnuityLumpSumLeavesTaxDeferredAccountsWhole) {
-  Json plan = couple();
+  Json plan = variantsCouple();
   plan["investments"][0]["bucket"] = "traditional-ira";
   plan["investments"][1]["costBasis"] = 40000;  // 100,000 brokerage, 60,000 of it gain
   plan["cashAccounts"] = Json::array({{{"id", "c"}, {"description", "Savings"}, {"balance", 100000}}});
@@ -198,7 +200,7 @@ TEST(CareVariantPlan, SurvivorVariantLeavesTheDeathBenefitAfterCare) {
   EXPECT_EQ(deathBenefitAfterCare(hybrid, 0), 0);
 
   const Json p =
-      careVariantPlan(couple(), option("hybrid", refdata::FundingOptionKind::hybrid), args(), {true, 30000.0});
+      careVariantPlan(variantsCouple(), option("hybrid", refdata::FundingOptionKind::hybrid), args(), {true, 30000.0});
   ASSERT_EQ(p["termLife"].size(), 1u);
   EXPECT_EQ(p["termLife"][0]["id"], "term-compare-hybrid");
   EXPECT_EQ(p["termLife"][0]["description"], "Acme Care death benefit (comparison)");
@@ -209,7 +211,7 @@ TEST(CareVariantPlan, SurvivorVariantLeavesTheDeathBenefitAfterCare) {
   EXPECT_EQ(p["retirement"]["survivorScenario"],
             (Json{{"deceasedId", "primary"}, {"deceasedYear", 2037}, {"applySSASurvivorBenefit", true}}));
   const Json none =
-      careVariantPlan(couple(), option("hybrid", refdata::FundingOptionKind::hybrid), args(), {false, 0.0});
+      careVariantPlan(variantsCouple(), option("hybrid", refdata::FundingOptionKind::hybrid), args(), {false, 0.0});
   EXPECT_TRUE(!none.contains("termLife") || none.at("termLife").empty());
   EXPECT_EQ(none["retirement"]["survivorScenario"]["deceasedYear"], 2037);
 }

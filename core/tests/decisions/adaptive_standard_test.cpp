@@ -4,11 +4,10 @@
 
 #include "decisions/adaptive_standard.hpp"
 #include "tests/support/plan_record.hpp"
+#include "tests/support/search_context.hpp"
 
 namespace vel::decisions {
 namespace {
-
-SearchContext context() { return SearchContext{refdata::bundledRefData(), 2026, nullptr}; }
 
 plan::Plan retiree(double balance, double essentialsMonthly) {
   return support::planRecord(
@@ -50,7 +49,8 @@ TEST(AdaptiveStandard, AllowedFailures) {
 // Every path the same (no volatility): the floor holds on all of them at the answer,
 // and trimming later lets the adaptive policy start higher than steady smoothing.
 TEST(AdaptiveStandard, SteadyMarketsAndTheCertaintyPremium) {
-  const AdaptiveStandardResult r = solveAdaptiveStandard(retiree(600000, 1500), context(), options(5, 0));
+  const AdaptiveStandardResult r =
+      solveAdaptiveStandard(retiree(600000, 1500), support::searchContext(), options(5, 0));
   EXPECT_FALSE(r.floorInfeasible);
   EXPECT_FALSE(r.atCeiling);
   EXPECT_GT(r.baselinePerAdultYearToday, 0);
@@ -62,8 +62,10 @@ TEST(AdaptiveStandard, SteadyMarketsAndTheCertaintyPremium) {
 }
 
 TEST(AdaptiveStandard, DrawnMarketsRepeatFromTheSeed) {
-  const AdaptiveStandardResult a = solveAdaptiveStandard(retiree(900000, 1500), context(), options(20, 0.12));
-  const AdaptiveStandardResult b = solveAdaptiveStandard(retiree(900000, 1500), context(), options(20, 0.12));
+  const AdaptiveStandardResult a =
+      solveAdaptiveStandard(retiree(900000, 1500), support::searchContext(), options(20, 0.12));
+  const AdaptiveStandardResult b =
+      solveAdaptiveStandard(retiree(900000, 1500), support::searchContext(), options(20, 0.12));
   EXPECT_FALSE(a.floorInfeasible);
   EXPECT_EQ(a.standardPerAdultYearToday, b.standardPerAdultYearToday);
   EXPECT_EQ(a.simCount, b.simCount);
@@ -76,7 +78,8 @@ TEST(AdaptiveStandard, DrawnMarketsRepeatFromTheSeed) {
 // Essentials the money cannot carry: the first test stops at its second failure on 20
 // paths (one is allowed) and no baseline is searched.
 TEST(AdaptiveStandard, FloorThatCannotHold) {
-  const AdaptiveStandardResult r = solveAdaptiveStandard(retiree(10000, 3000), context(), options(20, 0.12));
+  const AdaptiveStandardResult r =
+      solveAdaptiveStandard(retiree(10000, 3000), support::searchContext(), options(20, 0.12));
   EXPECT_TRUE(r.floorInfeasible);
   EXPECT_EQ(r.simCount, 2);
   EXPECT_EQ(r.standardPerAdultYearToday, 0);

@@ -6,11 +6,10 @@
 #include "decisions/annuity.hpp"
 #include "refdata/annuity_multiples.hpp"
 #include "tests/support/plan_record.hpp"
+#include "tests/support/search_context.hpp"
 
 namespace vel::decisions {
 namespace {
-
-SearchContext context() { return SearchContext{refdata::bundledRefData(), 2026, nullptr}; }
 
 TEST(AnnuityMultiples, TablesAreCompleteForWholeAges5To115) {
   EXPECT_EQ(refdata::singleLifeMultiple(65), 20.0);
@@ -162,8 +161,8 @@ TEST(AnnuityPurchaseRules, FundingGain) {
 // years, the last of them, 2041, with 7,500 of 12,000 still tax-free.
 TEST(AnnuityExclusion, RatioAndTheYearThePremiumIsPaidBack) {
   const plan::Plan plan = retiree();
-  const AnnuityExclusion x =
-      annuityExclusion(plan, purchaseOf(120000, "brk", AnnuityTaxQualification::nonqualified), context());
+  const AnnuityExclusion x = annuityExclusion(plan, purchaseOf(120000, "brk", AnnuityTaxQualification::nonqualified),
+                                              support::searchContext());
   EXPECT_TRUE(x.irsTable);
   EXPECT_EQ(x.expectedReturn, 192000);
   EXPECT_DOUBLE_EQ(x.taxableFraction, 0.375);
@@ -189,7 +188,7 @@ TEST(AnnuityExclusion, RatioAndTheYearThePremiumIsPaidBack) {
                                           {{"id", "spouse"}, {"name", "Kim"}, {"dateOfBirth", "2023-01-01"}}}}});
   AnnuityPurchase jointLife = purchaseOf(120000, "brk", AnnuityTaxQualification::nonqualified);
   jointLife.ownedBy = plan::OwnerId::joint;
-  EXPECT_FALSE(annuityExclusion(withChild, jointLife, context()).irsTable);
+  EXPECT_FALSE(annuityExclusion(withChild, jointLife, support::searchContext()).irsTable);
 }
 
 // Nothing is taxed (the income and RMDs stay under the standard deduction), so the
@@ -197,7 +196,7 @@ TEST(AnnuityExclusion, RatioAndTheYearThePremiumIsPaidBack) {
 // 800,000: 108,000 behind in 2026, level after ten payments (2035, Pat 79), ahead after.
 TEST(AnnuityComparison, TradeOffFollowsTheIncomeYearByYear) {
   const auto r = compareGuaranteedIncomePurchase(
-      retiree(), purchaseOf(120000, "brk", AnnuityTaxQualification::nonqualified), context());
+      retiree(), purchaseOf(120000, "brk", AnnuityTaxQualification::nonqualified), support::searchContext());
   ASSERT_TRUE(r);
   EXPECT_EQ(r->liquidBaseline, 800000);
   EXPECT_EQ(r->liquidWithAnnuity, 680000);
@@ -224,21 +223,21 @@ TEST(AnnuityComparison, TradeOffFollowsTheIncomeYearByYear) {
   // Ten years certain: the payments still due count toward the estate until 2035.
   AnnuityPurchase certain = purchaseOf(120000, "brk", AnnuityTaxQualification::nonqualified);
   certain.periodCertainYears = 10;
-  const auto c = compareGuaranteedIncomePurchase(retiree(), certain, context());
+  const auto c = compareGuaranteedIncomePurchase(retiree(), certain, support::searchContext());
   EXPECT_NEAR(c->tradeoff->estateAtAges[0].remainingCertainPayments, 4 * 12000, 1e-6);  // 2032 to 2035
   EXPECT_NEAR(c->tradeoff->deepestShortfall->amount, -108000 + 9 * 12000, 1e-6);
 
   // Bought from an account with gains: the sale's gain is taxed and the basis falls.
   const plan::Plan gains = retiree({{"investments", {account("brk", "taxable", 400000, 300000)}}});
   const auto g = compareGuaranteedIncomePurchase(
-      gains, purchaseOf(100000, "brk", AnnuityTaxQualification::nonqualified), context());
+      gains, purchaseOf(100000, "brk", AnnuityTaxQualification::nonqualified), support::searchContext());
   ASSERT_TRUE(g);
   EXPECT_EQ(*g->annuityPlan.investments[0].costBasis, 225000);
   const auto& gain = std::get<plan::LumpSumIncome>(g->annuityPlan.income[0].value);
   EXPECT_EQ(gain.amountTodayDollars, 25000);
   EXPECT_EQ(gain.year, 2026);
-  EXPECT_FALSE(
-      compareGuaranteedIncomePurchase(gains, purchaseOf(0, "brk", AnnuityTaxQualification::nonqualified), context()));
+  EXPECT_FALSE(compareGuaranteedIncomePurchase(gains, purchaseOf(0, "brk", AnnuityTaxQualification::nonqualified),
+                                               support::searchContext()));
 }
 
 }  // namespace

@@ -10,13 +10,10 @@
 #include "projection/compile.hpp"
 #include "projection/result_checks.hpp"
 #include "tests/support/plan_record.hpp"
+#include "tests/support/search_context.hpp"
 
 namespace vel::decisions {
 namespace {
-
-SearchContext context(ProgressFn onProgress = nullptr) {
-  return SearchContext{refdata::bundledRefData(), 2026, std::move(onProgress)};
-}
 
 Json socialSecurity(const char* id, const char* who, double pia) {
   return {{"kind", "recurring"},
@@ -80,11 +77,11 @@ TEST(ClaimAges, CopyCarriesTheClaimOfTheAge) {
 TEST(ClaimAges, GridBestEqualsCoordinateAscentOnASeparableSurface) {
   const plan::Plan plan = equalRecordsCouple();
   int rowsSeen = 0;
-  const ClaimGridRows grid =
-      claimGridRows(plan, context(), kA, kB, 0, 200, [&](const std::vector<ClaimGridCell>& row, int index) {
-        EXPECT_EQ(index, rowsSeen++);
-        EXPECT_EQ(row.size(), 97u);
-      });
+  const ClaimGridRows grid = claimGridRows(plan, support::searchContext(), kA, kB, 0, 200,
+                                           [&](const std::vector<ClaimGridCell>& row, int index) {
+                                             EXPECT_EQ(index, rowsSeen++);
+                                             EXPECT_EQ(row.size(), 97u);
+                                           });
   ASSERT_EQ(grid.toRow, 97);
   ASSERT_EQ(rowsSeen, 97);
   const ClaimGridCell* best = &grid.cells[0][0];
@@ -92,7 +89,7 @@ TEST(ClaimAges, GridBestEqualsCoordinateAscentOnASeparableSurface) {
     for (const ClaimGridCell& c : row)
       if (c.terminalBalance > best->terminalBalance) best = &c;
 
-  const AscentResult ascent = claimCoordinateAscent(plan, context(), kA, kB, 62, 62);
+  const AscentResult ascent = claimCoordinateAscent(plan, support::searchContext(), kA, kB, 62, 62);
   EXPECT_EQ(ascent.terminalBalance, best->terminalBalance);
   EXPECT_EQ(claimMonths(ascent.ageA), claimMonths(best->ageA));
   EXPECT_EQ(claimMonths(ascent.ageB), claimMonths(best->ageB));
@@ -102,7 +99,7 @@ TEST(ClaimAges, GridBestEqualsCoordinateAscentOnASeparableSurface) {
 
   // Started at the best pair, the ascent gains nothing in its first pass and stops:
   // the start and two line searches of 97 ages.
-  const AscentResult again = claimCoordinateAscent(plan, context(), kA, kB, best->ageA, best->ageB);
+  const AscentResult again = claimCoordinateAscent(plan, support::searchContext(), kA, kB, best->ageA, best->ageB);
   EXPECT_EQ(again.simulations, 195);
   EXPECT_EQ(again.terminalBalance, best->terminalBalance);
 }
@@ -154,13 +151,13 @@ plan::Plan drawingCouple() {
 TEST(ClaimAges, GridCellsAreThePairsProjectedAlone) {
   const plan::Plan plan = drawingCouple();
   const ClaimMember a{"ssA", 2900, 67, 1962}, b{"ssB", 1800, 67, 1964};
-  const ClaimGridRows grid = claimGridRows(plan, context(), a, b, 95, 97);
+  const ClaimGridRows grid = claimGridRows(plan, support::searchContext(), a, b, 95, 97);
   ASSERT_EQ(grid.cells.size(), 2u);
   std::set<double> balances;
   for (const auto& row : grid.cells)
     for (const ClaimGridCell& cell : row) {
       const plan::Plan copy = withClaimAges(plan, a, cell.ageA, b, cell.ageB);
-      const engine::SimulationResult alone = projectCandidate(copy, context());
+      const engine::SimulationResult alone = projectCandidate(copy, support::searchContext());
       double spending = 0;
       for (double v : engine::realSpendingSeries(engine::compilePlan(copy), engine::resultRowFacts(alone)))
         spending += v;
@@ -178,7 +175,7 @@ TEST(ClaimAges, GridCellsAreThePairsProjectedAlone) {
 TEST(ClaimAges, GridStopsWithinOneCellWhenAsked) {
   int calls = 0;
   std::vector<int> rows;
-  EXPECT_THROW(claimGridRows(equalRecordsCouple(), context([&](int64_t done, int64_t total) {
+  EXPECT_THROW(claimGridRows(equalRecordsCouple(), support::searchContext([&](int64_t done, int64_t total) {
                                ++calls;
                                EXPECT_EQ(total, 2 * 97);
                                return done < 100;
@@ -244,7 +241,8 @@ TEST(ClaimAges, OneMonthLaterLosesOneMonthOfBenefit) {
   const plan::Plan plan = plan::buildExamplePlan("claim-and-convert-couple", "2026-05-01T09:30:00.000Z");
   const ClaimMember lucan{"ss1", 3000, 67, 1962}, maren{"ss2", 2600, 67, 1963};
   const auto lifetime = [&](double age, int64_t year, double* inYear) {
-    const engine::SimulationResult r = projectCandidate(withClaimAges(plan, lucan, age, maren, 67), context());
+    const engine::SimulationResult r =
+        projectCandidate(withClaimAges(plan, lucan, age, maren, 67), support::searchContext());
     double total = 0;
     for (const engine::YearResult& y : r.yearResults)
       for (const auto& row : y.incomeByStream) {

@@ -8,11 +8,10 @@
 
 #include "decisions/claim_check.hpp"
 #include "tests/support/plan_record.hpp"
+#include "tests/support/search_context.hpp"
 
 namespace vel::decisions {
 namespace {
-
-SearchContext context() { return SearchContext{refdata::bundledRefData(), 2026, nullptr}; }
 
 ClaimGridCell cell(int i, int j, double balance, double spending = 0, int64_t funded = 0) {
   return {i, j, 62 + i / 12.0, 62 + j / 12.0, balance, spending, funded};
@@ -114,13 +113,13 @@ TEST(ClaimCheck, AModeledDeathCapsEverySuggestion) {
   for (const ClaimGridCell& c : topCells(cells, kLeaderboardSize, caps)) EXPECT_LE(c.ageA, 66);
   EXPECT_EQ(measureAgreement(cells, caps).measures[0].best["i"], 48);
 
-  const ClaimBenchmarks bench = claimBenchmarks(p, context(), a, b, cells, 67, 67, caps);
+  const ClaimBenchmarks bench = claimBenchmarks(p, support::searchContext(), a, b, cells, 67, 67, caps);
   EXPECT_EQ(bench.latest.ageA, 66);
   EXPECT_EQ(bench.latest.ageB, 70);
   EXPECT_EQ(bench.winner.ageA, 66);
   EXPECT_EQ(bench.withinAHair, 1);
 
-  const QuickClaimSearch quick = quickClaimSearch(p, context(), a, b);
+  const QuickClaimSearch quick = quickClaimSearch(p, support::searchContext(), a, b);
   EXPECT_LE(quick.ageA, 66 + 1e-9);
   EXPECT_GT(quick.candidatesSimulated, 0);
 }

@@ -5,11 +5,10 @@
 
 #include "decisions/claim_conversion.hpp"
 #include "tests/support/plan_record.hpp"
+#include "tests/support/search_context.hpp"
 
 namespace vel::decisions {
 namespace {
-
-SearchContext context() { return SearchContext{refdata::bundledRefData(), 2026, nullptr}; }
 
 Json socialSecurity(const char* id, const char* who, int claimAge, int64_t startYear, double pia) {
   return {{"kind", "recurring"},
@@ -47,7 +46,7 @@ const std::vector<RothCandidate> kTwo = {{plan::RothConversionStrategy::none, 0,
 
 TEST(ClaimAndConversion, LateClaimWinsALongLifeAndConversionsTie) {
   const plan::Plan plan = single();
-  const auto r = searchClaimAndConversion(plan, context(), {kTwo, 3});
+  const auto r = searchClaimAndConversion(plan, support::searchContext(), {kTwo, 3});
   ASSERT_TRUE(r);
   // Current (67), then everyone at 62 and at 70 (the full retirement age is 67 again).
   ASSERT_EQ(r->claimCandidates.size(), 3u);
@@ -109,14 +108,14 @@ TEST(ClaimAndConversion, CandidateLists) {
   const plan::Plan windowed = single({{"retirement", {{"rothConversion", {{"stopYear", 2030}}}}}});
   EXPECT_EQ(conversionCandidatesOf(windowed, rothCandidates()).size(), 15u);
 
-  EXPECT_FALSE(searchClaimAndConversion(support::planRecord(Json::object()), context()));
+  EXPECT_FALSE(searchClaimAndConversion(support::planRecord(Json::object()), support::searchContext()));
 }
 
 TEST(ClaimAndConversion, WindowsAndTheCurrentCell) {
   // Benefits from 2026, the retirement year: no gap, so conversions run with open years.
   const plan::Plan now = single({{"income", {socialSecurity("ss1", "primary", 62, 2026, 2000)}}});
   EXPECT_FALSE(rothConversionWindow(now));
-  const auto r = searchClaimAndConversion(now, context(), {kTwo, 0});
+  const auto r = searchClaimAndConversion(now, support::searchContext(), {kTwo, 0});
   ASSERT_TRUE(r);
   for (const ClaimConversionCell& c : r->cells) {
     EXPECT_FALSE(c.withdrawalKey);
@@ -132,7 +131,7 @@ TEST(ClaimAndConversion, WindowsAndTheCurrentCell) {
   // A bracket rate the list does not hold: no current cell, so nothing sequential.
   const plan::Plan odd =
       single({{"retirement", {{"rothConversion", {{"strategy", "fillBracket"}, {"targetRate", 0.15}}}}}});
-  const auto o = searchClaimAndConversion(odd, context(), {kTwo, 0});
+  const auto o = searchClaimAndConversion(odd, support::searchContext(), {kTwo, 0});
   EXPECT_FALSE(o->current);
   EXPECT_FALSE(o->sequential);
   EXPECT_EQ(o->jointAdvantage, 0);

@@ -11,7 +11,7 @@
 namespace vel::decisions {
 namespace {
 
-Json socialSecurity(const char* id, const char* who, double pia) {
+Json claimEditsSocialSecurity(const char* id, const char* who, double pia) {
   return {{"kind", "recurring"},
           {"id", id},
           {"description", id},
@@ -30,7 +30,8 @@ plan::Plan couple() {
         {{{"id", "primary"}, {"name", "Pat"}, {"dateOfBirth", "1960-05-01"}},
          {{"id", "spouse"}, {"name", "Sam"}, {"dateOfBirth", "1959-05-01"}}}},
        {"taxes", {{"filingStatus", "MarriedFilingJointly"}}},
-       {"income", {socialSecurity("ssA", "primary", 2000), socialSecurity("ssB", "spouse", 1500)}}});
+       {"income",
+        {claimEditsSocialSecurity("ssA", "primary", 2000), claimEditsSocialSecurity("ssB", "spouse", 1500)}}});
 }
 
 const plan::RecurringIncome& stream(const plan::Plan& p, const std::string& id) {

@@ -10,13 +10,12 @@
 #include "decisions/claim_room.hpp"
 #include "rules/ssa/formulas.hpp"
 #include "tests/support/plan_record.hpp"
+#include "tests/support/search_context.hpp"
 
 namespace vel::decisions {
 namespace {
 
-SearchContext context() { return SearchContext{refdata::bundledRefData(), 2026, nullptr}; }
-
-Json socialSecurity(const char* id, const char* who, double pia, int64_t months) {
+Json claimRoomSocialSecurity(const char* id, const char* who, double pia, int64_t months) {
   return {{"kind", "recurring"},
           {"id", id},
           {"description", id},
@@ -58,11 +57,12 @@ Json coupleJson(const char* sexA = "male", const char* sexB = "female") {
              {"category", "Food"},
              {"amount", 60000},
              {"frequency", "annual"}}}},
-          {"income", {socialSecurity("ssA", "primary", 3000, 798), socialSecurity("ssB", "spouse", 1100, 798)}},
+          {"income",
+           {claimRoomSocialSecurity("ssA", "primary", 3000, 798), claimRoomSocialSecurity("ssB", "spouse", 1100, 798)}},
           {"retirement", {{"startYear", 2026}, {"horizonYears", 30}}}};
 }
 
-plan::Plan couple(const char* sexA = "male", const char* sexB = "female") {
+plan::Plan claimRoomCouple(const char* sexA = "male", const char* sexB = "female") {
   return support::planRecord(coupleJson(sexA, sexB));
 }
 
@@ -74,7 +74,7 @@ plan::Plan coupleWithDeathAt64() {
 }
 
 TEST(ClaimRoom, TheGridsSettingsAndLenses) {
-  const auto v = householdClaimView(couple(), context(), {});
+  const auto v = householdClaimView(claimRoomCouple(), support::searchContext(), {});
   ASSERT_TRUE(v);
   EXPECT_EQ(v->a.name, "Pat");
   EXPECT_EQ(v->b.name, "Sam");
@@ -101,24 +101,24 @@ TEST(ClaimRoom, TheGridsSettingsAndLenses) {
   HouseholdClaimSettings s;
   s.endAge = 120;
   s.survivorWeight = 0.5;
-  const auto held = householdClaimView(couple(), context(), s);
+  const auto held = householdClaimView(claimRoomCouple(), support::searchContext(), s);
   EXPECT_EQ(held->endAge, 105);
   EXPECT_NEAR(held->weights->pBothAlive, 0.5, 1e-12);
   EXPECT_NE(held->key, v->key);
   s.endAge.reset();
-  EXPECT_EQ(householdClaimView(couple(), context(), s)->endAge, v->defaultEndAge);
+  EXPECT_EQ(householdClaimView(claimRoomCouple(), support::searchContext(), s)->endAge, v->defaultEndAge);
 
   // Both alive is always available and names its own best pair.
   s = {};
   s.objective = ClaimObjective::bothAlive;
-  const auto both = householdClaimView(couple(), context(), s);
+  const auto both = householdClaimView(claimRoomCouple(), support::searchContext(), s);
   EXPECT_EQ(both->objective, ClaimObjective::bothAlive);
   EXPECT_EQ(both->grid.bestA, both->bothAliveBest.ageA);
   EXPECT_EQ(both->grid.bestB, both->bothAliveBest.ageB);
 }
 
 TEST(ClaimRoom, WithoutSexesTheWeightsComeFromTheAssumedSpread) {
-  const auto v = householdClaimView(couple(nullptr, nullptr), context(), {});
+  const auto v = householdClaimView(claimRoomCouple(nullptr, nullptr), support::searchContext(), {});
   ASSERT_TRUE(v && v->weights);
   EXPECT_EQ(v->weights->mortalitySource, risk::MortalitySource::assumed_spread);
   EXPECT_TRUE(v->sexesAveraged);
@@ -127,14 +127,14 @@ TEST(ClaimRoom, WithoutSexesTheWeightsComeFromTheAssumedSpread) {
 TEST(ClaimRoom, NoGridWithoutBothPias) {
   Json j = coupleJson();
   j["income"][1]["ssaPia"] = 0;
-  EXPECT_FALSE(householdClaimView(support::planRecord(j), context(), {}));
-  EXPECT_THROW(householdMonthlyPair(support::planRecord(j), context(), {}), Error);
+  EXPECT_FALSE(householdClaimView(support::planRecord(j), support::searchContext(), {}));
+  EXPECT_THROW(householdMonthlyPair(support::planRecord(j), support::searchContext(), {}), Error);
 }
 
 TEST(ClaimRoom, TheMonthlyGainIsWeighedOnItsOwnGrid) {
-  for (const plan::Plan& p : {couple(), coupleWithDeathAt64()}) {
-    const auto view = householdClaimView(p, context(), {});
-    const HouseholdMonthlyPair m = householdMonthlyPair(p, context(), {});
+  for (const plan::Plan& p : {claimRoomCouple(), coupleWithDeathAt64()}) {
+    const auto view = householdClaimView(p, support::searchContext(), {});
+    const HouseholdMonthlyPair m = householdMonthlyPair(p, support::searchContext(), {});
     EXPECT_EQ(m.key, view->key);
     EXPECT_TRUE(ssa::isWholeYearAge(m.wholeYearA) && ssa::isWholeYearAge(m.wholeYearB));
     EXPECT_GE(m.value, m.wholeYearValue);
@@ -145,17 +145,17 @@ TEST(ClaimRoom, TheMonthlyGainIsWeighedOnItsOwnGrid) {
   // With a modeled death the month grid weighs that certain death, while the year
   // grid weighs the life table: their maxima are not comparable, the gain still is.
   const plan::Plan dying = coupleWithDeathAt64();
-  const auto view = householdClaimView(dying, context(), {});
+  const auto view = householdClaimView(dying, support::searchContext(), {});
   ASSERT_TRUE(view->modeledDeath);
   EXPECT_EQ(view->modeledDeath->deathAge, 64);
-  const HouseholdMonthlyPair m = householdMonthlyPair(dying, context(), {});
+  const HouseholdMonthlyPair m = householdMonthlyPair(dying, support::searchContext(), {});
   EXPECT_NE(m.wholeYearValue, view->grid.max);
   EXPECT_LT(m.gain, std::abs(m.value - view->grid.max) + 1);
 }
 
 TEST(ClaimRoom, RankingRunsTheRegionWinnersAndTheCurrentPair) {
-  const plan::Plan p = couple();
-  const HouseholdRanking r = rankHouseholdClaimPairs(p, context(), {});
+  const plan::Plan p = claimRoomCouple();
+  const HouseholdRanking r = rankHouseholdClaimPairs(p, support::searchContext(), {});
   ASSERT_FALSE(r.rows.empty());
   // 81 whole-year regions plus the plan's own 66 y 6 m pair, plus at most the ascent's pair.
   EXPECT_GE(r.rows.size(), 82u);
@@ -171,7 +171,8 @@ TEST(ClaimRoom, RankingRunsTheRegionWinnersAndTheCurrentPair) {
   // ascent's pair when it found a better one, carries that projection's own figures.
   const HouseholdRankRow& top = r.rows.front();
   const auto a = claimMemberOf(p, "ssA"), b = claimMemberOf(p, "ssB");
-  const engine::SimulationResult run = projectCandidate(withClaimAges(p, *a, top.ageA, *b, top.ageB), context());
+  const engine::SimulationResult run =
+      projectCandidate(withClaimAges(p, *a, top.ageA, *b, top.ageB), support::searchContext());
   EXPECT_EQ(run.summary.terminalBalance, top.terminalBalance);
   EXPECT_EQ(run.summary.totalTaxesPaid, top.totalTaxesPaid);
   EXPECT_EQ(summarize(run).irmaaSurcharge, top.irmaaSurcharge);
@@ -179,7 +180,7 @@ TEST(ClaimRoom, RankingRunsTheRegionWinnersAndTheCurrentPair) {
 }
 
 TEST(ClaimRoom, AModeledDeathAt64CapsTheRankedPairs) {
-  const HouseholdRanking r = rankHouseholdClaimPairs(coupleWithDeathAt64(), context(), {});
+  const HouseholdRanking r = rankHouseholdClaimPairs(coupleWithDeathAt64(), support::searchContext(), {});
   for (const HouseholdRankRow& row : r.rows) {
     const bool own = claimMonths(row.ageA) == 798 && claimMonths(row.ageB) == 798;
     if (!own) { EXPECT_LE(row.ageA, 64 + 1e-9); }
@@ -233,8 +234,8 @@ TEST(ClaimRoom, DetailTableAgainstSeventy) {
 }
 
 TEST(ClaimRoom, LongevityOfTheSamePlanTwiceTiesEveryPath) {
-  const plan::Plan p = couple("male", nullptr);
-  const LongevityConfidence same = longevityConfidence(p, p, context());
+  const plan::Plan p = claimRoomCouple("male", nullptr);
+  const LongevityConfidence same = longevityConfidence(p, p, support::searchContext());
   EXPECT_EQ(same.nDraws, kLongevityPaths);
   EXPECT_EQ(same.confidence.nPaths, kLongevityPaths);
   EXPECT_EQ(same.confidence.tiedPaths, kLongevityPaths);
@@ -250,20 +251,20 @@ TEST(ClaimRoom, LongevityOfTheSamePlanTwiceTiesEveryPath) {
   // so the answer repeats.
   const auto a = claimMemberOf(p, "ssA"), b = claimMemberOf(p, "ssB");
   const plan::Plan later = withClaimAges(p, *a, 70, *b, 66.5);
-  const LongevityConfidence first = longevityConfidence(p, later, context());
+  const LongevityConfidence first = longevityConfidence(p, later, support::searchContext());
   EXPECT_LT(first.confidence.tiedPaths, kLongevityPaths);
   EXPECT_GE(first.confidence.winRate, 0);
   EXPECT_LE(first.confidence.winRate, 1);
-  EXPECT_EQ(longevityConfidence(p, later, context()), first);
+  EXPECT_EQ(longevityConfidence(p, later, support::searchContext()), first);
 }
 
 TEST(ClaimRoom, LongevityOfOnePerson) {
   Json j = coupleJson();
   j["individuals"] = Json::array({person("primary", "Pat", "1962-06-01", "male")});
-  j["income"] = Json::array({socialSecurity("ssA", "primary", 3000, 798)});
+  j["income"] = Json::array({claimRoomSocialSecurity("ssA", "primary", 3000, 798)});
   j["taxes"]["filingStatus"] = "Single";
   const plan::Plan p = support::planRecord(j);
-  const LongevityConfidence one = longevityConfidence(p, p, context());
+  const LongevityConfidence one = longevityConfidence(p, p, support::searchContext());
   EXPECT_EQ(one.medianDeathAges.size(), 1u);
   EXPECT_FALSE(one.survivorPathShare);
   EXPECT_FALSE(one.sexMissing);

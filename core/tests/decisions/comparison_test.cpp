@@ -8,11 +8,10 @@
 #include "decisions/comparison.hpp"
 #include "decisions/living_standard.hpp"
 #include "tests/support/plan_record.hpp"
+#include "tests/support/search_context.hpp"
 
 namespace vel::decisions {
 namespace {
-
-SearchContext context() { return SearchContext{refdata::bundledRefData(), 2026, nullptr}; }
 
 RunSummary summary(double terminal, double tax = 0, bool lasted = true) {
   RunSummary s;
@@ -24,7 +23,7 @@ RunSummary summary(double terminal, double tax = 0, bool lasted = true) {
 
 // Pat, 66 in 2026, with a PIA of 2,000, two million invested at no return and 40,000 a
 // year to spend: claiming at 62 or at 70 only moves when the benefits arrive.
-plan::Plan retiree() {
+plan::Plan comparisonRetiree() {
   return support::planRecord({{"individuals", {{{"id", "primary"}, {"name", "Pat"}, {"dateOfBirth", "1960-05-01"}}}},
                               {"investments",
                                {{{"id", "brk"},
@@ -59,7 +58,7 @@ TEST(Comparison, StampRoundsToTheDollar) {
 }
 
 TEST(Comparison, SpecsSweepTheirAssumption) {
-  const plan::Plan p = retiree();  // ends at 86
+  const plan::Plan p = comparisonRetiree();  // ends at 86
   const BreakEvenSpec life = lifeExpectancyBreakEvenSpec(p);
   EXPECT_EQ(life.lo, 70);
   EXPECT_EQ(life.hi, 100);
@@ -74,8 +73,8 @@ TEST(Comparison, SpecsSweepTheirAssumption) {
 }
 
 TEST(Comparison, BreakEvenMatchesABruteForceSweep) {
-  const plan::Plan p = retiree();
-  const SearchContext ctx = context();
+  const plan::Plan p = comparisonRetiree();
+  const SearchContext ctx = support::searchContext();
   const BreakEvenSpec spec = lifeExpectancyBreakEvenSpec(p);
   const RebuildOptions rebuild = [&](const plan::Plan& swept) {
     return claimAgeComparison(swept, ctx, "ss", {{"age-62", 62}, {"age-70", 70}});
@@ -97,19 +96,19 @@ TEST(Comparison, BreakEvenMatchesABruteForceSweep) {
 }
 
 TEST(Comparison, ClaimAgeRowsChangeOnlyTheStream) {
-  const plan::Plan p = retiree();
-  const auto rows = simulateClaimAges(p, context(), "ss", {62, 67 + 4 / 12.0, 70});
+  const plan::Plan p = comparisonRetiree();
+  const auto rows = simulateClaimAges(p, support::searchContext(), "ss", {62, 67 + 4 / 12.0, 70});
   ASSERT_EQ(rows.size(), 3u);
   const auto& s = std::get<plan::RecurringIncome>(rows[1].plan.income[0].value);
   EXPECT_EQ(s.ssaClaimAgeMonths, 808);
   EXPECT_EQ(s.startYear, 2027);
   EXPECT_EQ(rows[2].plan.investments, p.investments);
   EXPECT_NE(rows[0].summary.terminalBalance, rows[2].summary.terminalBalance);
-  EXPECT_TRUE(simulateClaimAges(p, context(), "nobody", {62}).empty());
+  EXPECT_TRUE(simulateClaimAges(p, support::searchContext(), "nobody", {62}).empty());
 }
 
 TEST(Comparison, BreakEvenWithoutAFlip) {
-  const plan::Plan p = retiree();
+  const plan::Plan p = comparisonRetiree();
   const BreakEvenSpec spec = returnBreakEvenSpec();
   int calls = 0;
   const BreakEvenResult same = findBreakEven(p, spec, [&](const plan::Plan&) {
@@ -177,8 +176,8 @@ TEST(Comparison, RankingCardGradesTheCostSpread) {
 }
 
 TEST(Comparison, OptionStandardsAreEachPlansOwnSolve) {
-  const plan::Plan p = retiree();
-  const SearchContext ctx = context();
+  const plan::Plan p = comparisonRetiree();
+  const SearchContext ctx = support::searchContext();
   const auto standards = solveOptionStandards({p}, ctx, 0);
   ASSERT_EQ(standards.size(), 1u);
   ASSERT_TRUE(standards[0]);

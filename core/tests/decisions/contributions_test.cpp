@@ -10,11 +10,10 @@
 #include "decisions/contribution_ladder.hpp"
 #include "refdata/store.hpp"
 #include "tests/support/plan_record.hpp"
+#include "tests/support/search_context.hpp"
 
 namespace vel::decisions {
 namespace {
-
-SearchContext context() { return SearchContext{refdata::bundledRefData(), 2026, nullptr}; }
 
 Json wages(std::optional<int64_t> stopYear = 2030) {
   Json w = {{"kind", "recurring"},
@@ -129,7 +128,7 @@ TEST(RothSplit, AnExistingRothContributionIsKeptAndTheMatchPaidOnce) {
 }
 
 TEST(RothLadder, RefusalsAndTheFiveRungs) {
-  const SearchContext ctx = context();
+  const SearchContext ctx = support::searchContext();
   const plan::Plan noSource = saver({account("ira", "traditional-ira", 50000, {{"annualContribution", 5000}})});
   EXPECT_EQ(rothLadder(noSource, "ira", ContributionFraming::equalContribution, ctx).blocked,
             RothLadderBlock::noContribution);
@@ -201,7 +200,7 @@ TEST(AssetLocation, TextbookFillKeepsTheHouseholdMix) {
 }
 
 TEST(AssetLocation, ComparisonAndItsRefusals) {
-  const SearchContext ctx = context();
+  const SearchContext ctx = support::searchContext();
   // Today already the textbook arrangement: bonds in the IRA, the Roth all equity.
   const plan::Plan p =
       saver({account("ira", "traditional-ira", 100000, mix(0.6, 0.4)), account("roth", "roth-ira", 100000, mix(1, 0)),
@@ -230,7 +229,7 @@ TEST(AssetLocation, ComparisonAndItsRefusals) {
 }
 
 TEST(AssetLocation, TodayIsThePlanAsItStands) {
-  const SearchContext ctx = context();
+  const SearchContext ctx = support::searchContext();
   // The IRA earns its own 12 %, above the stock rate, so its inferred mix (all stocks)
   // would grow at only 7.5 %; the Roth has no return of its own and grows at the plan's
   // 5 % target, which reads as 2/7 stocks, not as all stocks.

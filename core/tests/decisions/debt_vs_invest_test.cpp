@@ -5,11 +5,10 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/plan_record.hpp"
+#include "tests/support/search_context.hpp"
 
 namespace vel::decisions {
 namespace {
-
-SearchContext context() { return SearchContext{refdata::bundledRefData(), 2026, nullptr}; }
 
 TEST(DebtVsInvest, PayoffYearOfALevelPayment) {
   struct Case {
@@ -101,9 +100,9 @@ TEST(DebtVsInvest, ApplyRaisesThePaymentAndSetsThePayoffYear) {
 
 TEST(DebtVsInvest, ComparisonProjectsBothFuturesAndRefusesAPayLinkedDestination) {
   const plan::Plan p = household();
-  EXPECT_FALSE(compareDebtToInvesting(p, context(), "home:h1", 200, "k").has_value());
-  EXPECT_FALSE(compareDebtToInvesting(p, context(), "home:h2", 200, "brk").has_value());
-  const auto c = compareDebtToInvesting(p, context(), "vehicle:car", 600, "brk");
+  EXPECT_FALSE(compareDebtToInvesting(p, support::searchContext(), "home:h1", 200, "k").has_value());
+  EXPECT_FALSE(compareDebtToInvesting(p, support::searchContext(), "home:h2", 200, "brk").has_value());
+  const auto c = compareDebtToInvesting(p, support::searchContext(), "vehicle:car", 600, "brk");
   ASSERT_TRUE(c.has_value());
   // 12,000 at 6 % with 1,000 a month: 12,000 − 720 repaid in the first year, the rest in the second.
   EXPECT_EQ(c->newPayoffYear, 2028);

@@ -7,11 +7,10 @@
 #include "decisions/estate.hpp"
 #include "projection/result_checks.hpp"
 #include "tests/support/plan_record.hpp"
+#include "tests/support/search_context.hpp"
 
 namespace vel::decisions {
 namespace {
-
-SearchContext context() { return SearchContext{refdata::bundledRefData(), 2026, nullptr}; }
 
 TEST(Estate, ExemptionDoublesForAJointReturn) {
   const plan::Plan joint = support::planRecord({{"taxes", {{"filingStatus", "MarriedFilingJointly"}}}});
@@ -96,7 +95,7 @@ Json brokerage(const char* id, double balance, bool inherited = false) {
 TEST(Estate, SurrenderAgainstKeepingThePolicy) {
   const plan::Plan plan = withPolicy({brokerage("small", 1000), brokerage("brk", 500000)});
   EXPECT_EQ(defaultSurrenderDestination(plan)->id, "brk");
-  const auto r = compareSurrender(plan, context(), {"wl", "brk", 0.24, 0.1});
+  const auto r = compareSurrender(plan, support::searchContext(), {"wl", "brk", 0.24, 0.1});
   ASSERT_TRUE(r);
   EXPECT_DOUBLE_EQ(r->proceeds.netProceeds, 82800);
   EXPECT_EQ(r->keepPolicyTerminalPolicyValue, 100000);
@@ -106,16 +105,16 @@ TEST(Estate, SurrenderAgainstKeepingThePolicy) {
   EXPECT_EQ(*r->surrenderPlan.investments[1].costBasis, 500000 + 82800);
   EXPECT_TRUE(r->referenceFederalMarginalRate);
 
-  EXPECT_FALSE(compareSurrender(plan, context(), {"none", "brk", 0.24, 0.1}));
+  EXPECT_FALSE(compareSurrender(plan, support::searchContext(), {"none", "brk", 0.24, 0.1}));
   const plan::Plan inherited = withPolicy({brokerage("brk", 500000, true)});
-  EXPECT_FALSE(compareSurrender(inherited, context(), {"wl", "brk", 0.24, 0.1}));
+  EXPECT_FALSE(compareSurrender(inherited, support::searchContext(), {"wl", "brk", 0.24, 0.1}));
   EXPECT_FALSE(defaultSurrenderDestination(inherited));
   const plan::Plan ira = withPolicy({{{"id", "ira"},
                                       {"description", "IRA"},
                                       {"bucket", "traditional-ira"},
                                       {"balance", 1000},
                                       {"ownedBy", "primary"}}});
-  EXPECT_FALSE(compareSurrender(ira, context(), {"wl", "ira", 0.24, 0.1}));
+  EXPECT_FALSE(compareSurrender(ira, support::searchContext(), {"wl", "ira", 0.24, 0.1}));
 }
 
 // Keeping a policy that does not grow wins at a 0 % portfolio return; at 12 % the
@@ -126,7 +125,7 @@ TEST(Estate, SurrenderBreakEvenOverThePortfolioReturn) {
   const plan::Plan plan = withPolicy(brokerage("brk", 500000));
   const SurrenderRequest request{"wl", "brk", 0.24, 0.1};
   const BreakEvenResult r = findBreakEven(plan, returnBreakEvenSpec(), [&](const plan::Plan& swept) {
-    return surrenderOutcomes(swept, context(), request);
+    return surrenderOutcomes(swept, support::searchContext(), request);
   });
   EXPECT_EQ(r.winnerAtLo, "keepPolicy");
   EXPECT_EQ(r.winnerAtHi, "surrender");
@@ -137,7 +136,7 @@ TEST(Estate, SurrenderBreakEvenOverThePortfolioReturn) {
   // No compared result (an after-tax policy without a basis) gives nothing to rank.
   plan::Plan noBasis = plan;
   noBasis.policies[0].costBasisTodayDollars.setAbsent();
-  EXPECT_TRUE(surrenderOutcomes(noBasis, context(), request).empty());
+  EXPECT_TRUE(surrenderOutcomes(noBasis, support::searchContext(), request).empty());
 }
 
 }  // namespace

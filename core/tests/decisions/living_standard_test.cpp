@@ -7,11 +7,10 @@
 #include "bindings/registry.hpp"
 #include "decisions/living_standard.hpp"
 #include "tests/support/plan_record.hpp"
+#include "tests/support/search_context.hpp"
 
 namespace vel::decisions {
 namespace {
-
-SearchContext context() { return SearchContext{refdata::bundledRefData(), 2026, nullptr}; }
 
 Json brokerage(double balance) {
   return Json::array({{{"id", "brk"},
@@ -36,7 +35,7 @@ plan::Plan saver(double balance, int horizon, Json budget, Json extra = Json::ob
 
 TEST(LivingStandard, EssentialsThatRunOutLeaveNoStandard) {
   const LivingStandardResult r =
-      solveLivingStandard(saver(10000, 3, Json::array({line("rent", 2000, "Required")})), context(), 1);
+      solveLivingStandard(saver(10000, 3, Json::array({line("rent", 2000, "Required")})), support::searchContext(), 1);
   EXPECT_TRUE(r.floorInfeasible);
   EXPECT_EQ(r.standardPerAdultYearToday, 0);
   EXPECT_EQ(r.householdYear1Today, 0);
@@ -44,7 +43,7 @@ TEST(LivingStandard, EssentialsThatRunOutLeaveNoStandard) {
 }
 
 TEST(LivingStandard, DoublingStopsAtItsCeiling) {
-  const LivingStandardResult r = solveLivingStandard(saver(1e12, 2, Json::array()), context(), 1);
+  const LivingStandardResult r = solveLivingStandard(saver(1e12, 2, Json::array()), support::searchContext(), 1);
   EXPECT_TRUE(r.atCeiling);
   EXPECT_EQ(r.standardPerAdultYearToday, 60000.0 * 32);
   EXPECT_EQ(r.simCount, 7);
@@ -59,7 +58,7 @@ TEST(LivingStandard, BequestGoalIsLeftAtTheEnd) {
   const SolveInputs in = adaptiveSolveInputs(plan);
   EXPECT_EQ(in.terminalFloorTodayDollars, 70000);
   const LivingStandardResult r =
-      solveLivingStandard(plan, context(), in.sharedLivingFactor, in.terminalFloorTodayDollars);
+      solveLivingStandard(plan, support::searchContext(), in.sharedLivingFactor, in.terminalFloorTodayDollars);
   EXPECT_LE(r.standardPerAdultYearToday, 30000);
   EXPECT_GE(r.standardPerAdultYearToday, 30000 - 60);
   EXPECT_EQ(r.currentDiscretionaryToday, 6000);
@@ -81,7 +80,7 @@ TEST(LivingStandard, OptionalVehicleExpensesGiveWayToTheStandard) {
              {"retirement", {{"bequestGoal", {{"enabled", true}, {"amountTodayDollars", 70000}}}}}});
   EXPECT_EQ(optionalBudgetTotal(plan), 6000 + 1200);
   EXPECT_EQ(planWithLivingStandard(plan, 1000, 1).vehicles[0].expenses[0].amount, 0);
-  const LivingStandardResult r = solveLivingStandard(plan, context(), 1, 70000);
+  const LivingStandardResult r = solveLivingStandard(plan, support::searchContext(), 1, 70000);
   EXPECT_EQ(r.currentDiscretionaryToday, 7200);
   EXPECT_LE(r.standardPerAdultYearToday, 30000);
   EXPECT_GE(r.standardPerAdultYearToday, 30000 - 60);
@@ -139,7 +138,7 @@ TEST(LivingStandardsFor, EachOptionSolvedOnItsOwn) {
     // The single-floor row alone takes the floor; the broken plan sits between two good ones.
     const std::vector<KeyedPlan> options = {
         {"before", saver(100000, 1, fun)}, {row.key, row.plan}, {"after", saver(100000, 1, fun)}};
-    const auto got = livingStandardsFor(options, context(), kSharedLivingFactor, row.floor);
+    const auto got = livingStandardsFor(options, support::searchContext(), kSharedLivingFactor, row.floor);
     ASSERT_EQ(got.size(), 3u) << row.key;
     EXPECT_EQ(got[1].first, row.key);
     for (size_t i : {0u, 2u}) {
@@ -166,9 +165,11 @@ TEST(LivingStandardsFor, SharedLivingFactorAppliesToCouplesOnly) {
   const Json fun = Json::array({line("fun", 500, "Optional")});
   const plan::Plan pair = saver(100000, 1, fun, couple);
   const plan::Plan one = saver(100000, 1, fun);
-  const auto got = livingStandardsFor({{"pair", pair}, {"one", one}}, context(), 1.4);
-  EXPECT_EQ(got[0].second->householdYear1Today, solveLivingStandard(pair, context(), 1.4).householdYear1Today);
-  EXPECT_EQ(got[1].second->householdYear1Today, solveLivingStandard(one, context(), 1).householdYear1Today);
+  const auto got = livingStandardsFor({{"pair", pair}, {"one", one}}, support::searchContext(), 1.4);
+  EXPECT_EQ(got[0].second->householdYear1Today,
+            solveLivingStandard(pair, support::searchContext(), 1.4).householdYear1Today);
+  EXPECT_EQ(got[1].second->householdYear1Today,
+            solveLivingStandard(one, support::searchContext(), 1).householdYear1Today);
 }
 
 TEST(LivingStandardsFor, AtTheJsonBoundary) {
@@ -193,7 +194,7 @@ TEST(LivingStandardsFor, AtTheJsonBoundary) {
 // 2 × 36,000 × m, so spending can rise by two thirds, $2,000 a month.
 TEST(SpendingHeadroom, MultiplierWhereTheMoneyJustLasts) {
   const HeadroomResult r =
-      solveSpendingHeadroom(saver(120000, 2, Json::array({line("all", 3000, "Required")})), context());
+      solveSpendingHeadroom(saver(120000, 2, Json::array({line("all", 3000, "Required")})), support::searchContext());
   EXPECT_TRUE(r.currentlySucceeds);
   EXPECT_LE(r.breakevenMultiplier, 5.0 / 3);
   EXPECT_GE(r.breakevenMultiplier, 5.0 / 3 - 0.002);
@@ -201,11 +202,11 @@ TEST(SpendingHeadroom, MultiplierWhereTheMoneyJustLasts) {
   ASSERT_TRUE(r.bindingYear);
 
   const HeadroomResult rich =
-      solveSpendingHeadroom(saver(1e9, 2, Json::array({line("all", 3000, "Required")})), context());
+      solveSpendingHeadroom(saver(1e9, 2, Json::array({line("all", 3000, "Required")})), support::searchContext());
   EXPECT_TRUE(rich.atCeiling);
   EXPECT_EQ(rich.headroomMonthlyToday, 6000);
   const HeadroomResult poor =
-      solveSpendingHeadroom(saver(1000, 2, Json::array({line("all", 3000, "Required")})), context());
+      solveSpendingHeadroom(saver(1000, 2, Json::array({line("all", 3000, "Required")})), support::searchContext());
   EXPECT_TRUE(poor.belowFloor);
   EXPECT_FALSE(poor.currentlySucceeds);
 }

@@ -7,11 +7,10 @@
 #include "decisions/retirement_timing.hpp"
 #include "risk/draws.hpp"
 #include "tests/support/plan_record.hpp"
+#include "tests/support/search_context.hpp"
 
 namespace vel::decisions {
 namespace {
-
-SearchContext context() { return SearchContext{refdata::bundledRefData(), 2026, nullptr}; }
 
 // Pat, 60, earns 90,000 until retiring in 2029, saves 6 % of it in a 401(k), and then
 // spends 70,000 a year from 500,000 growing at 4 % with Social Security from 67: short
@@ -70,12 +69,12 @@ plan::Plan saver() {
 }
 
 bool meets(const plan::Plan& p, OnTrackTarget target) {
-  return onTrackTest(target, 2026)(projectCandidate(p, context()), p);
+  return onTrackTest(target, 2026)(projectCandidate(p, support::searchContext()), p);
 }
 
 TEST(OnTrack, LeversAgreeWithCoarseScans) {
   const plan::Plan p = saver();
-  const SearchContext ctx = context();
+  const SearchContext ctx = support::searchContext();
   for (OnTrackTarget target : {OnTrackTarget::moneyLasts, OnTrackTarget::floorHolds}) {
     SCOPED_TRACE(toString(target));
     ASSERT_FALSE(meets(p, target));
@@ -141,7 +140,7 @@ TEST(OnTrack, ContributionLeverNeedsPayLinkedSaving) {
   plan::Plan flat = saver();
   flat.investments[0].contributionSource.setNull();
   flat.investments[0].annualContribution = 5000;
-  const LeverResult r = solveContributionScale(flat, context(), OnTrackTarget::moneyLasts);
+  const LeverResult r = solveContributionScale(flat, support::searchContext(), OnTrackTarget::moneyLasts);
   EXPECT_FALSE(r.solved);
   EXPECT_FALSE(r.belowFloor);
   EXPECT_FALSE(r.alreadyMet);
@@ -187,7 +186,7 @@ TEST(OnTrack, SpendingLeverLeavesSystemLinesAlone) {
 
 TEST(OnTrack, EssentialsCoveredIsTheLooserHeadroomTest) {
   const plan::Plan p = saver();
-  const SearchContext ctx = context();
+  const SearchContext ctx = support::searchContext();
   const HeadroomResult lasts = solveSpendingHeadroom(p, ctx, onTrackTest(OnTrackTarget::moneyLasts, 2026));
   const HeadroomResult floor = solveSpendingHeadroom(p, ctx, onTrackTest(OnTrackTarget::floorHolds, 2026));
   EXPECT_GE(floor.breakevenMultiplier, lasts.breakevenMultiplier);
@@ -199,7 +198,8 @@ TEST(Confidence, PairedPathsOfTheSamePlanAllTie) {
   draw.nPaths = 12;
   draw.stdDev = 0.12;
   draw.seed = 7;
-  const StrategyConfidence same = strategyConfidence(p, p, context(), draw, ConfidenceMetric::terminalNetWorth);
+  const StrategyConfidence same =
+      strategyConfidence(p, p, support::searchContext(), draw, ConfidenceMetric::terminalNetWorth);
   EXPECT_EQ(same.nPaths, 12);
   EXPECT_EQ(same.tiedPaths, 12);
   EXPECT_EQ(same.winRate, 0);
@@ -208,14 +208,16 @@ TEST(Confidence, PairedPathsOfTheSamePlanAllTie) {
 
   // Spending less leaves at least as much on every path.
   const plan::Plan frugal = withScaledSpending(p, 0.8);
-  const StrategyConfidence better = strategyConfidence(p, frugal, context(), draw, ConfidenceMetric::terminalNetWorth);
+  const StrategyConfidence better =
+      strategyConfidence(p, frugal, support::searchContext(), draw, ConfidenceMetric::terminalNetWorth);
   EXPECT_EQ(better.winRate, 1);
   EXPECT_GE(better.worstPathDifference, 0);
   EXPECT_GE(better.candidate.successRate, better.current.successRate);
   EXPECT_LE(better.candidate.terminalNetWorth.p10, better.candidate.terminalNetWorth.p90);
 
   draw.nPaths = 0;
-  const StrategyConfidence none = strategyConfidence(p, frugal, context(), draw, ConfidenceMetric::lifetimeTax);
+  const StrategyConfidence none =
+      strategyConfidence(p, frugal, support::searchContext(), draw, ConfidenceMetric::lifetimeTax);
   EXPECT_EQ(none, (StrategyConfidence{0, ConfidenceMetric::lifetimeTax}));
 }
 

@@ -4,11 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/plan_record.hpp"
+#include "tests/support/search_context.hpp"
 
 namespace vel::decisions {
 namespace {
-
-SearchContext context() { return SearchContext{refdata::bundledRefData(), 2026, nullptr}; }
 
 // A 60-year-old with a brokerage account taking a yearly contribution and a home with
 // a 6 % mortgage.
@@ -34,14 +33,14 @@ plan::Plan borrower() {
 
 TEST(OneOffOptions, CarryTheScreensKeysAndNoneWithoutAComparison) {
   const plan::Plan p = borrower();
-  const auto debt = debtOptions(p, context(), "home:h1", 500, "brk");
+  const auto debt = debtOptions(p, support::searchContext(), "home:h1", 500, "brk");
   ASSERT_EQ(debt.size(), 2u);
   EXPECT_EQ(debt[0].key, "payDownDebt");
   EXPECT_EQ(debt[1].key, "investInstead");
-  EXPECT_TRUE(debtOptions(p, context(), "home:nope", 500, "brk").empty());
+  EXPECT_TRUE(debtOptions(p, support::searchContext(), "home:nope", 500, "brk").empty());
   // No pension stream and no pre-tax account: nothing to compare.
-  EXPECT_TRUE(lumpSumOptions(p, context(), "none", 100000, "brk").empty());
-  const auto sales = assetSaleOptions(p, context(), {{"h1", 2030}});
+  EXPECT_TRUE(lumpSumOptions(p, support::searchContext(), "none", 100000, "brk").empty());
+  const auto sales = assetSaleOptions(p, support::searchContext(), {{"h1", 2030}});
   ASSERT_EQ(sales.size(), 2u);
   EXPECT_EQ(sales[0].key, "asPlanned");
   EXPECT_EQ(sales[1].key, "withSales");
@@ -52,7 +51,7 @@ TEST(OneOffOptions, CarryTheScreensKeysAndNoneWithoutAComparison) {
 // between, and the sweep rebuilds the comparison on each swept plan to find it.
 TEST(OneOffOptions, DebtBreakEvenFlipsBetweenTheEndsOfTheReturnRange) {
   const plan::Plan p = borrower();
-  const SearchContext ctx = context();
+  const SearchContext ctx = support::searchContext();
   const BreakEvenResult r = findBreakEven(p, returnBreakEvenSpec(), [&](const plan::Plan& swept) {
     return debtOptions(swept, ctx, "home:h1", 500, "brk");
   });

@@ -16,7 +16,7 @@ namespace {
 const Json kAllKinds = {
     "fixed", "fourPercentRule", "vpw", "riskBased", "guytonKlinger", "adaptiveStandard", "consumptionSmoothing"};
 
-Json line(const char* id, double monthly, const char* priority) {
+Json policyOutcomesLine(const char* id, double monthly, const char* priority) {
   return {{"id", id},          {"category", "Living"},   {"description", id},
           {"amount", monthly}, {"frequency", "monthly"}, {"priority", priority}};
 }
@@ -24,20 +24,20 @@ Json line(const char* id, double monthly, const char* priority) {
 // A retiree of 66 with $900,000 invested at 5 % and a $4,500 monthly budget, a third
 // of it discretionary, over 25 years.
 Json retiree(const Json& policy) {
-  Json doc =
-      support::planDocument({{"individuals", {{{"id", "primary"}, {"name", "Pat"}, {"dateOfBirth", "1960-01-01"}}}},
-                             {"investments",
-                              {{{"id", "brk"},
-                                {"description", "Brokerage"},
-                                {"bucket", "taxable"},
-                                {"balance", 900000},
-                                {"costBasis", 600000},
-                                {"ownedBy", "primary"}}}},
-                             {"budget", {line("home", 3000, "Required"), line("travel", 1500, "Optional")}},
-                             {"retirement",
-                              {{"horizonYears", 25},
-                               {"targetReturn", {{"kind", "constant"}, {"ratePerYear", 0.05}}},
-                               {"inflation", {{"kind", "constant"}, {"ratePerYear", 0.025}}}}}});
+  Json doc = support::planDocument(
+      {{"individuals", {{{"id", "primary"}, {"name", "Pat"}, {"dateOfBirth", "1960-01-01"}}}},
+       {"investments",
+        {{{"id", "brk"},
+          {"description", "Brokerage"},
+          {"bucket", "taxable"},
+          {"balance", 900000},
+          {"costBasis", 600000},
+          {"ownedBy", "primary"}}}},
+       {"budget", {policyOutcomesLine("home", 3000, "Required"), policyOutcomesLine("travel", 1500, "Optional")}},
+       {"retirement",
+        {{"horizonYears", 25},
+         {"targetReturn", {{"kind", "constant"}, {"ratePerYear", 0.05}}},
+         {"inflation", {{"kind", "constant"}, {"ratePerYear", 0.025}}}}}});
   doc["retirement"]["spendingPolicy"] = policy;
   return doc;
 }

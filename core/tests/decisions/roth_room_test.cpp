@@ -9,11 +9,10 @@
 #include "plan/examples.hpp"
 #include "projection/conversion_window.hpp"
 #include "tests/support/plan_record.hpp"
+#include "tests/support/search_context.hpp"
 
 namespace vel::decisions {
 namespace {
-
-SearchContext context() { return SearchContext{refdata::bundledRefData(), 2026, nullptr}; }
 
 Json socialSecurity(const char* id, int64_t startYear) {
   return {{"kind", "recurring"},
@@ -257,7 +256,7 @@ TEST(JointConversionWithdrawalGrid, OnAnExamplePlan) {
   p.retirement.rothConversion.strategy = plan::RothConversionStrategy::fillBracket;
   p.retirement.rothConversion.targetRate = 0.35;
   int64_t calls = 0, total = 0;
-  SearchContext ctx = context();
+  SearchContext ctx = support::searchContext();
   ctx.onProgress = [&](int64_t, int64_t t) {
     ++calls;
     total = t;
@@ -274,7 +273,7 @@ TEST(JointConversionWithdrawalGrid, OnAnExamplePlan) {
   // The cell's plan is the one the grid projected.
   const plan::Plan cell =
       jointGridPlan(p, static_cast<size_t>(g.best.rothIndex), static_cast<size_t>(g.best.withdrawalIndex));
-  EXPECT_EQ(summarize(projectCandidate(cell, context())).totalTax, g.best.totalTax);
+  EXPECT_EQ(summarize(projectCandidate(cell, support::searchContext())).totalTax, g.best.totalTax);
 }
 
 TEST(RothRoom, AnalysisOfAnExamplePlan) {
@@ -282,7 +281,7 @@ TEST(RothRoom, AnalysisOfAnExamplePlan) {
   plan::RothConversionSettings explored = p.retirement.rothConversion;
   explored.strategy = plan::RothConversionStrategy::fillBracket;
   explored.targetRate = 0.22;
-  const RothAnalysis a = analyzeRothConversion(p, explored, context());
+  const RothAnalysis a = analyzeRothConversion(p, explored, support::searchContext());
   const auto window = engine::rothConversionWindow(p);
   ASSERT_EQ(a.scenarios.size(), window ? 16u : 8u);
   EXPECT_EQ(a.referenceIndex, 0);

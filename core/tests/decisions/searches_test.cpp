@@ -6,13 +6,10 @@
 #include "decisions/roth_conversions.hpp"
 #include "decisions/withdrawal_order.hpp"
 #include "tests/support/plan_record.hpp"
+#include "tests/support/search_context.hpp"
 
 namespace vel::decisions {
 namespace {
-
-SearchContext context(ProgressFn onProgress = nullptr) {
-  return SearchContext{refdata::bundledRefData(), 2026, std::move(onProgress)};
-}
 
 Json investment(const char* id, const char* bucket, double balance, std::optional<double> basis = std::nullopt) {
   Json inv = {{"id", id}, {"description", id}, {"bucket", bucket}, {"balance", balance}, {"ownedBy", "primary"}};
@@ -43,7 +40,7 @@ plan::Plan brokerageAndIra() {
 }
 
 TEST(WithdrawalOrder, TaxableFirstIsBestWhenItsSalesRealiseNoGain) {
-  const WithdrawalOrderResult r = runWithdrawalOrderOptimizer(brokerageAndIra(), context());
+  const WithdrawalOrderResult r = runWithdrawalOrderOptimizer(brokerageAndIra(), support::searchContext());
   ASSERT_EQ(r.scenarios.size(), 11u);  // current, six presets, four bracket targets
   EXPECT_EQ(r.scenarios[1].candidate.key, "fixed:taxable>ordinary-deferred>roth");
   EXPECT_EQ(r.bestByTaxIndex, 1u);
@@ -121,7 +118,7 @@ plan::Plan iraOneYear(const Json& conversion = Json::object()) {
 }
 
 TEST(RothConversions, ConvertingNothingIsCheapestOverOneYear) {
-  const RothResult r = runRothOptimizer(iraOneYear(), context());
+  const RothResult r = runRothOptimizer(iraOneYear(), support::searchContext());
   ASSERT_EQ(r.scenarios.size(), 8u);
   EXPECT_EQ(r.bestByTaxIndex, 0u);
   EXPECT_EQ(r.bestByCombinedCostIndex, 0u);
@@ -137,10 +134,11 @@ TEST(RothConversions, ConvertingNothingIsCheapestOverOneYear) {
 }
 
 TEST(RothConversions, CurrentRowAndWindowLabels) {
-  EXPECT_EQ(runRothOptimizer(iraOneYear({{"strategy", "fillBracket"}, {"targetRate", 0.22}}), context()).currentIndex,
+  EXPECT_EQ(runRothOptimizer(iraOneYear({{"strategy", "fillBracket"}, {"targetRate", 0.22}}), support::searchContext())
+                .currentIndex,
             3u);
-  const RothResult r = runRothOptimizer(iraOneYear({{"strategy", "fillBracket"}, {"targetRate", 0.15}}), context(),
-                                        rothCandidates(), ConversionWindow{2027, 2034});
+  const RothResult r = runRothOptimizer(iraOneYear({{"strategy", "fillBracket"}, {"targetRate", 0.15}}),
+                                        support::searchContext(), rothCandidates(), ConversionWindow{2027, 2034});
   EXPECT_EQ(r.currentIndex, 0u);
   ASSERT_EQ(r.scenarios.size(), 16u);
   EXPECT_EQ(r.scenarios[7].label, "Fill below IRMAA tier 3");
@@ -172,7 +170,7 @@ TEST(RothConversions, StrategyCopyKeepsTheOtherFields) {
 
 TEST(SearchProgressReport, ReachesItsTotalAndStopsWithinOneStep) {
   std::vector<std::pair<int64_t, int64_t>> seen;
-  runWithdrawalOrderOptimizer(brokerageAndIra(), context([&](int64_t done, int64_t total) {
+  runWithdrawalOrderOptimizer(brokerageAndIra(), support::searchContext([&](int64_t done, int64_t total) {
                                 seen.emplace_back(done, total);
                                 return true;
                               }));
@@ -181,7 +179,7 @@ TEST(SearchProgressReport, ReachesItsTotalAndStopsWithinOneStep) {
 
   // Asked to stop after the third projection, the search projects nothing more.
   int calls = 0;
-  EXPECT_THROW(runRothOptimizer(iraOneYear(), context([&](int64_t done, int64_t) {
+  EXPECT_THROW(runRothOptimizer(iraOneYear(), support::searchContext([&](int64_t done, int64_t) {
                                   ++calls;
                                   return done < 3;
                                 })),
@@ -271,7 +269,7 @@ TEST(RetirementTiming, OnePersonsYearMovesTheirWages) {
 
 TEST(RetirementTiming, ScanRowsFollowTheYears) {
   const plan::Plan plan = workingCouple();
-  const TimingScan scan = scanRetirementYears(plan, context(), 2028, 2032);
+  const TimingScan scan = scanRetirementYears(plan, support::searchContext(), 2028, 2032);
   ASSERT_EQ(scan.scenarios.size(), 5u);
   EXPECT_EQ(scan.currentIndex, 2u);  // 2030, the plan's own start
   for (size_t i = 0; i < scan.scenarios.size(); ++i) {
@@ -285,12 +283,12 @@ TEST(RetirementTiming, ScanRowsFollowTheYears) {
     EXPECT_GT(scan.scenarios[i].terminalBalance, scan.scenarios[i - 1].terminalBalance);
   EXPECT_EQ(scan.bestByTaxIndex, 0u);  // and the fewest taxed wages pay the least tax
 
-  const TimingGrid grid = scanRetirementGrid(plan, context(), {2029, 2030}, {2029, 2031});
+  const TimingGrid grid = scanRetirementGrid(plan, support::searchContext(), {2029, 2030}, {2029, 2031});
   ASSERT_EQ(grid.cells.size(), 2u);
   ASSERT_EQ(grid.cells[0].size(), 3u);
   EXPECT_EQ(grid.currentCell, (GridPosition{1, 1}));
   EXPECT_EQ(grid.cells[1][2].scenario.retireYear, 2031);
-  const TimingGrid elsewhere = scanRetirementGrid(plan, context(), {2035, 2035}, {2035, 2035});
+  const TimingGrid elsewhere = scanRetirementGrid(plan, support::searchContext(), {2035, 2035}, {2035, 2035});
   EXPECT_EQ(elsewhere.currentCell, (GridPosition{0, 0}));
 }
 

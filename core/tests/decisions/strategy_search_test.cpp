@@ -9,11 +9,10 @@
 #include "decisions/strategy_search.hpp"
 #include "plan/examples.hpp"
 #include "tests/support/plan_record.hpp"
+#include "tests/support/search_context.hpp"
 
 namespace vel::decisions {
 namespace {
-
-SearchContext context() { return SearchContext{refdata::bundledRefData(), 2026, nullptr}; }
 
 int64_t lastYear(const plan::Plan& p) { return p.retirement.startYear + p.retirement.horizonYears - 1; }
 
@@ -89,7 +88,7 @@ TEST(StrategySearch, EveryRowEndsInOneYear) {
   const plan::Plan p = example();
   int64_t lastDone = 0, lastTotal = 0;
   bool monotonic = true;
-  SearchContext ctx = context();
+  SearchContext ctx = support::searchContext();
   ctx.onProgress = [&](int64_t done, int64_t total) {
     monotonic = monotonic && done >= lastDone && total >= done;
     lastDone = done;
@@ -119,7 +118,7 @@ TEST(StrategySearch, EveryRowEndsInOneYear) {
     EXPECT_EQ(lastYear(row.cell.plan), end) << row.frameLabel << " " << row.cell.claimLabel;
     plan::Plan scored = row.cell.plan;
     scored.retirement.spendingPolicy = row.policy.policy;
-    const engine::SimulationResult r = projectCandidate(scored, context());
+    const engine::SimulationResult r = projectCandidate(scored, support::searchContext());
     ASSERT_FALSE(r.yearResults.empty());
     EXPECT_EQ(r.yearResults.back().year, end) << row.frameLabel;
     EXPECT_EQ(r.summary.terminalBalance, row.terminalBalance);
@@ -170,16 +169,16 @@ TEST(StrategySearch, StopsAtTheWorkLimitAndWithoutClaimants) {
                                             {"retirement", {{"horizonYears", 30}}}});
   StrategySearchOptions many;
   for (int64_t y = 2026; y < 2056; ++y) many.frames.push_back(retireInFrame(y));
-  const StrategySearch s = searchStrategies(p, context(), many);
+  const StrategySearch s = searchStrategies(p, support::searchContext(), many);
   EXPECT_TRUE(s.budgetReached);
   EXPECT_LT(s.perFrame.size(), many.frames.size());
   EXPECT_GE(s.simulationCount, kStrategySearchBudget);
 
   // A year outside the plan's own is refused rather than moving its end.
-  EXPECT_THROW(searchStrategies(p, context(), {{asPlannedFrame(p), retireInFrame(2056)}}), Error);
-  EXPECT_THROW(searchStrategies(p, context(), {{asPlannedFrame(p), retireInFrame(2025)}}), Error);
+  EXPECT_THROW(searchStrategies(p, support::searchContext(), {{asPlannedFrame(p), retireInFrame(2056)}}), Error);
+  EXPECT_THROW(searchStrategies(p, support::searchContext(), {{asPlannedFrame(p), retireInFrame(2025)}}), Error);
 
-  const StrategySearch none = searchStrategies(support::planRecord(Json::object()), context());
+  const StrategySearch none = searchStrategies(support::planRecord(Json::object()), support::searchContext());
   EXPECT_TRUE(none.rows.empty());
   EXPECT_TRUE(none.perFrame.empty());
   EXPECT_EQ(none.simulationCount, 0);

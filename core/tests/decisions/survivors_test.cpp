@@ -8,13 +8,10 @@
 #include "decisions/survivor_cover.hpp"
 #include "decisions/survivor_tax.hpp"
 #include "tests/support/plan_record.hpp"
+#include "tests/support/search_context.hpp"
 
 namespace vel::decisions {
 namespace {
-
-SearchContext context(ProgressFn onProgress = nullptr) {
-  return SearchContext{refdata::bundledRefData(), 2026, std::move(onProgress)};
-}
 
 Json people(const char* primaryBorn = "1960-01-01", const char* spouseBorn = "1962-01-01") {
   return {{{"id", "primary"}, {"name", "Pat"}, {"dateOfBirth", primaryBorn}},
@@ -63,7 +60,7 @@ CoverOptions budgetBasis(DeathYearGranularity g = DeathYearGranularity::fine) {
 // 24,000 × (2030 − Y + 1), found to within the bisection's $1,000.
 TEST(SurvivorCover, NeedFundsTheSurvivorsYearsAfterTheDeath) {
   const CoverNeedCurve curve =
-      solveContingencyCurve(pensionCouple(5), context(), plan::IndividualId::primary, budgetBasis());
+      solveContingencyCurve(pensionCouple(5), support::searchContext(), plan::IndividualId::primary, budgetBasis());
   ASSERT_EQ(curve.points.size(), 5u);
   for (const CoverNeedPoint& p : curve.points) {
     const double need = 24000.0 * static_cast<double>(2030 - p.deathYear + 1);
@@ -78,7 +75,7 @@ TEST(SurvivorCover, NeedFundsTheSurvivorsYearsAfterTheDeath) {
 
   // Sam's death costs the household nothing: the pension and the spending go on.
   const CoverNeedCurve sam =
-      solveContingencyCurve(pensionCouple(5), context(), plan::IndividualId::spouse, budgetBasis());
+      solveContingencyCurve(pensionCouple(5), support::searchContext(), plan::IndividualId::spouse, budgetBasis());
   for (const CoverNeedPoint& p : sam.points) EXPECT_EQ(p.recommendedFaceToday, 0) << p.deathYear;
   EXPECT_EQ(sam.simCount, 5);
   EXPECT_FALSE(needThroughYear(sam));
@@ -89,16 +86,17 @@ TEST(SurvivorCover, NeedFundsTheSurvivorsYearsAfterTheDeath) {
 // solver tests, projected at the recommended face, lasts; $1,000 less does not.
 TEST(SurvivorCover, RecommendedFaceIsTheLeastThatLasts) {
   const plan::Plan couple = pensionCouple(5);
-  const CoverNeedCurve curve = solveContingencyCurve(couple, context(), plan::IndividualId::primary, budgetBasis());
+  const CoverNeedCurve curve =
+      solveContingencyCurve(couple, support::searchContext(), plan::IndividualId::primary, budgetBasis());
   for (const CoverNeedPoint& p : curve.points) {
     plan::Plan test = couple;
     test.retirement.survivorScenario = plan::SurvivorScenario{plan::IndividualId::primary, p.deathYear, true};
     test = planWithLivingStandard(test, 24000, 1);
     plan::TermLifeEntry candidate{"candidate", "Candidate", plan::IndividualId::primary, p.recommendedFaceToday};
     test.termLife = {candidate};
-    EXPECT_TRUE(projectCandidate(test, context()).summary.moneyLastedFullHorizon) << p.deathYear;
+    EXPECT_TRUE(projectCandidate(test, support::searchContext()).summary.moneyLastedFullHorizon) << p.deathYear;
     test.termLife[0].faceAmount = p.recommendedFaceToday - 1000;
-    EXPECT_FALSE(projectCandidate(test, context()).summary.moneyLastedFullHorizon) << p.deathYear;
+    EXPECT_FALSE(projectCandidate(test, support::searchContext()).summary.moneyLastedFullHorizon) << p.deathYear;
   }
 }
 
@@ -111,7 +109,8 @@ TEST(SurvivorCover, SearchGivesUpAfterEightDoublings) {
   care.amount = 1000000;
   care.priority = plan::Priority::Required;
   rich.budget.push_back(care);
-  const CoverNeedCurve curve = solveContingencyCurve(rich, context(), plan::IndividualId::primary, budgetBasis());
+  const CoverNeedCurve curve =
+      solveContingencyCurve(rich, support::searchContext(), plan::IndividualId::primary, budgetBasis());
   const CoverNeedPoint& first = curve.points.front();
   EXPECT_TRUE(first.shortfallInfeasible);
   // The first try is 15 years of the $24,000 standard: 360,000; 2^8 times that.
@@ -122,7 +121,8 @@ TEST(SurvivorCover, SearchGivesUpAfterEightDoublings) {
 TEST(SurvivorCover, CoverAlreadyHeldCountsAndRunningOutEarlyCannotBeInsured) {
   plan::Plan covered = pensionCouple(5);
   covered.termLife.push_back(plan::TermLifeEntry{"t1", "Held", plan::IndividualId::primary, 200000, 2027});
-  const CoverNeedCurve curve = solveContingencyCurve(covered, context(), plan::IndividualId::primary, budgetBasis());
+  const CoverNeedCurve curve =
+      solveContingencyCurve(covered, support::searchContext(), plan::IndividualId::primary, budgetBasis());
   EXPECT_EQ(curve.points[0].recommendedFaceToday, 0);  // 200,000 covers 120,000
   EXPECT_EQ(curve.points[1].inForceFaceToday, 200000);
   EXPECT_EQ(curve.points[2].inForceFaceToday, 0);  // the term ended in 2027
@@ -131,7 +131,8 @@ TEST(SurvivorCover, CoverAlreadyHeldCountsAndRunningOutEarlyCannotBeInsured) {
   // Spending twice the pension runs the money out in 2026, before any later death.
   plan::Plan broke = pensionCouple(5);
   broke.budget[0].amount = 4000;
-  const CoverNeedCurve none = solveContingencyCurve(broke, context(), plan::IndividualId::primary, budgetBasis());
+  const CoverNeedCurve none =
+      solveContingencyCurve(broke, support::searchContext(), plan::IndividualId::primary, budgetBasis());
   EXPECT_EQ(none.points[1].shortfallBeforeDeathYear, 2026);
   EXPECT_EQ(none.points[1].recommendedFaceToday, 0);
 }
@@ -148,15 +149,15 @@ TEST(SurvivorCover, DeathYearsAndOnePersonPlans) {
   EXPECT_EQ(coverDeathYears(plan, plan::IndividualId::primary, 2026, DeathYearGranularity::fine).size(), 40u);
 
   const plan::Plan single = support::planRecord({{"retirement", {{"horizonYears", 5}}}});
-  const CoverNeedCurve curve = solveContingencyCurve(single, context(), plan::IndividualId::primary);
+  const CoverNeedCurve curve = solveContingencyCurve(single, support::searchContext(), plan::IndividualId::primary);
   EXPECT_TRUE(curve.points.empty());
   EXPECT_EQ(curve.simCount, 0);
-  EXPECT_FALSE(solveContingencyNeeds(single, context()));
+  EXPECT_FALSE(solveContingencyNeeds(single, support::searchContext()));
 }
 
 TEST(SurvivorCover, BothSpousesReportOneProgressAndStop) {
   std::vector<std::pair<int64_t, int64_t>> seen;
-  const auto both = solveContingencyNeeds(pensionCouple(3), context([&](int64_t done, int64_t total) {
+  const auto both = solveContingencyNeeds(pensionCouple(3), support::searchContext([&](int64_t done, int64_t total) {
                                             seen.emplace_back(done, total);
                                             return true;
                                           }),
@@ -167,7 +168,7 @@ TEST(SurvivorCover, BothSpousesReportOneProgressAndStop) {
   ASSERT_EQ(seen.size(), 6u);
   EXPECT_EQ(seen.back(), std::make_pair(int64_t{6}, int64_t{6}));
   int calls = 0;
-  EXPECT_THROW(solveContingencyNeeds(pensionCouple(3), context([&](int64_t done, int64_t) {
+  EXPECT_THROW(solveContingencyNeeds(pensionCouple(3), support::searchContext([&](int64_t done, int64_t) {
                                        ++calls;
                                        return done < 2;
                                      }),
@@ -238,7 +239,7 @@ plan::Plan iraCouple(int horizon) {
 }
 
 TEST(SurvivorTax, DeathYearsCompareWithTheCoupleYearByYear) {
-  const auto r = survivorTaxDeltas(iraCouple(4), context(), plan::IndividualId::primary);
+  const auto r = survivorTaxDeltas(iraCouple(4), support::searchContext(), plan::IndividualId::primary);
   ASSERT_TRUE(r);
   EXPECT_EQ(r->ageNow, 68);
   EXPECT_EQ(r->individualName, "Pat");
@@ -258,7 +259,8 @@ TEST(SurvivorTax, DeathYearsCompareWithTheCoupleYearByYear) {
   EXPECT_EQ(last.totalIrmaaPostDeath, 0);
   EXPECT_EQ(r->worstDeathYear, 2026);
   EXPECT_EQ(r->worstTimeline.size(), 4u);
-  EXPECT_FALSE(survivorTaxDeltas(support::planRecord(Json::object()), context(), plan::IndividualId::spouse));
+  EXPECT_FALSE(
+      survivorTaxDeltas(support::planRecord(Json::object()), support::searchContext(), plan::IndividualId::spouse));
 }
 
 TEST(SurvivorTax, ShortMoney) {

@@ -32,7 +32,7 @@ Json investment(const char* id, const char* bucket, double balance, Json extra =
   return i;
 }
 
-Json home(Json extra) {
+Json guardrailsHome(Json extra) {
   Json h = {{"id", "h1"}, {"description", "House"}, {"currentValue", 400000}, {"costBasis", 300000}};
   h.merge_patch(extra);
   return h;
@@ -428,40 +428,40 @@ TEST(GuardrailRules, HouseholdPropertyAndEstate) {
        "G31_HIGH_INTEREST_CARD", "'Chase card's rate jumps to a high APR in 0 days",
        "'Chase card's current rate ends 2026-03-01. The rate afterward is 22.0% APR, at or above your 15% "
        "high-interest threshold."},
-      {"a home without upkeep", [](Json& p) { p["homes"] = Json::array({home(Json::object())}); },
+      {"a home without upkeep", [](Json& p) { p["homes"] = Json::array({guardrailsHome(Json::object())}); },
        [](Json& p) {
-         p["homes"] = Json::array({home({{"ongoingCosts", {upkeep(400)}}})});
+         p["homes"] = Json::array({guardrailsHome({{"ongoingCosts", {upkeep(400)}}})});
        },
        "G17_NO_HOME_MAINTENANCE", "No home maintenance budgeted for 'House'",
        "Home value is $400,000 but no repair/maintenance lines are defined. The widely-cited rule of thumb is ~1% of "
        "home value per year ($4,000/yr here), covering routine items like HVAC, roof, plumbing, and exterior."},
       {"upkeep under half a percent",
        [](Json& p) {
-         p["homes"] = Json::array({home({{"ongoingCosts", {upkeep(100)}}})});
+         p["homes"] = Json::array({guardrailsHome({{"ongoingCosts", {upkeep(100)}}})});
        },
        [](Json& p) {
-         p["homes"] = Json::array({home({{"ongoingCosts", {upkeep(400)}}})});
+         p["homes"] = Json::array({guardrailsHome({{"ongoingCosts", {upkeep(400)}}})});
        },
        "G17_HOME_MAINTENANCE_LOW", "Home maintenance budget may be too low",
        "Budgeted $1,200/yr (0.30% of home value) for 'House'. The 1% rule of thumb suggests ~$4,000/yr. Older homes "
        "often need 2-4%."},
       {"upkeep over four percent; a first home within range lets the second be examined",
        [](Json& p) {
-         p["homes"] = {home({{"ongoingCosts", {upkeep(400)}}}),
-                       home({{"id", "h2"}, {"description", "Cabin"}, {"ongoingCosts", {upkeep(1500)}}})};
+         p["homes"] = {guardrailsHome({{"ongoingCosts", {upkeep(400)}}}),
+                       guardrailsHome({{"id", "h2"}, {"description", "Cabin"}, {"ongoingCosts", {upkeep(1500)}}})};
        },
        [](Json& p) {
-         p["homes"] = Json::array({home({{"ongoingCosts", {upkeep(1300)}}})});
+         p["homes"] = Json::array({guardrailsHome({{"ongoingCosts", {upkeep(1300)}}})});
        },
        "G17_HOME_MAINTENANCE_HIGH", "Home maintenance budget seems high",
        "Budgeted $18,000/yr (4.5% of home value) for 'Cabin'. Most homes need 1-2%; over 4% suggests either an aging "
        "home or items that may belong in other budget categories."},
       {"a mortgage without a payoff year",
        [](Json& p) {
-         p["homes"] = Json::array({home({{"mortgage", {{"monthlyPayment", 1500}}}})});
+         p["homes"] = Json::array({guardrailsHome({{"mortgage", {{"monthlyPayment", 1500}}}})});
        },
        [](Json& p) {
-         p["homes"] = Json::array({home({{"mortgage", {{"monthlyPayment", 1500}, {"payoffYear", 2040}}}})});
+         p["homes"] = Json::array({guardrailsHome({{"mortgage", {{"monthlyPayment", 1500}, {"payoffYear", 2040}}}})});
        },
        "G21_MORTGAGE_NO_PAYOFF", "Mortgage has no payoff date",
        "Home 'House' has a monthly mortgage payment but no payoff year set. Without a payoff date the engine will "
@@ -483,13 +483,13 @@ TEST(GuardrailRules, HouseholdPropertyAndEstate) {
        [](Json& p) {
          const Json sale = parseJsonText(
              R"({"salePlan": {"saleYear": 2030, "expectedSalePriceTodayDollars": 300000, "replacement": {"kind": "none"}}})");
-         p["homes"] = {home(sale), home(sale)};
+         p["homes"] = {guardrailsHome(sale), guardrailsHome(sale)};
          p["homes"][1]["id"] = "h2";
        },
        [](Json& p) {
          const Json sale = parseJsonText(
              R"({"salePlan": {"saleYear": 2030, "expectedSalePriceTodayDollars": 300000, "replacement": {"kind": "none"}}})");
-         p["homes"] = {home(sale), home(sale)};
+         p["homes"] = {guardrailsHome(sale), guardrailsHome(sale)};
          p["homes"][1]["id"] = "h2";
          p["homes"][1]["salePlan"]["saleYear"] = 2031;
        },
@@ -499,12 +499,12 @@ TEST(GuardrailRules, HouseholdPropertyAndEstate) {
       {"a reverse mortgage that reaches the home's value",
        [](Json& p) {
          p["homes"] = Json::array(
-             {home(parseJsonText(R"({"currentValue": 300000, "appreciationRatePerYear": 0, "reverseMortgage":
+             {guardrailsHome(parseJsonText(R"({"currentValue": 300000, "appreciationRatePerYear": 0, "reverseMortgage":
            {"originationYear": 2026, "interestRate": 0.06, "annualDrawTodayDollars": 30000, "startingBalance": 100000}})"))});
        },
        [](Json& p) {
          p["homes"] = Json::array(
-             {home(parseJsonText(R"({"currentValue": 300000, "appreciationRatePerYear": 0, "reverseMortgage":
+             {guardrailsHome(parseJsonText(R"({"currentValue": 300000, "appreciationRatePerYear": 0, "reverseMortgage":
            {"originationYear": 2026, "interestRate": 0.06, "annualDrawTodayDollars": 0}})"))});
        },
        "G34_REVERSE_MORTGAGE_APPROACHING_CAP", "Reverse mortgage on 'House' is projected to approach the home's value",
@@ -512,11 +512,11 @@ TEST(GuardrailRules, HouseholdPropertyAndEstate) {
        "balance reaches roughly 100% of the home's projected value by 2046. Non-recourse…"},
       {"a home still at the placeholder basis",
        [](Json& p) {
-         p["homes"] =
-             Json::array({home({{"costBasis", 250000}, {"currentValue", 287501}, {"addressLine", "1 Elm St"}})});
+         p["homes"] = Json::array(
+             {guardrailsHome({{"costBasis", 250000}, {"currentValue", 287501}, {"addressLine", "1 Elm St"}})});
        },
        [](Json& p) {
-         p["homes"] = Json::array({home({{"costBasis", 250000}, {"currentValue", 287500}})});
+         p["homes"] = Json::array({guardrailsHome({{"costBasis", 250000}, {"currentValue", 287500}})});
        },
        "G38_HOME_PLACEHOLDER_COST_BASIS", "1 home still at the placeholder cost basis",
        "\"1 Elm St\" has a cost basis of exactly $250,000 — the value every new home starts with, not a computed "
@@ -680,7 +680,7 @@ TEST(GuardrailRules, SeveralSingleLifeStreamsAreListedTogether) {
 
 // ---- rules on the projection -------------------------------------------------------
 
-YearResult year(int64_t y) {
+YearResult guardrailsYear(int64_t y) {
   YearResult r;
   r.year = y;
   r.income.total = 50000;
@@ -688,9 +688,9 @@ YearResult year(int64_t y) {
   return r;
 }
 
-SimulationResult years(int64_t from, int count) {
+SimulationResult guardrailsYears(int64_t from, int count) {
   SimulationResult r;
-  for (int i = 0; i < count; ++i) r.yearResults.push_back(year(from + i));
+  for (int i = 0; i < count; ++i) r.yearResults.push_back(guardrailsYear(from + i));
   r.summary.startingTotalInvestments = 100000;
   r.summary.terminalYear = from + count - 1;
   r.summary.terminalBalance = 1e6;
@@ -717,7 +717,7 @@ void checkSimCases(const std::vector<SimCase>& cases) {
   for (const SimCase& k : cases) {
     SCOPED_TRACE(k.label);
     const plan::Plan plan = editedPlan(k.plan);
-    SimulationResult fires = years(2026, 6), nearMiss = years(2026, 6);
+    SimulationResult fires = guardrailsYears(2026, 6), nearMiss = guardrailsYears(2026, 6);
     k.fires(fires);
     if (k.nearMiss) k.nearMiss(nearMiss);
     const auto found = simFindings(plan, fires, k.backtest);
@@ -828,11 +828,11 @@ TEST(GuardrailRules, OnTheProjection) {
       {"MAGI $5,000 under the next tier two years ahead",
        [](Json& p) { p["individuals"][0]["dateOfBirth"] = "1960-01-01"; },
        [](SimulationResult& r) {
-         r.yearResults.insert(r.yearResults.begin(), year(2024));
+         r.yearResults.insert(r.yearResults.begin(), guardrailsYear(2024));
          r.yearResults[0].magi = 104000;
        },
        [](SimulationResult& r) {
-         r.yearResults.insert(r.yearResults.begin(), year(2024));
+         r.yearResults.insert(r.yearResults.begin(), guardrailsYear(2024));
          r.yearResults[0].magi = 109000;
        },
        "G46_IRMAA_CLIFF_PROXIMITY", "2024 MAGI is close to the next IRMAA tier",
@@ -843,11 +843,11 @@ TEST(GuardrailRules, OnTheProjection) {
        2024},
       {"MAGI just inside tier 2", [](Json& p) { p["individuals"][0]["dateOfBirth"] = "1960-01-01"; },
        [](SimulationResult& r) {
-         r.yearResults.insert(r.yearResults.begin(), year(2024));
+         r.yearResults.insert(r.yearResults.begin(), guardrailsYear(2024));
          r.yearResults[0].magi = 110000;
        },
        [](SimulationResult& r) {
-         r.yearResults.insert(r.yearResults.begin(), year(2024));
+         r.yearResults.insert(r.yearResults.begin(), guardrailsYear(2024));
          r.yearResults[0].magi = 114000.01;
        },
        "G47_IRMAA_CLIFF_TRIM_OPPORTUNITY", "2024 MAGI is only just inside IRMAA Tier 2",
@@ -1018,7 +1018,7 @@ TEST(GuardrailRules, AffordabilityAndCostOfLiving) {
        hawaiiText + "first-year income falls short of even a modest budget.", 2026},
   });
   // Below a parity of 110 (DC's 109.9), or without a budget to scale, no stress is blamed on the place.
-  SimulationResult r = years(2026, 6);
+  SimulationResult r = guardrailsYears(2026, 6);
   r.yearResults[0].budget = 50000;
   r.summary.moneyLastedFullHorizon = false;
   const auto inDc = editedPlan([](Json& p) { p["taxes"]["state"] = "DC"; });
@@ -1030,18 +1030,18 @@ TEST(GuardrailRules, AffordabilityAndCostOfLiving) {
 TEST(GuardrailRules, ProjectionEdges) {
   const plan::Plan quiet = editedPlan(nullptr);
   // Four years never make a sequence-risk window.
-  SimulationResult r = years(2026, 4);
+  SimulationResult r = guardrailsYears(2026, 4);
   for (auto& y : r.yearResults) y.actualWithdrawal = 5000;
   EXPECT_EQ(findCode(simFindings(quiet, r, std::nullopt), "G02_SEQUENCE_RISK"), nullptr);
   // The projection's depletion year is named, not the first year that happens to end
   // empty: a year that spends the last dollar was still paid in full.
-  r = years(2026, 6);
+  r = guardrailsYears(2026, 6);
   r.summary.moneyLastedFullHorizon = false;
   r.summary.terminalYear = 2029;
   r.yearResults[2].endingTotalInvestments = 0;
   EXPECT_EQ(findCode(simFindings(quiet, r, std::nullopt), "G03_PORTFOLIO_DEPLETED")->year, 2029);
   // A backtest in which essentials always held, at the threshold, and without cohorts.
-  r = years(2026, 6);
+  r = guardrailsYears(2026, 6);
   EXPECT_EQ(findCode(simFindings(quiet, r, BacktestSummary{0.5, 1, 40}), "G11_HISTORICAL_SURVIVAL")->message,
             "Backtested against 40 actual historical start-years (60/40 allocation), the portfolio lasted the full "
             "horizon in 50% of them, though essential spending stayed covered in every one. 80% is the conventional "
@@ -1053,7 +1053,7 @@ TEST(GuardrailRules, ProjectionEdges) {
     addSpouse(p);
     p["retirement"]["survivorScenario"] = {{"deceasedId", "primary"}, {"deceasedYear", 2028}};
   });
-  r = years(2026, 6);
+  r = guardrailsYears(2026, 6);
   r.yearResults[1].taxableIncome = 100000;
   r.yearResults[1].tax.total = 15000;
   r.yearResults[1].irmaa.applies = true;

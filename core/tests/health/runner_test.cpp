@@ -13,7 +13,7 @@ namespace {
 using testing::codes;
 using testing::editedPlan;
 
-Finding finding(const char* code, FindingSeverity severity, std::optional<int64_t> year = std::nullopt) {
+Finding runnerFinding(const char* code, FindingSeverity severity, std::optional<int64_t> year = std::nullopt) {
   Finding f;
   f.code = code;
   f.severity = severity;
@@ -56,10 +56,10 @@ TEST(HealthCatalogue, HoldsEveryRuleOnceWithItsSeriesAndSource) {
 
 TEST(HealthRunner, SortsBySeverityThenYearKeepingRuleOrder) {
   std::vector<Finding> f = {
-      finding("A", FindingSeverity::warning),      finding("B", FindingSeverity::opportunity, 2027),
-      finding("C", FindingSeverity::info),         finding("D", FindingSeverity::warning, 2031),
-      finding("E", FindingSeverity::warning),      finding("F", FindingSeverity::critical),
-      finding("G", FindingSeverity::warning, 2029)};
+      runnerFinding("A", FindingSeverity::warning),      runnerFinding("B", FindingSeverity::opportunity, 2027),
+      runnerFinding("C", FindingSeverity::info),         runnerFinding("D", FindingSeverity::warning, 2031),
+      runnerFinding("E", FindingSeverity::warning),      runnerFinding("F", FindingSeverity::critical),
+      runnerFinding("G", FindingSeverity::warning, 2029)};
   sortFindings(f);
   EXPECT_EQ(codes(f), (std::vector<std::string>{"F", "G", "D", "A", "E", "C", "B"}));
 }
@@ -114,8 +114,8 @@ TEST(HealthRunner, IdentityKeyIgnoresLayoutOnly) {
 }
 
 TEST(HealthRunner, AHiddenCareToolSuppressesTheCareFinding) {
-  const std::vector<Finding> f = {finding("G28_LTC_RISK_NOT_MODELED", FindingSeverity::info),
-                                  finding("R12_MFJ_BUT_ONE_INDIVIDUAL", FindingSeverity::warning)};
+  const std::vector<Finding> f = {runnerFinding("G28_LTC_RISK_NOT_MODELED", FindingSeverity::info),
+                                  runnerFinding("R12_MFJ_BUT_ONE_INDIVIDUAL", FindingSeverity::warning)};
   EXPECT_EQ(codes(withoutSuppressedCodes(f, {"ltc"})), (std::vector<std::string>{"R12_MFJ_BUT_ONE_INDIVIDUAL"}));
   EXPECT_EQ(codes(withoutSuppressedCodes(f, {"survivor"})).size(), 2u);
 }

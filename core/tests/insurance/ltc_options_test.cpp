@@ -13,7 +13,7 @@
 namespace vel::insurance {
 namespace {
 
-plan::Plan typed(const Json& document) {
+plan::Plan ltcOptionsTyped(const Json& document) {
   schema::Context ctx;
   auto parsed = plan::parsePlanDocument(document, ctx);
   if (!parsed.plan) throw Error(plan::planIssuesReport(parsed.issues));
@@ -70,17 +70,20 @@ TEST(LtcFundingOptions, ColumnsByAgeAndHousehold) {
       {"1971-03-01", "female", true, V{"selfInsure", "traditional", "partial"}},
   };
   for (const Case& c : cases) {
-    const FundingOptionSet set = ltcFundingOptions(typed(household(c.born, c.sex, c.couple)), {2026, 1.5, {}});
+    const FundingOptionSet set =
+        ltcFundingOptions(ltcOptionsTyped(household(c.born, c.sex, c.couple)), {2026, 1.5, {}});
     EXPECT_EQ(keys(set), c.columns) << c.born << (c.couple ? " couple" : "");
   }
-  const FundingOptionSet young = ltcFundingOptions(typed(household("1971-03-01", "female", false)), {2026, 2, {}});
+  const FundingOptionSet young =
+      ltcFundingOptions(ltcOptionsTyped(household("1971-03-01", "female", false)), {2026, 2, {}});
   EXPECT_EQ(young.age, 55);
   EXPECT_EQ(young.household, "singleFemale");
   EXPECT_EQ(young.options[2]["deathBenefit"], 82500);
   EXPECT_EQ(young.options[2]["valueIfNeverNeeded"], "$82,500 to your heirs");
   EXPECT_EQ(young.options[3]["lifetimeMaxBenefit"], 82500);
   EXPECT_EQ(young.options[3]["monthlyBenefit"], 2250);
-  EXPECT_FALSE(ltcFundingOptions(typed(household("1971-03-01", std::nullopt, false)), {2026, 1.5, {}}).household);
+  EXPECT_FALSE(
+      ltcFundingOptions(ltcOptionsTyped(household("1971-03-01", std::nullopt, false)), {2026, 1.5, {}}).household);
 }
 
 TEST(LtcFundingOptions, RateCardsAndTheQuoteGetDistinctIds) {
@@ -119,7 +122,7 @@ TEST(CompareFundingOption, SelfInsureIsTheHandBuiltPlanWithTheCareEvent) {
   args.currentYear = 2026;
   args.sharedLivingFactor = 1.6;
   args.scenario = {refdata::CareScenarioKey::typical, "Typical", "3 years, assisted living", "", 3, 120000, ""};
-  const plan::Plan plan = typed(doc);
+  const plan::Plan plan = ltcOptionsTyped(doc);
   const FundingOptionSet set = ltcFundingOptions(plan, {2026, 1.5, {}});
   refdata::FundingOption self;
   schema::Context ctx;
@@ -138,7 +141,7 @@ TEST(CompareFundingOption, SelfInsureIsTheHandBuiltPlanWithTheCareEvent) {
   decisions::SearchContext search;
   search.refData = refdata::bundledRefData();
   search.currentYear = 2026;
-  const auto byHand = decisions::solveLivingStandard(typed(withCare), search, 1.6, 0);
+  const auto byHand = decisions::solveLivingStandard(ltcOptionsTyped(withCare), search, 1.6, 0);
   const auto without = decisions::solveLivingStandard(plan, search, 1.6, 0);
   EXPECT_EQ(result["standardWithCare"].get<double>(), byHand.standardPerAdultYearToday);
   EXPECT_EQ(result["standardNoCareEvent"].get<double>(), without.standardPerAdultYearToday);
@@ -148,7 +151,7 @@ TEST(CompareFundingOption, SelfInsureIsTheHandBuiltPlanWithTheCareEvent) {
 }
 
 TEST(CompareFundingOptions, ASupersededRunStopsInsteadOfReturningPart) {
-  const plan::Plan plan = typed(household("1960-03-01", "female", false));
+  const plan::Plan plan = ltcOptionsTyped(household("1960-03-01", "female", false));
   care::CareComparisonArgs args;
   args.currentYear = 2026;
   args.sharedLivingFactor = 1;
@@ -185,13 +188,13 @@ TEST(MedicaidStatusRows, FloorStateAndPartnership) {
                           "personalNeedsAllowanceMonthly": 50},
              "partnership": {"active": true}}}})");
   Json doc = household("1950-03-01", "female", true);
-  EXPECT_TRUE(medicaidStatusRows(typed(doc), ref).empty());  // no care event
+  EXPECT_TRUE(medicaidStatusRows(ltcOptionsTyped(doc), ref).empty());  // no care event
 
   doc["ltcScenarios"] = Json::array({{{"id", "a"}, {"enabled", true}},
                                      {{"id", "b"}, {"enabled", true}},
                                      {{"id", "c"}, {"enabled", false}, {"medicaidBackstop", true}}});
   // No floor asked for: two rows, the first a to-do; Texas is not recorded here.
-  auto rows = medicaidStatusRows(typed(doc), ref);
+  auto rows = medicaidStatusRows(ltcOptionsTyped(doc), ref);
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0].answer, "No");
   EXPECT_TRUE(rows[0].todo.has_value());
@@ -201,14 +204,14 @@ TEST(MedicaidStatusRows, FloorStateAndPartnership) {
 
   doc["ltcScenarios"][0]["medicaidBackstop"] = true;
   doc["ltcScenarios"][0]["partnershipQualified"] = true;
-  rows = medicaidStatusRows(typed(doc), ref);
+  rows = medicaidStatusRows(ltcOptionsTyped(doc), ref);
   ASSERT_EQ(rows.size(), 3u);
   EXPECT_EQ(rows[0].answer, "On 1 of 2 care events");
   EXPECT_EQ(rows[2].answer, "Not yet — the state is unrecorded");
 
   doc["taxes"]["state"] = "NY";
   doc["ltcScenarios"][1]["medicaidBackstop"] = true;
-  rows = medicaidStatusRows(typed(doc), ref);
+  rows = medicaidStatusRows(ltcOptionsTyped(doc), ref);
   EXPECT_EQ(rows[0].answer, "Yes");
   EXPECT_EQ(rows[1].answer, "NY’s own");
   EXPECT_NE(rows[1].meaning.find("a $32,396 asset limit, $50 a month kept by the patient, and a spouse at home "
@@ -217,7 +220,7 @@ TEST(MedicaidStatusRows, FloorStateAndPartnership) {
   EXPECT_FALSE(rows[1].todo.has_value());
   EXPECT_EQ(rows[2].answer, "Yes");
   doc["ltcScenarios"][0]["partnershipQualified"] = false;
-  EXPECT_EQ(medicaidStatusRows(typed(doc), ref)[2].answer, "Not claimed");
+  EXPECT_EQ(medicaidStatusRows(ltcOptionsTyped(doc), ref)[2].answer, "Not claimed");
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ TEST(SweepBaselineSignals, SingularsDirectionsAndThresholdEdges) {
   EXPECT_TRUE(baselineSignals(figures(2060, 74.32), figures(std::nullopt, 74.3), tol).empty());
 }
 
-accounts::GuardrailState rails(double current, double prosperity, double preservation) {
+accounts::GuardrailState sweepRails(double current, double prosperity, double preservation) {
   accounts::GuardrailState g;
   g.initialRatePinned = true;
   g.currentRate = current;
@@ -100,19 +100,19 @@ TEST(SweepRailSignal, NearerRailTiesGoToTheCut) {
       {0.056, 0.042, 0.060, "In 2031 the plan sits 0.4 points of withdrawal rate from a spending cut.", 0.4, true},
   };
   for (const Case& c : cases) {
-    const auto row = railSignal(railYears(rails(c.current, c.prosperity, c.preservation)), tol);
+    const auto row = railSignal(railYears(sweepRails(c.current, c.prosperity, c.preservation)), tol);
     ASSERT_TRUE(row) << c.current;
     EXPECT_EQ(row->headline, c.headline);
     EXPECT_EQ(row->after, c.d);
     EXPECT_EQ(row->overTolerance, c.over) << c.current;
   }
-  EXPECT_EQ(railSignal(railYears(rails(0.051, 0.042, 0.06)), tol)->detail,
+  EXPECT_EQ(railSignal(railYears(sweepRails(0.051, 0.042, 0.06)), tol)->detail,
             "The rail is a portfolio of about $1,234,567.");
 
-  auto fired = rails(0.051, 0.042, 0.06);
+  auto fired = sweepRails(0.051, 0.042, 0.06);
   fired.fired = accounts::GuardrailFired::preservation;
   EXPECT_FALSE(railSignal(railYears(fired), tol));
-  auto provisional = rails(0.051, 0.042, 0.06);
+  auto provisional = sweepRails(0.051, 0.042, 0.06);
   provisional.initialRatePinned = false;
   EXPECT_FALSE(railSignal(railYears(provisional), tol));
   EXPECT_FALSE(railSignal(railYears(std::nullopt), tol));

@@ -11,12 +11,12 @@
 namespace vel {
 namespace {
 
-constexpr const char* kNow = "2026-05-01T09:30:00.000Z";
+constexpr const char* kExamplesNow = "2026-05-01T09:30:00.000Z";
 
 TEST(ExamplePlanProjections, NothingIsNaNNoYearOverdrawsAndReRunsLeaveNoStrayDiagnostics) {
   for (const auto& meta : plan::examplePlanMetas()) {
     const std::string id = meta["id"];
-    const Json planJson = plan::toJson(plan::buildExamplePlan(id, kNow));
+    const Json planJson = plan::toJson(plan::buildExamplePlan(id, kExamplesNow));
     const Json r = bindings::callValue(
         "simulate", {{"plan", planJson}, {"options", {{"currentYear", 2026}, {"validateInput", false}}}});
     ASSERT_FALSE(r["yearResults"].empty()) << id;
@@ -94,7 +94,7 @@ double giftsInYear(const Json& plan, int64_t year, int64_t currentYear, double i
 TEST(ExamplePlanProjections, NoNumberOfTheResultIsNaNOrInfinite) {
   for (const auto& meta : plan::examplePlanMetas()) {
     const std::string id = meta["id"];
-    const Json planJson = plan::toJson(plan::buildExamplePlan(id, kNow));
+    const Json planJson = plan::toJson(plan::buildExamplePlan(id, kExamplesNow));
     expectAllFinite(bindings::callValue("simulate", {{"plan", planJson}, {"options", {{"currentYear", 2026}}}}), id);
   }
 }
@@ -113,7 +113,7 @@ TEST(ExamplePlanProjections, MoneyIsConservedEachYear) {
   constexpr double kRate = 0.04, kInflation = 0.025;
   for (const auto& meta : plan::examplePlanMetas()) {
     const std::string id = meta["id"];
-    const Json planJson = withUniformRates(plan::toJson(plan::buildExamplePlan(id, kNow)), kRate, kInflation);
+    const Json planJson = withUniformRates(plan::toJson(plan::buildExamplePlan(id, kExamplesNow)), kRate, kInflation);
     const Json r = bindings::callValue("simulate", {{"plan", planJson}, {"options", {{"currentYear", 2026}}}});
     double start = r["summary"]["startingTotalInvestments"].get<double>();
     for (const auto& y : r["yearResults"]) {
@@ -162,7 +162,8 @@ TEST(ExamplePlanProjections, MoneyIsConservedEachYear) {
 TEST(ExamplePlanProjections, NoticesMatchTheKeptPassAndRepeatExactly) {
   for (const auto& meta : plan::examplePlanMetas()) {
     const std::string id = meta["id"];
-    const Json args = {{"plan", plan::toJson(plan::buildExamplePlan(id, kNow))}, {"options", {{"currentYear", 2026}}}};
+    const Json args = {{"plan", plan::toJson(plan::buildExamplePlan(id, kExamplesNow))},
+                       {"options", {{"currentYear", 2026}}}};
     const Json r = bindings::callValue("simulate", args);
     std::map<int64_t, int> notices;
     for (const auto& d : r["diagnostics"])
@@ -181,7 +182,7 @@ TEST(ExamplePlanProjections, NoticesMatchTheKeptPassAndRepeatExactly) {
 TEST(ExamplePlanProjections, AnUntracedRunDiffersOnlyByTheTracedRecords) {
   for (const auto& meta : plan::examplePlanMetas()) {
     const std::string id = meta["id"];
-    const Json planJson = plan::toJson(plan::buildExamplePlan(id, kNow));
+    const Json planJson = plan::toJson(plan::buildExamplePlan(id, kExamplesNow));
     Json traced = bindings::callValue("simulate", {{"plan", planJson}, {"options", {{"currentYear", 2026}}}});
     const Json untraced =
         bindings::callValue("simulate", {{"plan", planJson}, {"options", {{"currentYear", 2026}, {"trace", false}}}});

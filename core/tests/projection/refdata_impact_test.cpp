@@ -13,7 +13,7 @@ namespace {
 
 using engine::movedMaterially;
 
-Json call(const char* name, const Json& args) { return bindings::callValue(name, args); }
+Json refdataImpactCall(const char* name, const Json& args) { return bindings::callValue(name, args); }
 
 // A retiree in Georgia (a flat-rate income-tax state) with a traditional IRA drawn on
 // for spending, so federal and Georgia tax both reach the projection.
@@ -36,13 +36,14 @@ Json georgiaRetiree() {
   })");
 }
 
-std::string load(const Json& bundle) { return call("loadRefData", {{"bundle", bundle}})["fingerprint"]; }
+std::string load(const Json& bundle) { return refdataImpactCall("loadRefData", {{"bundle", bundle}})["fingerprint"]; }
 
 Json bundled() { return refdata::bundledRefData()->value; }
 
 Json analyze(const Json& plan, const Json& staged) {
-  return call("analyzeRefDataImpact",
-              {{"plan", plan}, {"active", load(bundled())}, {"staged", load(staged)}, {"currentYear", 2026}});
+  return refdataImpactCall(
+      "analyzeRefDataImpact",
+      {{"plan", plan}, {"active", load(bundled())}, {"staged", load(staged)}, {"currentYear", 2026}});
 }
 
 std::string classOf(const Json& impact, const std::string& path) {
@@ -184,8 +185,9 @@ TEST(RefDataImpact, PathRelevanceByDomain) {
 }
 
 TEST(RefDataImpact, AnUnloadedBundleIsNamedInTheRefusal) {
-  EXPECT_THROW(call("analyzeRefDataImpact", {{"plan", georgiaRetiree()}, {"active", "nope"}, {"staged", "nope"}}),
-               Error);
+  EXPECT_THROW(
+      refdataImpactCall("analyzeRefDataImpact", {{"plan", georgiaRetiree()}, {"active", "nope"}, {"staged", "nope"}}),
+      Error);
 }
 
 }  // namespace

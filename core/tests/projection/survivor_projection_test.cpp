@@ -7,7 +7,9 @@
 namespace vel {
 namespace {
 
-Json run(const Json& plan) { return bindings::callValue("simulate", {{"plan", plan}, {"options", Json::object()}}); }
+Json survivorProjectionRun(const Json& plan) {
+  return bindings::callValue("simulate", {{"plan", plan}, {"options", Json::object()}});
+}
 
 // A Texas couple: Ada (born 1955) and Bob (born 1952), nothing spent, 0 % returns, so
 // the only draws are the required distributions. Bob dies in 2031. A joint brokerage
@@ -16,7 +18,7 @@ Json run(const Json& plan) { return bindings::callValue("simulate", {{"plan", pl
 Json couple() { return fixturePlan("couple_survivor"); }
 
 TEST(SurvivorProjection, CoupleThroughTheDeathYearByHand) {
-  const Json r = run(couple());
+  const Json r = survivorProjectionRun(couple());
   const Json& rows = r["yearResults"];
   ASSERT_EQ(rows.size(), 3u);
 
@@ -86,7 +88,7 @@ TEST(SurvivorProjection, CoupleThroughTheDeathYearByHand) {
 // deceased's year-of-death row. Ada (73 is her first RMD age) has nothing deferred of
 // her own in 2030, so her RMD is 0 at the table's 24.6.
 TEST(SurvivorProjection, TheRmdDetailListsEachPersonsWorking) {
-  const Json r = run(couple());
+  const Json r = survivorProjectionRun(couple());
   const Json& rows = r["yearResults"];
   const double rmd2030 = 200000 / 22.0;
   const double left2031 = 200000 - rmd2030;
@@ -126,7 +128,7 @@ TEST(SurvivorProjection, HalfStepUpOutsideCommunityPropertyAndTheDeceasedLeavesT
   Json plan = couple();
   plan["taxes"]["state"] = "OH";
   plan["termLife"][0]["coverageEndYear"] = 2030;  // lapsed the year before: pays nothing
-  const Json r = run(plan);
+  const Json r = survivorProjectionRun(plan);
   const Json& stepUp = r["yearResults"][1]["trace"]["stepUpBasisDetail"];
   ASSERT_EQ(stepUp.size(), 1u);
   // Half of the 300,000 gain (the reinvested 2030 surplus has no gain): 100,000 +
@@ -142,7 +144,7 @@ TEST(SurvivorProjection, HalfStepUpOutsideCommunityPropertyAndTheDeceasedLeavesT
 // 2030 draws a third, 2031 half of the rest and 2032 everything (0 % return).
 TEST(SurvivorProjection, InheritedIraIsDrawnDownAsOrdinaryCash) {
   const Json plan = fixturePlan("inherited_ira");
-  const Json r = run(plan);
+  const Json r = survivorProjectionRun(plan);
   EXPECT_EQ(r["summary"]["startingTotalInvestments"], 140000);
   const double draws[] = {30000, 30000, 30000};
   const double left[] = {60000, 30000, 0};
@@ -164,7 +166,7 @@ TEST(SurvivorProjection, PreTenYearRuleInheritanceIsReportedOnce) {
   Json plan = couple();
   plan["retirement"]["survivorScenario"] = nullptr;
   plan["investments"][1]["inheritedInfo"] = {{"inheritedFromYear", 2018}, {"beneficiaryType", "non-eanl-10yr"}};
-  const Json r = run(plan);
+  const Json r = survivorProjectionRun(plan);
   ASSERT_EQ(r["diagnostics"].size(), 1u);
   EXPECT_EQ(r["diagnostics"][0]["code"], "INHERITED_PRE_2020_STRETCH");
   EXPECT_EQ(r["diagnostics"][0]["year"], 2030);
@@ -183,9 +185,9 @@ TEST(SurvivorProjection, TheLateSpousesAgeOpensNoQcdForTheSurvivor) {
   plan["retirement"]["withdrawalStrategy"]["order"] = {"traditional-ira", "taxable"};
   plan["budget"].push_back(
       {{"id", "b1"}, {"category", "Living"}, {"description", "Living"}, {"amount", 40000}, {"frequency", "annual"}});
-  const Json without = run(plan)["yearResults"];
+  const Json without = survivorProjectionRun(plan)["yearResults"];
   plan["retirement"]["qcd"] = {{"enabled", true}, {"annualAmount", 5000}};
-  const Json with = run(plan)["yearResults"];
+  const Json with = survivorProjectionRun(plan)["yearResults"];
   const double excluded[] = {5000, 5000, 0};
   for (int k = 0; k < 3; ++k) {
     EXPECT_GT(with[k]["withdrawalsByBucket"]["traditional-ira"].get<double>(), 5000) << k;

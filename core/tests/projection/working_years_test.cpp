@@ -6,7 +6,9 @@
 namespace vel {
 namespace {
 
-Json run(const Json& plan) { return bindings::callValue("simulate", {{"plan", plan}, {"options", Json::object()}}); }
+Json workingYearsRun(const Json& plan) {
+  return bindings::callValue("simulate", {{"plan", plan}, {"options", Json::object()}});
+}
 
 // A Texas couple retiring in 2030, except that the spouse keeps working (120,000 of
 // wages through 2031, retiring 2032) and saves 10,000 a year into a 401(k) with a
@@ -15,7 +17,7 @@ Json run(const Json& plan) { return bindings::callValue("simulate", {{"plan", pl
 Json workingSpouse() { return fixturePlan("working_spouse"); }
 
 TEST(WorkingYears, SpouseStillWorkingAfterTheStartPaysPayrollTaxAndSaves) {
-  const Json r = run(workingSpouse());
+  const Json r = workingYearsRun(workingSpouse());
   const Json& rows = r["yearResults"];
   ASSERT_EQ(rows.size(), 3u);
   for (int k = 0; k < 2; ++k) {
@@ -66,7 +68,7 @@ TEST(WorkingYears, VestedSharesAreWagesAndLandInTheNamedAccount) {
       {"id": "g2", "description": "RSU sold", "kind": "rsu", "attributedTo": "spouse", "grantYear": 2029,
        "fmvPerShareAtGrant": 50, "projectedFmvGrowthRate": 0, "vestingSchedule": [{"vestYear": 2031, "sharesVesting": 100}],
        "sellAtVest": true}])");
-  const Json r = run(plan);
+  const Json r = workingYearsRun(plan);
   const Json& rows = r["yearResults"];
   // 2030: 5,000 of wages (IRC 83) with 7.65 % payroll tax, 382.50; the shares join
   // the brokerage, which also pays the year's 60,000, the 382.50 and the income tax.

@@ -24,7 +24,7 @@ Json saved(const char* id, const char* changes) {
 
 plan::Plan withSaved(const Json& whatIfs) { return testing::couple({{"whatIfs", whatIfs}}); }
 
-WhatIfOptions options2026() {
+WhatIfOptions stackOptions2026() {
   WhatIfOptions o;
   o.originYear = 2026;
   o.currentYear = 2026;
@@ -62,11 +62,11 @@ TEST(WhatIfStack, ConflictsAreKeysSetFromDifferentWhatIfs) {
   // Unknown ids are skipped.
   EXPECT_EQ(composeWhatIfs(plan, plan.whatIfs, {"gone", "d"}, levers2026()).scenarios.size(), 1u);
 
-  const WhatIfStackRun conflict = runWhatIfStack(plan, nullptr, {"a", "b"}, options2026());
+  const WhatIfStackRun conflict = runWhatIfStack(plan, nullptr, {"a", "b"}, stackOptions2026());
   EXPECT_EQ(conflict.status, WhatIfStackStatus::conflict);
   EXPECT_FALSE(conflict.run);
-  EXPECT_EQ(runWhatIfStack(plan, nullptr, {"gone"}, options2026()).status, WhatIfStackStatus::none);
-  const WhatIfStackRun ok = runWhatIfStack(plan, nullptr, {"a", "c"}, options2026());
+  EXPECT_EQ(runWhatIfStack(plan, nullptr, {"gone"}, stackOptions2026()).status, WhatIfStackStatus::none);
+  const WhatIfStackRun ok = runWhatIfStack(plan, nullptr, {"a", "c"}, stackOptions2026());
   EXPECT_EQ(ok.status, WhatIfStackStatus::ok);
   EXPECT_TRUE(ok.run && ok.run->ok);
   EXPECT_FALSE(ok.refusal);
@@ -79,8 +79,8 @@ TEST(WhatIfStack, AStackOverTheQlacLimitIsRefusedWithThatSentence) {
                            R"(,"fundingAccountId":"ira","monthlyIncome":600,"startYear":2040,"ownedBy":"primary",
                               "survivorPercent":0,"taxQualification":"qlac"}])";
   const plan::Plan plan = withSaved(Json::array({saved("a", qlac.c_str()), saved("b", qlac.c_str())}));
-  EXPECT_EQ(runWhatIfStack(plan, nullptr, {"a"}, options2026()).status, WhatIfStackStatus::ok);
-  const WhatIfStackRun run = runWhatIfStack(plan, nullptr, {"a", "b"}, options2026());
+  EXPECT_EQ(runWhatIfStack(plan, nullptr, {"a"}, stackOptions2026()).status, WhatIfStackStatus::ok);
+  const WhatIfStackRun run = runWhatIfStack(plan, nullptr, {"a", "b"}, stackOptions2026());
   EXPECT_EQ(run.status, WhatIfStackStatus::refused);
   EXPECT_EQ(run.refusal.value_or(""),
             "This QLAC would put Pat over the " + formatWholeDollars(limit) + " total QLAC premium limit.");

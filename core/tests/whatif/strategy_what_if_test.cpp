@@ -8,6 +8,7 @@
 #include "decisions/what_if_rows.hpp"
 #include "plan/examples.hpp"
 #include "tests/support/plan_record.hpp"
+#include "tests/support/search_context.hpp"
 #include "whatif/levers.hpp"
 #include "whatif/strategy_what_if.hpp"
 
@@ -17,9 +18,7 @@ namespace {
 using decisions::RowConversionCarried;
 using decisions::StrategyWhatIf;
 
-decisions::SearchContext context() { return decisions::SearchContext{refdata::bundledRefData(), 2026, nullptr}; }
-
-plan::Plan applied(const plan::Plan& plan, const std::vector<plan::WhatIfChange>& changes) {
+plan::Plan strategyWhatIfApplied(const plan::Plan& plan, const std::vector<plan::WhatIfChange>& changes) {
   LeverOptions o;
   o.originYear = 2026;
   ProjectedChanges p = projectChanges(plan, changes, o);
@@ -48,8 +47,8 @@ StrategyWhatIfRequest request(std::vector<plan::WhatIfChange> changes) {
 
 TEST(StrategyWhatIf, SavedRowsGiveTheRowsPlan) {
   const plan::Plan p = plan::buildExamplePlan("claim-and-convert-couple", "2026-05-01T09:30:00.000Z");
-  const decisions::StrategySearch s =
-      decisions::searchStrategies(p, context(), {{decisions::asPlannedFrame(p), decisions::retireInFrame(2029)}});
+  const decisions::StrategySearch s = decisions::searchStrategies(
+      p, support::searchContext(), {{decisions::asPlannedFrame(p), decisions::retireInFrame(2029)}});
   ASSERT_FALSE(s.rows.empty());
   bool sawRetire = false, sawWithdrawal = false, sawConversion = false;
   for (const decisions::StrategySearchRow& row : s.rows) {
@@ -62,8 +61,9 @@ TEST(StrategyWhatIf, SavedRowsGiveTheRowsPlan) {
       sawConversion = sawConversion || std::holds_alternative<plan::RothConversionsChange>(change.value);
     }
     ASSERT_TRUE(std::holds_alternative<plan::SpendingPolicyChange>(c.changes.back().value));
-    const engine::SimulationResult want = decisions::projectCandidate(rowPlan, context());
-    const engine::SimulationResult got = decisions::projectCandidate(applied(p, c.changes), context());
+    const engine::SimulationResult want = decisions::projectCandidate(rowPlan, support::searchContext());
+    const engine::SimulationResult got =
+        decisions::projectCandidate(strategyWhatIfApplied(p, c.changes), support::searchContext());
     EXPECT_EQ(got.summary.terminalBalance, want.summary.terminalBalance)
         << row.frameLabel << " · " << row.cell.claimLabel << " · " << row.cell.conversionLabel << " · "
         << row.cell.withdrawalLabel.value_or("plan order") << " · " << row.policy.label;
@@ -91,11 +91,11 @@ TEST(StrategyWhatIf, AnEarlierRetirementOfACoupleWithoutYearsOfTheirOwn) {
   const plan::Plan row = decisions::planInFrame(couple, decisions::retireInFrame(2028));
   const decisions::RowWhatIfChanges c = decisions::rowWhatIfChanges(couple, row, 2026, false);
   ASSERT_EQ(c.changes.size(), 1u);
-  const plan::Plan saved = applied(couple, c.changes);
+  const plan::Plan saved = strategyWhatIfApplied(couple, c.changes);
   EXPECT_EQ(saved.retirement.startYear, row.retirement.startYear);
   EXPECT_EQ(saved.retirement.horizonYears, row.retirement.horizonYears);
-  EXPECT_EQ(decisions::projectCandidate(saved, context()).summary.terminalBalance,
-            decisions::projectCandidate(row, context()).summary.terminalBalance);
+  EXPECT_EQ(decisions::projectCandidate(saved, support::searchContext()).summary.terminalBalance,
+            decisions::projectCandidate(row, support::searchContext()).summary.terminalBalance);
 }
 
 TEST(StrategyWhatIf, ConversionsKeepTheirYears) {
@@ -150,7 +150,8 @@ TEST(StrategyWhatIf, EntriesAndRefusals) {
   EXPECT_EQ(saved.entry->stamp.planHash, "hash");
   plan::Plan ruled = plan;
   ruled.retirement.spendingPolicy = rule.policy;
-  EXPECT_EQ(saved.entry->stamp.terminalBalance, decisions::projectCandidate(ruled, context()).summary.terminalBalance);
+  EXPECT_EQ(saved.entry->stamp.terminalBalance,
+            decisions::projectCandidate(ruled, support::searchContext()).summary.terminalBalance);
 
   // Saving again under another id gives " (2)"; under the same id replaces its own name.
   plan.whatIfs.push_back(*saved.entry);

@@ -7,6 +7,7 @@
 #include "projection/compile.hpp"
 #include "projection/compile_helpers.hpp"
 #include "risk/history.hpp"
+#include "tests/support/search_context.hpp"
 #include "tests/whatif/fixture.hpp"
 #include "whatif/stress.hpp"
 
@@ -14,8 +15,6 @@ namespace vel::whatif {
 namespace {
 
 using testing::couple;
-
-decisions::SearchContext context(int64_t year = 2026) { return {refdata::bundledRefData(), year, nullptr}; }
 
 const plan::RecurringIncome* streamNamed(const std::vector<plan::IncomeStream>& income,
                                          const std::string& description) {
@@ -80,8 +79,8 @@ TEST(BenefitCutLadder, MeasuresEachCutAgainstBenefitsInFull) {
   // same whether or not the plan assumes one.
   const plan::Plan reduced = couple(parseJsonText(
       R"({"retirement": {"ssReduction": {"enabled": true, "startYear": 2034, "percentReduction": 0.23}}})"));
-  const BenefitCutLadderAnswer withCut = benefitCutLadder(reduced, context(), defaultBenefitCutRungs());
-  const BenefitCutLadderAnswer plain = benefitCutLadder(couple(), context(), defaultBenefitCutRungs());
+  const BenefitCutLadderAnswer withCut = benefitCutLadder(reduced, support::searchContext(), defaultBenefitCutRungs());
+  const BenefitCutLadderAnswer plain = benefitCutLadder(couple(), support::searchContext(), defaultBenefitCutRungs());
   ASSERT_EQ(withCut.status, BenefitCutLadderStatus::ok) << withCut.message;
   ASSERT_TRUE(withCut.ladder && plain.ladder);
   const BenefitCutLadder& l = *withCut.ladder;
@@ -103,7 +102,7 @@ TEST(BenefitCutLadder, SaysWhyItHasNoAnswer) {
       {"kind": "recurring", "id": "wages", "description": "Salary", "attributedTo": "primary",
        "monthlyAmountTodayDollars": 8000, "startYear": 2026, "stopYear": 2029, "escalation": {"kind": "inflation"},
        "taxTreatment": "ordinary", "category": "employment"}]})"));
-  const BenefitCutLadderAnswer none = benefitCutLadder(noSs, context(), defaultBenefitCutRungs());
+  const BenefitCutLadderAnswer none = benefitCutLadder(noSs, support::searchContext(), defaultBenefitCutRungs());
   EXPECT_EQ(none.status, BenefitCutLadderStatus::noSocialSecurity);
   EXPECT_FALSE(none.ladder);
 
@@ -111,7 +110,8 @@ TEST(BenefitCutLadder, SaysWhyItHasNoAnswer) {
   const plan::Plan optionalOnly = couple(parseJsonText(
       R"({"budget": [{"id": "living", "category": "Living", "description": "Living", "amount": 6000,
                       "frequency": "monthly", "priority": "Optional"}]})"));
-  const BenefitCutLadderAnswer noEssentials = benefitCutLadder(optionalOnly, context(), defaultBenefitCutRungs());
+  const BenefitCutLadderAnswer noEssentials =
+      benefitCutLadder(optionalOnly, support::searchContext(), defaultBenefitCutRungs());
   ASSERT_EQ(noEssentials.status, BenefitCutLadderStatus::ok);
   EXPECT_EQ(noEssentials.ladder->finding, BenefitCutFindingKind::noEssentials);
   EXPECT_FALSE(noEssentials.ladder->firstRungThatBreaksEssentials);
@@ -123,23 +123,25 @@ TEST(BenefitCutLadder, SaysWhyItHasNoAnswer) {
 TEST(WorkingYearsMove, ScalesTheBudgetAndComparesTheNestEgg) {
   const plan::Plan p = couple();
   // Texas to California while Pat still works: dearer, so less saved by retirement.
-  const auto dearer = workingYearsMoveEffect(p, context(), "CA");
+  const auto dearer = workingYearsMoveEffect(p, support::searchContext(), "CA");
   ASSERT_TRUE(dearer);
   EXPECT_GT(dearer->scale, 1);
   EXPECT_LT(dearer->balanceChange, 0);
   EXPECT_EQ(dearer->text.rfind("-$", 0), 0u) << dearer->text;
   // None for the plan's own state, after retirement, or for a code the tables lack.
-  EXPECT_FALSE(workingYearsMoveEffect(p, context(), "TX"));
-  EXPECT_FALSE(workingYearsMoveEffect(p, context(2030), "CA"));
-  EXPECT_FALSE(workingYearsMoveEffect(p, context(), "ZZ"));
+  EXPECT_FALSE(workingYearsMoveEffect(p, support::searchContext(), "TX"));
+  EXPECT_FALSE(workingYearsMoveEffect(p, support::searchContext(nullptr, 2030), "CA"));
+  EXPECT_FALSE(workingYearsMoveEffect(p, support::searchContext(), "ZZ"));
 }
 
 // --- the survivor's pace -------------------------------------------------------------
 
 TEST(SurvivorPaceTimeline, ConvertsOnlyWithAPace) {
   const plan::Plan p = couple();
-  const auto off = survivorPaceTimeline(p, context(), plan::IndividualId::primary, 2040, SurvivorPaceId::off);
-  const auto fast = survivorPaceTimeline(p, context(), plan::IndividualId::primary, 2040, SurvivorPaceId::max32);
+  const auto off =
+      survivorPaceTimeline(p, support::searchContext(), plan::IndividualId::primary, 2040, SurvivorPaceId::off);
+  const auto fast =
+      survivorPaceTimeline(p, support::searchContext(), plan::IndividualId::primary, 2040, SurvivorPaceId::max32);
   ASSERT_TRUE(off && fast);
   EXPECT_EQ(fast->pace.label, "Maximum");
   const auto converted = [](const SurvivorPaceTimeline& t) {
@@ -160,12 +162,12 @@ TEST(LongevityExtension, ExtendsNeverShrinksAndStopsAtSixtyYears) {
   // Sam (born 1967) turns 100 in 2067: a 38-year horizon from 2030 already reaches it.
   const plan::Plan to100 = couple(parseJsonText(R"({"retirement": {"horizonYears": 38}})"));
   for (int64_t age : {90, 95, 100}) {
-    const LongevityAnswer a = longevityExtension(to100, context(), age);
+    const LongevityAnswer a = longevityExtension(to100, support::searchContext(), age);
     EXPECT_EQ(a.status, StressStatus::nothing) << age;
     EXPECT_EQ(a.text, "Your plan's current horizon already reaches age " + std::to_string(age) +
                           " for its youngest individual — nothing to extend at this age.");
   }
-  const LongevityAnswer to105 = longevityExtension(to100, context(), 105);
+  const LongevityAnswer to105 = longevityExtension(to100, support::searchContext(), 105);
   ASSERT_EQ(to105.status, StressStatus::ok) << to105.text;
   EXPECT_EQ(to105.result->extendedHorizonYears, 43);
   EXPECT_EQ(to105.result->extendedEndYear, 2072);
@@ -177,7 +179,7 @@ TEST(LongevityExtension, ExtendsNeverShrinksAndStopsAtSixtyYears) {
   const plan::Plan early = couple(parseJsonText(R"({"retirement": {"startYear": 2015, "horizonYears": 40},
       "individuals": [{"id": "primary", "name": "Pat", "dateOfBirth": "1965-03-01", "retirementYear": 2015},
                       {"id": "spouse", "name": "Sam", "dateOfBirth": "1967-07-01"}]})"));
-  const LongevityAnswer capped = longevityExtension(early, context(), 110);
+  const LongevityAnswer capped = longevityExtension(early, support::searchContext(), 110);
   ASSERT_EQ(capped.status, StressStatus::ok) << capped.text;
   EXPECT_TRUE(capped.result->capped);
   EXPECT_EQ(capped.result->extendedHorizonYears, 60);
@@ -188,7 +190,7 @@ TEST(ForcedRetirement, OnlyYearsStillAhead) {
   // Retiring this year: already retired for every choice.
   const plan::Plan now = couple(parseJsonText(R"({"retirement": {"startYear": 2026}})"));
   for (int64_t n : {1, 2, 3, 5, 7}) {
-    const ForcedRetirementAnswer a = forcedRetirement(now, context(), n);
+    const ForcedRetirementAnswer a = forcedRetirement(now, support::searchContext(), n);
     EXPECT_TRUE(a.alreadyRetired);
     EXPECT_FALSE(a.result);
   }
@@ -200,17 +202,17 @@ TEST(ForcedRetirement, OnlyYearsStillAhead) {
        "monthlyAmountTodayDollars": 8000, "startYear": 2026, "stopYear": 2027, "escalation": {"kind": "inflation"},
        "taxTreatment": "ordinary", "category": "employment"}]})"));
   for (int64_t n : {1, 2}) {
-    const ForcedRetirementAnswer a = forcedRetirement(soon, context(), n);
+    const ForcedRetirementAnswer a = forcedRetirement(soon, support::searchContext(), n);
     ASSERT_EQ(a.status, StressStatus::ok) << n << ": " << a.text;
     EXPECT_EQ(a.result->scenarioRetirementYear, 2028 - n);
   }
-  const ForcedRetirementAnswer one = forcedRetirement(soon, context(), 1);
+  const ForcedRetirementAnswer one = forcedRetirement(soon, support::searchContext(), 1);
   EXPECT_EQ(one.text,
             "Pulling retirement in from 2028 to 2027 (1 fewer accumulation year, 1 more withdrawal year — "
             "the target end year stays the same):");
   EXPECT_EQ(one.truncatedText.value_or(""), "Income stream truncated to match: Salary.");
   for (int64_t n : {3, 5, 7}) {
-    const ForcedRetirementAnswer a = forcedRetirement(soon, context(), n);
+    const ForcedRetirementAnswer a = forcedRetirement(soon, support::searchContext(), n);
     EXPECT_EQ(a.status, StressStatus::nothing) << n;
     EXPECT_FALSE(a.alreadyRetired);
     EXPECT_EQ(a.text.rfind("Retiring " + std::to_string(n) + " years sooner would land before today", 0), 0u);
@@ -303,7 +305,7 @@ TEST(IncomeShock, CostsAndWarnings) {
        "annualContribution": 7000},
       {"id": "brokerage", "description": "Brokerage", "bucket": "taxable", "balance": 200000, "costBasis": 150000,
        "ownedBy": "joint"}]})"));
-  const IncomeShockAnswer a = incomeShock(p, context(), specOf("layoff-paycut", 2027));
+  const IncomeShockAnswer a = incomeShock(p, support::searchContext(), specOf("layoff-paycut", 2027));
   ASSERT_EQ(a.status, IncomeShockStatus::ok) << a.text;
   EXPECT_EQ(a.text,
             "Pay stops in 2027 for 1 year, then resumes at 75% of what it was. Your retirement year does not "
@@ -314,10 +316,11 @@ TEST(IncomeShock, CostsAndWarnings) {
   EXPECT_LT(a.result->scenarioTerminalBalance, a.result->baselineTerminalBalance);
 
   const plan::Plan fromRetirement = couple(parseJsonText(R"({"retirement": {"simulateFromCurrentYear": false}})"));
-  EXPECT_EQ(incomeShock(fromRetirement, context(), specOf("caregiving", 2027)).status,
+  EXPECT_EQ(incomeShock(fromRetirement, support::searchContext(), specOf("caregiving", 2027)).status,
             IncomeShockStatus::notSimulatingFromToday);
-  EXPECT_EQ(incomeShock(p, context(), specOf("caregiving", 2025)).status, IncomeShockStatus::nothing);
-  EXPECT_EQ(incomeShock(p, context(), specOf("caregiving", 2035)).status, IncomeShockStatus::noEmployment);
+  EXPECT_EQ(incomeShock(p, support::searchContext(), specOf("caregiving", 2025)).status, IncomeShockStatus::nothing);
+  EXPECT_EQ(incomeShock(p, support::searchContext(), specOf("caregiving", 2035)).status,
+            IncomeShockStatus::noEmployment);
 }
 
 // --- a decade of high inflation -------------------------------------------------------
@@ -357,19 +360,19 @@ TEST(InflationDecade, ElevatedSchedule) {
 }
 
 TEST(InflationDecade, ComparesInTodaysDollars) {
-  const InflationDecadeAnswer a = inflationDecade(couple(), context(), 3, 10);
+  const InflationDecadeAnswer a = inflationDecade(couple(), support::searchContext(), 3, 10);
   ASSERT_EQ(a.status, StressStatus::ok) << a.text;
   EXPECT_EQ(a.result->windowStartYear, 2033);
   EXPECT_EQ(a.result->windowEndYear, 2042);
   EXPECT_LT(a.result->scenarioTerminalBalanceReal, a.result->baselineTerminalBalanceReal);
   EXPECT_EQ(a.text.rfind("Inflation and SS COLA at 8.75%/yr (vs. this plan's normal ", 0), 0u) << a.text;
-  EXPECT_EQ(inflationDecade(couple(), context(), 0, 10).status, StressStatus::nothing);
+  EXPECT_EQ(inflationDecade(couple(), support::searchContext(), 0, 10).status, StressStatus::nothing);
 
   plan::Plan perYear = couple();
   plan::PerYearRate schedule;
   schedule.ratesByYearOffset = {0.03, 0.025};
   perYear.retirement.inflation = plan::RateSchedule{schedule};
-  const InflationDecadeAnswer b = inflationDecade(perYear, context(), 3, 5);
+  const InflationDecadeAnswer b = inflationDecade(perYear, support::searchContext(), 3, 5);
   ASSERT_EQ(b.status, StressStatus::ok) << b.text;
   EXPECT_NE(b.text.find("(vs. this plan's normal per-year inflation schedule)"), std::string::npos) << b.text;
 }
