@@ -21,7 +21,7 @@ namespace vel::whatif {
 
 namespace {
 
-std::string num(int64_t n) { return std::to_string(n); }
+std::string intText(int64_t n) { return std::to_string(n); }
 std::string rounded(double amount) { return toFixed(roundHalfUp(amount), 0); }
 
 plan::OwnerId ownerOf(plan::IndividualId id) {
@@ -126,7 +126,8 @@ struct Project {
   void operator()(const plan::CareWindowChange& c) {
     const int64_t age = personAgeInYear(plan, c.person, c.startYear).value_or(0);
     plan::LtcScenario s;
-    s.id = uniqueIn(plan.ltcScenarios, "whatif-care-" + std::string(plan::toString(c.person)) + "-" + num(c.startYear));
+    s.id = uniqueIn(plan.ltcScenarios,
+                    "whatif-care-" + std::string(plan::toString(c.person)) + "-" + intText(c.startYear));
     const std::string description = c.description ? *c.description : "Care event";
     s.description = description;
     s.enabled = true;
@@ -145,8 +146,8 @@ struct Project {
     const double premium = c.annualPremium.value_or(0);
     if (!(premium > 0)) return;
     plan::Policy p;
-    p.id =
-        uniqueIn(plan.policies, "whatif-care-policy-" + std::string(plan::toString(c.person)) + "-" + num(c.startYear));
+    p.id = uniqueIn(plan.policies,
+                    "whatif-care-policy-" + std::string(plan::toString(c.person)) + "-" + intText(c.startYear));
     p.description = description + " coverage";
     p.cashValue = 0;
     p.growthRatePerYear = 0;
@@ -167,7 +168,7 @@ struct Project {
   void operator()(const plan::LifeCoverageChange& c) {
     plan::TermLifeEntry t;
     t.id = uniqueIn(plan.termLife, "whatif-life-" + std::string(plan::toString(c.insured)) + "-" +
-                                       (c.coverageEndYear ? num(*c.coverageEndYear) : std::string("permanent")));
+                                       (c.coverageEndYear ? intText(*c.coverageEndYear) : std::string("permanent")));
     t.description = c.description;
     t.insured = c.insured;
     t.faceAmount = c.faceAmount;
@@ -189,7 +190,7 @@ struct Project {
     const bool qualified = c.taxQualification != Q::nonqualified;
     const double gain = qualified ? 0 : taxableGainPortion(*account, c.premium);
     const int64_t purchaseYear = c.purchaseYear.value_or(ctx.firstSimulatedYear);
-    const std::string incomeId = uniqueIncomeId(plan, "whatif-annuity-income-" + num(c.startYear));
+    const std::string incomeId = uniqueIncomeId(plan, "whatif-annuity-income-" + intText(c.startYear));
     const std::string fundingId = incomeId + "-funding";
     account->balance -= c.premium;
     if (!qualified && account->costBasis) account->costBasis = std::max(0.0, *account->costBasis - (c.premium - gain));
@@ -231,7 +232,7 @@ struct Project {
 
   void operator()(const plan::OneTimeExpenseChange& c) {
     plan::OneTimeEvent e;
-    e.id = uniqueIncomeId(plan, "whatif-purchase-" + num(c.year) + "-" + rounded(c.amount));
+    e.id = uniqueIncomeId(plan, "whatif-purchase-" + intText(c.year) + "-" + rounded(c.amount));
     e.year = c.year;
     e.description = c.label;
     e.amountTodayDollars = c.amount;
@@ -242,7 +243,7 @@ struct Project {
     for (int64_t i = 0; i < c.years; ++i) {
       plan::OneTimeEvent e;
       e.id = uniqueIncomeId(
-          plan, "whatif-recurring-" + num(c.startYear) + "-" + num(i) + "-" + rounded(c.annualTodayDollars));
+          plan, "whatif-recurring-" + intText(c.startYear) + "-" + intText(i) + "-" + rounded(c.annualTodayDollars));
       e.year = c.startYear + i;
       e.description = c.label;
       e.amountTodayDollars = c.annualTodayDollars;
@@ -254,7 +255,7 @@ struct Project {
 
   void operator()(const plan::OneTimeIncomeChange& c) {
     plan::RecurringIncome r;
-    r.id = uniqueIncomeId(plan, "whatif-windfall-" + num(c.year) + "-" + rounded(c.amount));
+    r.id = uniqueIncomeId(plan, "whatif-windfall-" + intText(c.year) + "-" + rounded(c.amount));
     r.description = c.label + " (what-if)";
     r.attributedTo = plan::OwnerId::primary;
     r.monthlyAmountTodayDollars = c.amount / 12;
@@ -269,7 +270,8 @@ struct Project {
 
   void operator()(const plan::PartTimeIncomeChange& c) {
     plan::RecurringIncome r;
-    r.id = uniqueIncomeId(plan, "whatif-parttime-" + std::string(plan::toString(c.person)) + "-" + num(c.startYear));
+    r.id =
+        uniqueIncomeId(plan, "whatif-parttime-" + std::string(plan::toString(c.person)) + "-" + intText(c.startYear));
     r.description = "Part-time work (what-if)";
     r.attributedTo = ownerOf(c.person);
     r.monthlyAmountTodayDollars = c.annualTodayDollars / 12;

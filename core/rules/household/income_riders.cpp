@@ -114,7 +114,7 @@ IncomeRidersResult applyIncomeRiders(const std::vector<RiderAccountPlan>& riders
 
 namespace {
 
-int accountIndexOf(const AccountBook& book, const std::string& id) { return book.indexOf(id); }
+int riderAccountIndex(const AccountBook& book, const std::string& id) { return book.indexOf(id); }
 
 // Spreads new taxable basis over the taxable accounts in proportion to their basis
 // (equally when none has any).
@@ -168,7 +168,7 @@ void reinvestSurplusForYear(const ReinvestInput& in, ReinvestLedger led, Reinves
     for (const auto& row : *in.contributions) {
       // The account is looked up only for a row that books to it (once retired, none does).
       const bool toAccount = row.employeeAmount > 0 || row.employerMatchAmount > 0;
-      const int account = toAccount ? accountIndexOf(book, row.accountId) : -1;
+      const int account = toAccount ? riderAccountIndex(book, row.accountId) : -1;
       if (row.employeeAmount > 0) {
         book1(row.bucket, account, row.employeeAmount);
         cashPaidIn += row.employeeAmount;
@@ -176,7 +176,7 @@ void reinvestSurplusForYear(const ReinvestInput& in, ReinvestLedger led, Reinves
       // The employer's match is not the household's cash.
       if (row.employerMatchAmount > 0) book1(row.bucket, account, row.employerMatchAmount);
       if (row.overflowBucket && row.overflowAmount > 0) {
-        const int target = row.overflowAccountId ? accountIndexOf(book, *row.overflowAccountId) : -1;
+        const int target = row.overflowAccountId ? riderAccountIndex(book, *row.overflowAccountId) : -1;
         book1(*row.overflowBucket, target, row.overflowAmount);
         cashPaidIn += row.overflowAmount;
       }

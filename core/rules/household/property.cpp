@@ -132,7 +132,7 @@ double scheduleENet(const RentalCashflow& cashflow, std::optional<double> intere
 
 namespace {
 
-double grow(double amount, double rate, int64_t years) {
+double compoundGrowth(double amount, double rate, int64_t years) {
   return amount * dmath::pow(1 + rate, static_cast<double>(std::max<int64_t>(0, years)));
 }
 
@@ -165,9 +165,9 @@ void rentalCashflowForYear(const RentalPlan& r, const PropertyPlan& plan, int64_
   if (r.salePlan && year > r.salePlan->saleYear) return;
   const int64_t k = std::max<int64_t>(0, year - currentYear);
   const double todaysRent = r.monthlyRentalIncome * 12;
-  c.grossIncomeAnnual = grow(todaysRent, rentEscalationRate(r.rentEscalationRule, plan, year), k);
+  c.grossIncomeAnnual = compoundGrowth(todaysRent, rentEscalationRate(r.rentEscalationRule, plan, year), k);
   const double mgmtFee = r.mgmtFeePercent > 0 ? todaysRent * r.mgmtFeePercent : r.annualMgmtFees;
-  const double operating = grow(
+  const double operating = compoundGrowth(
       r.annualTaxes + r.annualInsurance + r.annualRepairs + r.annualHoaFees + mgmtFee + r.monthlyRentalExpenses * 12,
       r.expensesIncreasePercent, k);
   if (r.mortgage)
@@ -177,9 +177,10 @@ void rentalCashflowForYear(const RentalPlan& r, const PropertyPlan& plan, int64_
   c.ongoingExpensesAnnual = operating + c.mortgagePaymentThisYear;
   const double i = rateForYearOffset(plan.inflation, year - plan.startYear);
   for (const auto& e : r.plannedExpenses)
-    if (e.year == year) c.plannedExpensesThisYear += grow(e.amount, i, k);
+    if (e.year == year) c.plannedExpensesThisYear += compoundGrowth(e.amount, i, k);
   for (const auto& item : r.majorItems)
-    if (majorItemReplacedIn(item, year)) c.plannedExpensesThisYear += grow(item.replacementCostTodayDollars, i, k);
+    if (majorItemReplacedIn(item, year))
+      c.plannedExpensesThisYear += compoundGrowth(item.replacementCostTodayDollars, i, k);
   c.netBeforePassthrough = c.grossIncomeAnnual - c.ongoingExpensesAnnual - c.plannedExpensesThisYear;
   c.contributedToPlan = std::max(0.0, c.netBeforePassthrough) * r.incomePassThroughPercent;
   c.annualDepreciationDeduction = r.annualDepreciationDeduction;
