@@ -10,11 +10,11 @@
 #include "lib/dmath.hpp"
 #include "lib/text.hpp"
 #include "plan/values.hpp"
+#include "reports/full_report_strategy.hpp"
 #include "rules/accounts/accounts.hpp"
 #include "rules/benefits/rmd.hpp"
 #include "rules/household/income_plan.hpp"
 #include "rules/ssa/claim.hpp"
-#include "reports/full_report_strategy.hpp"
 
 namespace vel::reports {
 

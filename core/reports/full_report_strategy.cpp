@@ -199,7 +199,8 @@ ReportRothSection rothConversionSection(const plan::Plan& p, const engine::Simul
     row.magiMax = s.joint ? t.jointMagiMax : t.individualMagiMax;
     row.partBMonthly = t.partBPremiumMonthly;
     // Both surcharges: Part D's is billed on top of the plan's own premium (42 CFR 423.286(d)(4)).
-    if (i > 0) row.extraAnnual = (t.partBPremiumMonthly - tiers[0].partBPremiumMonthly + t.partDSurchargeMonthly) * 12 * persons;
+    if (i > 0)
+      row.extraAnnual = (t.partBPremiumMonthly - tiers[0].partBPremiumMonthly + t.partDSurchargeMonthly) * 12 * persons;
     s.tiers.push_back(row);
   }
   return s;
@@ -236,13 +237,13 @@ std::vector<ReportFamilyCommitmentRow> familyCommitmentRows(const plan::Plan& p)
   }
   for (const plan::Dependent& d : p.dependents) {
     if (!(d.annualCostTodayDollars > 0) || d.years <= 0) continue;
-    rows.push_back({d.id, d.relationship.empty() ? d.name : d.name + " (" + d.relationship + ")",
-                    "Dependent support", d.startYear, d.startYear + d.years - 1, d.annualCostTodayDollars,
-                    d.costInflationRate, fundingSourceOf(p, d.fundingAccountId)});
+    rows.push_back({d.id, d.relationship.empty() ? d.name : d.name + " (" + d.relationship + ")", "Dependent support",
+                    d.startYear, d.startYear + d.years - 1, d.annualCostTodayDollars, d.costInflationRate,
+                    fundingSourceOf(p, d.fundingAccountId)});
   }
-  std::stable_sort(rows.begin(), rows.end(), [](const ReportFamilyCommitmentRow& a, const ReportFamilyCommitmentRow& b) {
-    return a.startYear < b.startYear;
-  });
+  std::stable_sort(
+      rows.begin(), rows.end(),
+      [](const ReportFamilyCommitmentRow& a, const ReportFamilyCommitmentRow& b) { return a.startYear < b.startYear; });
   return rows;
 }
 

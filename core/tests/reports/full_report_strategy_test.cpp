@@ -109,10 +109,10 @@ TEST(FullReportStrategy, AccumulationYearsAddUpToTheProjectionsChange) {
   EXPECT_GT(rows[0]["contributions"].get<double>(), 0);
 
   // Retired already: nothing to list, so the section is left out.
-  const Json retired = bindings::callValue(
-      "fullReportFigures",
-      {{"plan", plan::toJson(strategyExample("claim-and-convert-couple"))}, {"options", options},
-       {"sections", {"accumulation", "headline"}}});
+  const Json retired =
+      bindings::callValue("fullReportFigures", {{"plan", plan::toJson(strategyExample("claim-and-convert-couple"))},
+                                                {"options", options},
+                                                {"sections", {"accumulation", "headline"}}});
   EXPECT_EQ(retired["sections"], Json({"headline"}));
   EXPECT_EQ(retired["emptySectionIds"], Json({"accumulation"}));
 }
@@ -125,13 +125,14 @@ TEST(FullReportStrategy, RothSectionSetsThePlanAgainstTheSamePlanWithoutConversi
   const Json withSim = bindings::callValue("simulate", {{"plan", plan::toJson(converting)}, {"options", options}});
   const Json noneSim = bindings::callValue("simulate", {{"plan", plan::toJson(plain)}, {"options", options}});
   const Json f = bindings::callValue(
-      "fullReportFigures", {{"plan", plan::toJson(converting)}, {"options", options}, {"sections", {"roth-conversion"}}});
+      "fullReportFigures",
+      {{"plan", plan::toJson(converting)}, {"options", options}, {"sections", {"roth-conversion"}}});
   const Json& roth = f["rothConversion"];
   ASSERT_TRUE(roth.is_object());
-  EXPECT_EQ(roth["strategyLabel"], "Fill " +
-                                       std::to_string(static_cast<int>(
-                                           std::lround(converting.retirement.rothConversion.targetRate * 100))) +
-                                       "% federal bracket");
+  EXPECT_EQ(roth["strategyLabel"],
+            "Fill " +
+                std::to_string(static_cast<int>(std::lround(converting.retirement.rothConversion.targetRate * 100))) +
+                "% federal bracket");
   const Json& cmp = roth["comparison"];
   ASSERT_EQ(cmp.size(), 5u);
   EXPECT_EQ(cmp[0]["baseline"], noneSim["summary"]["totalTaxesPaid"]);
@@ -142,8 +143,7 @@ TEST(FullReportStrategy, RothSectionSetsThePlanAgainstTheSamePlanWithoutConversi
   double total = 0;
   int64_t count = 0;
   for (const Json& y : withSim["yearResults"])
-    if (y["rothConversionAmount"].get<double>() > 0 &&
-        y["year"].get<int64_t>() >= converting.retirement.startYear) {
+    if (y["rothConversionAmount"].get<double>() > 0 && y["year"].get<int64_t>() >= converting.retirement.startYear) {
       total += y["rothConversionAmount"].get<double>();
       ++count;
     }
@@ -159,7 +159,8 @@ TEST(FullReportStrategy, RothSectionSetsThePlanAgainstTheSamePlanWithoutConversi
   EXPECT_EQ(tiers[0]["extraAnnual"], 0.0);
   EXPECT_EQ(roth["joint"], true);
   EXPECT_EQ(roth["filingStatusShort"], "MFJ");
-  for (std::size_t i = 1; i < 4; ++i) EXPECT_GT(tiers[i]["extraAnnual"].get<double>(), tiers[i - 1]["extraAnnual"].get<double>());
+  for (std::size_t i = 1; i < 4; ++i)
+    EXPECT_GT(tiers[i]["extraAnnual"].get<double>(), tiers[i - 1]["extraAnnual"].get<double>());
 }
 
 // The tiers' yearly extra and each comparison row's colour, from a small made-up pair
@@ -275,8 +276,8 @@ TEST(FullReportStrategy, GuardrailCardReadsThisYearsRailsElseTheFirst) {
 TEST(FullReportStrategy, GuardrailsSectionOnlyForGuytonKlingerWithRails) {
   const Json options = {{"currentYear", 2026}, {"trace", false}};
   plan::Plan gk = strategyExample("high-net-worth-trusts");
-  const Json f = bindings::callValue("fullReportFigures",
-                                     {{"plan", plan::toJson(gk)}, {"options", options}, {"sections", {"spending-guardrails"}}});
+  const Json f = bindings::callValue(
+      "fullReportFigures", {{"plan", plan::toJson(gk)}, {"options", options}, {"sections", {"spending-guardrails"}}});
   ASSERT_EQ(f["sections"], Json({"spending-guardrails"}));
   EXPECT_EQ(f["guardrails"]["year"], 2026);
   EXPECT_GT(f["guardrails"]["rails"].size(), 1u);
