@@ -5,11 +5,13 @@ import type { DocumentProps } from '@react-pdf/renderer';
 import { BudgetRescalePreviewDocument, type BudgetRescalePreviewInput } from './BudgetRescalePreview';
 import { FullReportPDF, type FullReportInput } from './FullReport';
 import { TaxDataReportPDF, type TaxDataReportInput } from './TaxDataReport';
+import { ValidationReportPDF, type ValidationReportInput } from './ValidationReport';
 
 export type ReportRequest =
   | { kind: 'tax-data'; input: TaxDataReportInput }
   | { kind: 'full'; input: FullReportInput }
-  | { kind: 'budget-rescale'; input: BudgetRescalePreviewInput };
+  | { kind: 'budget-rescale'; input: BudgetRescalePreviewInput }
+  | { kind: 'validation'; input: ValidationReportInput };
 
 export function reportDocument(request: ReportRequest): ReactElement<DocumentProps> {
   switch (request.kind) {
@@ -19,5 +21,7 @@ export function reportDocument(request: ReportRequest): ReactElement<DocumentPro
       return <FullReportPDF {...request.input} />;
     case 'budget-rescale':
       return <BudgetRescalePreviewDocument {...request.input} />;
+    case 'validation':
+      return <ValidationReportPDF {...request.input} />;
   }
 }
