@@ -8,6 +8,7 @@
 
 #include "health/dated_actions.hpp"
 #include "health/entry_labels.hpp"
+#include "health/plan_quantities.hpp"
 #include "lib/text.hpp"
 #include "rules/accounts/accounts.hpp"
 #include "rules/accounts/spending_policy.hpp"
@@ -36,13 +37,6 @@ std::string bucketShortLabelOf(engine::Bucket b) {
 double plansInvestmentsToday(const plan::Plan& p) {
   double total = 0;
   for (const plan::Investment& inv : p.investments) total += inv.balance;
-  return total;
-}
-
-double sumBucketsWhere(const engine::YearResult& y, bool (*keep)(engine::Bucket)) {
-  double total = 0;
-  for (int i = 0; i < engine::kBucketCount; ++i)
-    if (keep(static_cast<engine::Bucket>(i))) total += y.endingBalances[static_cast<std::size_t>(i)];
   return total;
 }
 
@@ -75,16 +69,6 @@ std::string filingStatusShortOf(plan::FilingStatus s) {
     case plan::FilingStatus::MarriedFilingSeparately: return "MFS";
   }
   return std::string(plan::toString(s));
-}
-
-int64_t birthYearOf(const std::string& dateOfBirth, int64_t fallback) {
-  if (dateOfBirth.size() < 4) return fallback;
-  int64_t year = 0;
-  for (std::size_t i = 0; i < 4; ++i) {
-    if (dateOfBirth[i] < '0' || dateOfBirth[i] > '9') return fallback;
-    year = year * 10 + (dateOfBirth[i] - '0');
-  }
-  return year;
 }
 
 double monthlyOfAnnual(double annual) { return roundHalfUp(annual / 12); }
@@ -154,8 +138,9 @@ ReportRothSection rothConversionSection(const plan::Plan& p, const engine::Simul
   s.strategyLabel = rothStrategyLabel(conv);
   s.converting = conv.strategy != plan::RothConversionStrategy::none;
 
-  const int64_t birthYear =
-      p.individuals.empty() ? currentYear - 60 : birthYearOf(p.individuals.front().dateOfBirth, currentYear - 60);
+  const int64_t birthYear = p.individuals.empty()
+                                ? currentYear - 60
+                                : health::birthYearOf(p.individuals.front().dateOfBirth).value_or(currentYear - 60);
   for (const engine::YearResult& y : r.yearResults) {
     if (y.year < p.retirement.startYear || !(y.rothConversionAmount > 0)) continue;
     if (!s.firstYear) s.firstYear = y.year;
@@ -172,7 +157,7 @@ ReportRothSection rothConversionSection(const plan::Plan& p, const engine::Simul
   const engine::YearResult* lastPlan = r.yearResults.empty() ? nullptr : &r.yearResults.back();
   const engine::YearResult* lastBase = baseline.yearResults.empty() ? nullptr : &baseline.yearResults.back();
   const auto terminal = [](const engine::YearResult* y, bool (*keep)(engine::Bucket)) {
-    return y ? sumBucketsWhere(*y, keep) : 0.0;
+    return y ? engine::sumBucketsWhere(y->endingBalances, keep) : 0.0;
   };
   s.comparison = {
       rothMetricRow("Income taxes (lifetime, excl. IRMAA)", baseline.summary.totalTaxesPaid, r.summary.totalTaxesPaid,
@@ -231,7 +216,7 @@ std::vector<ReportFamilyCommitmentRow> familyCommitmentRows(const plan::Plan& p)
   std::vector<ReportFamilyCommitmentRow> rows;
   for (const plan::Child& c : p.children) {
     if (!(c.annualCostTodayDollars > 0) || c.collegeYears <= 0) continue;
-    const int64_t start = birthYearOf(c.dateOfBirth, 0) + c.collegeStartAge;
+    const int64_t start = health::birthYearOf(c.dateOfBirth).value_or(0) + c.collegeStartAge;
     rows.push_back({c.id, c.name, "Education", start, start + c.collegeYears - 1, c.annualCostTodayDollars,
                     c.educationInflationRate, fundingSourceOf(p, c.fundingAccountId)});
   }
