@@ -110,7 +110,12 @@ ReportAccumulationSection accumulationSection(const plan::Plan& p, const engine:
     for (const auto& c : y.trace.contributionDetail)
       row.contributions += c.employeeAmount + c.employerMatchAmount + c.overflowAmount;
     row.surplusReinvested = y.reinvestedSurplus;
-    row.growth = y.endingTotalInvestments - opening - row.contributions - row.surplusReinvested;
+    // A year before retirement may draw on the accounts (a partner already retired, a
+    // child's college): that is spending, not a loss on the market, so it is shown
+    // apart and growth is what remains of the change once it is added back.
+    row.withdrawn = y.actualWithdrawal;
+    row.growth = y.endingTotalInvestments - opening - row.contributions - row.surplusReinvested + row.withdrawn;
+    if (row.withdrawn > 0.5) s.anyWithdrawn = true;
     for (engine::Bucket b : held) row.balances.push_back(y.endingBalances[static_cast<std::size_t>(b)]);
     row.endingTotal = y.endingTotalInvestments;
     opening = y.endingTotalInvestments;

@@ -67,7 +67,11 @@ function AccumulationBody({ a }: { a: ReportAccumulationSection }) {
           value={compact(last.endingTotal)}
           sub={`${n} accum ${n === 1 ? 'year' : 'years'}`}
         />
-        <StatCard label="Total change" value={compact(last.endingTotal - a.today)} sub="Contrib + Surplus + Growth" />
+        <StatCard
+          label="Total change"
+          value={compact(last.endingTotal - a.today)}
+          sub={a.anyWithdrawn ? 'Contrib + Surplus + Growth − Withdrawn' : 'Contrib + Surplus + Growth'}
+        />
       </View>
       <Text style={S.h3}>Year-by-year ending balance</Text>
       <ReportTable
@@ -75,11 +79,12 @@ function AccumulationBody({ a }: { a: ReportAccumulationSection }) {
           left('Year', 0.7),
           right('Contrib.'),
           right('Surplus'),
+          ...(a.anyWithdrawn ? [right('Withdrawn')] : []),
           right('Growth'),
           ...a.bucketLabels.map((b) => right(b)),
           right('Total'),
         ]}
-        rows={a.rows.map(accumulationCells)}
+        rows={a.rows.map((r) => accumulationCells(r, a.anyWithdrawn))}
         fontSize={a.bucketLabels.length > 5 ? 6 : 7}
       />
     </View>

@@ -156,11 +156,13 @@ export function withdrawalBox(plan: Plan, label: (bucket: string) => string): Wi
 
 export const plural = (n: number, one: string) => `${n} ${one}${n === 1 ? '' : 's'}`;
 
-export function accumulationCells(r: ReportAccumulationRow): string[] {
+/** A year's row; the withdrawn column only when some year drew on the accounts. */
+export function accumulationCells(r: ReportAccumulationRow, withWithdrawn = false): string[] {
   return [
     String(r.year),
     whole(r.contributions),
     whole(r.surplusReinvested),
+    ...(withWithdrawn ? [whole(r.withdrawn)] : []),
     whole(r.growth),
     ...r.balances.map(whole),
     whole(r.endingTotal),

@@ -320,7 +320,7 @@ describe('the full report document', () => {
     for (const s of figures.sections) expect(pdf.flat).toContain(sectionById(s)!.heading);
     if (figures.accumulation) {
       const rows = figures.accumulation.rows;
-      [rows[0], rows.at(-1)!].forEach((r) => printed(accumulationCells(r)));
+      [rows[0], rows.at(-1)!].forEach((r) => printed(accumulationCells(r, figures.accumulation!.anyWithdrawn)));
     }
     figures.familyCommitments.forEach((r) => printed(familyCommitmentCells(r)));
     if (figures.atDeath) {

@@ -240,17 +240,20 @@ describe('the guardrails card', () => {
 });
 
 describe('the accumulation and family rows', () => {
-  it('prints each accumulation year in whole dollars with a column per bucket', () => {
-    expect(
-      accumulationCells({
-        year: 2030,
-        contributions: 23500,
-        surplusReinvested: 0,
-        growth: -1200.6,
-        balances: [100000, 52000.4],
-        endingTotal: 152000.4,
-      }),
-    ).toEqual(['2030', '$23,500', '$0', '-$1,201', '$100,000', '$52,000', '$152,000']);
+  const year = {
+    year: 2030,
+    contributions: 23500,
+    surplusReinvested: 0,
+    withdrawn: 12000,
+    growth: -1200.6,
+    balances: [100000, 52000.4],
+    endingTotal: 152000.4,
+  };
+  it.each([
+    [false, ['2030', '$23,500', '$0', '-$1,201', '$100,000', '$52,000', '$152,000']],
+    [true, ['2030', '$23,500', '$0', '$12,000', '-$1,201', '$100,000', '$52,000', '$152,000']],
+  ])('prints an accumulation year in whole dollars, a column per bucket (withdrawn shown: %s)', (shown, expected) => {
+    expect(accumulationCells(year, shown)).toEqual(expected);
   });
 
   it('prints a commitment with its years, cost, inflation and funding', () => {

@@ -100,13 +100,16 @@ TEST(FullReportStrategy, AccumulationYearsAddUpToTheProjectionsChange) {
     ASSERT_EQ(row["year"], year["year"]);
     EXPECT_EQ(row["endingTotal"], year["endingTotalInvestments"]);
     EXPECT_EQ(row["surplusReinvested"], year["reinvestedSurplus"]);
-    const double parts =
-        row["contributions"].get<double>() + row["surplusReinvested"].get<double>() + row["growth"].get<double>();
+    EXPECT_EQ(row["withdrawn"], year["actualWithdrawal"]);
+    const double parts = row["contributions"].get<double>() + row["surplusReinvested"].get<double>() +
+                         row["growth"].get<double>() - row["withdrawn"].get<double>();
     EXPECT_NEAR(opening + parts, row["endingTotal"].get<double>(), 1e-6) << row["year"];
     EXPECT_EQ(row["balances"].size(), acc["bucketLabels"].size());
     opening = row["endingTotal"].get<double>();
   }
   EXPECT_GT(rows[0]["contributions"].get<double>(), 0);
+  // This household pays college before retiring: those draws are spending, apart from growth.
+  EXPECT_EQ(acc["anyWithdrawn"], true);
 
   // Retired already: nothing to list, so the section is left out.
   const Json retired =
