@@ -2341,7 +2341,8 @@ await check(
     await page.getByRole('button', { name: /Tax data/ }).waitFor();
     const note = await page.getByText('Not in this build:').textContent();
     await page.getByRole('button', { name: /Custom full/ }).waitFor();
-    for (const name of ['brochure', 'calculation validation report'])
+    await page.getByRole('button', { name: /Validation/ }).waitFor();
+    for (const name of ['brochure'])
       if (!note.includes(name)) throw new Error(`the note does not name the ${name}: ${note}`);
     writeFileSync(new URL('vel-reports-screen.png', artefacts), await page.screenshot());
     // Neither the PDF writer nor the PDF viewer is among the scripts loaded so far.
