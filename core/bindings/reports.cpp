@@ -1,6 +1,8 @@
 // The report figures at the boundary: the engine viewer's steps and a year's view of
 // them. Each function runs the page's projection itself (the result is the core's
 // own record, never read back from JSON).
+#include <algorithm>
+
 #include "bindings/args.hpp"
 #include "bindings/projection_call.hpp"
 #include "bindings/registry.hpp"
@@ -224,8 +226,29 @@ void fullReportFiguresText(const Json& a, std::string& out) {
   engine::preparePageProjection(a, call);
   call.options.trace = false;
   const engine::SimulationResult result = engine::simulate(call.plan, call.options);
-  writeJson(out, fullReportFigures(sectionIdsArg(a, "sections"),
-                                   {plan, result, args::flag(a, "hasMonteCarloBands", false), call.currentYear}));
+  const std::vector<std::string> sections = sectionIdsArg(a, "sections");
+  ReportInputs in{plan, result, args::flag(a, "hasMonteCarloBands", false), call.currentYear};
+  // The Roth section sets the plan against the same plan with no conversions, read
+  // against the surcharge table the projection used.
+  engine::SimulationResult baseline;
+  refdata::RefDataHandle used;
+  if (std::find(sections.begin(), sections.end(), "roth-conversion") != sections.end()) {
+    Json plain = a;
+    plain["plan"]["retirement"]["rothConversion"]["strategy"] = "none";
+    Json& options = plain["options"];
+    if (!options.is_object()) options = Json::object();
+    options["validateInput"] = false;
+    options["trace"] = false;
+    options["currentYear"] = call.currentYear;
+    engine::PageProjection none;
+    engine::preparePageProjection(plain, none);
+    baseline = engine::simulate(none.plan, none.options);
+    const refdata::RefDataHandle base = call.options.refData ? call.options.refData : refdata::bundledRefData();
+    used = engine::applyPlanRefDataOverrides(base, call.plan.loopTax.refDataOverrides);
+    in.noConversionResult = &baseline;
+    in.irmaa = &used->typed.irmaa;
+  }
+  writeJson(out, fullReportFigures(sections, in));
 }
 
 Json formatTraceDollarsJson(const Json& a) { return formatTraceDollars(args::number(a, "amount")); }

@@ -10,6 +10,7 @@
 #include "lib/dmath.hpp"
 #include "lib/text.hpp"
 #include "plan/values.hpp"
+#include "reports/full_report_strategy.hpp"
 #include "rules/accounts/accounts.hpp"
 #include "rules/benefits/rmd.hpp"
 #include "rules/household/income_plan.hpp"
@@ -133,6 +134,15 @@ bool sectionIsEmpty(std::string_view id, const ReportInputs& in) {
   if (id == "ss-optimizer") return !hasSocialSecurityStream(p);
   if (id == "chart-mc") return !in.hasMonteCarloBands;
   if (id == "chart-individuals-ages" || id == "survivor-stress") return p.individuals.empty();
+  if (id == "family-commitments") return familyCommitmentRows(p).empty();
+  if (id == "accumulation")
+    return std::none_of(in.result.yearResults.begin(), in.result.yearResults.end(),
+                        [&](const engine::YearResult& y) { return y.year < p.retirement.startYear; });
+  // The card is for the Guyton-Klinger policy alone: another policy's rails would be
+  // read against rules the card does not describe.
+  if (id == "spending-guardrails")
+    return !std::holds_alternative<plan::GuytonKlingerSpending>(p.retirement.spendingPolicy.value) ||
+           !guardrailCard(in.result, in.currentYear);
   return false;
 }
 
@@ -680,6 +690,12 @@ FullReportFigures fullReportFigures(const std::vector<std::string>& sections, co
   if (chosen("homes")) f.homes = homeRows(p, in.currentYear, f.startYear, f.horizonEndYear);
   if (chosen("rentals")) f.rentals = rentalsSection(p, ys, f.startYear, f.horizonEndYear);
   if (chosen("notes")) f.notes = noteRows(p);
+  if (chosen("accumulation")) f.accumulation = accumulationSection(p, r, in.currentYear);
+  if (chosen("roth-conversion") && in.noConversionResult && in.irmaa)
+    f.rothConversion = rothConversionSection(p, r, *in.noConversionResult, *in.irmaa, in.currentYear);
+  if (chosen("spending-guardrails")) f.guardrails = guardrailCard(r, in.currentYear);
+  if (chosen("family-commitments")) f.familyCommitments = familyCommitmentRows(p);
+  if (chosen("at-death")) f.atDeath = atDeathSection(p);
   return f;
 }
 

@@ -9,6 +9,7 @@
 
 #include "plan/document.gen.hpp"
 #include "projection/simulate.hpp"
+#include "refdata/benefits.gen.hpp"
 #include "reports/full_report.gen.hpp"
 
 namespace vel::reports {
@@ -41,6 +42,10 @@ struct ReportInputs {
   bool hasMonteCarloBands = false;
   // The year taken as today (homes grow from it).
   int64_t currentYear = 0;
+  // The same plan run without Roth conversions, and the Medicare surcharge table the
+  // projection used; the Roth conversion section is left out without them.
+  const engine::SimulationResult* noConversionResult = nullptr;
+  const refdata::IrmaaData* irmaa = nullptr;
 };
 
 // Those of `ids`, in the given order, whose section has nothing to show for the plan.

@@ -2,6 +2,7 @@
 // order, from the figures the core computed for the plan (`fullReportFigures`). This
 // file lays them out; every number printed is one of the core's.
 import { Path, Polyline, Rect, Svg, Text, View, Line } from '@react-pdf/renderer';
+import type { ReactElement } from 'react';
 import type { Finding } from '../core/generated/health';
 import type { FullReportFigures, ReportChart, ReportProjectionRow } from '../core/generated/reports';
 import {
@@ -18,6 +19,8 @@ import {
 } from './kit/elements';
 import { REPORT_COLORS, SYMBOL_FAMILY, reportStyles as S } from './kit/styles';
 import { detailSectionBody } from './fullReportDetails';
+import { strategySectionBody } from './fullReportStrategy';
+import type { HouseholdReportInput } from './fullReportStrategyRows';
 import { coverLabels, fullReportTitle, sectionById, type AssumptionGroup } from './fullReportSections';
 
 const C = REPORT_COLORS;
@@ -31,6 +34,8 @@ export interface FullReportInput {
   findings: Finding[];
   today: string;
   setting: ReportSetting;
+  /** The plan's settings, policy and withdrawal order in words, and the rule catalogue. */
+  household?: HouseholdReportInput;
 }
 
 const compact = (v: number) => pdfMoney(v, true);
@@ -289,7 +294,8 @@ function Chart({ chart }: { chart: ReportChart }) {
   );
 }
 
-function SectionBody({ id, input }: { id: string; input: FullReportInput }) {
+/** A section's body; null when it has nothing to print, so the section gets no page. */
+function sectionBody(id: string, input: FullReportInput): ReactElement | null {
   const { figures } = input;
   switch (id) {
     case 'headline':
@@ -303,6 +309,8 @@ function SectionBody({ id, input }: { id: string; input: FullReportInput }) {
     default: {
       const detail = detailSectionBody(id, figures);
       if (detail !== undefined) return detail;
+      const strategy = strategySectionBody(id, input);
+      if (strategy !== undefined) return strategy;
       const chart = figures.charts.find((c) => c.id === id);
       return chart ? <Chart chart={chart} /> : null;
     }
@@ -312,15 +320,15 @@ function SectionBody({ id, input }: { id: string; input: FullReportInput }) {
 export function FullReportPDF(input: FullReportInput) {
   return (
     <ReportDocument title={fullReportTitle(input.planName)} setting={input.setting}>
-      {input.figures.sections.map((id) =>
-        id === 'cover' ? (
-          <Cover key={id} input={input} />
-        ) : sectionById(id) ? (
+      {input.figures.sections.map((id) => {
+        if (id === 'cover') return <Cover key={id} input={input} />;
+        const body = sectionById(id) ? sectionBody(id, input) : null;
+        return body ? (
           <ReportPage key={id} title={sectionById(id)?.heading} planName={input.planName} today={input.today}>
-            <SectionBody id={id} input={input} />
+            {body}
           </ReportPage>
-        ) : null,
-      )}
+        ) : null;
+      })}
     </ReportDocument>
   );
 }

@@ -6,12 +6,14 @@ import { BudgetRescalePreviewDocument, type BudgetRescalePreviewInput } from './
 import { CurrentYearAlternativePDF, type CurrentYearAlternativeInput } from './DecisionSummary';
 import { FullReportPDF, type FullReportInput } from './FullReport';
 import { TaxDataReportPDF, type TaxDataReportInput } from './TaxDataReport';
+import { ValidationReportPDF, type ValidationReportInput } from './ValidationReport';
 
 export type ReportRequest =
   | { kind: 'tax-data'; input: TaxDataReportInput }
   | { kind: 'full'; input: FullReportInput }
   | { kind: 'budget-rescale'; input: BudgetRescalePreviewInput }
-  | { kind: 'decision-summary'; input: CurrentYearAlternativeInput };
+  | { kind: 'decision-summary'; input: CurrentYearAlternativeInput }
+  | { kind: 'validation'; input: ValidationReportInput };
 
 export function reportDocument(request: ReportRequest): ReactElement<DocumentProps> {
   switch (request.kind) {
@@ -23,5 +25,7 @@ export function reportDocument(request: ReportRequest): ReactElement<DocumentPro
       return <BudgetRescalePreviewDocument {...request.input} />;
     case 'decision-summary':
       return <CurrentYearAlternativePDF {...request.input} />;
+    case 'validation':
+      return <ValidationReportPDF {...request.input} />;
   }
 }

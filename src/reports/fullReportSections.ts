@@ -8,7 +8,7 @@ import { constantRate, realReturn } from '../screens/settings/planModel';
 
 export const fullReportTitle = (planName: string) => `${planName} — Full Report`;
 
-export type SectionGroup = 'overview' | 'charts' | 'plan-details' | 'analysis';
+export type SectionGroup = 'overview' | 'charts' | 'strategy' | 'plan-details' | 'analysis';
 
 export interface FullReportSection {
   id: string;
@@ -68,7 +68,42 @@ export const FULL_REPORT_SECTIONS: readonly FullReportSection[] = [
     group: 'charts',
     isDefault: false,
   },
+  {
+    id: 'accumulation',
+    heading: 'Accumulation',
+    label: 'Accumulation (pre-retirement)',
+    group: 'strategy',
+    isDefault: true,
+  },
+  {
+    id: 'roth-conversion',
+    heading: 'Roth Conversion Strategy',
+    label: 'Roth conversion',
+    group: 'strategy',
+    isDefault: false,
+  },
+  {
+    id: 'withdrawal-strategy',
+    heading: 'Withdrawal Strategy',
+    label: 'Withdrawal strategy',
+    group: 'strategy',
+    isDefault: false,
+  },
+  {
+    id: 'spending-guardrails',
+    heading: 'Spending Guardrails',
+    label: 'Spending guardrails card',
+    group: 'strategy',
+    isDefault: false,
+  },
   { id: 'individuals', heading: 'Individuals', label: 'Individuals', group: 'plan-details', isDefault: false },
+  {
+    id: 'family-commitments',
+    heading: 'Family, Education & Support',
+    label: 'Family, education & support',
+    group: 'plan-details',
+    isDefault: false,
+  },
   { id: 'cash', heading: 'Cash accounts', label: 'Cash accounts', group: 'plan-details', isDefault: false },
   { id: 'investments', heading: 'Assets', label: 'Assets', group: 'plan-details', isDefault: false },
   {
@@ -85,6 +120,14 @@ export const FULL_REPORT_SECTIONS: readonly FullReportSection[] = [
   { id: 'income', heading: 'Income streams', label: 'Income streams', group: 'plan-details', isDefault: false },
   { id: 'taxes', heading: 'Taxes', label: 'Taxes', group: 'plan-details', isDefault: false },
   { id: 'notes', heading: 'Notes', label: 'Notes', group: 'plan-details', isDefault: false },
+  { id: 'settings', heading: 'Plan settings', label: 'Plan settings', group: 'plan-details', isDefault: false },
+  {
+    id: 'at-death',
+    heading: 'At-Death Checklist',
+    label: 'At-Death Checklist',
+    group: 'plan-details',
+    isDefault: false,
+  },
   {
     id: 'projection',
     heading: 'Year-by-year projection',
@@ -93,11 +136,19 @@ export const FULL_REPORT_SECTIONS: readonly FullReportSection[] = [
     isDefault: true,
   },
   { id: 'checklist', heading: 'Plan checklist', label: 'Plan checklist', group: 'analysis', isDefault: true },
+  {
+    id: 'checklist-reference',
+    heading: 'Rules List Reference',
+    label: 'Checklist reference',
+    group: 'analysis',
+    isDefault: false,
+  },
 ];
 
 export const SECTION_GROUPS: readonly { id: SectionGroup; label: string }[] = [
   { id: 'overview', label: 'Overview' },
   { id: 'charts', label: 'Charts' },
+  { id: 'strategy', label: 'Strategy' },
   { id: 'plan-details', label: 'Plan Details' },
   { id: 'analysis', label: 'Analysis' },
 ];

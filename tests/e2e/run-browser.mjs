@@ -2341,7 +2341,8 @@ await check(
     await page.getByRole('button', { name: /Tax data/ }).waitFor();
     const note = await page.getByText('Not in this build:').textContent();
     await page.getByRole('button', { name: /Custom full/ }).waitFor();
-    for (const name of ['brochure', 'calculation validation report'])
+    await page.getByRole('button', { name: /Validation/ }).waitFor();
+    for (const name of ['brochure'])
       if (!note.includes(name)) throw new Error(`the note does not name the ${name}: ${note}`);
     writeFileSync(new URL('vel-reports-screen.png', artefacts), await page.screenshot());
     // Neither the PDF writer nor the PDF viewer is among the scripts loaded so far.
@@ -4629,19 +4630,30 @@ await check("the custom full report builds a PDF whose pages and figures are the
   await page.setViewportSize({ width: 1280, height: 900 });
   const rename = (p) => ({ ...p, meta: { ...p.meta, planName: 'Plan A/B 2026' } });
   await openExample(page, 'comprehensive-couple', '/print', rename);
-  await page.getByText('23 of 23 sections').waitFor();
+  await page.getByText('31 of 31 sections').waitFor();
   // An id this build does not offer is dropped from the selection; the plan has no
-  // notes, so that section is skipped with a notice.
-  const chosen = ['cover', 'headline', 'projection', 'chart-networth', 'taxes', 'homes', 'notes'];
+  // notes and a spending policy other than Guyton-Klinger, so those two sections are
+  // skipped with a notice.
+  const chosen = [
+    'cover',
+    'headline',
+    'projection',
+    'chart-networth',
+    'taxes',
+    'homes',
+    'notes',
+    'roth-conversion',
+    'spending-guardrails',
+    'at-death',
+    'settings',
+  ];
   await goTo(page, `/print?mode=full&sections=credit-cards,${chosen.join(',')}`);
-  await page.getByText('Sections (7/23 selected)').waitFor();
+  await page.getByText('Sections (11/31 selected)').waitFor();
   writeFileSync(new URL('vel-print-full-sections.png', artefacts), await page.screenshot({ fullPage: true }));
   await page.getByRole('button', { name: '🖨 Generate Report' }).click();
   await page.getByRole('heading', { name: 'Some sections were skipped' }).waitFor({ timeout: 60000 });
-  await page
-    .getByRole('listitem')
-    .filter({ hasText: /^Notes$/ })
-    .waitFor();
+  for (const label of [/^Notes$/, /^Spending guardrails card$/])
+    await page.getByRole('listitem').filter({ hasText: label }).waitFor();
   await page.getByRole('button', { name: 'View report' }).click();
   await page.waitForURL((u) => u.pathname === '/report-viewer', { timeout: 60000 });
   const count = page.getByTestId('page-count');
@@ -4687,8 +4699,14 @@ await check("the custom full report builds a PDF whose pages and figures are the
   const first = figures.projection[0];
   const tax = figures.taxes.rows[0];
   const home = figures.homes[0];
+  const roth = figures.rothConversion;
   for (const expected of [
-    'INCLUDED SECTIONS (5)',
+    'INCLUDED SECTIONS (8)',
+    `Medicare premium thresholds (${roth.tiersYear} — ${roth.filingStatusShort})`,
+    `With vs. without conversions Metric No conversions ${roth.strategyLabel} Difference`,
+    `If ${figures.atDeath.people[0].name} passes`,
+    'Administrative & legal — done outside this app',
+    'Remote tax data import',
     'Plan: Plan A/B 2026',
     `Page ${pages} of ${pages}`,
     `Horizon: ${figures.startYear}–${figures.horizonEndYear} (${figures.horizonYears} yrs)`,
@@ -4702,6 +4720,7 @@ await check("the custom full report builds a PDF whose pages and figures are the
     if (!text.includes(expected)) throw new Error(`the report lacks "${expected}"`);
   }
   if (text.includes('No notes on file.')) throw new Error('the skipped notes section was printed');
+  if (text.includes('Annual check — every January')) throw new Error('the skipped guardrails card was printed');
   // The homes page is drawn: its body, between the page head and the footer, has ink.
   const homesPage =
     Array.from({ length: pages }, (_, i) => i + 1).find((n) =>
@@ -4717,13 +4736,43 @@ await check("the custom full report builds a PDF whose pages and figures are the
   const ink = body.filter((v) => v < 230).length;
   if (ink < 1000) throw new Error(`the homes page is blank (${ink} dark pixels)`);
   writeFileSync(new URL('vel-full-report-viewer.png', artefacts), await page.screenshot());
+  // The Roth conversion page as a reader sees it.
+  const rothPage =
+    Array.from({ length: pages }, (_, i) => i + 1).find((n) =>
+      execFileSync('pdftotext', ['-f', String(n), '-l', String(n), saved, '-'])
+        .toString()
+        .includes('With vs. without conversions'),
+    ) ?? 0;
+  if (!rothPage) throw new Error('no page holds the Roth conversion section');
+  execFileSync('pdftoppm', [
+    '-r',
+    '60',
+    '-png',
+    '-singlefile',
+    '-f',
+    String(rothPage),
+    '-l',
+    String(rothPage),
+    saved,
+    new URL('vel-full-report-roth-page', artefacts).pathname,
+  ]);
   // Nothing chosen: nothing is written and the notice says so.
   await goTo(page, '/print?mode=full&sections=');
-  await page.getByText('Sections (0/23 selected)').waitFor();
+  await page.getByText('Sections (0/31 selected)').waitFor();
   await page.getByRole('button', { name: '🖨 Generate Report' }).click();
   await page.getByRole('heading', { name: 'Nothing to generate' }).waitFor();
   await page.getByRole('button', { name: 'OK' }).click();
   expectEqual(new URL(page.url()).pathname, '/print', 'stays on the Reports screen');
+  // The validation report needs no plan result and opens in the viewer.
+  await goTo(page, '/print?mode=validation');
+  await page.getByRole('button', { name: '🖨 Generate Report' }).click();
+  await page.waitForURL((u) => u.pathname === '/report-viewer', { timeout: 60000 });
+  await page.getByTestId('page-count').waitFor({ timeout: 30000 });
+  const [validation] = await Promise.all([
+    page.waitForEvent('download'),
+    page.getByRole('button', { name: '💾 Save Report' }).click(),
+  ]);
+  expectEqual(validation.suggestedFilename(), 'Vel-ValidationReport.pdf', 'validation file name');
   if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
 });
 

@@ -33,6 +33,16 @@ import {
 } from '../../src/reports/fullReportSections';
 import { pdfMoney } from '../../src/reports/kit/elements';
 import { REPORT_DISCLAIMER, UNBRANDED, type ReportBranding } from '../../src/reports/kit/branding';
+import { householdReportInput } from '../../src/screens/reports/householdReportInput';
+import {
+  accumulationCells,
+  familyCommitmentCells,
+  guardrailSteps,
+  irmaaTierCells,
+  railCells,
+  rothMetricCells,
+} from '../../src/reports/fullReportStrategyRows';
+import { ruleReferenceGroups } from '../../src/reports/fullReportStrategy';
 import { FIRM, pixelOfFirstPage, printPdf } from './pdfText';
 
 const ALL = FULL_REPORT_SECTIONS.map((s) => s.id);
@@ -65,7 +75,14 @@ describe('the full report section selection', () => {
     expect(coverLabels(['projection', 'cover', 'headline'])).toEqual(['Bottom line', 'Year-by-year projection']);
     expect(coverLabels(['cover'])).toEqual([]);
     expect(skippedLabels(['chart-taxes', 'headline'])).toEqual(['Chart: Taxes by year', 'Bottom-line summary']);
-    expect(DEFAULT_SECTION_IDS).toEqual(['cover', 'headline', 'assumptions', 'projection', 'checklist']);
+    expect(DEFAULT_SECTION_IDS).toEqual([
+      'cover',
+      'headline',
+      'assumptions',
+      'accumulation',
+      'projection',
+      'checklist',
+    ]);
   });
 
   it('prints rates as percentages only when constant, and the setup rows by report group', () => {
@@ -168,6 +185,7 @@ function render(plan: Plan, sections: string[], branding: ReportBranding, findin
       findings,
       today: TODAY,
       setting: { branding, clientName: null },
+      household: householdReportInput(core, plan),
     },
   });
   return printPdf(doc).then((pdf) => ({ pdf, figures }));
@@ -287,5 +305,56 @@ describe('the full report document', () => {
     expect(at('[INFO] Info one')).toBeLessThan(at('[OPPORTUNITY] Chance one'));
     expect(pdf.flat).not.toContain('Odd one');
     expect((await render(plan, ['checklist'], UNBRANDED)).pdf.flat).toContain('No findings.');
+  });
+
+  // Each strategy and household section against the core's figures for a plan that has
+  // something to show in it.
+  it.each([
+    ['sandwich-generation', ['accumulation', 'family-commitments', 'at-death', 'settings']],
+    ['claim-and-convert-couple', ['roth-conversion', 'withdrawal-strategy']],
+    ['high-net-worth-trusts', ['spending-guardrails', 'checklist-reference']],
+  ])('prints the strategy and household sections of %s', async (id, sections) => {
+    const plan = buildExamplePlan(core, id, NOW);
+    const { pdf, figures } = await render(plan, sections, UNBRANDED);
+    const printed = (cells: string[]) => expect(pdf.flat).toContain(cells.join(' '));
+    for (const s of figures.sections) expect(pdf.flat).toContain(sectionById(s)!.heading);
+    if (figures.accumulation) {
+      const rows = figures.accumulation.rows;
+      [rows[0], rows.at(-1)!].forEach((r) => printed(accumulationCells(r, figures.accumulation!.anyWithdrawn)));
+    }
+    figures.familyCommitments.forEach((r) => printed(familyCommitmentCells(r)));
+    if (figures.atDeath) {
+      for (const p of figures.atDeath.people) expect(pdf.flat).toContain(`If ${p.name} passes`);
+      for (const g of figures.atDeath.standard) for (const a of g.actions) expect(pdf.flat).toContain(a.label);
+    }
+    if (sections.includes('settings'))
+      expect(pdf.value('Monte Carlo')).toBe(
+        `${plan.settings.monteCarlo.nPaths} paths · σ=${(plan.settings.monteCarlo.stdDev * 100).toFixed(2)}%`,
+      );
+    if (figures.rothConversion) {
+      const r = figures.rothConversion;
+      r.comparison.forEach((m) => printed(rothMetricCells(m)));
+      r.tiers.forEach((t) => printed(irmaaTierCells(t)));
+      expect(pdf.flat).toContain('Year-by-year conversion schedule');
+      expect(pdf.flat).toContain(`Total ${pdfMoney(r.scheduleTotal)}`);
+    }
+    if (sections.includes('withdrawal-strategy')) expect(pdf.flat).toContain('Spending Policy');
+    if (figures.guardrails) {
+      guardrailSteps(figures.guardrails).forEach((step) => expect(pdf.flat).toContain(step));
+      [figures.guardrails.rails[0], figures.guardrails.rails.at(-1)!].forEach((r) => printed(railCells(r)));
+      expect(pdf.flat).toContain(`Computed ${TODAY} from “${plan.meta.planName}”.`);
+    }
+    if (sections.includes('checklist-reference')) {
+      const groups = ruleReferenceGroups(householdReportInput(core, plan).rules);
+      for (const g of groups) expect(pdf.flat).toContain(g.heading);
+      expect(groups.every((g) => g.rules.length > 0)).toBe(true);
+    }
+  });
+
+  it('leaves out the accumulation of a plan already retired and the card of a plan without guardrails', async () => {
+    const plan = buildExamplePlan(core, 'claim-and-convert-couple', NOW);
+    const { figures } = await render(plan, ['accumulation', 'spending-guardrails', 'headline'], UNBRANDED);
+    expect(figures.emptySectionIds).toEqual(['accumulation', 'spending-guardrails']);
+    expect(figures.sections).toEqual(['headline']);
   });
 });

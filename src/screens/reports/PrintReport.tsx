@@ -11,6 +11,7 @@ import { useCore } from '../../state/core';
 import { SectionPicker, SkipNoticeDialog } from './SectionPicker';
 import { useFullReport, type SkipNotice } from './useFullReport';
 import { useTaxDataReport } from './useTaxDataReport';
+import { useValidationReport } from './useValidationReport';
 
 interface ReportType {
   mode: string;
@@ -31,10 +32,16 @@ const REPORT_TYPES: readonly ReportType[] = [
     description:
       'Tax Data Report — every federal, Medicare, Social Security and state figure the engine uses for this plan, with the publications to check next year’s values against.',
   },
+  {
+    mode: 'validation',
+    label: 'Validation',
+    description:
+      'Calculation Validation Report — the calculation cases this build ran against IRS, CMS and Social Security Administration sources, with the modeling choices behind the projection. Same content as the Validation screen. No plan data required.',
+  },
 ];
 
 /** Documents of the full product that this build does not write yet; named so no one looks for them. */
-const NOT_IN_THIS_BUILD = ['the brochure', 'the calculation validation report'];
+const NOT_IN_THIS_BUILD = ['the brochure'];
 
 const SUMMARY_CHOOSE = 'Pick a document, then generate it to view, print or save in the app.';
 
@@ -50,11 +57,14 @@ export default function PrintReport() {
   );
   const taxData = useTaxDataReport(merged);
   const full = useFullReport();
+  const validation = useValidationReport();
+  const isValidation = chosen?.mode === 'validation';
   const [notice, setNotice] = useState<SkipNotice | null>(null);
   const selection = parseSections(params.get('sections'));
   const isFull = chosen?.mode === 'full';
-  const generating = taxData.generating || full.generating;
+  const generating = taxData.generating || full.generating || validation.generating;
   const generate = async () => {
+    if (isValidation) return validation.generate();
     if (!isFull) return taxData.generate();
     setNotice(await full.generate(selection));
   };
@@ -107,9 +117,11 @@ export default function PrintReport() {
             value: chosen?.label ?? 'Not selected',
             detail: isFull
               ? 'Pick exactly which sections to include'
-              : chosen
-                ? 'Figures the engine uses'
-                : 'Choose a report below',
+              : isValidation
+                ? 'Calculation evidence, without client data'
+                : chosen
+                  ? 'Figures the engine uses'
+                  : 'Choose a report below',
           },
           ...(isFull
             ? [

@@ -66,9 +66,10 @@ export function SectionPicker({
         })}
       </div>
       <p className="m-0 text-xs text-slate-500">
-        This build writes the sections listed here. The strategy sections, the plan details of family commitments,
-        vehicles, budget, plan settings, estate and the at-death checklist, the budget-mix, Monte Carlo, home, vehicle,
-        and medical charts, the rules list and the Help &amp; Guide reference are not in it yet.
+        This build writes the sections listed here. The Social Security optimizer, retirement timing and bequest
+        sections, the plan details of vehicles, budget and estate, the budget-mix, Monte Carlo, home, vehicle and
+        medical charts, the survivor stress test, the historical backtest and the Help &amp; Guide reference are not in
+        it yet.
       </p>
     </div>
   );

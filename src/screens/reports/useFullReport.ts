@@ -8,6 +8,7 @@ import { logError } from '../../app/diagnostics';
 import { formatDisplayDate, todayIsoDate } from '../../app/dates';
 import { safeStem } from '../../components/fileSave';
 import { fullReportFigures } from '../../core/reports';
+import { householdReportInput } from './householdReportInput';
 import { assumptionRows, fullReportTitle, skippedLabels } from '../../reports/fullReportSections';
 import { generateReport, readReportSetting } from '../../reports/generate';
 import { currentYear, usePlanStore } from '../../state/PlanProvider';
@@ -53,6 +54,7 @@ export function useFullReport(): {
           findings: planFindings,
           today,
           setting: await readReportSetting(openDoc.path),
+          household: householdReportInput(core, plan),
         },
       });
       const report: ReportViewerState = {
