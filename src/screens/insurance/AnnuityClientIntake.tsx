@@ -103,7 +103,7 @@ const LABELS: Record<string, string> = {
   application: 'Application',
 };
 
-const FIELD = 'rounded border border-slate-300 px-2 py-1 text-sm font-normal';
+const FIELD = 'w-full min-w-0 rounded border border-slate-300 px-2 py-1 text-sm font-normal';
 
 function Choice({
   label,
@@ -148,7 +148,7 @@ function Card(p: {
 }) {
   return (
     <div
-      className={`rounded-lg border border-slate-200 bg-white p-3 ${p.wide ? 'md:col-span-2' : ''}`}
+      className={`min-w-0 rounded-lg border border-slate-200 bg-white p-3 ${p.wide ? 'md:col-span-2' : ''}`}
       data-training-id={p.training}
     >
       <div className="mb-2 flex items-center gap-2">
@@ -327,7 +327,7 @@ export function AnnuityClientIntake() {
         reading={onFile ? 'Details are already on file for this client.' : 'Nothing recorded for this client yet.'}
       >
         <div className="grid gap-4 lg:grid-cols-[1fr_18rem]" data-testid="annuity-intake">
-          <div className="space-y-3">
+          <div className="min-w-0 space-y-3">
             <div className="flex flex-wrap items-start justify-between gap-3 text-xs text-slate-600">
               <p className="m-0 max-w-xl">
                 {clientDir
