@@ -168,7 +168,7 @@ TEST(RiskShift, YearsFromRetirementWithTheirGuaranteedIncome) {
     EXPECT_GE(y.year, p.retirement.startYear);
     for (size_t i = 0; i < y.lines.size(); ++i) {
       EXPECT_GT(y.lines[i].amount, 0) << y.year;
-      if (i > 0) EXPECT_GE(y.lines[i - 1].amount, y.lines[i].amount) << y.year;
+      if (i > 0) { EXPECT_GE(y.lines[i - 1].amount, y.lines[i].amount) << y.year; }
       anyLine = true;
     }
   }
