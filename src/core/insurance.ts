@@ -7,6 +7,12 @@ import type { CareCostAnswer } from './generated/care';
 import type { AnnuityObjectiveVerdict, AnnuityPurchaseDecisionInput, ClientObjective } from './generated/health';
 import type {
   AdoptionPreview,
+  AnnuityIntakeAnswers,
+  AnnuityIntakeRead,
+  AnnuityIntakeStart,
+  RiskShiftResult,
+  RiskShiftYear,
+  TaxWrapperComparison,
   AdoptionUndoSummary,
   AdoptTermCoverRequestInput,
   CheckupQuestion,
@@ -26,6 +32,7 @@ import type {
   MedicaidStatusRow,
 } from './generated/insurance';
 import type { Plan } from './generated/plan';
+import type { AssetMix } from './generated/risk';
 import type { BreakEvenResult } from './generated/decisions';
 import type { FundingOption, LtcRateCard } from './generated/refdata';
 import type { CoreCall, VelCore } from './index';
@@ -283,4 +290,62 @@ export function estimateTermLifePremium(
 ): number | null {
   const { sex, ...rest } = args;
   return core.call<number | null>('estimateTermLifePremium', { ...rest, ...(sex ? { sex } : {}) });
+}
+
+/** The stock/bond mix of a risk level 1..10 (30% stocks at 1, 90% at 10). */
+export function riskAllocation(core: VelCore, risk: number): AssetMix {
+  return core.fn('riskAllocation', { risk });
+}
+
+/** The coverage years from the retirement start on, each with its guaranteed income by kind. */
+export function riskShiftYears(
+  core: VelCore,
+  plan: Plan,
+  currentYear: number,
+  refData?: RefDataFingerprint,
+): RiskShiftYear[] {
+  return core.fn('riskShiftYears', { plan, currentYear, ...(refData ? { refData } : {}) });
+}
+
+/** The historical replays at a risk level, the household's mix and a considered annuity, for the progress worker. */
+export function computeRiskShiftCall(
+  plan: Plan,
+  args: { risk: number; currentYear: number; annuityPremium: number },
+  /** The bundle or its name; the progress worker names it once. */
+  refData?: unknown,
+): CoreCall<RiskShiftResult> {
+  return { name: 'computeRiskShift', args: { plan, ...args, ...(refData ? { refData } : {}) } };
+}
+
+/** The investments that can fund the tax wrapper (taxable, balance above 0), in plan order. */
+export function taxWrapperSources(core: VelCore, plan: Plan): string[] {
+  return core.fn('taxWrapperSources', { plan });
+}
+
+/** The plan with the money kept invested against the same money moved into an annuity account; null when invalid. */
+export function compareTaxWrapper(
+  core: VelCore,
+  plan: Plan,
+  args: { sourceAccountId: string; amount: number; currentYear: number },
+  refData?: RefDataFingerprint,
+): TaxWrapperComparison | null {
+  return core.fn('compareTaxWrapper', { plan, ...args, ...(refData ? { refData } : {}) });
+}
+
+/** The suitability record's three bands, each with its rule, and the next actions. */
+export function processAnnuityIntake(
+  core: VelCore,
+  answers: AnnuityIntakeAnswers,
+  options: { dateOfBirth?: string; asOf: string },
+): AnnuityIntakeRead {
+  return core.fn('processAnnuityIntake', {
+    answers,
+    asOf: options.asOf,
+    ...(options.dateOfBirth ? { dateOfBirth: options.dateOfBirth } : {}),
+  });
+}
+
+/** The suitability record's start value read from the open plan. */
+export function annuityIntakeStart(core: VelCore, plan: Plan, currentYear: number): AnnuityIntakeStart {
+  return core.fn('annuityIntakeStart', { plan, currentYear });
 }

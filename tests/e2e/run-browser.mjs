@@ -6665,6 +6665,107 @@ await check(
   },
 );
 
+// The lifetime income screen's three annuity panels: the tax-wrapper comparison, the
+// portfolio-risk reading and its historical replays, and the suitability record's
+// initial read; every figure shown is the core's for the plan the page holds.
+await check(
+  'the lifetime income screen reaches the wrapper, portfolio risk and suitability record panels',
+  async (page) => {
+    const consoleErrors = collectConsoleErrors(page);
+    await page.setViewportSize({ width: 1280, height: 900 });
+    await openExample(page, 'pension-couple', '/annuity-purchase');
+    await page.getByText('Tax wrapper comparison').waitFor();
+    if (!page.url().includes('/lifetime-income?tab=wrapper')) throw new Error(`redirected to ${page.url()}`);
+    const plan = await heldPlan(page);
+    const money = (v) => `$${Math.round(v).toLocaleString('en-US')}`;
+    const pct = (v) => `${Math.round(v * 100)}%`;
+    // The example's brokerage account holds 80,000, less than the 100,000 the form starts at.
+    await page.getByText("The amount can't exceed the source account's balance ($80,000).").waitFor();
+    expectEqual(await page.getByTestId('tax-wrapper-table').count(), 0, 'no result over the balance');
+    await page.getByLabel("Amount to move ($, today's dollars)").fill('50000');
+    const table = page.getByTestId('tax-wrapper-table');
+    await table.waitFor();
+    const wrap = coreValue('compareTaxWrapper', {
+      plan,
+      sourceAccountId: 'brk1',
+      amount: 50000,
+      currentYear: TODAY_YEAR,
+    });
+    const taxRow = table.getByRole('row').nth(1);
+    expectEqual(await taxRow.getByRole('cell').nth(1).textContent(), money(wrap.keepInvested.totalTax), 'tax kept');
+    expectEqual(await taxRow.getByRole('cell').nth(2).textContent(), money(wrap.moveToWrapper.totalTax), 'tax wrapped');
+    await page.getByText('Keeping $50,000 invested in').waitFor();
+    writeFileSync(new URL('vel-annuity-wrapper.png', artefacts), await page.screenshot({ fullPage: true }));
+
+    // Portfolio risk: the inspected year is the core's first coverage year from retirement.
+    await page.getByRole('button', { name: 'View controls', exact: true }).click();
+    await page.getByLabel('Lifetime Income analysis').selectOption('risk-shift');
+    if (!page.url().includes('tab=risk-shift')) throw new Error(`tab not set: ${page.url()}`);
+    const years = coreValue('riskShiftYears', { plan, currentYear: TODAY_YEAR });
+    const first = years[0];
+    await page
+      .getByTestId('risk-shift-year')
+      .getByText(
+        `In ${first.year}, ${pct(first.coverageNet)} of your essentials is covered, after tax, by income no market can touch.`,
+      )
+      .waitFor();
+    await page.getByText('Risk appetite — Risk 5 · 57% stocks / 43% bonds').waitFor();
+    writeFileSync(new URL('vel-annuity-risk-reading.png', artefacts), await page.screenshot({ fullPage: true }));
+    await page
+      .getByLabel('Portfolio risk view')
+      .waitFor({ timeout: 3000 })
+      .catch(() => page.getByRole('button', { name: 'View controls', exact: true }).click());
+    await page.getByLabel('Portfolio risk view').selectOption('history');
+    const cards = page.getByTestId('risk-shift-card');
+    await cards.nth(1).waitFor({ timeout: 60000 });
+    const shift = coreValue('computeRiskShift', { plan, risk: 5, currentYear: TODAY_YEAR });
+    expectEqual(await cards.count(), 2, 'two cards without a premium');
+    await cards.nth(0).getByText(pct(shift.selected.floorHoldRate), { exact: true }).waitFor();
+    await cards.nth(1).getByText('App default · 60% stocks / 40% bonds').waitFor();
+    await page.getByTestId('risk-shift-default-mix').waitFor();
+    await page.getByTestId('risk-shift-chart').locator('svg').first().waitFor();
+    await page.getByLabel('Premium').fill('100000');
+    await cards.nth(2).waitFor({ timeout: 60000 });
+    const bought = coreValue('computeRiskShift', { plan, risk: 5, currentYear: TODAY_YEAR, annuityPremium: 100000 });
+    await page.getByText(`buys about ${money(bought.annuity.monthlyIncome)}/mo for life`).waitFor();
+    await cards.nth(2).getByText(pct(bought.annuity.side.floorHoldRate), { exact: true }).waitFor();
+    writeFileSync(new URL('vel-annuity-risk-history.png', artefacts), await page.screenshot({ fullPage: true }));
+
+    // The suitability record in the client review: nothing filed without a client folder.
+    await page
+      .getByLabel('Lifetime Income analysis')
+      .waitFor({ timeout: 3000 })
+      .catch(() => page.getByRole('button', { name: 'View controls', exact: true }).click());
+    await page.getByLabel('Lifetime Income analysis').selectOption('guaranteed');
+    if (page.url().includes('tab=')) throw new Error(`tab kept: ${page.url()}`);
+    await page
+      .getByLabel('Guaranteed income view')
+      .waitFor({ timeout: 3000 })
+      .catch(() => page.getByRole('button', { name: 'View controls', exact: true }).click());
+    await page.getByLabel('Guaranteed income view').selectOption('review');
+    await page.getByText('Client suitability record').click();
+    await page.getByText('Nothing recorded for this client yet.').waitFor();
+    await page.locator('[data-training-id="training-annuity-intake-open"]').click();
+    const read = page.getByTestId('annuity-initial-read');
+    await read.getByText('Not read yet').waitFor();
+    expectEqual(
+      await page.getByRole('button', { name: 'File with the client' }).isDisabled(),
+      true,
+      'no client folder, no filing',
+    );
+    await page.getByTestId('annuity-process').click();
+    await read.getByText('The file is not complete yet').waitFor();
+    await read.getByText('Incomplete', { exact: true }).waitFor();
+    await page.getByLabel('Replacement involved').selectOption('unsure');
+    await page.getByText('An answer changed. Process again.').waitFor();
+    await page.getByTestId('annuity-process').click();
+    await read.getByText('A replacement comes first').waitFor();
+    await read.getByText(/An existing contract may be being replaced/).waitFor();
+    writeFileSync(new URL('vel-annuity-suitability.png', artefacts), await page.screenshot({ fullPage: true }));
+    if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+  },
+);
+
 harness.close();
 await browser.close();
 server.close();

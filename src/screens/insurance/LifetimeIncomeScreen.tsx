@@ -1,10 +1,12 @@
 // How much of the household's essential spending is paid by income that keeps arriving
 // whatever markets do: the floor now, at its thinnest and at 85, the floor year by
 // year, and a review reading with the survivor's floor after a hypothetical first
-// death. The readings are the core's (`lifetimeIncomeReading`); the plan is never
+// death; then the two other analyses chosen by the query's `tab`: how a larger floor
+// changes the portfolio's exposure to market history ("risk-shift") and the tax
+// wrapper comparison ("wrapper"). The readings are the core's; the plan is never
 // changed here.
 import { useMemo, useState } from 'react';
-import { Link } from 'react-router';
+import { Link, useSearchParams } from 'react-router';
 import { Area, AreaChart, CartesianGrid, ReferenceLine, ResponsiveContainer, Tooltip, XAxis, YAxis } from 'recharts';
 import { hasScreen } from '../../app/AppRoutes';
 import { logError } from '../../app/diagnostics';
@@ -22,7 +24,10 @@ import { useCore } from '../../state/core';
 import { currentYear, usePlanStore } from '../../state/PlanProvider';
 import { withNamedRefData } from '../../workers/refData';
 import { formatCurrency } from '../results/format';
+import { AnnuityClientIntake } from './AnnuityClientIntake';
 import { ContractPanel } from './ContractPanel';
+import { RISK_SHIFT_VIEWS, RiskShiftPanel, type RiskShiftView } from './RiskShiftPanel';
+import { TaxWrapperPanel } from './TaxWrapperPanel';
 import {
   formatWholePercent,
   gapSentence,
@@ -38,6 +43,18 @@ type Coverage = NonNullable<LifetimeIncomeReading['coverage']>;
 type Survivor = NonNullable<LifetimeIncomeReading['survivor']>;
 
 const LINK = 'font-medium text-blue-700 underline';
+
+type Analysis = 'guaranteed' | 'risk-shift' | 'wrapper';
+const ANALYSES: Array<{ value: Analysis; label: string }> = [
+  { value: 'guaranteed', label: 'Guaranteed income' },
+  { value: 'risk-shift', label: 'Portfolio risk' },
+  { value: 'wrapper', label: 'Annuity wrapper (tax)' },
+];
+
+/** The analysis a `tab` value selects: "risk-shift" and "wrapper", anything else the guaranteed-income one. */
+function analysisOf(tab: string | null): Analysis {
+  return tab === 'risk-shift' || tab === 'wrapper' ? tab : 'guaranteed';
+}
 const WHAT_IF = '/but-what-if';
 
 function Figure({ label, value, note, testId }: { label: string; value: string; note: string; testId?: string }) {
@@ -277,6 +294,15 @@ function ReviewView({ reading, coverage }: { reading: LifetimeIncomeReading; cov
           </div>
         </details>
       )}
+      <details className="rounded-md border border-slate-200 p-3" data-testid="suitability-details">
+        <summary className="cursor-pointer">
+          <span className="font-medium text-slate-800">Client suitability record</span>
+          <span className="ml-2 text-xs text-slate-500">Open only when reviewing or filing client details</span>
+        </summary>
+        <div className="mt-3">
+          <AnnuityClientIntake />
+        </div>
+      </details>
     </section>
   );
 }
@@ -285,6 +311,19 @@ export default function LifetimeIncomeScreen() {
   const core = useCore();
   const { plan, refData, result } = usePlanStore();
   const [view, setView] = useState<GuaranteedView>('floor');
+  const [riskView, setRiskView] = useState<RiskShiftView>('reading');
+  const [params, setParams] = useSearchParams();
+  const analysis = analysisOf(params.get('tab'));
+  const chooseAnalysis = (next: Analysis) =>
+    setParams(
+      (prev) => {
+        const out = new URLSearchParams(prev);
+        if (next === 'guaranteed') out.delete('tab');
+        else out.set('tab', next);
+        return out;
+      },
+      { replace: true },
+    );
   const namedRefData = withNamedRefData(core, { refData: refData as unknown }).refData as string | undefined;
   const reading = useMemo(() => {
     if (!result) return null;
@@ -298,19 +337,50 @@ export default function LifetimeIncomeScreen() {
   const coverage = reading?.coverage ?? null;
   const { isCollapsed, toggleSection } = useCollapsedSections();
 
+  const select = 'rounded border border-slate-300 px-2 py-1 text-xs';
   const picker = (
-    <select
-      aria-label="Guaranteed income view"
-      className="rounded border border-slate-300 px-2 py-1 text-xs"
-      value={view}
-      onChange={(e) => setView(e.target.value as GuaranteedView)}
-    >
-      {GUARANTEED_VIEWS.map((v) => (
-        <option key={v.value} value={v.value}>
-          {v.label}
-        </option>
-      ))}
-    </select>
+    <span className="flex flex-wrap items-center gap-2">
+      <select
+        aria-label="Lifetime Income analysis"
+        className={select}
+        value={analysis}
+        onChange={(e) => chooseAnalysis(e.target.value as Analysis)}
+      >
+        {ANALYSES.map((a) => (
+          <option key={a.value} value={a.value}>
+            {a.label}
+          </option>
+        ))}
+      </select>
+      {analysis === 'guaranteed' && (
+        <select
+          aria-label="Guaranteed income view"
+          className={select}
+          value={view}
+          onChange={(e) => setView(e.target.value as GuaranteedView)}
+        >
+          {GUARANTEED_VIEWS.map((v) => (
+            <option key={v.value} value={v.value}>
+              {v.label}
+            </option>
+          ))}
+        </select>
+      )}
+      {analysis === 'risk-shift' && (
+        <select
+          aria-label="Portfolio risk view"
+          className={select}
+          value={riskView}
+          onChange={(e) => setRiskView(e.target.value as RiskShiftView)}
+        >
+          {RISK_SHIFT_VIEWS.map((v) => (
+            <option key={v.value} value={v.value}>
+              {v.label}
+            </option>
+          ))}
+        </select>
+      )}
+    </span>
   );
 
   return (
@@ -330,7 +400,24 @@ export default function LifetimeIncomeScreen() {
           </>
         }
       />
-      {!reading || !coverage ? (
+      {analysis === 'risk-shift' ? (
+        <RiskShiftPanel
+          view={riskView}
+          plan={plan}
+          currentYear={currentYear}
+          {...(namedRefData ? { refData: namedRefData } : {})}
+          refDataBundle={refData}
+          result={result}
+        />
+      ) : analysis === 'wrapper' ? (
+        <TaxWrapperPanel
+          plan={plan}
+          currentYear={currentYear}
+          {...(namedRefData ? { refData: namedRefData } : {})}
+          isCollapsed={isCollapsed}
+          toggleSection={toggleSection}
+        />
+      ) : !reading || !coverage ? (
         <NoProjection />
       ) : view === 'floor' ? (
         <FloorView coverage={coverage} />

@@ -1,0 +1,594 @@
+// "Suitability record": what the adviser has asked before recommending an annuity. Six
+// short cards prefilled from the open plan (and from the client's record when the plan
+// sits in a client folder), read on request by the core (`processAnnuityIntake`) into
+// three bands that each name their rule, with the next actions. It never decides
+// suitability. Answers are filed with the client only on "File with the client",
+// never into the plan.
+import { useEffect, useMemo, useState, type ReactNode } from 'react';
+import { Button, LearnMore, SectionPanel } from '../../components';
+import {
+  annuityIntakeStart,
+  processAnnuityIntake,
+  type AnnuityIntakeRead,
+  type IntakeBand,
+} from '../../core/insurance';
+import { clientDirForPlanPath } from '../../core/practice';
+import { useCore } from '../../state/core';
+import { currentYear, usePlanStore } from '../../state/PlanProvider';
+import { todayIsoDate } from '../../app/dates';
+import { logError } from '../../app/diagnostics';
+import { readWorkspaceFolder } from '../../storage/firmDefaults';
+import { fileHost } from '../../storage/fileHost';
+import { hostPracticeFs } from '../../storage/practice/fileAccess';
+import { readClientRecord, writeClientRecord } from '../../storage/practice/clients';
+import { ALL_STATES } from '../nav/states';
+import {
+  ANSWER_OPTIONS,
+  annuityIntakeFromRecord,
+  annuityOnFile,
+  annuityReadStamp,
+  annuityRecordFields,
+  INCOME_GAP,
+  RIDER_INTEREST,
+  SALES_STAGE,
+  withAnnuityAnswer,
+  type AnnuityAnswers,
+  type AnnuityIntake,
+  type AnswerKey,
+  type IncomeGap,
+  type RiderInterest,
+  type SalesStage,
+} from './annuityIntakeRecord';
+
+const CHIP: Record<string, string> = {
+  recorded: 'bg-green-100 text-green-800',
+  fits: 'bg-green-100 text-green-800',
+  clear: 'bg-green-100 text-green-800',
+  check: 'bg-amber-100 text-amber-800',
+  mismatch: 'bg-amber-100 text-amber-800',
+  conflict: 'bg-red-100 text-red-800',
+  replacement: 'bg-red-100 text-red-800',
+  'cant-say': 'bg-slate-100 text-slate-700',
+};
+
+const LABELS: Record<string, string> = {
+  'lifetime-income': 'Lifetime income',
+  'principal-protection': 'Principal protection',
+  'tax-deferral': 'Tax deferral',
+  'market-participation': 'Market participation with protection',
+  'legacy-death-benefit': 'Legacy / death benefit',
+  now: 'Now',
+  'in-1-5-years': 'In 1–5 years',
+  '5-10-years': '5–10 years',
+  '10-plus-years': '10+ years',
+  high: 'High',
+  moderate: 'Moderate',
+  low: 'Low',
+  unknown: 'Unknown',
+  'ira-rollover': 'IRA rollover',
+  'nonqualified-savings': 'Nonqualified savings',
+  'cd-bank-money': 'CD / bank money',
+  'brokerage-account': 'Brokerage account',
+  'existing-annuity': 'Existing annuity',
+  qualified: 'Qualified',
+  nonqualified: 'Nonqualified',
+  mixed: 'Mixed',
+  no: 'No',
+  'yes-annuity': 'Yes – annuity',
+  'yes-life-policy': 'Yes – life policy',
+  unsure: 'Unsure',
+  '12-plus-months': '12+ months',
+  '6-12-months': '6–12 months',
+  'under-6-months': 'Less than 6 months',
+  '0-4-years': '0–4 years',
+  '5-7-years': '5–7 years',
+  '8-10-years': '8–10 years',
+  'not-comfortable': 'Not comfortable',
+  'fixed-indexed-income-rider': 'Fixed indexed annuity with income rider',
+  'spia-immediate': 'SPIA / immediate income',
+  myga: 'MYGA',
+  rila: 'RILA',
+  'variable-annuity': 'Variable annuity',
+  retired: 'Retired',
+  '0-3-years': '0–3 years',
+  '3-7-years': '3–7 years',
+  '7-plus-years': '7+ years',
+  'income-rider': 'Income rider',
+  'ltc-enhanced-benefit': 'LTC / enhanced benefit',
+  'death-benefit': 'Death benefit',
+  none: 'None',
+  'suitability-review': 'Suitability review',
+  'illustration-request': 'Illustration request',
+  'carrier-comparison': 'Carrier comparison',
+  application: 'Application',
+};
+
+const FIELD = 'w-full min-w-0 rounded border border-slate-300 px-2 py-1 text-sm font-normal';
+
+function Choice({
+  label,
+  value,
+  options,
+  onChange,
+  blank = 'Not asked',
+}: {
+  label: string;
+  value: string | null | undefined;
+  options: readonly string[];
+  onChange: (v: string | null) => void;
+  blank?: string;
+}) {
+  return (
+    <label className="flex flex-col gap-1 text-xs text-slate-600">
+      <span className="font-medium text-slate-700">{label}</span>
+      <select
+        className={FIELD}
+        value={value ?? ''}
+        onChange={(e) => onChange(e.target.value === '' ? null : e.target.value)}
+      >
+        <option value="">{blank}</option>
+        {options.map((o) => (
+          <option key={o} value={o}>
+            {LABELS[o] ?? o}
+          </option>
+        ))}
+      </select>
+    </label>
+  );
+}
+
+function Card(p: {
+  n: number;
+  title: string;
+  tag: string;
+  training: string;
+  wide?: boolean;
+  help?: ReactNode;
+  children: ReactNode;
+}) {
+  return (
+    <div
+      className={`min-w-0 rounded-lg border border-slate-200 bg-white p-3 ${p.wide ? 'md:col-span-2' : ''}`}
+      data-training-id={p.training}
+    >
+      <div className="mb-2 flex items-center gap-2">
+        <span className="grid h-5 w-5 place-items-center rounded-full bg-slate-800 text-[11px] text-white">{p.n}</span>
+        <span className="text-sm font-semibold text-slate-800">{p.title}</span>
+        {p.help}
+        <span className="ml-auto rounded bg-slate-100 px-1.5 text-[11px] text-slate-600">{p.tag}</span>
+      </div>
+      <div className="grid gap-2">{p.children}</div>
+    </div>
+  );
+}
+
+function Segmented({
+  label,
+  options,
+  value,
+  onChange,
+}: {
+  label: string;
+  options: ReadonlyArray<{ value: string; label: string }>;
+  value: string | undefined;
+  onChange: (v: string | undefined) => void;
+}) {
+  return (
+    <div className="flex flex-col gap-1 text-xs font-medium text-slate-700">
+      {label}
+      <div className="flex gap-1" role="group" aria-label={label}>
+        {options.map((o) => (
+          <button
+            key={o.value}
+            type="button"
+            aria-pressed={value === o.value}
+            className={`rounded border px-2 py-1 text-sm font-normal ${value === o.value ? 'border-blue-600 bg-blue-50 text-blue-800' : 'border-slate-300'}`}
+            onClick={() => onChange(value === o.value ? undefined : o.value)}
+          >
+            {o.label}
+          </button>
+        ))}
+      </div>
+    </div>
+  );
+}
+
+function BandRow({ name, band }: { name: string; band: IntakeBand }) {
+  return (
+    <div className="border-t border-slate-100 py-2">
+      <div className="flex items-center gap-2">
+        <span className="w-20 text-xs font-semibold text-slate-700">{name}</span>
+        <span className={`rounded px-2 py-0.5 text-xs font-semibold ${CHIP[band.band] ?? CHIP['cant-say']}`}>
+          {band.label}
+        </span>
+      </div>
+      <p className="m-0 mt-1 text-xs text-slate-600">{band.rule}</p>
+    </div>
+  );
+}
+
+export function AnnuityClientIntake() {
+  const core = useCore();
+  const { plan, openDoc } = usePlanStore();
+  const start = useMemo(() => annuityIntakeStart(core, plan, currentYear), [core, plan]);
+  const prefill = useMemo<AnnuityIntake>(
+    () => ({
+      client: start.client,
+      dateOfBirth: start.dateOfBirth,
+      state: start.state,
+      retirementTiming: start.retirementTiming,
+      answers: start.answers,
+      riderInterest: null,
+      stage: null,
+      incomeGap: null,
+      conversationNote: '',
+    }),
+    [start],
+  );
+  const folder = readWorkspaceFolder();
+  const clientDir = useMemo(() => {
+    if (!folder || !openDoc.path) return null;
+    try {
+      return clientDirForPlanPath(core, folder, openDoc.path);
+    } catch {
+      return null;
+    }
+  }, [core, folder, openDoc.path]);
+  const canFile = clientDir !== null && fileHost().available();
+  const [intake, setIntake] = useState<AnnuityIntake>(prefill);
+  const [onFile, setOnFile] = useState(false);
+  const [read, setRead] = useState<{ read: AnnuityIntakeRead; stamp: string } | null>(null);
+  const [filedAt, setFiledAt] = useState<string | null>(null);
+  const [filing, setFiling] = useState(false);
+  const [writeFailed, setWriteFailed] = useState(false);
+
+  // A new client folder starts the form afresh from the plan and that client's record;
+  // a read for a folder that is no longer current is dropped.
+  const [loadedFor, setLoadedFor] = useState(clientDir);
+  if (loadedFor !== clientDir) {
+    setLoadedFor(clientDir);
+    setIntake(prefill);
+    setRead(null);
+    setOnFile(false);
+    setFiledAt(null);
+  }
+  useEffect(() => {
+    if (!clientDir || !canFile) return;
+    let live = true;
+    void readClientRecord(core, clientDir, hostPracticeFs(core))
+      .then(({ record }) => {
+        if (!live || !record) return;
+        const r = record as Record<string, unknown>;
+        setOnFile(annuityOnFile(r));
+        setIntake((prev) => annuityIntakeFromRecord(prev, r));
+      })
+      .catch((e: unknown) => logError('annuityClientIntake.read', e));
+    return () => {
+      live = false;
+    };
+  }, [core, clientDir, canFile]);
+
+  const stamp = annuityReadStamp(intake);
+  const edit = (patch: Partial<AnnuityIntake>) => {
+    setFiledAt(null);
+    setIntake((prev) => ({ ...prev, ...patch }));
+  };
+  const a = intake.answers;
+  const setAnswer = <K extends AnswerKey>(key: K, value: AnnuityAnswers[K] | undefined) =>
+    edit({ answers: withAnnuityAnswer(intake.answers, key, value) });
+  const choice = <K extends keyof typeof ANSWER_OPTIONS>(key: K, label: string) => (
+    <Choice
+      label={label}
+      value={a[key] as string | undefined}
+      options={ANSWER_OPTIONS[key]}
+      onChange={(v) => setAnswer(key, (v ?? undefined) as AnnuityAnswers[K] | undefined)}
+    />
+  );
+
+  const process = () => {
+    const r = processAnnuityIntake(core, intake.answers, {
+      ...(intake.dateOfBirth ? { dateOfBirth: intake.dateOfBirth } : {}),
+      asOf: todayIsoDate(),
+    });
+    setRead({ read: r, stamp });
+  };
+
+  const file = () => {
+    if (!clientDir || filing || !canFile) return;
+    setFiling(true);
+    setWriteFailed(false);
+    void writeClientRecord(core, clientDir, annuityRecordFields(intake), hostPracticeFs(core))
+      .then(() => {
+        setFiledAt(new Date().toLocaleTimeString());
+        setOnFile(Object.keys(intake.answers).length > 0);
+      })
+      .catch((e: unknown) => {
+        logError('annuityClientIntake.write', e);
+        setWriteFailed(true);
+      })
+      .finally(() => setFiling(false));
+  };
+
+  const names = plan.individuals.map((i) => i.name).filter((n) => n.trim() !== '');
+  const stale = read !== null && read.stamp !== stamp;
+  const firstName = plan.individuals[0]?.name?.trim();
+  const facts = start.filled;
+
+  return (
+    <div data-training-id="training-annuity-intake-section" className="space-y-2">
+      {writeFailed && (
+        <p className="m-0 rounded-md bg-red-50 p-2 text-sm text-red-800" role="alert">
+          The client record could not be written. Your answers are still on screen.
+        </p>
+      )}
+      <SectionPanel
+        title="Suitability record"
+        doorTrainingId="training-annuity-intake-open"
+        reading={onFile ? 'Details are already on file for this client.' : 'Nothing recorded for this client yet.'}
+      >
+        <div className="grid gap-4 lg:grid-cols-[1fr_18rem]" data-testid="annuity-intake">
+          <div className="min-w-0 space-y-3">
+            <div className="flex flex-wrap items-start justify-between gap-3 text-xs text-slate-600">
+              <p className="m-0 max-w-xl">
+                {clientDir
+                  ? `Read from ${firstName ? `${firstName}’s plan` : 'the open plan'}: who they are, their state, where they are against retirement${facts.length ? `, ${facts.join(', ')}` : ''}. Change anything they tell you differently. What you add here is filed with the client, not in the plan that goes to them.`
+                  : 'The profile below is read from the open plan. Nothing is filed until this plan sits in a client folder in your Agency Root.'}
+              </p>
+              <div className="flex flex-col items-end gap-1">
+                {stale && <span className="text-amber-700">An answer changed. Process again.</span>}
+                {filedAt && <span className="text-green-700">Filed at {filedAt}</span>}
+                <div className="flex gap-2">
+                  <Button variant="secondary" onClick={file} disabled={filing || !canFile}>
+                    {filing ? 'Filing…' : 'File with the client'}
+                  </Button>
+                  <Button
+                    onClick={process}
+                    data-training-id="training-annuity-intake-process"
+                    data-testid="annuity-process"
+                  >
+                    {read ? 'Process again' : 'Process'}
+                  </Button>
+                </div>
+              </div>
+            </div>
+            <div className="grid gap-3 md:grid-cols-2">
+              <Card n={1} title="Client Profile" tag="required" training="training-annuity-intake-profile">
+                {names.length > 0 ? (
+                  <Choice
+                    label="Client"
+                    value={intake.client || null}
+                    options={names}
+                    blank="Not chosen"
+                    onChange={(v) => edit({ client: v ?? '' })}
+                  />
+                ) : (
+                  <label className="flex flex-col gap-1 text-xs font-medium text-slate-700">
+                    Client
+                    <input className={FIELD} value={intake.client} onChange={(e) => edit({ client: e.target.value })} />
+                  </label>
+                )}
+                <label className="flex flex-col gap-1 text-xs font-medium text-slate-700">
+                  Date of birth
+                  <input
+                    type="date"
+                    className={FIELD}
+                    value={intake.dateOfBirth}
+                    onChange={(e) => edit({ dateOfBirth: e.target.value })}
+                  />
+                </label>
+                <label className="flex flex-col gap-1 text-xs font-medium text-slate-700">
+                  State
+                  <select className={FIELD} value={intake.state} onChange={(e) => edit({ state: e.target.value })}>
+                    <option value="">Not chosen</option>
+                    {ALL_STATES.map((s) => (
+                      <option key={s.code} value={s.code}>
+                        {s.name}
+                      </option>
+                    ))}
+                  </select>
+                </label>
+                <Choice
+                  label="Retirement timing"
+                  value={intake.retirementTiming}
+                  options={['retired', '0-3-years', '3-7-years', '7-plus-years']}
+                  onChange={(v) => edit({ retirementTiming: v as AnnuityIntake['retirementTiming'] })}
+                />
+              </Card>
+              <Card n={2} title="Primary Objective" tag="intent" training="training-annuity-intake-objective">
+                {choice('goal', 'Goal')}
+                {choice('incomeNeeded', 'Income needed')}
+                {choice('guaranteePriority', 'Guarantee priority')}
+              </Card>
+              <Card
+                n={3}
+                title="Funding Source"
+                tag="contract"
+                training="training-annuity-intake-funding"
+                help={
+                  <LearnMore title="Why these four are not preferences">
+                    <p>
+                      Where the money comes from decides how it is taxed on the way in and out: qualified money carries
+                      the 59½ rule and required minimum distributions with it, and a replacement brings its own review
+                      and disclosure. They are facts about the money, not choices about the product.
+                    </p>
+                  </LearnMore>
+                }
+              >
+                {choice('source', 'Source')}
+                {choice('amountConsidered', 'Amount considered')}
+                {choice('qualifiedStatus', 'Qualified status')}
+                {choice('replacementInvolved', 'Replacement involved')}
+              </Card>
+              <Card
+                n={4}
+                title="Suitability"
+                tag="best interest"
+                training="training-annuity-intake-suitability"
+                help={
+                  <LearnMore title="What this section is, and what it is not">
+                    <p>
+                      The NAIC Suitability in Annuity Transactions Model Regulation asks a producer to know the
+                      consumer&apos;s financial situation — income, net worth, liquid assets and tax status among them —
+                      before recommending an annuity. This section records those facts.
+                    </p>
+                    <p>It is not the best-interest judgment itself; that stays yours to make and to document.</p>
+                  </LearnMore>
+                }
+              >
+                {choice('incomeBand', 'Annual income')}
+                {choice('netWorthBand', 'Net worth')}
+                {choice('liquidNetWorthBand', 'Liquid net worth')}
+                {choice('taxStatus', 'Tax status')}
+              </Card>
+              <Card
+                n={5}
+                title="Liquidity and Risk"
+                tag="fit"
+                training="training-annuity-intake-liquidity"
+                wide
+                help={
+                  <LearnMore title="How the read uses these answers">
+                    <p>
+                      The liquidity band weighs the reserves they keep and how long they could leave the money alone
+                      against a surrender schedule. A large withdrawal, a need for penalty-free access, reserves under
+                      six months, discomfort with any surrender period and a short comfort on an income-rider path each
+                      count against it; two or more say it does not fit yet.
+                    </p>
+                  </LearnMore>
+                }
+              >
+                <div className="grid gap-2 md:grid-cols-3">
+                  <Segmented
+                    label="Market risk tolerance"
+                    options={ANSWER_OPTIONS.riskTolerance.map((v) => ({ value: v, label: LABELS[v] ?? v }))}
+                    value={a.riskTolerance}
+                    onChange={(v) => setAnswer('riskTolerance', v as AnnuityAnswers['riskTolerance'])}
+                  />
+                  {choice('emergencyReserves', 'Emergency reserves')}
+                  {choice('surrenderComfort', 'Surrender comfort')}
+                </div>
+                <div className="grid grid-cols-2 gap-2 text-sm md:grid-cols-4">
+                  {(
+                    [
+                      ['needsPenaltyFreeAccess', 'Needs penalty-free access'],
+                      ['largeWithdrawalExpected', 'Large withdrawal expected'],
+                      ['ageFiftyNineHalfReviewed', 'Age 59½ reviewed'],
+                    ] as const
+                  ).map(([key, label]) => (
+                    <label key={key} className="flex items-center gap-1">
+                      <input
+                        type="checkbox"
+                        checked={a[key] === true}
+                        onChange={(e) => setAnswer(key, e.target.checked ? true : undefined)}
+                      />
+                      {label}
+                    </label>
+                  ))}
+                  <Segmented
+                    label="RMD coordination needed"
+                    options={[
+                      { value: 'yes', label: 'Yes' },
+                      { value: 'no', label: 'No' },
+                    ]}
+                    value={a.rmdCoordinationNeeded === undefined ? undefined : a.rmdCoordinationNeeded ? 'yes' : 'no'}
+                    onChange={(v) => setAnswer('rmdCoordinationNeeded', v === undefined ? undefined : v === 'yes')}
+                  />
+                </div>
+                <p className="m-0 text-[11px] text-slate-500">
+                  A ticked box is a yes. An unticked one that nobody asked about is not a no — the read says which it is
+                  going on.
+                </p>
+              </Card>
+              <Card
+                n={6}
+                title="Product Direction and Next Step"
+                tag="handoff"
+                training="training-annuity-intake-handoff"
+                wide
+              >
+                <div className="grid gap-2 md:grid-cols-2">
+                  {choice('productPath', 'Starting product path')}
+                  <Choice
+                    label="Rider interest"
+                    value={intake.riderInterest}
+                    options={RIDER_INTEREST}
+                    onChange={(v) => edit({ riderInterest: v as RiderInterest | null })}
+                  />
+                  <Choice
+                    label="Sales-cycle stage"
+                    value={intake.stage}
+                    options={SALES_STAGE}
+                    onChange={(v) => edit({ stage: v as SalesStage | null })}
+                  />
+                  <Choice
+                    label="Income gap"
+                    value={intake.incomeGap}
+                    options={INCOME_GAP}
+                    onChange={(v) => edit({ incomeGap: v as IncomeGap | null })}
+                  />
+                </div>
+                <label className="flex flex-col gap-1 text-xs font-medium text-slate-700">
+                  Conversation note
+                  <textarea
+                    rows={3}
+                    className={FIELD}
+                    value={intake.conversationNote}
+                    onChange={(e) => edit({ conversationNote: e.target.value })}
+                  />
+                </label>
+              </Card>
+            </div>
+          </div>
+          <aside
+            className={`rounded-lg border p-3 text-sm ${stale ? 'border-amber-400 bg-amber-50' : 'border-slate-200 bg-slate-50'}`}
+            data-testid="annuity-initial-read"
+            aria-label="Annuity initial read"
+          >
+            <div className="text-xs font-semibold uppercase tracking-wide text-slate-500">Initial read</div>
+            {!read ? (
+              <>
+                <div className="mt-1 font-semibold">Not read yet</div>
+                <p className="m-0 mt-1">Answer what you asked and press Process.</p>
+                <p className="m-0 mt-1 text-xs text-slate-600">
+                  Three bands appear here — suitability, liquidity and objective — each printing the rule that produced
+                  it. None of them is a suitability determination.
+                </p>
+              </>
+            ) : (
+              <>
+                <div className="mt-1 font-semibold">
+                  {read.read.suitability.band === 'replacement'
+                    ? 'A replacement comes first'
+                    : read.read.suitability.band === 'cant-say'
+                      ? 'The file is not complete yet'
+                      : 'Enough on file to compare products'}
+                </div>
+                <p className="m-0 mt-1 text-xs text-slate-600">
+                  Each band below names the rule that produced it. Nothing here is a score, and none of it is a
+                  suitability determination.
+                </p>
+                {stale && (
+                  <p className="m-0 mt-1 text-xs text-amber-800">
+                    This read is of the answers as they were when you pressed Process. One has changed since.
+                  </p>
+                )}
+                <BandRow name="Suitability" band={read.read.suitability} />
+                <BandRow name="Liquidity" band={read.read.liquidity} />
+                <BandRow name="Objective" band={read.read.objective} />
+                <div className="mt-2 text-xs font-semibold text-slate-700">Recommended next actions</div>
+                <ol className="m-0 mt-1 list-decimal pl-5 text-xs">
+                  {read.read.actions.map((x) => (
+                    <li key={x}>{x}</li>
+                  ))}
+                </ol>
+              </>
+            )}
+            <p className="m-0 mt-2 text-xs font-semibold text-red-700">
+              Do not illustrate until liquidity needs, replacement status and funding source are confirmed.
+            </p>
+          </aside>
+        </div>
+      </SectionPanel>
+    </div>
+  );
+}
