@@ -2,17 +2,21 @@
 // cross to the report worker).
 import type { ReactElement } from 'react';
 import type { DocumentProps } from '@react-pdf/renderer';
+import { BrochureReportPDF, type BrochureInput } from './Brochure';
 import { BudgetRescalePreviewDocument, type BudgetRescalePreviewInput } from './BudgetRescalePreview';
 import { FullReportPDF, type FullReportInput } from './FullReport';
 import { TaxDataReportPDF, type TaxDataReportInput } from './TaxDataReport';
 
 export type ReportRequest =
   | { kind: 'tax-data'; input: TaxDataReportInput }
+  | { kind: 'brochure'; input: BrochureInput }
   | { kind: 'full'; input: FullReportInput }
   | { kind: 'budget-rescale'; input: BudgetRescalePreviewInput };
 
 export function reportDocument(request: ReportRequest): ReactElement<DocumentProps> {
   switch (request.kind) {
+    case 'brochure':
+      return <BrochureReportPDF input={request.input} />;
     case 'tax-data':
       return <TaxDataReportPDF {...request.input} />;
     case 'full':

@@ -5,10 +5,12 @@ import { useMemo, useState } from 'react';
 import { useNavigate, useSearchParams } from 'react-router';
 import { Button, CommonScreenHeader, LearnMore, Spinner } from '../../components';
 import type { RefData } from '../../core/generated/refdata';
+import { BROCHURE_SECTIONS, chosenBrochureCount, parseBrochureSections } from '../../reports/brochureSections';
 import { FULL_REPORT_SECTIONS, parseSections } from '../../reports/fullReportSections';
 import { usePlanStore } from '../../state/PlanProvider';
 import { useCore } from '../../state/core';
-import { SectionPicker, SkipNoticeDialog } from './SectionPicker';
+import { BrochurePicker, SectionPicker, SkipNoticeDialog } from './SectionPicker';
+import { useBrochure } from './useBrochure';
 import { useFullReport, type SkipNotice } from './useFullReport';
 import { useTaxDataReport } from './useTaxDataReport';
 
@@ -20,6 +22,11 @@ interface ReportType {
 
 /** The documents that can be generated in this build. */
 const REPORT_TYPES: readonly ReportType[] = [
+  {
+    mode: 'brochure',
+    label: 'Brochure',
+    description: 'Polished multi-page brochure — cover, headline metrics, charts, and projection.',
+  },
   {
     mode: 'full',
     label: 'Custom full',
@@ -34,7 +41,7 @@ const REPORT_TYPES: readonly ReportType[] = [
 ];
 
 /** Documents of the full product that this build does not write yet; named so no one looks for them. */
-const NOT_IN_THIS_BUILD = ['the brochure', 'the calculation validation report'];
+const NOT_IN_THIS_BUILD = ['the calculation validation report'];
 
 const SUMMARY_CHOOSE = 'Pick a document, then generate it to view, print or save in the app.';
 
@@ -50,17 +57,22 @@ export default function PrintReport() {
   );
   const taxData = useTaxDataReport(merged);
   const full = useFullReport();
+  const brochure = useBrochure(merged);
   const [notice, setNotice] = useState<SkipNotice | null>(null);
   const selection = parseSections(params.get('sections'));
+  const brochureSelection = parseBrochureSections(params.get('bsections'));
   const isFull = chosen?.mode === 'full';
-  const generating = taxData.generating || full.generating;
+  const isBrochure = chosen?.mode === 'brochure';
+  const needsResult = isFull || isBrochure;
+  const generating = taxData.generating || full.generating || brochure.generating;
   const generate = async () => {
+    if (isBrochure) return brochure.generate(brochureSelection);
     if (!isFull) return taxData.generate();
     setNotice(await full.generate(selection));
   };
-  const setSelection = (ids: readonly string[]) => {
+  const setSelection = (key: 'sections' | 'bsections') => (ids: readonly string[]) => {
     const next = new URLSearchParams(params);
-    next.set('sections', ids.join(','));
+    next.set(key, ids.join(','));
     setParams(next);
   };
 
@@ -88,7 +100,7 @@ export default function PrintReport() {
                   folder, the viewer files a copy with the client&apos;s meeting record.
                 </p>
               </LearnMore>
-              <Button onClick={() => void generate()} disabled={generating || !chosen || (isFull && !result)}>
+              <Button onClick={() => void generate()} disabled={generating || !chosen || (needsResult && !result)}>
                 {generating ? (
                   <span className="inline-flex items-center gap-1">
                     <Spinner /> Generating…
@@ -105,15 +117,17 @@ export default function PrintReport() {
           {
             label: 'Format',
             value: chosen?.label ?? 'Not selected',
-            detail: isFull
-              ? 'Pick exactly which sections to include'
-              : chosen
-                ? 'Figures the engine uses'
-                : 'Choose a report below',
+            detail: chosen ? chosen.description : 'Choose a report below',
           },
-          ...(isFull
+          ...(needsResult
             ? [
-                { label: 'Content', value: String(selection.length), detail: 'Custom report sections selected' },
+                isBrochure
+                  ? {
+                      label: 'Content',
+                      value: String(chosenBrochureCount(brochureSelection)),
+                      detail: 'Brochure sections selected',
+                    }
+                  : { label: 'Content', value: String(selection.length), detail: 'Custom report sections selected' },
                 {
                   label: 'Projection',
                   value: result ? 'Ready' : 'Unavailable',
@@ -130,7 +144,8 @@ export default function PrintReport() {
           </button>
           <h2 className="m-0 text-lg font-semibold text-slate-800">{chosen.label}</h2>
           <p className="m-0 max-w-3xl text-sm text-slate-600">{chosen.description}</p>
-          {isFull && <SectionPicker selection={selection} onChange={setSelection} />}
+          {isFull && <SectionPicker selection={selection} onChange={setSelection('sections')} />}
+          {isBrochure && <BrochurePicker selection={brochureSelection} onChange={setSelection('bsections')} />}
         </section>
       ) : (
         <section className="space-y-3">
@@ -147,6 +162,11 @@ export default function PrintReport() {
                 {t.mode === 'full' && (
                   <span className="mt-2 block text-xs text-slate-500">
                     {`${selection.length} of ${FULL_REPORT_SECTIONS.length} sections`}
+                  </span>
+                )}
+                {t.mode === 'brochure' && (
+                  <span className="mt-2 block text-xs text-slate-500">
+                    {`${chosenBrochureCount(brochureSelection)} of ${BROCHURE_SECTIONS.length} sections`}
                   </span>
                 )}
               </button>
