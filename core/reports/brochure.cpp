@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <type_traits>
 #include <variant>
 
 #include "health/major_events.hpp"
@@ -20,9 +21,10 @@
 namespace vel::reports {
 
 const std::vector<std::string>& brochureSectionOrder() {
-  static const std::vector<std::string> order = {
-      "projection-appendix", "assumptions",     "timeline", "timeline-gantt", "net-worth",  "cashflow", "budget",
-      "investments",         "roth-conversion", "income",   "taxes",          "properties", "irmaa",    "glossary"};
+  static const std::vector<std::string> order = {"projection-appendix", "assumptions",     "timeline", "timeline-gantt",
+                                                 "net-worth",           "cashflow",        "budget",   "investments",
+                                                 "equity-comp",         "roth-conversion", "income",   "taxes",
+                                                 "properties",          "irmaa",           "glossary"};
   return order;
 }
 
@@ -388,7 +390,61 @@ std::string brochureRothStrategy(const plan::RothConversionSettings& s) {
   return "None";
 }
 
+std::string brochureIndividualName(const plan::Plan& p, plan::IndividualId id) {
+  for (const plan::Individual& ind : p.individuals)
+    if (ind.id == id && !ind.name.empty()) return ind.name;
+  return std::string(plan::toString(id));
+}
+
+double brochureVestingShares(const std::vector<plan::VestingTranche>& schedule) {
+  double shares = 0;
+  for (const plan::VestingTranche& t : schedule) shares += t.sharesVesting;
+  return shares;
+}
+
+// Each grant's shares and notional value at the price of its grant (or, for an ESPP,
+// its purchase) day: not what the projection taxes, which follows the share price.
+std::vector<BrochureEquityGrant> brochureEquityGrants(const plan::Plan& p) {
+  std::vector<BrochureEquityGrant> rows;
+  for (const plan::EquityGrant& grant : p.equityGrants) {
+    BrochureEquityGrant r;
+    std::visit(
+        [&](const auto& g) {
+          using G = std::decay_t<decltype(g)>;
+          r.description = g.description;
+          r.who = brochureIndividualName(p, g.attributedTo);
+          if constexpr (std::is_same_v<G, plan::EsppGrant>) {
+            r.kind = "espp";
+            r.year = g.offeringStartYear;
+            r.shares = g.shares;
+            r.notional = g.shares * g.fmvPerShareAtPurchase;
+            r.notes = "Purchase " + std::to_string(g.purchaseYear);
+          } else {
+            r.year = g.grantYear;
+            r.shares = brochureVestingShares(g.vestingSchedule);
+            r.notional = r.shares * g.fmvPerShareAtGrant;
+            if constexpr (std::is_same_v<G, plan::RsuGrant>) {
+              r.kind = "rsu";
+              r.notes = g.sellAtVest ? "Sells at vest" : "Holds after vest";
+            } else if constexpr (std::is_same_v<G, plan::NsoGrant>) {
+              r.kind = "nso";
+              r.strike = g.strikePrice;
+              r.notes = g.sellAtExercise ? "Sells at exercise" : "Holds after exercise";
+            } else {
+              r.kind = "iso";
+              r.strike = g.strikePrice;
+              r.notes = "Planned sale " + std::to_string(g.plannedSaleYear);
+            }
+          }
+        },
+        grant.value);
+    rows.push_back(std::move(r));
+  }
+  return rows;
+}
+
 bool brochureSectionShown(std::string_view id, const BrochureFigures& f, const plan::Plan& p) {
+  if (id == "equity-comp") return !f.equityGrants.empty();
   if (id == "timeline-gantt") return !f.budgetTimeline.empty();
   if (id == "roth-conversion")
     return p.retirement.rothConversion.strategy != plan::RothConversionStrategy::none &&
@@ -448,6 +504,7 @@ BrochureFigures brochureFigures(const std::optional<std::vector<std::string>>& s
   for (const plan::Investment& inv : p.investments) buckets[std::string(plan::toString(inv.bucket))] += inv.balance;
   for (const auto& [bucket, balance] : buckets) f.startingBuckets.push_back({bucket, balance});
 
+  f.equityGrants = brochureEquityGrants(p);
   f.rothStrategy = brochureRothStrategy(p.retirement.rothConversion);
   for (const plan::IncomeStream& stream : p.income)
     if (const auto* r = std::get_if<plan::RecurringIncome>(&stream.value))

@@ -813,6 +813,70 @@ function Investments({ f, s }: { f: BrochureFigures; s: BrochureStyles }) {
   );
 }
 
+const GRANT_TYPES: Record<string, string> = { rsu: 'RSU', nso: 'NSO', iso: 'ISO', espp: 'ESPP' };
+export const grantType = (kind: string) => GRANT_TYPES[kind] ?? kind;
+
+export function equityGrantCells(g: BrochureFigures['equityGrants'][number]): string[] {
+  return [
+    g.description || grantType(g.kind),
+    grantType(g.kind),
+    g.who,
+    String(g.year),
+    g.shares.toLocaleString('en-US'),
+    g.strike === null ? '—' : formatCurrency(g.strike, { cents: true }),
+    money(g.notional),
+    g.notes,
+  ];
+}
+
+const GRANT_TAX_TREATMENT: [string, string][] = [
+  ['RSU', 'Full fair-market value taxed as ordinary income at vest; no separate gain if sold immediately.'],
+  ['NSO', 'Ordinary income on the spread (FMV − strike) at exercise; no AMT exposure.'],
+  [
+    'ISO',
+    'No ordinary income at exercise (if held) — but the spread is an AMT preference item. Qualifying disposition (2yr from grant, 1yr from exercise) gets long-term capital gain treatment; disqualifying is ordinary income on part of the gain.',
+  ],
+  [
+    'ESPP',
+    'Discount at purchase is ordinary income (qualifying disposition splits gain between ordinary and capital); rest is capital gain.',
+  ],
+];
+
+function EquityComp({ f, s }: { f: BrochureFigures; s: BrochureStyles }) {
+  const grants = f.equityGrants;
+  return (
+    <View>
+      <View style={{ flexDirection: 'row', gap: 6, marginBottom: 8 }}>
+        <MetricCard s={s} label="Grants" value={String(grants.length)} size={14} />
+        <MetricCard
+          s={s}
+          label="Notional value (grant/purchase-day)"
+          value={money(grants.reduce((sum, g) => sum + g.notional, 0))}
+          sub="Not what the engine taxes — see below"
+          size={14}
+        />
+      </View>
+      <BrochureTable
+        s={s}
+        cols={['Description', 'Type', 'Who', 'Grant/offer yr', 'Shares', 'Strike', 'Notional value', 'Notes']}
+        flex={[1.6, 0.6, 0.9, 0.8, 0.8, 0.7, 1, 1.4]}
+        rows={grants.map(equityGrantCells)}
+      />
+      <Text style={s.subHeading}>Tax treatment by grant type</Text>
+      {GRANT_TAX_TREATMENT.map(([label, text]) => (
+        <LabelValue key={label} s={s} label={label} value={text} />
+      ))}
+      {grants.some((g) => g.kind === 'iso') && (
+        <Callout s={s} rule={B.amber700} background={B.amber50} title="ISO exercises and AMT">
+          This plan has at least one ISO grant. The projection includes the alternative minimum tax on each exercise and
+          the credit it leaves for later years — worth confirming with a tax professional before a large exercise,
+          especially in the same year as other big income events.
+        </Callout>
+      )}
+    </View>
+  );
+}
+
 function RothConversion({ f, s, accent }: { f: BrochureFigures; s: BrochureStyles; accent: BrochureAccent }) {
   const years = f.years.filter((y) => y.rothConversion > 0);
   const total = years.reduce((sum, y) => sum + y.rothConversion, 0);
@@ -1154,6 +1218,8 @@ function SectionBody({ id, input, s }: { id: string; input: BrochureInput; s: Br
       return <Budget f={f} s={s} />;
     case 'investments':
       return <Investments f={f} s={s} />;
+    case 'equity-comp':
+      return <EquityComp f={f} s={s} />;
     case 'roth-conversion':
       return <RothConversion f={f} s={s} accent={input.accent} />;
     case 'income':

@@ -60,6 +60,13 @@ export const BROCHURE_SECTIONS: readonly BrochureSection[] = [
     conditional: false,
     ...same('Investments', 'Investments by bucket'),
   },
+  {
+    id: 'equity-comp',
+    label: 'Equity compensation (RSUs, options & ESPP)',
+    conditional: true,
+    contents: { eyebrow: 'Equity comp', title: 'RSUs, options & ESPP' },
+    heading: { eyebrow: 'Equity compensation', title: 'RSUs, options & ESPP' },
+  },
   { id: 'roth-conversion', label: 'Roth conversion', conditional: true, ...same('Tax strategy', 'Roth conversion') },
   { id: 'income', label: 'Income sources', conditional: false, ...same('Income', 'Income sources') },
   { id: 'taxes', label: 'Taxes by year', conditional: false, ...same('Taxes', 'Taxes by year') },
@@ -80,7 +87,7 @@ export const BROCHURE_SECTIONS: readonly BrochureSection[] = [
 ];
 
 /** Pages of the full brochure this build does not draw, and why. */
-export const BROCHURE_NOT_IN_THIS_BUILD = 'equity compensation, family commitments and estate planning';
+export const BROCHURE_NOT_IN_THIS_BUILD = 'family commitments and estate planning';
 
 const byId = new Map(BROCHURE_SECTIONS.map((s) => [s.id, s]));
 export const ALL_BROCHURE_IDS: readonly string[] = BROCHURE_SECTIONS.map((s) => s.id);

@@ -14,6 +14,7 @@ import {
   BrochureReportPDF,
   bottomLine,
   brochureWithStarts,
+  equityGrantCells,
   ganttLabel,
   glossaryEntries,
   projectionCells,
@@ -95,6 +96,30 @@ describe('the brochure texts', () => {
     expect(timelineTicks(2025, 2027)).toEqual([2025, 2027]);
   });
 
+  it('lists an equity grant with its type, shares and strike', () => {
+    const grant = {
+      description: '',
+      kind: 'nso',
+      who: 'Ana',
+      year: 2024,
+      shares: 1500,
+      strike: 12.5,
+      notional: 30_000,
+      notes: 'Sells at exercise',
+    };
+    expect(equityGrantCells(grant)).toEqual([
+      'NSO',
+      'NSO',
+      'Ana',
+      '2024',
+      '1,500',
+      '$12.50',
+      '$30K',
+      'Sells at exercise',
+    ]);
+    expect(equityGrantCells({ ...grant, description: 'Plan', kind: 'espp', strike: null })[5]).toBe('—');
+  });
+
   it('composes the snapshot changes and the glossary values', () => {
     const row = (socialSecurity: number) => ({ socialSecurity }) as BrochureFigures['years'][number];
     expect(socialSecurityChange(undefined, row(100))).toBe('—');
@@ -168,7 +193,7 @@ describe('the brochure document', () => {
 
   it.each([
     ['comprehensive-couple', FIRM],
-    ['single-retiree', UNBRANDED],
+    ['tech-equity-comp', UNBRANDED],
     ['claim-and-convert-couple', FIRM],
   ] as const)(
     'prints %s with its contents numbered as the footers',
@@ -202,6 +227,8 @@ describe('the brochure document', () => {
       for (const y of [f.years[0], f.years.at(-1)!]) expect(pdf.flat).toContain(projectionCells(y).join(' '));
       for (const item of f.budgetTimeline) expect(pdf.flat).toContain(item.category);
       if (f.sections.includes('irmaa')) expect(pdf.flat).toContain(`${f.irmaa.length} year(s) at tier 2+.`);
+      for (const g of f.equityGrants) expect(pdf.flat).toContain(equityGrantCells(g).slice(3).join(' '));
+      expect(f.sections.includes('equity-comp')).toBe(f.equityGrants.length > 0);
       if (f.sections.includes('roth-conversion')) expect(pdf.flat).toContain(`Strategy: ${f.rothStrategy}`);
     },
     60_000,

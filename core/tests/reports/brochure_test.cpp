@@ -70,6 +70,7 @@ TEST(Brochure, ConditionalPagesNeedSomethingToShow) {
   p.rentals.clear();
   p.vehicles.clear();
   p.oneTimeEvents.clear();
+  p.equityGrants.clear();
   for (plan::BudgetLineItem& b : p.budget) b.startYear = b.stopYear = std::nullopt;
   p.retirement.rothConversion.strategy = plan::RothConversionStrategy::none;
   const Json f = brochureCall(p);
@@ -139,6 +140,44 @@ TEST(Brochure, BudgetTimelineCountsPaymentsAsTheProjectionDoes) {
   EXPECT_EQ(items[3]["category"], "One-time");
   EXPECT_EQ(items[3]["stopYear"], start + 2);
   EXPECT_LT(items[1]["stopYear"].get<int64_t>(), end);
+}
+
+// Shares and notional value at the grant (or purchase) day's price, with each type's note.
+TEST(Brochure, EquityGrantsReadTheirSharesAndNotionalValue) {
+  plan::Plan p = brochurePlan("single-retiree");
+  p.equityGrants.clear();
+  plan::NsoGrant nso;
+  nso.grantYear = 2024;
+  nso.strikePrice = 12;
+  nso.fmvPerShareAtGrant = 20;
+  nso.vestingSchedule = {{2025, 1000}, {2026, 500}};
+  nso.sellAtExercise = false;
+  p.equityGrants.push_back({nso});
+  plan::EsppGrant espp;
+  espp.description = "Employee plan";
+  espp.attributedTo = plan::IndividualId::spouse;  // no such person: the stored id
+  espp.offeringStartYear = 2026;
+  espp.purchaseYear = 2027;
+  espp.shares = 100;
+  espp.purchasePricePerShare = 34;
+  espp.fmvPerShareAtPurchase = 40;
+  espp.plannedSaleYear = 2028;
+  p.equityGrants.push_back({espp});
+  const Json f = brochureCall(p, {{"sections", {"equity-comp"}}});
+  EXPECT_EQ(f["sections"], Json({"equity-comp"}));
+  const Json& g = f["equityGrants"];
+  ASSERT_EQ(g.size(), 2u);
+  EXPECT_EQ(g[0]["kind"], "nso");
+  EXPECT_EQ(g[0]["who"], p.individuals[0].name);
+  EXPECT_EQ(g[0]["shares"], 1500);
+  EXPECT_EQ(g[0]["strike"], 12);
+  EXPECT_EQ(g[0]["notional"], 30000);
+  EXPECT_EQ(g[0]["notes"], "Holds after exercise");
+  EXPECT_EQ(g[1]["who"], "spouse");
+  EXPECT_EQ(g[1]["year"], 2026);
+  EXPECT_TRUE(g[1]["strike"].is_null());
+  EXPECT_EQ(g[1]["notional"], 4000);  // at the purchase day's market price, not the discounted one
+  EXPECT_EQ(g[1]["notes"], "Purchase 2027");
 }
 
 // The year rows, charts and cover figures against the projection the page runs.
