@@ -6196,11 +6196,11 @@ await check(
     const consoleErrors = collectConsoleErrors(page);
     await page.setViewportSize({ width: 1280, height: 900 });
     await openExample(page, 'comprehensive-couple', '/print');
-    await page.getByText('14 of 14 sections').waitFor();
+    await page.getByText('15 of 15 sections').waitFor();
     // An id that names no page is kept in the address but chooses nothing.
     const chosen = ['projection-appendix', 'net-worth', 'budget', 'properties', 'glossary'];
     await goTo(page, `/print?mode=brochure&bsections=estate,${chosen.join(',')}`);
-    await page.getByText('Sections (5/14 selected)').waitFor();
+    await page.getByText('Sections (5/15 selected)').waitFor();
     await page.getByText('Properties *').waitFor();
     writeFileSync(new URL('vel-print-brochure-sections.png', artefacts), await page.screenshot({ fullPage: true }));
     await page.getByRole('button', { name: '🖨 Generate Report' }).click();
