@@ -242,6 +242,25 @@ describe('the brochure document', () => {
     expect(pages[1]).not.toContain('Net worth trajectory');
   }, 60_000);
 
+  it('draws and lists every item of a budget timeline taller than a page', async () => {
+    const plan = buildExamplePlan(core, 'single-retiree', NOW);
+    const start = plan.retirement.startYear;
+    const lines = Array.from({ length: 60 }, (_, i) => ({
+      ...plan.budget[0],
+      id: `bgt-many-${i}`,
+      description: `Dated line ${String(i).padStart(2, '0')}`,
+      category: 'Travel',
+      startYear: start + (i % 10),
+      stopYear: start + 12,
+    }));
+    const doc = input({ ...plan, budget: [...plan.budget, ...lines] }, ['timeline-gantt'], UNBRANDED);
+    expect(doc.figures.budgetTimeline.length).toBeGreaterThanOrEqual(60);
+    const { pdf } = await write(doc);
+    // Sixty rows are taller than a page: each label is drawn on a bar and listed in the table.
+    for (const l of lines) expect(pdf.flat.split(l.description).length - 1, l.description).toBe(2);
+    expect(pdf.pages).toBeGreaterThanOrEqual(4);
+  }, 60_000);
+
   it('prints the red verdict and the findings beyond four as a count', async () => {
     const plan = depleted(buildExamplePlan(core, 'comprehensive-couple', NOW));
     const findings = [1, 2, 3, 4, 5, 6].map(
