@@ -7,7 +7,9 @@
 #include "bindings/projection_call.hpp"
 #include "bindings/registry.hpp"
 #include "lib/error.hpp"
+#include "lib/text.hpp"
 #include "refdata/overrides.hpp"
+#include "reports/brochure.hpp"
 #include "reports/engine_steps.hpp"
 #include "reports/full_report.hpp"
 #include "reports/medicare_cost.hpp"
@@ -251,6 +253,29 @@ void fullReportFiguresText(const Json& a, std::string& out) {
   writeJson(out, fullReportFigures(sections, in));
 }
 
+// {plan, sections?, options?, refData?} → every figure the brochure prints, from one run
+// of the page's projection; without `sections` every page is chosen.
+void brochureFiguresText(const Json& a, std::string& out) {
+  const plan::Plan plan = args::planRecord(a);
+  engine::PageProjection call;
+  engine::preparePageProjection(a, call);
+  call.options.trace = false;
+  const engine::SimulationResult result = engine::simulate(call.plan, call.options);
+  std::optional<std::vector<std::string>> sections;
+  if (const Json* s = args::find(a, "sections"); s && !s->is_null()) sections = sectionIdsArg(a, "sections");
+  writeJson(out, brochureFigures(sections, {plan, call.plan, result, call.currentYear}));
+}
+
+// {bandColor?} → the brochure's three accent shades: the band colour and two tints of it,
+// or the product's teal without one.
+Json brochureAccentJson(const Json& a) {
+  const std::optional<std::string> band = args::optText(a, "bandColor");
+  const std::optional<std::string> light = band ? lightenColor(*band, 0.72) : std::nullopt;
+  if (!band || !light) return toJson(BrochureAccent{"#0f766e", "#99f6e4", "#f0fdfa"});
+  const std::string dark = asciiLower(*band);
+  return toJson(BrochureAccent{dark, *light, *lightenColor(*band, 0.94)});
+}
+
 Json formatTraceDollarsJson(const Json& a) { return formatTraceDollars(args::number(a, "amount")); }
 Json formatTracePercentJson(const Json& a) { return formatTracePercent(args::number(a, "fraction")); }
 
@@ -271,5 +296,7 @@ VEL_EXPORT("niceCeiling", niceCeilingJson);
 VEL_EXPORT("axisMoneyLabel", axisMoneyLabelJson);
 VEL_EXPORT("emptyReportSectionIds", emptyReportSectionIdsJson);
 VEL_EXPORT_TEXT("fullReportFigures", fullReportFiguresText);
+VEL_EXPORT_TEXT("brochureFigures", brochureFiguresText);
+VEL_EXPORT("brochureAccent", brochureAccentJson);
 
 }  // namespace vel::reports

@@ -6,6 +6,8 @@ import type { Plan } from './generated/plan';
 import type { SimulateCallOptions } from './generated/projection';
 import type { Finding } from './generated/health';
 import type {
+  BrochureAccent,
+  BrochureFigures,
   EngineStep,
   EngineYearView,
   FullReportFigures,
@@ -166,4 +168,32 @@ export function fullReportFigures(
   hasMonteCarloBands = false,
 ): FullReportFigures {
   return core.fn('fullReportFigures', { plan, sections: [...sections], options, hasMonteCarloBands });
+}
+
+export type {
+  BrochureAccent,
+  BrochureChart,
+  BrochureFigures,
+  BrochureYear,
+  BrochureTimelineItem,
+} from './generated/reports';
+
+/**
+ * Every figure the brochure prints, from one run of the plan's projection (the same
+ * run as `simulate` with the same options): the pages drawn for the chosen ids (all
+ * when none are given), the year rows, the charts' series and scales, the budget year,
+ * the budget timeline, the plan's events and the glossary's reference values.
+ */
+export function brochureFigures(
+  core: VelCore,
+  plan: Plan,
+  sections: readonly string[] | null,
+  options: SimulateCallOptions,
+): BrochureFigures {
+  return core.fn('brochureFigures', { plan, options, ...(sections ? { sections: [...sections] } : {}) });
+}
+
+/** The brochure's accent shades for a letterhead's band colour (the product's teal without one). */
+export function brochureAccent(core: VelCore, bandColor: string | null): BrochureAccent {
+  return core.fn('brochureAccent', bandColor ? { bandColor } : {});
 }

@@ -2,6 +2,7 @@
 // cross to the report worker).
 import type { ReactElement } from 'react';
 import type { DocumentProps } from '@react-pdf/renderer';
+import { BrochureReportPDF, type BrochureInput } from './Brochure';
 import { BudgetRescalePreviewDocument, type BudgetRescalePreviewInput } from './BudgetRescalePreview';
 import { CurrentYearAlternativePDF, type CurrentYearAlternativeInput } from './DecisionSummary';
 import { FullReportPDF, type FullReportInput } from './FullReport';
@@ -10,6 +11,7 @@ import { ValidationReportPDF, type ValidationReportInput } from './ValidationRep
 
 export type ReportRequest =
   | { kind: 'tax-data'; input: TaxDataReportInput }
+  | { kind: 'brochure'; input: BrochureInput }
   | { kind: 'full'; input: FullReportInput }
   | { kind: 'budget-rescale'; input: BudgetRescalePreviewInput }
   | { kind: 'decision-summary'; input: CurrentYearAlternativeInput }
@@ -17,6 +19,8 @@ export type ReportRequest =
 
 export function reportDocument(request: ReportRequest): ReactElement<DocumentProps> {
   switch (request.kind) {
+    case 'brochure':
+      return <BrochureReportPDF input={request.input} />;
     case 'tax-data':
       return <TaxDataReportPDF {...request.input} />;
     case 'full':

@@ -2339,11 +2339,10 @@ await check(
     await page.setViewportSize({ width: 1280, height: 800 });
     await openExample(page, 'single-retiree', '/print');
     await page.getByRole('button', { name: /Tax data/ }).waitFor();
-    const note = await page.getByText('Not in this build:').textContent();
     await page.getByRole('button', { name: /Custom full/ }).waitFor();
     await page.getByRole('button', { name: /Validation/ }).waitFor();
-    for (const name of ['brochure'])
-      if (!note.includes(name)) throw new Error(`the note does not name the ${name}: ${note}`);
+    await page.getByRole('button', { name: /Brochure/ }).waitFor();
+    if (await page.getByText('Not in this build').count()) throw new Error('a document is still named as missing');
     writeFileSync(new URL('vel-reports-screen.png', artefacts), await page.screenshot());
     // Neither the PDF writer nor the PDF viewer is among the scripts loaded so far.
     for (const r of scripts) {
@@ -6762,6 +6761,113 @@ await check(
     await read.getByText('A replacement comes first').waitFor();
     await read.getByText(/An existing contract may be being replaced/).waitFor();
     writeFileSync(new URL('vel-annuity-suitability.png', artefacts), await page.screenshot({ fullPage: true }));
+    if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+  },
+);
+
+await check(
+  'the brochure builds a PDF numbered as its contents says, with figures from the core and drawn pages',
+  async (page) => {
+    const consoleErrors = collectConsoleErrors(page);
+    await page.setViewportSize({ width: 1280, height: 900 });
+    await openExample(page, 'comprehensive-couple', '/print');
+    await page.getByText('15 of 15 sections').waitFor();
+    // An id that names no page is kept in the address but chooses nothing.
+    const chosen = ['projection-appendix', 'net-worth', 'budget', 'properties', 'glossary'];
+    await goTo(page, `/print?mode=brochure&bsections=estate,${chosen.join(',')}`);
+    await page.getByText('Sections (5/15 selected)').waitFor();
+    await page.getByText('Properties *').waitFor();
+    writeFileSync(new URL('vel-print-brochure-sections.png', artefacts), await page.screenshot({ fullPage: true }));
+    await page.getByRole('button', { name: '🖨 Generate Report' }).click();
+    await page.waitForURL((u) => u.pathname === '/report-viewer', { timeout: 60000 });
+    const count = page.getByTestId('page-count');
+    await count.waitFor({ timeout: 30000 });
+    const pages = Number((await count.textContent()).split(' ')[0]);
+    const [download] = await Promise.all([
+      page.waitForEvent('download'),
+      page.getByRole('button', { name: '💾 Save Report' }).click(),
+    ]);
+    expectEqual(download.suggestedFilename(), 'Comprehensive_Couple-Brochure.pdf', 'file name');
+    const saved = join(mkdtempSync(join(tmpdir(), 'vel-dl-')), 'brochure.pdf');
+    await download.saveAs(saved);
+    writeFileSync(new URL('vel-brochure.pdf', artefacts), readFileSync(saved));
+    const pageText = (n) =>
+      execFileSync('pdftotext', ['-layout', '-f', String(n), '-l', String(n), saved, '-'])
+        .toString()
+        .replace(/\s+/g, ' ');
+    // The core's figures for the plan the page had open.
+    const stored = JSON.parse(await page.evaluate(() => localStorage.getItem('velmoor:document:v1')));
+    const m = householdCore;
+    const put = (t) => {
+      const n = m.lengthBytesUTF8(t) + 1;
+      const at = m._malloc(n);
+      m.stringToUTF8(t, at, n);
+      return at;
+    };
+    const args = {
+      plan: stored.plan,
+      sections: chosen,
+      options: { currentYear: new Date().getFullYear(), trace: false },
+    };
+    const figures = JSON.parse(m.UTF8ToString(m._vel_call(put('brochureFigures'), put(JSON.stringify(args))))).value;
+    expectEqual(figures.sections.join(','), chosen.join(','), 'pages drawn');
+    const compact = (v) => {
+      const a = Math.abs(v);
+      const one = (x) => (Math.round(x * 10) / 10).toString();
+      const sign = v < 0 ? '-' : '';
+      if (a >= 999_950) return `${sign}$${one(a / 1_000_000)}M`;
+      return a >= 1_000 ? `${sign}$${one(a / 1_000)}K` : `${sign}$${Math.round(a)}`;
+    };
+    const cover = pageText(1);
+    for (const expected of [
+      'EXECUTIVE SUMMARY',
+      `${figures.headline.yearsLasted} / ${figures.horizonYears} yrs`,
+      compact(figures.headline.terminalBalance),
+    ])
+      if (!cover.includes(expected)) throw new Error(`the cover lacks "${expected}"`);
+    if (!pageText(2).includes('Table of Contents')) throw new Error('page 2 is not the contents page');
+    // Every section page's footer counts from the first section page; each section starts
+    // on the page its contents number names.
+    // (pdftotext may close up the spaces around the slash.)
+    for (let n = 3; n <= pages; n += 1)
+      if (!new RegExp(`\\b${n - 2} ?/ ?${pages - 2}\\b`).test(pageText(n)))
+        throw new Error(`page ${n} lacks its footer number`);
+    const titles = {
+      'projection-appendix': 'Year-by-year projection',
+      'net-worth': 'Net worth trajectory',
+      budget: `Budget composition — ${figures.budgetYear}`,
+      properties: 'Properties',
+      glossary: 'Glossary of abbreviations',
+    };
+    const contents = pageText(2);
+    for (const id of chosen) {
+      const at = contents.indexOf(titles[id]);
+      const number = Number(/^\s*(\d+)/.exec(contents.slice(at + titles[id].length))?.[1]);
+      if (!pageText(number + 2).includes(titles[id])) throw new Error(`${id} is not on the page its contents names`);
+    }
+    const y = figures.years[0];
+    const row = [y.year, `${y.primaryAge}/${y.spouseAge}`, compact(y.budget), compact(y.income), compact(y.withdrawal)];
+    if (!pageText(3).includes(row.join(' '))) throw new Error(`the projection lacks its first row ${row.join(' ')}`);
+    // pdf.js draws the net-worth page: its chart and table have ink.
+    const netWorthPage = Number(/Net worth trajectory\s*(\d+)/.exec(contents)?.[1]) + 2;
+    const canvas = page.locator(`canvas[data-page="${netWorthPage}"]`).first();
+    await canvas.scrollIntoViewIfNeeded();
+    await page.waitForFunction(
+      (n) => {
+        const c = document.querySelector(`canvas[data-page="${n}"]`);
+        return c && c.width > 0;
+      },
+      netWorthPage,
+      { timeout: 30000 },
+    );
+    const ink = await canvas.evaluate((c) => {
+      const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+      let dark = 0;
+      for (let i = 0; i < d.length; i += 4) if (d[i] + d[i + 1] + d[i + 2] < 600) dark += 1;
+      return dark;
+    });
+    if (ink < 2000) throw new Error(`the net-worth page is blank (${ink} dark pixels)`);
+    writeFileSync(new URL('vel-brochure-net-worth.png', artefacts), await canvas.screenshot());
     if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
   },
 );

@@ -5,10 +5,12 @@ import { useMemo, useState } from 'react';
 import { useNavigate, useSearchParams } from 'react-router';
 import { Button, CommonScreenHeader, LearnMore, Spinner } from '../../components';
 import type { RefData } from '../../core/generated/refdata';
+import { BROCHURE_SECTIONS, chosenBrochureCount, parseBrochureSections } from '../../reports/brochureSections';
 import { FULL_REPORT_SECTIONS, parseSections } from '../../reports/fullReportSections';
 import { usePlanStore } from '../../state/PlanProvider';
 import { useCore } from '../../state/core';
-import { SectionPicker, SkipNoticeDialog } from './SectionPicker';
+import { BrochurePicker, SectionPicker, SkipNoticeDialog } from './SectionPicker';
+import { useBrochure } from './useBrochure';
 import { useFullReport, type SkipNotice } from './useFullReport';
 import { useTaxDataReport } from './useTaxDataReport';
 import { useValidationReport } from './useValidationReport';
@@ -21,6 +23,11 @@ interface ReportType {
 
 /** The documents that can be generated in this build. */
 const REPORT_TYPES: readonly ReportType[] = [
+  {
+    mode: 'brochure',
+    label: 'Brochure',
+    description: 'Polished multi-page brochure — cover, headline metrics, charts, and projection.',
+  },
   {
     mode: 'full',
     label: 'Custom full',
@@ -40,9 +47,6 @@ const REPORT_TYPES: readonly ReportType[] = [
   },
 ];
 
-/** Documents of the full product that this build does not write yet; named so no one looks for them. */
-const NOT_IN_THIS_BUILD = ['the brochure'];
-
 const SUMMARY_CHOOSE = 'Pick a document, then generate it to view, print or save in the app.';
 
 export default function PrintReport() {
@@ -59,18 +63,23 @@ export default function PrintReport() {
   const full = useFullReport();
   const validation = useValidationReport();
   const isValidation = chosen?.mode === 'validation';
+  const brochure = useBrochure(merged);
   const [notice, setNotice] = useState<SkipNotice | null>(null);
   const selection = parseSections(params.get('sections'));
+  const brochureSelection = parseBrochureSections(params.get('bsections'));
   const isFull = chosen?.mode === 'full';
-  const generating = taxData.generating || full.generating || validation.generating;
+  const isBrochure = chosen?.mode === 'brochure';
+  const needsResult = isFull || isBrochure;
+  const generating = taxData.generating || full.generating || brochure.generating || validation.generating;
   const generate = async () => {
     if (isValidation) return validation.generate();
+    if (isBrochure) return brochure.generate(brochureSelection);
     if (!isFull) return taxData.generate();
     setNotice(await full.generate(selection));
   };
-  const setSelection = (ids: readonly string[]) => {
+  const setSelection = (key: 'sections' | 'bsections') => (ids: readonly string[]) => {
     const next = new URLSearchParams(params);
-    next.set('sections', ids.join(','));
+    next.set(key, ids.join(','));
     setParams(next);
   };
 
@@ -98,7 +107,7 @@ export default function PrintReport() {
                   folder, the viewer files a copy with the client&apos;s meeting record.
                 </p>
               </LearnMore>
-              <Button onClick={() => void generate()} disabled={generating || !chosen || (isFull && !result)}>
+              <Button onClick={() => void generate()} disabled={generating || !chosen || (needsResult && !result)}>
                 {generating ? (
                   <span className="inline-flex items-center gap-1">
                     <Spinner /> Generating…
@@ -115,17 +124,17 @@ export default function PrintReport() {
           {
             label: 'Format',
             value: chosen?.label ?? 'Not selected',
-            detail: isFull
-              ? 'Pick exactly which sections to include'
-              : isValidation
-                ? 'Calculation evidence, without client data'
-                : chosen
-                  ? 'Figures the engine uses'
-                  : 'Choose a report below',
+            detail: chosen ? chosen.description : 'Choose a report below',
           },
-          ...(isFull
+          ...(needsResult
             ? [
-                { label: 'Content', value: String(selection.length), detail: 'Custom report sections selected' },
+                isBrochure
+                  ? {
+                      label: 'Content',
+                      value: String(chosenBrochureCount(brochureSelection)),
+                      detail: 'Brochure sections selected',
+                    }
+                  : { label: 'Content', value: String(selection.length), detail: 'Custom report sections selected' },
                 {
                   label: 'Projection',
                   value: result ? 'Ready' : 'Unavailable',
@@ -142,7 +151,8 @@ export default function PrintReport() {
           </button>
           <h2 className="m-0 text-lg font-semibold text-slate-800">{chosen.label}</h2>
           <p className="m-0 max-w-3xl text-sm text-slate-600">{chosen.description}</p>
-          {isFull && <SectionPicker selection={selection} onChange={setSelection} />}
+          {isFull && <SectionPicker selection={selection} onChange={setSelection('sections')} />}
+          {isBrochure && <BrochurePicker selection={brochureSelection} onChange={setSelection('bsections')} />}
         </section>
       ) : (
         <section className="space-y-3">
@@ -161,10 +171,14 @@ export default function PrintReport() {
                     {`${selection.length} of ${FULL_REPORT_SECTIONS.length} sections`}
                   </span>
                 )}
+                {t.mode === 'brochure' && (
+                  <span className="mt-2 block text-xs text-slate-500">
+                    {`${chosenBrochureCount(brochureSelection)} of ${BROCHURE_SECTIONS.length} sections`}
+                  </span>
+                )}
               </button>
             ))}
           </div>
-          <p className="m-0 text-sm text-slate-500">Not in this build: {NOT_IN_THIS_BUILD.join(', ')}.</p>
         </section>
       )}
       {notice && (

@@ -9,6 +9,12 @@ import {
   toggleGroup,
   toggleSection,
 } from '../../reports/fullReportSections';
+import {
+  ALL_BROCHURE_IDS,
+  BROCHURE_NOT_IN_THIS_BUILD,
+  BROCHURE_SECTIONS,
+  chosenBrochureCount,
+} from '../../reports/brochureSections';
 import type { SkipNotice } from './useFullReport';
 import type { ReportViewerState } from './ReportViewerScreen';
 
@@ -71,6 +77,50 @@ export function SectionPicker({
         medical charts, the survivor stress test, the historical backtest and the Help &amp; Guide reference are not in
         it yet.
       </p>
+    </div>
+  );
+}
+
+/** The brochure's page checkboxes; a conditional page is marked with *. */
+export function BrochurePicker({
+  selection,
+  onChange,
+}: {
+  selection: readonly string[];
+  onChange: (ids: readonly string[]) => void;
+}) {
+  return (
+    <div className="space-y-3 rounded-lg border border-slate-200 bg-white p-4">
+      <div className="flex flex-wrap items-center gap-2">
+        <h3 className="m-0 mr-2 text-sm font-semibold text-slate-800">
+          {`Sections (${chosenBrochureCount(selection)}/${BROCHURE_SECTIONS.length} selected)`}
+        </h3>
+        <button type="button" className={smallButton} onClick={() => onChange(ALL_BROCHURE_IDS)}>
+          All
+        </button>
+        <button type="button" className={smallButton} onClick={() => onChange([])}>
+          None
+        </button>
+      </div>
+      <p className="m-0 text-xs text-slate-500">
+        The cover page and table of contents always appear. A &quot;conditional&quot; section (marked *) only actually
+        shows up if your plan has data for it — selecting it here just makes it eligible.
+      </p>
+      <div className="grid gap-x-4 gap-y-0.5 sm:grid-cols-2 lg:grid-cols-3">
+        {BROCHURE_SECTIONS.map((s) => (
+          <label key={s.id} className="flex items-center gap-2 py-0.5 text-sm text-slate-700">
+            <input
+              type="checkbox"
+              checked={selection.includes(s.id)}
+              onChange={() =>
+                onChange(selection.includes(s.id) ? selection.filter((id) => id !== s.id) : [...selection, s.id])
+              }
+            />
+            {s.conditional ? `${s.label} *` : s.label}
+          </label>
+        ))}
+      </div>
+      <p className="m-0 text-xs text-slate-500">{`The brochure's pages on ${BROCHURE_NOT_IN_THIS_BUILD} are not in this build yet.`}</p>
     </div>
   );
 }
