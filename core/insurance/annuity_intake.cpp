@@ -37,7 +37,7 @@ std::string longCivilDate(const tax::CivilDate& d) {
   return std::string(kMonthNames[(d.month - 1) % 12]) + " " + std::to_string(d.day) + ", " + std::to_string(d.year);
 }
 
-bool isTrue(const std::optional<bool>& b) { return b.has_value() && *b; }
+bool answeredYes(const std::optional<bool>& b) { return b.has_value() && *b; }
 
 }  // namespace
 
@@ -67,7 +67,7 @@ IntakeBand annuitySuitabilityBand(const AnnuityIntakeAnswers& a, const std::stri
   if (qualified) {
     std::vector<std::string> points;
     const auto born = dateOfBirth.empty() ? std::nullopt : engine::yearOfDate(dateOfBirth);
-    if (!isTrue(a.ageFiftyNineHalfReviewed)) {
+    if (!answeredYes(a.ageFiftyNineHalfReviewed)) {
       const auto at59Half = born ? tax::dateAtAge59Half(dateOfBirth) : std::nullopt;
       if (!at59Half) {
         points.emplace_back("whether age 59½ was reviewed");
@@ -111,8 +111,9 @@ IntakeBand annuityLiquidityBand(const AnnuityIntakeAnswers& a) {
                           "Neither the reserves they keep nor how long they could leave money alone has been "
                           "recorded. A surrender schedule cannot be weighed against either."};
   std::vector<std::string> concerns;
-  if (isTrue(a.largeWithdrawalExpected)) concerns.emplace_back("a large withdrawal is expected");
-  if (isTrue(a.needsPenaltyFreeAccess)) concerns.emplace_back("penalty-free access to this money is a stated need");
+  if (answeredYes(a.largeWithdrawalExpected)) concerns.emplace_back("a large withdrawal is expected");
+  if (answeredYes(a.needsPenaltyFreeAccess))
+    concerns.emplace_back("penalty-free access to this money is a stated need");
   if (a.emergencyReserves == AnnuityReserves::under_6_months) concerns.emplace_back("reserves are under six months");
   if (a.surrenderComfort == AnnuitySurrenderComfort::not_comfortable)
     concerns.emplace_back("they said they are not comfortable with a surrender period");

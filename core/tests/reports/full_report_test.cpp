@@ -13,7 +13,7 @@
 namespace vel::reports {
 namespace {
 
-constexpr const char* kNow = "2026-05-01T09:30:00.000Z";
+constexpr const char* kFullReportNow = "2026-05-01T09:30:00.000Z";
 
 TEST(FullReport, NiceCeilingRoundsUpToOneTwoOrFiveTimesAPowerOfTen) {
   const struct {
@@ -65,7 +65,7 @@ TEST(FullReport, ValueTablesKeepEveryThirdRowAndTheLast) {
   EXPECT_EQ(forty.back(), 39);
 }
 
-plan::Plan examplePlan(const char* id) { return plan::buildExamplePlan(id, kNow); }
+plan::Plan examplePlan(const char* id) { return plan::buildExamplePlan(id, kFullReportNow); }
 
 TEST(FullReport, EmptySectionsFollowWhatThePlanHolds) {
   const engine::SimulationResult none;
