@@ -17,8 +17,10 @@ import { captureFigures, fullPictureCounts, minimumPlanChecks, savedQuestions, t
 import { ROOM_HEADERS, roomById, roomGroup, type RoomId, type RoomTile, type TileGroup } from './rooms';
 import { StrategyCards } from './StrategyCards';
 import { ClientQuestions } from './ClientQuestions';
-import { MeetingPresent } from './MeetingPresent';
+import { MeetingAgenda } from './MeetingAgenda';
 import { MeetingRecordPanel } from './MeetingRecordPanel';
+import { MeetingMilestones, MonitorWorkBoard, ObservedVersusPlan } from './MonitorBoards';
+import { useAgencyWorkflow } from './useAgencyWorkflow';
 import { useHouseholdRecord, type HouseholdRecord } from './useHouseholdRecord';
 import { useOpenHousehold, type OpenHousehold } from './useOpenHousehold';
 
@@ -347,26 +349,12 @@ function MeetingRoom({ household, held }: { household: OpenHousehold; held: Hous
   const rows = recordRows(core, held.record);
   return (
     <>
-      {household.clientDir &&
-        (notice ? (
-          <RecordNotice text={notice} />
-        ) : (
-          <>
-            <MeetingPresent household={household} record={held.record} whatIfs={plan.whatIfs} />
-            <div className="grid gap-3 md:grid-cols-2">
-              <RecordList
-                title="Agenda"
-                rows={rows.agenda}
-                empty="Nothing is on the agenda for the next meeting yet."
-              />
-              <RecordList
-                title="Pinned for the meeting"
-                rows={rows.pins}
-                empty="No screen has been pinned to the next meeting yet."
-              />
-            </div>
-          </>
-        ))}
+      <MeetingMilestones mode="meeting" record={held.record} householdOpen={!!household.clientDir && !notice} />
+      {household.clientDir && notice && !held.loading ? (
+        <RecordNotice text={notice} />
+      ) : (
+        <MeetingAgenda household={household} record={held.record} loading={held.loading} whatIfs={plan.whatIfs} />
+      )}
       <MeetingRecordPanel workspace={household.workspace} planPath={openDoc.path} />
       <Group
         group={workroom}
@@ -407,28 +395,21 @@ function MeetingRoom({ household, held }: { household: OpenHousehold; held: Hous
 }
 
 function MonitorRoom({ household, held }: { household: OpenHousehold; held: HouseholdRecord }) {
-  const core = useCore();
+  const { plan } = usePlanStore();
+  const workflow = useAgencyWorkflow(household);
   const notice = recordState(household, held);
-  const rows = recordRows(core, held.record);
+  const open = household.clientDir !== null;
   return (
     <>
-      {household.clientDir &&
-        (notice ? (
-          <RecordNotice text={notice} />
-        ) : (
-          <div className="grid gap-3 md:grid-cols-2">
-            <RecordList
-              title="Implementation tasks"
-              rows={rows.tasks}
-              empty="No implementation task yet: tasks appear once the household approves a scenario."
-            />
-            <RecordList
-              title="Observed against the plan"
-              rows={rows.reconciliations}
-              empty="No account has been reconciled against the plan for this household yet."
-            />
-          </div>
-        ))}
+      <MeetingMilestones mode="monitor" record={held.record} householdOpen={open && !notice} />
+      {open && notice ? (
+        <RecordNotice text={notice} />
+      ) : (
+        <>
+          <MonitorWorkBoard workflow={workflow} />
+          <ObservedVersusPlan workflow={workflow} plan={plan} householdOpen={open} />
+        </>
+      )}
       <Group group={roomGroup('monitor', 'Keep the agreement alive')} />
     </>
   );
