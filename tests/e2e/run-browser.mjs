@@ -6453,6 +6453,22 @@ await check(
       await page.getByTestId('comparison-count').getByText('1 comparison').waitFor();
       await follow.getByText(/^Monitoring review · \d{4}-\d{2}-\d{2}$/).waitFor();
       writeFileSync(new URL('vel-monitor-boards.png', artefacts), await page.screenshot({ fullPage: true }));
+
+      // Capture: a protection conversation recorded in the household's record.
+      await page.getByTestId('practice-sidebar').getByRole('link', { name: 'Capture', exact: true }).click();
+      const care = page.getByTestId('protection-long-term-care');
+      await care.getByLabel('Conversation outcome').selectOption('exploring');
+      await care.getByLabel('Client words or next question').fill('Prefers care at home');
+      await care.getByRole('button', { name: 'Record' }).click();
+      await care.getByRole('button', { name: 'Update' }).waitFor({ timeout: 30000 });
+      const review = stored().protectionReviews[0];
+      expectEqual(
+        JSON.stringify([review.area, review.disposition, review.note]),
+        JSON.stringify(['long-term-care', 'exploring', 'Prefers care at home']),
+        'review stored',
+      );
+      await page.getByText('Protection discovery').scrollIntoViewIfNeeded();
+      writeFileSync(new URL('vel-capture-protection.png', artefacts), await page.screenshot({ fullPage: true }));
       if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
     } catch (e) {
       writeFileSync(new URL('vel-boards-failed.png', artefacts), await page.screenshot({ fullPage: true }));

@@ -18,6 +18,7 @@ import { ROOM_HEADERS, roomById, roomGroup, type RoomId, type RoomTile, type Til
 import { StrategyCards } from './StrategyCards';
 import { ClientQuestions } from './ClientQuestions';
 import { MeetingAgenda } from './MeetingAgenda';
+import { ProtectionDiscovery } from './ProtectionDiscovery';
 import { MeetingRecordPanel } from './MeetingRecordPanel';
 import { MeetingMilestones, MonitorWorkBoard, ObservedVersusPlan } from './MonitorBoards';
 import { useAgencyWorkflow } from './useAgencyWorkflow';
@@ -186,8 +187,8 @@ function CaptureJourney() {
 }
 
 function CaptureRoom({ household, held }: { household: OpenHousehold; held: HouseholdRecord }) {
-  const core = useCore();
   const { plan, planFindings } = usePlanStore();
+  const workflow = useAgencyWorkflow(household);
   const intake: RoomTile = household.clientDir
     ? {
         title: 'Continue client intake',
@@ -217,16 +218,15 @@ function CaptureRoom({ household, held }: { household: OpenHousehold; held: Hous
       <CaptureJourney />
       <Group group={roomGroup('capture', 'Rooms')} lead={[intake]} />
       <Group group={roomGroup('capture', 'Product solutions')} />
-      {household.clientDir &&
-        (notice ? (
-          <RecordNotice text={notice} />
-        ) : (
-          <RecordList
-            title="Protection discussed"
-            rows={recordRows(core, held.record).reviews}
-            empty="No protection area has been reviewed with this household yet."
-          />
-        ))}
+      {household.clientDir && notice ? (
+        <RecordNotice text={notice} />
+      ) : (
+        <ProtectionDiscovery
+          workflow={workflow}
+          policies={plan.policies.length}
+          householdOpen={!!household.clientDir}
+        />
+      )}
     </>
   );
 }

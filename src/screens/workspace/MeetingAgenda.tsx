@@ -20,6 +20,7 @@ import { logRecovered } from '../../storage/log';
 import { mutateClientRecord } from '../../storage/practice';
 import { AGENCY_WORKFLOW_UPDATED, announce, CLIENT_SESSION_UPDATED } from './events';
 import { MeetingPresent } from './MeetingPresent';
+import { isBuiltAddress } from '../practice/built';
 import type { OpenHousehold } from './useOpenHousehold';
 
 const SCENARIO = 'scenario:';
@@ -272,19 +273,19 @@ export function MeetingAgenda({
                 >
                   <span className="w-5 text-right text-xs text-slate-400">{i + 1}</span>
                   <span className="min-w-0 flex-1">
-                    {whatIf ? (
+                    {whatIf && isBuiltAddress('/zazeraz') ? (
                       <Link
                         to={`/zazeraz?view=summary&whatIf=${encodeURIComponent(whatIf.id)}`}
                         className="font-medium text-blue-700 hover:underline"
                       >
                         {whatIf.name}
                       </Link>
-                    ) : pin ? (
+                    ) : pin && isBuiltAddress(pin.route) ? (
                       <Link to={pin.route} className="font-medium text-blue-700 hover:underline">
                         {pin.title}
                       </Link>
                     ) : (
-                      <span className="font-medium text-slate-800">{item?.text}</span>
+                      <span className="font-medium text-slate-800">{whatIf?.name ?? pin?.title ?? item?.text}</span>
                     )}
                     <span className="block text-xs text-slate-500">
                       {whatIf

@@ -9,10 +9,11 @@ import type {
   ClientRecord,
   ImplementationTask,
   MonitoringReconciliation,
+  ProtectionReview,
 } from '../../core/practice';
 import * as rules from '../../core/practice';
 import type { VelCore } from '../../core';
-import { withTaskStatus, withVersionImplemented } from '../../core/workspace';
+import { upsertProtectionReview, withTaskStatus, withVersionImplemented } from '../../core/workspace';
 import { useCore } from '../../state/core';
 import { logRecovered } from '../../storage/log';
 import { mutateClientRecord } from '../../storage/practice';
@@ -33,6 +34,8 @@ export interface AgencyWorkflow {
   tasks: ImplementationTask[];
   agreedVersions: AgreedPlanVersion[];
   reconciliations: MonitoringReconciliation[];
+  reviews: ProtectionReview[];
+  saveProtectionReview: (review: Omit<ProtectionReview, 'updatedAt'>) => Promise<boolean>;
   setTaskStatus: (id: string, status: ImplementationTask['status']) => Promise<boolean>;
   markVersionImplemented: (id: string) => Promise<boolean>;
   addReconciliation: (entry: NewReconciliation) => Promise<boolean>;
@@ -53,6 +56,11 @@ export const workflowPatches = {
     (core: VelCore, id: string): Patch =>
     (current, at) => ({
       agreedPlanVersions: withVersionImplemented(core, listOf(core, current, 'agreedPlanVersions'), id, at),
+    }),
+  protectionReview:
+    (core: VelCore, review: Omit<ProtectionReview, 'updatedAt'>): Patch =>
+    (current, at) => ({
+      protectionReviews: upsertProtectionReview(core, listOf(core, current, 'protectionReviews'), review, at),
     }),
   reconciliation:
     (core: VelCore, entry: NewReconciliation): Patch =>
@@ -111,6 +119,8 @@ export function useAgencyWorkflow(household: OpenHousehold): AgencyWorkflow {
     tasks: listOf<ImplementationTask>(core, record, 'implementationTasks'),
     agreedVersions: listOf<AgreedPlanVersion>(core, record, 'agreedPlanVersions'),
     reconciliations: listOf<MonitoringReconciliation>(core, record, 'monitoringReconciliations'),
+    reviews: listOf<ProtectionReview>(core, record, 'protectionReviews'),
+    saveProtectionReview: (review) => write('protectionReview', workflowPatches.protectionReview(core, review)),
     setTaskStatus: (id, status) => write('implementationTask', workflowPatches.taskStatus(core, id, status)),
     markVersionImplemented: (id) => write('implementedBaseline', workflowPatches.versionImplemented(core, id)),
     addReconciliation: (entry) => write('reconciliation', workflowPatches.reconciliation(core, entry)),
