@@ -6469,6 +6469,17 @@ await check(
       );
       await page.getByText('Protection discovery').scrollIntoViewIfNeeded();
       writeFileSync(new URL('vel-capture-protection.png', artefacts), await page.screenshot({ fullPage: true }));
+
+      // This year: an adviser's own item is added to the year's work and kept in the record.
+      await page.getByTestId('practice-sidebar').getByRole('link', { name: 'This year', exact: true }).click();
+      const year = new Date().getFullYear();
+      const work = page.getByRole('region', { name: `${year} work` });
+      await work.getByLabel('Add another decision or deadline').fill('Beneficiary form for the IRA');
+      await work.getByRole('button', { name: 'Add', exact: true }).click();
+      await work.getByText('Beneficiary form for the IRA', { exact: true }).waitFor({ timeout: 30000 });
+      const action = stored().annualActions.find((a) => a.label === 'Beneficiary form for the IRA');
+      expectEqual(action.id.startsWith(`${year}:custom-`) && action.status === 'open', true, 'action stored');
+      writeFileSync(new URL('vel-year-work.png', artefacts), await page.screenshot({ fullPage: true }));
       if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
     } catch (e) {
       writeFileSync(new URL('vel-boards-failed.png', artefacts), await page.screenshot({ fullPage: true }));

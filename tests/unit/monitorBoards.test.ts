@@ -10,7 +10,12 @@ import { buildExamplePlan } from '../../src/core/plan';
 import { monitoringExpected } from '../../src/core/workspace';
 import { setFileHost } from '../../src/storage';
 import * as practice from '../../src/storage/practice';
-import { comparisonLines, milestoneStages, signedPercent } from '../../src/screens/workspace/monitorBoards';
+import {
+  comparisonLines,
+  milestoneStages,
+  signedPercent,
+  yearActionRows,
+} from '../../src/screens/workspace/monitorBoards';
 import { workflowPatches } from '../../src/screens/workspace/useAgencyWorkflow';
 import { MemoryStorage, nodeFileHost } from './nodeFileHost';
 
@@ -80,6 +85,48 @@ describe('observed against the plan', () => {
       ['a', '-$5K', '-5.0%'],
     ]);
     expect([signedPercent(-0.0004), signedPercent(0.1234)]).toEqual(['0.0%', '+12.3%']);
+  });
+});
+
+describe('the year’s action rows', () => {
+  it('matches stored actions by year and deadline key; unmatched ones of the year follow; other years drop', () => {
+    const deadline = (key: string, label: string) => ({
+      key,
+      urgency: 'deadline' as const,
+      label,
+      detail: '',
+      consequence: '',
+      by: 'December 31',
+      byDate: '2026-12-31',
+      to: '/rmd',
+      toLabel: 'RMD',
+    });
+    const action = (id: string, year: number, status: 'open' | 'confirmed', note: string) => ({
+      id,
+      year,
+      label: `Stored ${id}`,
+      dueDate: null,
+      status,
+      note,
+      updatedAt: 'u',
+    });
+    const rows = yearActionRows(
+      [deadline('rmd', 'Take the RMD'), deadline('qcd', 'Give through a QCD')],
+      [
+        action('2026:rmd', 2026, 'confirmed', 'Custodian confirmation 12 Nov'),
+        action('2026:gone', 2026, 'open', ''),
+        action('2025:qcd', 2025, 'confirmed', 'old'),
+      ],
+      2026,
+    );
+    expect(
+      rows.map((r) => [r.record.id, r.record.label, r.record.status, r.record.note, r.deadline?.key ?? null]),
+    ).toEqual([
+      ['2026:rmd', 'Stored 2026:rmd', 'confirmed', 'Custodian confirmation 12 Nov', 'rmd'],
+      ['2026:qcd', 'Give through a QCD', 'open', '', 'qcd'],
+      ['2026:gone', 'Stored 2026:gone', 'open', '', null],
+    ]);
+    expect(rows[1].record.dueDate).toBe('2026-12-31');
   });
 });
 

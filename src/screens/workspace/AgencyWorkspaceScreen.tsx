@@ -19,6 +19,7 @@ import { StrategyCards } from './StrategyCards';
 import { ClientQuestions } from './ClientQuestions';
 import { MeetingAgenda } from './MeetingAgenda';
 import { ProtectionDiscovery } from './ProtectionDiscovery';
+import { YearWorkBoard } from './YearWorkBoard';
 import { MeetingRecordPanel } from './MeetingRecordPanel';
 import { MeetingMilestones, MonitorWorkBoard, ObservedVersusPlan } from './MonitorBoards';
 import { useAgencyWorkflow } from './useAgencyWorkflow';
@@ -306,7 +307,7 @@ function PlanRoom({ household, held }: { household: OpenHousehold; held: Househo
 }
 
 function YearRoom({ household, held }: { household: OpenHousehold; held: HouseholdRecord }) {
-  const core = useCore();
+  const workflow = useAgencyWorkflow(household);
   // The calendar year the adviser is working in: the page's own clock.
   const [year] = useState(() => new Date().getFullYear());
   const due = roomGroup('year', 'Decisions due now');
@@ -319,16 +320,11 @@ function YearRoom({ household, held }: { household: OpenHousehold; held: Househo
           tiles: due.tiles.map((t) => (t.route === '/this-year' ? { ...t, title: `${year} projection` } : t)),
         }}
       />
-      {household.clientDir &&
-        (notice ? (
-          <RecordNotice text={notice} />
-        ) : (
-          <RecordList
-            title={`${year} work`}
-            rows={recordRows(core, held.record).actionsOf(year)}
-            empty={`No ${year} decisions have been recorded for this household yet.`}
-          />
-        ))}
+      {household.clientDir && notice ? (
+        <RecordNotice text={notice} />
+      ) : (
+        <YearWorkBoard workflow={workflow} year={year} />
+      )}
     </>
   );
 }

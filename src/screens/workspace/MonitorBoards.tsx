@@ -76,7 +76,7 @@ export function MeetingMilestones({
   );
 }
 
-function TaskRow({ task, workflow }: { task: ImplementationTask; workflow: AgencyWorkflow }) {
+export function TaskRow({ task, workflow }: { task: ImplementationTask; workflow: AgencyWorkflow }) {
   const done = task.status === 'complete';
   return (
     <li

@@ -2,7 +2,8 @@
 // stages of the meeting or monitoring form, and the observed-versus-plan comparisons,
 // newest first, with their difference against the plan.
 import type { VelCore } from '../../core';
-import type { MonitoringReconciliation } from '../../core/practice';
+import type { Deadline } from '../../core/generated/health';
+import type { AnnualAction, MonitoringReconciliation } from '../../core/practice';
 import { formatCompactDollars } from '../../core/whatif';
 import { reconciliationVariance, type PlanLifecycleDates } from '../../core/workspace';
 
@@ -106,4 +107,37 @@ export function comparisonLines(core: VelCore, entries: readonly MonitoringRecon
 export function localDate(d: Date): string {
   const pad = (n: number) => String(n).padStart(2, '0');
   return `${d.getFullYear()}-${pad(d.getMonth() + 1)}-${pad(d.getDate())}`;
+}
+
+export interface YearActionRow {
+  record: AnnualAction;
+  deadline: Deadline | null;
+}
+
+/**
+ * The year's action rows: one per deadline, matched to its stored action by
+ * "<year>:<deadline key>" (else a new open one), then the stored actions of the year
+ * that match no deadline, as the adviser's own rows.
+ */
+export function yearActionRows(deadlines: readonly Deadline[], actions: readonly AnnualAction[], year: number) {
+  const ofYear = actions.filter((a) => a.year === year);
+  const byId = new Map(ofYear.map((a) => [a.id, a]));
+  const rows: YearActionRow[] = deadlines.map((d) => {
+    const id = `${year}:${d.key}`;
+    return {
+      deadline: d,
+      record: byId.get(id) ?? {
+        id,
+        year,
+        label: d.label,
+        dueDate: d.byDate,
+        status: 'open',
+        note: '',
+        updatedAt: '',
+      },
+    };
+  });
+  const matched = new Set(rows.map((r) => r.record.id));
+  for (const a of ofYear) if (!matched.has(a.id)) rows.push({ deadline: null, record: a });
+  return rows;
 }

@@ -6,6 +6,7 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import type {
   AgreedPlanVersion,
+  AnnualAction,
   ClientRecord,
   ImplementationTask,
   MonitoringReconciliation,
@@ -13,7 +14,7 @@ import type {
 } from '../../core/practice';
 import * as rules from '../../core/practice';
 import type { VelCore } from '../../core';
-import { upsertProtectionReview, withTaskStatus, withVersionImplemented } from '../../core/workspace';
+import { upsertById, upsertProtectionReview, withTaskStatus, withVersionImplemented } from '../../core/workspace';
 import { useCore } from '../../state/core';
 import { logRecovered } from '../../storage/log';
 import { mutateClientRecord } from '../../storage/practice';
@@ -35,6 +36,11 @@ export interface AgencyWorkflow {
   agreedVersions: AgreedPlanVersion[];
   reconciliations: MonitoringReconciliation[];
   reviews: ProtectionReview[];
+  annualActions: AnnualAction[];
+  saveAnnualAction: (
+    action: Omit<AnnualAction, 'updatedAt'>,
+    tag: 'annualAction' | 'newAnnualAction',
+  ) => Promise<boolean>;
   saveProtectionReview: (review: Omit<ProtectionReview, 'updatedAt'>) => Promise<boolean>;
   setTaskStatus: (id: string, status: ImplementationTask['status']) => Promise<boolean>;
   markVersionImplemented: (id: string) => Promise<boolean>;
@@ -61,6 +67,11 @@ export const workflowPatches = {
     (core: VelCore, review: Omit<ProtectionReview, 'updatedAt'>): Patch =>
     (current, at) => ({
       protectionReviews: upsertProtectionReview(core, listOf(core, current, 'protectionReviews'), review, at),
+    }),
+  annualAction:
+    (core: VelCore, action: Omit<AnnualAction, 'updatedAt'>): Patch =>
+    (current, at) => ({
+      annualActions: upsertById(core, 'annualActions', listOf(core, current, 'annualActions'), action, at),
     }),
   reconciliation:
     (core: VelCore, entry: NewReconciliation): Patch =>
@@ -120,6 +131,8 @@ export function useAgencyWorkflow(household: OpenHousehold): AgencyWorkflow {
     agreedVersions: listOf<AgreedPlanVersion>(core, record, 'agreedPlanVersions'),
     reconciliations: listOf<MonitoringReconciliation>(core, record, 'monitoringReconciliations'),
     reviews: listOf<ProtectionReview>(core, record, 'protectionReviews'),
+    annualActions: listOf<AnnualAction>(core, record, 'annualActions'),
+    saveAnnualAction: (action, tag) => write(tag, workflowPatches.annualAction(core, action)),
     saveProtectionReview: (review) => write('protectionReview', workflowPatches.protectionReview(core, review)),
     setTaskStatus: (id, status) => write('implementationTask', workflowPatches.taskStatus(core, id, status)),
     markVersionImplemented: (id) => write('implementedBaseline', workflowPatches.versionImplemented(core, id)),
