@@ -121,6 +121,11 @@ Json carryOverUnreachedPinsJson(const Json& a) {
                                                   textList(a, "covered"), args::text(a, "at"), args::optText(a, "by")));
 }
 
+Json sortStackByRunningOrderJson(const Json& a) {
+  return listJson(sortStackByRunningOrder(
+      entriesOf<ScenarioStackEntry>(a, "stack", "scenarioStack", parseScenarioStackEntry), textList(a, "order")));
+}
+
 Json planLifecycleDatesJson(const Json& a) { return toJson(planLifecycleDates(args::raw(a, "record"))); }
 
 Json recommendationStatusForJson(const Json& a) {
@@ -187,6 +192,25 @@ Json reconciliationVarianceJson(const Json& a) {
       reconciliationVariance(args::record<MonitoringReconciliation>(a, "entry", parseMonitoringReconciliation)));
 }
 
+Json withTaskStatusJson(const Json& a) {
+  TaskStatus status{};
+  if (!fromString(args::text(a, "status"), status))
+    throw Error("The value of status must be not-started, in-progress or complete.");
+  return listJson(
+      withTaskStatus(entriesOf<ImplementationTask>(a, "tasks", "implementationTasks", parseImplementationTask),
+                     args::text(a, "id"), status, args::text(a, "at")));
+}
+
+Json withVersionImplementedJson(const Json& a) {
+  return listJson(
+      withVersionImplemented(entriesOf<AgreedPlanVersion>(a, "versions", "agreedPlanVersions", parseAgreedPlanVersion),
+                             args::text(a, "id"), args::text(a, "at")));
+}
+
+Json monitoringExpectedJson(const Json& a) {
+  return toJson(monitoringExpected(args::raw(a, "record"), args::planRecord(a)));
+}
+
 void searchScenarioCombinationsText(const Json& a, std::string& out) {
   CombinationSearchOptions options;
   if (!fromString(args::text(a, "objective", "runway"), options.objective))
@@ -242,6 +266,7 @@ VEL_EXPORT("parseIntakeDraft", parseIntakeDraftJson);
 VEL_EXPORT("meetingRunningOrder", meetingRunningOrderJson);
 VEL_EXPORT("coveredMeetingItems", coveredMeetingItemsJson);
 VEL_EXPORT("carryOverUnreachedPins", carryOverUnreachedPinsJson);
+VEL_EXPORT("sortStackByRunningOrder", sortStackByRunningOrderJson);
 VEL_EXPORT("planLifecycleDates", planLifecycleDatesJson);
 VEL_EXPORT("recommendationStatusFor", recommendationStatusForJson);
 VEL_EXPORT("tasksFromAdoptedScenario", tasksFromAdoptedScenarioJson);
@@ -250,6 +275,9 @@ VEL_EXPORT("upsertProtectionReview", upsertProtectionReviewJson);
 VEL_EXPORT("upsertById", upsertByIdJson);
 VEL_EXPORT("upsertAgreedVersion", upsertAgreedVersionJson);
 VEL_EXPORT("reconciliationVariance", reconciliationVarianceJson);
+VEL_EXPORT("withTaskStatus", withTaskStatusJson);
+VEL_EXPORT("withVersionImplemented", withVersionImplementedJson);
+VEL_EXPORT("monitoringExpected", monitoringExpectedJson);
 VEL_EXPORT_TEXT("searchScenarioCombinations", searchScenarioCombinationsText);
 VEL_EXPORT_TEXT("termPermanentTradeOff", termPermanentTradeOffText);
 VEL_EXPORT("meetingOutcomes", meetingOutcomesJson);

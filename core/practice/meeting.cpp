@@ -70,4 +70,23 @@ std::vector<AgendaItem> carryOverUnreachedPins(const std::vector<AgendaItem>& ag
   return out;
 }
 
+std::vector<ScenarioStackEntry> sortStackByRunningOrder(const std::vector<ScenarioStackEntry>& stack,
+                                                        const std::vector<std::string>& order) {
+  std::vector<ScenarioStackEntry> out;
+  std::vector<bool> placed(stack.size(), false);
+  for (const std::string& id : order) {
+    if (id.rfind("scenario:", 0) != 0) continue;
+    const std::string whatIfId = id.substr(9);
+    for (size_t i = 0; i < stack.size(); ++i)
+      if (!placed[i] && stack[i].whatIfId == whatIfId) {
+        placed[i] = true;
+        out.push_back(stack[i]);
+        break;
+      }
+  }
+  for (size_t i = 0; i < stack.size(); ++i)
+    if (!placed[i]) out.push_back(stack[i]);
+  return out;
+}
+
 }  // namespace vel::practice

@@ -28,4 +28,9 @@ std::vector<AgendaItem> carryOverUnreachedPins(const std::vector<AgendaItem>& ag
                                                const std::vector<std::string>& covered, const std::string& at,
                                                const std::optional<std::string>& by);
 
+// The stack entries whose "scenario:<what-if id>" item is in the running order, in that
+// order, then the others in their stored order.
+std::vector<ScenarioStackEntry> sortStackByRunningOrder(const std::vector<ScenarioStackEntry>& stack,
+                                                        const std::vector<std::string>& order);
+
 }  // namespace vel::practice

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "lib/error.hpp"
+#include "plan/load.hpp"
 #include "practice/client_record.hpp"
 #include "whatif/levers.hpp"
 
@@ -165,6 +167,60 @@ ReconciliationVariance reconciliationVariance(const MonitoringReconciliation& en
   ReconciliationVariance out;
   out.amount = entry.observed - entry.expected;
   if (entry.expected != 0) out.percent = out.amount / std::fabs(entry.expected);
+  return out;
+}
+
+std::vector<ImplementationTask> withTaskStatus(const std::vector<ImplementationTask>& tasks, const std::string& id,
+                                               TaskStatus status, const std::string& at) {
+  std::vector<ImplementationTask> out = tasks;
+  for (ImplementationTask& task : out) {
+    if (task.id != id) continue;
+    task.status = status;
+    task.completedAt = status == TaskStatus::complete ? std::optional<std::string>(at) : std::nullopt;
+  }
+  return out;
+}
+
+std::vector<AgreedPlanVersion> withVersionImplemented(const std::vector<AgreedPlanVersion>& versions,
+                                                      const std::string& id, const std::string& at) {
+  std::vector<AgreedPlanVersion> out = versions;
+  for (AgreedPlanVersion& version : out)
+    if (version.id == id) version.implementedAt = at;
+  return out;
+}
+
+namespace {
+
+double monitoringInvestableOf(const plan::Plan& plan) {
+  double total = 0;
+  for (const auto& account : plan.investments) total += account.balance;
+  for (const auto& account : plan.cashAccounts) total += account.balance;
+  return total;
+}
+
+}  // namespace
+
+MonitoringExpected monitoringExpected(const Json& record, const plan::Plan& workingPlan) {
+  MonitoringExpected out;
+  const AgreedPlanVersion* implemented = nullptr;
+  const auto versions = typedList<AgreedPlanVersion>(record, "agreedPlanVersions", parseAgreedPlanVersion);
+  for (const AgreedPlanVersion& version : versions)
+    if (version.implementedAt && !version.implementedAt->empty() &&
+        (!implemented || *version.implementedAt > *implemented->implementedAt))
+      implemented = &version;
+  if (!implemented) {
+    out.implemented = false;
+    out.investable = monitoringInvestableOf(workingPlan);
+    return out;
+  }
+  schema::Context ctx;
+  plan::PlanParse parsed = plan::parsePlanDocument(implemented->projectedPlan, ctx);
+  if (!parsed.plan) throw Error("The implemented plan version could not be read.");
+  out.implemented = true;
+  out.versionId = implemented->id;
+  out.scenarioName = implemented->sourceScenarioName;
+  out.implementedAt = implemented->implementedAt;
+  out.investable = monitoringInvestableOf(*parsed.plan);
   return out;
 }
 

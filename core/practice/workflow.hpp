@@ -63,4 +63,17 @@ std::vector<AgreedPlanVersion> upsertAgreedVersion(const std::vector<AgreedPlanV
 
 ReconciliationVariance reconciliationVariance(const MonitoringReconciliation& entry);
 
+// The task with that id set to `status`; its completion date is `at` when complete, else none.
+std::vector<ImplementationTask> withTaskStatus(const std::vector<ImplementationTask>& tasks, const std::string& id,
+                                               TaskStatus status, const std::string& at);
+// The version with that id marked implemented `at`.
+std::vector<AgreedPlanVersion> withVersionImplemented(const std::vector<AgreedPlanVersion>& versions,
+                                                      const std::string& id, const std::string& at);
+
+// What monitoring compares observed figures with: the projected plan of the agreed version
+// implemented last (greatest `implementedAt`), else the working plan; its investable total is
+// the balances of its investment and cash accounts. Raises when that version's plan cannot be
+// read.
+MonitoringExpected monitoringExpected(const Json& record, const plan::Plan& workingPlan);
+
 }  // namespace vel::practice

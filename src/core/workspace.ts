@@ -27,6 +27,7 @@ import type {
   RecommendationStatus,
   ScenarioCombinationSearch,
   ScenarioDisposition,
+  ScenarioStackEntry,
   TasksFromAdoptedScenarioArgs,
   TermPermanentTradeOff,
 } from './generated/practice';
@@ -151,3 +152,28 @@ export function combinationSearchCall(
     args: { plan, objective, limit: COMBINATION_SET_LIMIT, ...years, ...(refData ? { refData } : {}) },
   };
 }
+
+export type { MonitoringExpected } from './generated/practice';
+/** The task set to `status`; completed now when `status` is complete, else not completed. */
+export const withTaskStatus = (
+  core: VelCore,
+  tasks: ImplementationTask[],
+  id: string,
+  status: ImplementationTask['status'],
+  at: string,
+): ImplementationTask[] => core.fn('withTaskStatus', { tasks, id, status, at });
+export const withVersionImplemented = (
+  core: VelCore,
+  versions: AgreedPlanVersion[],
+  id: string,
+  at: string,
+): AgreedPlanVersion[] => core.fn('withVersionImplemented', { versions, id, at });
+/** The implemented agreed version's plan (else the working plan) and its investable total. */
+export const monitoringExpected = (core: VelCore, record: unknown, plan: Plan) =>
+  core.fn('monitoringExpected', { record, plan });
+/** The stack entries of the scenario items in running order first, then the rest as stored. */
+export const sortStackByRunningOrder = (
+  core: VelCore,
+  stack: ScenarioStackEntry[],
+  order: string[],
+): ScenarioStackEntry[] => core.fn('sortStackByRunningOrder', { stack, order });

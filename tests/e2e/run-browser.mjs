@@ -5234,7 +5234,7 @@ await check('practice rooms: every room of an open household, the client band an
     const label = await first.locator('span.font-medium').textContent();
     await first.getByRole('button', { name: 'Add to meeting' }).click();
     await first.getByRole('button', { name: 'In meeting' }).waitFor();
-    await page.getByRole('region', { name: 'Pinned for the meeting' }).getByText(label, { exact: true }).waitFor();
+    await page.getByRole('region', { name: 'Agenda and meeting material' }).getByText(label, { exact: true }).waitFor();
     const record = JSON.parse(
       readFileSync(join(home, 'Vel_Clients', '_Vel', 'training', client, 'client.json'), 'utf8'),
     );
@@ -6869,6 +6869,183 @@ await check(
     if (ink < 2000) throw new Error(`the net-worth page is blank (${ink} dark pixels)`);
     writeFileSync(new URL('vel-brochure-net-worth.png', artefacts), await canvas.screenshot());
     if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+  },
+);
+
+await check(
+  'meeting and monitor boards: agenda arranged and presented, milestones, baseline, task and a comparison recorded',
+  async (page) => {
+    await page.setViewportSize({ width: 1280, height: 900 });
+    const home = mkdtempSync(join(tmpdir(), 'vel-home-'));
+    const root = join(home, 'Practice');
+    const dir = join(root, 'Lee');
+    mkdirSync(dir, { recursive: true });
+    const consoleErrors = [];
+    page.on('console', (m) => m.type() === 'error' && consoleErrors.push(m.text()));
+    const at = '2026-03-02T10:00:00.000Z';
+    const plan = JSON.parse(exampleDocument('single-retiree')).plan;
+    const projected = JSON.parse(JSON.stringify(plan));
+    projected.investments[0].balance += 50000;
+    const investable = (p) => [...p.investments, ...(p.cashAccounts ?? [])].reduce((s, a) => s + a.balance, 0);
+    const pin = (id, audience, title) => ({
+      id,
+      featureId: 'roth',
+      route: '/roth',
+      title,
+      summary: 'Shown at the desk',
+      audience,
+      createdAt: at,
+      createdBy: null,
+    });
+    writeFileSync(join(dir, 'Lee.velplan.json'), JSON.stringify(plan));
+    writeFileSync(
+      join(dir, 'client.json'),
+      JSON.stringify({
+        version: 1,
+        id: 'velc_lee',
+        agenda: [{ id: 'a1', text: 'Settle the claiming ages', done: false, createdAt: at, createdBy: null }],
+        pins: [pin('p1', 'client-facing', 'Roth conversions this year'), pin('p2', 'advisor-only', 'Fee schedule')],
+        agreedPlanVersions: [
+          {
+            id: 'v1',
+            sourceWhatIfId: 'w1',
+            sourceScenarioName: 'Delay claiming',
+            sourcePlanHash: 'h',
+            projectedPlanHash: 'h',
+            agreedAt: at,
+            projectedPlan: projected,
+          },
+        ],
+        implementationTasks: [
+          {
+            id: 'scenario-w1-0',
+            title: 'File the claim at 70',
+            sourceWhatIfId: 'w1',
+            sourceScenarioName: 'Delay claiming',
+            status: 'not-started',
+            createdAt: at,
+            completedAt: null,
+          },
+        ],
+      }),
+    );
+    const stored = () => JSON.parse(readFileSync(join(dir, 'client.json'), 'utf8'));
+    try {
+      await installFolderHost(page, { home, appData: join(home, '.appdata') });
+      await page.addInitScript((folder) => localStorage.setItem('velmoor:agency-workspace:v1', folder), root);
+      await bootToFrame(page, '/agency-catalog');
+      const rows = page.getByRole('region', { name: 'Clients' }).locator('tbody tr');
+      await rows.first().waitFor({ timeout: 30000 });
+      await rows.first().getByRole('button', { name: 'Prepare meeting', exact: true }).click();
+      const ask = page.getByRole('button', { name: 'Open this client' });
+      await page.getByTestId('room-meeting').or(ask).first().waitFor({ timeout: 30000 });
+      if (await ask.count()) await ask.click();
+
+      // Meeting: the milestones read the record; the agenda lists every item, adviser-only pins too.
+      const milestones = page.getByRole('region', { name: 'Meeting milestones' });
+      await milestones.getByText('Client agreed · 2026-03-02').waitFor({ timeout: 30000 });
+      await milestones.getByText('Plan presented · not yet').waitFor();
+      const board = page.getByRole('region', { name: 'Agenda and meeting material' });
+      const agendaRows = board.getByTestId('agenda-row');
+      await agendaRows.nth(2).waitFor();
+      expectEqual(await agendaRows.count(), 3, 'agenda rows');
+      await board.getByLabel('Add an agenda item').fill('Review <b>beneficiaries</b>');
+      await board.getByRole('button', { name: 'Add', exact: true }).click();
+      // With no stored order, a new agenda item follows the agenda, ahead of the pins.
+      await agendaRows.nth(1).getByText('Review <b>beneficiaries</b>', { exact: true }).waitFor({ timeout: 30000 });
+      await agendaRows.nth(1).getByRole('button', { name: 'Move down' }).click();
+      await agendaRows.nth(2).getByText('Review <b>beneficiaries</b>', { exact: true }).waitFor({ timeout: 30000 });
+      const added = stored().agenda.find((a) => a.text === 'Review <b>beneficiaries</b>');
+      expectEqual(JSON.stringify(stored().runningOrder), JSON.stringify(['a1', 'p1', added.id, 'p2']), 'order stored');
+      expectEqual(
+        (await board.getByTestId('agenda-strip').innerText()).replace(/\s+/g, ' '),
+        'Open agenda 2 Captured material 2 Discussed 0 Preparation In progress',
+        'strip',
+      );
+      writeFileSync(new URL('vel-meeting-agenda.png', artefacts), await page.screenshot({ fullPage: true }));
+      // Presented: the adviser-only pin is no step.
+      await board.getByRole('button', { name: 'Present running order' }).click();
+      const deck = page.getByTestId('meeting-deck');
+      await deck.getByText('Step 1 of 3').waitFor();
+      await page.getByRole('button', { name: 'Return to preparation' }).click();
+      await board.waitFor();
+
+      // Monitor: the expected side is the working plan until the agreement is marked implemented.
+      await page.getByTestId('practice-sidebar').getByRole('link', { name: 'Monitor', exact: true }).click();
+      await page.getByTestId('room-monitor').waitFor();
+      const follow = page.getByRole('region', { name: 'Follow-through' });
+      await follow.getByText('Implemented · not yet').waitFor({ timeout: 30000 });
+      await page.getByRole('heading', { name: 'Observed versus current working plan' }).waitFor();
+      const expected = page.getByRole('spinbutton', { name: 'Current working plan', exact: true });
+      expectEqual(await expected.inputValue(), String(Math.round(investable(plan))), 'working plan expected');
+      await page.getByRole('button', { name: 'Mark latest agreed plan implemented' }).click();
+      await page.getByRole('heading', { name: 'Observed versus implemented plan' }).waitFor({ timeout: 30000 });
+      await page
+        .getByTestId('monitoring-baseline')
+        .getByText(/^Delay claiming · implemented \d{4}-\d{2}-\d{2}$/)
+        .waitFor();
+      expectEqual(
+        await page.getByRole('spinbutton', { name: 'Implemented plan', exact: true }).inputValue(),
+        String(Math.round(investable(projected))),
+        'implemented plan expected',
+      );
+      await follow.getByText(/^Implemented · \d{4}-\d{2}-\d{2}$/).waitFor();
+      // A task finished in place.
+      await page.getByLabel('Status of File the claim at 70').selectOption('complete');
+      await page.getByText('1 of 1 done').waitFor({ timeout: 30000 });
+      expectEqual(stored().implementationTasks[0].status, 'complete', 'task stored');
+      // A comparison: recorded only with evidence, then listed with its signed difference.
+      await page.getByRole('spinbutton', { name: 'Implemented plan', exact: true }).fill('100000');
+      await page.getByRole('spinbutton', { name: 'Observed', exact: true }).fill('95000');
+      const record = page.getByRole('button', { name: 'Record comparison' });
+      expectEqual(await record.isDisabled(), true, 'no evidence, no record');
+      await page.getByLabel('Evidence source').fill('Custodian statement dated 30 April');
+      await record.click();
+      const line = page.getByTestId('comparison');
+      await line.first().waitFor({ timeout: 30000 });
+      expectEqual(await line.getByTestId('difference').innerText(), 'Difference -$5K · -5.0%', 'difference');
+      expectEqual(
+        await page.getByRole('spinbutton', { name: 'Observed', exact: true }).inputValue(),
+        '',
+        'observed cleared',
+      );
+      await page.getByTestId('comparison-count').getByText('1 comparison').waitFor();
+      await follow.getByText(/^Monitoring review · \d{4}-\d{2}-\d{2}$/).waitFor();
+      writeFileSync(new URL('vel-monitor-boards.png', artefacts), await page.screenshot({ fullPage: true }));
+
+      // Capture: a protection conversation recorded in the household's record.
+      await page.getByTestId('practice-sidebar').getByRole('link', { name: 'Capture', exact: true }).click();
+      const care = page.getByTestId('protection-long-term-care');
+      await care.getByLabel('Conversation outcome').selectOption('exploring');
+      await care.getByLabel('Client words or next question').fill('Prefers care at home');
+      await care.getByRole('button', { name: 'Record' }).click();
+      await care.getByRole('button', { name: 'Update' }).waitFor({ timeout: 30000 });
+      const review = stored().protectionReviews[0];
+      expectEqual(
+        JSON.stringify([review.area, review.disposition, review.note]),
+        JSON.stringify(['long-term-care', 'exploring', 'Prefers care at home']),
+        'review stored',
+      );
+      await page.getByText('Protection discovery').scrollIntoViewIfNeeded();
+      writeFileSync(new URL('vel-capture-protection.png', artefacts), await page.screenshot({ fullPage: true }));
+
+      // This year: an adviser's own item is added to the year's work and kept in the record.
+      await page.getByTestId('practice-sidebar').getByRole('link', { name: 'This year', exact: true }).click();
+      const year = new Date().getFullYear();
+      const work = page.getByRole('region', { name: `${year} work` });
+      await work.getByLabel('Add another decision or deadline').fill('Beneficiary form for the IRA');
+      await work.getByRole('button', { name: 'Add', exact: true }).click();
+      await work.getByText('Beneficiary form for the IRA', { exact: true }).waitFor({ timeout: 30000 });
+      const action = stored().annualActions.find((a) => a.label === 'Beneficiary form for the IRA');
+      expectEqual(action.id.startsWith(`${year}:custom-`) && action.status === 'open', true, 'action stored');
+      writeFileSync(new URL('vel-year-work.png', artefacts), await page.screenshot({ fullPage: true }));
+      if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+    } catch (e) {
+      writeFileSync(new URL('vel-boards-failed.png', artefacts), await page.screenshot({ fullPage: true }));
+      throw e;
+    } finally {
+      rmSync(home, { recursive: true, force: true });
+    }
   },
 );
 

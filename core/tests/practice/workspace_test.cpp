@@ -115,6 +115,16 @@ TEST(MeetingRunningOrder, StoredOrderKeptNewItemsLast) {
   EXPECT_EQ(order, parseJsonText(R"(["p1","a1","scenario:w1"])"));
 }
 
+TEST(SortStackByRunningOrder, ScenarioItemsInOrderThenTheRest) {
+  const Json stack = call("sortStackByRunningOrder", R"({"stack":[
+      {"whatIfId":"a","enabled":true},{"whatIfId":"b","enabled":false},{"whatIfId":"c","enabled":true},{"whatIfId":"d","enabled":true}],
+      "order":["agenda-1","scenario:c","pin-1","scenario:a","scenario:gone","scenario:c"]})");
+  std::vector<std::string> ids;
+  for (const Json& e : stack) ids.push_back(e.at("whatIfId"));
+  EXPECT_EQ(ids, (std::vector<std::string>{"c", "a", "b", "d"}));
+  EXPECT_EQ(stack[2].at("enabled"), false);
+}
+
 TEST(CarryOverUnreachedPins, OncePerPinHoweverOftenCarried) {
   const std::vector<AgendaItem> agenda = {agendaItem("a1", "Taxes")};
   const std::vector<MeetingPin> pins = {pin("p1", "Roth room"), pin("p2", "Claim ages", PinAudience::advisor_only),
@@ -288,6 +298,64 @@ TEST(ReconciliationVariance, AgainstExpected) {
     EXPECT_EQ(v.amount, c.amount);
     EXPECT_EQ(v.percent, c.percent);
   }
+}
+
+TEST(WorkListMarks, TaskStatusAndImplementedVersion) {
+  const Json tasks = call("withTaskStatus", R"({"tasks":[
+      {"id":"t1","title":"x","sourceWhatIfId":"w","sourceScenarioName":"n","status":"not-started","createdAt":"c","completedAt":null},
+      {"id":"t2","title":"y","sourceWhatIfId":"w","sourceScenarioName":"n","status":"complete","createdAt":"c","completedAt":"d0"}],
+      "id":"t1","status":"complete","at":"d1"})");
+  EXPECT_EQ(tasks[0].at("completedAt"), "d1");
+  EXPECT_EQ(tasks[1].at("completedAt"), "d0");
+  // Reopening a finished task clears its completion date.
+  const Json reopened = call("withTaskStatus", R"({"tasks":[
+      {"id":"t2","title":"y","sourceWhatIfId":"w","sourceScenarioName":"n","status":"complete","createdAt":"c","completedAt":"d0"}],
+      "id":"t2","status":"in-progress","at":"d2"})");
+  EXPECT_TRUE(reopened[0].at("completedAt").is_null());
+  EXPECT_THROW(call("withTaskStatus", R"({"tasks":[],"id":"t","status":"done","at":"d"})"), Error);
+
+  const Json versions = call("withVersionImplemented", R"({"versions":[
+      {"id":"v1","sourceWhatIfId":"w","sourceScenarioName":"n","sourcePlanHash":"a","projectedPlanHash":"b","agreedAt":"t1","projectedPlan":{}},
+      {"id":"v2","sourceWhatIfId":"w","sourceScenarioName":"n","sourcePlanHash":"a","projectedPlanHash":"b","agreedAt":"t2","projectedPlan":{}}],
+      "id":"v2","at":"2026-05-01"})");
+  EXPECT_FALSE(versions[0].contains("implementedAt"));
+  EXPECT_EQ(versions[1].at("implementedAt"), "2026-05-01");
+}
+
+TEST(MonitoringExpected, ImplementedVersionElseWorkingPlan) {
+  const plan::Plan working = whatif::testing::couple();  // 600,000 + 200,000 invested
+  Json projected = support::planDocument(whatif::testing::coupleDocument());
+  projected["investments"][0]["balance"] = 500000;
+  projected["cashAccounts"] = parseJsonText(R"([{"id":"cash","description":"Cash","balance":25000}])");
+  const auto version = [&](const char* id, const char* name, const Json& implementedAt) {
+    Json v = parseJsonText(R"({"sourceWhatIfId":"w","sourcePlanHash":"a","projectedPlanHash":"b","agreedAt":"t"})");
+    v["id"] = id;
+    v["sourceScenarioName"] = name;
+    v["projectedPlan"] = projected;
+    if (!implementedAt.is_null()) v["implementedAt"] = implementedAt;
+    return v;
+  };
+
+  Json record = Json::object();
+  record["agreedPlanVersions"] = Json::array({version("v1", "Agreed only", nullptr)});
+  MonitoringExpected e = monitoringExpected(record, working);
+  EXPECT_FALSE(e.implemented);
+  EXPECT_EQ(e.investable, 800000);
+  EXPECT_FALSE(e.scenarioName);
+
+  // Of two implemented versions, the one implemented last is the baseline.
+  record["agreedPlanVersions"].push_back(version("v2", "Later", "2026-06-01T00:00:00Z"));
+  record["agreedPlanVersions"].push_back(version("v3", "Earlier", "2026-02-01T00:00:00Z"));
+  e = monitoringExpected(record, working);
+  EXPECT_TRUE(e.implemented);
+  EXPECT_EQ(e.versionId, "v2");
+  EXPECT_EQ(e.scenarioName, "Later");
+  EXPECT_EQ(e.implementedAt, "2026-06-01T00:00:00Z");
+  EXPECT_EQ(e.investable, 725000);
+
+  // A baseline whose plan cannot be read is reported, not replaced by the working plan.
+  record["agreedPlanVersions"][1]["projectedPlan"] = parseJsonText(R"({"individuals":"none"})");
+  EXPECT_THROW(monitoringExpected(record, working), Error);
 }
 
 }  // namespace

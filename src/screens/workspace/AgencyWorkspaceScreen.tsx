@@ -17,9 +17,13 @@ import { captureFigures, fullPictureCounts, minimumPlanChecks, savedQuestions, t
 import { ROOM_HEADERS, roomById, roomGroup, type RoomId, type RoomTile, type TileGroup } from './rooms';
 import { StrategyCards } from './StrategyCards';
 import { ClientQuestions } from './ClientQuestions';
-import { MeetingPresent } from './MeetingPresent';
+import { MeetingAgenda } from './MeetingAgenda';
+import { ProtectionDiscovery } from './ProtectionDiscovery';
+import { YearWorkBoard } from './YearWorkBoard';
 import { MeetingRecordPanel } from './MeetingRecordPanel';
 import { YearAlternatives } from './YearAlternatives';
+import { MeetingMilestones, MonitorWorkBoard, ObservedVersusPlan } from './MonitorBoards';
+import { useAgencyWorkflow } from './useAgencyWorkflow';
 import { useHouseholdRecord, type HouseholdRecord } from './useHouseholdRecord';
 import { useOpenHousehold, type OpenHousehold } from './useOpenHousehold';
 
@@ -185,8 +189,8 @@ function CaptureJourney() {
 }
 
 function CaptureRoom({ household, held }: { household: OpenHousehold; held: HouseholdRecord }) {
-  const core = useCore();
   const { plan, planFindings } = usePlanStore();
+  const workflow = useAgencyWorkflow(household);
   const intake: RoomTile = household.clientDir
     ? {
         title: 'Continue client intake',
@@ -216,16 +220,15 @@ function CaptureRoom({ household, held }: { household: OpenHousehold; held: Hous
       <CaptureJourney />
       <Group group={roomGroup('capture', 'Rooms')} lead={[intake]} />
       <Group group={roomGroup('capture', 'Product solutions')} />
-      {household.clientDir &&
-        (notice ? (
-          <RecordNotice text={notice} />
-        ) : (
-          <RecordList
-            title="Protection discussed"
-            rows={recordRows(core, held.record).reviews}
-            empty="No protection area has been reviewed with this household yet."
-          />
-        ))}
+      {household.clientDir && notice ? (
+        <RecordNotice text={notice} />
+      ) : (
+        <ProtectionDiscovery
+          workflow={workflow}
+          policies={plan.policies.length}
+          householdOpen={!!household.clientDir}
+        />
+      )}
     </>
   );
 }
@@ -305,7 +308,7 @@ function PlanRoom({ household, held }: { household: OpenHousehold; held: Househo
 }
 
 function YearRoom({ household, held }: { household: OpenHousehold; held: HouseholdRecord }) {
-  const core = useCore();
+  const workflow = useAgencyWorkflow(household);
   // The calendar year the adviser is working in: the page's own clock.
   const [year] = useState(() => new Date().getFullYear());
   const due = roomGroup('year', 'Decisions due now');
@@ -318,19 +321,14 @@ function YearRoom({ household, held }: { household: OpenHousehold; held: Househo
           tiles: due.tiles.map((t) => (t.route === '/this-year' ? { ...t, title: `${year} projection` } : t)),
         }}
       />
-      {household.clientDir &&
-        (notice ? (
-          <RecordNotice text={notice} />
-        ) : (
-          <>
-            <RecordList
-              title={`${year} work`}
-              rows={recordRows(core, held.record).actionsOf(year)}
-              empty={`No ${year} decisions have been recorded for this household yet.`}
-            />
-            <YearAlternatives record={held.record} year={year} />
-          </>
-        ))}
+      {household.clientDir && notice ? (
+        <RecordNotice text={notice} />
+      ) : (
+        <>
+          <YearWorkBoard workflow={workflow} year={year} />
+          {household.clientDir && <YearAlternatives record={held.record} year={year} />}
+        </>
+      )}
     </>
   );
 }
@@ -351,26 +349,12 @@ function MeetingRoom({ household, held }: { household: OpenHousehold; held: Hous
   const rows = recordRows(core, held.record);
   return (
     <>
-      {household.clientDir &&
-        (notice ? (
-          <RecordNotice text={notice} />
-        ) : (
-          <>
-            <MeetingPresent household={household} record={held.record} whatIfs={plan.whatIfs} />
-            <div className="grid gap-3 md:grid-cols-2">
-              <RecordList
-                title="Agenda"
-                rows={rows.agenda}
-                empty="Nothing is on the agenda for the next meeting yet."
-              />
-              <RecordList
-                title="Pinned for the meeting"
-                rows={rows.pins}
-                empty="No screen has been pinned to the next meeting yet."
-              />
-            </div>
-          </>
-        ))}
+      <MeetingMilestones mode="meeting" record={held.record} householdOpen={!!household.clientDir && !notice} />
+      {household.clientDir && notice && !held.loading ? (
+        <RecordNotice text={notice} />
+      ) : (
+        <MeetingAgenda household={household} record={held.record} loading={held.loading} whatIfs={plan.whatIfs} />
+      )}
       <MeetingRecordPanel workspace={household.workspace} planPath={openDoc.path} />
       <Group
         group={workroom}
@@ -411,28 +395,21 @@ function MeetingRoom({ household, held }: { household: OpenHousehold; held: Hous
 }
 
 function MonitorRoom({ household, held }: { household: OpenHousehold; held: HouseholdRecord }) {
-  const core = useCore();
+  const { plan } = usePlanStore();
+  const workflow = useAgencyWorkflow(household);
   const notice = recordState(household, held);
-  const rows = recordRows(core, held.record);
+  const open = household.clientDir !== null;
   return (
     <>
-      {household.clientDir &&
-        (notice ? (
-          <RecordNotice text={notice} />
-        ) : (
-          <div className="grid gap-3 md:grid-cols-2">
-            <RecordList
-              title="Implementation tasks"
-              rows={rows.tasks}
-              empty="No implementation task yet: tasks appear once the household approves a scenario."
-            />
-            <RecordList
-              title="Observed against the plan"
-              rows={rows.reconciliations}
-              empty="No account has been reconciled against the plan for this household yet."
-            />
-          </div>
-        ))}
+      <MeetingMilestones mode="monitor" record={held.record} householdOpen={open && !notice} />
+      {open && notice ? (
+        <RecordNotice text={notice} />
+      ) : (
+        <>
+          <MonitorWorkBoard workflow={workflow} />
+          <ObservedVersusPlan workflow={workflow} plan={plan} householdOpen={open} />
+        </>
+      )}
       <Group group={roomGroup('monitor', 'Keep the agreement alive')} />
     </>
   );

@@ -56,13 +56,14 @@ export function MeetingPresent({
   household,
   record,
   whatIfs,
+  onReturn,
 }: {
   household: OpenHousehold;
   record: ClientRecord | null;
   whatIfs: readonly { id: string; name: string }[];
+  onReturn: () => void;
 }) {
   const core = useCore();
-  const [presenting, setPresenting] = useState(false);
   const [problem, setProblem] = useState<string | null>(null);
   const { steps, covered } = presentedSteps(core, record, whatIfs);
   const { clientDir, fs } = household;
@@ -90,12 +91,6 @@ export function MeetingPresent({
     );
   };
 
-  if (!presenting)
-    return steps.length > 0 ? (
-      <button type="button" className="take2-secondary-command self-start" onClick={() => setPresenting(true)}>
-        Present running order
-      </button>
-    ) : null;
   return (
     <section aria-label="Conversation running order" className="space-y-3">
       <div className="flex flex-wrap items-center justify-between gap-2">
@@ -105,7 +100,7 @@ export function MeetingPresent({
             Only client-facing and packet-eligible material appears in this view.
           </p>
         </div>
-        <button type="button" className="take2-secondary-command" onClick={() => setPresenting(false)}>
+        <button type="button" className="take2-secondary-command" onClick={onReturn}>
           Return to preparation
         </button>
       </div>
