@@ -5,14 +5,14 @@ Reads the tracked sources to check (one per line, relative to the checkout) on s
 and the native build's compile_commands.json as the argument. A source the build
 compiles on its own is printed as it is; a source the build compiles inside a unity
 batch is replaced by that batch, printed once. Batches of the test, fuzz and bench
-targets are left out, as their sources are.
+targets are left out, as their sources are, and so are the generated asset tables.
 """
 import json
 import os
 import re
 import sys
 
-SKIPPED_TARGETS = re.compile(r"^(velcore_tests|vel_host_tests|fuzz_.*|bench_.*)$")
+SKIPPED_TARGETS = re.compile(r"^(velcore_tests|vel_host_tests|fuzz_.*|bench_.*|vel_assets_.*)$")
 
 
 def main() -> int:
