@@ -4,14 +4,9 @@
 // three bands that each name their rule, with the next actions. It never decides
 // suitability. Answers are filed with the client only on "File with the client",
 // never into the plan.
-import { useEffect, useMemo, useState, type ReactNode } from 'react';
+import { useEffect, useMemo, useState } from 'react';
 import { Button, LearnMore, SectionPanel } from '../../components';
-import {
-  annuityIntakeStart,
-  processAnnuityIntake,
-  type AnnuityIntakeRead,
-  type IntakeBand,
-} from '../../core/insurance';
+import { annuityIntakeStart, processAnnuityIntake, type AnnuityIntakeRead } from '../../core/insurance';
 import { clientDirForPlanPath } from '../../core/practice';
 import { useCore } from '../../state/core';
 import { currentYear, usePlanStore } from '../../state/PlanProvider';
@@ -22,6 +17,7 @@ import { fileHost } from '../../storage/fileHost';
 import { hostPracticeFs } from '../../storage/practice/fileAccess';
 import { readClientRecord, writeClientRecord } from '../../storage/practice/clients';
 import { ALL_STATES } from '../nav/states';
+import { INTAKE_FIELD, IntakeBandRow, IntakeCard, IntakeChoice } from './IntakeCards';
 import {
   ANSWER_OPTIONS,
   annuityIntakeFromRecord,
@@ -103,65 +99,6 @@ const LABELS: Record<string, string> = {
   application: 'Application',
 };
 
-const FIELD = 'w-full min-w-0 rounded border border-slate-300 px-2 py-1 text-sm font-normal';
-
-function Choice({
-  label,
-  value,
-  options,
-  onChange,
-  blank = 'Not asked',
-}: {
-  label: string;
-  value: string | null | undefined;
-  options: readonly string[];
-  onChange: (v: string | null) => void;
-  blank?: string;
-}) {
-  return (
-    <label className="flex flex-col gap-1 text-xs text-slate-600">
-      <span className="font-medium text-slate-700">{label}</span>
-      <select
-        className={FIELD}
-        value={value ?? ''}
-        onChange={(e) => onChange(e.target.value === '' ? null : e.target.value)}
-      >
-        <option value="">{blank}</option>
-        {options.map((o) => (
-          <option key={o} value={o}>
-            {LABELS[o] ?? o}
-          </option>
-        ))}
-      </select>
-    </label>
-  );
-}
-
-function Card(p: {
-  n: number;
-  title: string;
-  tag: string;
-  training: string;
-  wide?: boolean;
-  help?: ReactNode;
-  children: ReactNode;
-}) {
-  return (
-    <div
-      className={`min-w-0 rounded-lg border border-slate-200 bg-white p-3 ${p.wide ? 'md:col-span-2' : ''}`}
-      data-training-id={p.training}
-    >
-      <div className="mb-2 flex items-center gap-2">
-        <span className="grid h-5 w-5 place-items-center rounded-full bg-slate-800 text-[11px] text-white">{p.n}</span>
-        <span className="text-sm font-semibold text-slate-800">{p.title}</span>
-        {p.help}
-        <span className="ml-auto rounded bg-slate-100 px-1.5 text-[11px] text-slate-600">{p.tag}</span>
-      </div>
-      <div className="grid gap-2">{p.children}</div>
-    </div>
-  );
-}
-
 function Segmented({
   label,
   options,
@@ -189,20 +126,6 @@ function Segmented({
           </button>
         ))}
       </div>
-    </div>
-  );
-}
-
-function BandRow({ name, band }: { name: string; band: IntakeBand }) {
-  return (
-    <div className="border-t border-slate-100 py-2">
-      <div className="flex items-center gap-2">
-        <span className="w-20 text-xs font-semibold text-slate-700">{name}</span>
-        <span className={`rounded px-2 py-0.5 text-xs font-semibold ${CHIP[band.band] ?? CHIP['cant-say']}`}>
-          {band.label}
-        </span>
-      </div>
-      <p className="m-0 mt-1 text-xs text-slate-600">{band.rule}</p>
     </div>
   );
 }
@@ -277,7 +200,8 @@ export function AnnuityClientIntake() {
   const setAnswer = <K extends AnswerKey>(key: K, value: AnnuityAnswers[K] | undefined) =>
     edit({ answers: withAnnuityAnswer(intake.answers, key, value) });
   const choice = <K extends keyof typeof ANSWER_OPTIONS>(key: K, label: string) => (
-    <Choice
+    <IntakeChoice
+      labels={LABELS}
       label={label}
       value={a[key] as string | undefined}
       options={ANSWER_OPTIONS[key]}
@@ -352,9 +276,10 @@ export function AnnuityClientIntake() {
               </div>
             </div>
             <div className="grid gap-3 md:grid-cols-2">
-              <Card n={1} title="Client Profile" tag="required" training="training-annuity-intake-profile">
+              <IntakeCard n={1} title="Client Profile" tag="required" training="training-annuity-intake-profile">
                 {names.length > 0 ? (
-                  <Choice
+                  <IntakeChoice
+                    labels={LABELS}
                     label="Client"
                     value={intake.client || null}
                     options={names}
@@ -364,21 +289,29 @@ export function AnnuityClientIntake() {
                 ) : (
                   <label className="flex flex-col gap-1 text-xs font-medium text-slate-700">
                     Client
-                    <input className={FIELD} value={intake.client} onChange={(e) => edit({ client: e.target.value })} />
+                    <input
+                      className={INTAKE_FIELD}
+                      value={intake.client}
+                      onChange={(e) => edit({ client: e.target.value })}
+                    />
                   </label>
                 )}
                 <label className="flex flex-col gap-1 text-xs font-medium text-slate-700">
                   Date of birth
                   <input
                     type="date"
-                    className={FIELD}
+                    className={INTAKE_FIELD}
                     value={intake.dateOfBirth}
                     onChange={(e) => edit({ dateOfBirth: e.target.value })}
                   />
                 </label>
                 <label className="flex flex-col gap-1 text-xs font-medium text-slate-700">
                   State
-                  <select className={FIELD} value={intake.state} onChange={(e) => edit({ state: e.target.value })}>
+                  <select
+                    className={INTAKE_FIELD}
+                    value={intake.state}
+                    onChange={(e) => edit({ state: e.target.value })}
+                  >
                     <option value="">Not chosen</option>
                     {ALL_STATES.map((s) => (
                       <option key={s.code} value={s.code}>
@@ -387,19 +320,20 @@ export function AnnuityClientIntake() {
                     ))}
                   </select>
                 </label>
-                <Choice
+                <IntakeChoice
+                  labels={LABELS}
                   label="Retirement timing"
                   value={intake.retirementTiming}
                   options={['retired', '0-3-years', '3-7-years', '7-plus-years']}
                   onChange={(v) => edit({ retirementTiming: v as AnnuityIntake['retirementTiming'] })}
                 />
-              </Card>
-              <Card n={2} title="Primary Objective" tag="intent" training="training-annuity-intake-objective">
+              </IntakeCard>
+              <IntakeCard n={2} title="Primary Objective" tag="intent" training="training-annuity-intake-objective">
                 {choice('goal', 'Goal')}
                 {choice('incomeNeeded', 'Income needed')}
                 {choice('guaranteePriority', 'Guarantee priority')}
-              </Card>
-              <Card
+              </IntakeCard>
+              <IntakeCard
                 n={3}
                 title="Funding Source"
                 tag="contract"
@@ -418,8 +352,8 @@ export function AnnuityClientIntake() {
                 {choice('amountConsidered', 'Amount considered')}
                 {choice('qualifiedStatus', 'Qualified status')}
                 {choice('replacementInvolved', 'Replacement involved')}
-              </Card>
-              <Card
+              </IntakeCard>
+              <IntakeCard
                 n={4}
                 title="Suitability"
                 tag="best interest"
@@ -439,8 +373,8 @@ export function AnnuityClientIntake() {
                 {choice('netWorthBand', 'Net worth')}
                 {choice('liquidNetWorthBand', 'Liquid net worth')}
                 {choice('taxStatus', 'Tax status')}
-              </Card>
-              <Card
+              </IntakeCard>
+              <IntakeCard
                 n={5}
                 title="Liquidity and Risk"
                 tag="fit"
@@ -498,8 +432,8 @@ export function AnnuityClientIntake() {
                   A ticked box is a yes. An unticked one that nobody asked about is not a no — the read says which it is
                   going on.
                 </p>
-              </Card>
-              <Card
+              </IntakeCard>
+              <IntakeCard
                 n={6}
                 title="Product Direction and Next Step"
                 tag="handoff"
@@ -508,19 +442,22 @@ export function AnnuityClientIntake() {
               >
                 <div className="grid gap-2 md:grid-cols-2">
                   {choice('productPath', 'Starting product path')}
-                  <Choice
+                  <IntakeChoice
+                    labels={LABELS}
                     label="Rider interest"
                     value={intake.riderInterest}
                     options={RIDER_INTEREST}
                     onChange={(v) => edit({ riderInterest: v as RiderInterest | null })}
                   />
-                  <Choice
+                  <IntakeChoice
+                    labels={LABELS}
                     label="Sales-cycle stage"
                     value={intake.stage}
                     options={SALES_STAGE}
                     onChange={(v) => edit({ stage: v as SalesStage | null })}
                   />
-                  <Choice
+                  <IntakeChoice
+                    labels={LABELS}
                     label="Income gap"
                     value={intake.incomeGap}
                     options={INCOME_GAP}
@@ -531,12 +468,12 @@ export function AnnuityClientIntake() {
                   Conversation note
                   <textarea
                     rows={3}
-                    className={FIELD}
+                    className={INTAKE_FIELD}
                     value={intake.conversationNote}
                     onChange={(e) => edit({ conversationNote: e.target.value })}
                   />
                 </label>
-              </Card>
+              </IntakeCard>
             </div>
           </div>
           <aside
@@ -572,9 +509,9 @@ export function AnnuityClientIntake() {
                     This read is of the answers as they were when you pressed Process. One has changed since.
                   </p>
                 )}
-                <BandRow name="Suitability" band={read.read.suitability} />
-                <BandRow name="Liquidity" band={read.read.liquidity} />
-                <BandRow name="Objective" band={read.read.objective} />
+                <IntakeBandRow chips={CHIP} name="Suitability" band={read.read.suitability} />
+                <IntakeBandRow chips={CHIP} name="Liquidity" band={read.read.liquidity} />
+                <IntakeBandRow chips={CHIP} name="Objective" band={read.read.objective} />
                 <div className="mt-2 text-xs font-semibold text-slate-700">Recommended next actions</div>
                 <ol className="m-0 mt-1 list-decimal pl-5 text-xs">
                   {read.read.actions.map((x) => (

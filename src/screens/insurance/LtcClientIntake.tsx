@@ -3,12 +3,11 @@
 // client folder), read on request by the core's pre-screen into three bands with their
 // rules and the next actions. Answers are filed with the client only on "File with the
 // client", never into the plan.
-import { useEffect, useMemo, useState, type ReactNode } from 'react';
+import { useEffect, useMemo, useState } from 'react';
 import { Button, SectionPanel } from '../../components';
 import type { LtcIntakeBands } from '../../core/generated/health';
 import {
   ltcPrescreen,
-  type IntakeBand,
   type IntakeRead,
   type LtcPositioningInput,
   type LtcPrescreenAnswersInput,
@@ -23,6 +22,7 @@ import { fileHost } from '../../storage/fileHost';
 import { hostPracticeFs } from '../../storage/practice/fileAccess';
 import { readClientRecord, writeClientRecord } from '../../storage/practice/clients';
 import { ALL_STATES } from '../nav/states';
+import { IntakeBandRow, IntakeCard, IntakeChoice } from './IntakeCards';
 import { intakeFromRecord, intakeRecordFields, type Intake, type Scope, type Stage } from './ltcIntakeRecord';
 import { useFirmCare } from './useFirmCare';
 
@@ -70,88 +70,12 @@ const LABELS: Record<string, string> = {
   'underwriting-prescreen': 'Underwriting pre-screen',
 };
 
-function Choice({
-  label,
-  value,
-  options,
-  onChange,
-  blank = 'Not asked',
-}: {
-  label: string;
-  value: string | null | undefined;
-  options: readonly string[];
-  onChange: (v: string | null) => void;
-  blank?: string;
-}) {
-  return (
-    <label className="flex flex-col gap-1 text-xs text-slate-600">
-      <span className="font-medium text-slate-700">{label}</span>
-      <select
-        className="rounded border border-slate-300 px-2 py-1 text-sm"
-        value={value ?? ''}
-        onChange={(e) => onChange(e.target.value === '' ? null : e.target.value)}
-      >
-        <option value="">{blank}</option>
-        {options.map((o) => (
-          <option key={o} value={o}>
-            {LABELS[o] ?? o}
-          </option>
-        ))}
-      </select>
-    </label>
-  );
-}
-
-function Card({
-  n,
-  title,
-  tag,
-  training,
-  wide,
-  children,
-}: {
-  n: number;
-  title: string;
-  tag: string;
-  training: string;
-  wide?: boolean;
-  children: ReactNode;
-}) {
-  return (
-    <div
-      className={`rounded-lg border border-slate-200 bg-white p-3 ${wide ? 'md:col-span-2' : ''}`}
-      data-training-id={training}
-    >
-      <div className="mb-2 flex items-center gap-2">
-        <span className="grid h-5 w-5 place-items-center rounded-full bg-slate-800 text-[11px] text-white">{n}</span>
-        <span className="text-sm font-semibold text-slate-800">{title}</span>
-        <span className="ml-auto rounded bg-slate-100 px-1.5 text-[11px] text-slate-600">{tag}</span>
-      </div>
-      <div className="grid gap-2">{children}</div>
-    </div>
-  );
-}
-
 /** A pre-screen answer set, or removed when `value` is undefined ("not asked"). */
 function withAnswer<K extends keyof Prescreen>(p: Prescreen, key: K, value: Prescreen[K] | undefined): Prescreen {
   const next = { ...p };
   if (value === undefined) delete next[key];
   else next[key] = value;
   return next;
-}
-
-function BandRow({ name, band }: { name: string; band: IntakeBand }) {
-  return (
-    <div className="border-t border-slate-100 py-2">
-      <div className="flex items-center gap-2">
-        <span className="w-24 text-xs font-semibold text-slate-700">{name}</span>
-        <span className={`rounded px-2 py-0.5 text-xs font-semibold ${CHIP[band.band] ?? CHIP['cant-say']}`}>
-          {band.label}
-        </span>
-      </div>
-      <p className="m-0 mt-1 text-xs text-slate-600">{band.rule}</p>
-    </div>
-  );
 }
 
 export function LtcClientIntake() {
@@ -293,9 +217,10 @@ export function LtcClientIntake() {
               </div>
             </div>
             <div className="grid gap-3 md:grid-cols-2">
-              <Card n={1} title="Household" tag="required" training="training-ltc-intake-household">
+              <IntakeCard n={1} title="Household" tag="required" training="training-ltc-intake-household">
                 {names.length > 0 ? (
-                  <Choice
+                  <IntakeChoice
+                    labels={LABELS}
                     label="Client"
                     value={intake.client || null}
                     options={names}
@@ -336,14 +261,15 @@ export function LtcClientIntake() {
                     ))}
                   </select>
                 </label>
-                <Choice
+                <IntakeChoice
+                  labels={LABELS}
                   label="Planning scope"
                   value={intake.planningScope}
                   options={['couple', 'client-only', 'spouse-only']}
                   onChange={(v) => edit({ planningScope: v as Scope | null })}
                 />
-              </Card>
-              <Card n={2} title="Health Screen" tag="eligibility" training="training-ltc-intake-health">
+              </IntakeCard>
+              <IntakeCard n={2} title="Health Screen" tag="eligibility" training="training-ltc-intake-health">
                 <label className="flex flex-col gap-1 text-xs font-medium text-slate-700">
                   Major diagnosis or recent care event
                   <input
@@ -353,13 +279,15 @@ export function LtcClientIntake() {
                     onChange={(e) => setPrescreen('diagnosisNote', e.target.value === '' ? undefined : e.target.value)}
                   />
                 </label>
-                <Choice
+                <IntakeChoice
+                  labels={LABELS}
                   label="Tobacco use"
                   value={p.tobacco}
                   options={['no', 'yes', 'former']}
                   onChange={(v) => setPrescreen('tobacco', (v ?? undefined) as Prescreen['tobacco'])}
                 />
-                <Choice
+                <IntakeChoice
+                  labels={LABELS}
                   label="Current meds count"
                   value={p.medicationCount}
                   options={['0-2', '3-5', '6+']}
@@ -401,34 +329,38 @@ export function LtcClientIntake() {
                   A ticked box is a yes. An unticked one that nobody asked about is not a no — so tick the last box once
                   you have been through the three above and found nothing, and the read can finish.
                 </p>
-              </Card>
-              <Card n={3} title="Financial Capacity" tag="suitability" training="training-ltc-intake-financial">
-                <Choice
+              </IntakeCard>
+              <IntakeCard n={3} title="Financial Capacity" tag="suitability" training="training-ltc-intake-financial">
+                <IntakeChoice
+                  labels={LABELS}
                   label="Investable assets"
                   value={intake.positioning.investableBand}
                   options={INVESTABLE}
                   onChange={(v) => setPositioning({ investableBand: v })}
                 />
-                <Choice
+                <IntakeChoice
+                  labels={LABELS}
                   label="Annual income"
                   value={intake.positioning.incomeBand}
                   options={INCOME}
                   onChange={(v) => setPositioning({ incomeBand: v })}
                 />
-                <Choice
+                <IntakeChoice
+                  labels={LABELS}
                   label="Premium comfort"
                   value={intake.positioning.premiumBand}
                   options={PREMIUM}
                   onChange={(v) => setPositioning({ premiumBand: v })}
                 />
-                <Choice
+                <IntakeChoice
+                  labels={LABELS}
                   label="Assets to protect"
                   value={intake.positioning.assetsToProtect}
                   options={PROTECT}
                   onChange={(v) => setPositioning({ assetsToProtect: v })}
                 />
-              </Card>
-              <Card n={4} title="Care Preference" tag="positioning" training="training-ltc-intake-positioning">
+              </IntakeCard>
+              <IntakeCard n={4} title="Care Preference" tag="positioning" training="training-ltc-intake-positioning">
                 <div className="flex flex-col gap-1 text-xs font-medium text-slate-700">
                   Preferred care setting
                   <div className="flex gap-1">
@@ -447,20 +379,22 @@ export function LtcClientIntake() {
                     ))}
                   </div>
                 </div>
-                <Choice
+                <IntakeChoice
+                  labels={LABELS}
                   label="Family care support"
                   value={intake.positioning.familySupport}
                   options={['limited', 'likely', 'unknown']}
                   onChange={(v) => setPositioning({ familySupport: v as Positioning['familySupport'] })}
                 />
-                <Choice
+                <IntakeChoice
+                  labels={LABELS}
                   label="Main motivation"
                   value={intake.positioning.motivation}
                   options={['avoid-burdening-family', 'protect-assets', 'stay-at-home', 'compare-options']}
                   onChange={(v) => setPositioning({ motivation: v as Positioning['motivation'] })}
                 />
-              </Card>
-              <Card
+              </IntakeCard>
+              <IntakeCard
                 n={5}
                 title="Existing Coverage and Next Step"
                 tag="handoff"
@@ -468,13 +402,15 @@ export function LtcClientIntake() {
                 wide
               >
                 <div className="grid gap-2 md:grid-cols-2">
-                  <Choice
+                  <IntakeChoice
+                    labels={LABELS}
                     label="Existing LTC coverage"
                     value={intake.existingCoverage}
                     options={COVERAGE}
                     onChange={(v) => edit({ existingCoverage: v })}
                   />
-                  <Choice
+                  <IntakeChoice
+                    labels={LABELS}
                     label="Sales-cycle stage"
                     value={intake.stage}
                     options={['education', 'rough-estimate', 'quote-request', 'underwriting-prescreen']}
@@ -490,7 +426,7 @@ export function LtcClientIntake() {
                     onChange={(e) => edit({ conversationNote: e.target.value })}
                   />
                 </label>
-              </Card>
+              </IntakeCard>
             </div>
             {stateName && (
               <p className="m-0 text-xs text-slate-500" data-training-id="training-ltc-intake-state-rule">
@@ -528,9 +464,9 @@ export function LtcClientIntake() {
                     This read is of the answers as they were when you pressed Process. One has changed since.
                   </p>
                 )}
-                <BandRow name="Eligibility" band={read.read.eligibility} />
-                <BandRow name="Suitability" band={read.read.suitability} />
-                <BandRow name="Need clarity" band={read.read.clarity} />
+                <IntakeBandRow chips={CHIP} name="Eligibility" band={read.read.eligibility} />
+                <IntakeBandRow chips={CHIP} name="Suitability" band={read.read.suitability} />
+                <IntakeBandRow chips={CHIP} name="Need clarity" band={read.read.clarity} />
                 {read.read.actions.length > 0 && (
                   <>
                     <div className="mt-2 text-xs font-semibold text-slate-700">Recommended next actions</div>

@@ -1,0 +1,90 @@
+// The pieces both client intakes (long-term care and annuity) are drawn from: a
+// numbered question card, a select with "Not asked", and a band with its rule.
+import type { ReactNode } from 'react';
+import type { IntakeBand } from '../../core/insurance';
+
+export const INTAKE_FIELD = 'w-full min-w-0 rounded border border-slate-300 px-2 py-1 text-sm font-normal';
+
+/** A select whose blank choice means the question was not asked; options show through `labels`. */
+export function IntakeChoice({
+  label,
+  value,
+  options,
+  onChange,
+  labels,
+  blank = 'Not asked',
+}: {
+  label: string;
+  value: string | null | undefined;
+  options: readonly string[];
+  onChange: (v: string | null) => void;
+  labels: Readonly<Record<string, string>>;
+  blank?: string;
+}) {
+  return (
+    <label className="flex flex-col gap-1 text-xs text-slate-600">
+      <span className="font-medium text-slate-700">{label}</span>
+      <select
+        className={INTAKE_FIELD}
+        value={value ?? ''}
+        onChange={(e) => onChange(e.target.value === '' ? null : e.target.value)}
+      >
+        <option value="">{blank}</option>
+        {options.map((o) => (
+          <option key={o} value={o}>
+            {labels[o] ?? o}
+          </option>
+        ))}
+      </select>
+    </label>
+  );
+}
+
+/** A numbered card of questions, tagged with what it feeds. */
+export function IntakeCard(p: {
+  n: number;
+  title: string;
+  tag: string;
+  training: string;
+  wide?: boolean;
+  help?: ReactNode;
+  children: ReactNode;
+}) {
+  return (
+    <div
+      className={`min-w-0 rounded-lg border border-slate-200 bg-white p-3 ${p.wide ? 'md:col-span-2' : ''}`}
+      data-training-id={p.training}
+    >
+      <div className="mb-2 flex items-center gap-2">
+        <span className="grid h-5 w-5 place-items-center rounded-full bg-slate-800 text-[11px] text-white">{p.n}</span>
+        <span className="text-sm font-semibold text-slate-800">{p.title}</span>
+        {p.help}
+        <span className="ml-auto rounded bg-slate-100 px-1.5 text-[11px] text-slate-600">{p.tag}</span>
+      </div>
+      <div className="grid gap-2">{p.children}</div>
+    </div>
+  );
+}
+
+/** One band of a processed intake: its name, its chip (coloured through `chips`) and its rule. */
+export function IntakeBandRow({
+  name,
+  band,
+  chips,
+}: {
+  name: string;
+  band: IntakeBand;
+  chips: Readonly<Record<string, string>>;
+}) {
+  return (
+    <div className="border-t border-slate-100 py-2">
+      <div className="flex items-center gap-2">
+        <span className="w-24 text-xs font-semibold text-slate-700">{name}</span>
+        <span className={`rounded px-2 py-0.5 text-xs font-semibold ${chips[band.band] ?? chips['cant-say']}`}>
+          {band.label}
+        </span>
+      </div>
+      <p className="m-0 mt-1 text-xs text-slate-600">{band.rule}</p>
+    </div>
+  );
+}
