@@ -138,6 +138,14 @@ await check(`every route of the table resolves with no console error (${routes.l
   page.on('console', (m) => {
     if (m.type() === 'error') consoleErrors.push(`${m.text()}`);
   });
+  // Screens that read Vel's published feed get a stand-in with no observations, so the
+  // sweep does not depend on the network.
+  await page.route('https://velmoor.app/feed/v1/history.json', (route) =>
+    route.fulfill({
+      contentType: 'application/json',
+      body: JSON.stringify({ generatedAt: '2026-03-31', windowDays: 366, observations: [] }),
+    }),
+  );
   await bootToFrame(page);
   const problems = [];
   // '/' is the start address: the boot check above and the way home below cover it.
