@@ -270,6 +270,20 @@ T record(const Json& obj, const char* key, bool (*parse)(const Json&, T&, ::vel:
   return out;
 }
 
+// A list of records, each read through its generated schema; the first that does not
+// pass raises its issues as one error naming the argument.
+template <class T>
+std::vector<T> recordList(const Json& obj, const char* key, bool (*parse)(const Json&, T&, ::vel::schema::Context&)) {
+  std::vector<T> out;
+  for (const Json& item : list(obj, key)) {
+    ::vel::schema::Context ctx;
+    T parsed;
+    if (!parse(item, parsed, ctx)) throw Error(recordIssuesReport(key, ctx.issues));
+    out.push_back(std::move(parsed));
+  }
+  return out;
+}
+
 // A whole plan document read through the plan schema; one that does not pass raises
 // the plan's issue report.
 inline ::vel::plan::Plan planRecord(const Json& obj, const char* key = "plan") {

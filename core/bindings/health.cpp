@@ -130,13 +130,7 @@ Json planFindingsKeyJson(const Json& a) { return planFindingsKey(args::planRecor
 Json readinessScoreJson(const Json& a) {
   const plan::Plan plan = args::planRecord(a);
   const refdata::RefDataHandle refData = refdata::refDataFromArgs(a);
-  std::vector<Finding> findings;
-  for (const Json& f : args::list(a, "findings")) {
-    Finding parsed;
-    schema::Context ctx;
-    if (!parseFinding(f, parsed, ctx)) throw Error(args::recordIssuesReport("findings", ctx.issues));
-    findings.push_back(std::move(parsed));
-  }
+  const std::vector<Finding> findings = args::recordList(a, "findings", parseFinding);
   return toJson(readinessScore(plan, projection(plan, refData, args::optInteger(a, "currentYear")), findings));
 }
 
@@ -282,16 +276,7 @@ Json fixItStepsJson(const Json& a) {
 
 // ---- counts and prompts ---------------------------------------------------------
 
-std::vector<Finding> findingsArg(const Json& a) {
-  std::vector<Finding> findings;
-  for (const Json& f : args::list(a, "findings")) {
-    Finding parsed;
-    schema::Context ctx;
-    if (!parseFinding(f, parsed, ctx)) throw Error(args::recordIssuesReport("findings", ctx.issues));
-    findings.push_back(std::move(parsed));
-  }
-  return findings;
-}
+std::vector<Finding> findingsArg(const Json& a) { return args::recordList(a, "findings", parseFinding); }
 
 std::vector<std::string> textsArg(const Json& a, const char* key) {
   std::vector<std::string> out;

@@ -12,17 +12,6 @@ namespace {
 
 namespace args = ::vel::ssa::args;
 
-std::vector<health::Finding> outreachFindingsArg(const Json& a) {
-  std::vector<health::Finding> out;
-  for (const Json& f : args::list(a, "findings")) {
-    health::Finding parsed;
-    schema::Context ctx;
-    if (!health::parseFinding(f, parsed, ctx)) throw Error(args::recordIssuesReport("findings", ctx.issues));
-    out.push_back(std::move(parsed));
-  }
-  return out;
-}
-
 // {stored?: the firm setting as stored, or null} → {templates: {version, templates}, error}
 Json loadOutreachTemplatesExport(const Json& a) {
   const Json* stored = args::find(a, "stored");
@@ -35,7 +24,7 @@ Json loadOutreachTemplatesExport(const Json& a) {
 
 // {findings, code?} → {titles, templateId}
 Json findingTitlesExport(const Json& a) {
-  const std::vector<health::Finding> findings = outreachFindingsArg(a);
+  const std::vector<health::Finding> findings = args::recordList(a, "findings", health::parseFinding);
   const std::optional<std::string> code = args::optText(a, "code");
   Json out = Json::object();
   out["titles"] = findingTitles(findings, code);

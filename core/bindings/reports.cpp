@@ -79,14 +79,7 @@ LeafSourceKind kindArg(const Json& a) {
 std::optional<std::vector<health::Finding>> findingsArg(const Json& a) {
   const Json* list = args::find(a, "findings");
   if (!list || list->is_null()) return std::nullopt;
-  std::vector<health::Finding> out;
-  for (const Json& f : args::list(a, "findings")) {
-    health::Finding parsed;
-    schema::Context ctx;
-    if (!health::parseFinding(f, parsed, ctx)) throw Error(args::recordIssuesReport("findings", ctx.issues));
-    out.push_back(std::move(parsed));
-  }
-  return out;
+  return args::recordList(a, "findings", health::parseFinding);
 }
 
 // {plan, year, findings?, options?, refData?} → the year's nine boxes and its three
