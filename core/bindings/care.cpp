@@ -245,6 +245,27 @@ Json firmCareCostsExport(const Json& args) {
 // {} → the built-in care-cost, premium-index and episode tables as data.
 Json builtInCareTablesExport(const Json&) { return builtInTables(); }
 
+// {} → the two industry-average starter cards.
+Json starterRateCardsExport(const Json&) {
+  Json out = Json::array();
+  for (const auto& card : starterRateCards()) out.push_back(toJson(card));
+  return out;
+}
+
+// {"card": LtcRateCard} → the sentence on whether the client comparison can use it.
+Json rateCardReadinessExport(const Json& args) {
+  return rateCardReadiness(ssa::args::record<LtcRateCard>(args, "card", parseLtcRateCard));
+}
+
+// {"form": NewRateCardForm, "nowMs"} → NewRateCardCheck.
+Json checkNewRateCardExport(const Json& args) {
+  const double now = numberArg(args, "nowMs");
+  if (!(now >= 0 && now < 9e15 && now == std::floor(now)))
+    throw Error("The value of \"nowMs\" must be a whole number of milliseconds.");
+  return toJson(checkNewRateCard(ssa::args::record<NewRateCardForm>(args, "form", parseNewRateCardForm),
+                                 static_cast<int64_t>(now)));
+}
+
 }  // namespace
 
 VEL_EXPORT("traditionalLtcPremium", traditionalLtcPremiumExport);
@@ -258,6 +279,9 @@ VEL_EXPORT("careScenarios", careScenariosExport);
 VEL_EXPORT("episodesInRange", episodesInRangeExport);
 VEL_EXPORT("builtInCareTables", builtInCareTablesExport);
 VEL_EXPORT("firmRateCards", firmRateCardsExport);
+VEL_EXPORT("starterRateCards", starterRateCardsExport);
+VEL_EXPORT("rateCardReadiness", rateCardReadinessExport);
+VEL_EXPORT("checkNewRateCard", checkNewRateCardExport);
 VEL_EXPORT("firmCareCosts", firmCareCostsExport);
 }  // namespace vel::refdata
 

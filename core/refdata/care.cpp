@@ -307,3 +307,165 @@ GridParse parseRateCardGrid(std::string_view text) {
 }
 
 }  // namespace vel::refdata
+
+// ---------------------------------------------------------------------------
+// The practice's rate-card card
+
+namespace vel::refdata {
+namespace {
+
+LtcRateCard rateCardStarterShell(const char* id, const char* product, LtcRateCardKind kind) {
+  const Json& index = table("ltcPremiums").at("LTC_PRICE_INDEX_SOURCE");
+  LtcRateCard card;
+  card.id = id;
+  card.carrier = "Industry average";
+  card.product = product;
+  card.kind = kind;
+  // Every state and the District of Columbia.
+  for (const char* code :
+       {"AL", "AK", "AZ", "AR", "CA", "CO", "CT", "DE", "DC", "FL", "GA", "HI", "ID", "IL", "IN", "IA", "KS",
+        "KY", "LA", "ME", "MD", "MA", "MI", "MN", "MS", "MO", "MT", "NE", "NV", "NH", "NJ", "NM", "NY", "NC",
+        "ND", "OH", "OK", "OR", "PA", "RI", "SC", "SD", "TN", "TX", "UT", "VT", "VA", "WA", "WV", "WI", "WY"})
+    card.approvedStates.emplace_back(code);
+  card.effectiveDate = index.at("published").get<std::string>();
+  card.source = index.at("name").get<std::string>() + " — a published industry average, NOT a carrier's rate table";
+  card.reference.monthlyBenefit = 4500;
+  card.reference.benefitPool = table("ltcPremiums").at("RATE_CARD_BENEFIT_BASIS").get<double>();
+  card.reference.eliminationPeriodDays = 90;
+  card.isStarter = true;
+  const double spread = index.at("carrierSpreadPct").get<double>();
+  card.notes =
+      "Figures from " + index.at("name").get<std::string>() + " (" + index.at("published").get<std::string>() +
+      "), which publishes what a typical new policy costs for a few sample buyers in its standard health class, "
+      "for a $" +
+      groupedFixed(*card.reference.benefitPool, 0) +
+      " benefit pool and a 90-day waiting period, the most common on new policies. Ages between its published "
+      "figures are scaled from them. Carriers' prices for one buyer differ by about " +
+      groupedFixed(spread * 100, 0) + "% (the index's own figure, for " +
+      index.at("carrierSpreadProfile").get<std::string>() +
+      "), so these rows are a market benchmark: no carrier sells at them and they are not a quote.";
+  return card;
+}
+
+double rateCardCents(double value) { return roundHalfUp(value * 100) / 100; }
+
+}  // namespace
+
+std::vector<LtcRateCard> starterRateCards() {
+  const double basis = table("ltcPremiums").at("RATE_CARD_BENEFIT_BASIS").get<double>();
+  struct Applicant {
+    LtcHousehold household;
+    LtcApplicant applicant;
+  };
+  const Applicant applicants[] = {{LtcHousehold::singleMale, LtcApplicant::male},
+                                  {LtcHousehold::singleFemale, LtcApplicant::female},
+                                  {LtcHousehold::couple, LtcApplicant::coupleBoth}};
+  const std::pair<LtcGrowth, LtcInflationOption> riders[] = {{LtcGrowth::level, LtcInflationOption::none},
+                                                             {LtcGrowth::compound3, LtcInflationOption::compound3},
+                                                             {LtcGrowth::compound5, LtcInflationOption::compound5}};
+  std::vector<LtcRateCard> out;
+  LtcRateCard traditional =
+      rateCardStarterShell("starter-traditional", "Traditional cover", LtcRateCardKind::traditional);
+  for (int age : {55, 60, 65})
+    for (const auto& a : applicants)
+      for (const auto& [growth, rider] : riders)
+        if (auto p = traditionalLtcPremium(age, a.household, growth, basis))
+          traditional.grid.push_back({age, a.applicant, LtcHealthClass::standard, rider, rateCardCents(p->annual)});
+  LtcRateCard linked = rateCardStarterShell("starter-hybrid", "Linked benefit", LtcRateCardKind::hybrid);
+  for (const auto& a : applicants)
+    if (auto p = linkedBenefitPremium(55, a.household, LtcGrowth::level, basis))
+      linked.grid.push_back(
+          {55, a.applicant, LtcHealthClass::standard, LtcInflationOption::none, rateCardCents(p->annual)});
+  for (auto* card : {&traditional, &linked})
+    if (!card->grid.empty()) out.push_back(std::move(*card));
+  return out;
+}
+
+std::string rateCardReadiness(const LtcRateCard& card) {
+  int64_t lowest = 0, highest = 0;
+  bool any = false;
+  for (const auto& r : card.grid) {
+    if (r.healthClass != LtcHealthClass::standard || r.inflation != LtcInflationOption::compound3) continue;
+    lowest = any ? std::min(lowest, r.issueAge) : r.issueAge;
+    highest = any ? std::max(highest, r.issueAge) : r.issueAge;
+    any = true;
+  }
+  if (!any)
+    return "The client comparison prices standard health with a compound 3% rider, and this card has no rows at "
+           "that profile — it will not appear as a column until it does.";
+  return std::string("The client comparison uses this card on its own — no picking. It draws a column for ") +
+         (card.approvedStates.empty() ? "any state, since none are recorded against it"
+                                      : "a client in one of the states above") +
+         " whose age falls within " +
+         (lowest == highest ? "age " + std::to_string(lowest)
+                            : "ages " + std::to_string(lowest) + " to " + std::to_string(highest)) +
+         ", at standard health with a compound 3% rider.";
+}
+
+NewRateCardCheck checkNewRateCard(const NewRateCardForm& form, int64_t nowMs) {
+  NewRateCardCheck out;
+  std::vector<LtcRateGridRow> rows = form.rows;
+  size_t pastedLines = 0, pastedReadable = 0;
+  if (!trimmed(form.pasted).empty()) {
+    const auto grid = parseRateCardGrid(form.pasted);
+    out.problems = grid.errors;
+    rows.insert(rows.end(), grid.rows.begin(), grid.rows.end());
+    pastedReadable = grid.rows.size();
+    size_t start = 0;
+    while (start <= form.pasted.size()) {
+      size_t end = form.pasted.find('\n', start);
+      if (end == std::string::npos) end = form.pasted.size();
+      if (!trimmed(std::string_view(form.pasted).substr(start, end - start)).empty()) ++pastedLines;
+      start = end + 1;
+    }
+    if (pastedLines) --pastedLines;  // the header names the columns
+  }
+  const std::string carrier = trimmed(form.carrier), product = trimmed(form.product);
+  const std::string source = trimmed(form.source), effective = trimmed(form.effectiveDate);
+  if (carrier.empty()) out.problems.push_back("Name the carrier.");
+  if (product.empty()) out.problems.push_back("Name the product.");
+  if (source.size() < 3)
+    out.problems.push_back("Say where the grid came from — a filing id, an illustration date, a rate sheet.");
+  if (effective.empty()) out.problems.push_back("Give the date the rates take effect.");
+  if (!form.monthlyBenefit || !(*form.monthlyBenefit > 0))
+    out.problems.push_back("Give the monthly benefit every premium in the grid is priced at.");
+  std::vector<std::string> states, notCodes;
+  std::string code;
+  const auto flush = [&] {
+    if (code.empty()) return;
+    const auto letter = [](char c) { return c >= 'A' && c <= 'Z'; };
+    const bool twoLetters = code.size() == 2 && letter(code[0]) && letter(code[1]);
+    (twoLetters ? states : notCodes).push_back(code);
+    code.clear();
+  };
+  for (char c : form.approvedStates) {
+    if (c == ',' || c == ' ' || c == '\t' || c == '\n' || c == '\r') flush();
+    else code += (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+  }
+  flush();
+  if (!notCodes.empty()) out.problems.push_back("Not state codes: " + joined(notCodes, ", ") + ".");
+  if (!out.problems.empty() || rows.empty()) {
+    if (out.problems.empty()) out.problems.push_back("Add at least one rate row — type one below, or paste a grid.");
+    if (pastedReadable > 0)
+      out.pasteNote = "Nothing was saved. " + std::to_string(pastedReadable) + " of " + std::to_string(pastedLines) +
+                      " pasted lines were readable — fix the rest and save again, so the grid goes in whole.";
+    return out;
+  }
+  LtcRateCard card;
+  card.id = "card-" + std::to_string(nowMs);
+  card.carrier = carrier;
+  card.product = product;
+  card.kind = form.kind;
+  card.approvedStates = states;
+  card.effectiveDate = effective;
+  card.source = source;
+  card.reference.monthlyBenefit = *form.monthlyBenefit;
+  card.reference.eliminationPeriodDays = 90;
+  card.grid = rows;
+  card.notes = "";
+  out.added = carrier + " " + product + " added — " + std::to_string(rows.size()) + " rows.";
+  out.card = std::move(card);
+  return out;
+}
+
+}  // namespace vel::refdata

@@ -63,4 +63,14 @@ struct GridParse {
 };
 GridParse parseRateCardGrid(std::string_view text);
 
+// The two industry-average cards offered until a practice files its own: built each
+// time from the published price index at the rate-card benefit basis, never stored.
+std::vector<LtcRateCard> starterRateCards();
+// Whether the client comparison can draw a column from a card: the rows at standard
+// health with a compound 3% rider decide.
+std::string rateCardReadiness(const LtcRateCard& card);
+// Checks the new-card form (the pasted grid read after the typed rows) and builds the
+// card with id "card-" + nowMs when nothing is wrong.
+NewRateCardCheck checkNewRateCard(const NewRateCardForm& form, int64_t nowMs);
+
 }  // namespace vel::refdata

@@ -4,7 +4,14 @@
 import type { VelCore } from './index';
 import type { Plan } from './generated/plan';
 import type { RefDataImpact } from './generated/projection';
-import type { LifeExpectancyTable, RefData, RefDataManifest } from './generated/refdata';
+import type {
+  LifeExpectancyTable,
+  LtcRateCard,
+  NewRateCardCheck,
+  NewRateCardForm,
+  RefData,
+  RefDataManifest,
+} from './generated/refdata';
 
 export type RefDataFingerprint = string;
 
@@ -231,6 +238,21 @@ export function parseRateCardGrid(core: VelCore, text: string): { rows: unknown[
 /** Valid stored entries, and the sentence the caller records as a recovered error when some were dropped. */
 export function firmRateCards(core: VelCore, stored: unknown): { value: unknown[]; recovered: string | null } {
   return core.call('firmRateCards', { stored });
+}
+
+/** The two industry-average cards shown until the practice files its own; never stored. */
+export function starterRateCards(core: VelCore): LtcRateCard[] {
+  return core.call('starterRateCards', {});
+}
+
+/** Whether the client comparison can draw a column from the card, as a sentence. */
+export function rateCardReadiness(core: VelCore, card: LtcRateCard): string {
+  return core.call('rateCardReadiness', { card });
+}
+
+/** Checks the new-card form; `nowMs` names the card ("card-" + it). */
+export function checkNewRateCard(core: VelCore, form: NewRateCardForm, nowMs: number): NewRateCardCheck {
+  return core.call('checkNewRateCard', { form, nowMs });
 }
 
 export function firmCareCosts(core: VelCore, stored: unknown): { value: unknown[]; recovered: string | null } {

@@ -45,3 +45,48 @@ export function agentCalendarFormat(): CalendarFormat {
     return 'ics';
   }
 }
+
+/** The adviser's own profile, kept on this computer only (never in the practice folder or a plan). */
+export interface AgentProfile {
+  displayName: string;
+  email: string;
+  calendarFormat: CalendarFormat;
+}
+
+export const DEFAULT_AGENT_PROFILE: AgentProfile = Object.freeze({ displayName: '', email: '', calendarFormat: 'ics' });
+
+/** The stored profile with its defaults filled in; the defaults when nothing is stored or it cannot be read. */
+export function readAgentProfile(): AgentProfile {
+  try {
+    const stored = storedProfile();
+    if (!stored) return { ...DEFAULT_AGENT_PROFILE };
+    return {
+      displayName: typeof stored.displayName === 'string' ? stored.displayName : '',
+      email: typeof stored.email === 'string' ? stored.email : '',
+      calendarFormat: CALENDAR_FORMATS.find((f) => f === stored.calendarFormat) ?? 'ics',
+    };
+  } catch (e) {
+    logRecovered('agentProfile.read', e);
+    return { ...DEFAULT_AGENT_PROFILE };
+  }
+}
+
+/**
+ * Stores the profile and announces it. A calendar format outside the five is refused;
+ * false when the profile was not stored (the failure is recorded).
+ */
+export function writeAgentProfile(profile: AgentProfile): boolean {
+  try {
+    if (!CALENDAR_FORMATS.includes(profile.calendarFormat))
+      throw new Error(`Unknown calendar format: ${String(profile.calendarFormat)}`);
+    const store = localStore();
+    if (!store) throw new Error('This window has no local storage.');
+    const { displayName, email, calendarFormat } = profile;
+    store.setItem(STORAGE_KEYS.agentProfile, JSON.stringify({ displayName, email, calendarFormat }));
+    if (typeof window !== 'undefined') window.dispatchEvent(new Event(AGENT_PROFILE_CHANGED_EVENT));
+    return true;
+  } catch (e) {
+    logRecovered('agentProfile.write', e);
+    return false;
+  }
+}

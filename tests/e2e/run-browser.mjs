@@ -3925,7 +3925,7 @@ await check(
       await bootToFrame(page, '/agency-setup');
       const tiles = page.getByRole('group', { name: 'Practice readiness' });
       await tiles.getByText(root).waitFor({ timeout: 30000 });
-      await tiles.getByText('All required setup is complete').waitFor();
+      await tiles.getByText('1 thing still to do').waitFor();
       await page.getByText('Your first clients').click();
       await page.getByText('One client filed.').waitFor();
       const firm = () => JSON.parse(readFileSync(join(root, '_Vel', 'firm', 'firm.json'), 'utf8'));
@@ -3942,6 +3942,16 @@ await check(
         await new Promise((ok) => setTimeout(ok, 100));
       expectEqual(firm().firmDefaults.inflation, 0.0325, 'inflation stored as a fraction');
       expectEqual(firm().clientTools.hidden.length, 1, 'the other field kept');
+      // The letterhead is the step still to do: a "Prepared by" text brands the documents.
+      const materials = page.getByRole('region', { name: 'Report letterhead' });
+      await materials.getByLabel('Prepared by').fill('Dana Ruiz, CFP®');
+      await tiles.getByText('All required setup is complete').waitFor();
+      for (let i = 0; i < 50 && firm().branding?.preparedBy !== 'Dana Ruiz, CFP®'; i++)
+        await new Promise((ok) => setTimeout(ok, 100));
+      expectEqual(firm().branding.preparedBy, 'Dana Ruiz, CFP®', 'letterhead stored in firm.json');
+      await page.getByRole('region', { name: 'Your details' }).getByLabel('How you sign a message').fill('Dana');
+      const profile = await page.evaluate(() => localStorage.getItem('velmoor:agent-profile:v1'));
+      expectEqual(JSON.parse(profile).displayName, 'Dana', 'profile kept on this computer');
       writeFileSync(new URL('vel-practice-setup.png', artefacts), await page.screenshot({ fullPage: true }));
     } catch (e) {
       writeFileSync(new URL('vel-practice-setup-failed.png', artefacts), await page.screenshot({ fullPage: true }));
@@ -7050,6 +7060,77 @@ await check(
       if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
     } catch (e) {
       writeFileSync(new URL('vel-boards-failed.png', artefacts), await page.screenshot({ fullPage: true }));
+      throw e;
+    } finally {
+      rmSync(home, { recursive: true, force: true });
+    }
+  },
+);
+
+await check(
+  'practice folder: long-term-care rate cards show the starters, refuse a half-read paste and save a card to firm.json',
+  async (page) => {
+    await page.setViewportSize({ width: 1280, height: 900 });
+    const home = mkdtempSync(join(tmpdir(), 'vel-home-'));
+    const root = join(home, 'Practice');
+    mkdirSync(join(root, 'Lee'), { recursive: true });
+    try {
+      await installFolderHost(page, { home, appData: join(home, '.appdata') });
+      await page.addInitScript((folder) => localStorage.setItem('velmoor:agency-workspace:v1', folder), root);
+      await bootToFrame(page, '/agency-setup');
+      await page.getByRole('group', { name: 'Practice readiness' }).getByText(root).waitFor({ timeout: 30000 });
+      const firmCards = () => {
+        try {
+          return JSON.parse(readFileSync(join(root, '_Vel', 'firm', 'firm.json'), 'utf8')).ltcRateCards ?? [];
+        } catch {
+          return [];
+        }
+      };
+      const card = page.locator('[data-section="practice-ltc-rate-cards"]');
+      await card.getByText('Long-term care rate cards', { exact: true }).click();
+      await card.getByText('Replace these before quoting anyone').waitFor();
+      const starter = card.locator('[data-rate-card="starter-traditional"]');
+      await starter.getByText('27 rows at $4,500/month', { exact: false }).waitFor();
+      await starter.getByRole('button', { name: 'View the rates' }).click();
+      await starter.getByText('whose age falls within ages 55 to 65', { exact: false }).waitFor();
+
+      await card.getByRole('button', { name: 'Add a rate card' }).click();
+      const form = card.getByRole('region', { name: 'New rate card' });
+      await form.getByLabel('Carrier', { exact: true }).fill('Acme Mutual');
+      await form.getByLabel('Product', { exact: true }).fill('CarePlan');
+      await form.getByLabel('Monthly benefit the grid is priced at', { exact: true }).fill('6000');
+      await form.getByLabel('Effective date', { exact: true }).fill('2026-01-01');
+      await form.getByLabel('Approved states (two-letter codes)', { exact: true }).fill('co, tx az');
+      await form.getByLabel('Where the grid came from', { exact: false }).fill('SERFF filing ACME-1234');
+      const paste = form.getByLabel('Or paste a grid', { exact: false });
+      const header = 'issueAge,applicant,healthClass,inflation,annualPremium';
+      await paste.fill(`${header}\n60,male,standard,compound3,2500\n65,man,standard,compound3,3100`);
+      await form.getByRole('button', { name: 'Save rate card' }).click();
+      await card
+        .getByText('Nothing was saved. 1 of 2 pasted lines were readable', { exact: false })
+        .waitFor({ timeout: 10000 });
+      expectEqual(firmCards().length, 0, 'nothing saved from a half-read paste');
+      await paste.fill(`${header}\n60,male,standard,compound3,2500\n65,male,standard,compound3,3100`);
+      await form.getByRole('button', { name: 'Save rate card' }).click();
+      await card.getByText('Acme Mutual CarePlan added — 2 rows.').waitFor({ timeout: 10000 });
+      const stored = firmCards();
+      expectEqual(stored.length, 1, 'one card stored');
+      expectEqual(stored[0].approvedStates.join(' '), 'CO TX AZ', 'state codes upper-cased');
+      expectEqual(stored[0].grid.length, 2, 'both rows stored');
+      expectEqual(await card.getByText('Replace these before quoting anyone').count(), 0, 'warning gone');
+      expectEqual(await starter.count(), 1, 'starters still listed below');
+      writeFileSync(new URL('vel-practice-rate-cards.png', artefacts), await page.screenshot({ fullPage: true }));
+
+      const acme = card.locator(`[data-rate-card="${stored[0].id}"]`);
+      await acme.getByRole('button', { name: 'Delete this rate card' }).click();
+      await page.getByRole('button', { name: 'Remove', exact: true }).click();
+      for (let i = 0; i < 50 && firmCards().length; i++) await new Promise((ok) => setTimeout(ok, 100));
+      expectEqual(firmCards().length, 0, 'card deleted from firm.json');
+    } catch (e) {
+      writeFileSync(
+        new URL('vel-practice-rate-cards-failed.png', artefacts),
+        await page.screenshot({ fullPage: true }),
+      );
       throw e;
     } finally {
       rmSync(home, { recursive: true, force: true });

@@ -24,6 +24,7 @@ import {
   rowActions,
 } from '../../src/screens/practice/catalog';
 import { outstandingSentence, readinessSteps } from '../../src/screens/practice/setup';
+import { UNBRANDED, type ReportBranding } from '../../src/reports/kit/branding';
 import { hasPracticeSettings, planCarry } from '../../src/screens/practice/usePracticeCarry';
 import { inspectFolder, suggestedFolder, switchWorkspace } from '../../src/screens/practice/workspace';
 import { MemoryStorage, nodeFileHost } from './nodeFileHost';
@@ -291,17 +292,28 @@ describe('Firm & Practice readiness', () => {
     guardrailAdjustmentPct: null,
   };
   it('counts what is still to do and says where each step stands', () => {
-    const cases: [string | null, number | null, boolean, string[], string | null][] = [
-      [null, null, false, ['No folder chosen yet.', 'Choose a folder first.'], '2 things still to do'],
-      ['/r', null, false, ['/r', 'Reading your folder…'], '1 thing still to do'],
-      ['/r', 0, false, ['/r', 'No clients in this folder yet.'], '1 thing still to do'],
-      ['/r', 1, false, ['/r', 'One client filed.'], null],
-      ['/r', 23, true, ['/r', '23 clients filed.'], null],
+    const logo = { ...UNBRANDED, preparedBy: 'Dana Ruiz, CFP®' };
+    const cases: [string | null, number | null, boolean, ReportBranding, string[], string | null][] = [
+      [null, null, false, logo, ['No folder chosen yet.', 'Choose a folder first.'], '2 things still to do'],
+      ['/r', null, false, logo, ['/r', 'Reading your folder…'], '1 thing still to do'],
+      ['/r', 0, false, logo, ['/r', 'No clients in this folder yet.'], '1 thing still to do'],
+      ['/r', 1, false, logo, ['/r', 'One client filed.'], null],
+      ['/r', 23, true, logo, ['/r', '23 clients filed.'], null],
+      // A name alone does not brand a document: the icon, "Prepared by" or a disclosure does.
+      [
+        '/r',
+        23,
+        true,
+        { ...UNBRANDED, agencyName: 'Ruiz Planning' },
+        ['/r', '23 clients filed.'],
+        '1 thing still to do',
+      ],
     ];
-    for (const [folder, count, numbers, details, sentence] of cases) {
-      const steps = readinessSteps(folder, count, numbers ? { ...none, inflation: 0.03 } : none);
+    for (const [folder, count, numbers, branding, details, sentence] of cases) {
+      const steps = readinessSteps(folder, count, numbers ? { ...none, inflation: 0.03 } : none, branding);
       expect(steps.slice(0, 2).map((s) => s.detail)).toEqual(details);
-      expect(steps[2]).toEqual({
+      expect(steps[2].state).toBe(branding.preparedBy ? 'done' : 'todo');
+      expect(steps[3]).toEqual({
         id: 'house-view',
         state: 'optional',
         detail: numbers ? 'New plans start from your numbers.' : "New plans start from the app's defaults.",

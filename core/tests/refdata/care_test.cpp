@@ -175,6 +175,117 @@ TEST(RateCards, PastedGrid) {
     EXPECT_EQ(call("parseRateCardGrid", Json{{"text", c.text}})["errors"], Json(c.errors)) << c.text;
 }
 
+TEST(RateCards, StartersAndReadiness) {
+  const Json starters = call("starterRateCards", Json::object());
+  ASSERT_EQ(starters.size(), 2u);
+  const Json& traditional = starters[0];
+  EXPECT_EQ(traditional["id"], "starter-traditional");
+  EXPECT_EQ(traditional["isStarter"], true);
+  EXPECT_EQ(traditional["approvedStates"].size(), 51u);
+  EXPECT_EQ(traditional["reference"]["benefitPool"], 165000);
+  // Three ages × three applicants × three riders, all at standard health.
+  ASSERT_EQ(traditional["grid"].size(), 27u);
+  const auto premium = [&](int age, const char* applicant, const char* inflation) {
+    for (const auto& r : traditional["grid"])
+      if (r["issueAge"] == age && r["applicant"] == applicant && r["inflation"] == inflation) return r["annualPremium"];
+    return Json(nullptr);
+  };
+  EXPECT_EQ(premium(55, "male", "none"), 950);          // the index's own age-55 figure
+  EXPECT_EQ(premium(60, "female", "compound3"), 4450);  // 3,750 × 4,450 / 3,750
+  // The linked-benefit example has no couple figure, so the hybrid starter has two rows.
+  EXPECT_EQ(starters[1]["id"], "starter-hybrid");
+  EXPECT_EQ(starters[1]["grid"].size(), 2u);
+  EXPECT_NE(starters[1]["source"].get<std::string>().find("NOT a carrier's rate table"), std::string::npos);
+
+  EXPECT_EQ(call("rateCardReadiness", Json{{"card", traditional}}),
+            "The client comparison uses this card on its own — no picking. It draws a column for a client in one of "
+            "the states above whose age falls within ages 55 to 65, at standard health with a compound 3% rider.");
+  Json single = traditional;
+  single["approvedStates"] = Json::array();
+  single["grid"] = Json::array({{{"issueAge", 60},
+                                 {"applicant", "male"},
+                                 {"healthClass", "standard"},
+                                 {"inflation", "compound3"},
+                                 {"annualPremium", 1000}}});
+  EXPECT_NE(call("rateCardReadiness", Json{{"card", single}})
+                .get<std::string>()
+                .find("any state, since none are recorded against it whose age falls within age 60,"),
+            std::string::npos);
+  single["grid"][0]["inflation"] = "compound5";
+  EXPECT_EQ(call("rateCardReadiness", Json{{"card", single}}),
+            "The client comparison prices standard health with a compound 3% rider, and this card has no rows at "
+            "that profile — it will not appear as a column until it does.");
+}
+
+TEST(RateCards, NewCardForm) {
+  const Json typed = {{"issueAge", 55},
+                      {"applicant", "male"},
+                      {"healthClass", "standard"},
+                      {"inflation", "compound3"},
+                      {"annualPremium", 2100}};
+  const Json form = {{"carrier", " Acme Mutual "},
+                     {"product", "CarePlan"},
+                     {"kind", "traditional"},
+                     {"monthlyBenefit", 6000},
+                     {"effectiveDate", "2026-01-01"},
+                     {"approvedStates", "co, tx az"},
+                     {"source", "SERFF filing ACME-1234"},
+                     {"rows", Json::array({typed})},
+                     {"pasted",
+                      "issueAge,applicant,healthClass,inflation,annualPremium\n60,male,standard,compound3,2500\n"
+                      "65,male,standard,compound3,3100\n"}};
+  const Json ok = call("checkNewRateCard", Json{{"form", form}, {"nowMs", 1767225600000}});
+  EXPECT_EQ(ok["problems"], Json::array());
+  EXPECT_EQ(ok["added"], "Acme Mutual CarePlan added — 3 rows.");
+  EXPECT_EQ(ok["card"]["id"], "card-1767225600000");
+  EXPECT_EQ(ok["card"]["approvedStates"], Json::array({"CO", "TX", "AZ"}));
+  EXPECT_EQ(ok["card"]["reference"]["monthlyBenefit"], 6000);
+  EXPECT_EQ(ok["card"]["reference"]["eliminationPeriodDays"], 90);
+  EXPECT_EQ(ok["card"]["grid"][0]["issueAge"], 55);  // typed rows first, then the pasted ones
+  EXPECT_EQ(ok["card"]["grid"][2]["issueAge"], 65);
+
+  struct Case {
+    const char* why;
+    Json change;
+    std::vector<std::string> problems;
+    Json pasteNote;
+  };
+  const Case cases[] = {
+      {"a state written out",
+       {{"approvedStates", "CO, Colorado"}},
+       {"Not state codes: COLORADO."},
+       "Nothing was saved. 2 of 2 pasted lines were readable — fix the rest and save again, so the grid goes in "
+       "whole."},
+      {"one unreadable pasted line saves nothing",
+       {{"pasted",
+         "issueAge,applicant,healthClass,inflation,annualPremium\n60,male,standard,compound3,2500\n"
+         "61,man,standard,compound3,2600\n"}},
+       {"Line 3: the applicant must be one of male, female, coupleBoth"},
+       "Nothing was saved. 1 of 2 pasted lines were readable — fix the rest and save again, so the grid goes in "
+       "whole."},
+      {"no rows at all",
+       {{"rows", Json::array()}, {"pasted", "  "}},
+       {"Add at least one rate row — type one below, or paste a grid."},
+       nullptr},
+      {"an empty form",
+       {{"carrier", ""}, {"product", " "}, {"source", "ab"}, {"effectiveDate", ""}, {"monthlyBenefit", nullptr}},
+       {"Name the carrier.", "Name the product.",
+        "Say where the grid came from — a filing id, an illustration date, a rate sheet.",
+        "Give the date the rates take effect.", "Give the monthly benefit every premium in the grid is priced at."},
+       "Nothing was saved. 2 of 2 pasted lines were readable — fix the rest and save again, so the grid goes in "
+       "whole."},
+  };
+  for (const auto& c : cases) {
+    Json changed = form;
+    changed.update(c.change);
+    const Json r = call("checkNewRateCard", Json{{"form", changed}, {"nowMs", 1}});
+    EXPECT_EQ(r["problems"], Json(c.problems)) << c.why;
+    EXPECT_EQ(r["pasteNote"], c.pasteNote) << c.why;
+    EXPECT_TRUE(r["card"].is_null()) << c.why;
+  }
+  EXPECT_THROW(call("checkNewRateCard", Json{{"form", form}, {"nowMs", 1.5}}), Error);
+}
+
 TEST(CareCosts, MostSpecificFigureWins) {
   const Json household = Json::array({Json{{"setting", "assistedLiving"},
                                            {"annual", 90000},

@@ -22,9 +22,12 @@ import {
 } from '../../storage/firmDefaults';
 import { hostPracticeFs, messageOf } from '../../storage/practice';
 import { resetLocalData } from '../../storage/resetLocalData';
-import { PlanDetailsFields } from '../settings/PlanDetailsFields';
+import { readReportBranding, type ReportBranding } from '../../reports/kit/branding';
 import { isBuiltAddress } from './built';
-import { outstandingSentence, readinessSteps, type StepState } from './setup';
+import { outstandingSentence, readinessSteps } from './setup';
+import { ClientMaterialsCard, NO_FOLDER_SENTENCE } from './ClientMaterialsCard';
+import { RateCardsCard } from './RateCardsCard';
+import { SetupCard } from './SetupCard';
 import { CarryNote, usePracticeCarry } from './usePracticeCarry';
 import {
   homeFolder,
@@ -37,8 +40,6 @@ import {
 
 const BTN =
   'rounded-md border border-slate-300 bg-white px-3 py-1.5 text-sm text-slate-700 hover:bg-slate-50 disabled:opacity-50';
-const NO_FOLDER_SENTENCE =
-  'Choose your agency folder above first — your firm’s settings are kept with your clients, so they need somewhere to live.';
 
 const OPERATIONS: [string, string, string][] = [
   ['Monitoring Settings', '/agency-monitoring-settings', 'How far a plan may drift before the Worklist says so.'],
@@ -56,31 +57,33 @@ const OPERATIONS: [string, string, string][] = [
   ],
 ];
 
-function Chip({ state }: { state: StepState }) {
-  const [text, tone] =
-    state === 'done'
-      ? ['✓ Set', 'bg-emerald-100 text-emerald-900']
-      : state === 'optional'
-        ? ['Optional', 'bg-slate-100 text-slate-700']
-        : ['Still to do', 'bg-amber-100 text-amber-900'];
-  return <span className={`rounded-full px-2 py-0.5 text-[11px] font-medium ${tone}`}>{text}</span>;
-}
-
-function Card(p: { id: string; title: string; hint: string; state?: StepState; open: boolean; children: ReactNode }) {
+/** The danger button that forgets this install, and what it said last. */
+function StartOver({ note, onStart }: { note: string | null; onStart: () => void }) {
   return (
-    <details
-      className="rounded-lg border border-slate-200 bg-white"
-      open={p.open}
-      data-section={`practice-${p.id}`}
-      aria-label={p.title}
-    >
-      <summary className="flex cursor-pointer items-center gap-2 px-4 py-3">
-        <span className="font-semibold text-slate-900">{p.title}</span>
-        {p.state && <Chip state={p.state} />}
-        <span className="ml-auto text-xs text-slate-500">{p.hint}</span>
-      </summary>
-      <div className="flex flex-col gap-2 border-t border-slate-100 px-4 py-3 text-sm text-slate-700">{p.children}</div>
-    </details>
+    <div className="flex flex-col gap-1 border-t border-slate-100 pt-2">
+      <p className="m-0 text-xs text-slate-600">
+        Start this install over forgets the folder choice and the preferences kept on this computer and closes the app;
+        client plan files stay where they are.
+      </p>
+      <button
+        type="button"
+        className="self-start rounded-md border border-red-300 bg-white px-3 py-1.5 text-sm text-red-800 hover:bg-red-50"
+        onClick={onStart}
+      >
+        Start this install over
+      </button>
+      {note === 'cleared' ? (
+        <p role="status" className="m-0 text-sm text-slate-700">
+          ✓ <strong>Install forgotten.</strong> Close and reopen the app to set it up as new.
+        </p>
+      ) : (
+        note && (
+          <p role="alert" className="m-0 text-sm text-red-800">
+            {note}
+          </p>
+        )
+      )}
+    </div>
   );
 }
 
@@ -219,6 +222,7 @@ export default function AgencySetupScreen() {
   const tools = useMemo(() => core.fn('clientTools', {}) as ClientTool[], [core]);
   const [clientCount, setClientCount] = useState<number | null>(null);
   const [houseView, setHouseView] = useState<FirmDefaults | null>(null);
+  const [branding, setBranding] = useState<ReportBranding | null>(null);
   const [hidden, setHidden] = useState<string[]>([]);
   const [home, setHome] = useState<string | null>(null);
   const [busy, setBusy] = useState(false);
@@ -233,6 +237,7 @@ export default function AgencySetupScreen() {
       const settings = await readFirmSettings(firmFolder);
       setHouseView(readFirmDefaults(core, settings));
       setHidden(hiddenClientTools(core, settings?.clientTools));
+      setBranding(await readReportBranding(firmFolder));
     } catch (e) {
       logRecovered('agencySetup.readFirmSettings', e);
     }
@@ -272,7 +277,7 @@ export default function AgencySetupScreen() {
     };
   }, [desktop]);
 
-  const steps = readinessSteps(folder, folder ? clientCount : null, houseView);
+  const steps = readinessSteps(folder, folder ? clientCount : null, houseView, branding);
   const stateOf = (id: string) => steps.find((s) => s.id === id)!;
   const outstanding = outstandingSentence(steps);
 
@@ -353,10 +358,7 @@ export default function AgencySetupScreen() {
     setConfirmingStartOver(false);
     const r = await resetLocalData('AgencySetup.startOver');
     if (typeof r === 'object') setStartOverNote(r.message);
-    else if (r === 'cleared')
-      setStartOverNote(
-        'Everything this app kept in the page’s storage, and the autosaved working copy, was cleared. Close this window to start fresh.',
-      );
+    else if (r === 'cleared') setStartOverNote('cleared');
   };
 
   const houseViewHasNumbers =
@@ -389,7 +391,7 @@ export default function AgencySetupScreen() {
         Set the identity, products, connections, and operating rules every household relies on.
       </p>
 
-      <div className="grid grid-cols-1 gap-2 md:grid-cols-2" role="group" aria-label="Practice readiness">
+      <div className="grid grid-cols-1 gap-2 md:grid-cols-3" role="group" aria-label="Practice readiness">
         <div className="rounded-lg border border-slate-200 bg-white px-3 py-2">
           <div className="text-xs text-slate-500">Readiness</div>
           <div className="text-lg font-semibold text-slate-900">{outstanding ? 'Needs attention' : 'Ready'}</div>
@@ -399,6 +401,13 @@ export default function AgencySetupScreen() {
           <div className="text-xs text-slate-500">Client workspace</div>
           <div className="text-lg font-semibold text-slate-900">{folder ? 'Connected' : 'Not selected'}</div>
           <div className="truncate text-xs text-slate-500">{folder ?? 'Choose where plans live'}</div>
+        </div>
+        <div className="rounded-lg border border-slate-200 bg-white px-3 py-2">
+          <div className="text-xs text-slate-500">Client materials</div>
+          <div className="text-lg font-semibold text-slate-900">
+            {stateOf('letterhead').state === 'done' ? 'Ready' : 'Needs setup'}
+          </div>
+          <div className="text-xs text-slate-500">Branding, adviser, and plan details</div>
         </div>
       </div>
 
@@ -411,6 +420,9 @@ export default function AgencySetupScreen() {
         </a>
         <a className="text-emerald-800 hover:underline" href="#firm-operations">
           Operations &amp; connections
+        </a>
+        <a className="text-emerald-800 hover:underline" href="#firm-client-materials">
+          Client materials
         </a>
         <a className="text-emerald-800 hover:underline" href="#firm-defaults">
           New-plan defaults
@@ -426,7 +438,7 @@ export default function AgencySetupScreen() {
       )}
 
       <Section id="firm-identity" eyebrow="Foundation" title="Identity & access">
-        <Card
+        <SetupCard
           id="folder"
           title="Where your client plans live"
           hint="One folder. The app reads it; it never moves your files."
@@ -462,8 +474,9 @@ export default function AgencySetupScreen() {
               </p>
             </>
           )}
-        </Card>
-        <Card
+          <StartOver note={startOverNote} onStart={() => setConfirmingStartOver(true)} />
+        </SetupCard>
+        <SetupCard
           id="clients"
           title="Your first clients"
           hint="A folder each, inside the one above."
@@ -479,11 +492,11 @@ export default function AgencySetupScreen() {
               is where you add one and see what the folder already holds.
             </p>
           )}
-        </Card>
+        </SetupCard>
       </Section>
 
       <Section id="firm-products" eyebrow="Advice shelf" title="Products & advice">
-        <Card
+        <SetupCard
           id="client-tools"
           title="Tools offered on a client page"
           hint="Untick anything your practice does not advise on: it stops appearing under “Analyze this client”, and its findings stop being raised."
@@ -540,11 +553,12 @@ export default function AgencySetupScreen() {
             . Readiness scores do not move: they are worked out from the whole checklist, so the same plan reads the
             same in every practice.
           </p>
-        </Card>
+        </SetupCard>
+        <RateCardsCard firmFolder={firmFolder} />
       </Section>
 
       <Section id="firm-operations" eyebrow="Practice desk" title="Operations & connections">
-        <Card id="practice-admin" title="Running your practice" hint="" open={false}>
+        <SetupCard id="practice-admin" title="Running your practice" hint="" open={false}>
           <p className="m-0">
             {isBuiltAddress('/agency-monitoring-settings')
               ? 'The screens you come back to — what monitoring watches, the wording you send, and the evidence of what it has caught.'
@@ -560,43 +574,42 @@ export default function AgencySetupScreen() {
               </li>
             ))}
           </ul>
-        </Card>
-        <Card id="plan-details" title="This plan and this computer" hint="" open={false}>
-          <PlanDetailsFields />
-          <div className="flex flex-col gap-1 border-t border-slate-100 pt-2">
-            <p className="m-0">
-              Start over clears what this app keeps on this computer outside your files — recent plans, preferences and
-              the autosaved working copy — and closes the window, so the next start is like a fresh installation. Saved
-              plan files, the practice folder and downloaded reference data are kept.
-            </p>
-            <button
-              type="button"
-              className="self-start rounded-md border border-red-300 bg-white px-3 py-1.5 text-sm text-red-800 hover:bg-red-50"
-              onClick={() => setConfirmingStartOver(true)}
-            >
-              Start over
-            </button>
-            {startOverNote && (
-              <p role="status" className="m-0 text-sm text-slate-700">
-                {startOverNote}
-              </p>
-            )}
-          </div>
-        </Card>
+        </SetupCard>
       </Section>
       {confirmingStartOver && (
         <ConfirmModal
           danger
-          title="Start over on this computer?"
-          body="Recent plans, preferences and the autosaved working copy are removed and the window closes at once, without saving. Changes to the open plan that are not saved to a file are lost."
-          confirmLabel="Start over"
+          title="Start this install over?"
+          body={
+            <>
+              <p className="m-0">The app forgets:</p>
+              <ul className="m-0 list-disc pl-5">
+                <li>the folder choice and the adviser profile held on this computer;</li>
+                <li>Preferences, the open plan and the auto-saved working copy.</li>
+              </ul>
+              <p className="m-0">
+                Client folders and plan files in {folder ?? 'your folder'} are not touched, and neither are the
+                practice’s settings kept in it. The app closes; when you reopen it, it starts as a new install.
+              </p>
+            </>
+          }
+          confirmLabel="Yes, start over"
           onConfirm={() => void startOver()}
           onCancel={() => setConfirmingStartOver(false)}
         />
       )}
 
+      <Section id="firm-client-materials" eyebrow="Client-facing" title="Client materials">
+        <ClientMaterialsCard
+          firmFolder={firmFolder}
+          branding={branding}
+          step={stateOf('letterhead')}
+          onBrandingChange={setBranding}
+        />
+      </Section>
+
       <Section id="firm-defaults" eyebrow="Starting point" title="New-plan defaults">
-        <Card
+        <SetupCard
           id="house-view"
           title="Your house view"
           hint="Where a NEW plan starts. Never touches a plan you already have."
@@ -665,7 +678,7 @@ export default function AgencySetupScreen() {
               {houseNote}
             </p>
           )}
-        </Card>
+        </SetupCard>
       </Section>
     </div>
   );
