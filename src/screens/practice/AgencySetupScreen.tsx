@@ -680,6 +680,30 @@ export default function AgencySetupScreen() {
           )}
         </SetupCard>
       </Section>
+
+      <Section id="firm-coverage" eyebrow="Service boundary" title="Monitoring coverage">
+        <SetupCard
+          id="connect-roadmap"
+          title="What monitoring watches, and what it will watch later"
+          hint="What the service covers today, and where it stops."
+          open={false}
+        >
+          <p className="m-0">
+            Today monitoring watches the plan files in this practice folder and nothing else: each client’s projection
+            against the snapshot they were last shown, the reference tables the plans rest on, review dates and the work
+            queue. It reads those files where they lie and makes no request to anyone outside this computer.
+          </p>
+          <p className="m-0">
+            A balance feed — a periodic file of account balances that a separate product delivers into each client’s
+            folder — is the next thing it will watch. Read like a plan, it would bring drift in balances to the same
+            Worklist through the same tolerances. This build does not read such a file yet.
+          </p>
+          <p className="m-0">
+            Three boundaries hold either way: Vel stores no account credentials or tokens; a practice that does not use
+            a feed is unaffected; and reading a file in the practice folder gives the app no new reach.
+          </p>
+        </SetupCard>
+      </Section>
     </div>
   );
 }
