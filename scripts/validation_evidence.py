@@ -2,14 +2,20 @@
 """Write the validation evidence the Validation screen shows.
 
 Runs the cases listed in core/tests/validation/cases.json through the native test
-binary and records, per case, whether it ran and passed. A case the binary does not
+binary and records, per case, whether it ran and passed. The state income-tax rules
+are counted from the shipped states domain, and their rates and deductions are held
+against the archived per-state table of check_states.py; a state that disagrees is
+listed as awaiting a reading of its statute. A case the binary does not
 report (no binary yet, or a renamed test) counts as not passed: the screen never
 claims a pass that was not observed in this build.
 
-usage: validation_evidence.py <velcore_tests binary> <output json>
+usage: validation_evidence.py <velcore_tests binary> <output json> [states json]
+(the states domain defaults to the shipped core/refdata/published/states-2026/states.json)
 """
 import datetime
+import importlib.util
 import json
+import re
 import os
 import subprocess
 import sys
@@ -44,7 +50,78 @@ def run_cases(binary, tests):
     return out
 
 
-def evidence(cases_doc, results, version, today):
+STATES_DIR = os.path.join(ROOT, "core/refdata/published/states-2026")
+# The rows of the archived per-state rate table in check_states.py: structure, lowest and
+# top single rate, bracket count, single and joint standard deduction.
+TRIPWIRE_ROW = re.compile(r"^([A-Z]{2})\.(structure|single lowest rate|single top rate|single bracket count|"
+                          r"single\.standardDeduction|marriedFilingJointly\.standardDeduction):")
+
+
+def tripwire_disagreements(states_doc):
+    """The state codes whose shipped rates or deductions disagree with the archived table."""
+    spec = importlib.util.spec_from_file_location("check_states", os.path.join(STATES_DIR, "check_states.py"))
+    check = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(check)
+    check.errors.clear()
+    check.content(states_doc)
+    return sorted({m.group(1) for m in (TRIPWIRE_ROW.match(e) for e in check.errors) if m})
+
+
+def state_coverage(states_doc):
+    """How the shipped state income-tax rules are sourced, counted from the bundle's states domain."""
+    states = states_doc["states"]
+    taxing = sorted(code for code, s in states.items() if s["hasIncomeTax"])
+    tier = {code: (states[code].get("authority") or {}).get("tier") for code in taxing}
+    out = {
+        "ruleYear": states_doc["year"],
+        "incomeTaxing": len(taxing),
+        "primarySourced": sum(1 for t in tier.values() if t == "primary"),
+        "secondarySourced": sum(1 for t in tier.values() if t == "secondary"),
+        "missingAuthority": [code for code in taxing if tier[code] is None],
+        "awaitingStatuteCheck": tripwire_disagreements(states_doc),
+        "socialSecurityExempt": sum(
+            1 for code in taxing if (states[code].get("retirementExemptions") or {}).get("socialSecurity")),
+        "retirementExclusionModeled": sum(1 for code in taxing if states[code].get("retirementExclusion")),
+        "noIncomeTax": sorted(code for code, s in states.items() if not s["hasIncomeTax"]),
+    }
+    if states_doc.get("verifiedAgainstPrimarySource"):
+        out["verifiedAgainstPrimarySource"] = states_doc["verifiedAgainstPrimarySource"]
+    return out
+
+
+IRMAA_TABLE = os.path.join(ROOT, "core/refdata/data/irmaa.json")
+# The case that checks the surcharge tier exactly on each threshold and one dollar over.
+BOUNDARY_TEST = "IrmaaTier.AtAndOneDollarOverEachThreshold"
+IRMAA_COLUMNS = (("individual", "individual"), ("joint", "joint"), ("mfs", "mfs"))
+
+
+def dollars(v):
+    return f"${v:,.0f}"
+
+
+def irmaa_boundaries(irmaa):
+    """Each threshold of the shipped Medicare surcharge table, where an exact landing falls
+    (an inclusive upper bound keeps it in the lower tier), in the published wording form."""
+    out = []
+    tiers = irmaa["tiers"]
+    for column, name in IRMAA_COLUMNS:
+        for t in tiers:
+            lo, hi = t[column + "MagiMin"], t[column + "MagiMax"]
+            if hi is None or hi <= lo:
+                continue  # the open top tier, or a tier this column does not have
+            if t.get("upperBoundInclusive", True):
+                wording = (f"Less than or equal to {dollars(hi)}" if lo == 0 else
+                           f"Greater than {dollars(lo)} and less than or equal to {dollars(hi)}")
+                out.append({"id": f"irmaa-{name}-tier{t['tier']}-ceiling", "value": hi, "atBelongsTo": "lower",
+                            "authorityWording": wording})
+            else:
+                out.append({"id": f"irmaa-{name}-top-tier-floor" if t is tiers[-2] else
+                            f"irmaa-{name}-tier{t['tier'] + 1}-floor", "value": hi, "atBelongsTo": "upper",
+                            "authorityWording": f"Greater than or equal to {dollars(hi)}"})
+    return out
+
+
+def evidence(cases_doc, results, version, today, states_doc, irmaa=None):
     cases = cases_doc["cases"]
     tally = {key: 0 for key in LEVELS.values()}
     for c in cases:
@@ -66,15 +143,17 @@ def evidence(cases_doc, results, version, today):
         "failing": failing,
         "confidenceTally": tally,
         "areas": areas,
-        "boundaries": [],
+        # Listed only when this build observed the engine on each of them.
+        "boundaries": irmaa_boundaries(irmaa) if irmaa and results.get(BOUNDARY_TEST) is True else [],
         "boundariesOutOfScope": [],
+        "stateCoverage": state_coverage(states_doc),
         "cases": [{"id": c["id"], "label": c["label"], "area": c["area"], "sourceId": c["sourceId"],
                    "confidence": c["confidence"], "passed": results.get(c["test"]) is True} for c in cases],
     }
 
 
 def main():
-    if len(sys.argv) != 3:
+    if len(sys.argv) not in (3, 4):
         sys.exit(__doc__)
     with open(os.path.join(ROOT, "core/tests/validation/cases.json"), encoding="utf-8") as f:
         cases_doc = json.load(f)
@@ -82,7 +161,12 @@ def main():
         version = json.load(f)["version"]
     results = run_cases(sys.argv[1], [c["test"] for c in cases_doc["cases"]])
     today = datetime.datetime.now(datetime.timezone.utc).date().isoformat()
-    out = evidence(cases_doc, results, version, today)
+    states_path = sys.argv[3] if len(sys.argv) == 4 else os.path.join(STATES_DIR, "states.json")
+    with open(states_path, encoding="utf-8") as f:
+        states_doc = json.load(f)
+    with open(IRMAA_TABLE, encoding="utf-8") as f:
+        irmaa = json.load(f)
+    out = evidence(cases_doc, results, version, today, states_doc, irmaa)
     os.makedirs(os.path.dirname(os.path.abspath(sys.argv[2])), exist_ok=True)
     with open(sys.argv[2], "w", encoding="utf-8") as f:
         json.dump(out, f, indent=1)

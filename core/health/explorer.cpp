@@ -6,7 +6,7 @@
 
 #include "health/plan_quantities.hpp"
 #include "health/rules.hpp"
-#include "rules/accounts/bucket_labels.hpp"
+#include "projection/result.gen.hpp"
 
 namespace vel::health {
 namespace {
@@ -118,7 +118,7 @@ std::vector<DataExplorerSection> assets(const plan::Plan& p) {
       it = families.end() - 1;
     }
     const std::string text = orFallback(inv.description, "Investment") + " (" +
-                             std::string(engine::bucketChartLabel(engineBucket(inv.bucket))) + ")";
+                             std::string(projection::label(engineBucket(inv.bucket))) + ")";
     it->second.push_back(
         field(text, amountStatus(inv.balance), "/assets#de-investment-" + encoded(inv.id), inv.balance));
   }

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "health/entry_labels.hpp"
+#include "projection/result.gen.hpp"
 #include "reports/year_view.hpp"
-#include "rules/accounts/bucket_labels.hpp"
 #include "rules/household/income_plan.hpp"
 
 namespace vel::reports {
@@ -164,7 +164,7 @@ std::optional<FlowDiagram> buildCashFlowDiagram(const YearResult& y, int64_t ret
   incomeSource("Lump Sum", std::max(0.0, income(y, IncomeCategory::lumpSum) - saleProceeds));
   for (int i = 0; i < engine::kBucketCount; ++i) {
     const engine::Bucket b = static_cast<engine::Bucket>(i);
-    const std::string name = "From " + std::string(engine::bucketChartLabel(b));
+    const std::string name = "From " + std::string(projection::label(b));
     sources.add("source:bucket:" + std::string(engine::bucketId(b)), name,
                 y.withdrawalsByBucket[static_cast<size_t>(i)], "otherSource", cashFlowRoute(name, true));
   }

@@ -100,6 +100,9 @@ class Enum:
     text: str | None = None
     header: str | None = None
     text_header: str | None = None  # where the text function is declared, when not in `header`
+    # The words a screen shows for each value, when the file gives them: one table read
+    # by the core (`label(value)`) and the page (`<Name>Labels`).
+    labels: dict | None = None
 
 
 @dataclass
@@ -310,9 +313,13 @@ def load_file(path: Path, namespace: str, registry: Registry) -> SchemaFile:
         if "enum" in raw:
             t = Enum(name=name, values=[str(v) for v in raw["enum"]], file=sf, message=raw.get("message"),
                      cpp=raw.get("cpp"), text=raw.get("text"), header=raw.get("header"),
-                     text_header=raw.get("textHeader"))
+                     text_header=raw.get("textHeader"), labels=raw.get("labels"))
             if (t.cpp is None) != (t.text is None) or (t.cpp is None) != (t.header is None):
                 raise SchemaError(f"{where}: an existing enumeration names its cpp type, text function and header")
+            if t.labels is not None:
+                if not isinstance(t.labels, dict) or [str(k) for k in t.labels] != t.values:
+                    raise SchemaError(f"{where}: labels name every value once, in the enumeration's order")
+                t.labels = {str(k): str(v) for k, v in t.labels.items()}
         elif "union" in raw:
             prefix, label = hook_spec(raw, where)
             t = Union(name=name, discriminator=str(raw["union"]), variants=list(raw.get("variants") or []),
@@ -769,9 +776,13 @@ class CppWriter:
         lines += ["", f"namespace vel::{ns} {{", ""]
         for t in self.ordered_types():
             if isinstance(t, Enum) and t.cpp:
+                if t.labels is not None:
+                    lines += [f"std::string_view label({t.cpp} value);  // the words a screen shows", ""]
                 continue
             if isinstance(t, Enum):
                 lines += self.enum_decl(t)
+                if t.labels is not None:
+                    lines.append(f"std::string_view label({t.name} value);  // the words a screen shows")
             elif isinstance(t, Record):
                 lines += self.record_decl(t)
             else:
@@ -1012,6 +1023,8 @@ class CppWriter:
         ns = self.sf.namespace
         body = []
         for t in self.ordered_types():
+            if isinstance(t, Enum) and t.labels is not None:
+                body += self.label_def(t) + [""]
             if isinstance(t, Enum) and t.cpp:
                 continue
             if isinstance(t, Enum):
@@ -1046,6 +1059,18 @@ class CppWriter:
         lines.append(f"}}  // namespace vel::{ns}")
         lines.append("")
         return "\n".join(lines)
+
+    def label_def(self, e: Enum) -> list:
+        # An existing enumeration is matched by its value's text; a generated one by its enumerators.
+        if e.cpp:
+            lines = [f"std::string_view label({e.cpp} value) {{", f"  const std::string_view id = {e.text}(value);"]
+            for v, text in e.labels.items():
+                lines.append(f"  if (id == {cpp_string(v)}) return {cpp_string(text)};")
+            return lines + ["  return id;", "}"]
+        lines = [f"std::string_view label({e.name} value) {{", "  switch (value) {"]
+        for v, text in e.labels.items():
+            lines.append(f"    case {e.name}::{enumerator(v)}: return {cpp_string(text)};")
+        return lines + ["  }", '  return "";', "}"]
 
     def enum_def(self, e: Enum) -> list:
         names = [enumerator(v) for v in e.values]
@@ -1398,6 +1423,9 @@ class TsWriter:
                     values = " | ".join(json.dumps(v) for v in t.values)
                     body.append(f"export type {t.name} = {values};")
                     body.append(f"export const {t.name}Values = [{', '.join(json.dumps(v) for v in t.values)}] as const;")
+                    if t.labels is not None:
+                        pairs = ", ".join(f"{json.dumps(v)}: {json.dumps(text)}" for v, text in t.labels.items())
+                        body.append(f"export const {t.name}Labels: Readonly<Record<{t.name}, string>> = {{ {pairs} }};")
                 elif isinstance(t, Record) and t.file.output:
                     body += self.record(t, False)
                 elif isinstance(t, Record):

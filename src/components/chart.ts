@@ -2,6 +2,7 @@
 // setting, axis money labels, and the bucket labels and colours.
 import type { FilingStatus, Plan } from '../core/generated/plan';
 import type { Bucket } from '../core/engine';
+import { BucketLabels } from '../core/generated/projection';
 import { usePlanStore } from '../state/PlanProvider';
 import { currentCalendarYear } from '../app/dates';
 
@@ -46,24 +47,8 @@ export function formatPercentPlain(fraction: number): string {
   return `${(fraction * 100).toFixed(1)}%`;
 }
 
-export const BUCKET_CHART_LABELS: Record<Bucket, string> = {
-  taxable: 'Taxable',
-  'traditional-ira': 'Trad IRA',
-  'roth-ira': 'Roth IRA',
-  '401k': '401(k)',
-  'roth-401k': 'Roth 401(k)',
-  'annuity-cash-value': 'Annuity',
-  hsa: 'HSA',
-  tsp: 'TSP',
-  'roth-tsp': 'Roth TSP',
-  '403b': '403(b)',
-  'roth-403b': 'Roth 403(b)',
-  '457b': '457(b)',
-  'roth-457b': 'Roth 457(b)',
-  'sep-ira': 'SEP-IRA',
-  'simple-ira': 'SIMPLE IRA',
-  '529': '529',
-};
+/** The account kinds' names, in the order the charts stack them; the core names them from the same table. */
+export const BUCKET_CHART_LABELS: Readonly<Record<Bucket, string>> = BucketLabels;
 
 export const REAL_ESTATE_LABEL = 'Real Estate';
 

@@ -4,7 +4,13 @@
 import { Text, View } from '@react-pdf/renderer';
 import type { ModelLimitation } from '../core/generated/refdata';
 import { MODEL_LIMITATIONS } from '../refdata/limitations';
-import { CONFIDENCE_LEVELS, tallyLine, type ValidationEvidence } from '../screens/settings/validation';
+import {
+  CONFIDENCE_LEVELS,
+  stateCoverageParagraphs,
+  stateCoverageRows,
+  tallyLine,
+  type ValidationEvidence,
+} from '../screens/settings/validation';
 import { ReportDocument, ReportPage, ReportTable, type ReportSetting } from './kit/elements';
 import { REPORT_COLORS as C, reportStyles as S } from './kit/styles';
 import {
@@ -69,6 +75,32 @@ export function ValidationReportPDF({
           ]}
           rows={evidence.areas.map(areaCells)}
         />
+        {evidence.stateCoverage && (
+          <View>
+            <Text style={S.h2} minPresenceAhead={60}>
+              State income tax — why few cases, and what else holds it
+            </Text>
+            <Text style={S.smallPara}>
+              {stateCoverageParagraphs(
+                evidence.stateCoverage,
+                evidence.areas.find((a) => a.area === 'state-tax')?.cases ?? 0,
+              ).join(' ')}
+            </Text>
+            <ReportTable
+              bordered
+              cols={[
+                { label: 'State-tax evidence', flex: 4 },
+                { label: 'Jurisdictions', flex: 1, align: 'right' },
+              ]}
+              rows={stateCoverageRows(evidence.stateCoverage)}
+            />
+            {evidence.stateCoverage.verifiedAgainstPrimarySource && (
+              <Text style={S.smallPara}>
+                {`Last primary-source pass. ${evidence.stateCoverage.verifiedAgainstPrimarySource}`}
+              </Text>
+            )}
+          </View>
+        )}
         <Text style={S.h2}>How this app models your plan</Text>
         <Text style={S.smallPara}>
           Where a modeling choice existed, this states what was chosen, what was rejected, and why — together with what

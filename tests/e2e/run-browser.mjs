@@ -863,6 +863,11 @@ await check('validation and third-party notices screens', async (page) => {
   await page.getByRole('heading', { name: 'Not modeled' }).waitFor();
   await page.getByRole('button', { name: /Payroll tax is charged/ }).click();
   await page.getByText('Source:').first().waitFor();
+  // The state-tax evidence is counted at the build from the shipped states domain.
+  const states = page.getByTestId('validation-state-coverage');
+  const levy = await states.getByRole('row', { name: /Levy an ordinary income tax/ }).innerText();
+  if (!/\t\d+$/.test(levy.trim())) throw new Error(`state-tax row: ${levy}`);
+  await page.getByText(/Jurisdictions with no income tax \(AK, /).waitFor();
   writeFileSync(new URL('vel-settings-validation.png', artefacts), await page.screenshot({ fullPage: true }));
   await goWithin(page, '/third-party-notices');
   const filter = page.getByPlaceholder('Filter by package or license…');

@@ -100,6 +100,42 @@ json.dump({'testsuites': [{'name': s, 'testsuite': c} for s, c in suites.items()
     expect(e.failing[0].label).toMatch(/not run in this build$/);
     expect(e.failing[2].label).not.toMatch(/not run/);
     expect(e.areas.reduce((n, a) => n + a.cases, 0)).toBe(e.totalCases);
+    // The surcharge thresholds come from the shipped table once the engine was seen on them:
+    // an inclusive ceiling keeps an exact landing in the lower tier, the top tier's floor does not.
+    const at = (id: string) => e.boundaries.find((b) => b.id === id);
+    expect(at('irmaa-joint-tier1-ceiling')).toMatchObject({ atBelongsTo: 'lower' });
+    expect(at('irmaa-individual-top-tier-floor')).toMatchObject({ atBelongsTo: 'upper' });
+    expect(at('irmaa-individual-top-tier-floor')!.authorityWording).toMatch(/^Greater than or equal to \$[\d,]+$/);
+    expect(e.boundaries.filter((b) => b.id.startsWith('irmaa-mfs-'))).toHaveLength(2);
+  });
+
+  it('counts the state rules from the shipped states domain and flags a rate that leaves the archived table', () => {
+    const dir = mkdtempSync(join(tmpdir(), 'vel-evidence-'));
+    const shippedPath = new URL('../../core/refdata/published/states-2026/states.json', import.meta.url);
+    const shipped = JSON.parse(readFileSync(shippedPath, 'utf8')) as {
+      states: Record<string, { hasIncomeTax: boolean; authority?: unknown; single: { standardDeduction: number } }>;
+    };
+    const taxing = Object.keys(shipped.states).filter((c) => shipped.states[c].hasIncomeTax);
+    const run = (states: unknown) => {
+      const path = join(dir, 'states.json');
+      writeFileSync(path, JSON.stringify(states));
+      execFileSync('python3', [script, join(dir, 'absent'), join(dir, 'out.json'), path]);
+      return (JSON.parse(readFileSync(join(dir, 'out.json'), 'utf8')) as ValidationEvidence).stateCoverage!;
+    };
+    const asShipped = run(shipped);
+    expect(asShipped.incomeTaxing).toBe(taxing.length);
+    expect(asShipped.primarySourced + asShipped.secondarySourced + asShipped.missingAuthority.length).toBe(
+      taxing.length,
+    );
+    expect(asShipped.noIncomeTax).toContain('TX');
+    expect(asShipped.awaitingStatuteCheck).toEqual([]);
+    // A standard deduction moved off the archived table, and a citation dropped.
+    shipped.states.CA.single.standardDeduction += 100;
+    delete shipped.states.OH.authority;
+    const changed = run(shipped);
+    expect(changed.awaitingStatuteCheck).toEqual(['CA']);
+    expect(changed.missingAuthority).toEqual(['OH']);
+    expect(changed.primarySourced + changed.secondarySourced).toBe(taxing.length - 1);
   });
 
   it('reports nothing passed when there is no test binary', () => {
@@ -108,5 +144,6 @@ json.dump({'testsuites': [{'name': s, 'testsuite': c} for s, c in suites.items()
     execFileSync('python3', [script, join(dir, 'absent'), out]);
     const e = JSON.parse(readFileSync(out, 'utf8')) as ValidationEvidence;
     expect([e.totalPassed, e.allPassing, e.failing.length]).toEqual([0, false, e.totalCases]);
+    expect(e.boundaries).toEqual([]);
   });
 });

@@ -1,5 +1,4 @@
 #include "rules/accounts/accounts.hpp"
-#include "rules/accounts/bucket_labels.hpp"
 
 #include <algorithm>
 
@@ -10,9 +9,6 @@ namespace {
 constexpr std::string_view kBucketIds[kBucketCount] = {
     "taxable", "traditional-ira", "roth-ira", "401k",      "roth-401k", "annuity-cash-value", "hsa", "tsp", "roth-tsp",
     "403b",    "roth-403b",       "457b",     "roth-457b", "sep-ira",   "simple-ira",         "529"};
-constexpr std::string_view kBucketChartLabels[kBucketCount] = {
-    "Taxable",  "Trad IRA", "Roth IRA",    "401(k)", "Roth 401(k)", "Annuity", "HSA",        "TSP",
-    "Roth TSP", "403(b)",   "Roth 403(b)", "457(b)", "Roth 457(b)", "SEP-IRA", "SIMPLE IRA", "529"};
 
 using TC = TaxClass;
 
@@ -26,8 +22,6 @@ std::vector<Bucket> canonicalWhere(bool (*keep)(Bucket)) {
 }  // namespace
 
 std::string_view bucketId(Bucket b) { return kBucketIds[index(b)]; }
-
-std::string_view bucketChartLabel(Bucket b) { return kBucketChartLabels[index(b)]; }
 
 std::optional<Bucket> bucketFromId(std::string_view id) {
   for (int i = 0; i < kBucketCount; ++i)

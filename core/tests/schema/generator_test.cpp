@@ -2,9 +2,13 @@
 // core/tests/schema/fixture/schema/sample.yaml.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string_view>
+
 #include "bindings/registry.hpp"
 #include "fixture/fixture.gen.hpp"
 #include "lib/json.hpp"
+#include "projection/result.gen.hpp"
 
 namespace vel::fixture {
 namespace {
@@ -227,6 +231,22 @@ TEST(GeneratedExport, AnswersParsedValueOrIssuesThroughTheBoundary) {
   const Json bad = bindings::callValue("drawingFixtureSchema", parseJsonText(R"({"value":{"shapes":5}})"));
   EXPECT_EQ(toJsonText(bad),
             R"({"ok":false,"issues":[{"path":["shapes"],"message":"Expected array, received number"}]})");
+}
+
+// A label table reaches the core both for a generated enumeration (by enumerator) and
+// for one the engine already has (by its value's text); every value has its own words.
+TEST(GeneratedEnum, LabelsEveryValueFromItsTable) {
+  EXPECT_EQ(label(Colour::red), "Red");
+  EXPECT_EQ(label(Colour::_401k), "401(k)");
+  EXPECT_EQ(label(Colour::default_), "As set");
+  std::set<std::string_view> seen;
+  for (int i = 0; i < engine::kBucketCount; ++i) {
+    const auto b = static_cast<engine::Bucket>(i);
+    const std::string_view words = projection::label(b);
+    EXPECT_FALSE(words.empty()) << engine::bucketId(b);
+    EXPECT_TRUE(seen.insert(words).second) << words << " names two account kinds";
+  }
+  EXPECT_EQ(projection::label(engine::Bucket::traditionalIra), "Trad IRA");
 }
 
 }  // namespace

@@ -16,11 +16,14 @@ import { sourceById } from '../../refdata/sources';
 import {
   CONFIDENCE_LEVELS,
   passShare,
+  stateCoverageParagraphs,
+  stateCoverageRows,
   statusBanner,
   statusMetric,
   tallyLine,
   thresholdText,
   validationStatus,
+  type StateCoverage,
   type ValidationEvidence,
 } from './validation';
 
@@ -31,6 +34,48 @@ const outside = (href: string, text: string) => (
     {text}
   </a>
 );
+
+function StateCoverageSection({ coverage, stateCases }: { coverage: StateCoverage; stateCases: number }) {
+  const [why, gates] = stateCoverageParagraphs(coverage, stateCases);
+  return (
+    <section className="space-y-2" aria-labelledby="validation-state-tax">
+      <h2 id="validation-state-tax" className="m-0 text-base font-semibold text-slate-800">
+        State income tax — why few cases, and what else holds it
+      </h2>
+      <p className="m-0 text-xs text-slate-500">
+        Every taxing jurisdiction is gated, whether or not it has a golden case.
+      </p>
+      <p className="m-0 max-w-prose text-sm text-slate-700">{why}</p>
+      <p className="m-0 max-w-prose text-sm text-slate-700">{gates}</p>
+      <table className="w-full max-w-3xl border-collapse text-sm" data-testid="validation-state-coverage">
+        <thead>
+          <tr className="border-b border-slate-300 text-left">
+            <th className="py-1">State-tax evidence</th>
+            <th className="py-1 text-right">Jurisdictions</th>
+          </tr>
+        </thead>
+        <tbody>
+          {stateCoverageRows(coverage).map(([label, value]) => (
+            <tr key={label} className="border-b border-slate-100">
+              <td className="py-1">{label}</td>
+              <td className="py-1 text-right tabular-nums">{value}</td>
+            </tr>
+          ))}
+        </tbody>
+      </table>
+      {coverage.verifiedAgainstPrimarySource && (
+        <p className="m-0 max-w-prose text-xs text-slate-600">
+          <strong>Last primary-source pass.</strong> {coverage.verifiedAgainstPrimarySource}
+        </p>
+      )}
+      <p className="m-0 max-w-prose text-xs text-slate-600">
+        Jurisdictions with no income tax ({coverage.noIncomeTax.join(', ')}) have no state income tax arithmetic to
+        check. A state with no retirement exclusion recorded is treated as taxing retirement income in full, which
+        overstates that household’s tax rather than understating it — see the modeling notes below.
+      </p>
+    </section>
+  );
+}
 
 function LimitationCard({ entry }: { entry: ModelLimitation }) {
   const [open, setOpen] = useState(false);
@@ -208,6 +253,16 @@ export function ValidationReport({ evidence }: { evidence: ValidationEvidence })
       {evidence.boundaries.length > 0 && (
         <section className="space-y-2">
           <h2 className="m-0 text-base font-semibold text-slate-800">Where the lines are drawn</h2>
+          <p className="m-0 text-xs text-slate-500">
+            Every threshold where landing exactly on a number changes the answer.
+          </p>
+          <p className="m-0 max-w-prose text-sm text-slate-700">
+            Some rules change the answer when income crosses a number, and whether an income exactly on it falls in the
+            band below or the band above is set by the agency’s own wording. The thresholds below are read from the
+            Medicare surcharge table this build ships; they are listed only because the case “surcharge tier at and one
+            dollar over each threshold” ran in this build and passed, with the engine checked exactly on each threshold
+            and one dollar beyond it.
+          </p>
           <table className="w-full max-w-3xl border-collapse text-sm">
             <thead>
               <tr className="border-b border-slate-300 text-left">
@@ -227,6 +282,12 @@ export function ValidationReport({ evidence }: { evidence: ValidationEvidence })
             </tbody>
           </table>
         </section>
+      )}
+      {evidence.stateCoverage && (
+        <StateCoverageSection
+          coverage={evidence.stateCoverage}
+          stateCases={evidence.areas.find((a) => a.area === 'state-tax')?.cases ?? 0}
+        />
       )}
       <section className="rounded border border-slate-200 bg-slate-50 p-3 text-sm">
         The methodology and a fuller account of how the engine is checked are on the publisher’s site:{' '}

@@ -23,6 +23,20 @@ export interface ValidationBoundary {
   authorityWording: string;
 }
 
+/** How the shipped state income-tax rules are sourced (counted at the build from the states domain). */
+export interface StateCoverage {
+  ruleYear: number;
+  incomeTaxing: number;
+  primarySourced: number;
+  secondarySourced: number;
+  missingAuthority: string[];
+  awaitingStatuteCheck: string[];
+  socialSecurityExempt: number;
+  retirementExclusionModeled: number;
+  verifiedAgainstPrimarySource?: string;
+  noIncomeTax: string[];
+}
+
 export interface ValidationEvidence {
   appVersion: string;
   generatedDate: string;
@@ -34,6 +48,8 @@ export interface ValidationEvidence {
   areas: ValidationArea[];
   boundaries: ValidationBoundary[];
   boundariesOutOfScope: { what: string; why: string }[];
+  /** Absent from evidence written before the build counted the state rules. */
+  stateCoverage?: StateCoverage;
 }
 
 export const CONFIDENCE_LEVELS = [
@@ -71,6 +87,32 @@ export function validationStatus(e: ValidationEvidence): ValidationStatus {
   const passing = e.totalCases > 0 && failingCount === 0;
   const { vettedSecondary, regressionOnly } = e.confidenceTally;
   return { passing, failingCount, allPrimaryOrIndependent: passing && vettedSecondary === 0 && regressionOnly === 0 };
+}
+
+/** A count, then " — " and the codes when there are any: "2 — CA, OH"; "0". */
+export function codesCell(codes: readonly string[]): string {
+  return codes.length ? `${codes.length} — ${codes.join(', ')}` : '0';
+}
+
+/** The state-tax evidence table: each row's label and its value. */
+export function stateCoverageRows(c: StateCoverage): Array<[string, string]> {
+  return [
+    ['Levy an ordinary income tax', String(c.incomeTaxing)],
+    ["Cited to the state's own statute or revenue agency", String(c.primarySourced)],
+    ['Cited to a vetted secondary, pending publication', String(c.secondarySourced)],
+    ['No structured citation recorded yet', codesCell(c.missingAuthority)],
+    ['Disagreeing with the tripwire table, awaiting a statute reading', codesCell(c.awaitingStatuteCheck)],
+    ['Exempting Social Security from state tax', String(c.socialSecurityExempt)],
+    ['Modeling a capped or phased retirement-income exclusion', String(c.retirementExclusionModeled)],
+  ];
+}
+
+/** Why the case list holds few state cases, and what checks every taxing jurisdiction instead. */
+export function stateCoverageParagraphs(c: StateCoverage, stateCases: number): [string, string] {
+  return [
+    `A golden case needs an expected answer that someone published. Most states publish only a bracket schedule, and for tax year ${c.ruleYear} many had not yet published their indexed figures when these tables were compiled; a figure that is not published is left out rather than invented. A state case belongs in the list only where the state's own schedule is published and unambiguous — this build holds ${stateCases === 1 ? '1 such case' : `${stateCases} such cases`}.`,
+    `For all ${c.incomeTaxing} taxing jurisdictions, the build that writes this evidence compares each state's shipped structure, lowest and top marginal rate, bracket count and standard deduction with an archived rate table. That table is a tripwire, not an authority: a state that disagrees is listed below, and its correction comes from a reading of the state's own statute.`,
+  ];
 }
 
 export function tallyLine(t: ConfidenceTally): string {
