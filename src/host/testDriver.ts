@@ -17,7 +17,8 @@ declare global {
   }
 }
 
-const CONTROLS = 'button, a[href], input, select, textarea, [role="button"], [role="tab"], [role="link"]';
+// A closed section's summary is a control too: clicking it opens the section.
+const CONTROLS = 'button, a[href], input, select, textarea, summary, [role="button"], [role="tab"], [role="link"]';
 
 /** The accessible name a test reaches a control by: its label, else its text. */
 export function accessibleName(el: Element): string {

@@ -491,5 +491,57 @@ else
   ask_close
   ended_within 80 || true
 fi
+# 8. Start over (Firm & Practice): the window closes at once, the autosaved working copy
+#    is gone, and the next start does not bring back the plan that was open.
+kill "$host" 2>/dev/null
+wait "$host" 2>/dev/null
+fresh="$tmp/startover"
+mkdir -p "$fresh/home" "$fresh/config" "$fresh/data" "$fresh/cache" "$fresh/run"
+chmod 700 "$fresh/run"
+export HOME="$fresh/home" XDG_CONFIG_HOME="$fresh/config" XDG_DATA_HOME="$fresh/data" XDG_CACHE_HOME="$fresh/cache"
+export XDG_RUNTIME_DIR="$fresh/run"
+working_copy() { find "$fresh/config" "$fresh/data" -name working.velplan.json 2>/dev/null | head -1; }
+start_app
+if [ -z "$win" ]; then
+  echo "FAIL no main window to start over from"
+else
+  rename_plan "Start Over Test"
+  copy=
+  for _ in $(seq 1 100); do
+    copy=$(working_copy)
+    [ -n "$copy" ] && grep -q 'Start Over Test' "$copy" && break
+    sleep 0.1
+  done
+  drive "go /agency-setup"
+  sleep 1
+  drive "click Start this install over"
+  # The question's first button (Cancel) holds the focus; its "Yes, start over" is next.
+  xdotool key Tab
+  xdotool key Return
+  if ended_within 100 || [ -z "$(main_window)" ]; then
+    if [ -n "$copy" ] && [ ! -e "$copy" ]; then
+      echo "ok start over closed the window and deleted the autosaved working copy"
+    else
+      echo "FAIL start over closed the window but the working copy is ${copy:-never written}"
+    fi
+  else
+    echo "FAIL start over left the window open: $(grep 'vel-test:' "$tmp/host.log" | tail -2 | tr '\n' ' ')"
+    import -window root "$tmp/start-over.png" 2>/dev/null
+  fi
+  kill "$host" 2>/dev/null
+  wait "$host" 2>/dev/null
+  start_app
+  # The page writes its working copy two seconds after it has a plan.
+  sleep 3
+  copy=$(working_copy)
+  if [ -n "$win" ] && { [ -z "$copy" ] || ! grep -q 'Start Over Test' "$copy"; }; then
+    echo "ok the start after start over did not restore the plan that was open"
+  else
+    echo "FAIL the start after start over restored the plan that was open (or showed no window)"
+  fi
+  import -window root "$tmp/after-start-over.png" 2>/dev/null
+  ask_close
+  ended_within 80 || true
+fi
 # The host has usually ended by now.
 kill "$host" 2>/dev/null || true
