@@ -1,6 +1,6 @@
 // The plan's saved what-ifs, each re-answered against the plan as it stands and set
 // against the figures it was saved with; opened back into the builder, renamed or deleted.
-import { useMemo, useState } from 'react';
+import { useEffect, useMemo, useState } from 'react';
 import { DeleteButton, Icon, SearchBox, useModalA11y } from '../../components';
 import type { Plan, SavedWhatIf } from '../../core/generated/plan';
 import {
@@ -11,6 +11,7 @@ import {
   type WhatIfResult,
 } from '../../core/whatif';
 import { useCore } from '../../state/core';
+import { usePinToMeeting } from '../workspace/usePinToMeeting';
 import { useKindTable } from './kindTable';
 import { useWhatIfAnswers, useYearContext } from './useWhatIfAnswer';
 
@@ -144,8 +145,26 @@ function SavedCard({
   onRename: (name: string) => void;
 }) {
   const kinds = useKindTable();
+  const meeting = usePinToMeeting();
   const [renaming, setRenaming] = useState(false);
   const [draft, setDraft] = useState(whatIf.name);
+  const [pinned, setPinned] = useState<'added' | 'failed' | null>(null);
+  useEffect(() => {
+    if (pinned !== 'added') return;
+    const t = setTimeout(() => setPinned(null), 2000);
+    return () => clearTimeout(t);
+  }, [pinned]);
+  const addToMeeting = async () => {
+    const stored = await meeting.pin({
+      featureId: 'but-what-if',
+      route: '/but-what-if',
+      title: whatIf.name,
+      summary: `Asked: ${whatIf.name}`,
+      audience: 'advisor-only',
+      whatIfId: whatIf.id,
+    });
+    setPinned(stored ? 'added' : 'failed');
+  };
   const commit = () => {
     const name = draft.trim();
     if (name && name !== whatIf.name) rename(name);
@@ -187,6 +206,16 @@ function SavedCard({
         <button type="button" className="rounded bg-slate-800 px-3 py-1 text-sm text-white" onClick={open}>
           Open
         </button>
+        {meeting.available && (
+          <button
+            type="button"
+            className="rounded border border-slate-300 px-3 py-1 text-sm"
+            title="Capture this saved question for the next client meeting"
+            onClick={() => void addToMeeting()}
+          >
+            {pinned === 'added' ? 'Added ✓' : 'Add to meeting'}
+          </button>
+        )}
         <button
           type="button"
           className="rounded border border-slate-300 px-3 py-1 text-sm"
@@ -203,6 +232,11 @@ function SavedCard({
           Delete
         </DeleteButton>
       </div>
+      {pinned === 'failed' && (
+        <p role="alert" className="m-0 mt-1 text-sm text-red-700">
+          The pin could not be saved to the client record.
+        </p>
+      )}
       <SinceSaved whatIf={whatIf} plan={plan} answer={answer} />
     </li>
   );

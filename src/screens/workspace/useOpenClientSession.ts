@@ -57,6 +57,8 @@ export function useOpenClientSession(): OpenClientSession {
         return true;
       } catch (e) {
         logRecovered('openClientSession.persist', e);
+        // The change shown at once did not land: read the record again, so the stored one shows.
+        setGeneration((g) => g + 1);
         return false;
       }
     },
