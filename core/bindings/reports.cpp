@@ -4,8 +4,11 @@
 #include <algorithm>
 
 #include "bindings/args.hpp"
+#include "bindings/decision_args.hpp"
 #include "bindings/projection_call.hpp"
 #include "bindings/registry.hpp"
+#include "decisions/retirement_timing.hpp"
+#include "decisions/survivor_tax.hpp"
 #include "lib/error.hpp"
 #include "lib/text.hpp"
 #include "refdata/overrides.hpp"
@@ -17,6 +20,10 @@
 #include "reports/trace_text.hpp"
 #include "reports/year_flow.hpp"
 #include "reports/year_view.hpp"
+#include "risk/backtest.hpp"
+#include "risk/history.hpp"
+#include "risk/plan_runs.hpp"
+#include "risk/providers.hpp"
 
 namespace vel::reports {
 namespace {
@@ -213,6 +220,88 @@ Json emptyReportSectionIdsJson(const Json& a) {
   return emptyReportSectionIds(sectionIdsArg(a, "ids"), {plan, result, args::flag(a, "hasMonteCarloBands", false)});
 }
 
+// The analyses that re-project the plan run here, where the searches may be called:
+// the retirement years scanned, the survivor's extra tax for every death year and the
+// historical cohorts replayed. Each copies the search's rows into the report's record.
+ReportTimingSection timingSectionOf(const plan::Plan& plan, const decisions::SearchContext& ctx) {
+  decisions::YearRange range = decisions::retirementScanRange(plan, ctx.currentYear);
+  if (const auto& saved = plan.settings.retirementTimingRange) range = {saved->fromYear, saved->toYear};
+  const decisions::TimingScan scan = decisions::scanRetirementYears(plan, ctx, range.fromYear, range.toYear);
+  ReportTimingSection s;
+  s.fromYear = range.fromYear;
+  s.toYear = range.toYear;
+  s.currentIndex = static_cast<int64_t>(scan.currentIndex);
+  s.highIndex = static_cast<int64_t>(scan.bestByTerminalIndex);
+  s.taxIndex = static_cast<int64_t>(scan.bestByTaxIndex);
+  for (const decisions::TimingRow& r : scan.scenarios)
+    s.rows.push_back({r.retireYear, r.primaryAgeAtRetirement, r.workDrivenIrmaaCost, r.totalIrmaaSurcharge, r.totalTax,
+                      r.terminalBalance, r.yearsLasted, r.moneyLastedFullHorizon});
+  return s;
+}
+
+std::optional<ReportSurvivorSection> survivorSectionOf(const plan::Plan& plan, const decisions::SearchContext& ctx) {
+  ReportSurvivorSection s;
+  for (const plan::Individual& ind : plan.individuals) {
+    const std::optional<decisions::SurvivorTaxDeltas> d = decisions::survivorTaxDeltas(plan, ctx, ind.id);
+    if (!d) continue;
+    ReportSurvivorPerson p;
+    p.role = std::string(plan::toString(ind.id));
+    p.name = d->individualName;
+    p.worstYear = d->worstDeathYear;
+    for (const decisions::SurvivorDeathYear& y : d->scenarios) {
+      p.rows.push_back({y.deceasedYear, y.deceasedAge, y.maxTier, y.extraTaxPostDeath, y.extraIrmaaPostDeath,
+                        y.yearsAtSurcharge, y.terminalBalance});
+      if (y.deceasedYear == d->worstDeathYear) {
+        p.worstAge = y.deceasedAge;
+        p.worstExtra = y.extraTaxPostDeath + y.extraIrmaaPostDeath;
+      }
+    }
+    p.lifetimeNoConv = d->totalsNoConv.tax + d->totalsNoConv.irmaa;
+    p.lifetimeConv = d->totalsConv.tax + d->totalsConv.irmaa;
+    s.people.push_back(std::move(p));
+  }
+  if (s.people.empty()) return std::nullopt;
+  return s;
+}
+
+// A 60/40 stock and bond portfolio over the annual-returns series; none when the
+// backtest fails (the section then has no page).
+std::optional<ReportBacktestSection> backtestSectionOf(const plan::Plan& plan, const refdata::RefDataHandle& refData,
+                                                       int64_t currentYear) {
+  try {
+    const risk::HistoricalReturnSeries& series = risk::historicalSeriesById("annual-returns");
+    risk::BacktestOptions options;
+    options.allocation = {0.6, 0.4, 0};
+    options.currentYear = currentYear;
+    risk::ProjectionInputs projection;
+    projection.refData = refData;
+    projection.risk = risk::builtInProjectionRisk();
+    const risk::BacktestResult r = risk::runCohortBacktest(plan, projection, series, options);
+    ReportBacktestSection s;
+    s.horizonYears = plan.retirement.horizonYears;
+    s.dataFrom = r.dataRange.first;
+    s.dataTo = r.dataRange.last;
+    s.seriesLabel = series.label;
+    s.cohortCount = r.cohortCount;
+    for (const risk::BacktestCohort& c : r.cohorts) {
+      s.lastedCount += c.portfolioLasted;
+      s.floorHeldCount += c.floorHeld;
+    }
+    s.survivalRate = r.survivalRate;
+    s.floorHoldRate = r.floorHoldRate;
+    for (const risk::BacktestCohort& c : r.worstCohorts) {
+      if (s.worst.size() == 10) break;
+      s.worst.push_back(
+          {c.startYear, c.portfolioLasted, c.depletionYear, c.floorHeld, c.floorBreachYear, c.terminalBalance});
+    }
+    return s;
+  } catch (const std::exception&) { return std::nullopt; }
+}
+
+bool reportSectionChosen(const std::vector<std::string>& sections, std::string_view id) {
+  return std::find(sections.begin(), sections.end(), id) != sections.end();
+}
+
 // {plan, sections, hasMonteCarloBands?, options?, refData?} → every figure the full
 // report prints for those sections, from one run of the page's projection.
 void fullReportFiguresText(const Json& a, std::string& out) {
@@ -223,10 +312,14 @@ void fullReportFiguresText(const Json& a, std::string& out) {
   const engine::SimulationResult result = engine::simulate(call.plan, call.options);
   const std::vector<std::string> sections = sectionIdsArg(a, "sections");
   ReportInputs in{plan, result, args::flag(a, "hasMonteCarloBands", false), call.currentYear};
+  // The estate's exemption and the Roth section's surcharge tiers are read from the
+  // tables the projection used: the reference data with the plan's corrections applied.
+  const refdata::RefDataHandle base = call.options.refData ? call.options.refData : refdata::bundledRefData();
+  const refdata::RefDataHandle used = engine::applyPlanRefDataOverrides(base, call.plan.loopTax.refDataOverrides);
+  in.refData = used;
   // The Roth section sets the plan against the same plan with no conversions, read
   // against the surcharge table the projection used.
   engine::SimulationResult baseline;
-  refdata::RefDataHandle used;
   if (std::find(sections.begin(), sections.end(), "roth-conversion") != sections.end()) {
     Json plain = a;
     plain["plan"]["retirement"]["rothConversion"]["strategy"] = "none";
@@ -238,16 +331,30 @@ void fullReportFiguresText(const Json& a, std::string& out) {
     engine::PageProjection none;
     engine::preparePageProjection(plain, none);
     baseline = engine::simulate(none.plan, none.options);
-    const refdata::RefDataHandle base = call.options.refData ? call.options.refData : refdata::bundledRefData();
-    used = engine::applyPlanRefDataOverrides(base, call.plan.loopTax.refDataOverrides);
     in.noConversionResult = &baseline;
     in.irmaa = &used->typed.irmaa;
   }
-  writeJson(out, fullReportFigures(sections, in));
+  FullReportFigures figures = fullReportFigures(sections, in);
+  decisions::SearchContext ctx;
+  ctx.refData = used;
+  ctx.currentYear = call.currentYear;
+  if (reportSectionChosen(figures.sections, "retirement-timing")) figures.retirementTiming = timingSectionOf(plan, ctx);
+  if (reportSectionChosen(figures.sections, "survivor-stress")) figures.survivorStress = survivorSectionOf(plan, ctx);
+  if (reportSectionChosen(figures.sections, "historical-backtest")) {
+    figures.backtest = backtestSectionOf(plan, used, call.currentYear);
+    // A backtest that fails leaves the section nothing to print: it is listed with the
+    // empty ones, so the cover never names a page the document lacks.
+    if (!figures.backtest) {
+      std::erase(figures.sections, "historical-backtest");
+      figures.emptySectionIds.push_back("historical-backtest");
+    }
+  }
+  writeJson(out, figures);
 }
 
 // {plan, sections?, options?, refData?} → every figure the brochure prints, from one run
-// of the page's projection; without `sections` every page is chosen.
+// of the page's projection; without `sections` every page is chosen. The estate page's
+// exemption comes from the reference data with the plan's corrections applied.
 void brochureFiguresText(const Json& a, std::string& out) {
   const plan::Plan plan = args::planRecord(a);
   engine::PageProjection call;
@@ -256,7 +363,10 @@ void brochureFiguresText(const Json& a, std::string& out) {
   const engine::SimulationResult result = engine::simulate(call.plan, call.options);
   std::optional<std::vector<std::string>> sections;
   if (const Json* s = args::find(a, "sections"); s && !s->is_null()) sections = sectionIdsArg(a, "sections");
-  writeJson(out, brochureFigures(sections, {plan, call.plan, result, call.currentYear}));
+  // The estate exemption is read from the tables the projection used.
+  const refdata::RefDataHandle base = call.options.refData ? call.options.refData : refdata::bundledRefData();
+  const refdata::RefDataHandle used = engine::applyPlanRefDataOverrides(base, call.plan.loopTax.refDataOverrides);
+  writeJson(out, brochureFigures(sections, {plan, call.plan, result, call.currentYear, used}));
 }
 
 // {bandColor?} → the brochure's three accent shades: the band colour and two tints of it,

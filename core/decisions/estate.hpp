@@ -1,29 +1,25 @@
 #pragma once
-// The estate figures the estate, insurance and report screens share (the federal
-// exemption and top rate, a trust funded by lifetime
-// gifts) and one decision: keep a cash-value policy, or surrender it and invest the
-// proceeds, judged by projecting the plan both ways.
+// One estate decision: keep a cash-value policy, or surrender it and invest the
+// proceeds, judged by projecting the plan both ways. The federal exemption and a
+// gift-funded trust's value come from plan/estate_values.hpp.
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "decisions/comparison.hpp"
 #include "decisions/frame.hpp"
+#include "plan/estate_values.hpp"
 
 namespace vel::decisions {
 
-inline constexpr double kDefaultEstateExemption = 15000000;  // per person, 2026 (IRC §2010(c), as amended 2025)
+// The exemption and the trust value are the plan's own figures (the reports read them
+// too); they are named here as well for the estate decisions' callers.
+using plan::EstateExemption;
+using plan::estateExemptionFor;
+using plan::kDefaultEstateExemption;
+using plan::trustValueInYear;
+
 inline constexpr double kDefaultSurrenderTaxRate = 0.24;
-
-struct EstateExemption {
-  double perIndividualExemption = kDefaultEstateExemption;
-  double exemption = kDefaultEstateExemption;  // doubled for a married couple filing jointly
-  double topRate = 0.4;
-};
-EstateExemption estateExemptionFor(const plan::Plan& plan, const refdata::RefDataHandle& refData);
-
-// Gifts into the trust up to `year`, all grown at its rate from its establishment year.
-double trustValueInYear(const plan::Trust& trust, const std::vector<plan::LifetimeGift>& gifts, int64_t year);
 
 // The plan's taxable, not inherited investment accounts; the largest by balance.
 std::vector<const plan::Investment*> surrenderDestinations(const plan::Plan& plan);

@@ -9,11 +9,15 @@
 #include <variant>
 
 #include "health/major_events.hpp"
+#include "health/summaries.hpp"
 #include "lib/calendar.hpp"
 #include "lib/dmath.hpp"
 #include "lib/text.hpp"
+#include "plan/estate_values.hpp"
 #include "plan/values.hpp"
+#include "projection/result_checks.hpp"
 #include "reports/full_report.hpp"
+#include "reports/full_report_strategy.hpp"
 #include "rules/accounts/accounts.hpp"
 #include "rules/benefits/rmd.hpp"
 #include "rules/household/costs_household.hpp"
@@ -21,10 +25,23 @@
 namespace vel::reports {
 
 const std::vector<std::string>& brochureSectionOrder() {
-  static const std::vector<std::string> order = {"projection-appendix", "assumptions",     "timeline", "timeline-gantt",
-                                                 "net-worth",           "cashflow",        "budget",   "investments",
-                                                 "equity-comp",         "roth-conversion", "income",   "taxes",
-                                                 "properties",          "irmaa",           "glossary"};
+  static const std::vector<std::string> order = {"projection-appendix",
+                                                 "assumptions",
+                                                 "timeline",
+                                                 "timeline-gantt",
+                                                 "net-worth",
+                                                 "cashflow",
+                                                 "budget",
+                                                 "investments",
+                                                 "equity-comp",
+                                                 "roth-conversion",
+                                                 "income",
+                                                 "taxes",
+                                                 "properties",
+                                                 "family-commitments",
+                                                 "estate",
+                                                 "irmaa",
+                                                 "glossary"};
   return order;
 }
 
@@ -252,6 +269,13 @@ std::vector<BrochureLabelValue> brochureAssumptionRows(const plan::Plan& p, int6
   const auto* inf = std::get_if<plan::ConstantRate>(&r.inflation.value);
   rows.push_back({"Real return (ROR − inf)",
                   ret && inf ? brochureRate(ret->ratePerYear - inf->ratePerYear) : "Varies (see schedules)"});
+  const auto ownReturn = std::count_if(p.investments.begin(), p.investments.end(), [](const plan::Investment& inv) {
+    return inv.ratePerYear || inv.allocation || inv.glidepath;
+  });
+  if (ownReturn > 0)
+    rows.push_back({"Per-account return overrides",
+                    std::to_string(ownReturn) + (ownReturn == 1 ? " account" : " accounts") +
+                        " use an allocation, glidepath, or per-account rate (not the plan target)"});
   std::string growth;
   for (const plan::Policy& pol : p.policies) {
     if (!(pol.growthRatePerYear > 0)) continue;
@@ -443,6 +467,120 @@ std::vector<BrochureEquityGrant> brochureEquityGrants(const plan::Plan& p) {
   return rows;
 }
 
+}  // namespace
+
+// The senior bonus deduction (IRC §151(f), 2025–2028 unless the plan's reference-data
+// corrections move its end) and the Social Security trust-fund reduction, in words.
+std::vector<BrochureLabelValue> brochurePolicyRows(const plan::Plan& p) {
+  const auto& federal = p.settings.referenceDataUpdates.overrides.federal;
+  const int64_t expiry = federal && federal->obbbaExpiryYear ? *federal->obbbaExpiryYear : 2028;
+  const double bonus = federal && federal->obbbaBonusPerPerson ? *federal->obbbaBonusPerPerson : 6000;
+  std::string eligible;
+  for (const plan::Individual& ind : p.individuals) {
+    const std::optional<int> born = engine::yearOfDate(ind.dateOfBirth);
+    if (!born || *born > expiry - 65) continue;
+    if (!eligible.empty()) eligible += ", ";
+    eligible += ind.name.empty() ? std::string(plan::toString(ind.id)) : ind.name;
+  }
+  const std::string perPerson = "$" + formatNumber(bonus, 0) + "/person";
+  std::vector<BrochureLabelValue> rows;
+  rows.push_back({"OBBBA senior bonus deduction",
+                  eligible.empty()
+                      ? perPerson + " · expires after " + std::to_string(expiry) + " · no eligible individuals yet"
+                      : perPerson + " · applies 2025–" + std::to_string(expiry) + " · " + eligible + " eligible"});
+  const plan::SsReduction& cut = p.retirement.ssReduction;
+  rows.push_back({"SS trust-fund haircut", cut.enabled ? toFixed(roundHalfUp(cut.percentReduction * 100), 0) +
+                                                             "% benefit reduction from " +
+                                                             std::to_string(cut.startYear) + " (enabled)"
+                                                       : "Not modeled (assuming full scheduled benefits)"});
+  return rows;
+}
+
+namespace {
+
+std::string brochureHeirName(const plan::Plan& p, std::string_view id, const char* gone) {
+  for (const plan::Heir& h : p.heirs)
+    if (h.id == id) return h.name.empty() ? std::string("Unnamed heir") : h.name;
+  return gone;
+}
+
+}  // namespace
+
+// Heir shares and revocable trusts are today's values of the assets tagged to them; an
+// irrevocable trust is estimated from the gifts that fund it; the projected estate is
+// the last year's, net of the mortgages still owed (IRC §2053).
+BrochureEstate brochureEstate(const plan::Plan& p, const engine::SimulationResult& result,
+                              const refdata::RefDataHandle& refData, int64_t currentYear) {
+  BrochureEstate e;
+  e.heirCount = static_cast<int64_t>(p.heirs.size());
+  e.trustCount = static_cast<int64_t>(p.trusts.size());
+  for (const health::EstateAsset& a : health::estateAssets(p)) e.totalAssets += a.value;
+  const plan::BequestGoal& goal = p.retirement.bequestGoal;
+  if (goal.enabled && goal.amountTodayDollars > 0) e.bequestGoal = goal.amountTodayDollars;
+  e.bequestKind = goal.kind == plan::BequestGoalKind::charity ? "Charitable" : "For heirs";
+
+  const plan::EstateExemption x = plan::estateExemptionFor(p, refData);
+  e.exemption = x.exemption;
+  e.topRate = x.topRate;
+  e.combined = p.taxes.filingStatus == plan::FilingStatus::MarriedFilingJointly;
+  if (!result.yearResults.empty()) {
+    e.projectedYear = result.yearResults.back().year;
+    e.projectedEstate = engine::estateValue(result.yearResults.back());
+  }
+
+  const schema::OrderedMap<double> shares = health::heirTotals(p);
+  for (const plan::Heir& h : p.heirs) {
+    BrochureHeirRow r;
+    r.name = h.name.empty() ? "Unnamed heir" : h.name;
+    r.relationship = h.isCharity ? "Charity" : h.relationship.empty() ? "—" : h.relationship;
+    const double* share = shares.find(h.id);
+    r.share = share ? *share : 0;
+    if (e.totalAssets != 0) r.sharePercent = r.share / e.totalAssets * 100;
+    e.heirs.push_back(std::move(r));
+  }
+  e.distribution = health::heirDistribution(p);
+
+  const schema::OrderedMap<double> tagged = health::trustTotals(p);
+  const int64_t valueYear = e.projectedYear.value_or(currentYear);
+  for (const plan::Trust& t : p.trusts) {
+    BrochureTrustRow r;
+    r.name = t.name.empty() ? "Unnamed trust" : t.name;
+    const bool irrevocable = t.type == plan::TrustType::irrevocable;
+    r.type = irrevocable ? "Irrevocable" : "Revocable";
+    r.establishedYear = t.establishedYear;
+    r.estimated = irrevocable;
+    if (irrevocable) r.value = plan::trustValueInYear(t, p.lifetimeGifts, valueYear);
+    else if (const double* v = tagged.find(t.id)) r.value = *v;
+    for (const plan::BequestAllocation& al : t.beneficiaryAllocations) {
+      if (!r.beneficiaries.empty()) r.beneficiaries += ", ";
+      r.beneficiaries += brochureHeirName(p, al.heirId, "Removed heir") + " " + toFixed(al.percent * 100, 0) + "%";
+    }
+    if (r.beneficiaries.empty()) r.beneficiaries = "—";
+    e.trusts.push_back(std::move(r));
+  }
+
+  for (const plan::LifetimeGift& g : p.lifetimeGifts) {
+    if (!g.enabled) continue;
+    BrochureGiftRow r;
+    r.description = g.description.empty() ? "Untitled gift" : g.description;
+    if (g.heirId && !g.heirId.value()->empty()) r.recipient = brochureHeirName(p, *g.heirId.value(), "Removed heir");
+    else r.recipient = g.recipientName.empty() ? "—" : g.recipientName;
+    r.annualToday = g.annualAmountTodayDollars;
+    r.years = std::to_string(g.startYear) + (g.stopYear ? "–" + std::to_string(*g.stopYear) : "+");
+    r.fundsTrust = "—";
+    if (g.fundsTrustId && !g.fundsTrustId.value()->empty()) {
+      r.fundsTrust = "Removed trust";
+      for (const plan::Trust& t : p.trusts)
+        if (t.id == *g.fundsTrustId.value()) r.fundsTrust = t.name.empty() ? "Unnamed trust" : t.name;
+    }
+    e.gifts.push_back(std::move(r));
+  }
+  e.linkedHeirs = linkedHeirRows(p);
+  return e;
+}
+
+namespace {
+
 bool brochureSectionShown(std::string_view id, const BrochureFigures& f, const plan::Plan& p) {
   if (id == "equity-comp") return !f.equityGrants.empty();
   if (id == "timeline-gantt") return !f.budgetTimeline.empty();
@@ -451,6 +589,9 @@ bool brochureSectionShown(std::string_view id, const BrochureFigures& f, const p
            std::any_of(f.years.begin(), f.years.end(), [](const BrochureYear& y) { return y.rothConversion > 0; });
   if (id == "properties") return !p.homes.empty() || !p.rentals.empty();
   if (id == "irmaa") return !f.irmaa.empty();
+  if (id == "family-commitments") return !f.familyCommitments.empty();
+  if (id == "estate")
+    return !p.heirs.empty() || !p.trusts.empty() || !f.estate.gifts.empty() || p.retirement.bequestGoal.enabled;
   return true;
 }
 
@@ -533,6 +674,9 @@ BrochureFigures brochureFigures(const std::optional<std::vector<std::string>>& s
   for (const plan::RentalProperty& r : p.rentals)
     f.rentals.push_back({r.description, r.currentValue, r.monthlyRentalIncome, r.costBasis, r.appreciationRatePerYear,
                          r.salePlan ? std::optional<int64_t>(r.salePlan->saleYear) : std::nullopt});
+  f.policyAssumptions = brochurePolicyRows(p);
+  f.familyCommitments = familyCommitmentRows(p);
+  f.estate = brochureEstate(p, in.result, in.refData, in.currentYear);
   f.irmaa = brochureIrmaaRows(ys);
 
   for (const BrochureIndividual& ind : f.individuals)

@@ -13,6 +13,7 @@
 #include "plan/document.gen.hpp"
 #include "projection/model.hpp"
 #include "projection/simulate.hpp"
+#include "refdata/store.hpp"
 #include "reports/brochure.gen.hpp"
 
 namespace vel::reports {
@@ -41,7 +42,20 @@ struct BrochureInputs {
   const engine::SimulationResult& result;
   // The year taken as today.
   int64_t currentYear = 0;
+  // The reference data the projection used (the estate exemption is read from it);
+  // none: the published defaults.
+  refdata::RefDataHandle refData = nullptr;
 };
+
+// The assumptions page's policy rows: the senior bonus deduction (its amount, its last
+// year and who is old enough for it) and the Social Security trust-fund reduction.
+std::vector<BrochureLabelValue> brochurePolicyRows(const plan::Plan& plan);
+
+// The estate page: heirs, trusts, gifts and linked heir plans at today's values, and
+// the projection's last year against the federal exemption of `refData` (none: the
+// published default).
+BrochureEstate brochureEstate(const plan::Plan& plan, const engine::SimulationResult& result,
+                              const refdata::RefDataHandle& refData, int64_t currentYear);
 
 // `sections`: the chosen page ids (none: every page); ids that name no page choose nothing.
 BrochureFigures brochureFigures(const std::optional<std::vector<std::string>>& sections, const BrochureInputs& in);

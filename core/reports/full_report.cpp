@@ -10,6 +10,7 @@
 #include "lib/dmath.hpp"
 #include "lib/text.hpp"
 #include "plan/values.hpp"
+#include "reports/full_report_legacy.hpp"
 #include "reports/full_report_strategy.hpp"
 #include "rules/accounts/accounts.hpp"
 #include "rules/benefits/rmd.hpp"
@@ -135,6 +136,7 @@ bool sectionIsEmpty(std::string_view id, const ReportInputs& in) {
   if (id == "chart-mc") return !in.hasMonteCarloBands;
   if (id == "chart-individuals-ages" || id == "survivor-stress") return p.individuals.empty();
   if (id == "family-commitments") return familyCommitmentRows(p).empty();
+  if (id == "estate") return in.result.yearResults.empty();
   if (id == "accumulation")
     return std::none_of(in.result.yearResults.begin(), in.result.yearResults.end(),
                         [&](const engine::YearResult& y) { return y.year < p.retirement.startYear; });
@@ -696,6 +698,9 @@ FullReportFigures fullReportFigures(const std::vector<std::string>& sections, co
   if (chosen("spending-guardrails")) f.guardrails = guardrailCard(r, in.currentYear);
   if (chosen("family-commitments")) f.familyCommitments = familyCommitmentRows(p);
   if (chosen("at-death")) f.atDeath = atDeathSection(p);
+  if (chosen("ss-optimizer")) f.ssOptimizer = ssOptimizerSection(p);
+  if (chosen("bequest")) f.bequest = bequestSection(p, r, in.currentYear);
+  if (chosen("estate")) f.estate = estateSection(p, r, in.refData, in.currentYear);
   return f;
 }
 

@@ -10,6 +10,7 @@
 #include "plan/document.gen.hpp"
 #include "projection/simulate.hpp"
 #include "refdata/benefits.gen.hpp"
+#include "refdata/store.hpp"
 #include "reports/full_report.gen.hpp"
 
 namespace vel::reports {
@@ -46,6 +47,9 @@ struct ReportInputs {
   // projection used; the Roth conversion section is left out without them.
   const engine::SimulationResult* noConversionResult = nullptr;
   const refdata::IrmaaData* irmaa = nullptr;
+  // The reference data the projection used, for the estate's exemption (none: the
+  // published default).
+  refdata::RefDataHandle refData = nullptr;
 };
 
 // Those of `ids`, in the given order, whose section has nothing to show for the plan.

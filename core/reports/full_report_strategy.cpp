@@ -237,6 +237,22 @@ std::vector<ReportFamilyCommitmentRow> familyCommitmentRows(const plan::Plan& p)
   return rows;
 }
 
+std::vector<ReportLinkedHeirRow> linkedHeirRows(const plan::Plan& p) {
+  std::vector<ReportLinkedHeirRow> rows;
+  for (const plan::FlowThruLink& link : p.meta.flowThru) {
+    std::string name = "Linked heir";
+    for (const plan::Heir& h : p.heirs)
+      if (h.id == link.heirId && !h.name.empty()) name = h.name;
+    rows.push_back({name, link.sourceYear, link.createdAt.substr(0, 10)});
+  }
+  // By name as a reader sorts it: letter case aside first, then as written.
+  std::stable_sort(rows.begin(), rows.end(), [](const ReportLinkedHeirRow& a, const ReportLinkedHeirRow& b) {
+    const std::string la = asciiLower(a.heirName), lb = asciiLower(b.heirName);
+    return la != lb ? la < lb : a.heirName < b.heirName;
+  });
+  return rows;
+}
+
 ReportAtDeathSection atDeathSection(const plan::Plan& p) {
   ReportAtDeathSection s;
   for (const plan::Individual& ind : p.individuals) {

@@ -33,6 +33,9 @@ std::optional<ReportGuardrailCard> guardrailCard(const engine::SimulationResult&
 // The children's education years and the dependents' support years, by start year.
 std::vector<ReportFamilyCommitmentRow> familyCommitmentRows(const plan::Plan& plan);
 
+// One row per heir plan seeded from this plan, by heir name.
+std::vector<ReportLinkedHeirRow> linkedHeirRows(const plan::Plan& plan);
+
 // Each individual's own actions, then the household's standard ones by timing.
 ReportAtDeathSection atDeathSection(const plan::Plan& plan);
 

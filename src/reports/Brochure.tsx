@@ -24,6 +24,7 @@ import {
   type BrochureCell,
   type BrochureStyles,
 } from './brochureKit';
+import { Estate, FamilyCommitments } from './brochureEstate';
 import { brochureDocumentTitle, brochureSectionById, contentsEntries, sectionTitle } from './brochureSections';
 import { CoverDisclaimer, PreparedByBlock, ReportDocument, ReportLogo, type ReportSetting } from './kit/elements';
 import { BUCKET_COLORS, CHART_BLUE, CHART_PALETTE, CHART_TEAL, REPORT_COLORS, SYMBOL_FAMILY } from './kit/styles';
@@ -394,6 +395,10 @@ function Assumptions({ input, s }: { input: BrochureInput; s: BrochureStyles }) 
           <View style={{ flex: 1 }}>{column(true)}</View>
         </View>
       )}
+      <Text style={s.subHeading}>Policy assumptions</Text>
+      {f.policyAssumptions.map((r) => (
+        <LabelValue key={r.label} s={s} label={r.label} value={r.value} />
+      ))}
       {input.hidden.length > 0 && (
         <View wrap={false}>
           <Text style={s.subHeading}>Not shown on this plan&apos;s screens</Text>
@@ -1228,6 +1233,10 @@ function SectionBody({ id, input, s }: { id: string; input: BrochureInput; s: Br
       return <Taxes f={f} s={s} />;
     case 'properties':
       return <Properties f={f} s={s} />;
+    case 'family-commitments':
+      return <FamilyCommitments f={f} s={s} />;
+    case 'estate':
+      return <Estate f={f} s={s} />;
     case 'irmaa':
       return <Irmaa f={f} s={s} />;
     case 'glossary':

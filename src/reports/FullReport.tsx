@@ -19,6 +19,8 @@ import {
 } from './kit/elements';
 import { REPORT_COLORS, SYMBOL_FAMILY, reportStyles as S } from './kit/styles';
 import { detailSectionBody } from './fullReportDetails';
+import { analysisSectionBody } from './fullReportAnalysis';
+import { legacySectionBody } from './fullReportLegacy';
 import { strategySectionBody } from './fullReportStrategy';
 import type { HouseholdReportInput } from './fullReportStrategyRows';
 import { coverLabels, fullReportTitle, sectionById, type AssumptionGroup } from './fullReportSections';
@@ -311,6 +313,10 @@ function sectionBody(id: string, input: FullReportInput): ReactElement | null {
       if (detail !== undefined) return detail;
       const strategy = strategySectionBody(id, input);
       if (strategy !== undefined) return strategy;
+      const legacy = legacySectionBody(id, figures);
+      if (legacy !== undefined) return legacy;
+      const analysis = analysisSectionBody(id, figures);
+      if (analysis !== undefined) return analysis;
       const chart = figures.charts.find((c) => c.id === id);
       return chart ? <Chart chart={chart} /> : null;
     }

@@ -72,6 +72,18 @@ export const BROCHURE_SECTIONS: readonly BrochureSection[] = [
   { id: 'taxes', label: 'Taxes by year', conditional: false, ...same('Taxes', 'Taxes by year') },
   { id: 'properties', label: 'Properties', conditional: true, ...same('Real estate', 'Properties') },
   {
+    id: 'family-commitments',
+    label: 'Family, education & support',
+    conditional: true,
+    ...same('Family planning', 'Education & continuing support'),
+  },
+  {
+    id: 'estate',
+    label: 'Estate planning (heirs, trusts & bequests)',
+    conditional: true,
+    ...same('Estate planning', 'Heirs, trusts & bequests'),
+  },
+  {
     id: 'irmaa',
     label: 'IRMAA — Medicare surcharges',
     conditional: true,
@@ -85,9 +97,6 @@ export const BROCHURE_SECTIONS: readonly BrochureSection[] = [
     ...same('Reference', 'Glossary of abbreviations'),
   },
 ];
-
-/** Pages of the full brochure this build does not draw, and why. */
-export const BROCHURE_NOT_IN_THIS_BUILD = 'family commitments and estate planning';
 
 const byId = new Map(BROCHURE_SECTIONS.map((s) => [s.id, s]));
 export const ALL_BROCHURE_IDS: readonly string[] = BROCHURE_SECTIONS.map((s) => s.id);

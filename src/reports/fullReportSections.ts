@@ -96,6 +96,21 @@ export const FULL_REPORT_SECTIONS: readonly FullReportSection[] = [
     group: 'strategy',
     isDefault: false,
   },
+  {
+    id: 'ss-optimizer',
+    heading: 'Social Security Optimizer',
+    label: 'SS optimizer',
+    group: 'strategy',
+    isDefault: false,
+  },
+  {
+    id: 'retirement-timing',
+    heading: 'Retirement Timing Analysis',
+    label: 'Retirement timing',
+    group: 'strategy',
+    isDefault: false,
+  },
+  { id: 'bequest', heading: 'Bequest projection', label: 'Bequest projection', group: 'strategy', isDefault: false },
   { id: 'individuals', heading: 'Individuals', label: 'Individuals', group: 'plan-details', isDefault: false },
   {
     id: 'family-commitments',
@@ -122,10 +137,31 @@ export const FULL_REPORT_SECTIONS: readonly FullReportSection[] = [
   { id: 'notes', heading: 'Notes', label: 'Notes', group: 'plan-details', isDefault: false },
   { id: 'settings', heading: 'Plan settings', label: 'Plan settings', group: 'plan-details', isDefault: false },
   {
+    id: 'estate',
+    heading: 'Estate Planning',
+    label: 'Estate, heirs & legacy',
+    group: 'plan-details',
+    isDefault: false,
+  },
+  {
     id: 'at-death',
     heading: 'At-Death Checklist',
     label: 'At-Death Checklist',
     group: 'plan-details',
+    isDefault: false,
+  },
+  {
+    id: 'survivor-stress',
+    heading: 'Survivor IRMAA Stress Test',
+    label: 'Survivor IRMAA stress test',
+    group: 'analysis',
+    isDefault: false,
+  },
+  {
+    id: 'historical-backtest',
+    heading: 'Historical backtest',
+    label: 'Historical backtest',
+    group: 'analysis',
     isDefault: false,
   },
   {

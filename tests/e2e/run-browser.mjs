@@ -6794,11 +6794,11 @@ await check(
     const consoleErrors = collectConsoleErrors(page);
     await page.setViewportSize({ width: 1280, height: 900 });
     await openExample(page, 'comprehensive-couple', '/print');
-    await page.getByText('15 of 15 sections').waitFor();
+    await page.getByText('17 of 17 sections').waitFor();
     // An id that names no page is kept in the address but chooses nothing.
-    const chosen = ['projection-appendix', 'net-worth', 'budget', 'properties', 'glossary'];
-    await goTo(page, `/print?mode=brochure&bsections=estate,${chosen.join(',')}`);
-    await page.getByText('Sections (5/15 selected)').waitFor();
+    const chosen = ['projection-appendix', 'net-worth', 'budget', 'properties', 'estate', 'glossary'];
+    await goTo(page, `/print?mode=brochure&bsections=nope,${chosen.join(',')}`);
+    await page.getByText('Sections (6/17 selected)').waitFor();
     await page.getByText('Properties *').waitFor();
     writeFileSync(new URL('vel-print-brochure-sections.png', artefacts), await page.screenshot({ fullPage: true }));
     await page.getByRole('button', { name: '🖨 Generate Report' }).click();
@@ -6860,6 +6860,7 @@ await check(
       'net-worth': 'Net worth trajectory',
       budget: `Budget composition — ${figures.budgetYear}`,
       properties: 'Properties',
+      estate: 'Heirs, trusts & bequests',
       glossary: 'Glossary of abbreviations',
     };
     const contents = pageText(2);
@@ -6868,6 +6869,9 @@ await check(
       const number = Number(/^\s*(\d+)/.exec(contents.slice(at + titles[id].length))?.[1]);
       if (!pageText(number + 2).includes(titles[id])) throw new Error(`${id} is not on the page its contents names`);
     }
+    const estatePage = pageText(Number(/Heirs, trusts & bequests\s*(\d+)/.exec(contents)?.[1]) + 2);
+    for (const expected of ['Federal estate tax exemption', `(${figures.estate.projectedYear}, `, 'Trusts'])
+      if (!estatePage.includes(expected)) throw new Error(`the estate page lacks "${expected}"`);
     const y = figures.years[0];
     const row = [y.year, `${y.primaryAge}/${y.spouseAge}`, compact(y.budget), compact(y.income), compact(y.withdrawal)];
     if (!pageText(3).includes(row.join(' '))) throw new Error(`the projection lacks its first row ${row.join(' ')}`);

@@ -42,13 +42,14 @@ describe('the brochure selection and contents', () => {
     ['absent: every page', null, ALL_BROCHURE_IDS],
     ['empty: none', '', []],
     ['kept as written, empty pieces and repeats dropped', ',taxes,,glossary,taxes,', ['taxes', 'glossary']],
-    ['an unknown id kept but choosing nothing', 'estate,taxes', ['estate', 'taxes']],
+    ['an unknown id kept but choosing nothing', 'nope,taxes', ['nope', 'taxes']],
   ])('reads %s', (_, param, expected) => {
     expect(parseBrochureSections(param)).toEqual(expected);
   });
 
   it('counts only ids that name a page, and numbers the contents from the pages found', () => {
-    expect(chosenBrochureCount(['estate', 'taxes', 'glossary'])).toBe(2);
+    expect(chosenBrochureCount(['nope', 'taxes', 'glossary'])).toBe(2);
+    expect(chosenBrochureCount(['estate', 'family-commitments'])).toBe(2);
     const drawn = ['net-worth', 'budget', 'glossary'];
     expect(contentsEntries(drawn, 2031).map((e) => [e.title, e.number])).toEqual([
       ['Net worth trajectory', 1],

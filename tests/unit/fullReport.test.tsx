@@ -43,6 +43,17 @@ import {
   rothMetricCells,
 } from '../../src/reports/fullReportStrategyRows';
 import { ruleReferenceGroups } from '../../src/reports/fullReportStrategy';
+import { bequestVerdict, estateBanner } from '../../src/reports/fullReportLegacy';
+import {
+  backtestIntro,
+  bestAgeLine,
+  claimAgeCells,
+  cohortCells,
+  survivorCells,
+  survivorHeading,
+  timingAmount,
+  timingCells,
+} from '../../src/reports/fullReportAnalysis';
 import { FIRM, pixelOfFirstPage, printPdf } from './pdfText';
 
 const ALL = FULL_REPORT_SECTIONS.map((s) => s.id);
@@ -350,6 +361,68 @@ describe('the full report document', () => {
       expect(groups.every((g) => g.rules.length > 0)).toBe(true);
     }
   });
+
+  // The bequest, estate and claim-age sections against the core's figures.
+  it.each([
+    ['high-net-worth-trusts', ['bequest', 'estate', 'ss-optimizer']],
+    ['comprehensive-couple', ['ss-optimizer', 'estate']],
+  ])('prints the legacy and claim sections of %s', async (id, sections) => {
+    const plan = buildExamplePlan(core, id, NOW);
+    const { pdf, figures } = await render(plan, sections, UNBRANDED);
+    const text = (c: string | { text: string }) => (typeof c === 'string' ? c : c.text);
+    expect(figures.sections).toEqual(
+      sections.filter((s) => s !== 'bequest' || figures.bequest).sort((a, b) => ALL.indexOf(a) - ALL.indexOf(b)),
+    );
+    for (const s of figures.sections) expect(pdf.flat).toContain(sectionById(s)!.heading);
+    const e = figures.estate!;
+    expect(pdf.flat).toContain(estateBanner(e));
+    for (const a of e.assets) expect(pdf.flat).toContain(`${a.label} ${pdfMoney(a.value)}`);
+    expect(pdf.flat).toContain(`Total estate ${pdfMoney(e.total)}`);
+    if (e.drawdown.length > 0) expect(pdf.flat).toContain('10-year drawdown at');
+    if (figures.bequest) expect(pdf.flat).toContain(bequestVerdict(figures.bequest).text);
+    const ss = figures.ssOptimizer!;
+    // The trusts plan's streams carry no PIA: the section says so instead of a table.
+    if (ss.streams.length === 0)
+      expect(pdf.flat).toContain(`${ss.streamCount} SS streams configured but no PIA values entered.`);
+    for (const c of ss.streams) {
+      expect(pdf.flat).toContain(bestAgeLine(c).replace('  ', ' '));
+      for (const r of c.rows) expect(pdf.flat).toContain(claimAgeCells(r).map(text).join(' '));
+    }
+  });
+
+  it('writes a scanned amount with its difference to the current row only from 1,000', () => {
+    expect(timingAmount(2_500_000, 2_000_000, true)).toBe('$2.5M');
+    expect(timingAmount(2_500_000, 2_000_000, false)).toBe('$2.5M +$500K');
+    expect(timingAmount(1_500_000, 2_000_000, false)).toBe('$1.5M −$500K');
+    expect(timingAmount(2_000_999, 2_000_000, false)).toBe('$2M');
+    expect(timingAmount(0, 5_000, false)).toBe('— −$5K');
+  });
+
+  it('prints the retirement scan, the survivor stress test and the backtest', async () => {
+    const plan = buildExamplePlan(core, 'comprehensive-couple', NOW);
+    const sections = ['retirement-timing', 'survivor-stress', 'historical-backtest'];
+    const { pdf, figures } = await render(plan, sections, UNBRANDED);
+    const text = (c: string | { text: string }) => (typeof c === 'string' ? c : c.text);
+    const printed = (cells: (string | { text: string })[]) => expect(pdf.flat).toContain(cells.map(text).join(' '));
+    expect(figures.sections).toEqual(sections);
+    for (const s of sections) expect(pdf.flat).toContain(sectionById(s)!.heading);
+    const t = figures.retirementTiming!;
+    t.rows.forEach((_, i) => printed(timingCells(t, i)));
+    expect(text(timingCells(t, t.currentIndex)[0])).toMatch(/ ◀$/);
+    for (const p of figures.survivorStress!.people) {
+      expect(pdf.flat).toContain(survivorHeading(p));
+      printed(survivorCells(p, p.rows[0]));
+      printed(
+        survivorCells(
+          p,
+          p.rows.find((r) => r.deathYear === p.worstYear)!,
+        ),
+      );
+    }
+    const b = figures.backtest!;
+    expect(pdf.flat).toContain(backtestIntro(b));
+    b.worst.forEach((c) => printed(cohortCells(c)));
+  }, 120_000);
 
   it('leaves out the accumulation of a plan already retired and the card of a plan without guardrails', async () => {
     const plan = buildExamplePlan(core, 'claim-and-convert-couple', NOW);

@@ -9,12 +9,7 @@ import {
   toggleGroup,
   toggleSection,
 } from '../../reports/fullReportSections';
-import {
-  ALL_BROCHURE_IDS,
-  BROCHURE_NOT_IN_THIS_BUILD,
-  BROCHURE_SECTIONS,
-  chosenBrochureCount,
-} from '../../reports/brochureSections';
+import { ALL_BROCHURE_IDS, BROCHURE_SECTIONS, chosenBrochureCount } from '../../reports/brochureSections';
 import type { SkipNotice } from './useFullReport';
 import type { ReportViewerState } from './ReportViewerScreen';
 
@@ -72,10 +67,8 @@ export function SectionPicker({
         })}
       </div>
       <p className="m-0 text-xs text-slate-500">
-        This build writes the sections listed here. The Social Security optimizer, retirement timing and bequest
-        sections, the plan details of vehicles, budget and estate, the budget-mix, Monte Carlo, home, vehicle and
-        medical charts, the survivor stress test, the historical backtest and the Help &amp; Guide reference are not in
-        it yet.
+        This build writes the sections listed here. The plan details of vehicles and budget, the budget-mix, Monte
+        Carlo, home, vehicle and medical charts and the Help &amp; Guide reference are not in it yet.
       </p>
     </div>
   );
@@ -120,7 +113,6 @@ export function BrochurePicker({
           </label>
         ))}
       </div>
-      <p className="m-0 text-xs text-slate-500">{`The brochure's pages on ${BROCHURE_NOT_IN_THIS_BUILD} are not in this build yet.`}</p>
     </div>
   );
 }

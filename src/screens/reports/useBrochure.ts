@@ -33,9 +33,13 @@ export function useBrochure(refData: RefData): {
     }
     setGenerating(true);
     try {
+      // The core's share and the writer's share are measured apart (read by the bench).
+      const started = performance.now();
       const figures = brochureFigures(core, plan, sections, { currentYear, trace: false });
+      performance.measure('vel:brochure:figures', { start: started });
       const iso = todayIsoDate();
       const setting = await readReportSetting(openDoc.path);
+      const writing = performance.now();
       const blob = await generateReport({
         kind: 'brochure',
         input: {
@@ -57,6 +61,7 @@ export function useBrochure(refData: RefData): {
           setting,
         },
       });
+      performance.measure('vel:brochure:write', { start: writing });
       navigate('/report-viewer', {
         state: {
           blob,
