@@ -163,6 +163,7 @@ Json yearDeadlinesJson(const Json& a) {
 }
 
 Json listMajorEventsJson(const Json& a) { return listJson(listMajorEvents(args::planRecord(a))); }
+Json majorEventsByYearJson(const Json& a) { return listJson(majorEventsByYear(args::planRecord(a))); }
 
 Json majorEventCategoriesJson(const Json&) { return listJson(majorEventCategories()); }
 
@@ -857,6 +858,7 @@ VEL_EXPORT("readinessScore", readinessScoreJson);
 VEL_EXPORT("guaranteedIncomeCoverage", guaranteedIncomeCoverageJson);
 VEL_EXPORT("yearDeadlines", yearDeadlinesJson);
 VEL_EXPORT("listMajorEvents", listMajorEventsJson);
+VEL_EXPORT("majorEventsByYear", majorEventsByYearJson);
 VEL_EXPORT("majorEventCategories", majorEventCategoriesJson);
 VEL_EXPORT("deriveAtDeathActions", deriveAtDeathActionsJson);
 VEL_EXPORT("standardAtDeathActions", standardAtDeathActionsJson);

@@ -219,4 +219,19 @@ std::vector<MajorEvent> listMajorEvents(const plan::Plan& p) {
   return out;
 }
 
+std::string majorEventLabel(const MajorEvent& e) {
+  if (e.who && !e.who->empty()) return *e.who + ": " + e.label;
+  return e.label;
+}
+
+std::vector<MajorEventYear> majorEventsByYear(const plan::Plan& p) {
+  std::vector<MajorEventYear> out;
+  for (MajorEvent& e : listMajorEvents(p)) {
+    if (out.empty() || out.back().year != e.year) out.push_back({e.year, {}, {}});
+    out.back().labels.push_back(majorEventLabel(e));
+    out.back().events.push_back(std::move(e));
+  }
+  return out;
+}
+
 }  // namespace vel::health

@@ -9,11 +9,16 @@ import type {
   FixItResult,
   HiddenFamilyEntry,
   GuaranteedCoverage,
+  LifePhaseLabel,
+  MajorEventCategory,
+  MajorEventYear,
+  OverviewFigures,
   PlanHealthCounts,
   ReadinessScore,
   RuleCatalogEntry,
   StrategyComparison,
   StrategyDimensionInfo,
+  StrategyLens,
 } from './generated/health';
 import type { DismissedPrompt, DismissedPromptKind, IndividualId, Plan } from './generated/plan';
 import { withNamedRefData } from '../workers/refData';
@@ -177,4 +182,57 @@ export function compareStrategyProfile(
   args: { plan: Plan; personId: IndividualId; currentYear: number; refData?: unknown },
 ): StrategyComparison[] {
   return core.fn('compareStrategyProfile', withNamedRefData(core, args));
+}
+
+/**
+ * The plan's projection read by life phase: what each stretch's paycheck is made of, the
+ * essentials floor, the thinnest survivor year and how the draw was taxed. Amounts are
+ * in `todayDollarsFrom`'s dollars when it is given, else nominal.
+ */
+export function buildStrategyLens(
+  core: VelCore,
+  plan: Plan,
+  currentYear: number,
+  todayDollarsFrom?: number,
+): StrategyLens {
+  return core.fn('strategyLens', { plan, currentYear, ...(todayDollarsFrom ? { todayDollarsFrom } : {}) });
+}
+
+/** The finding codes that are openings for a strategy (a claim age, a conversion, a bequest) rather than faults. */
+export function strategyFindingCodes(core: VelCore): string[] {
+  return core.fn('strategyFindingCodes', {});
+}
+
+/** The label and one-line note of each life phase of the strategy lens. */
+export function lifePhaseLabels(core: VelCore): LifePhaseLabel[] {
+  return core.fn('lifePhaseLabels', {});
+}
+
+/** The plan's major events by year, years ascending, each event with its label. */
+export function majorEventsByYear(core: VelCore, plan: Plan): MajorEventYear[] {
+  return core.fn('majorEventsByYear', { plan });
+}
+
+/** The timeline's event categories in lane order, with their labels and colours. */
+export function majorEventCategories(core: VelCore): MajorEventCategory[] {
+  return core.fn('majorEventCategories', {});
+}
+
+/** The first year the plan's money runs short, or null when it lasts the whole projection. */
+export function depletionYear(core: VelCore, plan: Plan, currentYear: number): number | null {
+  return core.fn('depletionYear', { plan, currentYear });
+}
+
+/**
+ * The whole-plan figures of the overview: starting investments, peak net worth, the
+ * terminal balance, the funded ratio (null when infinite or undefined) and lifetime
+ * taxes; in `todayDollarsFrom`'s dollars when given.
+ */
+export function overviewFigures(
+  core: VelCore,
+  plan: Plan,
+  currentYear: number,
+  todayDollarsFrom?: number,
+): OverviewFigures {
+  return core.fn('overviewFigures', { plan, currentYear, ...(todayDollarsFrom ? { todayDollarsFrom } : {}) });
 }

@@ -3702,6 +3702,7 @@ for (const example of ['comprehensive-couple', 'rental-landlord-couple', 'pensio
       ['Flow', 'flow'],
       ['Balance sheet', 'balance'],
       ['Portfolio moves', 'portfolio'],
+      ['Strategy', 'strategy'],
       ['Map', null],
     ]) {
       await page.getByRole('button', { name: tab, exact: true }).click();
@@ -7146,6 +7147,127 @@ await check(
     }
   },
 );
+
+// The overview beyond the plan itself: milestones light the boxes their events touch,
+// the Strategy tab reads the core's lens, a saved lever set shows its banner and its
+// changes to the year with no quick edits, and saved what-ifs (alone or stacked) turn
+// the screen into the Scenario Workroom.
+await check('zazeraz milestones, strategy, a lever set and the scenario workroom', async (page) => {
+  const consoleErrors = [];
+  page.on('console', (m) => m.type() === 'error' && consoleErrors.push(m.text()));
+  await page.setViewportSize({ width: 1400, height: 1000 });
+  const stamp = { savedAt: '2026-02-01', planHash: 'older', depletionAge: null, terminalBalance: 0, peakNetWorth: 0 };
+  const example = JSON.parse(
+    readFileSync(new URL('../../core/plan/examples/comprehensive-couple.json', import.meta.url), 'utf8'),
+  );
+  example.meta = { ...example.meta, createdAt: '2026-01-01T00:00:00.000Z', updatedAt: '2026-01-01T00:00:00.000Z' };
+  const levers = { ...coreValue('leversFromPlan', { plan: example }).levers, spendingMultiplier: 1.2 };
+  await page.addInitScript((levers) => {
+    localStorage.setItem(
+      'velmoor:scenario-set:v1',
+      JSON.stringify({
+        schemaVersion: 1,
+        setName: 'Scenarios',
+        baseId: null,
+        members: [],
+        overlays: [{ id: 'ov1', name: 'Spend more', baseMemberId: null, levers }],
+        activeSetPath: null,
+      }),
+    );
+  }, levers);
+  await openExample(page, 'comprehensive-couple', '/zazeraz?whatIfStack=w1,%20w2', (p) => ({
+    ...p,
+    settings: { ...p.settings, displayMode: 'nominal' },
+    whatIfs: [
+      {
+        id: 'w1',
+        name: 'What if we buy a boat',
+        description: '',
+        createdAt: '2026-02-01',
+        changes: [{ kind: 'oneTimeExpense', year: 2035, amount: 80000, label: 'Boat' }],
+        stamp,
+      },
+      {
+        id: 'w2',
+        name: 'What if prices climb faster',
+        description: '',
+        createdAt: '2026-02-01',
+        changes: [{ kind: 'inflation', ratePerYear: 0.035 }],
+        stamp,
+      },
+    ],
+  }));
+  const screen = page.getByTestId('zazeraz-screen');
+  await screen.waitFor();
+  const heading = () => page.getByRole('heading', { level: 1 }).first().textContent();
+
+  // A stack: the workroom, its order, and the outcome lens as the default view.
+  const banner = page.getByTestId('zazeraz-whatif-banner');
+  await banner.waitFor();
+  await banner.getByText('Applied in this order').waitFor();
+  expectEqual((await heading()).trim(), 'Scenario Workroom', 'workroom heading');
+  await page.getByTestId('zazeraz-outcome').waitFor();
+  expectEqual(
+    await page.getByLabel('Which plan or saved what-if to show').inputValue(),
+    'stack',
+    'picker shows the stack',
+  );
+  writeFileSync(new URL('vel-zazeraz-stack.png', artefacts), await page.screenshot({ fullPage: true }));
+  await banner.getByRole('button', { name: 'Back to the current plan' }).click();
+  await banner.waitFor({ state: 'detached' });
+  expectEqual(new URL(page.url()).searchParams.get('whatIfStack'), null, 'stack removed from the address');
+  expectEqual((await heading()).trim(), 'ZazEraz', 'plan heading');
+
+  // Milestones: one button per projection year with events; pointing at one lights its boxes.
+  const plan = await heldPlan(page);
+  const result = coreValue('simulate', { plan, options: { currentYear: TODAY_YEAR, trace: false } });
+  const projected = new Set(result.yearResults.map((y) => y.year));
+  const byYear = coreValue('majorEventsByYear', { plan }).filter((y) => projected.has(y.year));
+  const rail = page.getByTestId('zazeraz-milestones');
+  expectEqual(await rail.getByRole('button').count(), byYear.length, 'milestone buttons');
+  const medicare = byYear.find((y) => y.events.some((e) => e.category === 'medicare'));
+  if (medicare) {
+    await rail.getByRole('button', { name: new RegExp(`^${medicare.year} `) }).hover();
+    await page.locator('[data-testid=zazeraz-node-protection][data-lit=true]').waitFor();
+    await page.mouse.move(0, 0);
+    await page.locator('[data-testid=zazeraz-node-protection][data-lit=true]').waitFor({ state: 'detached' });
+  }
+
+  // Strategy: one table row per phase of the core's lens.
+  await page.getByRole('button', { name: 'Strategy', exact: true }).click();
+  expectEqual(new URL(page.url()).searchParams.get('view'), 'strategy', 'strategy address');
+  const lens = coreValue('strategyLens', { plan, currentYear: TODAY_YEAR });
+  await page.getByTestId('zazeraz-strategy-phases').waitFor();
+  expectEqual(
+    await page.getByTestId('zazeraz-strategy-phases').locator('tbody tr').count(),
+    lens.phases.length,
+    'phase rows',
+  );
+  writeFileSync(new URL('vel-zazeraz-strategy.png', artefacts), await page.screenshot({ fullPage: true }));
+
+  // A lever set: its banner, the year's changes on the summary, and no quick edits on the map.
+  const picker = page.getByLabel('Which plan or saved what-if to show');
+  await picker.selectOption('leverSet:ov1');
+  await page.getByTestId('zazeraz-lever-banner').getByText('Every figure below is “Spend more”.').waitFor();
+  await page.getByRole('button', { name: 'Summary', exact: true }).click();
+  await page.getByTestId('zazeraz-lever-changes').getByText('What “Spend more” changes about').waitFor();
+  writeFileSync(new URL('vel-zazeraz-lever-set.png', artefacts), await page.screenshot({ fullPage: true }));
+  await page.getByRole('button', { name: 'Map', exact: true }).click();
+  await page.getByTestId('zazeraz-node-income').waitFor();
+  expectEqual(await page.getByRole('button', { name: /^Quick edit / }).count(), 0, 'no quick edit on a lever set');
+  await page.getByRole('button', { name: 'Back to your plan' }).click();
+  await page.getByTestId('zazeraz-lever-banner').waitFor({ state: 'detached' });
+
+  // One saved what-if: the workroom with its workbench; the address names it.
+  await picker.selectOption('whatIf:w1');
+  await page.getByTestId('zazeraz-whatif-banner').getByRole('button', { name: 'Save and rerun' }).waitFor();
+  expectEqual(new URL(page.url()).searchParams.get('whatIf'), 'w1', 'what-if in the address');
+  await page.getByRole('button', { name: 'Outcome', exact: true }).click();
+  await page.getByTestId('zazeraz-outcome').waitFor();
+  expectEqual(await page.getByTestId('zazeraz-outcome-change').count(), 1, 'the boat pinned to its year');
+  writeFileSync(new URL('vel-zazeraz-workroom.png', artefacts), await page.screenshot({ fullPage: true }));
+  if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+});
 
 harness.close();
 await browser.close();

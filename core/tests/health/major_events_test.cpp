@@ -179,5 +179,43 @@ TEST(MajorEvents, AtTheBoundary) {
   EXPECT_EQ(categories[11], parseJsonText(R"({"key":"survivor","label":"Survivor","colour":"#dc2626","lane":11})"));
 }
 
+// The overview's milestones: one entry per year that has events, each event labelled
+// with its person's name when it has one, nothing lost or reordered by the grouping.
+TEST(MajorEvents, ByYearWithTheirLabels) {
+  const plan::Plan plan = testing::planRecord(coupleThroughADeath());
+  const std::vector<MajorEventYear> years = majorEventsByYear(plan);
+  std::vector<MajorEvent> flattened;
+  int64_t previous = 0;
+  for (const MajorEventYear& y : years) {
+    EXPECT_GT(y.year, previous);
+    previous = y.year;
+    ASSERT_FALSE(y.events.empty());
+    ASSERT_EQ(y.labels.size(), y.events.size());
+    for (const MajorEvent& e : y.events) EXPECT_EQ(e.year, y.year);
+    flattened.insert(flattened.end(), y.events.begin(), y.events.end());
+  }
+  EXPECT_EQ(flattened, listMajorEvents(plan));
+
+  const auto yearOf = [&](int64_t year) {
+    for (const MajorEventYear& y : years)
+      if (y.year == year) return y.labels;
+    ADD_FAILURE() << year;
+    return std::vector<std::string>{};
+  };
+  EXPECT_EQ(yearOf(2028),
+            (std::vector<std::string>{"Ann: Medicare eligibility (age 65)",
+                                      "OBBBA senior bonus deduction expires (after 2028)", "Bob: Bob retires"}));
+  EXPECT_EQ(yearOf(2040), (std::vector<std::string>{"Bob: Bob's Social Security ends", "Bob: Survivor scenario"}));
+
+  // An event whose person has no name reads as its bare label.
+  EXPECT_EQ(majorEventLabel(MajorEvent{2030, "income", "Pension begins", std::string(), std::nullopt, std::nullopt}),
+            "Pension begins");
+
+  const Json bound = bindings::callValue("majorEventsByYear", {{"plan", coupleThroughADeath()}});
+  ASSERT_EQ(bound.size(), years.size());
+  EXPECT_EQ(bound[0]["year"], 2026);
+  EXPECT_EQ(bound[0]["labels"][1], "Ann: Pension begins");
+}
+
 }  // namespace
 }  // namespace vel::health

@@ -4,11 +4,19 @@
 import { useEffect, useMemo, useRef, useState } from 'react';
 import { Link } from 'react-router';
 import { logError } from '../../app/diagnostics';
-import { quickEdit, quickEditRecord, type MapLeaf, type QuickEditRecord } from '../../core/reports';
+import {
+  leafTrend,
+  quickEdit,
+  quickEditRecord,
+  recordSpan,
+  type MapLeaf,
+  type QuickEditRecord,
+} from '../../core/reports';
 import type { YearView } from '../../core/reports';
 import { useCore } from '../../state/core';
-import { usePlanStore } from '../../state/PlanProvider';
+import { currentYear, usePlanStore } from '../../state/PlanProvider';
 import { formatCurrency } from '../results/format';
+import { PlanTrendSparkline } from './PlanTrendSparkline';
 
 interface KindWords {
   noun: string;
@@ -67,10 +75,35 @@ const sameRecord = (a: QuickEditRecord, b: QuickEditRecord) =>
 
 const numberOrNull = (text: string): number | null => (text.trim() === '' ? null : Number(text));
 
-export function QuickEditPanel({ leaf, view, close }: { leaf: MapLeaf; view: YearView; close: () => void }) {
+export function QuickEditPanel({
+  leaf,
+  view,
+  close,
+  shown = (amount) => amount,
+}: {
+  leaf: MapLeaf;
+  view: YearView;
+  close: () => void;
+  /** An amount of a year in the dollars the screen shows. */
+  shown?: (amount: number, year: number) => number;
+}) {
   const core = useCore();
   const { plan, updatePlan } = usePlanStore();
   const source = leaf.source;
+  // The figure across every projection year, and the record's own years, read once.
+  const [trend] = useState(() => {
+    if (!source.id) return null;
+    try {
+      const points = leafTrend(core, plan, source, leaf.label, { currentYear, validateInput: false }).map((p) => ({
+        year: p.year,
+        amount: shown(p.amount, p.year),
+      }));
+      return { points, span: recordSpan(core, plan, source) };
+    } catch (e) {
+      logError('zazerazQuickEdit.trend', e);
+      return null;
+    }
+  });
   // Read once when the panel opens; a panel for another item starts afresh (keyed by its caller).
   const [opened] = useState(() => {
     try {
@@ -147,6 +180,12 @@ export function QuickEditPanel({ leaf, view, close }: { leaf: MapLeaf; view: Yea
         <strong>{formatCurrency(leaf.amount)}</strong>
         {words && <span className="block text-xs text-slate-500">{words.note}</span>}
       </p>
+      {trend && trend.points.length >= 2 && (
+        <div className="mb-2">
+          <div className="text-xs text-slate-500">Across the plan</div>
+          <PlanTrendSparkline label={leaf.label} points={trend.points} span={trend.span} year={view.year} />
+        </div>
+      )}
       {!opened || !draft ? (
         <p className="text-slate-600">
           {source.reason ?? 'This figure is worked out from the rest of the plan, so there is nothing here to change.'}

@@ -1,10 +1,14 @@
 // The overview's summary and map of one year: the core's nine boxes, their items and
 // an inspector that says what stands behind a figure and where it is changed.
-import { useState } from 'react';
+import { useEffect, useState } from 'react';
 import { Link } from 'react-router';
 import type { MapLeaf, YearView, YearViewNode } from '../../core/reports';
+import { usePinToMeeting } from '../workspace/usePinToMeeting';
+import { YearTiles } from './PlanSummary';
 import { QuickEditPanel } from './QuickEditPanel';
-import { filterLeavesByOwner, type OwnerFilter } from './zazeraz';
+import { filterLeavesByOwner, type MilestoneLight, type OwnerFilter } from './zazeraz';
+
+const NO_IDS: ReadonlySet<string> = new Set();
 
 export interface MoneyText {
   /** A balance or whole-year figure. */
@@ -41,31 +45,10 @@ function orderedLeaves(leaves: MapLeaf[]): MapLeaf[] {
 
 const isFlowBox = (key: BoxKey) => LEFT.includes(key);
 
-export function YearSummary({ view, money, basis }: { view: YearView; money: MoneyText; basis: string }) {
-  const tiles: { key: string; label: string; text: string }[] = [
-    { key: 'income', label: 'Income', text: money.flow(view.income.total) },
-    { key: 'withdrawals', label: 'Portfolio withdrawals', text: money.flow(view.withdrawals.total) },
-    { key: 'spending', label: 'Spending', text: money.flow(view.spending.total) },
-    { key: 'taxes', label: 'Taxes', text: money.flow(view.taxes.total) },
-    { key: 'netWorth', label: 'Net worth', text: money.whole(view.assets.total - view.liabilities.total) },
-    { key: 'legacy', label: 'Legacy', text: money.whole(view.legacy.total) },
-  ];
+export function YearSummary({ view, money, reinvested }: { view: YearView; money: MoneyText; reinvested: number }) {
   return (
     <div className="space-y-4">
-      <div className="grid grid-cols-2 gap-3 md:grid-cols-3 lg:grid-cols-6">
-        {tiles.map((t) => (
-          <div
-            key={t.key}
-            className="rounded-lg border border-slate-200 bg-white p-3"
-            data-testid={`zazeraz-tile-${t.key}`}
-          >
-            <div className="text-xs text-slate-500">{t.label}</div>
-            <div className="text-lg font-semibold text-slate-900" data-testid="zazeraz-tile-value">
-              {t.text}
-            </div>
-          </div>
-        ))}
-      </div>
+      <YearTiles view={view} money={money} reinvested={reinvested} />
       <div className="grid gap-3 md:grid-cols-3">
         {[...LEFT, ...RIGHT].map((key) => {
           const box = view[key];
@@ -99,7 +82,6 @@ export function YearSummary({ view, money, basis }: { view: YearView; money: Mon
           );
         })}
       </div>
-      <p className="m-0 text-xs text-slate-500">Showing {basis}.</p>
     </div>
   );
 }
@@ -111,8 +93,14 @@ export function YearMap(p: {
   activeLabels: Set<string>;
   readOnly: boolean;
   footnote: string;
+  /** The boxes and records the milestone pointed at lights. */
+  lit?: MilestoneLight;
+  /** An amount of a year in the dollars the screen shows. */
+  shown?: (amount: number, year: number) => number;
 }) {
   const { view, money } = p;
+  const litIds = p.lit?.ids ?? NO_IDS;
+  const isLit = (l: MapLeaf) => Boolean(l.source.id) && litIds.has(l.source.id ?? '');
   const [owner, setOwner] = useState<OwnerFilter>(null);
   const [inspected, setInspectedState] = useState<{ leaf: MapLeaf; box: YearViewNode; text: string } | null>(null);
   const [editing, setEditingState] = useState<{ leaf: MapLeaf; key: number } | null>(null);
@@ -135,7 +123,7 @@ export function YearMap(p: {
         ? []
         : orderedLeaves(
             filterLeavesByOwner(
-              p.depth === 'full' ? box.leaves : box.leaves.filter((l) => Math.abs(l.amount) >= 0.005),
+              p.depth === 'full' ? box.leaves : box.leaves.filter((l) => Math.abs(l.amount) >= 0.005 || isLit(l)),
               owner,
             ).leaves,
           );
@@ -143,8 +131,9 @@ export function YearMap(p: {
       <section
         key={key}
         aria-label={box.title}
-        className={`rounded-lg border p-3 ${TINTS[key]}`}
+        className={`rounded-lg border p-3 ${TINTS[key]} ${p.lit?.nodes.has(key) ? 'ring-2 ring-amber-500' : ''}`}
         data-testid={`zazeraz-node-${key}`}
+        data-lit={p.lit?.nodes.has(key) ? 'true' : undefined}
       >
         <header className="flex items-baseline justify-between gap-2">
           <h3 className="m-0 text-sm font-semibold text-slate-800">
@@ -182,7 +171,9 @@ export function YearMap(p: {
               <li key={`${l.label}-${i}`} className="flex items-center gap-1">
                 <button
                   type="button"
-                  className="flex w-full items-center justify-between gap-2 rounded px-1 text-left text-xs hover:bg-white"
+                  className={`flex w-full items-center justify-between gap-2 rounded px-1 text-left text-xs hover:bg-white ${
+                    isLit(l) ? 'ring-2 ring-amber-500' : ''
+                  }`}
                   aria-label={`${l.label} — inspect map item`}
                   title={
                     l.source.quickEdit === 'routeOnly' && l.source.reason
@@ -293,7 +284,13 @@ export function YearMap(p: {
         />
       )}
       {editing && !p.readOnly && (
-        <QuickEditPanel key={editing.key} leaf={editing.leaf} view={view} close={() => setEditing(null)} />
+        <QuickEditPanel
+          key={editing.key}
+          leaf={editing.leaf}
+          view={view}
+          shown={p.shown}
+          close={() => setEditing(null)}
+        />
       )}
       <p
         className="m-0 text-xs text-slate-500"
@@ -363,6 +360,18 @@ function Inspector({
     : (s.reason ?? 'This is a result or category, so open its workroom to see what drives it.');
   const to = leaf.to ?? (leaf.anchorId ? `${box.route}#${leaf.anchorId}` : box.route);
   const toLabel = leaf.toLabel ?? s.editorLabel ?? box.routeLabel;
+  const meeting = usePinToMeeting();
+  const [pinned, setPinned] = useState<string | null>(null);
+  const pinKey = `${s.id ?? leaf.label}|${text}`;
+  useEffect(() => {
+    if (pinned === null) return;
+    const t = window.setTimeout(() => setPinned(null), 1800);
+    return () => window.clearTimeout(t);
+  }, [pinned]);
+  const pin = async () => {
+    const input = meeting.currentViewInput(`${leaf.label}: ${text} in ${year}`);
+    if (input && (await meeting.pin(input))) setPinned(pinKey);
+  };
   return (
     <section
       role="dialog"
@@ -411,6 +420,11 @@ function Inspector({
         <Link to={to} className="text-teal-700 hover:underline">
           Open {toLabel}
         </Link>
+        {meeting.available && (
+          <button type="button" className="rounded border border-slate-300 px-2 py-0.5" onClick={() => void pin()}>
+            {pinned === pinKey ? 'Added ✓' : 'Pin to Meeting'}
+          </button>
+        )}
       </div>
     </section>
   );

@@ -1,35 +1,49 @@
 // ZazEraz: the whole plan one year at a time. The core builds the year's nine boxes and
 // its three diagrams (`yearOverview`); this screen picks the plan or a saved lever set,
 // the year and the view, and draws them.
-import { useMemo, useState } from 'react';
+import { useMemo, useState, type ReactNode } from 'react';
 import { Link, useSearchParams } from 'react-router';
 import { CommonScreenHeader, TabStrip } from '../../components';
 import { logError } from '../../app/diagnostics';
 import { usePresenting } from '../../app/presentation';
+import { majorEventCategories, majorEventsByYear, type MajorEventYear } from '../../core/health';
 import { everActiveLabels, yearOverview, type YearOverview } from '../../core/reports';
 import { useCore } from '../../state/core';
-import { currentYear, simulateNow, usePlanStore } from '../../state/PlanProvider';
+import { currentYear, usePlanStore } from '../../state/PlanProvider';
 import { toTodayDollars } from '../../state/years';
-import { applyScenarioLevers, scenarioOverlays } from '../../storage/scenarioSets';
+import { scenarioOverlays } from '../../storage/scenarioSets';
+import type { WhatIfChange } from '../../core/whatif';
+import type { Plan } from '../../core/generated/plan';
+import type { YearResult } from '../../core/generated/projection';
+import { useShownScenario } from './useShownScenario';
+import { WhatIfBanner } from './WhatIfBanner';
 import { FlowDiagramView } from './FlowDiagramView';
+import { OutcomeLine, SurvivorLine, WholePlan } from './PlanSummary';
+import { ScenarioOutcomeLens } from './ScenarioOutcomeLens';
+import { StrategyLensView } from './StrategyLensView';
 import { YearMap, YearSummary, type MoneyText } from './YearMap';
 import {
   defaultYearIndex,
   dollarBasisText,
+  milestoneLight,
+  NO_LIGHT,
+  nextMilestones,
+  spanBar,
+  trackPercent,
+  type MilestoneLight,
   formatFlow,
   formatRounded,
+  changeText,
+  outcomeRows,
+  type OutcomeRow,
+  paramsForScenario,
   paramsForView,
+  paramsWithoutWhatIf,
+  parseWhatIfStack,
   resolveView,
+  tabsFor,
   type ZazErazView,
 } from './zazeraz';
-
-const TABS: { id: ZazErazView; label: string; title: string }[] = [
-  { id: 'summary', label: 'Summary', title: 'The year in a handful of numbers' },
-  { id: 'map', label: 'Map', title: 'Every box and what it is made of' },
-  { id: 'flow', label: 'Flow', title: "The year's money as a flow diagram" },
-  { id: 'balance', label: 'Balance sheet', title: 'What you hold, what you owe, and what is left' },
-  { id: 'portfolio', label: 'Portfolio moves', title: 'Why money moved between your accounts, and where it ended up' },
-];
 
 type Depth = 'summary' | 'detail' | 'full';
 
@@ -38,7 +52,8 @@ export default function ZazErazScreen() {
   const { plan, result, planFindings, updatePlanCosmetic } = usePlanStore();
   const presenting = usePresenting();
   const [params, setParams] = useSearchParams();
-  const view = resolveView(params.get('view'), false);
+  const whatIfParam = params.get('whatIf');
+  const stackIds = parseWhatIfStack(params.get('whatIfStack'));
 
   // The lever sets of the stored compare set, read once when the screen opens.
   const [overlays] = useState(() => {
@@ -50,24 +65,48 @@ export default function ZazErazScreen() {
     }
   });
   const [leverSetId, setLeverSetId] = useState<string | null>(null);
-  const scenario = useMemo(() => {
-    const overlay = overlays.find((o) => o.id === leverSetId);
-    if (!overlay) return null;
-    try {
-      const shown = applyScenarioLevers(core, plan, overlay.levers);
-      return {
-        name: overlay.name,
-        plan: shown,
-        result: simulateNow(core, shown, { validateInput: false, trace: false }),
-      };
-    } catch (e) {
-      logError('ZazEraz.scenario', e);
-      return { name: overlay.name, plan: null, result: null };
-    }
-  }, [core, plan, overlays, leverSetId]);
+  const [working, setWorking] = useState<{ id: string; changes: WhatIfChange[] } | null>(null);
+  const scenario = useShownScenario({
+    plan,
+    whatIfId: whatIfParam,
+    stackIds,
+    working,
+    overlay: whatIfParam || stackIds.length > 0 ? null : (overlays.find((o) => o.id === leverSetId) ?? null),
+  });
+  const whatIfSelected = Boolean(scenario && scenario.source !== 'leverSet');
+  const workroom = whatIfSelected && Boolean(scenario?.plan);
+  const view = resolveView(params.get('view'), whatIfSelected);
   const shownPlan = scenario?.plan ?? plan;
   const shownResult = scenario?.plan ? scenario.result : result;
   const readOnly = presenting || Boolean(scenario?.plan);
+  const backToPlan = () => {
+    setWorking(null);
+    setParams(paramsWithoutWhatIf(params), { replace: true });
+  };
+  const chooseScenario = (value: string) => {
+    const colon = value.indexOf(':');
+    const kind = colon < 0 ? value : value.slice(0, colon);
+    const id = colon < 0 ? '' : value.slice(colon + 1);
+    if (kind === 'stack') return;
+    setWorking(null);
+    if (kind === 'whatIf') {
+      setLeverSetId(null);
+      setParams(paramsForScenario(params, { kind: 'whatIf', id }), { replace: true });
+    } else {
+      setLeverSetId(kind === 'leverSet' ? id : null);
+      setParams(paramsForScenario(params, kind === 'leverSet' ? { kind: 'leverSet', id } : { kind: 'plan' }), {
+        replace: true,
+      });
+    }
+  };
+  const pickerValue =
+    scenario?.source === 'stack'
+      ? 'stack'
+      : scenario?.source === 'whatIf'
+        ? `whatIf:${scenario.whatIf?.id}`
+        : scenario?.source === 'leverSet'
+          ? `leverSet:${leverSetId}`
+          : '';
 
   const [dollars, setDollars] = useState<'today' | 'nominal'>(
     plan.settings.displayMode === 'today' ? 'today' : 'nominal',
@@ -83,6 +122,33 @@ export default function ZazErazScreen() {
   const index = chosen ?? defaultYearIndex(years.length);
   const year = years[index];
 
+  // The shown plan's major events, and the projection years that hold any.
+  const eventYears: MajorEventYear[] = useMemo(() => {
+    try {
+      return majorEventsByYear(core, shownPlan);
+    } catch (e) {
+      logError('ZazEraz.majorEvents', e);
+      return [];
+    }
+  }, [core, shownPlan]);
+  const categoryColors = useMemo(() => {
+    try {
+      return new Map(majorEventCategories(core).map((c) => [c.key, c.colour]));
+    } catch (e) {
+      logError('ZazEraz.majorEvents', e);
+      return new Map<string, string>();
+    }
+  }, [core]);
+  const milestones = useMemo(() => {
+    const projected = new Set(years.map((y) => y.year));
+    return eventYears.filter((e) => projected.has(e.year));
+  }, [eventYears, years]);
+  const [lit, setLit] = useState<MilestoneLight>(NO_LIGHT);
+  const selectYear = (y: number) => {
+    const i = years.findIndex((r) => r.year === y);
+    if (i >= 0) setChosen(i);
+  };
+
   const overview: YearOverview | null = useMemo(() => {
     if (!year) return null;
     try {
@@ -94,6 +160,18 @@ export default function ZazErazScreen() {
     // A new projection is a new plan or new reference data: build the year again.
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [core, shownPlan, year?.year, planFindings, shownResult]);
+
+  // The plan's own year beside a scenario's: the comparison rows of the summary and the outcome lens.
+  const baseView = useMemo(() => {
+    if (!scenario?.plan || !year || !result?.yearResults.some((y) => y.year === year.year)) return null;
+    try {
+      return yearOverview(core, plan, year.year, planFindings, { currentYear, validateInput: false })?.view ?? null;
+    } catch (e) {
+      logError('ZazEraz.yearOverview', e);
+      return null;
+    }
+  }, [core, plan, result, scenario?.plan, year, planFindings]);
+  const rows = baseView && overview ? outcomeRows(baseView, overview.view) : [];
 
   const activeLabels = useMemo(() => {
     try {
@@ -115,6 +193,17 @@ export default function ZazErazScreen() {
     }
   }, [core, year, dollars, shownPlan]);
 
+  // `shownDollars`: an amount of any year in the chosen dollars.
+  const shownDollars = (amount: number, y: number) => {
+    if (dollars === 'nominal') return amount;
+    try {
+      return toTodayDollars(core, amount, y, shownPlan);
+    } catch (e) {
+      logError('ZazEraz.toTodayDollars', e);
+      return amount;
+    }
+  };
+
   const money: MoneyText = {
     whole: (v) => formatRounded(v * factor, thousands),
     flow: (v) => formatFlow(v * factor, { thousands, perMonth }),
@@ -128,14 +217,19 @@ export default function ZazErazScreen() {
     .filter(Boolean)
     .join(' · ');
 
-  const chooseView = (v: string) => setParams(paramsForView(params, v as ZazErazView, false), { replace: true });
+  const chooseView = (v: string) =>
+    setParams(paramsForView(params, v as ZazErazView, whatIfSelected), { replace: true });
 
   return (
     <div className="space-y-4 p-4" data-testid="zazeraz-screen">
-      <CommonScreenHeader heading={<span data-training-id="training-oneview-heading">ZazEraz</span>} />
+      <CommonScreenHeader
+        heading={<span data-training-id="training-oneview-heading">{workroom ? 'Scenario Workroom' : 'ZazEraz'}</span>}
+      />
       <div className="flex flex-wrap items-center gap-3 text-sm">
         <p className="m-0 text-slate-600">
-          Your whole plan, one year at a time — every figure comes from the projection you already have.
+          {workroom
+            ? 'Compare the question with the current plan, then change lenses without losing the scenario or selected year.'
+            : 'Your whole plan, one year at a time — every figure comes from the projection you already have.'}
         </p>
         {badge && (
           <span
@@ -155,23 +249,35 @@ export default function ZazErazScreen() {
         </Link>
       </div>
 
-      {overlays.length > 0 && (
+      {(overlays.length > 0 || plan.whatIfs.length > 0) && (
         <label className="flex items-center gap-2 text-sm" data-training-id="training-oneview-scenario">
           Showing:
           <select
             aria-label="Which plan or saved what-if to show"
             className="rounded border border-slate-300 px-2 py-1"
-            value={leverSetId ?? ''}
-            onChange={(e) => setLeverSetId(e.target.value || null)}
+            value={pickerValue}
+            onChange={(e) => chooseScenario(e.target.value)}
           >
             <option value="">Your plan</option>
-            <optgroup label="Saved lever sets">
-              {overlays.map((o) => (
-                <option key={o.id} value={o.id}>
-                  {o.name}
-                </option>
-              ))}
-            </optgroup>
+            {scenario?.source === 'stack' && <option value="stack">Combined scenario stack</option>}
+            {plan.whatIfs.length > 0 && (
+              <optgroup label="Saved But What If">
+                {plan.whatIfs.map((w) => (
+                  <option key={w.id} value={`whatIf:${w.id}`}>
+                    {w.name}
+                  </option>
+                ))}
+              </optgroup>
+            )}
+            {overlays.length > 0 && (
+              <optgroup label="Saved lever sets">
+                {overlays.map((o) => (
+                  <option key={o.id} value={`leverSet:${o.id}`}>
+                    {o.name}
+                  </option>
+                ))}
+              </optgroup>
+            )}
           </select>
           <Link to="/what-if" className="text-teal-700 hover:underline">
             Change or save what-ifs →
@@ -180,11 +286,14 @@ export default function ZazErazScreen() {
       )}
       {scenario && !scenario.plan && (
         <div role="alert" className="rounded border border-red-300 bg-red-50 p-3 text-sm text-red-800">
-          “{scenario.name}” could not be worked out against this plan — it may have been saved against a different one.
-          Showing your plan instead.
+          {scenario.source === 'leverSet'
+            ? `“${scenario.name}” could not be worked out against this plan — it may have been saved against a different one. Showing your plan instead.`
+            : scenario.conflicts
+              ? 'This stack contains saved scenarios that change the same plan setting. Return to Plan or Meeting and disable one of the overlapping scenarios before comparing it.'
+              : `“${scenario.name}” could not be worked out against this plan. Open it in But What If to repair a change that no longer matches the plan.`}
         </div>
       )}
-      {scenario?.plan && (
+      {scenario?.plan && scenario.source === 'leverSet' && (
         <div
           className="flex flex-wrap items-center gap-3 rounded border border-amber-300 bg-amber-50 p-3 text-sm text-amber-900"
           data-testid="zazeraz-lever-banner"
@@ -202,9 +311,21 @@ export default function ZazErazScreen() {
           </button>
         </div>
       )}
+      {scenario?.plan && scenario.source !== 'leverSet' && (
+        <WhatIfBanner
+          scenario={scenario}
+          back={backToPlan}
+          onDraftChange={(changes) => scenario.whatIf && setWorking({ id: scenario.whatIf.id, changes })}
+        />
+      )}
 
       <div className="flex flex-wrap items-center justify-between gap-3">
-        <TabStrip tabs={TABS} active={view} onChange={chooseView} data-training-id="training-oneview-view-tabs" />
+        <TabStrip
+          tabs={tabsFor(workroom)}
+          active={view}
+          onChange={chooseView}
+          data-training-id="training-oneview-view-tabs"
+        />
         {!presenting && (
           <div className="flex items-center gap-2 text-xs text-slate-600">
             <span>
@@ -224,7 +345,7 @@ export default function ZazErazScreen() {
         )}
       </div>
 
-      {drawer && !presenting && (
+      {drawer && !presenting && !(workroom && view === 'summary') && (
         <ViewControls
           dollars={dollars}
           setDollars={setDollars}
@@ -248,6 +369,9 @@ export default function ZazErazScreen() {
             <span className="text-slate-600">
               {(overview?.view.people ?? []).map((p) => `${p.name} ${p.age}`).join(' · ')}
             </span>
+            <span className="ml-auto text-amber-700" data-testid="zazeraz-year-events">
+              {(milestones.find((m) => m.year === year.year)?.labels ?? []).join(' · ')}
+            </span>
           </div>
           <input
             type="range"
@@ -258,11 +382,50 @@ export default function ZazErazScreen() {
             value={index}
             onChange={(e) => setChosen(Number(e.target.value))}
           />
-          <div className="flex justify-between text-xs text-slate-500">
-            <span>{years[0].year}</span>
-            <span>{years[years.length - 1].year}</span>
-          </div>
+          {years.length >= 2 && (
+            <MilestoneTrack
+              first={years[0].year}
+              last={years[years.length - 1].year}
+              selected={year.year}
+              milestones={milestones}
+              colors={categoryColors}
+              lit={lit}
+            />
+          )}
         </section>
+      )}
+
+      {milestones.length > 0 && (
+        <nav
+          aria-label="Milestones"
+          className="flex flex-wrap items-center gap-2 text-xs"
+          data-training-id="training-oneview-milestone-rail"
+          data-testid="zazeraz-milestones"
+        >
+          <span className="font-semibold text-slate-700">Milestones</span>
+          {milestones.map((m) => (
+            <button
+              key={m.year}
+              type="button"
+              className={`flex items-center gap-1 rounded-full border px-2 py-0.5 ${
+                m.year === year?.year ? 'border-blue-500 bg-blue-50' : 'border-slate-300 bg-white'
+              }`}
+              title={m.labels.join(' · ')}
+              onClick={() => selectYear(m.year)}
+              onMouseEnter={() => setLit(milestoneLight(m.year, m.events))}
+              onFocus={() => setLit(milestoneLight(m.year, m.events))}
+              onMouseLeave={() => setLit(NO_LIGHT)}
+              onBlur={() => setLit(NO_LIGHT)}
+            >
+              <span
+                aria-hidden
+                className="inline-block h-2 w-2 rounded-full"
+                style={{ background: categoryColors.get(m.events[0]?.category ?? 'retirement') }}
+              />
+              {m.year} {m.labels.length === 1 ? m.labels[0] : `${m.labels.length} events`}
+            </button>
+          ))}
+        </nav>
       )}
 
       {!overview ? (
@@ -279,8 +442,92 @@ export default function ZazErazScreen() {
           readOnly={readOnly}
           thousands={thousands}
           perMonth={perMonth}
+          lit={lit}
+          plan={shownPlan}
+          yearResult={year}
+          lastYear={years.length > 0 ? years[years.length - 1].year : null}
+          todayDollars={dollars === 'today'}
+          rows={rows}
+          leverSetName={scenario?.plan && scenario.source === 'leverSet' ? scenario.name : null}
+          outcome={
+            workroom && scenario?.result && result && rows.length > 0 && year ? (
+              <ScenarioOutcomeLens
+                plan={plan}
+                planResult={result}
+                scenarioResult={scenario.result}
+                name={scenario.name}
+                changes={scenario.changes}
+                rows={rows}
+                year={year.year}
+                age={overview.view.people[0]?.age ?? null}
+                selectYear={selectYear}
+              />
+            ) : null
+          }
+          shown={shownDollars}
+          next={nextMilestones(milestones, overview.view.year)}
+          selectYear={selectYear}
+          strategy={
+            <StrategyLensView
+              plan={shownPlan}
+              findings={planFindings}
+              currentYear={currentYear}
+              todayDollars={dollars === 'today'}
+            />
+          }
         />
       )}
+    </div>
+  );
+}
+
+// The dots of the milestone years along the slider's track, with the lit milestone's spans.
+function MilestoneTrack(p: {
+  first: number;
+  last: number;
+  selected: number;
+  milestones: MajorEventYear[];
+  colors: Map<string, string>;
+  lit: MilestoneLight;
+}) {
+  return (
+    <div className="mt-1">
+      <div className="relative h-4" data-testid="zazeraz-track">
+        {p.lit.spans.map((span, i) => {
+          const bar = spanBar(span, p.first, p.last);
+          if (!bar) return null;
+          return (
+            <span
+              key={i}
+              className="absolute top-1.5 h-1 rounded bg-amber-300"
+              style={{ left: `${bar.left}%`, width: `${bar.width}%` }}
+            />
+          );
+        })}
+        {p.milestones.map((m) => {
+          const selected = m.year === p.selected;
+          const lit = m.year === p.lit.year;
+          const size = selected || lit ? 10 : 6;
+          return (
+            <span
+              key={m.year}
+              aria-hidden
+              className={`absolute rounded-full ${selected ? 'ring-2 ring-blue-500' : lit ? 'ring-2 ring-slate-800' : ''}`}
+              style={{
+                left: `calc(${trackPercent(m.year, p.first, p.last)}% - ${size / 2}px)`,
+                top: 8 - size / 2,
+                width: size,
+                height: size,
+                background: p.colors.get(m.events[0]?.category ?? 'retirement') ?? p.colors.get('retirement'),
+              }}
+            />
+          );
+        })}
+      </div>
+      <div className="flex justify-between text-xs text-slate-500">
+        <span>{p.first}</span>
+        <span>{p.last}</span>
+      </div>
     </div>
   );
 }
@@ -296,13 +543,109 @@ function ViewBody(p: {
   readOnly: boolean;
   thousands: boolean;
   perMonth: boolean;
+  lit: MilestoneLight;
+  plan: Plan;
+  yearResult: YearResult;
+  lastYear: number | null;
+  todayDollars: boolean;
+  rows: OutcomeRow[];
+  leverSetName: string | null;
+  outcome: ReactNode;
+  shown: (amount: number, year: number) => number;
+  next: (MajorEventYear & { yearsAway: number })[];
+  selectYear: (year: number) => void;
+  strategy: ReactNode;
 }) {
   const { overview, money, factor, basis } = p;
   const year = overview.view.year;
-  if (p.view === 'summary') return <YearSummary view={overview.view} money={money} basis={basis} />;
+  if (p.view === 'strategy') return <>{p.strategy}</>;
+  if (p.view === 'summary' && p.outcome) return <>{p.outcome}</>;
+  if (p.view === 'summary')
+    return (
+      <div className="space-y-4">
+        <OutcomeLine plan={p.plan} lastYear={p.lastYear} currentYear={currentYear} />
+        <YearSummary view={overview.view} money={money} reinvested={p.yearResult.reinvestedSurplus ?? 0} />
+        <SurvivorLine plan={p.plan} year={p.yearResult} />
+        <WholePlan
+          plan={p.plan}
+          currentYear={currentYear}
+          todayDollars={p.todayDollars}
+          rounded={(v) => formatRounded(v, p.thousands)}
+        />
+        {p.leverSetName && p.rows.length > 0 && (
+          <section
+            className="rounded-lg border border-amber-200 bg-white p-3 text-sm"
+            data-testid="zazeraz-lever-changes"
+          >
+            <h2 className="m-0 mb-2 text-base font-semibold">
+              What “{p.leverSetName}” changes about {year}
+            </h2>
+            <div className="grid grid-cols-2 gap-2 md:grid-cols-5">
+              {p.rows.map((r) => {
+                const text = r.flow ? money.flow : money.whole;
+                const delta = changeText(r.delta, (v) => text(v));
+                return (
+                  <div key={r.label} className="rounded border border-slate-200 p-2">
+                    <div className="text-xs text-slate-500">{r.label}</div>
+                    <div
+                      className={`font-semibold ${
+                        delta === 'no change' ? 'text-slate-600' : r.good ? 'text-emerald-700' : 'text-red-700'
+                      }`}
+                    >
+                      {delta}
+                    </div>
+                    <div className="text-xs text-slate-500">was {text(r.base)}</div>
+                  </div>
+                );
+              })}
+            </div>
+            <p className="m-0 mt-2 text-xs text-slate-500">
+              <span title="One year of the open plan, not a plan of its own. To compare whole plans over their whole lives, use Compare.">
+                This year only
+              </span>{' '}
+              ·{' '}
+              <Link to="/compare" className="text-teal-700 hover:underline">
+                Compare
+              </Link>
+            </p>
+          </section>
+        )}
+        {p.next.length > 0 && (
+          <section className="rounded-lg border border-slate-200 bg-white p-3 text-sm" data-testid="zazeraz-next">
+            <h2 className="m-0 mb-1 text-base font-semibold">Next in this plan</h2>
+            <ul className="m-0 list-none space-y-1 p-0">
+              {p.next.map((m) => (
+                <li key={m.year} className="flex flex-wrap items-baseline gap-2">
+                  <button type="button" className="font-semibold text-teal-700" onClick={() => p.selectYear(m.year)}>
+                    {m.year}
+                  </button>
+                  <span>{m.labels.join(' · ')}</span>
+                  <span className="text-slate-500">
+                    in {m.yearsAway} {m.yearsAway === 1 ? 'year' : 'years'}
+                  </span>
+                </li>
+              ))}
+            </ul>
+          </section>
+        )}
+        <p
+          className="m-0 text-xs text-slate-500"
+          title={`${
+            p.perMonth
+              ? 'Flows are shown per month — the year’s figure ÷ 12, marked /mo — while net worth and the whole-plan figures stay whole. '
+              : ''
+          }Every figure is the same one the other views draw — this lens just asks for fewer of them.`}
+        >
+          Showing {basis}
+          {p.perMonth ? '; flows /mo' : ''}
+        </p>
+      </div>
+    );
   if (p.view === 'map')
     return (
       <YearMap
+        lit={p.lit}
+        shown={p.shown}
         view={overview.view}
         money={money}
         depth={p.depth}
