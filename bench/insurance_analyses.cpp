@@ -2,7 +2,8 @@
 // (the comprehensive couple): a contract edit (pricing and the objective reading with
 // and without the contract, four projections), the sensitivity cases, the purchase
 // sweep, the portfolio-risk reading (three historical backtests with a premium), the
-// tax-wrapper comparison and both spouses' coarse survivor need curves.
+// tax-wrapper comparison, both spouses' coarse survivor need curves, and the care
+// comparison of every funding option the plan is offered with its four-market run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "decisions/survivor_cover.hpp"
 #include "insurance/annuity_decision.hpp"
 #include "insurance/contract.hpp"
+#include "insurance/ltc_options.hpp"
 #include "insurance/risk_shift.hpp"
 #include "insurance/tax_wrapper.hpp"
 #include "plan/examples.hpp"
@@ -120,5 +122,47 @@ void CoarseNeedCurvesComprehensiveCouple(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(vel::decisions::solveContingencyNeeds(plan, ctx));
 }
 BENCHMARK(CoarseNeedCurvesComprehensiveCouple)->Unit(benchmark::kMillisecond);
+
+// The options the care comparison offers the plan (self-insure, traditional, hybrid,
+// partial for the comprehensive couple), against eight years in a private room.
+std::vector<vel::refdata::FundingOption> insuranceBenchCareOptions(const vel::plan::Plan& plan) {
+  vel::insurance::LtcOptionInputs in;
+  in.currentYear = kInsuranceBenchYear;
+  std::vector<vel::refdata::FundingOption> out;
+  for (const vel::Json& j : vel::insurance::ltcFundingOptions(plan, in).options) {
+    vel::refdata::FundingOption o;
+    vel::schema::Context ctx;
+    if (vel::refdata::parseFundingOption(j, o, ctx)) out.push_back(std::move(o));
+  }
+  return out;
+}
+
+vel::care::CareComparisonArgs insuranceBenchCareArgs() {
+  vel::care::CareComparisonArgs a;
+  a.currentYear = kInsuranceBenchYear;
+  a.sharedLivingFactor = 1.6;
+  a.scenario = {vel::refdata::CareScenarioKey::severe, "Severe", "8 years, nursing home (private)", "", 8, 129575, ""};
+  return a;
+}
+
+// state.range(0): 1 for the comparison alone, 4 for the market run (bad, as planned,
+// good, a crash as care starts).
+void CareOptionsComprehensiveCouple(benchmark::State& state) {
+  const auto plan = insuranceBenchPlan();
+  const auto refData = vel::refdata::bundledRefData();
+  const auto options = insuranceBenchCareOptions(plan);
+  state.counters["columns"] = static_cast<double>(options.size());
+  std::vector<vel::care::CareComparisonArgs> bands(1, insuranceBenchCareArgs());
+  if (state.range(0) == 4) {
+    bands.assign(4, insuranceBenchCareArgs());
+    bands[0].returnDeltaPct = -0.012;
+    bands[2].returnDeltaPct = 0.012;
+    bands[3].careYearCrashPct = 0.25;
+  }
+  for (auto _ : state)
+    for (const auto& args : bands)
+      benchmark::DoNotOptimize(vel::insurance::compareFundingOptions(plan, refData, options, args, std::nullopt, {}));
+}
+BENCHMARK(CareOptionsComprehensiveCouple)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -7278,7 +7278,7 @@ await check('long-term care reference: national costs, a household figure in use
     'the figure removed',
   );
   await row('nursingPrivate')
-    .getByText(inUse([]).tier === 'derived' ? 'Derived' : 'National median')
+    .getByText(inUse([]).tier === 'derived' ? 'Derived' : 'National median', { exact: true })
     .waitFor();
   if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
 });
@@ -7350,6 +7350,75 @@ await check('the insurance check-up estimates cover and a policy surrender as th
   writeFileSync(new URL('vel-insurance-checkup-estimates.png', artefacts), await page.screenshot({ fullPage: true }));
   if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
 });
+
+// The care comparison's market run for one person: the planned market repeats the
+// comparison's own figures, and the bad market is the core's comparison with every
+// account earning one standard error less.
+await check(
+  'care funding comparison: the market run repeats the planned figures and prices the bad market',
+  async (page) => {
+    const consoleErrors = collectConsoleErrors(page);
+    await page.setViewportSize({ width: 1280, height: 900 });
+    await openExample(page, 'single-retiree', '/ltc-funding');
+    const run = page.getByTestId('ltc-run');
+    await run.waitFor({ timeout: 30000 });
+    await run.click();
+    const table = page.getByTestId('ltc-comparison-table');
+    await table.waitFor({ timeout: 120000 });
+    const withCare = await table
+      .locator('tr', { has: page.getByRole('rowheader', { name: 'Your standard, extended event', exact: true }) })
+      .locator('td')
+      .allTextContents();
+    await page.getByTestId('ltc-market-run').click();
+    const market = page.getByTestId('ltc-market-table');
+    await market.waitFor({ timeout: 300000 });
+    expectEqual(
+      JSON.stringify(await market.locator('thead th').allTextContents()),
+      JSON.stringify(['Funding choice', 'Bad market', 'As planned', 'Good market', 'Crash as care starts']),
+      'market columns',
+    );
+    const rows = market.locator('tbody tr');
+    expectEqual(await rows.count(), withCare.length, 'one row per option');
+    const plan = await heldPlan(page);
+    const set = coreValue('ltcFundingOptions', { plan, currentYear: TODAY_YEAR, hybridMultiple: 1.5, rateCards: [] });
+    const events = coreValue('careScenarios', { household: plan.ltcRegionalCosts, firm: [], state: plan.taxes.state });
+    const scenario = events.find((e) => e.key === 'extended');
+    const stdDev =
+      plan.settings.monteCarlo.stdDevSource === 'derived'
+        ? coreValue('portfolioVolatility', { plan, fallback: plan.settings.monteCarlo.stdDev })
+        : plan.settings.monteCarlo.stdDev;
+    const bands = coreValue('returnScenarios', { plan, stdDev });
+    const perMonth = (annual) => `$${Math.round(annual / 12).toLocaleString('en-US')}/mo`;
+    for (let i = 0; i < withCare.length; i++) {
+      const cells = rows.nth(i).locator('td');
+      const planned = await cells.nth(1).locator('div').first().textContent();
+      if (!(withCare[i] === planned || (withCare[i] === 'nothing left over' && planned === '$0/mo')))
+        throw new Error(`option ${i}: planned ${planned}, comparison ${withCare[i]}`);
+      const bad = coreValue('compareFundingOption', {
+        plan,
+        option: set.options[i],
+        args: {
+          currentYear: TODAY_YEAR,
+          sharedLivingFactor: 1,
+          scenario,
+          forIndividual: 'primary',
+          careInflationPct: 0.05,
+          returnDeltaPct: -bands.stepPct,
+        },
+      });
+      expectEqual(
+        await cells.nth(0).locator('div').first().textContent(),
+        bad.infeasible ? 'Cannot fund it' : perMonth(bad.standardWithCare),
+        `option ${i}: bad market`,
+      );
+    }
+    await page
+      .getByText("The smaller figure under each is what would be left at the end of the plan, in today's dollars.")
+      .waitFor();
+    writeFileSync(new URL('vel-ltc-market.png', artefacts), await page.screenshot({ fullPage: true }));
+    if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+  },
+);
 
 harness.close();
 await browser.close();
