@@ -34,8 +34,9 @@ CareCostResolution resolveCareCost(std::string_view setting, const CareCostSourc
                 row.vintage + "), read " + row.retrievedDate + ".";
     return out;
   }
+  // The practice's rows are per state: another state's figure never prices this household.
   for (const auto& row : s.firm) {
-    if (refdata::toString(row.setting) != setting) continue;
+    if (row.state != s.state || refdata::toString(row.setting) != setting) continue;
     out.annual = row.annual;
     out.tier = "firm";
     out.badge = "Entered by this practice from " + survey + (row.state.empty() ? "" : " for " + row.state) + " (" +

@@ -99,3 +99,77 @@ export function mergeFirmRateCards(
 ): unknown[] {
   return core.call('mergeFirmRateCards', { stored, saved, ...(basis ? { basis } : {}) });
 }
+
+/** One care setting as the national survey publishes it. */
+export interface NationalCareCost {
+  key: string;
+  label: string;
+  quotedRate: string;
+  /** Null where the survey publishes no annual figure (adult day care). */
+  annual: number | null;
+  annualBasis: string | null;
+  yoyChange: string;
+}
+
+/** The sourced, dated care facts that are the same for every household. */
+export interface CareReferenceTables {
+  COST_OF_CARE_SURVEY: { name: string; surveyPeriod: string; url: string; retrievedDate: string };
+  CARE_COST_SETTINGS: NationalCareCost[];
+  STATE_CARE_COST_RANGE: {
+    measure: string;
+    surveyYear: number;
+    highest: { state: string; annual: number };
+    lowest: { state: string; annual: number };
+    url: string;
+    retrievedDate: string;
+  };
+  LTC_RISK_SOURCE: {
+    title: string;
+    publisher: string;
+    published: string;
+    data: string;
+    url: string;
+    retrievedDate: string;
+    developSevereNeeds: number;
+    developSevereNeedsWomen: number;
+    developSevereNeedsMen: number;
+    receivePaidCare: number;
+    receivePaidCareWomen: number;
+    receivePaidCareMen: number;
+    avgYearsPaidCare: number;
+    overTwoYearsPaidCare: number;
+    longTermNursingHomeWomen: number;
+    longTermNursingHomeMen: number;
+  };
+  MEDICARE_LTC_FACTS: {
+    headline: string;
+    qualifyingStay: string;
+    maxDaysPerBenefitPeriod: number;
+    days1to20: string;
+    days21to100: string;
+    day101on: string;
+    urls: string[];
+    retrievedDate: string;
+  };
+}
+
+/** The built-in care-cost, lifetime-risk and Medicare tables the reference panels print. */
+export function careReferenceTables(core: VelCore): CareReferenceTables {
+  return core.call<{ careCosts: CareReferenceTables }>('builtInCareTables').careCosts;
+}
+
+/** The plan's good, planned and bad average returns for the market run, and the crash size it opens at. */
+export interface MarketReturnBands {
+  good: number;
+  moderate: number;
+  bad: number;
+  stepPct: number;
+  crashPct: number;
+  /** The smallest and largest account return; null without investments. */
+  accountRateRange: { min: number; max: number } | null;
+}
+
+/** One standard error of a long-run average return either side of the plan's own, from its volatility. */
+export function marketReturnBands(core: VelCore, plan: Plan, stdDev: number): MarketReturnBands {
+  return core.call<MarketReturnBands>('returnScenarios', { plan, stdDev });
+}

@@ -10,6 +10,9 @@ import type {
   AnnuityIntakeAnswers,
   AnnuityIntakeRead,
   AnnuityIntakeStart,
+  LifeIntakeAnswers,
+  LifeIntakeRead,
+  LifeIntakeStart,
   RiskShiftResult,
   RiskShiftYear,
   TaxWrapperComparison,
@@ -348,4 +351,14 @@ export function processAnnuityIntake(
 /** The suitability record's start value read from the open plan. */
 export function annuityIntakeStart(core: VelCore, plan: Plan, currentYear: number): AnnuityIntakeStart {
   return core.fn('annuityIntakeStart', { plan, currentYear });
+}
+
+/** The life-insurance intake's three bands (need, financial, health), each with its rule, and the next actions. */
+export function processLifeIntake(core: VelCore, answers: LifeIntakeAnswers): LifeIntakeRead {
+  return core.fn('processLifeIntake', { answers });
+}
+
+/** The life-insurance intake's start value read from the open plan. */
+export function lifeIntakeStart(core: VelCore, plan: Plan, currentYear: number): LifeIntakeStart {
+  return core.fn('lifeIntakeStart', { plan, currentYear });
 }

@@ -7269,6 +7269,369 @@ await check('zazeraz milestones, strategy, a lever set and the scenario workroom
   if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
 });
 
+// Survivor protection in a client folder: the solved gap goes to the next meeting as
+// the core's figures, and the life-insurance intake ("Client notes") starts from the
+// plan, reads as the core reads it and is filed in the client record, never the plan.
+await check(
+  'survivor protection in a client folder: add the gap to the meeting, read and file the life intake',
+  async (page) => {
+    await page.setViewportSize({ width: 1280, height: 900 });
+    const home = mkdtempSync(join(tmpdir(), 'vel-home-'));
+    const root = join(home, 'Practice');
+    const dir = join(root, 'Okafor');
+    mkdirSync(dir, { recursive: true });
+    const consoleErrors = collectConsoleErrors(page);
+    // The comprehensive couple with a child of six: a minor child is who depends on them.
+    const plan = JSON.parse(
+      exampleDocument('comprehensive-couple', (p) => ({
+        ...p,
+        children: [{ id: 'child-1', name: 'Ada', dateOfBirth: `${TODAY_YEAR - 6}-03-01` }],
+      })),
+    ).plan;
+    writeFileSync(join(dir, 'Okafor.velplan.json'), JSON.stringify(plan));
+    writeFileSync(join(dir, 'client.json'), JSON.stringify({ version: 1, id: 'velc_okafor' }));
+    const stored = () => JSON.parse(readFileSync(join(dir, 'client.json'), 'utf8'));
+    try {
+      await installFolderHost(page, { home, appData: join(home, '.appdata') });
+      await page.addInitScript((folder) => localStorage.setItem('velmoor:agency-workspace:v1', folder), root);
+      await bootToFrame(page, '/agency-catalog');
+      const rows = page.getByRole('region', { name: 'Clients' }).locator('tbody tr');
+      await rows.first().waitFor({ timeout: 30000 });
+      await rows.first().getByRole('button', { name: 'Prepare meeting', exact: true }).click();
+      const ask = page.getByRole('button', { name: 'Open this client' });
+      await page.getByTestId('room-meeting').or(ask).first().waitFor({ timeout: 30000 });
+      if (await ask.count()) await ask.click();
+      await page.getByTestId('room-meeting').waitFor({ timeout: 30000 });
+      await goTo(page, '/survivor-protection');
+      await page.getByText('Size the survivor coverage need').waitFor({ timeout: 30000 });
+      const held = await heldPlan(page);
+
+      // "Add to meeting" pins the gap with the core's peaks.
+      const curves = coreValue('solveContingencyNeeds', {
+        plan: held,
+        opts: {
+          currentYear: TODAY_YEAR,
+          targetBasis: 'smoothedStandard',
+          granularity: 'coarse',
+          sharedLivingFactor: 1.6,
+        },
+      });
+      await page.getByTestId('survivor-size-need').click();
+      await page.getByTestId('survivor-figures').waitFor({ timeout: 120000 });
+      const needs = ['primary', 'spouse'].filter((id) => curves[id].peakFaceToday > 0);
+      if (needs.length === 0) throw new Error('the plan needs cover for one of the two');
+      await page.getByRole('button', { name: 'Add to meeting' }).click();
+      await page.getByRole('button', { name: 'Added to meeting' }).waitFor({ timeout: 30000 });
+      const pin = stored().pins.find((p) => p.featureId === 'survivor-protection');
+      expectEqual(
+        JSON.stringify([pin.route, pin.title, pin.audience]),
+        JSON.stringify(['/survivor-protection', 'Survivor protection gap', 'advisor-only']),
+        'pin written',
+      );
+      for (const id of needs) {
+        const peak = `$${Math.round(curves[id].peakFaceToday).toLocaleString('en-US')}`;
+        if (!pin.summary.includes(`up to ${peak} of cover needed`)) throw new Error(`pin summary: ${pin.summary}`);
+      }
+      await page.getByRole('button', { name: 'Add to meeting' }).waitFor({ timeout: 5000 });
+
+      // Client notes: the life intake, prefilled from the plan.
+      await page.getByRole('button', { name: 'View controls', exact: true }).click();
+      await page.getByRole('button', { name: 'Client notes' }).click();
+      await page.getByRole('button', { name: 'Close view controls' }).click();
+      await page.getByText('Nothing recorded for this client yet.').waitFor();
+      await page.locator('[data-training-id="training-life-intake-open"]').click();
+      const start = coreValue('lifeIntakeStart', { plan: held, currentYear: TODAY_YEAR });
+      expectEqual(start.dependents, 'minor-children', 'dependents by the child’s age');
+      expectEqual(await page.getByLabel('Dependents').inputValue(), 'minor-children', 'dependents prefilled');
+      await page.getByText(`Read from ${held.individuals[0].name}’s plan: who they are`).waitFor();
+      const read = page.getByTestId('life-initial-read');
+      await read.getByText('Not read yet').waitFor();
+      await page.getByLabel('Primary reason').selectOption('income-replacement');
+      await page.getByLabel('Coverage length').selectOption('lifetime');
+      await page.getByLabel('Tobacco or nicotine').selectOption('yes');
+      await page.getByLabel('Height / weight').fill('5′ 9″, 175 lb');
+      await page.getByLabel('Conversation note').fill('Wants cover until the youngest finishes school');
+      await page.getByTestId('life-process').click();
+      const answers = {
+        ...start.answers,
+        dependents: 'minor-children',
+        primaryReason: 'income-replacement',
+        coverageLength: 'lifetime',
+        tobacco: 'yes',
+        buildNote: '5′ 9″, 175 lb',
+      };
+      const expected = coreValue('processLifeIntake', { answers });
+      expectEqual(expected.need.label, 'Check the term', 'the core reads a lifetime cover for income as a check');
+      await read.getByText('Need looks supportable').waitFor();
+      for (const band of [expected.need, expected.financial, expected.health])
+        await read.getByText(band.rule).waitFor();
+      for (const action of expected.actions) await read.getByText(action).waitFor();
+      // The red line stands only while the health screen is incomplete.
+      expectEqual(
+        await read.getByText('Do not submit until diagnosis, medication and tobacco answers are complete.').count(),
+        ['cant-say', 'partial'].includes(expected.health.band) ? 1 : 0,
+        'red line only while the health screen is incomplete',
+      );
+      writeFileSync(new URL('vel-life-intake.png', artefacts), await page.screenshot({ fullPage: true }));
+
+      // Filing writes the answers to the client record and nothing to the plan.
+      const planBefore = JSON.stringify(await heldPlan(page));
+      await page.getByRole('button', { name: 'File with the client' }).click();
+      await page.getByText(/^Filed at /).waitFor({ timeout: 30000 });
+      const record = stored();
+      const { dependents: _d, ...filedAnswers } = answers;
+      const sorted = (o) => JSON.stringify(Object.entries(o).sort(([a], [b]) => a.localeCompare(b)));
+      expectEqual(sorted(record.lifeAnswers), sorted(filedAnswers), 'answers filed');
+      expectEqual(record.lifeDependents, 'minor-children', 'dependents filed');
+      expectEqual(JSON.stringify(record).includes('youngest'), false, 'the conversation note stays on screen');
+      expectEqual(record.pins.length, 1, 'the pin kept');
+      expectEqual(JSON.stringify(await heldPlan(page)), planBefore, 'the plan untouched');
+      await page.getByLabel('Tobacco or nicotine').selectOption('no');
+      await page.getByText('An answer changed. Process again.').waitFor();
+      if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+    } catch (e) {
+      writeFileSync(new URL('vel-life-intake-failed.png', artefacts), await page.screenshot({ fullPage: true }));
+      throw e;
+    } finally {
+      rmSync(home, { recursive: true, force: true });
+    }
+  },
+);
+
+// One person: survivor protection offers the decision and the client notes only.
+await check('survivor protection for one person offers the decision and the client notes', async (page) => {
+  const consoleErrors = collectConsoleErrors(page);
+  await page.setViewportSize({ width: 1280, height: 900 });
+  await openExample(page, 'single-retiree', '/survivor-protection');
+  await page.getByRole('button', { name: 'View controls', exact: true }).click();
+  const group = page.getByRole('group', { name: 'Survivor protection view' });
+  await group.waitFor();
+  expectEqual(
+    JSON.stringify(await group.getByRole('button').allTextContents()),
+    JSON.stringify(['Decision', 'Client notes']),
+    'views for one person',
+  );
+  await group.getByRole('button', { name: 'Client notes' }).click();
+  await page.getByRole('button', { name: 'Close view controls' }).click();
+  await page.locator('[data-training-id="training-life-intake-open"]').click();
+  expectEqual(await page.getByLabel('Dependents').inputValue(), 'none', 'nobody depends on a single retiree');
+  await page
+    .getByText(
+      'The household below is read from the open plan. Nothing is filed until this plan sits in a client folder in your Agency Root.',
+    )
+    .waitFor();
+  expectEqual(await page.getByRole('button', { name: 'File with the client' }).isDisabled(), true, 'no filing');
+  await page.getByTestId('life-process').click();
+  await page.getByTestId('life-initial-read').getByText('Not framed yet').first().waitFor();
+  if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+});
+
+// The long-term-care room's reference: the national table from the built-in tables, and
+// a household's own figure taking over the setting it names, then handing it back.
+await check('long-term care reference: national costs, a household figure in use and cleared again', async (page) => {
+  const consoleErrors = collectConsoleErrors(page);
+  await page.setViewportSize({ width: 1280, height: 900 });
+  await openExample(page, 'comprehensive-couple', '/ltc-funding');
+  const reference = page.locator('#ltc-reference');
+  await reference.getByText('Cost and coverage reference').waitFor({ timeout: 30000 });
+  const tables = coreValue('builtInCareTables', {}).careCosts;
+  await reference.getByText('What care actually costs').click();
+  const costs = reference.getByTestId('ltc-costs');
+  for (const s of tables.CARE_COST_SETTINGS) await costs.getByText(s.label, { exact: true }).waitFor();
+  await costs.getByText('the survey publishes no annual figure').waitFor();
+  await costs.getByText(/^Where you live matters more than anything else here\./).waitFor();
+  const regional = reference.getByTestId('ltc-regional-cost');
+  await regional.getByText('What care costs where they live').click();
+  const table = regional.getByTestId('regional-cost-table');
+  await table.waitFor();
+  const plan = await heldPlan(page);
+  expectEqual(
+    await table.locator('th').nth(4).textContent(),
+    `This practice (${plan.taxes.state})`,
+    'practice column names the state',
+  );
+  const row = (setting) => table.locator(`tr[data-setting="${setting}"]`);
+  const inUse = (household) =>
+    coreValue('resolveAllCareCosts', { household, firm: [], state: plan.taxes.state }).find(
+      (r) => r.setting === 'nursingPrivate',
+    );
+  expectEqual(
+    await row('nursingPrivate').getByTestId('in-use').textContent(),
+    `$${inUse([]).annual.toLocaleString('en-US')}`,
+    'national figure in use',
+  );
+  expectEqual(await row('adultDay').getByTestId('in-use').textContent(), '—', 'adult day care has no figure');
+  const field = row('nursingPrivate').getByLabel('Nursing home, private room, this household');
+  await field.fill('150000');
+  await field.press('Enter');
+  const withFigure = await heldPlanWhere(
+    page,
+    (p) => p.ltcRegionalCosts.some((r) => r.setting === 'nursingPrivate' && r.annual === 150000),
+    'the household figure',
+  );
+  expectEqual(
+    withFigure.ltcRegionalCosts.find((r) => r.setting === 'nursingPrivate').vintage,
+    '2025 survey',
+    'vintage',
+  );
+  await row('nursingPrivate').getByText('This household', { exact: true }).waitFor();
+  expectEqual(await row('nursingPrivate').getByTestId('in-use').textContent(), '$150,000', 'household figure in use');
+  // With no practice folder, a practice figure has nowhere to go.
+  const practice = row('assistedLiving').getByLabel('Assisted living, this practice');
+  await practice.fill('90000');
+  await practice.press('Enter');
+  await regional.getByText('No agency workspace is open, so there is nowhere to record a practice figure.').waitFor();
+  writeFileSync(new URL('vel-ltc-reference.png', artefacts), await page.screenshot({ fullPage: true }));
+  await field.fill('0');
+  await field.press('Enter');
+  await heldPlanWhere(
+    page,
+    (p) => !p.ltcRegionalCosts.some((r) => r.setting === 'nursingPrivate'),
+    'the figure removed',
+  );
+  await row('nursingPrivate')
+    .getByText(inUse([]).tier === 'derived' ? 'Derived' : 'National median', { exact: true })
+    .waitFor();
+  if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+});
+
+// The check-up's quick estimates for a couple with a cash-value policy: the cover each
+// spouse's death would need is the core's coarse peak, and keeping the policy against
+// surrendering it is ranked as the core ranks the two projections.
+await check('the insurance check-up estimates cover and a policy surrender as the core does', async (page) => {
+  const consoleErrors = collectConsoleErrors(page);
+  await page.setViewportSize({ width: 1280, height: 900 });
+  await openExample(page, 'comprehensive-couple', '/insurance-checkup', (p) => ({
+    ...p,
+    policies: p.policies.map((x) => ({ ...x, costBasisTodayDollars: 20000 })),
+  }));
+  await page.getByTestId('checkup-cover-run').waitFor({ timeout: 30000 });
+  const plan = await heldPlan(page);
+  const curves = coreValue('solveContingencyNeeds', {
+    plan,
+    opts: { currentYear: TODAY_YEAR, targetBasis: 'smoothedStandard', granularity: 'coarse', sharedLivingFactor: 1.6 },
+  });
+  await page.getByTestId('checkup-cover-run').click();
+  const cover = page.getByTestId('checkup-cover-answer');
+  await cover.waitFor({ timeout: 120000 });
+  const peaks = ['primary', 'spouse'].map((id) => curves[id].peakFaceToday);
+  if (peaks.some((p) => p > 0)) {
+    for (const [i, id] of ['primary', 'spouse'].entries()) {
+      const peak = peaks[i];
+      const ceiling = curves[id].points.some((p) => p.recommendedFaceToday === peak && p.shortfallInfeasible);
+      const amount =
+        peak <= 0
+          ? 'nothing more than you already hold'
+          : `${ceiling ? 'more than ' : ''}$${Math.round(peak).toLocaleString('en-US')}`;
+      await cover.getByText(`if ${plan.individuals[i].name} dies first — ${amount}`).waitFor();
+    }
+  } else {
+    await cover.getByText('No additional cover is needed.', { exact: false }).waitFor();
+  }
+
+  const policy = plan.policies[0];
+  const destination = coreValue('defaultSurrenderDestination', { plan });
+  const compared = coreValue('compareSurrender', {
+    plan,
+    opts: {
+      policyId: policy.id,
+      destinationAccountId: destination.id,
+      assumedOrdinaryTaxRate: 0.24,
+      assumedSurrenderChargePct: 0,
+    },
+    currentYear: TODAY_YEAR,
+  });
+  const ranking = coreValue('rankOutcomes', {
+    options: [
+      { key: 'keepPolicy', label: 'Keeping it', summary: compared.keepPolicy, standard: null },
+      { key: 'surrender', label: 'Surrendering it', summary: compared.surrender, standard: null },
+    ],
+  });
+  await page.getByTestId('checkup-surrender-run').click();
+  const verdict = page.getByTestId('checkup-surrender-answer');
+  await verdict.waitFor({ timeout: 60000 });
+  const tail = ranking.decidedBySurvival
+    ? 'with money that lasts your whole plan, where the other does not.'
+    : `$${Math.round(ranking.terminalDelta).toLocaleString('en-US')} better off at the end (investments plus cash value).`;
+  await verdict.getByText(`On the numbers alone, ${ranking.winner.label.toLowerCase()} leaves you ${tail}`).waitFor();
+  await verdict
+    .getByText(`Assumes the money goes into ${destination.description || 'your largest account'},`, {
+      exact: false,
+    })
+    .waitFor();
+  writeFileSync(new URL('vel-insurance-checkup-estimates.png', artefacts), await page.screenshot({ fullPage: true }));
+  if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+});
+
+// The care comparison's market run for one person: the planned market repeats the
+// comparison's own figures, and the bad market is the core's comparison with every
+// account earning one standard error less.
+await check(
+  'care funding comparison: the market run repeats the planned figures and prices the bad market',
+  async (page) => {
+    const consoleErrors = collectConsoleErrors(page);
+    await page.setViewportSize({ width: 1280, height: 900 });
+    await openExample(page, 'single-retiree', '/ltc-funding');
+    const run = page.getByTestId('ltc-run');
+    await run.waitFor({ timeout: 30000 });
+    await run.click();
+    const table = page.getByTestId('ltc-comparison-table');
+    await table.waitFor({ timeout: 120000 });
+    const withCare = await table
+      .locator('tr', { has: page.getByRole('rowheader', { name: 'Your standard, extended event', exact: true }) })
+      .locator('td')
+      .allTextContents();
+    await page.getByTestId('ltc-market-run').click();
+    const market = page.getByTestId('ltc-market-table');
+    await market.waitFor({ timeout: 300000 });
+    expectEqual(
+      JSON.stringify(await market.locator('thead th').allTextContents()),
+      JSON.stringify(['Funding choice', 'Bad market', 'As planned', 'Good market', 'Crash as care starts']),
+      'market columns',
+    );
+    const rows = market.locator('tbody tr');
+    expectEqual(await rows.count(), withCare.length, 'one row per option');
+    const plan = await heldPlan(page);
+    const set = coreValue('ltcFundingOptions', { plan, currentYear: TODAY_YEAR, hybridMultiple: 1.5, rateCards: [] });
+    const events = coreValue('careScenarios', { household: plan.ltcRegionalCosts, firm: [], state: plan.taxes.state });
+    const scenario = events.find((e) => e.key === 'extended');
+    const stdDev =
+      plan.settings.monteCarlo.stdDevSource === 'derived'
+        ? coreValue('portfolioVolatility', { plan, fallback: plan.settings.monteCarlo.stdDev })
+        : plan.settings.monteCarlo.stdDev;
+    const bands = coreValue('returnScenarios', { plan, stdDev });
+    const perMonth = (annual) => `$${Math.round(annual / 12).toLocaleString('en-US')}/mo`;
+    for (let i = 0; i < withCare.length; i++) {
+      const cells = rows.nth(i).locator('td');
+      const planned = await cells.nth(1).locator('div').first().textContent();
+      if (!(withCare[i] === planned || (withCare[i] === 'nothing left over' && planned === '$0/mo')))
+        throw new Error(`option ${i}: planned ${planned}, comparison ${withCare[i]}`);
+      const bad = coreValue('compareFundingOption', {
+        plan,
+        option: set.options[i],
+        args: {
+          currentYear: TODAY_YEAR,
+          sharedLivingFactor: 1,
+          scenario,
+          forIndividual: 'primary',
+          careInflationPct: 0.05,
+          returnDeltaPct: -bands.stepPct,
+        },
+      });
+      expectEqual(
+        await cells.nth(0).locator('div').first().textContent(),
+        bad.infeasible ? 'Cannot fund it' : perMonth(bad.standardWithCare),
+        `option ${i}: bad market`,
+      );
+    }
+    await page
+      .getByText("The smaller figure under each is what would be left at the end of the plan, in today's dollars.")
+      .waitFor();
+    writeFileSync(new URL('vel-ltc-market.png', artefacts), await page.screenshot({ fullPage: true }));
+    if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+  },
+);
+
 harness.close();
 await browser.close();
 server.close();

@@ -9,6 +9,7 @@ import { adoptionUndoSummary, needSolvePlanHash } from '../../src/core/insurance
 import { buildExamplePlan } from '../../src/core/plan';
 import {
   adoptEdit,
+  coverEstimate,
   faceFromField,
   needChartNotes,
   needChartRows,
@@ -149,5 +150,54 @@ describe('the words around the curves', () => {
     expect(faceFromField(null, 500000)).toBe(500000);
     expect(faceFromField(-5, 500000)).toBe(0);
     expect(faceFromField(123456.789, 0)).toBe(123456.79);
+  });
+});
+
+describe("the check-up's cover estimate", () => {
+  const named = (names: [string, string]): Plan => ({
+    ...couple,
+    individuals: couple.individuals.map((p, i) => ({ ...p, name: names[i]! })),
+  });
+  it.each([
+    [
+      'a need for one, the other already held',
+      curve('primary', [point(2030, 0), point(2034, 400000)]),
+      curve('spouse', [point(2030, 0)]),
+      [
+        { who: 'Ann', amount: '$400,000' },
+        { who: 'Ben', amount: 'nothing more than you already hold' },
+      ],
+      null,
+      false,
+    ],
+    [
+      'a need at the ceiling',
+      curve('primary', [point(2030, 2000000, { shortfallInfeasible: true })]),
+      curve('spouse', [point(2030, 150000)]),
+      [
+        { who: 'Ann', amount: 'more than $2,000,000' },
+        { who: 'Ben', amount: '$150,000' },
+      ],
+      null,
+      true,
+    ],
+    [
+      'no need, but short with both alive from 2041',
+      curve('primary', [point(2030, 0), point(2042, 0, { shortfallBeforeDeathYear: 2043 })]),
+      curve('spouse', [point(2042, 0, { shortfallBeforeDeathYear: 2041 })]),
+      null,
+      2041,
+      false,
+    ],
+  ])('%s', (_name, primary, spouse, needs, shortfallYear, atCeiling) => {
+    expect(coverEstimate(named(['Ann', 'Ben']), { primary, spouse })).toEqual({ needs, shortfallYear, atCeiling });
+  });
+
+  it('names a person without a name by their place', () => {
+    const r = coverEstimate(named(['', ' ']), {
+      primary: curve('primary', [point(2030, 1000)]),
+      spouse: curve('spouse', [point(2030, 0)]),
+    });
+    expect(r.needs?.map((n) => n.who)).toEqual(['the first', 'the second']);
   });
 });

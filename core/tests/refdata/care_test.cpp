@@ -306,6 +306,10 @@ TEST(CareCosts, MostSpecificFigureWins) {
   const Json practice = call("resolveCareCost", Json{{"setting", "assistedLiving"}, {"firm", firm}, {"state", "OR"}});
   EXPECT_EQ(practice["badge"],
             "Entered by this practice from CareScout Cost of Care Survey for OR (2024), read 2026-02-01.");
+  // A practice figure is for its own state: a Washington household is not priced at Oregon's.
+  const Json elsewhere = call("resolveCareCost", Json{{"setting", "assistedLiving"}, {"firm", firm}, {"state", "WA"}});
+  EXPECT_EQ(elsewhere["tier"], "national");
+  EXPECT_EQ(elsewhere["annual"], 74400);
 
   // In-home care derived from wages: 21.35 × (35 / 17.21) × 44 × 52 for Oregon.
   const Json oregon = call("resolveCareCost", Json{{"setting", "inHome"}, {"state", "OR"}});

@@ -4,20 +4,15 @@
 // three bands that each name their rule, with the next actions. It never decides
 // suitability. Answers are filed with the client only on "File with the client",
 // never into the plan.
-import { useEffect, useMemo, useState } from 'react';
+import { useMemo } from 'react';
 import { Button, LearnMore, SectionPanel } from '../../components';
 import { annuityIntakeStart, processAnnuityIntake, type AnnuityIntakeRead } from '../../core/insurance';
-import { clientDirForPlanPath } from '../../core/practice';
 import { useCore } from '../../state/core';
 import { currentYear, usePlanStore } from '../../state/PlanProvider';
 import { todayIsoDate } from '../../app/dates';
-import { logError } from '../../app/diagnostics';
-import { readWorkspaceFolder } from '../../storage/firmDefaults';
-import { fileHost } from '../../storage/fileHost';
-import { hostPracticeFs } from '../../storage/practice/fileAccess';
-import { readClientRecord, writeClientRecord } from '../../storage/practice/clients';
 import { ALL_STATES } from '../nav/states';
-import { INTAKE_FIELD, IntakeBandRow, IntakeCard, IntakeChoice } from './IntakeCards';
+import { INTAKE_FIELD, IntakeBandRow, IntakeCard, IntakeChoice, IntakeSegmented } from './IntakeCards';
+import { useClientIntake } from './useClientIntake';
 import {
   ANSWER_OPTIONS,
   annuityIntakeFromRecord,
@@ -99,40 +94,9 @@ const LABELS: Record<string, string> = {
   application: 'Application',
 };
 
-function Segmented({
-  label,
-  options,
-  value,
-  onChange,
-}: {
-  label: string;
-  options: ReadonlyArray<{ value: string; label: string }>;
-  value: string | undefined;
-  onChange: (v: string | undefined) => void;
-}) {
-  return (
-    <div className="flex flex-col gap-1 text-xs font-medium text-slate-700">
-      {label}
-      <div className="flex gap-1" role="group" aria-label={label}>
-        {options.map((o) => (
-          <button
-            key={o.value}
-            type="button"
-            aria-pressed={value === o.value}
-            className={`rounded border px-2 py-1 text-sm font-normal ${value === o.value ? 'border-blue-600 bg-blue-50 text-blue-800' : 'border-slate-300'}`}
-            onClick={() => onChange(value === o.value ? undefined : o.value)}
-          >
-            {o.label}
-          </button>
-        ))}
-      </div>
-    </div>
-  );
-}
-
 export function AnnuityClientIntake() {
   const core = useCore();
-  const { plan, openDoc } = usePlanStore();
+  const { plan } = usePlanStore();
   const start = useMemo(() => annuityIntakeStart(core, plan, currentYear), [core, plan]);
   const prefill = useMemo<AnnuityIntake>(
     () => ({
@@ -148,54 +112,16 @@ export function AnnuityClientIntake() {
     }),
     [start],
   );
-  const folder = readWorkspaceFolder();
-  const clientDir = useMemo(() => {
-    if (!folder || !openDoc.path) return null;
-    try {
-      return clientDirForPlanPath(core, folder, openDoc.path);
-    } catch {
-      return null;
-    }
-  }, [core, folder, openDoc.path]);
-  const canFile = clientDir !== null && fileHost().available();
-  const [intake, setIntake] = useState<AnnuityIntake>(prefill);
-  const [onFile, setOnFile] = useState(false);
-  const [read, setRead] = useState<{ read: AnnuityIntakeRead; stamp: string } | null>(null);
-  const [filedAt, setFiledAt] = useState<string | null>(null);
-  const [filing, setFiling] = useState(false);
-  const [writeFailed, setWriteFailed] = useState(false);
-
-  // A new client folder starts the form afresh from the plan and that client's record;
-  // a read for a folder that is no longer current is dropped.
-  const [loadedFor, setLoadedFor] = useState(clientDir);
-  if (loadedFor !== clientDir) {
-    setLoadedFor(clientDir);
-    setIntake(prefill);
-    setRead(null);
-    setOnFile(false);
-    setFiledAt(null);
-  }
-  useEffect(() => {
-    if (!clientDir || !canFile) return;
-    let live = true;
-    void readClientRecord(core, clientDir, hostPracticeFs(core))
-      .then(({ record }) => {
-        if (!live || !record) return;
-        const r = record as Record<string, unknown>;
-        setOnFile(annuityOnFile(r));
-        setIntake((prev) => annuityIntakeFromRecord(prev, r));
-      })
-      .catch((e: unknown) => logError('annuityClientIntake.read', e));
-    return () => {
-      live = false;
-    };
-  }, [core, clientDir, canFile]);
-
-  const stamp = annuityReadStamp(intake);
-  const edit = (patch: Partial<AnnuityIntake>) => {
-    setFiledAt(null);
-    setIntake((prev) => ({ ...prev, ...patch }));
-  };
+  const { intake, edit, clientDir, canFile, onFile, filedAt, filing, writeFailed, file, read, stale, setRead } =
+    useClientIntake<AnnuityIntake, AnnuityIntakeRead>({
+      tag: 'annuityClientIntake',
+      prefill,
+      fromRecord: annuityIntakeFromRecord,
+      onFileOf: annuityOnFile,
+      fields: annuityRecordFields,
+      hasAnswers: (i) => Object.keys(i.answers).length > 0,
+      stampOf: annuityReadStamp,
+    });
   const a = intake.answers;
   const setAnswer = <K extends AnswerKey>(key: K, value: AnnuityAnswers[K] | undefined) =>
     edit({ answers: withAnnuityAnswer(intake.answers, key, value) });
@@ -214,27 +140,10 @@ export function AnnuityClientIntake() {
       ...(intake.dateOfBirth ? { dateOfBirth: intake.dateOfBirth } : {}),
       asOf: todayIsoDate(),
     });
-    setRead({ read: r, stamp });
-  };
-
-  const file = () => {
-    if (!clientDir || filing || !canFile) return;
-    setFiling(true);
-    setWriteFailed(false);
-    void writeClientRecord(core, clientDir, annuityRecordFields(intake), hostPracticeFs(core))
-      .then(() => {
-        setFiledAt(new Date().toLocaleTimeString());
-        setOnFile(Object.keys(intake.answers).length > 0);
-      })
-      .catch((e: unknown) => {
-        logError('annuityClientIntake.write', e);
-        setWriteFailed(true);
-      })
-      .finally(() => setFiling(false));
+    setRead(r);
   };
 
   const names = plan.individuals.map((i) => i.name).filter((n) => n.trim() !== '');
-  const stale = read !== null && read.stamp !== stamp;
   const firstName = plan.individuals[0]?.name?.trim();
   const facts = start.filled;
 
@@ -392,7 +301,7 @@ export function AnnuityClientIntake() {
                 }
               >
                 <div className="grid gap-2 md:grid-cols-3">
-                  <Segmented
+                  <IntakeSegmented
                     label="Market risk tolerance"
                     options={ANSWER_OPTIONS.riskTolerance.map((v) => ({ value: v, label: LABELS[v] ?? v }))}
                     value={a.riskTolerance}
@@ -418,7 +327,7 @@ export function AnnuityClientIntake() {
                       {label}
                     </label>
                   ))}
-                  <Segmented
+                  <IntakeSegmented
                     label="RMD coordination needed"
                     options={[
                       { value: 'yes', label: 'Yes' },
@@ -494,9 +403,9 @@ export function AnnuityClientIntake() {
             ) : (
               <>
                 <div className="mt-1 font-semibold">
-                  {read.read.suitability.band === 'replacement'
+                  {read.suitability.band === 'replacement'
                     ? 'A replacement comes first'
-                    : read.read.suitability.band === 'cant-say'
+                    : read.suitability.band === 'cant-say'
                       ? 'The file is not complete yet'
                       : 'Enough on file to compare products'}
                 </div>
@@ -509,12 +418,12 @@ export function AnnuityClientIntake() {
                     This read is of the answers as they were when you pressed Process. One has changed since.
                   </p>
                 )}
-                <IntakeBandRow chips={CHIP} name="Suitability" band={read.read.suitability} />
-                <IntakeBandRow chips={CHIP} name="Liquidity" band={read.read.liquidity} />
-                <IntakeBandRow chips={CHIP} name="Objective" band={read.read.objective} />
+                <IntakeBandRow chips={CHIP} name="Suitability" band={read.suitability} />
+                <IntakeBandRow chips={CHIP} name="Liquidity" band={read.liquidity} />
+                <IntakeBandRow chips={CHIP} name="Objective" band={read.objective} />
                 <div className="mt-2 text-xs font-semibold text-slate-700">Recommended next actions</div>
                 <ol className="m-0 mt-1 list-decimal pl-5 text-xs">
-                  {read.read.actions.map((x) => (
+                  {read.actions.map((x) => (
                     <li key={x}>{x}</li>
                   ))}
                 </ol>

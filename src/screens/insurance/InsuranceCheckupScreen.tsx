@@ -1,7 +1,7 @@
 // The insurance check-up: the household's insurance questions in plain words, each
 // answered by the core from the open plan, its findings and its projection, with a
-// status chip and the links to the workrooms. The care estimate runs on request and
-// changes nothing in the plan.
+// status chip and the links to the workrooms. The care, cover and surrender estimates
+// run on request and change nothing in the plan.
 import { useEffect, useMemo, useRef, useState } from 'react';
 import { BreadcrumbLink, Button, CommonScreenHeader, SectionPanel, useCollapsedSections } from '../../components';
 import type { CareCostAnswer } from '../../core/generated/care';
@@ -15,6 +15,7 @@ import { currentYear, usePlanStore } from '../../state/PlanProvider';
 import { logRecovered } from '../../app/diagnostics';
 import { ProgressCallClient } from '../../workers/progressCall';
 import { withNamedRefData } from '../../workers/refData';
+import { SurrenderAnswer, SurvivorCoverAnswer } from './CheckupEstimates';
 import { ContractPanel } from './ContractPanel';
 import { money, perMonth } from './ltcFunding';
 import { LtcQuotePanel } from './LtcQuotePanel';
@@ -239,6 +240,8 @@ export default function InsuranceCheckupScreen() {
                 ))}
               </div>
               {q.key === 'care' && <CareAnswer plan={plan} couple={couple} />}
+              {q.key === 'survivor' && couple && <SurvivorCoverAnswer plan={plan} />}
+              {q.key === 'policies' && <SurrenderAnswer plan={plan} />}
               {q.key === 'care' && (
                 <details
                   className="mt-2"

@@ -1,5 +1,6 @@
-// The pieces both client intakes (long-term care and annuity) are drawn from: a
-// numbered question card, a select with "Not asked", and a band with its rule.
+// The pieces the client intakes (long-term care, annuity and life insurance) are drawn
+// from: a numbered question card, a select with "Not asked", segmented buttons that
+// clear when pressed again, and a band with its rule.
 import type { ReactNode } from 'react';
 import type { IntakeBand } from '../../core/insurance';
 
@@ -85,6 +86,38 @@ export function IntakeBandRow({
         </span>
       </div>
       <p className="m-0 mt-1 text-xs text-slate-600">{band.rule}</p>
+    </div>
+  );
+}
+
+/** Buttons of which at most one is pressed; pressing the pressed one again clears the answer. */
+export function IntakeSegmented({
+  label,
+  options,
+  value,
+  onChange,
+}: {
+  label: string;
+  options: ReadonlyArray<{ value: string; label: string }>;
+  value: string | undefined;
+  onChange: (v: string | undefined) => void;
+}) {
+  return (
+    <div className="flex flex-col gap-1 text-xs font-medium text-slate-700">
+      {label}
+      <div className="flex gap-1" role="group" aria-label={label}>
+        {options.map((o) => (
+          <button
+            key={o.value}
+            type="button"
+            aria-pressed={value === o.value}
+            className={`rounded border px-2 py-1 text-sm font-normal ${value === o.value ? 'border-blue-600 bg-blue-50 text-blue-800' : 'border-slate-300'}`}
+            onClick={() => onChange(value === o.value ? undefined : o.value)}
+          >
+            {o.label}
+          </button>
+        ))}
+      </div>
     </div>
   );
 }

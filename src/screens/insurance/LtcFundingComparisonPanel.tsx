@@ -12,7 +12,7 @@ import {
   TabStrip,
   useCollapsedSections,
 } from '../../components';
-import type { CareComparisonArgs, CareFundingResult } from '../../core/care';
+import { marketReturnBands, type CareComparisonArgs, type CareFundingResult } from '../../core/care';
 import type { CareScenario, FundingOption } from '../../core/generated/refdata';
 import type { Plan } from '../../core/generated/plan';
 import {
@@ -28,7 +28,19 @@ import { logRecovered } from '../../app/diagnostics';
 import { ProgressCallClient } from '../../workers/progressCall';
 import type { Progress } from '../../workers/protocol';
 import { withNamedRefData } from '../../workers/refData';
-import { compareButtonText, legacyText, money, perMonth, rateText, standardText } from './ltcFunding';
+import { monteCarloStdDev } from '../../state/monteCarloOptions';
+import {
+  compareButtonText,
+  legacyText,
+  marketBands,
+  marketCell,
+  marketSentence,
+  money,
+  perMonth,
+  rateText,
+  standardText,
+  type MarketBand,
+} from './ltcFunding';
 import { useFirmCare } from './useFirmCare';
 import { runStanding, useRunBasis, type RunBasis } from '../strategy/runBasis';
 
@@ -43,6 +55,48 @@ interface StoredRun {
   plan: Plan;
   columns: ColumnOption[];
   run: FundingComparisonRun;
+}
+
+interface StoredMarketRun {
+  signature: string;
+  basis: RunBasis;
+  columns: ColumnOption[];
+  bands: Array<MarketBand & { rows: CareFundingResult[] }>;
+}
+
+function MarketTable({ run, couple }: { run: StoredMarketRun; couple: boolean }) {
+  return (
+    <div className="overflow-x-auto">
+      <table className="w-full text-sm" data-testid="ltc-market-table">
+        <thead>
+          <tr>
+            <th className="p-2 text-left font-semibold text-slate-800">Funding choice</th>
+            {run.bands.map((b) => (
+              <th key={b.label} className="p-2 text-left font-semibold text-slate-800">
+                {b.label}
+              </th>
+            ))}
+          </tr>
+        </thead>
+        <tbody>
+          {run.columns.map((c, i) => (
+            <tr key={c.id} className="border-t border-slate-100">
+              <th className="p-2 text-left font-normal text-slate-700">{c.label}</th>
+              {run.bands.map((b) => {
+                const cell = marketCell(b.rows[i], couple);
+                return (
+                  <td key={b.label} className="p-2 tabular-nums">
+                    <div>{cell.figure}</div>
+                    {cell.left && <div className="text-xs text-slate-500">{cell.left}</div>}
+                  </td>
+                );
+              })}
+            </tr>
+          ))}
+        </tbody>
+      </table>
+    </div>
+  );
 }
 
 function ResultsTable({
@@ -140,7 +194,17 @@ export function LtcFundingComparisonPanel() {
   const [failed, setFailed] = useState(false);
   const [stored, setStored] = useState<StoredRun | null>(null);
   const client = useRef<ProgressCallClient | null>(null);
-  useEffect(() => () => client.current?.terminate(), []);
+  const marketClient = useRef<ProgressCallClient | null>(null);
+  useEffect(
+    () => () => {
+      client.current?.terminate();
+      marketClient.current?.terminate();
+    },
+    [],
+  );
+  const [marketRunning, setMarketRunning] = useState(false);
+  const [market, setMarket] = useState<StoredMarketRun | null>(null);
+  const [crashOverride, setCrashOverride] = useState<number | null>(null);
 
   const inflation = careInflation ?? firm.careInflation;
   const namedRefData = withNamedRefData(core, { refData: refData as unknown }).refData as string | undefined;
@@ -192,6 +256,53 @@ export function LtcFundingComparisonPanel() {
       return null;
     }
   }, [core, plan, event]);
+
+  const returnBands = useMemo(() => {
+    try {
+      return marketReturnBands(core, plan, monteCarloStdDev(core, plan));
+    } catch (e) {
+      logRecovered('LtcFundingComparisonPanel.marketConditions', e);
+      return null;
+    }
+  }, [core, plan]);
+  const crash = crashOverride ?? returnBands?.crashPct ?? 0.2;
+  const marketSignature = JSON.stringify({ signature, crash, returnBands });
+  const shownMarket =
+    shown && market && market.signature === marketSignature && runStanding(market.basis, basis) === 'current'
+      ? market
+      : null;
+
+  // The four markets, one after another on their own worker, each comparing every option
+  // with the run's options and the market's change.
+  const runMarket = async () => {
+    if (marketRunning || !args || !shown || !returnBands) return;
+    setMarketRunning(true);
+    marketClient.current ??= new ProgressCallClient();
+    const columns = shown.columns;
+    const runPlan = plan;
+    const ranFor = basis;
+    const ranSignature = marketSignature;
+    try {
+      const bands: StoredMarketRun['bands'] = [];
+      for (const band of marketBands(returnBands.stepPct, crash)) {
+        const { label: _label, ...change } = band;
+        const r = await marketClient.current.runCall(
+          compareFundingOptionsCall(runPlan, columns, { ...args, ...change }, null, refData),
+        );
+        if (!r.latest) return;
+        if (!r.result) {
+          logRecovered('LtcFundingComparisonPanel.marketConditions', r.error ?? 'no result');
+          return;
+        }
+        bands.push({ ...band, rows: r.result.rows });
+      }
+      setMarket({ signature: ranSignature, basis: ranFor, columns, bands });
+    } catch (e) {
+      logRecovered('LtcMarketConditions', e);
+    } finally {
+      setMarketRunning(false);
+    }
+  };
 
   const run = () => {
     if (running || !args) return;
@@ -364,6 +475,58 @@ export function LtcFundingComparisonPanel() {
                   real quote or from your own carriers’ rate cards. Enter a quote on this screen, or add rate cards
                   under Practice.
                 </p>
+              </div>
+            )}
+            {returnBands && (
+              <div className="space-y-2 rounded border border-slate-200 p-3" data-testid="ltc-market">
+                <div className="flex flex-wrap items-center gap-3">
+                  <Button
+                    variant="secondary"
+                    onClick={() => void runMarket()}
+                    disabled={marketRunning}
+                    data-testid="ltc-market-run"
+                  >
+                    {marketRunning ? 'Running three markets…' : 'Also show good and bad markets'}
+                  </Button>
+                  <span className="text-xs text-slate-600">
+                    Runs everything above four times — about four times the wait.
+                  </span>
+                </div>
+                <label className="flex flex-wrap items-center gap-2">
+                  The market falls
+                  <PercentInput
+                    className="w-16 rounded border border-slate-300 px-2 py-1"
+                    aria-label="Market fall in the year care begins"
+                    decimals={0}
+                    value={crash}
+                    min={1}
+                    max={60}
+                    onChange={(v) => setCrashOverride(v === null ? null : Math.min(0.6, Math.max(0.01, v)))}
+                  />
+                  in the year care begins
+                  <button type="button" className="text-blue-700 underline" onClick={() => setCrashOverride(0.2)}>
+                    use 20%
+                  </button>
+                </label>
+                <p className="m-0 text-xs text-slate-600">
+                  The fall opens at two standard deviations below this plan&apos;s expected return. The other market
+                  columns move the average return instead, every year of the plan.
+                </p>
+                {shownMarket && (
+                  <>
+                    <p className="m-0">
+                      {marketSentence(returnBands)} “Crash as care starts” keeps the planned average return but has
+                      every account fall {Math.round(crash * 100)}% in the year care begins, when the bills start to be
+                      paid from it.
+                    </p>
+                    <MarketTable run={shownMarket} couple={couple} />
+                    <p className="m-0 text-xs text-slate-600">
+                      {couple
+                        ? "The smaller figure under each is what would be left once the survivor has lived out the plan, in today's dollars."
+                        : "The smaller figure under each is what would be left at the end of the plan, in today's dollars."}
+                    </p>
+                  </>
+                )}
               </div>
             )}
             {samePlace && event && (

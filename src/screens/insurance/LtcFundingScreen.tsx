@@ -1,6 +1,7 @@
 // The long-term-care room: who the client is and whether cover is open to them, the
-// care events the plan models with what it assumes about Medicaid, and what each way
-// of paying for a care event does to the plan. Every figure comes from the core.
+// care events the plan models with what it assumes about Medicaid, what each way of
+// paying for a care event does to the plan, the household's quote, and the sourced
+// care costs with the local figures the adviser types in. Every figure comes from the core.
 import { useMemo } from 'react';
 import {
   CommonScreenHeader,
@@ -21,12 +22,15 @@ import { withNamedRefData } from '../../workers/refData';
 import { LtcClientIntake } from './LtcClientIntake';
 import { LtcFundingComparisonPanel } from './LtcFundingComparisonPanel';
 import { LtcQuotePanel } from './LtcQuotePanel';
+import { LtcReferencePanels } from './LtcReferencePanels';
+import { RegionalCareCostPanel } from './RegionalCareCostPanel';
 import { multiStageProgression, newLtcScenario, wholeInRange, withWholeEntry } from './ltcFunding';
 
 const NAV: Array<[string, string]> = [
   ['Client context', 'ltc-client-context'],
   ['Care event', 'pa-ltc-scenarios'],
   ['Compare funding', 'ltc-funding-comparison'],
+  ['Evidence & quotes', 'ltc-reference'],
 ];
 
 function LtcScenarioCard({
@@ -369,6 +373,13 @@ export default function LtcFundingScreen() {
       </section>
       <section id="ltc-quotes" aria-label="Coverage and quotes">
         <LtcQuotePanel />
+      </section>
+      <section id="ltc-reference" aria-labelledby="ltc-reference-heading" className="space-y-3">
+        <h2 id="ltc-reference-heading" className="m-0 text-lg font-semibold text-slate-800">
+          Cost and coverage reference
+        </h2>
+        <LtcReferencePanels />
+        <RegionalCareCostPanel />
       </section>
     </div>
   );

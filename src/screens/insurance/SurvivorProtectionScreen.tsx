@@ -19,6 +19,7 @@ import { hasScreen } from '../../app/AppRoutes';
 import { nowIsoString } from '../../app/dates';
 import { logError, logRecovered } from '../../app/diagnostics';
 import { screenOfAddress } from '../../app/routeTable';
+import { LifeClientIntake } from './LifeClientIntake';
 import {
   BreadcrumbLink,
   Button,
@@ -67,7 +68,7 @@ import {
   type Insured,
 } from './survivorProtection';
 
-type View = 'decision' | 'setup' | 'analysis';
+type View = 'decision' | 'setup' | 'client-notes' | 'analysis';
 type TargetBasis = ContingencyOptions['targetBasis'];
 type Granularity = ContingencyOptions['granularity'];
 
@@ -415,7 +416,10 @@ export default function SurvivorProtectionScreen() {
   const result = solve.result && !settingsStale ? solve.result : null;
   const planHash = useMemo(() => needSolvePlanHash(core, plan), [core, plan]);
   const planStale = result !== null && solvedHash !== null && solvedHash !== planHash;
-  const shownView: View = view === 'analysis' && !result ? 'decision' : couple ? view : 'decision';
+  // The need setup and the coverage analysis exist only for a couple; the analysis only
+  // with a result.
+  const shownView: View =
+    view === 'analysis' && !result ? 'decision' : couple || view === 'client-notes' ? view : 'decision';
 
   const primaryPeak = peakOf(result?.primary);
   const spousePeak = peakOf(result?.spouse);
@@ -476,8 +480,9 @@ export default function SurvivorProtectionScreen() {
 
   const viewOptions: Array<{ value: View; label: string }> = [
     { value: 'decision', label: 'Decision' },
-    { value: 'setup', label: 'Need setup' },
-    ...(result ? [{ value: 'analysis' as const, label: 'Coverage analysis' }] : []),
+    ...(couple ? [{ value: 'setup' as const, label: 'Need setup' }] : []),
+    { value: 'client-notes', label: 'Client notes' },
+    ...(couple && result ? [{ value: 'analysis' as const, label: 'Coverage analysis' }] : []),
   ];
 
   const staleLine = planStale ? (
@@ -498,19 +503,17 @@ export default function SurvivorProtectionScreen() {
         question="If one person dies, what coverage keeps the survivor's plan intact?"
         actions={
           <>
-            {couple && (
-              <EntryViewControls
-                displayLabel="Show"
-                displayControl={
-                  <SegmentedToggle
-                    aria-label="Survivor protection view"
-                    value={shownView}
-                    options={viewOptions}
-                    onChange={setView}
-                  />
-                }
-              />
-            )}
+            <EntryViewControls
+              displayLabel="Show"
+              displayControl={
+                <SegmentedToggle
+                  aria-label="Survivor protection view"
+                  value={shownView}
+                  options={viewOptions}
+                  onChange={setView}
+                />
+              }
+            />
             {screenOfAddress('/agency-life-insurance', hasScreen) !== null && (
               <BreadcrumbLink className={LINK} to="/agency-life-insurance">
                 Compare policy types
@@ -592,6 +595,8 @@ export default function SurvivorProtectionScreen() {
           )}
         </section>
       )}
+
+      {shownView === 'client-notes' && <LifeClientIntake />}
 
       {couple && shownView === 'setup' && (
         <div data-training-id="training-survivor-protection-sweep-setup">

@@ -2,6 +2,9 @@ import { describe, expect, it } from 'vitest';
 import {
   compareButtonText,
   legacyText,
+  marketBands,
+  marketCell,
+  marketSentence,
   multiStageProgression,
   newLtcScenario,
   rateText,
@@ -64,5 +67,41 @@ describe('comparison texts', () => {
     expect(compareButtonText(1)).toBe('Compare this option');
     expect(compareButtonText(6)).toBe('Compare these 6 options');
     expect([rateText(0.05), rateText(0.055)]).toEqual(['5', '5.5']);
+  });
+});
+
+describe('the market run', () => {
+  it('runs bad, planned, good and a crash, in that order, each changing one thing', () => {
+    expect(marketBands(0.012, 0.25)).toEqual([
+      { label: 'Bad market', returnDeltaPct: -0.012 },
+      { label: 'As planned' },
+      { label: 'Good market', returnDeltaPct: 0.012 },
+      { label: 'Crash as care starts', careYearCrashPct: 0.25 },
+    ]);
+  });
+
+  it.each([
+    [null, 'own assumed return — one standard error'],
+    [{ min: 0.05, max: 0.05 }, 'own assumed return (5% in this plan) — one'],
+    [{ min: 0.04, max: 0.065 }, "own assumed return (4%–6.5% across this plan's accounts) — one"],
+  ])('names the accounts’ returns: %j', (accountRateRange, part) => {
+    const text = marketSentence({ stepPct: 0.0118, moderate: 0.06, accountRateRange });
+    expect(text).toContain('earned 1.2 points less or more a year');
+    expect(text).toContain(part);
+    expect(text).toMatch(/at this plan’s 6\.0% default return and its own volatility\.$/);
+  });
+
+  it('prints a cell as the standard with what is left, or says it cannot be funded', () => {
+    const legacy = (gross: number) => ({ grossTodayDollars: gross, netTodayDollars: gross, estateTaxTodayDollars: 0 });
+    const result = {
+      infeasible: false,
+      standardWithCare: 60000,
+      legacyAfterCare: legacy(250000),
+      legacyAfterCareWithSurvivor: legacy(0),
+    };
+    expect(marketCell(result, false)).toEqual({ figure: '$5,000/mo', left: '$250,000 left' });
+    expect(marketCell(result, true)).toEqual({ figure: '$5,000/mo', left: 'nothing left' });
+    expect(marketCell({ ...result, infeasible: true }, false)).toEqual({ figure: 'Cannot fund it', left: null });
+    expect(marketCell(undefined, true)).toEqual({ figure: '—', left: null });
   });
 });

@@ -105,3 +105,55 @@ export function compareButtonText(columns: number): string {
 export function rateText(rate: number): string {
   return String(Math.round(rate * 1000) / 10);
 }
+
+/** One column of the market run: a change to the comparison's run options. */
+export interface MarketBand {
+  label: string;
+  returnDeltaPct?: number;
+  careYearCrashPct?: number;
+}
+
+/** The four markets in the order they are run: bad, as planned, good, and a crash as care starts. */
+export function marketBands(stepPct: number, crashPct: number): MarketBand[] {
+  return [
+    { label: 'Bad market', returnDeltaPct: -stepPct },
+    { label: 'As planned' },
+    { label: 'Good market', returnDeltaPct: stepPct },
+    { label: 'Crash as care starts', careYearCrashPct: crashPct },
+  ];
+}
+
+/** The sentence over the market table: the size of the return step and what it is measured against. */
+export function marketSentence(bands: {
+  stepPct: number;
+  moderate: number;
+  accountRateRange: { min: number; max: number } | null;
+}): string {
+  const range = bands.accountRateRange;
+  const accounts = !range
+    ? ''
+    : range.min === range.max
+      ? ` (${rateText(range.min)}% in this plan)`
+      : ` (${rateText(range.min)}%–${rateText(range.max)}% across this plan's accounts)`;
+  return (
+    `Spending each option could sustain if every investment account earned ${(bands.stepPct * 100).toFixed(1)} ` +
+    `points less or more a year than its own assumed return${accounts} — one standard error of a long-run average ` +
+    `either side of it, at this plan’s ${(bands.moderate * 100).toFixed(1)}% default return and its own volatility.`
+  );
+}
+
+interface MarketCellResult {
+  infeasible: boolean;
+  standardWithCare: number;
+  legacyAfterCare: LegacyFigure;
+  legacyAfterCareWithSurvivor?: LegacyFigure | null;
+}
+
+/** A market cell: "Cannot fund it", or the standard with care and what is left (the survivor's legacy for a couple). */
+export function marketCell(r: MarketCellResult | undefined, couple: boolean): { figure: string; left: string | null } {
+  if (!r) return { figure: '—', left: null };
+  if (r.infeasible) return { figure: 'Cannot fund it', left: null };
+  const legacy = couple ? r.legacyAfterCareWithSurvivor : r.legacyAfterCare;
+  const left = !legacy ? null : legacy.grossTodayDollars <= 0 ? 'nothing left' : `${legacyText(legacy)} left`;
+  return { figure: perMonth(r.standardWithCare), left };
+}

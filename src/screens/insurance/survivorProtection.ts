@@ -109,3 +109,40 @@ export function adoptEdit(core: VelCore, request: AdoptTermCoverRequestInput, no
 export function undoEdit(core: VelCore, insured: Insured): (plan: Plan) => Plan {
   return (plan) => undoTermCoverAdoption(core, plan, insured);
 }
+
+/** The check-up's quick cover estimate, read from both spouses' coarse curves. */
+export interface CoverEstimate {
+  /** One line per person when any peak is above 0, else null. */
+  needs: Array<{ who: string; amount: string }> | null;
+  /** The earliest year the plan falls short with both alive, if any. */
+  shortfallYear: number | null;
+  /** Whether some shown amount is the largest sum the search proved was not enough. */
+  atCeiling: boolean;
+}
+
+export function coverEstimate(plan: Plan, result: ContingencyResult): CoverEstimate {
+  const curves = INSURED.map((id) => result[id]);
+  const years = curves.flatMap((c) => c?.points.map((p) => p.shortfallBeforeDeathYear) ?? []);
+  const shortfalls = years.filter((y): y is number => y !== null);
+  const shortfallYear = shortfalls.length ? Math.min(...shortfalls) : null;
+  let atCeiling = false;
+  const anyNeed = curves.some((c) => peakOf(c) > 0);
+  const needs = !anyNeed
+    ? null
+    : INSURED.map((id, i) => {
+        const curve = result[id];
+        const peak = peakOf(curve);
+        const ceiling =
+          peak > 0 && !!curve?.points.some((p) => p.recommendedFaceToday === peak && p.shortfallInfeasible);
+        if (ceiling) atCeiling = true;
+        const name = plan.individuals.find((p) => p.id === id)?.name?.trim() || (i === 0 ? 'the first' : 'the second');
+        const amount =
+          peak <= 0
+            ? 'nothing more than you already hold'
+            : ceiling
+              ? `more than ${formatCurrency(peak)}`
+              : formatCurrency(peak);
+        return { who: name, amount };
+      });
+  return { needs, shortfallYear, atCeiling };
+}
