@@ -7114,6 +7114,8 @@ await check('the benefit table reads the earnings test in the year each early cl
   );
   if (tests.length === 0) throw new Error('the consulting income withholds nothing in any claim year');
   expectEqual(await table.getByTestId('earnings-test-line').count(), tests.length, 'rows with an earnings-test line');
+  const note = await table.getByTestId('benefit-table-note').textContent();
+  if (!note.includes(` Start year will be set to ${start.value}.`)) throw new Error(`the note reads "${note}"`);
   const compact = (v) => (v >= 1000 ? `$${Math.round(v / 1000)}K` : `$${Math.round(v)}`);
   for (const t of tests) {
     const line = await table.locator(`tr[data-age="${t.age}"]`).getByTestId('earnings-test-line').textContent();

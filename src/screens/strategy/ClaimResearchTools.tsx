@@ -77,7 +77,7 @@ function BenefitTable({
     () =>
       claim === null || birthYear === null
         ? null
-        : core.call<number>('calendarYearAtAge', { birthDate, birthYear, age: claim }),
+        : core.call<{ value: number }>('calendarYearAtAge', { birthDate, birthYear, age: claim }).value,
     [core, claim, birthYear, birthDate],
   );
   // Ages below full retirement age, each read in the year its claim would begin.
@@ -166,7 +166,7 @@ function BenefitTable({
           })}
         </tbody>
       </table>
-      <p className="m-0 text-xs text-slate-600">
+      <p className="m-0 text-xs text-slate-600" data-testid="benefit-table-note">
         Clicking &quot;Use&quot; updates the monthly amount and start year on this stream.
         {startYear !== null && ` Start year will be set to ${startYear}.`}
         {Math.round(fra * 12) % 12 !== 0
