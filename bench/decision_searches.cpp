@@ -4,7 +4,8 @@
 // workroom's analysis and its conversion and withdrawal grid, the
 // retirement-timing scan, the survivor cover and tax searches, the annuity comparison,
 // the joint claim and conversion search, the two-frame strategy search and the
-// adaptive standard at 200 paths, each on one thread.
+// adaptive standard at 200 paths, and the claim workroom's household searches (the
+// every-month pair, the full-plan ranking, the longevity check), each on one thread.
 #include <benchmark/benchmark.h>
 
 #include "bench_plans.hpp"
@@ -15,6 +16,7 @@
 #include "decisions/claim_ages.hpp"
 #include "decisions/claim_check.hpp"
 #include "decisions/claim_conversion.hpp"
+#include "decisions/claim_room.hpp"
 #include "decisions/comparison.hpp"
 #include "decisions/confidence.hpp"
 #include "decisions/contribution_ladder.hpp"
@@ -276,5 +278,25 @@ void ClaimBenchmarksCouple40Years(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(claimBenchmarks(plan, context(), kSam, kKim, row.cells[0], 67, 67));
 }
 BENCHMARK(ClaimBenchmarksCouple40Years)->Unit(benchmark::kMillisecond);
+
+// The claim workroom's three background searches, as the page's worker runs them.
+void HouseholdMonthlyPairCouple40Years(benchmark::State& state) {
+  const auto plan = couplePlan();
+  for (auto _ : state) benchmark::DoNotOptimize(householdMonthlyPair(plan, context(), {}));
+}
+BENCHMARK(HouseholdMonthlyPairCouple40Years)->Unit(benchmark::kMillisecond);
+
+void HouseholdRankingCouple40Years(benchmark::State& state) {
+  const auto plan = couplePlan();
+  for (auto _ : state) benchmark::DoNotOptimize(rankHouseholdClaimPairs(plan, context(), {}));
+}
+BENCHMARK(HouseholdRankingCouple40Years)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void LongevityConfidenceCouple40Years(benchmark::State& state) {
+  const auto plan = couplePlan();
+  const auto candidate = withClaimAges(plan, kSam, 70, kKim, 67);
+  for (auto _ : state) benchmark::DoNotOptimize(longevityConfidence(plan, candidate, context()));
+}
+BENCHMARK(LongevityConfidenceCouple40Years)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

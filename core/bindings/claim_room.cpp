@@ -50,6 +50,14 @@ Json claimAgeDetailRowsJson(const Json& args) {
   return out;
 }
 
+Json claimTableEarningsTestsJson(const Json& args) {
+  Json out = Json::array();
+  for (const ClaimTableEarningsTest& r :
+       claimTableEarningsTests(planRecord(args), text(args, "streamId"), integer(args, "currentYear")))
+    out.push_back(toJson(r));
+  return out;
+}
+
 Json longevityConfidenceJson(const Json& args) {
   return toJson(longevityConfidence(planRecord(args, "current"), planRecord(args, "candidate"), contextOf(args)));
 }
@@ -64,6 +72,7 @@ VEL_EXPORT("householdClaimView", householdClaimViewJson);
 VEL_EXPORT("householdMonthlyPair", householdMonthlyPairJson);
 VEL_EXPORT("rankHouseholdClaimPairs", rankHouseholdClaimPairsJson);
 VEL_EXPORT("claimAgeDetailRows", claimAgeDetailRowsJson);
+VEL_EXPORT("claimTableEarningsTests", claimTableEarningsTestsJson);
 VEL_EXPORT("longevityConfidence", longevityConfidenceJson);
 VEL_EXPORT("socialSecurityColaNow", socialSecurityColaNowJson);
 

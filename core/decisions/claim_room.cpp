@@ -10,11 +10,13 @@
 #include "decisions/confidence.hpp"
 #include "lib/calendar.hpp"
 #include "lib/dmath.hpp"
+#include "projection/compile.hpp"
 #include "projection/compile_helpers.hpp"
 #include "refdata/life_table.hpp"
 #include "risk/mortality.hpp"
 #include "rules/ssa/claim.hpp"
 #include "rules/ssa/formulas.hpp"
+#include "rules/ssa/year_rules.hpp"
 
 namespace vel::decisions {
 
@@ -392,6 +394,31 @@ LongevityConfidence longevityConfidence(const plan::Plan& current, const plan::P
       if (risk::planWithDeathAges(cur, d).retirement.survivorScenario) ++apart;
     }
     if (pairs > 0) out.survivorPathShare = static_cast<double>(apart) / static_cast<double>(pairs);
+  }
+  return out;
+}
+
+std::vector<ClaimTableEarningsTest> claimTableEarningsTests(const plan::Plan& plan, const std::string& streamId,
+                                                            int64_t currentYear) {
+  std::vector<ClaimTableEarningsTest> out;
+  const std::optional<ClaimMember> member = claimMemberOf(plan, streamId);
+  if (!member || !(member->pia > 0)) return out;
+  for (const ssa::ClaimAgeRow& row : ssa::claimAgeTable(member->pia, member->fra)) {
+    if (row.age >= member->fra) continue;
+    const engine::EnginePlan claimed = engine::compilePlan(applyClaimAge(plan, streamId, row.age, 0));
+    const auto stream = std::find_if(claimed.income.begin(), claimed.income.end(),
+                                     [&](const engine::IncomeItem& s) { return s.id == streamId; });
+    if (stream == claimed.income.end()) continue;
+    const engine::IncomeProjector income(claimed);
+    // The year the claim's payments begin, which applyClaimAge wrote as the start year
+    // (a November birthday claiming at 62 y 6 m begins in May of the next year).
+    const int64_t year = stream->startYear;
+    const double benefit =
+        income.recurringStreamAmount(*stream, year, currentYear) * ssa::ssReductionFactor(claimed, year);
+    ClaimTableEarningsTest& t = out.emplace_back();
+    t.age = row.age;
+    t.year = year;
+    t.withheld = ssa::earningsTestForYear(income, *stream, year, currentYear, benefit).withheldThisYear;
   }
   return out;
 }

@@ -47,6 +47,14 @@ HouseholdRanking rankHouseholdClaimPairs(const plan::Plan& plan, const SearchCon
 std::vector<ClaimDetailRow> claimAgeDetailRows(double pia, double fra, double cola, double endAge, double selectedAge,
                                                double ageToday);
 
+// For each claim age of the benefit table below full retirement age (ssa::claimAgeTable
+// of the stream's PIA), the earnings test in the year a claim at that age begins: the
+// plan with the stream claiming at that age (applyClaimAge), read as the projection
+// reads it, on that year's prorated benefit. Empty without the stream, its person's
+// birth date or a PIA above 0.
+std::vector<ClaimTableEarningsTest> claimTableEarningsTests(const plan::Plan& plan, const std::string& streamId,
+                                                            int64_t currentYear);
+
 // The seed of the longevity check's death draws and market paths.
 inline constexpr int64_t kLongevitySeed = 20260810;
 inline constexpr int64_t kLongevityPaths = 200;

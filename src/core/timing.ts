@@ -9,6 +9,7 @@ import type {
   BreakEvenSpecInfo,
   ClaimBenchmarks,
   ClaimDetailRow,
+  ClaimTableEarningsTest,
   ClaimObjective,
   ConfidenceMetric,
   HouseholdClaimView,
@@ -310,6 +311,19 @@ export function claimAgeDetailRows(
   args: { pia: number; fra: number; cola: number; endAge: number; selectedAge: number; ageToday?: number },
 ): ClaimDetailRow[] {
   return core.fn('claimAgeDetailRows', args);
+}
+
+/**
+ * The earnings test of each benefit-table claim age below full retirement age, in the
+ * year a claim at that age begins, read from the plan's wages as the projection does.
+ */
+export function claimTableEarningsTests(
+  core: VelCore,
+  plan: Plan,
+  streamId: string,
+  currentYear: number,
+): ClaimTableEarningsTest[] {
+  return core.fn('claimTableEarningsTests', { plan, streamId, currentYear });
 }
 
 /** The plan's Social Security COLA at year offset 0. */

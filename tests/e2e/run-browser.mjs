@@ -3108,6 +3108,11 @@ await check(
     expectEqual(savedWhatIfs.length, whatIfs.length + 1, 'what-ifs after Save scenario');
     const entry = savedWhatIfs.find((w) => w.id === `strategy-retirement-${to}`);
     expectEqual(entry?.name, `What if retirement begins in ${to}?`, 'saved name');
+    expectEqual(
+      (await page.getByTestId('timing-saved').textContent()).trim(),
+      `Retirement in ${to} is saved as a possibility. The working plan is unchanged.`,
+      'saved message',
+    );
     const scannedTo = scan.scenarios.find((s) => s.retireYear === to);
     expectEqual(entry.stamp.terminalBalance, scannedTo.terminalBalance, 'saved outcome is the scanned row');
     expectEqual((await heldPlan(page)).retirement.startYear, before.retirement.startYear, 'plan unchanged by Save');
@@ -7632,6 +7637,70 @@ await check(
   },
 );
 
+await check('the benefit table reads the earnings test in the year each early claim begins', async (page) => {
+  const consoleErrors = [];
+  page.on('console', (m) => m.type() === 'error' && consoleErrors.push(m.text()));
+  await page.setViewportSize({ width: 1280, height: 900 });
+  // Lucan (born March 1962) consults at $120,000 a year through 2030, so a claim before
+  // full retirement age would have benefits withheld in the years it pays.
+  const consulting = {
+    kind: 'recurring',
+    id: 'e2e-consulting',
+    description: 'Consulting',
+    attributedTo: 'primary',
+    monthlyAmountTodayDollars: 10000,
+    startYear: 2026,
+    stopYear: 2030,
+    escalation: { kind: 'none' },
+    taxTreatment: 'ordinary',
+    category: 'employment',
+  };
+  await openExample(page, 'claim-and-convert-couple', '/ss-optimizer', (p) => ({
+    ...p,
+    income: [...p.income, consulting],
+  }));
+  await page.getByTestId('claim-details').waitFor();
+  await page.getByRole('button', { name: 'View controls' }).click();
+  await page.getByRole('button', { name: 'Full analysis' }).click();
+  await page.getByRole('button', { name: 'Close view controls' }).click();
+  // A claim at 66 years 10 months typed into the two fields is stored in whole months,
+  // starting in the month the age is attained.
+  await page.getByRole('spinbutton', { name: 'Claim age — years' }).fill('66');
+  await page.getByRole('spinbutton', { name: 'Claim age — years' }).press('Tab');
+  await page.getByRole('spinbutton', { name: '…and months' }).fill('10');
+  await page.getByRole('spinbutton', { name: '…and months' }).press('Tab');
+  const stored = await heldPlanWhere(
+    page,
+    (p) => p.income.some((s) => s.id === 'ss1' && s.ssaClaimAgeMonths === 802),
+    'a claim at 66 y 10 m',
+  );
+  const ss1 = stored.income.find((s) => s.id === 'ss1');
+  expectEqual(ss1.ssaClaimAge, 66, 'whole years stored');
+  const start = coreValue('calendarYearAtAge', { birthDate: '1962-03-10', birthYear: 1962, age: 802 / 12 });
+  expectEqual(ss1.startYear, start.value, 'start year');
+  const monthly = coreValue('monthlyBenefitAtAge', { pia: 3000, claimAge: 802 / 12, fra: 67, birthYear: 1962 });
+  expectEqual(ss1.monthlyAmountTodayDollars, monthly.value, 'monthly benefit at 66 y 10 m');
+  await page.getByRole('button', { name: 'Open', exact: true }).click();
+  const table = page.getByTestId('benefit-table');
+  await table.waitFor();
+  const plan = await heldPlan(page);
+  const tests = coreValue('claimTableEarningsTests', { plan, streamId: 'ss1', currentYear: TODAY_YEAR }).filter(
+    (t) => t.withheld > 0,
+  );
+  if (tests.length === 0) throw new Error('the consulting income withholds nothing in any claim year');
+  expectEqual(await table.getByTestId('earnings-test-line').count(), tests.length, 'rows with an earnings-test line');
+  const note = await table.getByTestId('benefit-table-note').textContent();
+  if (!note.includes(` Start year will be set to ${start.value}.`)) throw new Error(`the note reads "${note}"`);
+  const compact = (v) => (v >= 1000 ? `$${Math.round(v / 1000)}K` : `$${Math.round(v)}`);
+  for (const t of tests) {
+    const line = await table.locator(`tr[data-age="${t.age}"]`).getByTestId('earnings-test-line').textContent();
+    const wanted = `Earnings test: about ${compact(t.withheld)} withheld in ${t.year}, credited back at FRA.`;
+    expectEqual(line.replace(/\s+/g, ' ').trim(), wanted, `claim at ${t.age}`);
+  }
+  await table.scrollIntoViewIfNeeded();
+  writeFileSync(new URL('vel-claim-room-earnings-test.png', artefacts), await page.screenshot());
+  if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+});
 harness.close();
 await browser.close();
 server.close();

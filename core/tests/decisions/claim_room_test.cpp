@@ -3,6 +3,7 @@
 // the year-by-year table against 70 and the longevity check.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <variant>
 
@@ -268,6 +269,67 @@ TEST(ClaimRoom, LongevityOfOnePerson) {
   EXPECT_EQ(one.medianDeathAges.size(), 1u);
   EXPECT_FALSE(one.survivorPathShare);
   EXPECT_FALSE(one.sexMissing);
+}
+
+// The benefit table's earnings-test line: one person with a PIA of $2,000 (62 pays
+// $1,400 a month, 63 $1,500; full retirement age 67) and flat wages, read in the year
+// each claim's payments begin, on that year's benefit alone. Someone born on 1 January
+// attains each age in December of the year before the birthday, so a claim at 62 pays
+// one month of 2026; born 15 November, two months.
+plan::Plan earningsTestWorker(const char* born, double wages) {
+  Json income = Json::array();
+  income.push_back({{"kind", "recurring"},
+                    {"id", "ss"},
+                    {"description", "Social Security"},
+                    {"attributedTo", "primary"},
+                    {"monthlyAmountTodayDollars", 2000},
+                    {"startYear", 2034},
+                    {"escalation", {{"kind", "none"}}},
+                    {"taxTreatment", "social-security"},
+                    {"ssaPia", 2000},
+                    {"ssaClaimAge", 69},
+                    {"ssaClaimAgeMonths", 828}});
+  if (wages > 0)
+    income.push_back({{"kind", "recurring"},
+                      {"id", "pay"},
+                      {"description", "Pay"},
+                      {"attributedTo", "primary"},
+                      {"monthlyAmountTodayDollars", wages / 12},
+                      {"startYear", 2026},
+                      {"escalation", {{"kind", "none"}}},
+                      {"taxTreatment", "ordinary"},
+                      {"category", "employment"}});
+  Json individuals = Json::array();
+  individuals.push_back({{"id", "primary"}, {"name", "Pat"}, {"dateOfBirth", born}});
+  return support::planRecord(
+      {{"individuals", individuals}, {"income", income}, {"retirement", {{"ssaEarningsTestAnnualLimit", 23400}}}});
+}
+
+TEST(ClaimRoom, BenefitTableEarningsTestInTheYearTheClaimBegins) {
+  struct Case {
+    const char* born;
+    double wages, age;
+    int64_t year;
+    double withheld;
+  } cases[] = {
+      {"1965-01-01", 40000, 62, 2026, 1400},  // one month paid: the whole of it withheld
+      {"1964-11-15", 40000, 62, 2026, 2800},  // two months paid
+      {"1964-11-15", 25000, 63, 2027, 800},   // (25,000 - 23,400) / 2, below the year's benefit
+      {"1964-11-15", 0, 62, 2026, 0},         // no wages, nothing withheld
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.born) + " at " + std::to_string(c.age));
+    const auto rows = claimTableEarningsTests(earningsTestWorker(c.born, c.wages), "ss", 2026);
+    // Only the ages below full retirement age are read.
+    ASSERT_EQ(rows.size(), 5u);
+    EXPECT_DOUBLE_EQ(rows.front().age, 62);
+    EXPECT_DOUBLE_EQ(rows.back().age, 66);
+    const auto row = std::find_if(rows.begin(), rows.end(), [&](const auto& r) { return r.age == c.age; });
+    ASSERT_NE(row, rows.end());
+    EXPECT_EQ(row->year, c.year);
+    EXPECT_NEAR(row->withheld, c.withheld, 0.01);
+  }
+  EXPECT_TRUE(claimTableEarningsTests(earningsTestWorker("1964-11-15", 40000), "missing", 2026).empty());
 }
 
 }  // namespace

@@ -17,7 +17,13 @@ import {
 } from 'recharts';
 import { Button, HoverTip, LearnMore, NumericInput, useChartFontScale } from '../../components';
 import type { Plan, RecurringIncome } from '../../core/generated/plan';
-import { applyClaimAge, claimAgeDetailRows, defaultProjectionEndAge, socialSecurityColaNow } from '../../core/timing';
+import {
+  applyClaimAge,
+  claimAgeDetailRows,
+  claimTableEarningsTests,
+  defaultProjectionEndAge,
+  socialSecurityColaNow,
+} from '../../core/timing';
 import { useCore } from '../../state/core';
 import { currentYear, usePlanStore } from '../../state/PlanProvider';
 import { withNamedRefData } from '../../workers/refData';
@@ -42,15 +48,20 @@ export const CHART_CLAIM_AGES: Array<{ age: number; colour: string }> = [
   { age: 70, colour: '#16a34a' },
 ];
 
+const EARNINGS_TEST_TIP =
+  'Benefits withheld while a claimant under full retirement age still earns wages above the annual limit; at full retirement age the benefit is raised for the months withheld.';
+
 const cumulativeText = (n: number) => `${Math.round(n / 1000)}K`;
 
 function BenefitTable({
+  plan,
   record,
   rows,
   claim,
   birthYear,
   fra,
 }: {
+  plan: Plan;
   record: RecurringIncome;
   rows: TableRow[];
   claim: number | null;
@@ -59,6 +70,24 @@ function BenefitTable({
 }) {
   const core = useCore();
   const { updatePlan } = usePlanStore();
+  // The year a claim at the record's age begins, as "Use" writes it: the month the age
+  // is attained, so a November birthday claiming at 62 y 6 m starts the next year.
+  const birthDate = personOf(plan, record)?.dateOfBirth ?? '';
+  const startYear = useMemo(
+    () =>
+      claim === null || birthYear === null
+        ? null
+        : core.call<{ value: number }>('calendarYearAtAge', { birthDate, birthYear, age: claim }).value,
+    [core, claim, birthYear, birthDate],
+  );
+  // Ages below full retirement age, each read in the year its claim would begin.
+  const earningsTests = useMemo(
+    () =>
+      birthYear === null
+        ? new Map<number, { year: number; withheld: number }>()
+        : new Map(claimTableEarningsTests(core, plan, record.id, currentYear).map((t) => [t.age, t])),
+    [core, plan, record.id, birthYear],
+  );
   const age = (x: number) => formatClaimAge(core, x);
   const use = (x: number) => updatePlan((p) => applyClaimAge(core, p, record.id, x, Date.now()));
   return (
@@ -91,6 +120,7 @@ function BenefitTable({
         <tbody>
           {rows.map((r) => {
             const active = claim !== null && sameMonth(r.age, claim);
+            const test = earningsTests.get(r.age);
             return (
               <tr
                 key={r.age}
@@ -100,6 +130,14 @@ function BenefitTable({
                 <td className="py-1 pr-3">
                   {age(r.age)}
                   {r.isFra && <span className="ml-1 text-xs text-slate-500">(FRA)</span>}
+                  {test && test.withheld > 0 && (
+                    <div className="text-xs text-amber-700" data-testid="earnings-test-line">
+                      <HoverTip text={EARNINGS_TEST_TIP}>
+                        <span className="underline decoration-dotted">Earnings test</span>
+                      </HoverTip>
+                      : about {compactBalance(test.withheld)} withheld in {test.year}, credited back at FRA.
+                    </div>
+                  )}
                 </td>
                 <td className="py-1 pr-3 text-right tabular-nums">{wholeDollars(r.monthlyBenefit)}</td>
                 <td className="py-1 pr-3 text-right tabular-nums">${Math.round(r.annualBenefit / 1000)}K</td>
@@ -128,9 +166,9 @@ function BenefitTable({
           })}
         </tbody>
       </table>
-      <p className="m-0 text-xs text-slate-600">
+      <p className="m-0 text-xs text-slate-600" data-testid="benefit-table-note">
         Clicking &quot;Use&quot; updates the monthly amount and start year on this stream.
-        {claim !== null && birthYear !== null && ` Start year will be set to ${Math.floor(birthYear + claim)}.`}
+        {startYear !== null && ` Start year will be set to ${startYear}.`}
         {Math.round(fra * 12) % 12 !== 0
           ? ` Your FRA of ${age(fra)} is listed as its own row, and can be applied like any other — a plan stores the claim age in months, so an age between two birthdays is something you can keep.`
           : ''}
@@ -411,7 +449,7 @@ export function ClaimResearchTools({
         gridMonth={gridMonth}
         ssDollarsBest={{ age: ssBest, endAge: defaultEnd.age }}
       />
-      <BenefitTable record={record} rows={table} claim={claim} birthYear={birthYear} fra={fra} />
+      <BenefitTable plan={plan} record={record} rows={table} claim={claim} birthYear={birthYear} fra={fra} />
       <CumulativeChart pia={pia} fra={fra} cola={cola} ageToday={ageToday} defaultEnd={defaultEnd} />
       <DetailTable pia={pia} fra={fra} cola={cola} ageToday={ageToday} endAge={defaultEnd.age} />
     </div>

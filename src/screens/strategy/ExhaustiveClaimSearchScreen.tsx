@@ -543,6 +543,15 @@ export default function ExhaustiveClaimSearchScreen() {
             title="Closest alternatives"
             data-training-id="training-ss-exhaustive-leaderboard"
             hint={search.running ? 'Updating as the search runs' : undefined}
+            help={
+              <LearnMore title="Why the top entries look almost identical">
+                <p>
+                  Neighbouring months give nearly the same result: a month earlier or later changes a check by under one
+                  percent. So the best few pairs usually sit next to each other on the map and differ by little — which
+                  is itself the finding: near the top, the exact month barely matters.
+                </p>
+              </LearnMore>
+            }
           >
             {findings.top.length === 0 ? (
               <p className="m-0 text-sm">Nothing yet — start the search above.</p>
@@ -571,7 +580,21 @@ export default function ExhaustiveClaimSearchScreen() {
       )}
       {view === 'evidence' && w && best && done && (
         <div className="space-y-4">
-          <SectionPanel title="Why this pair, in plain English">
+          <SectionPanel
+            title="Why this pair, in plain English"
+            help={
+              <LearnMore title="Where these numbers come from">
+                <p>
+                  Every figure here is a complete projection of your plan, run just now in this search: taxes, required
+                  distributions, Medicare surcharges and withdrawals included.
+                </p>
+                <p>
+                  The comparisons are the obvious rules of thumb — your current pair, both at 62, both as late as
+                  possible — each projected the same way.
+                </p>
+              </LearnMore>
+            }
+          >
             <div className="space-y-2 text-sm" data-testid="claim-check-evidence">
               <p className="m-0">
                 {nameA} claims at {age(best.ageA)}, {nameB} at {age(best.ageB)}. That leaves{' '}
@@ -587,20 +610,22 @@ export default function ExhaustiveClaimSearchScreen() {
                 </li>
                 <li>
                   Against claiming as early as possible (both at 62): worth{' '}
-                  {formatCurrency(w.winner.terminalBalance - w.earliest.terminalBalance)} more.
+                  {formatCurrency(w.winner.terminalBalance - w.earliest.terminalBalance)} more. Claiming early starts
+                  the money sooner but locks in a permanently smaller check — and a smaller one for whoever outlives the
+                  other.
                 </li>
                 <li>
                   Against waiting as long as possible ({age(w.latest.ageA)} and {age(w.latest.ageB)}): worth{' '}
                   {formatCurrency(w.winner.terminalBalance - w.latest.terminalBalance)} more.
                   {w.winner.lifetimeSS < w.latest.lifetimeSS
-                    ? ` Waiting would actually collect ${formatCurrency(w.latest.lifetimeSS - w.winner.lifetimeSS)} more Social Security over your lifetime — but it costs ${formatCurrency(w.latest.totalTaxesPaid + w.latest.irmaaSurcharge - (w.winner.totalTaxesPaid + w.winner.irmaaSurcharge))} more in tax and Medicare surcharges, and drains savings in the meantime.`
+                    ? ` Waiting would actually collect ${formatCurrency(w.latest.lifetimeSS - w.winner.lifetimeSS)} more Social Security over your lifetime — but it costs ${formatCurrency(w.latest.totalTaxesPaid + w.latest.irmaaSurcharge - (w.winner.totalTaxesPaid + w.winner.irmaaSurcharge))} more in tax and Medicare surcharges, and drains savings in the meantime. The bigger check is not the same thing as the better outcome, and that difference is the entire reason this screen exists.`
                     : ' It also collects more Social Security along the way, so there is no trade-off to weigh here.'}
                 </li>
                 <li>
                   How much the exact month matters: {count(w.withinAHair)} of the 9,409 combinations land within half a
                   percent of this one.
                   {flexible
-                    ? ` Being up to six months either side of this costs under ${formatCurrency(w.costOfSixMonths)} — a forgiving decision.`
+                    ? ` Being up to six months either side of this costs under ${formatCurrency(w.costOfSixMonths)} — this is a forgiving decision, so do not lose sleep over the precise month.`
                     : ` Slipping six months either side costs up to ${formatCurrency(w.costOfSixMonths)} — worth being precise about here.`}
                 </li>
                 {death && (
@@ -617,14 +642,44 @@ export default function ExhaustiveClaimSearchScreen() {
                   </li>
                 )}
               </ul>
+              <p className="m-0 text-slate-600">
+                Ranked on what is left at the end. That is one definition of best — the panel below checks it against
+                two others, and says whether they agree. It is still not the same as the lowest lifetime tax, nor as the
+                most protection for whoever outlives the other; the optimizer&apos;s survivor objectives ask those.
+              </p>
             </div>
           </SectionPanel>
           {findings.agreement && (
-            <SectionPanel title="What the pairs disagree about">
+            <SectionPanel
+              title="What the pairs disagree about"
+              help={
+                <LearnMore title="Why three measures instead of one">
+                  <p>
+                    &quot;Best&quot; can mean the most money left at the end, the most spent along the way, or the most
+                    years with every bill paid. Usually one pair wins all three; when it does not, the choice is a
+                    trade-off, and the table shows what each pair gives up.
+                  </p>
+                </LearnMore>
+              }
+            >
               <AgreementPanel agreement={findings.agreement} best={best} age={age} />
             </SectionPanel>
           )}
-          <SectionPanel title="What the instant answer missed">
+          <SectionPanel
+            title="What the instant answer missed"
+            help={
+              <LearnMore title="Why this comparison is here">
+                <p>
+                  The claim workroom&apos;s optimizer answers in a moment by projecting a shortlist: the best month of
+                  each whole year on benefit dollars, then a short climb from the best of those.
+                </p>
+                <p>
+                  This check projected every pair, so it can price that shortcut on your own plan: how much, if
+                  anything, the shortlist left on the table.
+                </p>
+              </LearnMore>
+            }
+          >
             <p className="m-0 text-sm">
               The optimizer&apos;s own search ran the full projection on {count(done.quick.candidatesSimulated)} pairs
               rather than 9,409, which is why it answers in a moment. Here is what that cost on this plan:
@@ -634,15 +689,17 @@ export default function ExhaustiveClaimSearchScreen() {
                 label="Quick optimizer"
                 value={`${age(done.quick.ageA)} · ${age(done.quick.ageB)} — ${formatCurrency(done.quick.terminalBalance)}`}
               />
-              <Figure
-                label="Full check"
-                value={`${age(best.ageA)} · ${age(best.ageB)} — ${formatCurrency(best.terminalBalance)}`}
-              />
+              <div className="rounded-lg bg-green-50">
+                <Figure
+                  label="Full check"
+                  value={`${age(best.ageA)} · ${age(best.ageB)} — ${formatCurrency(best.terminalBalance)}`}
+                />
+              </div>
             </div>
             <p className="m-0 mt-2 text-sm">
               {best.terminalBalance - done.quick.terminalBalance < 1
                 ? 'The two agree on this plan. The shortlist happened to contain the best pair.'
-                : `The full search found ${formatCurrency(best.terminalBalance - done.quick.terminalBalance)} more at the end of the projection.`}
+                : `The full search found ${formatCurrency(best.terminalBalance - done.quick.terminalBalance)} more at the end of the projection. The shortlist picks one month to represent each whole year, chosen on benefit dollars — and the month that keeps the most after tax is sometimes a different one in the same year.`}
             </p>
           </SectionPanel>
         </div>

@@ -517,6 +517,11 @@ function SameYearScan() {
           </Button>
         </div>
       )}
+      {savedYear !== null && !saveRefusal && (
+        <p className="m-0 text-sm text-slate-700" role="status" data-testid="timing-saved">
+          Retirement in {savedYear} is saved as a possibility. The working plan is unchanged.
+        </p>
+      )}
       {saveRefusal && (
         <p className="m-0 rounded-md border border-amber-200 bg-amber-50 p-3 text-sm text-amber-900" role="alert">
           {saveRefusal}
@@ -539,11 +544,16 @@ export default function RetirementTimingScreen() {
         eyebrow="Plan / Retirement timing"
         heading="Retirement Timing"
         question="When does work become optional without asking the plan to carry too much?"
-        summary="Compare retirement dates over the same plan horizon and change the working plan only after the client decides."
+        summary="Compare retirement dates over the same plan horizon, preserve promising dates as scenarios, and change the working plan only after the client decides."
         actions={
-          <BreadcrumbLink className="text-sm text-blue-600 hover:underline" to="/ss-optimizer">
-            Claim timing
-          </BreadcrumbLink>
+          <>
+            <BreadcrumbLink className="text-sm text-blue-600 hover:underline" to="/but-what-if">
+              Open saved scenarios
+            </BreadcrumbLink>
+            <BreadcrumbLink className="text-sm text-blue-600 hover:underline" to="/ss-optimizer">
+              Claim timing
+            </BreadcrumbLink>
+          </>
         }
       />
       <TimingVsLifestyleHelp />
