@@ -20,6 +20,8 @@ export interface PinInput {
   audience: PinAudience;
   snapshotId?: string;
   note?: string;
+  /** The saved what-if the pin quotes. */
+  whatIfId?: string;
 }
 
 /** The pins with one more: the input stamped with a new id, the time and the adviser's name. */
