@@ -7167,6 +7167,31 @@ await check(
       expectEqual(JSON.stringify(stored().contributionAnswers), '{"cashFlowRoom":"no"}', 'contribution answers filed');
       expectEqual(stored().rothAnswers.bracketComfort, 'no', 'Roth answers kept');
       writeFileSync(new URL('vel-tax-intake-contributions.png', artefacts), await page.screenshot({ fullPage: true }));
+
+      // Strategy search: the saved leading row goes to the meeting naming its what-if and
+      // quoting the summary of the row with the saved what-if's own ending balance.
+      await goWithin(page, '/strategy-search');
+      await page.getByTestId('ss-run').click();
+      await page.getByTestId('ss-leading').waitFor({ timeout: 180000 });
+      await page.getByTestId('ss-save-leading').click();
+      await page.getByTestId('ss-saved').waitFor();
+      await page.getByTestId('ss-pin').click();
+      await page.getByTestId('ss-pinned').waitFor({ timeout: 30000 });
+      const saved = (await heldPlan(page)).whatIfs.at(-1);
+      const [pinned] = stored().pins;
+      expectEqual(
+        JSON.stringify([pinned.featureId, pinned.route, pinned.whatIfId, pinned.audience]),
+        JSON.stringify(['strategy-search', '/strategy-search', saved.id, 'advisor-only']),
+        'meeting pin',
+      );
+      if (
+        !pinned.summary.includes(
+          `it left $${Math.round(saved.stamp.terminalBalance / 1000).toLocaleString('en-US')},000`,
+        )
+      )
+        throw new Error(`pin summary: ${pinned.summary}`);
+      expectEqual(stored().rothAnswers.bracketComfort, 'no', 'answers kept by the pin');
+      writeFileSync(new URL('vel-strategy-search-pinned.png', artefacts), await page.screenshot({ fullPage: true }));
       if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
 
       // The same plan opened through a client folder that is a link out of the practice
