@@ -2,7 +2,16 @@
 // with the in-page host stand-in (no native host). Playwright gives each run a fresh
 // profile. Prints "browser: N passed, M failed".
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import {
+  existsSync,
+  mkdirSync,
+  mkdtempSync,
+  readdirSync,
+  readFileSync,
+  rmSync,
+  symlinkSync,
+  writeFileSync,
+} from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { chromium } from 'playwright-core';
@@ -7701,6 +7710,175 @@ await check('the benefit table reads the earnings test in the year each early cl
   writeFileSync(new URL('vel-claim-room-earnings-test.png', artefacts), await page.screenshot());
   if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
 });
+
+await check(
+  'tax workroom intake: answers filed into client.json beside its other keys, readings as the core gives them, a linked folder refused',
+  async (page) => {
+    await page.setViewportSize({ width: 1280, height: 900 });
+    const home = mkdtempSync(join(tmpdir(), 'vel-home-'));
+    const root = join(home, 'Practice');
+    const dir = join(root, 'Lee');
+    const outside = join(home, 'Elsewhere');
+    mkdirSync(dir, { recursive: true });
+    mkdirSync(outside, { recursive: true });
+    symlinkSync(outside, join(root, 'Linked'));
+    const consoleErrors = [];
+    page.on('console', (m) => m.type() === 'error' && consoleErrors.push(m.text()));
+    const plan = JSON.parse(exampleDocument('hsa-hdhp-saver')).plan;
+    const planPath = join(dir, 'Lee.velplan.json');
+    writeFileSync(planPath, JSON.stringify(plan));
+    writeFileSync(join(outside, 'Lee.velplan.json'), JSON.stringify(plan));
+    writeFileSync(
+      join(dir, 'client.json'),
+      JSON.stringify({
+        version: 1,
+        id: 'velc_lee',
+        displayName: 'Lee household',
+        assetLocationAnswers: { willingToReposition: 'no' },
+      }),
+    );
+    const stored = () => JSON.parse(readFileSync(join(dir, 'client.json'), 'utf8'));
+    try {
+      await installFolderHost(page, { home, appData: join(home, '.appdata') });
+      await page.addInitScript(
+        ([folder, doc]) => {
+          if (sessionStorage.getItem('vel-seeded')) return;
+          localStorage.setItem('velmoor:agency-workspace:v1', folder);
+          localStorage.setItem('velmoor:document:v1', doc);
+          sessionStorage.setItem('vel-seeded', '1');
+        },
+        [root, JSON.stringify({ openDoc: { path: planPath }, plan })],
+      );
+      await bootToFrame(page, '/roth-conversion');
+      // The seeded plan reads as unsaved changes of the household left open.
+      await page.getByRole('button', { name: /^Continue with / }).click({ timeout: 30000 });
+      const roth = page.getByTestId('client-intake-roth');
+      const readings = roth.getByTestId('intake-readings');
+      await roth.getByText('Nothing recorded for this client yet.').waitFor({ timeout: 30000 });
+      await readings.getByText("Can't say yet").first().waitFor();
+      await roth.getByRole('button', { name: 'Edit' }).click();
+      await roth
+        .getByText('The first band is read from the plan; the questions are what only the household can say.', {
+          exact: false,
+        })
+        .waitFor({ timeout: 30000 });
+      await roth.getByLabel('What are they trying to do with conversions?').selectOption('lower-lifetime-tax');
+      await roth.getByLabel('A bigger tax bill in a conversion year —').selectOption('fine');
+      await roth.getByLabel('Where would the tax on a conversion be paid from?').selectOption('from-the-conversion');
+      // Paying out of the conversion is a tension; comfort "no" outranks every other answer.
+      await readings.getByText('Paying the tax out of the converted amount shrinks what reaches the Roth').waitFor();
+      await roth.getByLabel('A bigger tax bill in a conversion year —').selectOption('no');
+      await readings.getByText('They would not accept a larger tax bill in a conversion year').waitFor();
+      await roth.getByLabel('Where would the tax on a conversion be paid from?').selectOption('');
+      await roth.getByRole('button', { name: 'File with the client' }).click();
+      await roth.getByTestId('intake-filed-at').waitFor({ timeout: 30000 });
+      const record = stored();
+      expectEqual(
+        JSON.stringify(record.rothAnswers),
+        JSON.stringify({ aim: 'lower-lifetime-tax', bracketComfort: 'no', payTaxFrom: null }),
+        'Roth answers filed, the one set back as null',
+      );
+      expectEqual(JSON.stringify(record.assetLocationAnswers), '{"willingToReposition":"no"}', 'other answers kept');
+      expectEqual(`${record.displayName} ${record.id}`, 'Lee household velc_lee', 'record kept');
+      writeFileSync(new URL('vel-tax-intake-roth.png', artefacts), await page.screenshot({ fullPage: true }));
+      await roth.getByRole('button', { name: 'Done' }).click();
+      await roth.getByText('Answers are on file for this client — open to read them back or change them.').waitFor();
+
+      // Asset location reads the plan's accounts as the core does, and the stored answer.
+      await goWithin(page, '/asset-location');
+      await chooseWorkroomView(page, 'Asset location view', 'Client notes');
+      const location = page.getByTestId('client-intake-asset-location');
+      const expectedLocation = coreValue('locationReading', { plan });
+      await location.getByTestId('intake-on-file').getByText('Answers are on file').waitFor({ timeout: 30000 });
+      const locationFit = coreValue('locationFitReading', {
+        answers: { willingToReposition: 'no' },
+        location: expectedLocation,
+      });
+      await location.getByText(expectedLocation.rule).waitFor();
+      await location.getByText(locationFit.rule).waitFor();
+
+      // Contributions, compact: the money-on-the-table reading is the core's for this plan.
+      await goWithin(page, '/contributions');
+      const contributions = page.getByTestId('client-intake-contributions');
+      await contributions.getByRole('heading', { name: 'Client input' }).waitFor({ timeout: 30000 });
+      const onTable = coreValue('contributionReading', { plan });
+      await contributions.getByText(onTable.rule).waitFor();
+      await contributions.getByRole('button', { name: 'Edit' }).click();
+      await contributions.getByLabel('Could they raise what goes in each month?').selectOption('no');
+      const cashFit = coreValue('contributionFitReading', { answers: { cashFlowRoom: 'no' }, contribution: onTable });
+      await contributions.getByText(cashFit.rule).waitFor();
+      await contributions.getByRole('button', { name: 'File with the client' }).click();
+      await contributions.getByTestId('intake-filed-at').waitFor({ timeout: 30000 });
+      expectEqual(JSON.stringify(stored().contributionAnswers), '{"cashFlowRoom":"no"}', 'contribution answers filed');
+      expectEqual(stored().rothAnswers.bracketComfort, 'no', 'Roth answers kept');
+      writeFileSync(new URL('vel-tax-intake-contributions.png', artefacts), await page.screenshot({ fullPage: true }));
+
+      // Strategy search: the saved leading row goes to the meeting naming its what-if and
+      // quoting the summary of the row with the saved what-if's own ending balance.
+      await goWithin(page, '/strategy-search');
+      await page.getByTestId('ss-run').click();
+      await page.getByTestId('ss-leading').waitFor({ timeout: 180000 });
+      await page.getByTestId('ss-save-leading').click();
+      await page.getByTestId('ss-saved').waitFor();
+      await page.getByTestId('ss-pin').click();
+      await page.getByTestId('ss-pinned').waitFor({ timeout: 30000 });
+      const saved = (await heldPlan(page)).whatIfs.at(-1);
+      const [pinned] = stored().pins;
+      expectEqual(
+        JSON.stringify([pinned.featureId, pinned.route, pinned.whatIfId, pinned.audience]),
+        JSON.stringify(['strategy-search', '/strategy-search', saved.id, 'advisor-only']),
+        'meeting pin',
+      );
+      if (
+        !pinned.summary.includes(
+          `it left $${Math.round(saved.stamp.terminalBalance / 1000).toLocaleString('en-US')},000`,
+        )
+      )
+        throw new Error(`pin summary: ${pinned.summary}`);
+      expectEqual(stored().rothAnswers.bracketComfort, 'no', 'answers kept by the pin');
+      writeFileSync(new URL('vel-strategy-search-pinned.png', artefacts), await page.screenshot({ fullPage: true }));
+      if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+
+      // The same plan opened through a client folder that is a link out of the practice
+      // folder: the readings show, nothing is read from or filed into the linked record.
+      const outsideRecord = JSON.stringify({ version: 1, id: 'velc_out', rothAnswers: { aim: 'not-sure' } });
+      writeFileSync(join(outside, 'client.json'), outsideRecord);
+      const linked = await browser.newPage();
+      await linked.setViewportSize({ width: 1280, height: 900 });
+      await installFolderHost(linked, { home, appData: join(home, '.appdata') });
+      await linked.addInitScript(
+        ([folder, doc]) => {
+          localStorage.setItem('velmoor:agency-workspace:v1', folder);
+          localStorage.setItem('velmoor:document:v1', doc);
+        },
+        [root, JSON.stringify({ openDoc: { path: join(root, 'Linked', 'Lee.velplan.json') }, plan })],
+      );
+      await bootToFrame(linked, '/roth-conversion');
+      await linked.getByRole('button', { name: /^Continue with / }).click({ timeout: 30000 });
+      const refused = linked.getByTestId('client-intake-roth');
+      await refused.getByText('Nothing recorded for this client yet.').waitFor({ timeout: 30000 });
+      await refused.getByRole('button', { name: 'Edit' }).click();
+      await refused
+        .getByText('The reading is from the open plan. Nothing is filed until this plan sits in a client folder', {
+          exact: false,
+        })
+        .waitFor();
+      expectEqual(
+        await refused.getByRole('button', { name: 'File with the client' }).isDisabled(),
+        true,
+        'filing refused for a linked folder',
+      );
+      expectEqual(readFileSync(join(outside, 'client.json'), 'utf8'), outsideRecord, 'the linked record untouched');
+      await linked.close();
+    } catch (e) {
+      writeFileSync(new URL('vel-tax-intake-failed.png', artefacts), await page.screenshot({ fullPage: true }));
+      throw e;
+    } finally {
+      rmSync(home, { recursive: true, force: true });
+    }
+  },
+);
+
 harness.close();
 await browser.close();
 server.close();

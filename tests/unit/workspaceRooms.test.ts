@@ -142,6 +142,13 @@ describe('meeting pins and the open client session', () => {
     expect((stored().pins as unknown[]).length).toBe(3);
   });
 
+  it('keeps the what-if a pin quotes through the record and back', async () => {
+    const lee = join(root, 'Lee');
+    await practice.appendPin(core, lee, { ...pin('Strategy search'), whatIfId: 'strategy-search-a' }, fs, null, NOW);
+    const [held] = (await practice.readClientSession(core, lee, fs)).pins;
+    expect([held.title, held.whatIfId]).toEqual(['Strategy search', 'strategy-search-a']);
+  });
+
   it('reads a damaged record as no ladder and no pins, logs it, and never overwrites it', async () => {
     const lee = join(root, 'Lee');
     writeFileSync(join(lee, 'client.json'), '{"pins": [');

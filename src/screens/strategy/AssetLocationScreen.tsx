@@ -23,13 +23,15 @@ import type { Progress } from '../../workers/protocol';
 import { formatCurrency } from '../results/format';
 import { costVsTodayText } from './contributions';
 import { useFiguresPlan } from './figuresPlan';
+import { WealthClientIntakePanel } from './WealthClientIntakePanel';
 import { runBasisOf, runStanding, STALE_RUN_TEXT, useRunBasis, type RunBasis } from './runBasis';
 
-type View = 'decision' | 'holdings' | 'comparison' | 'limits';
+type View = 'decision' | 'holdings' | 'comparison' | 'notes' | 'limits';
 const VIEWS: Array<[View, string]> = [
   ['decision', 'Location decision'],
   ['holdings', 'Current holdings'],
   ['comparison', 'Arrangement comparison'],
+  ['notes', 'Client notes'],
   ['limits', 'Model limits'],
 ];
 
@@ -377,6 +379,7 @@ export default function AssetLocationScreen() {
       )}
       {view === 'holdings' && <HoldingsPanel holdings={holdings} />}
       {view === 'comparison' && <ComparisonPanel run={run} onOpenDecision={() => setView('decision')} />}
+      {view === 'notes' && <WealthClientIntakePanel intake="asset-location" />}
       {view === 'limits' && <LimitsPanel />}
     </div>
   );

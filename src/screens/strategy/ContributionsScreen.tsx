@@ -41,6 +41,7 @@ import {
   visibleFindings,
 } from './contributions';
 import { useFiguresPlan } from './figuresPlan';
+import { WealthClientIntakePanel } from './WealthClientIntakePanel';
 import { runStanding, STALE_RUN_TEXT, useRunBasis, type RunBasis } from './runBasis';
 
 const SELECT = 'rounded-md border border-slate-300 bg-white px-2 py-1 text-sm';
@@ -502,6 +503,7 @@ export default function ContributionsScreen() {
           </div>
         ))}
       </div>
+      <WealthClientIntakePanel intake="contributions" compact />
       <RoomPanel
         findings={room.findings}
         hidden={hidden}

@@ -26,6 +26,7 @@ import { ProgressCallClient } from '../../workers/progressCall';
 import type { Progress } from '../../workers/protocol';
 import { formatCurrency } from '../results/format';
 import { useFiguresPlan } from './figuresPlan';
+import { WealthClientIntakePanel } from './WealthClientIntakePanel';
 import { JointConversionWithdrawalPanel } from './JointConversionWithdrawalPanel';
 import {
   OBJECTIVES,
@@ -804,6 +805,7 @@ export default function RothConversionScreen() {
           </>
         }
       />
+      <WealthClientIntakePanel intake="roth" />
       <SectionPanel
         title={
           <span className="flex items-center gap-2">

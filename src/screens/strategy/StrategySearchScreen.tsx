@@ -15,6 +15,7 @@ import {
 } from '../../components';
 import {
   rowWhatIfChanges,
+  strategyRowSummary,
   strategySearchCall,
   type StrategySearch,
   type StrategySearchRow,
@@ -40,6 +41,7 @@ import {
 } from './strategySearch';
 import { runStanding, useRunBasis, type RunBasis } from './runBasis';
 import { ViewButtons } from './ViewButtons';
+import { usePinToMeeting } from '../workspace/usePinToMeeting';
 
 const COST_TIP =
   'Income tax plus Medicare income-related surcharges (IRMAA), less any marketplace premium credit, over the whole plan.';
@@ -131,6 +133,9 @@ export default function StrategySearchScreen() {
   const [progress, setProgress] = useState<Progress | null>(null);
   const [message, setMessage] = useState<string | null>(null);
   const [savedName, setSavedName] = useState<string | null>(null);
+  const [lastSaved, setLastSaved] = useState<{ entryId: string; summary: string } | null>(null);
+  const [pinned, setPinned] = useState(false);
+  const meeting = usePinToMeeting();
   const [view, setView] = useState<StrategySearchView>('decision');
   const client = useRef<ProgressCallClient | null>(null);
   useEffect(() => () => client.current?.terminate(), []);
@@ -141,6 +146,8 @@ export default function StrategySearchScreen() {
     setProgress(null);
     setMessage(null);
     setSavedName(null);
+    setLastSaved(null);
+    setPinned(false);
     const ranFor = basis;
     const r = await client.current.runCall(
       strategySearchCall(plan, additionalYearOf(additional), { currentYear, refData }),
@@ -167,6 +174,7 @@ export default function StrategySearchScreen() {
     const refusal = rowSaveRefusal(kept?.basis, basis);
     if (refusal) {
       setSavedName(null);
+      setLastSaved(null);
       setMessage(refusal);
       return;
     }
@@ -184,6 +192,22 @@ export default function StrategySearchScreen() {
     setMessage(null);
     updatePlan((p) => upsertWhatIf(p, entry));
     setSavedName(entry.name);
+    // The pin quotes the saved what-if's own projected ending balance.
+    const summary = strategyRowSummary(core, { ...row, terminalBalance: entry.stamp.terminalBalance });
+    setLastSaved({ entryId: entry.id, summary });
+    setPinned(false);
+  };
+
+  const addToMeeting = async () => {
+    if (!lastSaved) return;
+    const input = meeting.currentViewInput(lastSaved.summary);
+    if (!input) return;
+    try {
+      if (await meeting.pin({ ...input, whatIfId: lastSaved.entryId })) setPinned(true);
+      else setMessage('That could not be added to the meeting. Nothing else changed.');
+    } catch (e) {
+      logError('strategySearch.pin', e);
+    }
   };
 
   const rows = result ? shortlist(result) : [];
@@ -250,6 +274,18 @@ export default function StrategySearchScreen() {
               .
             </p>
           )}
+          {savedName &&
+            meeting.available &&
+            lastSaved &&
+            (pinned ? (
+              <p className="m-0 text-sm text-green-800" data-testid="ss-pinned">
+                Added to the meeting.
+              </p>
+            ) : (
+              <Button variant="secondary" onClick={() => void addToMeeting()} data-testid="ss-pin">
+                Add it to the meeting
+              </Button>
+            ))}
         </div>
       </SectionPanel>
       {result && (
