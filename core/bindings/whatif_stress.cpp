@@ -8,6 +8,7 @@
 #include "bindings/decision_args.hpp"
 #include "bindings/registry.hpp"
 #include "lib/error.hpp"
+#include "risk/history.hpp"
 #include "whatif/stress.hpp"
 
 namespace vel::whatif {
@@ -157,6 +158,27 @@ void stressStoryText(const Json& a, std::string& out) {
             stressStory(args::planRecord(a), decisions::contextOf(a), mode, worstIndex, args::optText(a, "episodeId")));
 }
 
+void backtestTabText(const Json& a, std::string& out) {
+  writeJson(
+      out, backtestTab(args::planRecord(a), decisions::contextOf(a), args::record(a, "allocation", risk::parseAssetMix),
+                       risk::historicalSeriesById(args::text(a, "seriesId"))));
+}
+
+void monteCarloChartText(const Json& a, std::string& out) {
+  const Json& given = args::list(a, "deterministicNetWorth");
+  if (given.size() > kMaxYears)
+    throw Error("The value of deterministicNetWorth must hold at most " + std::to_string(kMaxYears) + " years.");
+  std::vector<double> netWorth;
+  for (const Json& v : given) {
+    if (!v.is_number()) throw Error("The value of deterministicNetWorth must be a list of numbers.");
+    netWorth.push_back(v.get<double>());
+  }
+  writeJson(out,
+            monteCarloChart(args::planRecord(a), args::record(a, "result", risk::parseMonteCarloResult), netWorth));
+}
+
+void rateModelText(const Json& a, std::string& out) { writeJson(out, rateModel(args::planRecord(a))); }
+
 }  // namespace
 
 VEL_EXPORT_TEXT("stressStoryRecord", stressStoryRecordText);
@@ -173,5 +195,8 @@ VEL_EXPORT_TEXT("incomeShockPresets", incomeShockPresetsText);
 VEL_EXPORT_TEXT("incomeShock", incomeShockText);
 VEL_EXPORT("elevatedRateSchedule", elevatedRateScheduleJson);
 VEL_EXPORT_TEXT("inflationDecade", inflationDecadeText);
+VEL_EXPORT_TEXT("backtestTab", backtestTabText);
+VEL_EXPORT_TEXT("monteCarloChart", monteCarloChartText);
+VEL_EXPORT_TEXT("rateModel", rateModelText);
 
 }  // namespace vel::whatif

@@ -13,6 +13,8 @@
 #include "decisions/frame.hpp"
 #include "plan/plan.gen.hpp"
 #include "projection/simulate.hpp"
+#include "risk/history.gen.hpp"
+#include "risk/monte_carlo.gen.hpp"
 #include "storage/scenario.hpp"
 #include "whatif/stress.gen.hpp"
 
@@ -102,5 +104,23 @@ StressRecord stressStoryRecord(const plan::Plan& plan);
 // named period `episodeId`.
 StressStoryAnswer stressStory(const plan::Plan& plan, const decisions::SearchContext& ctx, StressStoryMode mode,
                               int64_t worstIndex, const std::optional<std::string>& episodeId);
+
+// --- the historical backtest and Monte Carlo tabs ---------------------------------------
+
+// The plan replayed from every start year of `series` under `allocation` (shares
+// clamped, cash the rest), read for the backtest tab: the two counts, the worst case,
+// one chart line per cohort and the five worst cohorts.
+BacktestTabAnswer backtestTab(const plan::Plan& plan, const decisions::SearchContext& ctx,
+                              const risk::AssetMix& allocation, const risk::HistoricalReturnSeries& series);
+
+// The Monte Carlo percentile chart up to the year the youngest person turns 105, with
+// the projection's net worth and the sample paths at the same positions, and the P10
+// sample path year by year.
+MonteCarloChart monteCarloChart(const plan::Plan& plan, const risk::MonteCarloResult& result,
+                                const std::vector<double>& deterministicNetWorth);
+
+// The rates the plan uses now: inflation, health inflation, return and the COLA with
+// their plan-default sentences, and the investments whose rate is not the plan's.
+RateModel rateModel(const plan::Plan& plan);
 
 }  // namespace vel::whatif

@@ -8,6 +8,8 @@ import type { BenefitCutImpact, IncomeShockPreset, SurvivorPace } from './genera
 import type { VelCore } from './index';
 
 export type {
+  BacktestTabAnswer,
+  BacktestTone,
   BenefitCutImpact,
   BenefitCutLadder,
   BenefitCutLadderAnswer,
@@ -18,6 +20,8 @@ export type {
   IncomeShockWho,
   InflationDecadeAnswer,
   LongevityAnswer,
+  MonteCarloChart,
+  RateModel,
   PaceTimelineRow,
   SurvivorPace,
   SurvivorPaceId,

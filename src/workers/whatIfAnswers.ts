@@ -19,6 +19,11 @@ export const STRESS_RUNS = [
   'stressStory',
   'relocationComparison',
   'stateComparison',
+  'backtestTab',
+  // The relocate tab's locations: each projects the plan once or twice.
+  'costOfLivingComparison',
+  'relocationBudgetSeries',
+  'stateTaxRows',
   // Not an Explorer test, but the same kind of run: the guardrails workspace's historical walk.
   'guardrailWalk',
 ] as const;

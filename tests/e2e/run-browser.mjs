@@ -7879,6 +7879,111 @@ await check(
   },
 );
 
+// The What If Explorer's market tabs and the levers' side panels: the Monte Carlo settings
+// are written into the plan and answered after the pause; the backtest's pills, worst case
+// and footer are the core's for the mix on screen; the rate model and a saved scenario.
+await check('what if explorer: monte carlo, historical backtest, rate model and saved scenarios', async (page) => {
+  const consoleErrors = collectConsoleErrors(page);
+  await page.setViewportSize({ width: 1400, height: 1000 });
+  await openExample(page, 'comprehensive-couple', '/what-if?tab=monteCarlo');
+  await page.getByRole('region', { name: 'Monte Carlo', exact: true }).waitFor();
+  expectEqual(await page.getByLabel('Scenario type').inputValue(), 'monteCarlo', 'the address opens Monte Carlo');
+  await page.getByText(/^Probability of success: \d+%$/).waitFor({ timeout: 90000 });
+  await page.getByRole('region', { name: 'Monte Carlo — Net Worth Percentile Bands' }).waitFor();
+  // Three changes inside the pause, written into the plan's settings.
+  await page.getByRole('button', { name: 'Aggressive 80/20' }).click();
+  await page.getByLabel('Number of Paths', { exact: true }).selectOption('250');
+  await page.getByRole('button', { name: 'Normal (bell curve)' }).click();
+  await page.getByText('This is the weaker model.', { exact: false }).waitFor();
+  const mc = (await heldPlanWhere(page, (p) => p.settings.monteCarlo.returnModel === 'normal', 'the normal model'))
+    .settings.monteCarlo;
+  expectEqual(mc.nPaths, 250, 'paths written');
+  expectEqual(mc.allocation.stocks, 0.8, 'allocation written');
+  await page.getByText(/^Probability of success: \d+%$/).waitFor({ timeout: 90000 });
+  await page.getByRole('button', { name: 'Show year-by-year of the P10 (worst-case) sample path' }).click();
+  await page.getByRole('table', { name: 'P10 sample path' }).waitFor();
+  writeFileSync(new URL('vel-whatif-monte-carlo.png', artefacts), await page.screenshot({ fullPage: true }));
+
+  await page.getByLabel('Scenario type').selectOption('historical');
+  await page.waitForURL((u) => new URL(u).searchParams.get('tab') === 'historical');
+  const plan = await heldPlan(page);
+  const backtest = (stocks, bonds) =>
+    coreValue('backtestTab', {
+      plan,
+      currentYear: TODAY_YEAR,
+      allocation: { stocks, bonds, cash: Math.max(0, 1 - stocks - bonds) },
+      seriesId: '',
+    });
+  const region = page.getByRole('region', { name: 'Historical backtest' });
+  const first = backtest(0.6, 0.4);
+  expectEqual(first.status, 'ok', 'the example has cohorts');
+  await region.getByText(first.footer, { exact: true }).waitFor({ timeout: 60000 });
+  await region
+    .getByText(
+      `${first.survivedCount} of ${first.cohortCount} · ${Math.round(first.survivalRate * 100)}% · cohorts kept savings alive the full horizon`,
+      {
+        exact: true,
+      },
+    )
+    .waitFor();
+  if (first.worstCase) await region.getByText(first.worstCase.text, { exact: true }).waitFor();
+  const rows = region.getByRole('table', { name: 'The five worst cohorts' }).locator('tbody tr');
+  expectEqual(await rows.count(), first.worstRows.length, 'worst rows');
+  expectEqual(
+    (await rows.first().locator('td').first().textContent()).trim(),
+    String(first.worstRows[0].startYear),
+    'worst first',
+  );
+  writeFileSync(new URL('vel-whatif-historical.png', artefacts), await page.screenshot({ fullPage: true }));
+  // Stocks to 80 % with bonds at 40 %: bonds give way to 20 %, cash stays 0.
+  const stocks = region.getByLabel('Stocks', { exact: true });
+  await stocks.fill('80');
+  await stocks.press('Enter');
+  await region.getByText('Cash 0%', { exact: true }).waitFor();
+  expectEqual(await region.getByLabel('Bonds', { exact: true }).inputValue(), '20', 'bonds give way');
+  const aggressive = backtest(0.8, 0.2);
+  await region
+    .getByText(
+      `${aggressive.floorHeldCount} of ${aggressive.cohortCount} · ${Math.round(aggressive.floorHoldRate * 100)}% · cohorts covered essential spending every year`,
+      {
+        exact: true,
+      },
+    )
+    .waitFor({ timeout: 60000 });
+  expectEqual(
+    await region.getByRole('button', { name: 'Aggressive 80/20' }).getAttribute('aria-pressed'),
+    'true',
+    'preset selected',
+  );
+
+  await page.getByLabel('Scenario type').selectOption('levers');
+  const model = coreValue('rateModel', { plan: await heldPlan(page) });
+  await page.getByRole('button', { name: /^Rate Model/ }).click();
+  const card = page.getByRole('region', { name: 'Rate Model' });
+  await card.getByText('Rate Model — currently active').waitFor();
+  await card
+    .getByText(`${(model.inflation.rate * 100).toFixed(2)}%`, { exact: true })
+    .first()
+    .waitFor();
+  expectEqual(await card.locator('li').count(), model.overrides.length, 'per-account overrides');
+  const saved = page.getByRole('region', { name: 'Saved scenarios and policy assumptions' });
+  await saved.getByRole('button', { name: /Saved scenarios and policy assumptions/ }).click();
+  await saved.getByLabel('Social Security COLA', { exact: true }).fill('0.04');
+  await page.getByText('Asking:', { exact: true }).waitFor();
+  await saved.getByLabel('Scenario name').fill('High COLA <b>test</b>');
+  await saved.getByLabel('Scenario name').press('Enter');
+  await saved.getByText('High COLA <b>test</b>', { exact: true }).waitFor();
+  const stored = JSON.parse(await page.evaluate(() => localStorage.getItem('velmoor:scenario-set:v1')));
+  expectEqual(stored.overlays.at(-1).levers.ssCola, 0.04, 'overlay stored with its levers');
+  writeFileSync(new URL('vel-whatif-levers-panels.png', artefacts), await page.screenshot({ fullPage: true }));
+  await page.getByRole('button', { name: 'Reset to plan' }).click();
+  await saved.getByRole('button', { name: 'Load' }).last().click();
+  expectEqual(await saved.getByLabel('Social Security COLA', { exact: true }).inputValue(), '0.04', 'loaded');
+  await saved.getByRole('button', { name: 'Delete scenario High COLA <b>test</b>' }).click();
+  expectEqual(await saved.getByText('High COLA <b>test</b>', { exact: true }).count(), 0, 'deleted at once');
+  if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+});
+
 harness.close();
 await browser.close();
 server.close();

@@ -6,7 +6,7 @@ import { buildExamplePlan } from '../../src/core/plan';
 import { benefitCutImpact, incomeShockPresets, survivorPaces } from '../../src/core/stress';
 import { simulate } from '../../src/core/engine';
 import { whatIfTabOf } from '../../src/screens/whatif/whatIfTabs';
-import { rppColor, STATE_TILES } from '../../src/screens/whatif/stress/relocateMap';
+import { rppColor, stateLocations, STATE_TILES } from '../../src/screens/whatif/stress/relocateMap';
 
 const wasmBinary = readFileSync(new URL('../../src/core/wasm/velcore.wasm', import.meta.url));
 const nativeDriver =
@@ -23,6 +23,7 @@ describe('the What If Explorer stress tests through the core', () => {
       ['longevityExtension', { targetAge: 105 }],
       ['forcedRetirement', { yearsEarlier: 3 }],
       ['inflationDecade', { startOffset: 3, durationYears: 10 }],
+      ['backtestTab', { allocation: { stocks: 0.8, bonds: 0.2, cash: 0 }, seriesId: '' }],
       [
         'incomeShock',
         {
@@ -100,5 +101,21 @@ describe('the relocate map', () => {
     expect(new Set(STATE_TILES.map(([c]) => c)).size).toBe(51);
     expect(new Set(STATE_TILES.map(([, r, c]) => `${r},${c}`)).size).toBe(51);
     for (const [, r, c] of STATE_TILES) expect(r < 8 && c < 12).toBe(true);
+  });
+
+  it('lists a state’s statewide average first, then its metro areas cheapest first', () => {
+    const metros = [
+      { id: 'm-dear', name: 'Dear City', states: ['XA', 'XB'], rpp: 112 },
+      { id: 'm-cheap', name: 'Cheap Town', states: ['XA'], rpp: 94.25 },
+      { id: 'm-other', name: 'Elsewhere', states: ['XB'], rpp: 90 },
+    ];
+    expect(stateLocations('XA', 'Exa', { XA: 101 }, metros).map((l) => [l.id, l.name, l.metro])).toEqual([
+      ['state:XA', 'Exa (statewide average)', false],
+      ['m-cheap', 'Cheap Town', true],
+      ['m-dear', 'Dear City', true],
+    ]);
+    // Without a statewide parity the state has only its metro areas.
+    expect(stateLocations('XB', 'Exb', {}, metros).map((l) => l.id)).toEqual(['m-other', 'm-dear']);
+    expect(stateLocations('XC', 'Exc', {}, metros)).toEqual([]);
   });
 });

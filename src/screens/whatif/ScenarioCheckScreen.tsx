@@ -29,6 +29,8 @@ import {
   searchForQuestion,
 } from './scenarioCheck';
 import { useQuestionAnswer } from './useQuestionAnswer';
+import { JargonText } from '../../help/glossary';
+import { startLessonById } from '../training/TrainingProvider';
 
 const PARTIAL_TEXT =
   "This question is only partially modeled — the figures below come from what this software DOES compute, but a complete answer means also working through the parts it doesn't. Discuss the real-world nuance this tool doesn't model with a qualified financial, tax, or legal professional before acting on this answer.";
@@ -91,13 +93,17 @@ function FollowUpPanel({ question }: { question: ScenarioQuestion }) {
         {result?.ok && result.answer && (
           <>
             <p className="mt-1 text-base font-medium text-slate-900" data-testid="answer-headline">
-              {result.answer.headline}
+              <JargonText>{result.answer.headline}</JargonText>
             </p>
             <ol className="mt-2 grid gap-2">
               {result.answer.steps.map((s, i) => (
                 <li key={i} className="rounded-md border border-slate-200 bg-slate-50 p-3" data-testid="answer-step">
-                  <div className="text-sm font-semibold text-slate-800">{s.label}</div>
-                  <div className="mt-1 text-sm text-slate-600">{s.detail}</div>
+                  <div className="text-sm font-semibold text-slate-800">
+                    <JargonText>{s.label}</JargonText>
+                  </div>
+                  <div className="mt-1 text-sm text-slate-600">
+                    <JargonText>{s.detail}</JargonText>
+                  </div>
                 </li>
               ))}
             </ol>
@@ -124,6 +130,23 @@ function RequirementRow({ r }: { r: RequirementStatus }) {
   );
 }
 
+/** Whether the lesson library holds `id`: the walkthrough button is offered only for a lesson that can play. */
+function useLessonExists(id: string | null): boolean {
+  const [found, setFound] = useState<{ id: string; exists: boolean } | null>(null);
+  useEffect(() => {
+    if (!id) return;
+    let live = true;
+    import('../../training/lessonLibrary').then(
+      (lib) => live && setFound({ id, exists: id in lib.LESSONS }),
+      () => live && setFound({ id, exists: false }),
+    );
+    return () => {
+      live = false;
+    };
+  }, [id]);
+  return id !== null && found?.id === id && found.exists;
+}
+
 function QuestionView({ question, onSelect }: { question: ScenarioQuestion; onSelect: (id: string) => void }) {
   const core = useCore();
   const { plan, result, mcResult, mcRecomputing, runMonteCarlo } = usePlanStore();
@@ -131,6 +154,7 @@ function QuestionView({ question, onSelect }: { question: ScenarioQuestion; onSe
   const readiness = useMemo(() => questionReadiness(core, plan, question.id), [core, plan, question.id]);
   const allReady = useMemo(() => catalogueReadiness(core, plan), [core, plan]);
   const pattern = answerPattern(core, question.id);
+  const lessonReady = useLessonExists(question.walkthroughLessonId ?? null);
   const unmetRequired = readiness.requires.filter((r) => !r.met).length;
   const unmetOptional = readiness.optional.filter((r) => !r.met).length;
   const line = readinessLine(unmetRequired, unmetOptional);
@@ -274,10 +298,26 @@ function QuestionView({ question, onSelect }: { question: ScenarioQuestion; onSe
       {pattern.pattern === 'how-to' && (
         <section className="rounded-lg border border-slate-200 bg-white p-4">
           <h2 className="text-base font-semibold text-slate-900">This is a &ldquo;how to,&rdquo; not a number</h2>
-          <p className="mt-1 text-sm text-slate-600">
-            The odds-of-success figure doesn&apos;t change based on this question — the real answer is a sequence of
-            clicks in this app, on the screen linked above.
-          </p>
+          {lessonReady ? (
+            <>
+              <p className="mt-1 text-sm text-slate-600">
+                The odds-of-success figure doesn&apos;t change based on this question — the real answer is a sequence of
+                clicks in this app. A guide window will walk through them step by step.
+              </p>
+              <button
+                type="button"
+                className="mt-2 rounded bg-teal-700 px-3 py-1 text-sm text-white"
+                onClick={() => question.walkthroughLessonId && startLessonById(question.walkthroughLessonId)}
+              >
+                🎓 Start walkthrough
+              </button>
+            </>
+          ) : (
+            <p className="mt-1 text-sm text-slate-600">
+              The odds-of-success figure doesn&apos;t change based on this question — the real answer is a sequence of
+              clicks in this app, on the screen linked above.
+            </p>
+          )}
         </section>
       )}
 

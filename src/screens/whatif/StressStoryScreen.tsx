@@ -10,6 +10,8 @@ import { usePlanStore } from '../../state/PlanProvider';
 import { formatCurrency } from '../results/format';
 import { Working } from './stress/StressParts';
 import { useStressRun } from './stress/useStressRun';
+import { useOpenHousehold } from '../workspace/useOpenHousehold';
+import { usePinToMeeting } from '../workspace/usePinToMeeting';
 
 function EpisodeRail({
   record,
@@ -90,6 +92,25 @@ export default function StressStoryScreen() {
   const episode = record.episodes.find((e) => e.id === episodeId) ?? null;
   const story = ready ? answer?.story : null;
   const lasts = result?.summary.moneyLastedFullHorizon;
+  const meeting = usePinToMeeting();
+  const { clientName } = useOpenHousehold();
+  const [pinned, setPinned] = useState<{ summary: string; ok: boolean } | null>(null);
+  // A mark from another story is not this one's.
+  const pinState = pinned && story && pinned.summary === story.summary ? (pinned.ok ? 'pinned' : 'failed') : null;
+  const pinStory = async () => {
+    if (!story) return;
+    const ok = await meeting.pin({
+      featureId: 'historical',
+      route: '/what-if?tab=historical',
+      title:
+        mode === 'named' && episode
+          ? `Retiring into ${episode.name}, ${story.startYear}`
+          : `Retiring into ${story.startYear}`,
+      summary: story.summary,
+      audience: 'advisor-only',
+    });
+    setPinned({ summary: story.summary, ok });
+  };
   return (
     <div className="space-y-4 p-4" data-training-id="training-stress-story-screen">
       <CommonScreenHeader
@@ -101,19 +122,21 @@ export default function StressStoryScreen() {
           </Link>
         }
       />
-      <section
-        aria-label="No client record is open"
-        className="rounded-lg border border-slate-200 bg-white p-3 text-sm"
-      >
-        <h2 className="m-0 text-sm font-semibold">Explore freely; open a client to keep the evidence</h2>
-        <p className="m-0 mt-1">
-          The plan you have open is not inside a client’s folder, so there is nowhere to pin what you find. The story
-          below still runs and changes nothing.
-        </p>
-        <Link to="/agency-catalog" className="text-teal-700 underline">
-          Open clients
-        </Link>
-      </section>
+      {!meeting.available && (
+        <section
+          aria-label="No client record is open"
+          className="rounded-lg border border-slate-200 bg-white p-3 text-sm"
+        >
+          <h2 className="m-0 text-sm font-semibold">Explore freely; open a client to keep the evidence</h2>
+          <p className="m-0 mt-1">
+            The plan you have open is not inside a client’s folder, so there is nowhere to pin what you find. The story
+            below still runs and changes nothing.
+          </p>
+          <Link to="/agency-catalog" className="text-teal-700 underline">
+            Open clients
+          </Link>
+        </section>
+      )}
       <section
         aria-label="Choose a historical start"
         className="space-y-3 rounded-lg border border-slate-200 bg-white p-4 text-sm"
@@ -286,9 +309,38 @@ export default function StressStoryScreen() {
                 ))}
               </div>
             )}
+            {meeting.available && (
+              <div className="flex flex-wrap items-center gap-2">
+                <button
+                  type="button"
+                  aria-label="Pin to meeting: the stress story"
+                  onClick={() => void pinStory()}
+                  className="rounded border border-slate-300 px-3 py-1"
+                >
+                  Pin
+                </button>
+                {pinState && (
+                  <span role="status" className={pinState === 'pinned' ? 'text-green-700' : 'text-red-700'}>
+                    {pinState === 'pinned' ? 'Pinned to the meeting record.' : 'The pin could not be saved.'}
+                  </span>
+                )}
+              </div>
+            )}
           </div>
         )}
       </section>
+      {meeting.available && story && (
+        <section
+          aria-label="Client filing destination"
+          className="rounded-lg border border-slate-200 bg-white p-3 text-sm"
+        >
+          <p className="m-0 font-semibold">Evidence will be filed with {clientName}</p>
+          <p className="m-0 mt-1">Pin the useful moment from the story and it will be ready in the meeting record.</p>
+          <Link to="/agency/meeting" className="text-teal-700 underline">
+            Open Meeting
+          </Link>
+        </section>
+      )}
     </div>
   );
 }

@@ -8,7 +8,9 @@ import { CommonScreenHeader, LearnMore } from '../../components';
 import { AffordabilityTab } from './stress/AffordabilityTab';
 import { ForcedRetirementTab, InflationDecadeTab, LongevityTab } from './stress/HorizonTabs';
 import { IncomeShockTab } from './stress/IncomeShockTab';
+import { HistoricalTab } from './stress/HistoricalTab';
 import { LeversTab } from './stress/LeversTab';
+import { MonteCarloTab } from './stress/MonteCarloTab';
 import { RelocateTab } from './stress/RelocateTab';
 import { SurvivorTab } from './stress/SurvivorTab';
 import { TrustFundTab } from './stress/TrustFundTab';
@@ -16,6 +18,8 @@ import { WHATIF_TABS, whatIfTabOf, type WhatIfTabKey } from './whatIfTabs';
 
 const BODIES: Partial<Record<WhatIfTabKey, () => ReactNode>> = {
   levers: () => <LeversTab />,
+  monteCarlo: () => <MonteCarloTab />,
+  historical: () => <HistoricalTab />,
   trustFund: () => <TrustFundTab />,
   relocate: () => <RelocateTab />,
   affordability: () => <AffordabilityTab />,

@@ -18,7 +18,10 @@ export function useYearContext(plan: Plan): WhatIfCallOptions {
 
 /** The reply to one request in the kept worker, or the error it failed with; both null
  * until it arrives, and a reply to an earlier key is never returned for a later one. */
-export function useKeptRun<R>(request: WhatIfRequest | null, key: string): { value: R | null; error: string | null } {
+export function useKeptRun<R>(
+  request: WhatIfRequest | null,
+  key: string,
+): { value: R | null; error: string | null; settled: boolean } {
   const core = useCore();
   const { refData } = usePlanStore();
   const client = useRef<WhatIfAnswers | null>(null);
@@ -34,7 +37,7 @@ export function useKeptRun<R>(request: WhatIfRequest | null, key: string): { val
         if (run.error !== undefined) {
           logRecovered('whatIf.answer', run.error);
           setAnswer({ key, value: null, error: run.error });
-        } else if (run.result !== null) setAnswer({ key, value: run.result, error: null });
+        } else setAnswer({ key, value: run.result, error: null });
       },
       (e: unknown) => logRecovered('whatIf.answer', e),
     );
@@ -45,7 +48,7 @@ export function useKeptRun<R>(request: WhatIfRequest | null, key: string): { val
     // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [core, key, refData]);
   // An answer to an earlier question is never shown as this one's.
-  return answer && answer.key === key ? answer : { value: null, error: null };
+  return answer && answer.key === key ? { ...answer, settled: true } : { value: null, error: null, settled: false };
 }
 
 /** The reply to one request in the kept worker; null until it arrives (or when it failed). */

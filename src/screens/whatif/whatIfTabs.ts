@@ -26,7 +26,7 @@ export const WHATIF_TABS: WhatIfTab[] = [
     label: 'Levers',
     helpTitle: 'What-If levers',
     help: [
-      'The levers override the retirement year, spending, return and inflation on a throw-away copy of the plan; the dashed line is the scenario and the solid line the saved plan.',
+      'The levers override the retirement year, spending, return, inflation, the Social Security COLA and the OBBBA senior bonus on a throw-away copy of the plan; the dashed line is the scenario and the solid line the saved plan.',
       'Nothing changes until "Apply to plan"; "Reset to plan" snaps the levers back. Moving the retirement year keeps the plan’s last year and ends the wages with the old retirement. Rate-model details stay on their own screens (Settings, Medical, Assets).',
     ],
   },
@@ -34,13 +34,19 @@ export const WHATIF_TABS: WhatIfTab[] = [
     key: 'monteCarlo',
     label: 'Monte Carlo',
     helpTitle: 'Monte Carlo stress test',
-    help: ['Many randomised market paths show how sensitive the plan is to the order of returns.'],
+    help: [
+      'Many randomised market paths show how sensitive the plan is to the order of returns, not just their average.',
+      'Read the bands and the success measures as a lens on risk, not a guarantee. Every path re-runs the whole plan, taxes included, in a background worker. The settings here are saved with the plan and used by every screen that shows Monte Carlo results.',
+    ],
   },
   {
     key: 'historical',
     label: 'Historical backtest',
     helpTitle: 'Historical backtest',
-    help: ['Replays real market and inflation sequences and shows the hardest start years.'],
+    help: [
+      'Replays the plan through real market and inflation sequences, one cohort per start year of the record, and shows the hardest start years.',
+      'Best read beside Monte Carlo: Monte Carlo shuffles blocks of history, this keeps each era intact. Read-only.',
+    ],
   },
   {
     key: 'trustFund',

@@ -6,6 +6,7 @@ import { ConfirmModal } from '../../../components';
 import type { Plan } from '../../../core/generated/plan';
 import type { SimulationResult } from '../../../core/generated/projection';
 import type { RefData } from '../../../core/generated/refdata';
+import type { RateModel } from '../../../core/stress';
 import { leverChanges, leversFromPlan, type ScenarioLevers } from '../../../core/storage';
 import { useCore } from '../../../state/core';
 import { currentYear, usePlanStore } from '../../../state/PlanProvider';
@@ -16,6 +17,7 @@ import { KeptWorkerClient } from '../../../workers/keptWorker';
 import { withNamedRefData } from '../../../workers/refData';
 import { formatCurrency } from '../../results/format';
 import { Panel } from './StressParts';
+import { RateModelCard, SavedScenariosPanel, Slider } from './LeverPanels';
 import { useProgressRun } from './useProgressRun';
 
 /** The levers on a copy of the plan; a moved retirement keeps the plan's last year and ends the wages with it. */
@@ -70,52 +72,6 @@ interface Headroom {
   atCeiling: boolean;
 }
 
-function Slider({
-  label,
-  help,
-  min,
-  max,
-  step,
-  value,
-  onChange,
-  show,
-}: {
-  label: string;
-  help: string;
-  min: number;
-  max: number;
-  step: number;
-  value: number;
-  onChange: (v: number) => void;
-  show: (v: number) => string;
-}) {
-  return (
-    <label className="block text-sm">
-      <span className="flex items-center gap-2 font-medium">
-        {label}
-        <span title={help} aria-label={`About ${label}`} className="cursor-help text-slate-400">
-          ?
-        </span>
-        <span className="ml-auto tabular-nums">{show(value)}</span>
-      </span>
-      <input
-        type="range"
-        min={min}
-        max={max}
-        step={step}
-        value={value}
-        aria-label={label}
-        onChange={(e) => onChange(Number(e.target.value))}
-        className="w-full"
-      />
-      <span className="flex justify-between text-xs text-slate-500">
-        <span>{show(min)}</span>
-        <span>{show(max)}</span>
-      </span>
-    </label>
-  );
-}
-
 function EffectCard({
   title,
   scenario,
@@ -149,12 +105,20 @@ function EffectCard({
 
 export function LeversTab() {
   const core = useCore();
-  const { plan, result, refData, setPlan } = usePlanStore();
+  const { plan, result, refData, setPlan, openDoc } = usePlanStore();
   const [levers, setLevers] = useState<ScenarioLevers>(() => leversFromPlan(core, plan));
   const [marketOpen, setMarketOpen] = useState(false);
   const [confirming, setConfirming] = useState(false);
   const [status, setStatus] = useState<string | null>(null);
   const fromPlan = useMemo(() => leversFromPlan(core, plan), [core, plan]);
+  const model = useMemo<RateModel | null>(() => {
+    try {
+      return core.fn('rateModel', { plan });
+    } catch (e) {
+      logRecovered('whatIf.rateModel', e);
+      return null;
+    }
+  }, [core, plan]);
   const changes = useMemo(() => leverChanges(core, levers, plan), [core, levers, plan]);
   const differ = changes.length > 0;
   const scenarioPlan = useMemo<Plan | null>(() => {
@@ -188,6 +152,7 @@ export function LeversTab() {
           </button>
         </p>
       )}
+      {model && <RateModelCard model={model} />}
       <Panel title="Sensitivity test" trainingId="training-levers-sliders">
         <Slider
           label="Retirement start year"
@@ -229,7 +194,11 @@ export function LeversTab() {
           <>
             <Slider
               label="Rate of return"
-              help="Drives portfolio growth."
+              help={`${model?.targetReturn.planDefault ?? ''} ${
+                model?.accountsWithOwnRate
+                  ? 'Changing this shifts every account rate while retaining the account mix.'
+                  : 'Drives portfolio growth.'
+              }`.trim()}
               min={0}
               max={0.15}
               step={0.0025}
@@ -239,7 +208,7 @@ export function LeversTab() {
             />
             <Slider
               label="Inflation"
-              help="Escalates spending, tax brackets, IRMAA tiers, and most income streams."
+              help={`${model?.inflation.planDefault ?? ''} Escalates spending, tax brackets, IRMAA tiers, and most income streams.`.trim()}
               min={0}
               max={0.1}
               step={0.0025}
@@ -329,6 +298,18 @@ export function LeversTab() {
           </ResponsiveContainer>
         </div>
       </Panel>
+      <SavedScenariosPanel
+        core={core}
+        plan={plan}
+        planPath={openDoc.path}
+        refData={refData}
+        model={model}
+        levers={levers}
+        planLevers={fromPlan}
+        setLevers={setLevers}
+        scenarioPlan={(l) => applyExplorerLevers(core, plan, l)}
+        setStatus={setStatus}
+      />
       {confirming && (
         <ConfirmModal
           title="Apply scenario settings to the active plan?"

@@ -2,7 +2,7 @@
 // the panel beside it the answer (the yearly change in everyday spending and income
 // taxes), an optional working-years mode, and a ranking of the plan in every state.
 // Selecting a state never changes the plan.
-import { useState } from 'react';
+import { useMemo, useState } from 'react';
 import { useNavigate } from 'react-router';
 import type { RelocationComparison, StateRanking } from '../../../core/generated/health';
 import type { WorkingYearsMoveEffect } from '../../../core/stress';
@@ -10,7 +10,8 @@ import { currentYear, usePlanStore } from '../../../state/PlanProvider';
 import { ALL_STATES } from '../../nav/states';
 import { formatCurrency } from '../../results/format';
 import { Footer, Panel, Working } from './StressParts';
-import { PITCH, rppColor, STATE_TILES, TILE } from './relocateMap';
+import { PITCH, rppColor, STATE_TILES, stateLocations, TILE } from './relocateMap';
+import { RelocateLocations } from './RelocateLocations';
 import { useStressRun } from './useStressRun';
 
 function stateName(code: string): string {
@@ -106,7 +107,21 @@ export function RelocateTab() {
   const own = plan.taxes.state;
   const rpp = refData.costOfLiving.rppByState;
   const [hover, setHover] = useState<string | null>(null);
-  const [selected, setSelected] = useState<string | null>(null);
+  const [selected, setSelectedState] = useState<string | null>(null);
+  const [locationId, setLocationId] = useState<string | null>(null);
+  const [chartedId, setChartedId] = useState<string | null>(null);
+  const locations = useMemo(
+    () => (selected ? stateLocations(selected, stateName(selected), rpp, refData.costOfLiving.metroAreas) : []),
+    [selected, rpp, refData],
+  );
+  const location = locations.find((l) => l.id === locationId) ?? null;
+  // Choosing a tile makes its statewide average the chosen location.
+  const setSelected = (code: string) => {
+    setSelectedState(code);
+    const statewide = rpp[code] !== undefined ? `state:${code}` : null;
+    setLocationId(statewide);
+    setChartedId(statewide);
+  };
   const [working, setWorking] = useState(false);
   const [rankAsked, setRankAsked] = useState(0);
   const [showAll, setShowAll] = useState(false);
@@ -255,6 +270,32 @@ export function RelocateTab() {
                 )}
               </>
             )}
+            {selected && locations.length > 0 && (
+              <div className="space-y-1 border-t border-slate-200 pt-2">
+                <p className="m-0 font-semibold">Location detail</p>
+                <select
+                  aria-label="Location"
+                  value={locationId ?? ''}
+                  onChange={(e) => {
+                    setLocationId(e.target.value || null);
+                    setChartedId(e.target.value || null);
+                  }}
+                  className="w-full rounded border border-slate-300 px-2 py-1"
+                >
+                  {!location && <option value="">Choose a location</option>}
+                  {locations.map((l) => (
+                    <option key={l.id} value={l.id}>
+                      {l.name}
+                    </option>
+                  ))}
+                </select>
+                {location && (
+                  <p className="m-0 text-xs text-slate-500">
+                    Cost index {location.rpp.toFixed(1)}. U.S. average is 100.
+                  </p>
+                )}
+              </div>
+            )}
             <button
               type="button"
               disabled={!selected || selected === own}
@@ -279,6 +320,24 @@ export function RelocateTab() {
           </section>
         </div>
       </Panel>
+      {selected && locations.length > 0 && (
+        <RelocateLocations
+          plan={plan}
+          own={own}
+          ownName={stateName(own)}
+          state={selected}
+          stateName={stateName(selected)}
+          locations={locations}
+          selectedId={locationId}
+          onSelect={(id) => {
+            setLocationId(id);
+            setChartedId(null);
+          }}
+          chartedId={chartedId}
+          onChart={setChartedId}
+          currentRpp={rpp[own]}
+        />
+      )}
       <Panel title="Find states worth discussing">
         <div className="flex gap-2" data-training-id="training-relocate-ranking-controls">
           <button

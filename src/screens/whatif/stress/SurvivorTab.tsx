@@ -62,6 +62,8 @@ function SurvivorCard({ person, deltas, runPlan }: { person: Person; deltas: Sur
   const pace = paces[paceIdx];
   const [deathYear, setDeathYear] = useState(deltas.worstDeathYear);
   const [applied, setApplied] = useState<'death' | 'pace' | null>(null);
+  const [hovered, setHovered] = useState<number | null>(null);
+  const [tableOpen, setTableOpen] = useState(false);
   useEffect(() => {
     if (!applied) return;
     const t = setTimeout(() => setApplied(null), 3000);
@@ -145,7 +147,14 @@ function SurvivorCard({ person, deltas, runPlan }: { person: Person; deltas: Sur
       </p>
       <div className="h-72">
         <ResponsiveContainer width="100%" height="100%">
-          <ComposedChart data={chartRows}>
+          <ComposedChart
+            data={chartRows}
+            onMouseMove={(state) => {
+              const y = Number(state?.activeLabel);
+              setHovered(Number.isFinite(y) && state?.activeLabel !== undefined ? y : null);
+            }}
+            onMouseLeave={() => setHovered(null)}
+          >
             <XAxis dataKey="year" />
             <YAxis yAxisId="left" tickFormatter={formatCurrencyCompact} />
             <YAxis yAxisId="right" orientation="right" tickFormatter={formatCurrencyCompact} />
@@ -204,6 +213,7 @@ function SurvivorCard({ person, deltas, runPlan }: { person: Person; deltas: Sur
           </ComposedChart>
         </ResponsiveContainer>
       </div>
+      <YearStrip row={rows.find((r) => r.year === hovered) ?? null} useConv={useConv} />
       <label className="block" data-training-id="training-survivor-death-year-slider">
         <span className="block font-medium">
           {deltas.individualName} dies in year: {deathYear} (age {deathYear - deltas.birthYear})
@@ -303,7 +313,102 @@ function SurvivorCard({ person, deltas, runPlan }: { person: Person; deltas: Sur
           Open Roth Conversion screen →
         </Link>
       </div>
+      <button
+        type="button"
+        data-training-id="training-survivor-table-toggle"
+        aria-expanded={tableOpen}
+        className="text-teal-700 underline"
+        onClick={() => setTableOpen((o) => !o)}
+      >
+        {tableOpen ? 'Hide' : 'Show'} year-by-year data ({rows.length} years)
+      </button>
+      {tableOpen && <YearTable rows={rows} useConv={useConv} deathYear={deathYear} />}
       {!timeline && <Working />}
+    </div>
+  );
+}
+
+const dollarsOrDash = (v: number) => (v === 0 ? '—' : formatCurrency(v));
+
+/** The hovered year's figures, from the compared case, with both traditional balances. */
+function YearStrip({ row, useConv }: { row: PaceTimelineRow | null; useConv: boolean }) {
+  if (!row) return <p className="m-0 text-xs text-slate-500">Hover the chart to see exact values for any year.</p>;
+  const cells: Array<[string, string]> = [
+    ['Year', String(row.year)],
+    ['Income', formatCurrency(useConv ? row.income_conv : row.income_noconv)],
+    ['Tax', formatCurrency(useConv ? row.tax_conv : row.tax_noconv)],
+    ['IRMAA', formatCurrency(useConv ? row.irmaa_conv : row.irmaa_noconv)],
+    ['Traditional, no conversion', Number.isFinite(row.trad_noconv) ? formatCurrency(row.trad_noconv) : '—'],
+    ['Traditional, with conversion', Number.isFinite(row.trad_conv) ? formatCurrency(row.trad_conv) : '—'],
+  ];
+  return (
+    <dl
+      className="m-0 grid grid-cols-3 gap-2 rounded border border-slate-200 bg-slate-50 p-2 text-xs md:grid-cols-6"
+      aria-label="Hovered year"
+    >
+      {cells.map(([k, v]) => (
+        <div key={k}>
+          <dt className="text-slate-500">{k}</dt>
+          <dd className="m-0 font-semibold tabular-nums">{v}</dd>
+        </div>
+      ))}
+    </dl>
+  );
+}
+
+/** Every year of the timeline from the compared case; the death year red, later years amber. */
+function YearTable({ rows, useConv, deathYear }: { rows: PaceTimelineRow[]; useConv: boolean; deathYear: number }) {
+  return (
+    <div className="max-h-96 overflow-auto">
+      <table className="w-full text-xs tabular-nums" aria-label="Year-by-year data">
+        <thead className="sticky top-0 bg-white text-left text-slate-500">
+          <tr>
+            {['Year', 'Age', 'Income $', 'Roth conv $', 'Tax $', 'IRMAA $', 'Tax+IRMAA $', 'Trad balance'].map((h) => (
+              <th key={h} className="pr-3 font-medium">
+                {h}
+              </th>
+            ))}
+          </tr>
+        </thead>
+        <tbody>
+          {rows.map((r, i) => {
+            const income = useConv ? r.income_conv : r.income_noconv;
+            const prev = i > 0 ? (useConv ? rows[i - 1].income_conv : rows[i - 1].income_noconv) : null;
+            const drop = prev !== null && income < 0.85 * prev;
+            const tax = useConv ? r.tax_conv : r.tax_noconv;
+            const irmaa = useConv ? r.irmaa_conv : r.irmaa_noconv;
+            const tone = r.year === deathYear ? 'bg-red-50' : r.year > deathYear ? 'bg-amber-50' : '';
+            return (
+              <tr key={r.year} className={tone}>
+                <td className="pr-3">
+                  {r.year}
+                  {r.year === deathYear && (
+                    <span title="Death year" className="ml-1 text-red-700">
+                      ✝
+                    </span>
+                  )}
+                </td>
+                <td className="pr-3">
+                  {r.agePrimary} / {r.ageSpouse ?? '—'}
+                </td>
+                <td className={`pr-3 ${drop ? 'font-semibold text-red-700' : ''}`}>
+                  {drop && (
+                    <span title="Income drops from the prior year" aria-label="Income drops from the prior year">
+                      ⚠{' '}
+                    </span>
+                  )}
+                  {formatCurrency(income)}
+                </td>
+                <td className="pr-3">{useConv ? dollarsOrDash(r.rothConv_conv) : '—'}</td>
+                <td className="pr-3">{formatCurrency(tax)}</td>
+                <td className="pr-3">{dollarsOrDash(irmaa)}</td>
+                <td className="pr-3">{formatCurrency(tax + irmaa)}</td>
+                <td className="pr-3">{formatCurrency(useConv ? r.trad_conv : r.trad_noconv)}</td>
+              </tr>
+            );
+          })}
+        </tbody>
+      </table>
     </div>
   );
 }

@@ -39,3 +39,31 @@ export function rppColor(rpp: number | null | undefined): string {
   const v = Math.min(118, Math.max(82, rpp));
   return v <= 100 ? blend(LOW, MID, (v - 82) / 18) : blend(MID, HIGH, (v - 100) / 18);
 }
+
+export interface RelocateLocation {
+  id: string;
+  name: string;
+  rpp: number;
+  metro: boolean;
+}
+
+/**
+ * The places of a state to compare: its statewide average (when it has an RPP) first,
+ * then every metro area that lists the state, cheapest first.
+ */
+export function stateLocations(
+  code: string,
+  stateName: string,
+  rppByState: Record<string, number>,
+  metroAreas: ReadonlyArray<{ id: string; name: string; states: string[]; rpp: number }>,
+): RelocateLocation[] {
+  const out: RelocateLocation[] = [];
+  const statewide = rppByState[code];
+  if (statewide !== undefined)
+    out.push({ id: `state:${code}`, name: `${stateName} (statewide average)`, rpp: statewide, metro: false });
+  const metros = metroAreas
+    .filter((m) => m.states.includes(code))
+    .map((m) => ({ id: m.id, name: m.name, rpp: m.rpp, metro: true }))
+    .sort((a, b) => a.rpp - b.rpp || a.name.localeCompare(b.name));
+  return [...out, ...metros];
+}

@@ -42,3 +42,20 @@ export function useStressRun<R>(
   if (run.error !== null && failed) return failed(run.error);
   return run.value;
 }
+
+/** The run's answer where null is an answer too: `settled` says whether it has arrived. */
+export function useSettledStressRun<R>(
+  name: StressRunName,
+  plan: Plan,
+  args: Record<string, unknown> | null,
+): { value: R | null; settled: boolean } {
+  const key = args ? `${name}|${planKey(plan)}|${JSON.stringify(args)}` : '';
+  const request = useMemo(
+    () => (args ? { name, args: { plan, currentYear, ...args } } : null),
+    // The key names the plan and every argument.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+    [key],
+  );
+  const run = useKeptRun<R>(request, key);
+  return { value: run.value, settled: run.settled || run.error !== null };
+}
