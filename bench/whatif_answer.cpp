@@ -1,7 +1,8 @@
 // What-if answers on the 40-year couple: one question of three changes (two full
 // projections), twenty saved questions re-answered at once (the baseline projected
 // once, then one projection each) and one by one, and the three-change question
-// through the JSON boundary as the page calls it.
+// through the JSON boundary as the page calls it; and Compare's six plans (the open
+// plan and five saved questions applied to it) projected through the boundary.
 #include <benchmark/benchmark.h>
 
 #include "bench_plans.hpp"
@@ -111,5 +112,28 @@ void AnswerThreeChangesCallCouple40Years(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(vel::bindings::call("answerWhatIf", text));
 }
 BENCHMARK(AnswerThreeChangesCallCouple40Years)->Unit(benchmark::kMillisecond);
+
+// Compare with six plans chosen: the open plan and five saved questions applied to it,
+// each projected from the calendar year through the boundary, as the screen runs them.
+void CompareSixPlansCallCouple40Years(benchmark::State& state) {
+  const auto plan = couplePlan();
+  const vel::Json planJson = vel::bench::couplePlanJson();
+  const vel::Json simulateOptions = {{"currentYear", 2026}, {"validateInput", false}, {"trace", false}};
+  std::vector<std::string> calls{vel::toJsonText(vel::Json{{"plan", planJson}, {"options", simulateOptions}})};
+  const auto lists = twentyQuestions();
+  for (std::size_t i = 0; calls.size() < 6 && i < lists.size(); ++i) {
+    vel::Json args = {{"plan", planJson}, {"options", {{"originYear", options(plan).originYear}}}};
+    args["changes"] = vel::Json::array();
+    for (const auto& c : lists[i]) args["changes"].push_back(vel::plan::toJson(c));
+    const vel::Json reply = vel::parseJsonText(vel::bindings::call("projectChanges", vel::toJsonText(args)));
+    const vel::Json& projected = reply.at("value");
+    if (!projected.at("ok").get<bool>()) continue;
+    calls.push_back(vel::toJsonText(vel::Json{{"plan", projected.at("plan")}, {"options", simulateOptions}}));
+  }
+  if (calls.size() < 6) state.SkipWithError("fewer than five questions applied");
+  for (auto _ : state)
+    for (const auto& text : calls) benchmark::DoNotOptimize(vel::bindings::call("simulate", text));
+}
+BENCHMARK(CompareSixPlansCallCouple40Years)->Unit(benchmark::kMillisecond);
 
 }  // namespace

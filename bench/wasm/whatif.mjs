@@ -1,7 +1,8 @@
 // What-if answers through the wasm boundary on the 40-year couple: one question of three
-// changes, and twenty saved questions re-answered in one call. Set beside
-// AnswerThreeChangesCallCouple40Years and TwentySavedReansweredTogetherCouple40Years of
-// bench_whatif_answer for the wasm/native ratio.
+// changes, twenty saved questions re-answered in one call, and Compare's six plans (the
+// open plan and five saved questions applied) projected one call each. Set beside
+// AnswerThreeChangesCallCouple40Years, TwentySavedReansweredTogetherCouple40Years and
+// CompareSixPlansCallCouple40Years of bench_whatif_answer for the wasm/native ratio.
 import { readFileSync } from 'node:fs';
 import { timeCall } from './health.mjs';
 
@@ -46,5 +47,16 @@ export async function run(core) {
   );
   console.log(
     `wasm answerWhatIfs, twenty saved, couple-40-years: ${(timeCall(core, 'answerWhatIfs', twenty) / 1000).toFixed(2)} ms`,
+  );
+  const simulateOptions = { currentYear: CURRENT_YEAR, validateInput: false, trace: false };
+  const six = [JSON.stringify({ plan, options: simulateOptions })];
+  for (const changes of twentyQuestions()) {
+    if (six.length === 6) break;
+    const projected = core.call('projectChanges', { plan, changes, options: { originYear } });
+    if (projected.ok) six.push(JSON.stringify({ plan: projected.plan, options: simulateOptions }));
+  }
+  const each = six.map((text) => timeCall(core, 'simulate', text));
+  console.log(
+    `wasm Compare, six plans simulated, couple-40-years: ${(each.reduce((a, b) => a + b, 0) / 1000).toFixed(2)} ms`,
   );
 }
