@@ -6,14 +6,14 @@
 namespace vel {
 namespace {
 
-Json run(const Json& plan) { return bindings::callValue("simulate", {{"plan", plan}, {"options", Json::object()}}); }
+Json simulatePropertyPlan(const Json& plan) { return bindings::callValue("simulate", {{"plan", plan}, {"options", Json::object()}}); }
 
 // A single Texan with 500,000 in a brokerage held at cost, no income, 40,000 of
 // spending, no inflation or returns, and two homes that both sell in 2031.
 Json twoHomes() { return fixturePlan("two_homes"); }
 
 TEST(PropertyYears, EveryHomeWhoseSaleYearItIsSells) {
-  const Json r = run(twoHomes());
+  const Json r = simulatePropertyPlan(twoHomes());
   const Json& rows = r["yearResults"];
   // 2030: both homes held; the brokerage pays the 40,000 (no gain, no tax).
   EXPECT_TRUE(rows[0]["homeSale"].is_null());
@@ -49,7 +49,7 @@ TEST(PropertyYears, DebtAboveThePriceIsPaidNotForgotten) {
                                   {"salesCommissionRate", 0},
                                   {"replacement", {{"kind", "none"}}}};
   plan["budget"] = Json::array();
-  const Json r = run(plan);
+  const Json r = simulatePropertyPlan(plan);
   const Json& y = r["yearResults"][1];
   // Sold for 100,000 against 150,000 owed: nothing comes in, and the brokerage pays
   // the 50,000 still owed, so net worth falls from 500,000 + 400,000 - 150,000 to
@@ -71,7 +71,7 @@ TEST(PropertyYears, SurvivingSpouseKeepsTheJointExclusionForTwoYears) {
   plan["individuals"].push_back({{"id", "spouse"}, {"name", "Flo"}, {"dateOfBirth", "1961-05-01"}});
   plan["taxes"]["filingStatus"] = "MarriedFilingJointly";
   plan["retirement"]["survivorScenario"] = {{"deceasedId", "spouse"}, {"deceasedYear", 2030}};
-  const Json r = run(plan);
+  const Json r = simulatePropertyPlan(plan);
   const Json& sale = r["yearResults"][2]["homeSale"];
   EXPECT_EQ(r["yearResults"][2]["trace"]["survivor"]["effectiveFilingStatus"], "Single");
   EXPECT_EQ(sale["capitalGain"], 370000);
@@ -89,7 +89,7 @@ TEST(PropertyYears, ReverseMortgageDrawsAreCashAndTheBalanceAccrues) {
   plan["homes"][0]["mortgage"] = nullptr;
   plan["homes"][0]["reverseMortgage"] = {
       {"originationYear", 2030}, {"interestRate", 0.05}, {"annualDrawTodayDollars", 12000}, {"startingBalance", 0}};
-  const Json r = run(plan);
+  const Json r = simulatePropertyPlan(plan);
   const double owed[] = {12000, 24600};
   for (int k = 0; k < 2; ++k) {
     const Json& y = r["yearResults"][k];
