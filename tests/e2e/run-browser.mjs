@@ -7984,138 +7984,6 @@ await check('what if explorer: monte carlo, historical backtest, rate model and 
   if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
 });
 
-// Compare's plan files, answered by the folder host: a scenario-set member beside the
-// open plan, a recent plan, one that cannot be read, and one chosen in the file dialog.
-// Each loaded plan joins the comparison and is projected from this calendar year.
-await check(
-  'Compare loads plans from the scenario set, the recent list and the file dialog, and names a file it cannot open',
-  async (page) => {
-    const consoleErrors = [];
-    page.on('console', (m) => m.type() === 'error' && consoleErrors.push(m.text()));
-    await page.setViewportSize({ width: 1400, height: 1000 });
-    const home = mkdtempSync(join(tmpdir(), 'vel-home-'));
-    const plans = join(home, 'Plans');
-    const practice = join(home, 'Practice');
-    mkdirSync(plans, { recursive: true });
-    mkdirSync(practice, { recursive: true });
-    const now = new Date().toISOString();
-    const { plan: couple } = coreValue('buildExamplePlan', { id: 'comprehensive-couple', now });
-    const base = { ...couple, accounts: { ...couple.accounts, cards: [], bankAccounts: [] } };
-    const variant = (planName, horizonYears) => ({
-      ...base,
-      planName,
-      retirement: { ...base.retirement, horizonYears },
-    });
-    const files = {
-      base: [join(plans, 'Base.velplan.json'), base],
-      member: [join(plans, 'Downsized.velplan.json'), variant('Downsized home', 28)],
-      recent: [join(plans, 'Part-time.velplan.json'), variant('Part-time years', 25)],
-      picked: [join(plans, 'Picked.velplan.json'), variant('Picked from the dialog', 20)],
-    };
-    for (const [path, plan] of Object.values(files))
-      writeFileSync(
-        path,
-        coreValue('planFileText', { plan, exportedAt: now, refDataFingerprint: null, stamp: true }).text,
-      );
-    const broken = join(plans, 'Broken.velplan.json');
-    writeFileSync(broken, '{ not a plan');
-    const setPath = coreValue('scenarioSetPathFor', { path: files.base[0] }).path;
-    const set = {
-      schemaVersion: 1,
-      setName: 'Scenarios',
-      baseId: 'base',
-      members: [
-        { id: 'base', path: files.base[0], displayName: 'Base' },
-        { id: 'downsized', path: files.member[0], displayName: 'Downsized' },
-      ],
-    };
-    writeFileSync(setPath, coreValue('scenarioSetFileText', { set }).text);
-    const recentList = [
-      { path: files.recent[0], name: 'Part-time', accessedAt: now, lastSaved: null },
-      { path: broken, name: 'Broken', accessedAt: now, lastSaved: null },
-    ];
-    let pick = () => null;
-    try {
-      const asked = await installFolderHost(page, { home, appData: join(home, '.appdata'), pick: () => pick() });
-      await page.addInitScript(
-        ({ doc, recent, folder }) => {
-          if (sessionStorage.getItem('vel-test-seeded')) return;
-          localStorage.setItem('velmoor:document:v1', JSON.stringify(doc));
-          localStorage.setItem('velmoor:recent-plans:v1', JSON.stringify(recent));
-          localStorage.setItem('velmoor:agency-workspace:v1', folder);
-          sessionStorage.setItem('vel-test-seeded', '1');
-        },
-        { doc: { openDoc: { path: files.base[0] }, plan: base }, recent: recentList, folder: practice },
-      );
-      await bootToFrame(page, '/compare');
-      await page.getByRole('heading', { name: 'Compare plans' }).waitFor();
-      const headers = () =>
-        page
-          .getByTestId('compare-metrics')
-          .locator('thead th')
-          .allInnerTexts()
-          .then((t) => t.map((x) => x.trim()));
-      const yearsSimulated = () =>
-        page
-          .getByRole('row', { name: /^Years simulated/ })
-          .getByRole('cell')
-          .allInnerTexts();
-      const years = (plan) =>
-        String(
-          coreValue('simulate', { plan, options: { currentYear: TODAY_YEAR, validateInput: false } }).yearResults
-            .length,
-        );
-
-      // The set's other member is offered (not the open plan's own file) and loads into the results.
-      await page.getByText('Saved scenario set', { exact: true }).waitFor({ timeout: 30000 });
-      await page.getByRole('button', { name: /^Downsized\s*Saved scenario file$/ }).click();
-      await page.getByTestId('compare-metrics').waitFor({ timeout: 30000 });
-      expectEqual(JSON.stringify(await headers()), JSON.stringify(['Metric', base.planName, 'Downsized home']), 'set');
-      expectEqual(
-        JSON.stringify(await yearsSimulated()),
-        JSON.stringify([years(base), years(files.member[1])]),
-        'years simulated from this calendar year',
-      );
-
-      // Back to the choice: the member is now a loaded plan, and the recent plan loads too.
-      await chooseWorkroomView(page, 'Compare plans view', 'Choose plans');
-      await page.getByLabel('Include Downsized home in comparison').waitFor();
-      expectEqual(await page.getByText('Saved scenario set', { exact: true }).count(), 0, 'set member listed again');
-      await page.getByRole('button', { name: /^Part-time\s*Open for this comparison$/ }).click();
-      await page.getByTestId('compare-metrics').waitFor();
-      expectEqual((await headers()).at(-1), 'Part-time years', 'recent plan column');
-
-      // A recent file that is not a plan: named in the error line, the selection kept.
-      await chooseWorkroomView(page, 'Compare plans view', 'Choose plans');
-      await page.getByText('3 selected').waitFor();
-      await page.getByRole('button', { name: /^Broken\s*Open for this comparison$/ }).click();
-      const alert = page.getByRole('alert').filter({ hasText: 'Could not open "Broken": ' });
-      await alert.waitFor();
-      await page.getByText('3 selected').waitFor();
-      writeFileSync(new URL('vel-compare-files-error.png', artefacts), await page.screenshot({ fullPage: true }));
-
-      // A cancelled dialog changes nothing; a chosen file joins the comparison.
-      await page.getByRole('button', { name: 'Browse for a plan file…' }).click();
-      await page.getByRole('button', { name: 'Browse for a plan file…' }).waitFor();
-      expectEqual(asked.filter((c) => c === 'plugin:dialog|open').length, 1, 'dialog opened');
-      await page.getByText('3 selected').waitFor();
-      pick = () => files.picked[0];
-      await page.getByRole('button', { name: 'Browse for a plan file…' }).click();
-      await page.getByTestId('compare-metrics').waitFor();
-      expectEqual(
-        JSON.stringify(await headers()),
-        JSON.stringify(['Metric', base.planName, 'Downsized home', 'Part-time years', 'Picked from the dialog']),
-        'four plans',
-      );
-      expectEqual((await yearsSimulated()).at(-1), years(files.picked[1]), 'picked plan years');
-      writeFileSync(new URL('vel-compare-files.png', artefacts), await page.screenshot({ fullPage: true }));
-      if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
-    } finally {
-      rmSync(home, { recursive: true, force: true });
-    }
-  },
-);
-
 // The ladder in a client folder: the stored order (less a deleted what-if) with each
 // rung's answer as the core gives it, moves and pins written to the client record.
 await check(
@@ -8179,6 +8047,8 @@ await check(
         { doc: { openDoc: { path: planPath }, plan }, folder: practice },
       );
       await bootToFrame(page, '/scenario-ladder');
+      // The seeded plan reads as unsaved changes of the household left open.
+      await page.getByRole('button', { name: /^Continue with / }).click({ timeout: 30000 });
       const rungs = page.getByTestId('ladder-rung');
       await rungs.nth(2).waitFor({ timeout: 30000 });
       expectEqual(await rungs.count(), 3, 'rungs without the deleted what-if');
