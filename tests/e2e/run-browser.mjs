@@ -4667,7 +4667,7 @@ await check("the custom full report builds a PDF whose pages and figures are the
   await page.setViewportSize({ width: 1280, height: 900 });
   const rename = (p) => ({ ...p, meta: { ...p.meta, planName: 'Plan A/B 2026' } });
   await openExample(page, 'comprehensive-couple', '/print', rename);
-  await page.getByText('31 of 31 sections').waitFor();
+  await page.getByText('37 of 37 sections').waitFor();
   // An id this build does not offer is dropped from the selection; the plan has no
   // notes and a spending policy other than Guyton-Klinger, so those two sections are
   // skipped with a notice.
@@ -4685,7 +4685,7 @@ await check("the custom full report builds a PDF whose pages and figures are the
     'settings',
   ];
   await goTo(page, `/print?mode=full&sections=credit-cards,${chosen.join(',')}`);
-  await page.getByText('Sections (11/31 selected)').waitFor();
+  await page.getByText('Sections (11/37 selected)').waitFor();
   writeFileSync(new URL('vel-print-full-sections.png', artefacts), await page.screenshot({ fullPage: true }));
   await page.getByRole('button', { name: '🖨 Generate Report' }).click();
   await page.getByRole('heading', { name: 'Some sections were skipped' }).waitFor({ timeout: 60000 });
@@ -4795,7 +4795,7 @@ await check("the custom full report builds a PDF whose pages and figures are the
   ]);
   // Nothing chosen: nothing is written and the notice says so.
   await goTo(page, '/print?mode=full&sections=');
-  await page.getByText('Sections (0/31 selected)').waitFor();
+  await page.getByText('Sections (0/37 selected)').waitFor();
   await page.getByRole('button', { name: '🖨 Generate Report' }).click();
   await page.getByRole('heading', { name: 'Nothing to generate' }).waitFor();
   await page.getByRole('button', { name: 'OK' }).click();

@@ -6,7 +6,9 @@
 namespace vel {
 namespace {
 
-Json simulatePropertyPlan(const Json& plan) { return bindings::callValue("simulate", {{"plan", plan}, {"options", Json::object()}}); }
+Json simulatePropertyPlan(const Json& plan) {
+  return bindings::callValue("simulate", {{"plan", plan}, {"options", Json::object()}});
+}
 
 // A single Texan with 500,000 in a brokerage held at cost, no income, 40,000 of
 // spending, no inflation or returns, and two homes that both sell in 2031.
