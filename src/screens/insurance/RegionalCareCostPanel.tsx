@@ -213,7 +213,9 @@ export function RegionalCareCostPanel() {
                     {r.annual === null ? '—' : formatCurrency(r.annual)}
                   </td>
                   <td className="py-1.5 pr-3">
-                    <span className={`whitespace-nowrap rounded px-2 py-0.5 text-xs font-semibold ${tone}`}>{chip}</span>
+                    <span className={`whitespace-nowrap rounded px-2 py-0.5 text-xs font-semibold ${tone}`}>
+                      {chip}
+                    </span>
                   </td>
                   <td className="py-1.5 pr-3">
                     <NumericInput
