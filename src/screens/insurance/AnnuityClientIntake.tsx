@@ -10,8 +10,14 @@ import { annuityIntakeStart, processAnnuityIntake, type AnnuityIntakeRead } from
 import { useCore } from '../../state/core';
 import { currentYear, usePlanStore } from '../../state/PlanProvider';
 import { todayIsoDate } from '../../app/dates';
-import { ALL_STATES } from '../nav/states';
-import { INTAKE_FIELD, IntakeBandRow, IntakeCard, IntakeChoice, IntakeSegmented } from './IntakeCards';
+import {
+  INTAKE_FIELD,
+  IntakeBandRow,
+  IntakeCard,
+  IntakeChoice,
+  IntakePersonFields,
+  IntakeSegmented,
+} from './IntakeCards';
 import { useClientIntake } from './useClientIntake';
 import {
   ANSWER_OPTIONS,
@@ -186,49 +192,13 @@ export function AnnuityClientIntake() {
             </div>
             <div className="grid gap-3 md:grid-cols-2">
               <IntakeCard n={1} title="Client Profile" tag="required" training="training-annuity-intake-profile">
-                {names.length > 0 ? (
-                  <IntakeChoice
-                    labels={LABELS}
-                    label="Client"
-                    value={intake.client || null}
-                    options={names}
-                    blank="Not chosen"
-                    onChange={(v) => edit({ client: v ?? '' })}
-                  />
-                ) : (
-                  <label className="flex flex-col gap-1 text-xs font-medium text-slate-700">
-                    Client
-                    <input
-                      className={INTAKE_FIELD}
-                      value={intake.client}
-                      onChange={(e) => edit({ client: e.target.value })}
-                    />
-                  </label>
-                )}
-                <label className="flex flex-col gap-1 text-xs font-medium text-slate-700">
-                  Date of birth
-                  <input
-                    type="date"
-                    className={INTAKE_FIELD}
-                    value={intake.dateOfBirth}
-                    onChange={(e) => edit({ dateOfBirth: e.target.value })}
-                  />
-                </label>
-                <label className="flex flex-col gap-1 text-xs font-medium text-slate-700">
-                  State
-                  <select
-                    className={INTAKE_FIELD}
-                    value={intake.state}
-                    onChange={(e) => edit({ state: e.target.value })}
-                  >
-                    <option value="">Not chosen</option>
-                    {ALL_STATES.map((s) => (
-                      <option key={s.code} value={s.code}>
-                        {s.name}
-                      </option>
-                    ))}
-                  </select>
-                </label>
+                <IntakePersonFields
+                  names={names}
+                  client={intake.client}
+                  dateOfBirth={intake.dateOfBirth}
+                  state={intake.state}
+                  onChange={edit}
+                />
                 <IntakeChoice
                   labels={LABELS}
                   label="Retirement timing"

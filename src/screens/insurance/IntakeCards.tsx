@@ -3,6 +3,7 @@
 // clear when pressed again, and a band with its rule.
 import type { ReactNode } from 'react';
 import type { IntakeBand } from '../../core/insurance';
+import { ALL_STATES } from '../nav/states';
 
 export const INTAKE_FIELD = 'w-full min-w-0 rounded border border-slate-300 px-2 py-1 text-sm font-normal';
 
@@ -119,5 +120,58 @@ export function IntakeSegmented({
         ))}
       </div>
     </div>
+  );
+}
+
+/**
+ * The person every intake opens with: the client (picked from the household's names, or
+ * typed when the plan names nobody), their date of birth and their state.
+ */
+export function IntakePersonFields(p: {
+  names: readonly string[];
+  client: string;
+  dateOfBirth: string;
+  state: string;
+  onChange: (patch: { client?: string; dateOfBirth?: string; state?: string }) => void;
+}) {
+  const byName = Object.fromEntries(p.names.map((n) => [n, n]));
+  return (
+    <>
+      {p.names.length > 0 ? (
+        <IntakeChoice
+          labels={byName}
+          label="Client"
+          value={p.client || null}
+          options={p.names}
+          blank="Not chosen"
+          onChange={(v) => p.onChange({ client: v ?? '' })}
+        />
+      ) : (
+        <label className="flex flex-col gap-1 text-xs font-medium text-slate-700">
+          Client
+          <input className={INTAKE_FIELD} value={p.client} onChange={(e) => p.onChange({ client: e.target.value })} />
+        </label>
+      )}
+      <label className="flex flex-col gap-1 text-xs font-medium text-slate-700">
+        Date of birth
+        <input
+          type="date"
+          className={INTAKE_FIELD}
+          value={p.dateOfBirth}
+          onChange={(e) => p.onChange({ dateOfBirth: e.target.value })}
+        />
+      </label>
+      <label className="flex flex-col gap-1 text-xs font-medium text-slate-700">
+        State
+        <select className={INTAKE_FIELD} value={p.state} onChange={(e) => p.onChange({ state: e.target.value })}>
+          <option value="">Not chosen</option>
+          {ALL_STATES.map((s) => (
+            <option key={s.code} value={s.code}>
+              {s.name}
+            </option>
+          ))}
+        </select>
+      </label>
+    </>
   );
 }

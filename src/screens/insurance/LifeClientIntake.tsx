@@ -12,8 +12,14 @@ import type { LifeDependents } from '../../core/generated/insurance';
 import { LifeDependentsValues } from '../../core/generated/insurance';
 import { useCore } from '../../state/core';
 import { currentYear, usePlanStore } from '../../state/PlanProvider';
-import { ALL_STATES } from '../nav/states';
-import { INTAKE_FIELD, IntakeBandRow, IntakeCard, IntakeChoice, IntakeSegmented } from './IntakeCards';
+import {
+  INTAKE_FIELD,
+  IntakeBandRow,
+  IntakeCard,
+  IntakeChoice,
+  IntakePersonFields,
+  IntakeSegmented,
+} from './IntakeCards';
 import {
   EXISTING_COVERAGE,
   LIFE_ANSWER_OPTIONS,
@@ -181,49 +187,13 @@ export function LifeClientIntake() {
             </div>
             <div className="grid gap-3 md:grid-cols-2">
               <IntakeCard n={1} title="Household" tag="required" training="training-life-intake-household">
-                {names.length > 0 ? (
-                  <IntakeChoice
-                    labels={LIFE_LABELS}
-                    label="Client"
-                    value={intake.client || null}
-                    options={names}
-                    blank="Not chosen"
-                    onChange={(v) => edit({ client: v ?? '' })}
-                  />
-                ) : (
-                  <label className="flex flex-col gap-1 text-xs font-medium text-slate-700">
-                    Client
-                    <input
-                      className={INTAKE_FIELD}
-                      value={intake.client}
-                      onChange={(e) => edit({ client: e.target.value })}
-                    />
-                  </label>
-                )}
-                <label className="flex flex-col gap-1 text-xs font-medium text-slate-700">
-                  Date of birth
-                  <input
-                    type="date"
-                    className={INTAKE_FIELD}
-                    value={intake.dateOfBirth}
-                    onChange={(e) => edit({ dateOfBirth: e.target.value })}
-                  />
-                </label>
-                <label className="flex flex-col gap-1 text-xs font-medium text-slate-700">
-                  State
-                  <select
-                    className={INTAKE_FIELD}
-                    value={intake.state}
-                    onChange={(e) => edit({ state: e.target.value })}
-                  >
-                    <option value="">Not chosen</option>
-                    {ALL_STATES.map((s) => (
-                      <option key={s.code} value={s.code}>
-                        {s.name}
-                      </option>
-                    ))}
-                  </select>
-                </label>
+                <IntakePersonFields
+                  names={names}
+                  client={intake.client}
+                  dateOfBirth={intake.dateOfBirth}
+                  state={intake.state}
+                  onChange={edit}
+                />
                 <IntakeChoice
                   labels={LIFE_LABELS}
                   label="Dependents"

@@ -22,7 +22,7 @@ import { fileHost } from '../../storage/fileHost';
 import { hostPracticeFs } from '../../storage/practice/fileAccess';
 import { readClientRecord, writeClientRecord } from '../../storage/practice/clients';
 import { ALL_STATES } from '../nav/states';
-import { IntakeBandRow, IntakeCard, IntakeChoice } from './IntakeCards';
+import { IntakeBandRow, IntakeCard, IntakeChoice, IntakePersonFields } from './IntakeCards';
 import { intakeFromRecord, intakeRecordFields, type Intake, type Scope, type Stage } from './ltcIntakeRecord';
 import { useFirmCare } from './useFirmCare';
 
@@ -218,49 +218,13 @@ export function LtcClientIntake() {
             </div>
             <div className="grid gap-3 md:grid-cols-2">
               <IntakeCard n={1} title="Household" tag="required" training="training-ltc-intake-household">
-                {names.length > 0 ? (
-                  <IntakeChoice
-                    labels={LABELS}
-                    label="Client"
-                    value={intake.client || null}
-                    options={names}
-                    blank="Not chosen"
-                    onChange={(v) => edit({ client: v ?? '' })}
-                  />
-                ) : (
-                  <label className="flex flex-col gap-1 text-xs font-medium text-slate-700">
-                    Client
-                    <input
-                      className="rounded border border-slate-300 px-2 py-1 text-sm font-normal"
-                      value={intake.client}
-                      onChange={(e) => edit({ client: e.target.value })}
-                    />
-                  </label>
-                )}
-                <label className="flex flex-col gap-1 text-xs font-medium text-slate-700">
-                  Date of birth
-                  <input
-                    type="date"
-                    className="rounded border border-slate-300 px-2 py-1 text-sm font-normal"
-                    value={intake.dateOfBirth}
-                    onChange={(e) => edit({ dateOfBirth: e.target.value })}
-                  />
-                </label>
-                <label className="flex flex-col gap-1 text-xs font-medium text-slate-700">
-                  State
-                  <select
-                    className="rounded border border-slate-300 px-2 py-1 text-sm font-normal"
-                    value={intake.state}
-                    onChange={(e) => edit({ state: e.target.value })}
-                  >
-                    <option value="">Not chosen</option>
-                    {ALL_STATES.map((s) => (
-                      <option key={s.code} value={s.code}>
-                        {s.name}
-                      </option>
-                    ))}
-                  </select>
-                </label>
+                <IntakePersonFields
+                  names={names}
+                  client={intake.client}
+                  dateOfBirth={intake.dateOfBirth}
+                  state={intake.state}
+                  onChange={edit}
+                />
                 <IntakeChoice
                   labels={LABELS}
                   label="Planning scope"
