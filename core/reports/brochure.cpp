@@ -100,18 +100,7 @@ using engine::IncomeCategory;
 
 double brochureDrawn(double v) { return roundHalfUp(v); }
 
-bool isTaxDeferredBucket(Bucket b) {
-  switch (b) {
-    case Bucket::traditionalIra:
-    case Bucket::k401:
-    case Bucket::b403:
-    case Bucket::b457:
-    case Bucket::tsp:
-    case Bucket::sepIra:
-    case Bucket::simpleIra: return true;
-    default: return false;
-  }
-}
+bool isTaxDeferredBucket(Bucket b) { return engine::isPreTaxDeferredBucket(b); }
 
 bool isRothBucket(Bucket b) {
   switch (b) {

@@ -23,18 +23,7 @@ namespace {
 using engine::Bucket;
 
 // Every pre-tax bucket an heir must drain as ordinary income.
-bool legacyPreTaxBucket(Bucket b) {
-  switch (b) {
-    case Bucket::traditionalIra:
-    case Bucket::k401:
-    case Bucket::b403:
-    case Bucket::b457:
-    case Bucket::tsp:
-    case Bucket::sepIra:
-    case Bucket::simpleIra: return true;
-    default: return false;
-  }
-}
+bool legacyPreTaxBucket(Bucket b) { return engine::isPreTaxDeferredBucket(b); }
 
 struct LegacyBucketNote {
   Bucket bucket;
