@@ -99,6 +99,20 @@ def dollars(v):
     return f"${v:,.0f}"
 
 
+# Thresholds the table above leaves out on purpose: each taxes or counts only the amount
+# past its line, so landing exactly on it gives the same answer as a dollar either side.
+BOUNDARIES_OUT_OF_SCOPE = [
+    {"what": "Federal and state income-tax brackets",
+     "why": "each rate applies only to the income above its line, so an income exactly on a bracket edge "
+            "owes the same tax whichever band it is read in"},
+    {"what": "The taxable share of Social Security (IRS Pub 915 worksheet)",
+     "why": "the share grows with the income above each base amount, so an exact landing on a base amount "
+            "makes no benefit taxable"},
+    {"what": "The 3.8% net investment income tax and the 0.9% Additional Medicare Tax",
+     "why": "each taxes only the amount over its threshold, so an income exactly on the threshold owes nothing"},
+]
+
+
 def irmaa_boundaries(irmaa):
     """Each threshold of the shipped Medicare surcharge table, where an exact landing falls
     (an inclusive upper bound keeps it in the lower tier), in the published wording form."""
@@ -145,7 +159,7 @@ def evidence(cases_doc, results, version, today, states_doc, irmaa=None):
         "areas": areas,
         # Listed only when this build observed the engine on each of them.
         "boundaries": irmaa_boundaries(irmaa) if irmaa and results.get(BOUNDARY_TEST) is True else [],
-        "boundariesOutOfScope": [],
+        "boundariesOutOfScope": BOUNDARIES_OUT_OF_SCOPE if irmaa and results.get(BOUNDARY_TEST) is True else [],
         "stateCoverage": state_coverage(states_doc),
         "cases": [{"id": c["id"], "label": c["label"], "area": c["area"], "sourceId": c["sourceId"],
                    "confidence": c["confidence"], "passed": results.get(c["test"]) is True} for c in cases],

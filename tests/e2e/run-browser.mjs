@@ -877,6 +877,9 @@ await check('validation and third-party notices screens', async (page) => {
   const levy = await states.getByRole('row', { name: /Levy an ordinary income tax/ }).innerText();
   if (!/\t\d+$/.test(levy.trim())) throw new Error(`state-tax row: ${levy}`);
   await page.getByText(/Jurisdictions with no income tax \(AK, /).waitFor();
+  // The thresholds left out of the boundary table say why, once opened.
+  await page.getByText('Thresholds deliberately not in this table, and why').click();
+  await page.getByText(/^Federal and state income-tax brackets — each rate applies/).waitFor();
   writeFileSync(new URL('vel-settings-validation.png', artefacts), await page.screenshot({ fullPage: true }));
   await goWithin(page, '/third-party-notices');
   const filter = page.getByPlaceholder('Filter by package or license…');

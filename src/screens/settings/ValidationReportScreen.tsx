@@ -281,6 +281,18 @@ export function ValidationReport({ evidence }: { evidence: ValidationEvidence })
               ))}
             </tbody>
           </table>
+          {evidence.boundariesOutOfScope.length > 0 && (
+            <details className="max-w-3xl text-sm text-slate-700">
+              <summary className="cursor-pointer">Thresholds deliberately not in this table, and why</summary>
+              <ul className="m-0 mt-1 list-disc pl-5">
+                {evidence.boundariesOutOfScope.map((o) => (
+                  <li key={o.what}>
+                    {o.what} — {o.why}
+                  </li>
+                ))}
+              </ul>
+            </details>
+          )}
         </section>
       )}
       {evidence.stateCoverage && (
