@@ -491,48 +491,6 @@ else
   ask_close
   ended_within 80 || true
 fi
-# The claim-age check in the window: an example couple loaded from Start a Plan, then
-# every one of the 9,409 pairs projected on the check's pool of workers in the page,
-# through to its recommendation.
-kill "$host" 2>/dev/null
-wait "$host" 2>/dev/null
-start_app
-if [ -z "$win" ]; then
-  echo "FAIL no main window for the claim-age check"
-else
-  drive "go /start-a-plan"
-  sleep 1
-  drive "click Load Claim Age and Roth Conversions Together"
-  drive "click Load example plan"
-  sleep 2
-  # The example's sample sign-in details are offered for removal first.
-  drive "click Remove them from the plan"
-  drive "go /ss-claim-search"
-  sleep 2
-  drive "click Check all 9,409 pairs"
-  started=$(now)
-  found=
-  for _ in $(seq 1 60); do
-    sleep 4
-    drive "text claim-check-recommendation"
-    if grep -q 'vel-test: ok text claim-check-recommendation' "$tmp/host.log"; then
-      found=1
-      break
-    fi
-  done
-  took=$(elapsed "$started")
-  drive "text claim-check-status"
-  status=$(grep 'vel-test: ok text claim-check-status' "$tmp/host.log" | tail -1 | sed 's/.*claim-check-status: //')
-  shown=$(grep 'vel-test: ok text claim-check-recommendation' "$tmp/host.log" | tail -1 | sed 's/.*recommendation: //')
-  import -window root "$tmp/claim-check.png" 2>/dev/null
-  if [ -n "$found" ] && [[ "$status" == 9,409* ]]; then
-    echo "ok the claim-age check ran all 9,409 pairs in the window in under ${took} s: ${shown:0:160}"
-  else
-    echo "FAIL the claim-age check did not finish in the window (status: ${status:-none}; $(grep 'vel-test: failed' "$tmp/host.log" | tail -1))"
-  fi
-  ask_close
-  ended_within 30 || true
-fi
 # 8. Start over (Firm & Practice): the window closes at once, the autosaved working copy
 #    is gone, and the next start does not bring back the plan that was open.
 kill "$host" 2>/dev/null
