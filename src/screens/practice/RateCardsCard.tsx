@@ -101,6 +101,27 @@ const sortedRows = (grid: LtcRateGridRow[]) =>
         APPLICANTS.findIndex(([v]) => v === a.row.applicant) - APPLICANTS.findIndex(([v]) => v === b.row.applicant),
     );
 
+/** A labelled select over a table of values and their labels. */
+function LabelledSelect<T extends string>(p: {
+  label: string;
+  options: [T, string][];
+  value: T;
+  onChange: (value: T) => void;
+}) {
+  return (
+    <label className="flex flex-col text-xs">
+      {p.label}
+      <select className={INPUT} value={p.value} onChange={(e) => p.onChange(e.target.value as T)}>
+        {p.options.map(([v, t]) => (
+          <option key={v} value={v}>
+            {t}
+          </option>
+        ))}
+      </select>
+    </label>
+  );
+}
+
 /** The row editor: issue age, applicant, health class, rider and premium. */
 function RowEditor(p: {
   draft: RowDraft;
@@ -126,48 +147,24 @@ function RowEditor(p: {
           }
         />
       </label>
-      <label className="flex flex-col text-xs">
-        Applicant
-        <select
-          className={INPUT}
-          value={d.applicant}
-          onChange={(e) => p.onChange({ ...d, applicant: e.target.value as LtcApplicant })}
-        >
-          {APPLICANTS.map(([v, t]) => (
-            <option key={v} value={v}>
-              {t}
-            </option>
-          ))}
-        </select>
-      </label>
-      <label className="flex flex-col text-xs">
-        Health class
-        <select
-          className={INPUT}
-          value={d.healthClass}
-          onChange={(e) => p.onChange({ ...d, healthClass: e.target.value as LtcHealthClass })}
-        >
-          {HEALTH.map(([v, t]) => (
-            <option key={v} value={v}>
-              {t}
-            </option>
-          ))}
-        </select>
-      </label>
-      <label className="flex flex-col text-xs">
-        Inflation
-        <select
-          className={INPUT}
-          value={d.inflation}
-          onChange={(e) => p.onChange({ ...d, inflation: e.target.value as LtcInflationOption })}
-        >
-          {RIDERS.map(([v, t]) => (
-            <option key={v} value={v}>
-              {t}
-            </option>
-          ))}
-        </select>
-      </label>
+      <LabelledSelect
+        label="Applicant"
+        options={APPLICANTS}
+        value={d.applicant}
+        onChange={(applicant) => p.onChange({ ...d, applicant })}
+      />
+      <LabelledSelect
+        label="Health class"
+        options={HEALTH}
+        value={d.healthClass}
+        onChange={(healthClass) => p.onChange({ ...d, healthClass })}
+      />
+      <LabelledSelect
+        label="Inflation"
+        options={RIDERS}
+        value={d.inflation}
+        onChange={(inflation) => p.onChange({ ...d, inflation })}
+      />
       <label className="flex flex-col text-xs">
         Annual premium
         <input
@@ -628,20 +625,12 @@ export function RateCardsCard({ firmFolder }: { firmFolder: string | null }) {
           <div className="grid gap-2 md:grid-cols-2">
             {field('carrier', 'Carrier')}
             {field('product', 'Product')}
-            <label className="flex flex-col text-xs">
-              Kind
-              <select
-                className={INPUT}
-                value={form.kind}
-                onChange={(e) => setForm((f) => ({ ...f, kind: e.target.value as LtcRateCardKind }))}
-              >
-                {KINDS.map(([v, t]) => (
-                  <option key={v} value={v}>
-                    {t}
-                  </option>
-                ))}
-              </select>
-            </label>
+            <LabelledSelect
+              label="Kind"
+              options={KINDS}
+              value={form.kind}
+              onChange={(kind) => setForm((f) => ({ ...f, kind }))}
+            />
             {field('monthlyBenefit', 'Monthly benefit the grid is priced at', { type: 'number', min: 0, step: 100 })}
             {field('effectiveDate', 'Effective date', { placeholder: '2026-01-01' })}
             {field('approvedStates', 'Approved states (two-letter codes)', { placeholder: 'CO TX AZ' })}
