@@ -8,7 +8,7 @@ export function PlanDetailsFields() {
     <label className="block text-sm">
       <span className="font-medium text-slate-800">Report tagline</span>{' '}
       <span className="text-slate-500">
-        (kept with the plan for the brochure report's cover, which is not in this build yet)
+        (kept with the plan; the brochure's cover prints its own tagline, so no document in this build prints this one)
       </span>
       <input
         type="text"
