@@ -221,21 +221,20 @@ TEST(LifeIntake, StartValueDecidesDependentsByTheChildrensAges) {
     LifeDependents dependents;
   };
   const Case cases[] = {
-      {"one person, no children", {pat}, Json::array(), LifeDependents::none},
-      {"one person, a child of ten", {pat}, {child("2016-05-01")}, LifeDependents::minor_children},
-      {"one person, a grown child", {pat}, {child("1995-05-01")}, LifeDependents::none},
-      {"a couple, no children", {pat, sam}, Json::array(), LifeDependents::spouse},
-      {"a couple, grown children",
-       {pat, sam},
-       {child("1995-05-01"), child("1998-01-01")},
+      {"one person, no children", Json::array({pat}), Json::array(), LifeDependents::none},
+      {"one person, a child of ten", Json::array({pat}), Json::array({child("2016-05-01")}),
+       LifeDependents::minor_children},
+      {"one person, a grown child", Json::array({pat}), Json::array({child("1995-05-01")}), LifeDependents::none},
+      {"a couple, no children", Json::array({pat, sam}), Json::array(), LifeDependents::spouse},
+      {"a couple, grown children", Json::array({pat, sam}), Json::array({child("1995-05-01"), child("1998-01-01")}),
        LifeDependents::spouse_plus_adult_children},
       // Turns 18 in 2026: an adult for the year.
-      {"a couple, a child turning 18", {pat, sam}, {child("2008-12-31")}, LifeDependents::spouse_plus_adult_children},
-      {"a couple with a toddler", {pat, sam}, {child("2024-02-01")}, LifeDependents::minor_children},
-      {"a couple, one grown and one minor",
-       {pat, sam},
-       {child("1995-05-01"), child("2012-07-07")},
+      {"a couple, a child turning 18", Json::array({pat, sam}), Json::array({child("2008-12-31")}),
+       LifeDependents::spouse_plus_adult_children},
+      {"a couple with a toddler", Json::array({pat, sam}), Json::array({child("2024-02-01")}),
        LifeDependents::minor_children},
+      {"a couple, one grown and one minor", Json::array({pat, sam}),
+       Json::array({child("1995-05-01"), child("2012-07-07")}), LifeDependents::minor_children},
   };
   for (const Case& c : cases) {
     Json part = {{"individuals", c.people}, {"children", c.children}};
@@ -246,20 +245,20 @@ TEST(LifeIntake, StartValueDecidesDependentsByTheChildrensAges) {
     EXPECT_EQ(s.dateOfBirth, "1968-04-02") << c.name;
   }
   // The bands come from the plan when it gives one; a small plan fills neither.
-  const LifeIntakeStart bare = lifeIntakeStart(support::planRecord({{"individuals", {pat}}}), 2026);
+  const LifeIntakeStart bare = lifeIntakeStart(support::planRecord({{"individuals", Json::array({pat})}}), 2026);
   EXPECT_EQ(bare.state, "TX");
   EXPECT_FALSE(bare.answers.incomeBand.has_value());
   EXPECT_FALSE(bare.answers.netWorthBand.has_value());
   EXPECT_FALSE(bare.answers.dependents.has_value());
   EXPECT_TRUE(bare.filled.empty());
-  const LifeIntakeStart rich = lifeIntakeStart(support::planRecord({{"individuals", {pat}},
-                                                                    {"investments",
-                                                                     {{{"id", "b"},
-                                                                       {"description", "b"},
-                                                                       {"bucket", "taxable"},
-                                                                       {"balance", 2500000},
-                                                                       {"ownedBy", "primary"}}}}}),
-                                               2026);
+  const LifeIntakeStart rich =
+      lifeIntakeStart(support::planRecord({{"individuals", Json::array({pat})},
+                                           {"investments", Json::array({{{"id", "b"},
+                                                                         {"description", "b"},
+                                                                         {"bucket", "taxable"},
+                                                                         {"balance", 2500000},
+                                                                         {"ownedBy", "primary"}}})}}),
+                      2026);
   EXPECT_EQ(rich.answers.netWorthBand, std::optional<std::string>("$2M–$5M"));
   EXPECT_EQ(rich.filled, (std::vector<std::string>{"what they hold"}));
 }
