@@ -7146,7 +7146,7 @@ await check(
       expectEqual(stored[0].grid.length, 2, 'both rows stored');
       expectEqual(await card.getByText('Replace these before quoting anyone').count(), 0, 'warning gone');
       expectEqual(await starter.count(), 1, 'starters still listed below');
-      writeFileSync(new URL('vel-practice-rate-cards.png', artefacts), await page.screenshot({ fullPage: true }));
+      writeFileSync(new URL('vel-practice-rate-cards.png', artefacts), await card.screenshot());
 
       const acme = card.locator(`[data-rate-card="${stored[0].id}"]`);
       await acme.getByRole('button', { name: 'Delete this rate card' }).click();

@@ -91,7 +91,9 @@ const nextDraft = (r: LtcRateGridRow): RowDraft => ({
   premium: '',
 });
 
-const dollars = (n: number) => `$${n.toLocaleString('en-US', { maximumFractionDigits: 2 })}`;
+/** Whole dollars as they are; a premium with cents always shows both digits ($5,220.30). */
+const dollars = (n: number) =>
+  `$${n.toLocaleString('en-US', { minimumFractionDigits: Number.isInteger(n) ? 0 : 2, maximumFractionDigits: 2 })}`;
 const sortedRows = (grid: LtcRateGridRow[]) =>
   grid
     .map((row, index) => ({ row, index }))
