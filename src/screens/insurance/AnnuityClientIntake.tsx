@@ -16,6 +16,7 @@ import {
   IntakeCard,
   IntakeChoice,
   IntakePersonFields,
+  IntakeReadPanel,
   IntakeSegmented,
 } from './IntakeCards';
 import { useClientIntake } from './useClientIntake';
@@ -355,54 +356,38 @@ export function AnnuityClientIntake() {
               </IntakeCard>
             </div>
           </div>
-          <aside
-            className={`rounded-lg border p-3 text-sm ${stale ? 'border-amber-400 bg-amber-50' : 'border-slate-200 bg-slate-50'}`}
-            data-testid="annuity-initial-read"
-            aria-label="Annuity initial read"
-          >
-            <div className="text-xs font-semibold uppercase tracking-wide text-slate-500">Initial read</div>
-            {!read ? (
-              <>
-                <div className="mt-1 font-semibold">Not read yet</div>
-                <p className="m-0 mt-1">Answer what you asked and press Process.</p>
-                <p className="m-0 mt-1 text-xs text-slate-600">
-                  Three bands appear here — suitability, liquidity and objective — each printing the rule that produced
-                  it. None of them is a suitability determination.
-                </p>
-              </>
-            ) : (
-              <>
-                <div className="mt-1 font-semibold">
-                  {read.suitability.band === 'replacement'
+          <IntakeReadPanel
+            testId="annuity-initial-read"
+            label="Annuity initial read"
+            stale={stale}
+            explainer="Three bands appear here — suitability, liquidity and objective — each printing the rule that produced it. None of them is a suitability determination."
+            read={
+              read && {
+                headline:
+                  read.suitability.band === 'replacement'
                     ? 'A replacement comes first'
                     : read.suitability.band === 'cant-say'
                       ? 'The file is not complete yet'
-                      : 'Enough on file to compare products'}
-                </div>
-                <p className="m-0 mt-1 text-xs text-slate-600">
-                  Each band below names the rule that produced it. Nothing here is a score, and none of it is a
-                  suitability determination.
-                </p>
-                {stale && (
-                  <p className="m-0 mt-1 text-xs text-amber-800">
-                    This read is of the answers as they were when you pressed Process. One has changed since.
-                  </p>
-                )}
+                      : 'Enough on file to compare products',
+                caveat:
+                  'Each band below names the rule that produced it. Nothing here is a score, and none of it is a suitability determination.',
+                actions: read.actions,
+              }
+            }
+            footer={
+              <p className="m-0 mt-2 text-xs font-semibold text-red-700">
+                Do not illustrate until liquidity needs, replacement status and funding source are confirmed.
+              </p>
+            }
+          >
+            {read && (
+              <>
                 <IntakeBandRow chips={CHIP} name="Suitability" band={read.suitability} />
                 <IntakeBandRow chips={CHIP} name="Liquidity" band={read.liquidity} />
                 <IntakeBandRow chips={CHIP} name="Objective" band={read.objective} />
-                <div className="mt-2 text-xs font-semibold text-slate-700">Recommended next actions</div>
-                <ol className="m-0 mt-1 list-decimal pl-5 text-xs">
-                  {read.actions.map((x) => (
-                    <li key={x}>{x}</li>
-                  ))}
-                </ol>
               </>
             )}
-            <p className="m-0 mt-2 text-xs font-semibold text-red-700">
-              Do not illustrate until liquidity needs, replacement status and funding source are confirmed.
-            </p>
-          </aside>
+          </IntakeReadPanel>
         </div>
       </SectionPanel>
     </div>

@@ -175,3 +175,53 @@ export function IntakePersonFields(p: {
     </>
   );
 }
+
+/**
+ * The intake's "Initial read" beside its questions: what the read will hold until Process
+ * is pressed, then the headline, the bands (`children`), a note when an answer changed
+ * since, and the recommended next actions. `footer` is drawn last in either state.
+ */
+export function IntakeReadPanel(p: {
+  testId: string;
+  label: string;
+  stale: boolean;
+  explainer: string;
+  read: { headline: string; caveat: string; actions: readonly string[] } | null;
+  children?: ReactNode;
+  footer?: ReactNode;
+}) {
+  return (
+    <aside
+      className={`rounded-lg border p-3 text-sm ${p.stale ? 'border-amber-400 bg-amber-50' : 'border-slate-200 bg-slate-50'}`}
+      data-testid={p.testId}
+      aria-label={p.label}
+    >
+      <div className="text-xs font-semibold uppercase tracking-wide text-slate-500">Initial read</div>
+      {!p.read ? (
+        <>
+          <div className="mt-1 font-semibold">Not read yet</div>
+          <p className="m-0 mt-1">Answer what you asked and press Process.</p>
+          <p className="m-0 mt-1 text-xs text-slate-600">{p.explainer}</p>
+        </>
+      ) : (
+        <>
+          <div className="mt-1 font-semibold">{p.read.headline}</div>
+          <p className="m-0 mt-1 text-xs text-slate-600">{p.read.caveat}</p>
+          {p.stale && (
+            <p className="m-0 mt-1 text-xs text-amber-800">
+              This read is of the answers as they were when you pressed Process. One has changed since.
+            </p>
+          )}
+          {p.children}
+          <div className="mt-2 text-xs font-semibold text-slate-700">Recommended next actions</div>
+          <ol className="m-0 mt-1 list-decimal pl-5 text-xs">
+            {p.read.actions.map((x) => (
+              <li key={x}>{x}</li>
+            ))}
+          </ol>
+        </>
+      )}
+      {p.footer}
+    </aside>
+  );
+}

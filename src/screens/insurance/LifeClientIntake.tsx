@@ -18,6 +18,7 @@ import {
   IntakeCard,
   IntakeChoice,
   IntakePersonFields,
+  IntakeReadPanel,
   IntakeSegmented,
 } from './IntakeCards';
 import {
@@ -339,53 +340,36 @@ export function LifeClientIntake() {
               </IntakeCard>
             </div>
           </div>
-          <aside
-            className={`rounded-lg border p-3 text-sm ${stale ? 'border-amber-400 bg-amber-50' : 'border-slate-200 bg-slate-50'}`}
-            data-testid="life-initial-read"
-            aria-label="Life insurance initial read"
+          <IntakeReadPanel
+            testId="life-initial-read"
+            label="Life insurance initial read"
+            stale={stale}
+            explainer="Three bands appear here — need, financial and health — each with the rule that produced it, and the next actions they lead to. Nothing is read from a half-filled form until you ask for it, and a blank answer is read as not asked."
+            read={
+              read && {
+                headline: read.need.band === 'cant-say' ? 'Not framed yet' : 'Need looks supportable',
+                caveat:
+                  'Each band below names the rule that produced it. Nothing here is a score, and none of it is an underwriting decision.',
+                actions: read.actions,
+              }
+            }
+            footer={
+              read &&
+              healthOpen && (
+                <p className="m-0 mt-2 text-xs font-semibold text-red-700">
+                  Do not submit until diagnosis, medication and tobacco answers are complete.
+                </p>
+              )
+            }
           >
-            <div className="text-xs font-semibold uppercase tracking-wide text-slate-500">Initial read</div>
-            {!read ? (
+            {read && (
               <>
-                <div className="mt-1 font-semibold">Not read yet</div>
-                <p className="m-0 mt-1">Answer what you asked and press Process.</p>
-                <p className="m-0 mt-1 text-xs text-slate-600">
-                  Three bands appear here — need, financial and health — each with the rule that produced it, and the
-                  next actions they lead to. Nothing is read from a half-filled form until you ask for it, and a blank
-                  answer is read as not asked.
-                </p>
-              </>
-            ) : (
-              <>
-                <div className="mt-1 font-semibold">
-                  {read.need.band === 'cant-say' ? 'Not framed yet' : 'Need looks supportable'}
-                </div>
-                <p className="m-0 mt-1 text-xs text-slate-600">
-                  Each band below names the rule that produced it. Nothing here is a score, and none of it is an
-                  underwriting decision.
-                </p>
-                {stale && (
-                  <p className="m-0 mt-1 text-xs text-amber-800">
-                    This read is of the answers as they were when you pressed Process. One has changed since.
-                  </p>
-                )}
                 <IntakeBandRow chips={LIFE_CHIP} name="Need" band={read.need} />
                 <IntakeBandRow chips={LIFE_CHIP} name="Financial" band={read.financial} />
                 <IntakeBandRow chips={LIFE_CHIP} name="Health" band={read.health} />
-                <div className="mt-2 text-xs font-semibold text-slate-700">Recommended next actions</div>
-                <ol className="m-0 mt-1 list-decimal pl-5 text-xs">
-                  {read.actions.map((x) => (
-                    <li key={x}>{x}</li>
-                  ))}
-                </ol>
-                {healthOpen && (
-                  <p className="m-0 mt-2 text-xs font-semibold text-red-700">
-                    Do not submit until diagnosis, medication and tobacco answers are complete.
-                  </p>
-                )}
               </>
             )}
-          </aside>
+          </IntakeReadPanel>
         </div>
       </SectionPanel>
     </div>
