@@ -269,6 +269,7 @@ GridParse parseRateCardGrid(std::string_view text) {
         (cleaned.empty() ? std::string("(nothing)") : joined(cleaned, ", ")) + ".");
     return out;
   }
+  out.dataLines = lines.size() - 1;
   std::map<std::tuple<int64_t, int, int, int>, bool> seen;
   for (size_t n = 1; n < lines.size(); ++n) {
     const auto row = cells(lines[n]);
@@ -411,14 +412,7 @@ NewRateCardCheck checkNewRateCard(const NewRateCardForm& form, int64_t nowMs) {
     out.problems = grid.errors;
     rows.insert(rows.end(), grid.rows.begin(), grid.rows.end());
     pastedReadable = grid.rows.size();
-    size_t start = 0;
-    while (start <= form.pasted.size()) {
-      size_t end = form.pasted.find('\n', start);
-      if (end == std::string::npos) end = form.pasted.size();
-      if (!trimmed(std::string_view(form.pasted).substr(start, end - start)).empty()) ++pastedLines;
-      start = end + 1;
-    }
-    if (pastedLines) --pastedLines;  // the header names the columns
+    pastedLines = grid.dataLines;
   }
   const std::string carrier = trimmed(form.carrier), product = trimmed(form.product);
   const std::string source = trimmed(form.source), effective = trimmed(form.effectiveDate);

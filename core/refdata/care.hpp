@@ -60,6 +60,7 @@ std::vector<CardQuote> quotesFromRateCards(const std::vector<LtcRateCard>& cards
 struct GridParse {
   std::vector<LtcRateGridRow> rows;
   std::vector<std::string> errors;
+  size_t dataLines = 0;  // the non-blank lines after the header
 };
 GridParse parseRateCardGrid(std::string_view text);
 
