@@ -485,6 +485,7 @@ TaxParts taxParts(const tax::YearTax& tax) {
   p.stateIncome = tax.ordinaryIncomeTaxState;
   p.local = tax.countyTax + tax.cityTax;
   p.gains = tax.longTermCapitalGainsTax;
+  p.stateGains = tax.stateGainsTax;
   p.niit = tax.netInvestmentIncomeTax;
   p.recapture = tax.depreciationRecaptureTax;
   p.penalty = tax.earlyWithdrawalPenalty;

@@ -16,11 +16,12 @@ namespace vel::reports {
 
 // The year's taxes in parts that add up to `tax.total`: the early-withdrawal penalty is
 // one of them, and the home sale's share of the gains tax is already counted in the
-// gains tax, so it is never added a second time.
+// gains tax, so it is never added a second time. `gains` is the whole tax on gains;
+// `stateGains`, the state's part of it, counts as state tax, not federal.
 struct TaxParts {
-  double federalIncome = 0, stateIncome = 0, local = 0, gains = 0, niit = 0, recapture = 0, penalty = 0;
-  double federal() const { return federalIncome + gains + recapture + niit + penalty; }
-  double state() const { return stateIncome; }
+  double federalIncome = 0, stateIncome = 0, local = 0, gains = 0, stateGains = 0, niit = 0, recapture = 0, penalty = 0;
+  double federal() const { return federalIncome + (gains - stateGains) + recapture + niit + penalty; }
+  double state() const { return stateIncome + stateGains; }
   double total() const { return federal() + state() + local; }
 };
 TaxParts taxParts(const tax::YearTax& tax);

@@ -433,6 +433,7 @@ void computeTaxesForYear(AnnualTaxInput& in, AnnualTaxResult& out) {
   t.countyTax = ord.countyTax;
   t.cityTax = ord.cityTax;
   t.longTermCapitalGainsTax = ltcgTax - toGains + state.gainsTaxAfterCredits;
+  t.stateGainsTax = state.gainsTaxAfterCredits;
   if (homeGain > 0 && netGains > 0)
     t.homeSaleCapitalGainsTax = roundHalfUp(t.longTermCapitalGainsTax * homeGain / netGains);
   t.depreciationRecaptureTax = recaptureTaxAmount - toRecapture;

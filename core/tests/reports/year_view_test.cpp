@@ -193,8 +193,9 @@ TEST(YearFlow, TaxPartsAddUpToTheTotalAndLeaveNoGap) {
   y.tax.ordinaryIncomeTaxFederal = 10000;
   y.tax.ordinaryIncomeTaxState = 3000;
   y.tax.countyTax = 500;
-  y.tax.longTermCapitalGainsTax = 20000;  // of which the home sale's 15,000
+  y.tax.longTermCapitalGainsTax = 20000;  // of which the home sale's 15,000 and the state's 2,000
   y.tax.homeSaleCapitalGainsTax = 15000;
+  y.tax.stateGainsTax = 2000;
   y.tax.earlyWithdrawalPenalty = 1000;
   y.tax.total = 10000 + 3000 + 500 + 20000 + 1000;
   y.budget = 40000;
@@ -212,8 +213,9 @@ TEST(YearFlow, TaxPartsAddUpToTheTotalAndLeaveNoGap) {
   ASSERT_TRUE(d);
   EXPECT_EQ(d->estimateGapAmount, 0);
   EXPECT_EQ(nodeNamed(*d, "Withdrawal-sizing gap"), nullptr);
-  EXPECT_EQ(nodeValue(*d, nodeNamed(*d, "Federal tax")), 10000 + 20000 + 1000);
-  EXPECT_EQ(nodeValue(*d, nodeNamed(*d, "State tax")), 3000);
+  // The state's tax on gains is drawn as state tax, not federal.
+  EXPECT_EQ(nodeValue(*d, nodeNamed(*d, "Federal tax")), 10000 + 18000 + 1000);
+  EXPECT_EQ(nodeValue(*d, nodeNamed(*d, "State tax")), 3000 + 2000);
 }
 
 TEST(YearFlow, CashFlowNodes) {

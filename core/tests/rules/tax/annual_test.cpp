@@ -389,6 +389,9 @@ TEST(AnnualTax, WisconsinDeductionPhaseOutCountsGainsAsTheTaxBaseDoes) {
     EXPECT_NEAR(st.deductionTotal, c.standardDeduction + 700, 1e-6) << c.name;
     EXPECT_NEAR(st.ordinaryTax, c.ordinaryTax, 1e-6) << c.name;
     EXPECT_NEAR(st.ltcgTax, c.gainsTax, 1e-6) << c.name;
+    // The year's record names the state's part of the tax on gains, which the gains tax holds.
+    EXPECT_NEAR(r.tax.stateGainsTax, c.gainsTax, 1e-6) << c.name;
+    EXPECT_GE(r.tax.longTermCapitalGainsTax, r.tax.stateGainsTax) << c.name;
   }
 }
 
