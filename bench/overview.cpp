@@ -1,7 +1,9 @@
 // The one-page overview's calls on the richest example plan, through the boundary as
 // the page makes them: the all-year label set, one figure's trend, one year's boxes
 // and diagrams (traced), a lever set applied and projected with its year view, the
-// strategy lens and the milestones. bench/wasm/overview.mjs times the same calls in wasm.
+// strategy lens and the milestones. The boundary keeps the last plan's projection, so
+// each call is timed both as a repeat on the same plan and right after an edit. bench/wasm/overview.mjs times the same
+// calls in wasm.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -38,13 +40,52 @@ void timeOverviewCall(benchmark::State& state, const char* name, const vel::Json
   for (auto _ : state) benchmark::DoNotOptimize(vel::bindings::call(name, text));
 }
 
+// The same plan with its living expenses scaled: another key, so a call on it after a
+// call on the plain plan projects again, as after an edit.
+const vel::Json& overviewPlanScaled() {
+  static const vel::Json plan = [] {
+    vel::Json p = overviewPlan();
+    for (vel::Json& line : p["budget"])
+      if (line.contains("amount") && line["amount"].is_number()) line["amount"] = line["amount"].get<double>() * 1.1;
+    return p;
+  }();
+  return plan;
+}
+
+// Calls on the plain and the scaled plan in turn: each one projects its plan.
+void timeOverviewCallAfterEdit(benchmark::State& state, const char* name, vel::Json args) {
+  std::string texts[2];
+  for (int i = 0; i < 2; ++i) {
+    args["plan"] = i == 0 ? overviewPlan() : overviewPlanScaled();
+    texts[i] = vel::toJsonText(args, 0);
+  }
+  int turn = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(vel::bindings::call(name, texts[turn ^= 1]));
+}
+
+// The label set once the year's view of the same plan is drawn (the screen asks for both
+// on each plan change), and on a plan changed since the last call.
 void BM_EverActiveLabels(benchmark::State& state) {
   timeOverviewCall(state, "everActiveLabels", {{"plan", overviewPlan()}, {"options", overviewOptions()}});
 }
 
+void BM_EverActiveLabelsAfterEdit(benchmark::State& state) {
+  timeOverviewCallAfterEdit(state, "everActiveLabels", {{"options", overviewOptions()}});
+}
+
+// A move of the year slider: the same plan, another year each time.
 void BM_YearOverview(benchmark::State& state) {
-  timeOverviewCall(state, "yearOverview",
-                   {{"plan", overviewPlan()}, {"year", openingYear()}, {"options", overviewOptions()}});
+  const int64_t first = openingYear();
+  std::string texts[2];
+  for (int i = 0; i < 2; ++i)
+    texts[i] = vel::toJsonText({{"plan", overviewPlan()}, {"year", first + i}, {"options", overviewOptions()}}, 0);
+  int turn = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(vel::bindings::call("yearOverview", texts[turn ^= 1]));
+}
+
+// The year's view on a plan changed since the last call (an edit, or a lever set chosen).
+void BM_YearOverviewAfterEdit(benchmark::State& state) {
+  timeOverviewCallAfterEdit(state, "yearOverview", {{"year", openingYear()}, {"options", overviewOptions()}});
 }
 
 void BM_LeafTrend(benchmark::State& state) {
@@ -64,14 +105,19 @@ void BM_LeafTrend(benchmark::State& state) {
                     {"options", overviewOptions()}});
 }
 
-// A slider move on a lever set: the levers applied, the copy projected, and its year view.
+// A switch of lever set: the levers applied, the copy projected, and its year view. Two
+// sets in turn, so each switch shows a plan the boundary has not projected yet.
 void BM_LeverSetWithYearView(benchmark::State& state) {
-  vel::Json spendMore = overviewCall("leversFromPlan", {{"plan", overviewPlan()}})["levers"];
-  spendMore["spendingMultiplier"] = 1.2;
-  const std::string levers = vel::toJsonText(vel::Json{{"plan", overviewPlan()}, {"levers", spendMore}}, 0);
+  std::string levers[2];
+  for (int i = 0; i < 2; ++i) {
+    vel::Json set = overviewCall("leversFromPlan", {{"plan", overviewPlan()}})["levers"];
+    set["spendingMultiplier"] = i == 0 ? 1.2 : 1.3;
+    levers[i] = vel::toJsonText(vel::Json{{"plan", overviewPlan()}, {"levers", set}}, 0);
+  }
   const int64_t year = openingYear();
+  int turn = 0;
   for (auto _ : state) {
-    vel::Json applied = vel::parseJsonText(vel::bindings::call("applyScenarioLevers", levers));
+    vel::Json applied = vel::parseJsonText(vel::bindings::call("applyScenarioLevers", levers[turn ^= 1]));
     const vel::Json& shown = applied["value"]["plan"];
     benchmark::DoNotOptimize(vel::bindings::call(
         "simulate", vel::toJsonText(vel::Json{{"plan", shown}, {"options", overviewOptions()}}, 0)));
@@ -90,7 +136,9 @@ void BM_MajorEventsByYear(benchmark::State& state) {
 }
 
 BENCHMARK(BM_EverActiveLabels)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EverActiveLabelsAfterEdit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_YearOverview)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_YearOverviewAfterEdit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LeafTrend)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LeverSetWithYearView)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StrategyLens)->Unit(benchmark::kMillisecond);

@@ -1,10 +1,11 @@
 // The report figures at the boundary: the engine viewer's steps and a year's view of
-// them. Each function runs the page's projection itself (the result is the core's
-// own record, never read back from JSON).
+// them. Each function runs the page's projection itself or reads the kept one
+// (`kept_projection.hpp`); the result is the core's own record, never read back from JSON.
 #include <algorithm>
 
 #include "bindings/args.hpp"
 #include "bindings/decision_args.hpp"
+#include "bindings/kept_projection.hpp"
 #include "bindings/projection_call.hpp"
 #include "bindings/registry.hpp"
 #include "decisions/retirement_timing.hpp"
@@ -36,19 +37,15 @@ Json engineStepsJson(const Json&) {
   return out;
 }
 
-// Runs the page's projection traced for the asked year alone and writes what `write`
-// makes of that year's row, or null when the projection has no such year.
+// Writes what `write` makes of the asked year's row of the page's projection (the kept
+// run, traced in every year), or null when the projection has no such year.
 template <class Write>
 void writeTracedYear(const Json& a, std::string& out, Write write) {
   const int64_t year = args::integer(a, "year");
-  engine::PageProjection call;
-  engine::preparePageProjection(a, call);
-  call.options.trace = false;
-  call.options.traceYear = year;
-  const engine::SimulationResult result = engine::simulate(call.plan, call.options);
-  for (const projection::YearResult& row : result.yearResults)
+  const std::shared_ptr<const engine::KeptProjection> kept = engine::keptPageProjection(a);
+  for (const projection::YearResult& row : kept->result.yearResults)
     if (row.year == year) {
-      write(row, call);
+      write(row, *kept);
       return;
     }
   out += "null";
@@ -57,8 +54,8 @@ void writeTracedYear(const Json& a, std::string& out, Write write) {
 // {plan, year, options?, refData?} → the sixteen steps of that year of the page's
 // projection, or null when the projection has no such year.
 void engineYearViewText(const Json& a, std::string& out) {
-  writeTracedYear(a, out, [&](const projection::YearResult& row, const engine::PageProjection& call) {
-    writeJson(out, engineYearView(row, {&call.plan.property, call.currentYear}));
+  writeTracedYear(a, out, [&](const projection::YearResult& row, const engine::KeptProjection& kept) {
+    writeJson(out, engineYearView(row, {&kept.call.plan.property, kept.call.currentYear}));
   });
 }
 
@@ -93,9 +90,9 @@ std::optional<std::vector<health::Finding>> findingsArg(const Json& a) {
 // diagrams, or null when the projection has no such year. Only that year is traced:
 // the cash-flow diagram needs its budget by category.
 void yearOverviewText(const Json& a, std::string& out) {
-  const plan::Plan plan = args::planRecord(a);
   const std::optional<std::vector<health::Finding>> findings = findingsArg(a);
-  writeTracedYear(a, out, [&](const projection::YearResult& row, const engine::PageProjection&) {
+  writeTracedYear(a, out, [&](const projection::YearResult& row, const engine::KeptProjection& kept) {
+    const plan::Plan& plan = kept.record;
     YearOverview o;
     o.view = buildYearView(plan, row, findings ? &*findings : nullptr);
     o.retirementStartYear = plan.retirement.startYear;
@@ -109,21 +106,15 @@ void yearOverviewText(const Json& a, std::string& out) {
   });
 }
 
-// The page's projection of the plan, untraced.
-engine::SimulationResult untracedProjection(const Json& a) {
-  engine::PageProjection call;
-  engine::preparePageProjection(a, call);
-  call.options.trace = false;
-  return engine::simulate(call.plan, call.options);
-}
-
 Json everActiveLabelsJson(const Json& a) {
-  return everActiveLabels(args::planRecord(a), untracedProjection(a).yearResults);
+  const std::shared_ptr<const engine::KeptProjection> kept = engine::keptPageProjection(a);
+  return everActiveLabels(kept->record, kept->result.yearResults);
 }
 
 void leafTrendText(const Json& a, std::string& out) {
-  const std::vector<LeafPoint> points = leafTrend(args::planRecord(a), untracedProjection(a).yearResults, kindArg(a),
-                                                  args::text(a, "id"), args::text(a, "label"));
+  const std::shared_ptr<const engine::KeptProjection> kept = engine::keptPageProjection(a);
+  const std::vector<LeafPoint> points =
+      leafTrend(kept->record, kept->result.yearResults, kindArg(a), args::text(a, "id"), args::text(a, "label"));
   out += '[';
   for (size_t i = 0; i < points.size(); ++i) {
     if (i) out += ',';
@@ -215,9 +206,9 @@ Json axisMoneyLabelJson(const Json& a) { return axisMoneyLabel(args::number(a, "
 // {ids, plan, hasMonteCarloBands?, options?, refData?} → those ids whose section has
 // nothing to show for the plan and its page projection.
 Json emptyReportSectionIdsJson(const Json& a) {
-  const plan::Plan plan = args::planRecord(a);
-  const engine::SimulationResult result = untracedProjection(a);
-  return emptyReportSectionIds(sectionIdsArg(a, "ids"), {plan, result, args::flag(a, "hasMonteCarloBands", false)});
+  const std::shared_ptr<const engine::KeptProjection> kept = engine::keptPageProjection(a);
+  return emptyReportSectionIds(sectionIdsArg(a, "ids"),
+                               {kept->record, kept->result, args::flag(a, "hasMonteCarloBands", false)});
 }
 
 // The analyses that re-project the plan run here, where the searches may be called:

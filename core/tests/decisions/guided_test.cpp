@@ -9,7 +9,7 @@
 namespace vel::decisions {
 namespace {
 
-Json account(const char* id, const char* bucket, double balance) {
+Json guidedAccount(const char* id, const char* bucket, double balance) {
   return {{"id", id}, {"description", id}, {"bucket", bucket}, {"balance", balance}, {"ownedBy", "primary"}};
 }
 
@@ -22,21 +22,21 @@ engine::SimulationResult projected(const plan::Plan& plan) {
 // Roth, HSA and 529 money is the tax-free family; an annuity's cash value is deferred;
 // cash is not an investment.
 TEST(Guided, ResourcesByTaxFamily) {
-  const plan::Plan plan =
-      support::planRecord({{"investments",
-                            {account("brk", "taxable", 100000), account("ira", "traditional-ira", 150000),
-                             account("ann", "annuity-cash-value", 150000), account("roth", "roth-ira", 50000),
-                             account("hsa", "hsa", 30000), account("edu", "529", 20000)}},
-                           {"cashAccounts", {{{"id", "c"}, {"description", "Checking"}, {"balance", 999000}}}},
-                           {"income",
-                            {{{"kind", "recurring"},
-                              {"id", "pen"},
-                              {"description", ""},
-                              {"attributedTo", "joint"},
-                              {"monthlyAmountTodayDollars", 1500},
-                              {"startYear", 2030},
-                              {"escalation", {{"kind", "none"}}},
-                              {"taxTreatment", "ordinary"}}}}});
+  const plan::Plan plan = support::planRecord(
+      {{"investments",
+        {guidedAccount("brk", "taxable", 100000), guidedAccount("ira", "traditional-ira", 150000),
+         guidedAccount("ann", "annuity-cash-value", 150000), guidedAccount("roth", "roth-ira", 50000),
+         guidedAccount("hsa", "hsa", 30000), guidedAccount("edu", "529", 20000)}},
+       {"cashAccounts", {{{"id", "c"}, {"description", "Checking"}, {"balance", 999000}}}},
+       {"income",
+        {{{"kind", "recurring"},
+          {"id", "pen"},
+          {"description", ""},
+          {"attributedTo", "joint"},
+          {"monthlyAmountTodayDollars", 1500},
+          {"startYear", 2030},
+          {"escalation", {{"kind", "none"}}},
+          {"taxTreatment", "ordinary"}}}}});
   const GuidedResources r = guidedResources(plan);
   EXPECT_EQ(r.taxable, 100000);
   EXPECT_EQ(r.taxDeferred, 300000);
@@ -56,7 +56,7 @@ TEST(Guided, ResourcesByTaxFamily) {
 }
 
 TEST(Guided, NumbersAgainstTheSolve) {
-  const plan::Plan plan = support::planRecord({{"investments", {account("brk", "taxable", 2000000)}},
+  const plan::Plan plan = support::planRecord({{"investments", {guidedAccount("brk", "taxable", 2000000)}},
                                                {"budget",
                                                 {{{"id", "rent"},
                                                   {"category", "Living"},

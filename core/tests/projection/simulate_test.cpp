@@ -36,7 +36,7 @@ Json run(const Json& plan, Json options = Json::object()) {
   return bindings::callValue("simulate", args);
 }
 
-std::vector<std::string> codes(const Json& result) {
+std::vector<std::string> simulateWarningCodes(const Json& result) {
   std::vector<std::string> out;
   for (const auto& d : result["diagnostics"]) out.push_back(d["code"].get<std::string>());
   return out;
@@ -99,7 +99,7 @@ TEST(Simulate, AYearPaidInFullIsNotTheDepletionYear) {
   EXPECT_TRUE(r["summary"]["moneyLastedFullHorizon"].get<bool>());
   EXPECT_EQ(r["summary"]["terminalYear"], 2032);
   EXPECT_EQ(r["summary"]["terminalBalance"], 10000);
-  EXPECT_TRUE(codes(r).empty());
+  EXPECT_TRUE(simulateWarningCodes(r).empty());
   for (const Json& y : r["yearResults"]) EXPECT_FALSE(y["shortOfFunds"].get<bool>()) << y["year"].get<double>();
 }
 
@@ -109,7 +109,7 @@ TEST(Simulate, RunningShortInTheLastYearIsReportedAsRunningShort) {
   EXPECT_EQ(r["summary"]["yearsLasted"], 4);
   EXPECT_EQ(r["summary"]["terminalYear"], 2033);
   EXPECT_EQ(r["summary"]["terminalBalance"], 0);
-  EXPECT_EQ(codes(r), (std::vector<std::string>{"WITHDRAWAL_SHORTFALL", "MONEY_RAN_OUT"}));
+  EXPECT_EQ(simulateWarningCodes(r), (std::vector<std::string>{"WITHDRAWAL_SHORTFALL", "MONEY_RAN_OUT"}));
   EXPECT_EQ(r["diagnostics"][1]["message"],
             "Investments are exhausted at year 2033. The plan continues funded by income (Social Security, pensions); "
             "discretionary spending may go unfunded past this point.");
@@ -126,7 +126,8 @@ TEST(Simulate, DepletionIsTheFirstUnfundedYearRaisedOnce) {
   std::vector<bool> shortRows;
   for (const Json& y : r["yearResults"]) shortRows.push_back(y["shortOfFunds"].get<bool>());
   EXPECT_EQ(shortRows, (std::vector<bool>{false, false, false, true, true}));
-  EXPECT_EQ(codes(r), (std::vector<std::string>{"WITHDRAWAL_SHORTFALL", "MONEY_RAN_OUT", "WITHDRAWAL_SHORTFALL"}));
+  EXPECT_EQ(simulateWarningCodes(r),
+            (std::vector<std::string>{"WITHDRAWAL_SHORTFALL", "MONEY_RAN_OUT", "WITHDRAWAL_SHORTFALL"}));
   EXPECT_EQ(r["diagnostics"][0]["message"],
             "Year 2033: tried to withdraw $30,000 but buckets only supplied $10,000 (shortfall $20,000). Either the "
             "strategy order excludes a bucket that holds cash, or the plan is depleting.");
@@ -181,7 +182,7 @@ TEST(Simulate, PlanChecksAndSetUpDiagnostics) {
   Json q = singleRetiree();
   q["retirement"]["priorYearMagi"] = Json::parse(R"([{"year": 2029, "magi": 80000}, {"year": 2030, "magi": 91234.5}])");
   const Json r = run(q);
-  ASSERT_EQ(codes(r), std::vector<std::string>{"PRIOR_MAGI_IGNORED"});
+  ASSERT_EQ(simulateWarningCodes(r), std::vector<std::string>{"PRIOR_MAGI_IGNORED"});
   EXPECT_EQ(r["diagnostics"][0]["year"], 2030);
   EXPECT_EQ(r["diagnostics"][0]["message"],
             "priorYearMagi entry for 2030 (= $91,235) was ignored because that year is at or after the plan's "
@@ -196,7 +197,7 @@ TEST(Simulate, FallbackDrawsUnlistedBucketsAndReportsThemOnce) {
   const Json r = run(p);
   // Taxable runs out during 2033; the strategy lists only taxable, so Roth money fills
   // the gap from then on, reported in the first year only.
-  EXPECT_EQ(codes(r), std::vector<std::string>{"WITHDRAWAL_FALLBACK"});
+  EXPECT_EQ(simulateWarningCodes(r), std::vector<std::string>{"WITHDRAWAL_FALLBACK"});
   EXPECT_EQ(r["diagnostics"][0]["year"], 2033);
   EXPECT_EQ(r["diagnostics"][0]["message"],
             "Starting 2033, the engine drew from roth-ira to cover the year's need because the configured withdrawal "

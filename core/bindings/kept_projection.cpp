@@ -1,0 +1,54 @@
+#include "bindings/kept_projection.hpp"
+
+#include <mutex>
+#include <string>
+
+#include "bindings/args.hpp"
+
+namespace vel::engine {
+namespace {
+
+// The text of the arguments the projection reads; `trace` is left out because the kept
+// run is always traced.
+std::string keptProjectionKey(const Json& args) {
+  Json key = Json::object();
+  for (const char* name : {"plan", "options", "refData"})
+    if (auto it = args.find(name); it != args.end()) key[name] = *it;
+  if (auto it = key.find("options"); it != key.end() && it->is_object()) it->erase("trace");
+  return toJsonText(key);
+}
+
+struct KeptProjectionSlot {
+  std::mutex lock;
+  std::string key;
+  std::shared_ptr<const KeptProjection> kept;
+};
+
+KeptProjectionSlot& keptProjectionSlot() {
+  static KeptProjectionSlot slot;
+  return slot;
+}
+
+}  // namespace
+
+std::shared_ptr<const KeptProjection> keptPageProjection(const Json& args) {
+  std::string key = keptProjectionKey(args);
+  KeptProjectionSlot& slot = keptProjectionSlot();
+  {
+    std::lock_guard<std::mutex> hold(slot.lock);
+    if (slot.kept && slot.key == key) return slot.kept;
+  }
+  auto made = std::make_shared<KeptProjection>();
+  preparePageProjection(args, made->call);
+  made->call.options.trace = true;
+  made->call.options.traceYear.reset();
+  made->record = ssa::args::planRecord(args);
+  made->result = simulate(made->call.plan, made->call.options);
+  std::shared_ptr<const KeptProjection> kept = std::move(made);
+  std::lock_guard<std::mutex> hold(slot.lock);
+  slot.key = std::move(key);
+  slot.kept = kept;
+  return kept;
+}
+
+}  // namespace vel::engine
