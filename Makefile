@@ -100,6 +100,7 @@ bench: build
 	node bench/browser/startup.mjs
 	node bench/browser/keystroke.mjs
 	node bench/browser/engine_year.mjs
+	node bench/browser/overview_year.mjs
 	node bench/browser/search.mjs
 	node bench/browser/pbkdf2.mjs
 	bench/host/startup.sh $(NATIVE)/host/vel

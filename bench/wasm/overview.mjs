@@ -1,7 +1,9 @@
 // The one-page overview's calls through the wasm boundary on the richest example plan:
 // the all-year label set (aim: under 10 ms), one figure's trend, one year's boxes and
 // diagrams, a lever set applied and projected with its year view, the strategy lens and
-// the milestones; set beside bench_overview for wasm/native.
+// the milestones; set beside bench_overview for wasm/native. The boundary keeps the last
+// plan's projection, so the label set and the year view are timed both as a repeat on the
+// same plan (a year move) and right after an edit (two plans in turn).
 import { timeCall } from './health.mjs';
 
 const NOW = '2026-05-01T09:30:00.000Z';
@@ -16,6 +18,21 @@ export async function run(core) {
   const ms = (us) => (us / 1000).toFixed(1);
   const labels = timeCall(core, 'everActiveLabels', JSON.stringify({ plan, options }));
   const yearView = timeCall(core, 'yearOverview', JSON.stringify({ plan, year, options }));
+  // The same calls alternating with a plan whose budget lines are 10 % larger: each projects.
+  const edited = {
+    ...plan,
+    budget: plan.budget.map((line) => ({ ...line, amount: line.amount * 1.1 })),
+  };
+  const afterEdit = (name, args) => {
+    const texts = [plan, edited].map((p) => JSON.stringify({ ...args, plan: p }));
+    let rounds = 0;
+    const start = performance.now();
+    do core.callText(name, texts[rounds++ % 2]);
+    while (performance.now() - start < 500 || rounds < 4);
+    return ((performance.now() - start) / rounds) * 1000;
+  };
+  const labelsAfterEdit = afterEdit('everActiveLabels', { options });
+  const yearViewAfterEdit = afterEdit('yearOverview', { year, options });
   const trend = timeCall(
     core,
     'leafTrend',
@@ -24,19 +41,22 @@ export async function run(core) {
   const lens = timeCall(core, 'strategyLens', JSON.stringify({ plan, currentYear: CURRENT_YEAR }));
   const events = timeCall(core, 'majorEventsByYear', JSON.stringify({ plan }));
   // A lever set: applied, projected, and its year view built, as one switch of the picker.
-  const levers = { ...core.call('leversFromPlan', { plan }).levers, spendingMultiplier: 1.2 };
-  const leverArgs = JSON.stringify({ plan, levers });
+  // Two sets in turn, so each switch shows a plan the boundary has not projected yet.
+  const leverArgs = [1.2, 1.3].map((spendingMultiplier) =>
+    JSON.stringify({ plan, levers: { ...core.call('leversFromPlan', { plan }).levers, spendingMultiplier } }),
+  );
   let rounds = 0;
   const start = performance.now();
   do {
-    const shown = JSON.parse(core.callText('applyScenarioLevers', leverArgs)).value.plan;
+    const shown = JSON.parse(core.callText('applyScenarioLevers', leverArgs[rounds % 2])).value.plan;
     core.callText('simulate', JSON.stringify({ plan: shown, options }));
     core.callText('yearOverview', JSON.stringify({ plan: shown, year, options }));
     rounds++;
   } while (performance.now() - start < 500 || rounds < 3);
   const lever = ((performance.now() - start) / rounds) * 1000;
   console.log(
-    `wasm overview, comprehensive-couple: ever-active labels ${ms(labels)} ms, year view and diagrams ${ms(yearView)} ms, ` +
+    `wasm overview, comprehensive-couple: ever-active labels ${ms(labels)} ms (${ms(labelsAfterEdit)} ms after an edit), ` +
+      `year view and diagrams ${ms(yearView)} ms on a year move (${ms(yearViewAfterEdit)} ms after an edit), ` +
       `one figure's trend ${ms(trend)} ms, lever set with its year view ${ms(lever)} ms, strategy lens ${ms(lens)} ms, ` +
       `milestones ${events.toFixed(0)} µs`,
   );

@@ -1,5 +1,6 @@
 #include "bindings/kept_projection.hpp"
 
+#include <array>
 #include <mutex>
 #include <string>
 
@@ -18,10 +19,11 @@ std::string keptProjectionKey(const Json& args) {
   return toJsonText(key);
 }
 
+// The last two projections asked for, the newest first: the overview shows a scenario's
+// year beside the plan's own, and asks for both on every move.
 struct KeptProjectionSlot {
   std::mutex lock;
-  std::string key;
-  std::shared_ptr<const KeptProjection> kept;
+  std::array<std::pair<std::string, std::shared_ptr<const KeptProjection>>, 2> kept;
 };
 
 KeptProjectionSlot& keptProjectionSlot() {
@@ -36,7 +38,11 @@ std::shared_ptr<const KeptProjection> keptPageProjection(const Json& args) {
   KeptProjectionSlot& slot = keptProjectionSlot();
   {
     std::lock_guard<std::mutex> hold(slot.lock);
-    if (slot.kept && slot.key == key) return slot.kept;
+    for (size_t i = 0; i < slot.kept.size(); ++i)
+      if (slot.kept[i].second && slot.kept[i].first == key) {
+        if (i) std::swap(slot.kept[0], slot.kept[i]);
+        return slot.kept[0].second;
+      }
   }
   auto made = std::make_shared<KeptProjection>();
   preparePageProjection(args, made->call);
@@ -46,8 +52,8 @@ std::shared_ptr<const KeptProjection> keptPageProjection(const Json& args) {
   made->result = simulate(made->call.plan, made->call.options);
   std::shared_ptr<const KeptProjection> kept = std::move(made);
   std::lock_guard<std::mutex> hold(slot.lock);
-  slot.key = std::move(key);
-  slot.kept = kept;
+  slot.kept[1] = std::move(slot.kept[0]);
+  slot.kept[0] = {std::move(key), kept};
   return kept;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The overview and the engine viewer ask for the page's projection of one plan many
 // times over: a year's view on every move of the year slider, the labels over every
-// year, one figure's trend. The last projection asked for is kept here, with every year
-// traced, keyed by the exact text of the arguments that decide it (the plan, the
+// year, one figure's trend. The last two projections asked for are kept here, with every
+// year traced, keyed by the exact text of the arguments that decide it (the plan, the
 // options and the reference data's fingerprint), so those calls read it instead of
 // projecting the plan again. A changed plan, option or bundle is a new key and a new
 // run; the figures are the ones a fresh run gives, since the projection reads nothing

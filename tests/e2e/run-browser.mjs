@@ -8123,6 +8123,62 @@ await check(
   },
 );
 
+// Presentation mode, switched on from the client record, hides the overview's adviser
+// controls (the view-controls drawer, quick edit) and is ended from the top bar.
+await check('zazeraz overview while presenting hides its controls; the top bar ends it', async (page) => {
+  await page.setViewportSize({ width: 1280, height: 900 });
+  const home = mkdtempSync(join(tmpdir(), 'vel-home-'));
+  const root = join(home, 'Practice');
+  const dir = join(root, 'Okafor');
+  mkdirSync(dir, { recursive: true });
+  const consoleErrors = collectConsoleErrors(page);
+  writeFileSync(join(dir, 'Okafor.velplan.json'), JSON.stringify(JSON.parse(exampleDocument('pension-couple')).plan));
+  writeFileSync(join(dir, 'client.json'), JSON.stringify({ version: 1, id: 'velc_okafor' }));
+  const firm = () => {
+    const file = join(root, '_Vel', 'firm', 'firm.json');
+    return existsSync(file) ? JSON.parse(readFileSync(file, 'utf8')) : {};
+  };
+  try {
+    await installFolderHost(page, { home, appData: join(home, '.appdata') });
+    await page.addInitScript((folder) => localStorage.setItem('velmoor:agency-workspace:v1', folder), root);
+    await bootToFrame(page, '/agency-catalog');
+    const rows = page.getByRole('region', { name: 'Clients' }).locator('tbody tr');
+    await rows.first().waitFor({ timeout: 30000 });
+    await rows.first().getByRole('button', { name: 'Prepare meeting', exact: true }).click();
+    const ask = page.getByRole('button', { name: 'Open this client' });
+    await page.getByTestId('room-meeting').or(ask).first().waitFor({ timeout: 30000 });
+    if (await ask.count()) await ask.click();
+    await page.getByTestId('room-meeting').waitFor({ timeout: 30000 });
+
+    await goTo(page, '/zazeraz');
+    await page.getByTestId('zazeraz-screen').waitFor({ timeout: 30000 });
+    await page.getByRole('button', { name: /View controls/ }).waitFor();
+
+    await goTo(page, '/agency-client');
+    await page.getByRole('button', { name: 'Start presentation' }).click({ timeout: 30000 });
+    await page.locator('html[data-presenting="1"]').waitFor({ timeout: 10000 });
+    for (let i = 0; i < 50 && firm().presentationMode !== true; i++) await page.waitForTimeout(100);
+    expectEqual(firm().presentationMode, true, 'presentation stored in the firm settings');
+
+    await goTo(page, '/zazeraz');
+    await page.getByTestId('zazeraz-screen').waitFor({ timeout: 30000 });
+    await page.getByTestId('zazeraz-year').waitFor();
+    expectEqual(await page.getByRole('button', { name: /View controls/ }).count(), 0, 'view controls while presenting');
+    writeFileSync(new URL('vel-zazeraz-presenting.png', artefacts), await page.screenshot({ fullPage: true }));
+
+    await page.getByRole('button', { name: 'Exit presentation' }).click();
+    await page.locator('html[data-presenting="1"]').waitFor({ state: 'detached', timeout: 10000 });
+    await page.getByRole('button', { name: /View controls/ }).waitFor();
+    expectEqual(firm().presentationMode, false, 'presentation ended in the firm settings');
+    if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+  } catch (e) {
+    writeFileSync(new URL('vel-zazeraz-presenting-failed.png', artefacts), await page.screenshot({ fullPage: true }));
+    throw e;
+  } finally {
+    rmSync(home, { recursive: true, force: true });
+  }
+});
+
 harness.close();
 await browser.close();
 server.close();

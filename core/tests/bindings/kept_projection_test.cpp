@@ -84,6 +84,9 @@ TEST(KeptProjection, AnswersAsAFreshRunAndNeverFromAnotherPlan) {
     later["currentYear"] = 2027;
     const Json moved = keptCallValue("yearOverview", {{"plan", plan}, {"year", year}, {"options", later}});
     EXPECT_EQ(moved, freshYearOverview(record, year, 2027)) << id;
+    // Two plans asked in turn (a scenario beside the plan) are both answered as before.
+    EXPECT_EQ(keptCallValue("yearOverview", {{"plan", richer}, {"year", year}, {"options", options}}), after) << id;
+    EXPECT_EQ(keptCallValue("yearOverview", {{"plan", plan}, {"year", year}, {"options", later}}), moved) << id;
   }
 }
 

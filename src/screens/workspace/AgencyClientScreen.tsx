@@ -6,6 +6,7 @@ import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } fro
 import { Link, useLocation, useNavigate } from 'react-router';
 import { logError, logRecovered } from '../../app/diagnostics';
 import { usePresenting } from '../../app/presentation';
+import { PresentModeToggle } from '../../app/PresentMode';
 import { CommonScreenHeader, ConfirmModal, TabStrip } from '../../components';
 import type { RankedClientTool } from '../../core/health';
 import * as rules from '../../core/practice';
@@ -1064,11 +1065,25 @@ export default function AgencyClientScreen() {
       eyebrow={name ? `Book · ${name}` : 'Book'}
       heading="Client record"
       actions={
-        !presenting && isBuiltAddress('/agency-catalog') ? (
-          <Link to="/agency-catalog" className="take2-secondary-command">
-            All clients
-          </Link>
-        ) : undefined
+        presenting ? undefined : (
+          <>
+            {/* Presentation mode is switched on here and ended from the top bar's "Exit presentation". */}
+            {choice?.kind === 'folder' && (
+              <PresentModeToggle>
+                {({ toggle }) => (
+                  <button type="button" className="take2-secondary-command" onClick={toggle}>
+                    Start presentation
+                  </button>
+                )}
+              </PresentModeToggle>
+            )}
+            {isBuiltAddress('/agency-catalog') && (
+              <Link to="/agency-catalog" className="take2-secondary-command">
+                All clients
+              </Link>
+            )}
+          </>
+        )
       }
     />
   );
