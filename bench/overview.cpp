@@ -2,7 +2,8 @@
 // the page makes them: the all-year label set, one figure's trend, one year's boxes
 // and diagrams (traced), a lever set applied and projected with its year view, the
 // strategy lens and the milestones. The boundary keeps the last plan's projection, so
-// each call is timed both as a repeat on the same plan and right after an edit. bench/wasm/overview.mjs times the same
+// each call is timed both as a repeat on the same plan and right after an edit (three
+// plans in turn, one more than it keeps). bench/wasm/overview.mjs times the same
 // calls in wasm.
 #include <benchmark/benchmark.h>
 
@@ -40,27 +41,27 @@ void timeOverviewCall(benchmark::State& state, const char* name, const vel::Json
   for (auto _ : state) benchmark::DoNotOptimize(vel::bindings::call(name, text));
 }
 
-// The same plan with its living expenses scaled: another key, so a call on it after a
-// call on the plain plan projects again, as after an edit.
-const vel::Json& overviewPlanScaled() {
-  static const vel::Json plan = [] {
-    vel::Json p = overviewPlan();
-    for (vel::Json& line : p["budget"])
-      if (line.contains("amount") && line["amount"].is_number()) line["amount"] = line["amount"].get<double>() * 1.1;
-    return p;
-  }();
-  return plan;
+// The plan with its living expenses scaled by `factor`: another key for the boundary.
+vel::Json overviewPlanScaled(double factor) {
+  vel::Json p = overviewPlan();
+  for (vel::Json& line : p["budget"])
+    if (line.contains("amount") && line["amount"].is_number()) line["amount"] = line["amount"].get<double>() * factor;
+  return p;
 }
 
-// Calls on the plain and the scaled plan in turn: each one projects its plan.
+// Calls on three versions of the plan in turn: the boundary keeps two projections, so
+// each call projects its plan again, as after an edit.
 void timeOverviewCallAfterEdit(benchmark::State& state, const char* name, vel::Json args) {
-  std::string texts[2];
-  for (int i = 0; i < 2; ++i) {
-    args["plan"] = i == 0 ? overviewPlan() : overviewPlanScaled();
+  std::string texts[3];
+  for (int i = 0; i < 3; ++i) {
+    args["plan"] = overviewPlanScaled(1.0 + 0.1 * i);
     texts[i] = vel::toJsonText(args, 0);
   }
   int turn = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(vel::bindings::call(name, texts[turn ^= 1]));
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(vel::bindings::call(name, texts[turn]));
+    turn = (turn + 1) % 3;
+  }
 }
 
 // The label set once the year's view of the same plan is drawn (the screen asks for both
@@ -105,19 +106,20 @@ void BM_LeafTrend(benchmark::State& state) {
                     {"options", overviewOptions()}});
 }
 
-// A switch of lever set: the levers applied, the copy projected, and its year view. Two
-// sets in turn, so each switch shows a plan the boundary has not projected yet.
+// A switch of lever set: the levers applied, the copy projected, and its year view. Three
+// sets in turn, so each switch shows a plan the boundary has not kept.
 void BM_LeverSetWithYearView(benchmark::State& state) {
-  std::string levers[2];
-  for (int i = 0; i < 2; ++i) {
+  std::string levers[3];
+  for (int i = 0; i < 3; ++i) {
     vel::Json set = overviewCall("leversFromPlan", {{"plan", overviewPlan()}})["levers"];
-    set["spendingMultiplier"] = i == 0 ? 1.2 : 1.3;
+    set["spendingMultiplier"] = 1.2 + 0.1 * i;
     levers[i] = vel::toJsonText(vel::Json{{"plan", overviewPlan()}, {"levers", set}}, 0);
   }
   const int64_t year = openingYear();
   int turn = 0;
   for (auto _ : state) {
-    vel::Json applied = vel::parseJsonText(vel::bindings::call("applyScenarioLevers", levers[turn ^= 1]));
+    vel::Json applied = vel::parseJsonText(vel::bindings::call("applyScenarioLevers", levers[turn]));
+    turn = (turn + 1) % 3;
     const vel::Json& shown = applied["value"]["plan"];
     benchmark::DoNotOptimize(vel::bindings::call(
         "simulate", vel::toJsonText(vel::Json{{"plan", shown}, {"options", overviewOptions()}}, 0)));

@@ -3,7 +3,7 @@
 // diagrams, a lever set applied and projected with its year view, the strategy lens and
 // the milestones; set beside bench_overview for wasm/native. The boundary keeps the last
 // plan's projection, so the label set and the year view are timed both as a repeat on the
-// same plan (a year move) and right after an edit (two plans in turn).
+// same plan (a year move) and right after an edit.
 import { timeCall } from './health.mjs';
 
 const NOW = '2026-05-01T09:30:00.000Z';
@@ -18,16 +18,17 @@ export async function run(core) {
   const ms = (us) => (us / 1000).toFixed(1);
   const labels = timeCall(core, 'everActiveLabels', JSON.stringify({ plan, options }));
   const yearView = timeCall(core, 'yearOverview', JSON.stringify({ plan, year, options }));
-  // The same calls alternating with a plan whose budget lines are 10 % larger: each projects.
-  const edited = {
+  // The same calls on three versions of the plan in turn (budget lines 0, 10 and 20 %
+  // larger): the boundary keeps two projections, so each call projects.
+  const versions = [1, 1.1, 1.2].map((f) => ({
     ...plan,
-    budget: plan.budget.map((line) => ({ ...line, amount: line.amount * 1.1 })),
-  };
+    budget: plan.budget.map((line) => ({ ...line, amount: line.amount * f })),
+  }));
   const afterEdit = (name, args) => {
-    const texts = [plan, edited].map((p) => JSON.stringify({ ...args, plan: p }));
+    const texts = versions.map((p) => JSON.stringify({ ...args, plan: p }));
     let rounds = 0;
     const start = performance.now();
-    do core.callText(name, texts[rounds++ % 2]);
+    do core.callText(name, texts[rounds++ % 3]);
     while (performance.now() - start < 500 || rounds < 4);
     return ((performance.now() - start) / rounds) * 1000;
   };
@@ -41,14 +42,14 @@ export async function run(core) {
   const lens = timeCall(core, 'strategyLens', JSON.stringify({ plan, currentYear: CURRENT_YEAR }));
   const events = timeCall(core, 'majorEventsByYear', JSON.stringify({ plan }));
   // A lever set: applied, projected, and its year view built, as one switch of the picker.
-  // Two sets in turn, so each switch shows a plan the boundary has not projected yet.
-  const leverArgs = [1.2, 1.3].map((spendingMultiplier) =>
+  // Three sets in turn, so each switch shows a plan the boundary has not kept.
+  const leverArgs = [1.2, 1.3, 1.4].map((spendingMultiplier) =>
     JSON.stringify({ plan, levers: { ...core.call('leversFromPlan', { plan }).levers, spendingMultiplier } }),
   );
   let rounds = 0;
   const start = performance.now();
   do {
-    const shown = JSON.parse(core.callText('applyScenarioLevers', leverArgs[rounds % 2])).value.plan;
+    const shown = JSON.parse(core.callText('applyScenarioLevers', leverArgs[rounds % 3])).value.plan;
     core.callText('simulate', JSON.stringify({ plan: shown, options }));
     core.callText('yearOverview', JSON.stringify({ plan: shown, year, options }));
     rounds++;
