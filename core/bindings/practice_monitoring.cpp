@@ -54,35 +54,63 @@ std::optional<double> nullableNumber(const Json& a, const char* key) {
   return v ? std::optional<double>(args::toNumber(*v, key)) : std::nullopt;
 }
 
+// What a plan's rows read besides its projection, from the sweep's arguments.
+SweepCacheInputs sweepInputsArg(const Json& a) {
+  SweepCacheInputs in;
+  if (args::find(a, "baseline")) in.baseline = args::record<SweepHeadlines>(a, "baseline", parseSweepHeadlines);
+  if (const Json* record = args::find(a, "clientRecord")) in.reviews = reviewedStrategies(*record);
+  in.tolerances = tolerancesArg(a);
+  in.sweptAt = args::text(a, "sweptAt");
+  if (args::find(a, "hiddenClientTools"))
+    for (const Json& id : args::list(a, "hiddenClientTools"))
+      if (id.is_string()) in.hiddenClientTools.push_back(id.get<std::string>());
+  return in;
+}
+
+Json sweepCacheKeyJson(const SweepCacheKey& key) {
+  return {{"planContentHash", key.planContentHash},
+          {"refDataFingerprint", args::orNull(key.refDataFingerprint)},
+          {"appVersion", key.appVersion},
+          {"inputsHash", key.inputsHash}};
+}
+
 // {plan, refData?, asOfYear, sweptAt, baseline?, tolerances?, clientRecord?,
-//  hiddenClientTools?} → {headlines, rows, openings, cacheKey}
+//  hiddenClientTools?, fingerprint?} → {headlines, rows, openings, cacheKey}
 Json sweepPlanExport(const Json& a) {
   const Json& planJson = args::object(a, "plan");
   const plan::Plan plan = args::planRecord(a);
-  std::optional<SweepHeadlines> baseline;
-  if (args::find(a, "baseline")) baseline = args::record<SweepHeadlines>(a, "baseline", parseSweepHeadlines);
-  std::optional<std::vector<StrategyReview>> reviews;
-  if (const Json* record = args::find(a, "clientRecord")) reviews = reviewedStrategies(*record);
-  std::vector<std::string> hidden;
-  if (args::find(a, "hiddenClientTools"))
-    for (const Json& id : args::list(a, "hiddenClientTools"))
-      if (id.is_string()) hidden.push_back(id.get<std::string>());
+  const SweepCacheInputs in = sweepInputsArg(a);
   // The plan's own overrides of the tables, as when the plan is opened.
   const refdata::RefDataHandle refData =
       engine::applyPlanRefDataOverrides(refdata::refDataFromArgs(a), engine::planRefDataOverrides(planJson));
   const int64_t year = args::integer(a, "asOfYear");
-  const PlanSweep sweep =
-      sweepPlan({planJson, plan, refData, year, args::text(a, "sweptAt"), baseline, tolerancesArg(a), reviews, hidden});
-  const SweepCacheKey key = sweepCacheKey(planJson, nullableText(a, "fingerprint"), year);
+  const PlanSweep sweep = sweepPlan(
+      {planJson, plan, refData, year, in.sweptAt, in.baseline, in.tolerances, in.reviews, in.hiddenClientTools});
   Json out = Json::object();
   out["headlines"] = toJson(sweep.headlines);
   out["rows"] = listJson(sweep.rows);
   out["openings"] = listJson(sweep.openings);
-  out["cacheKey"] = {{"planContentHash", key.planContentHash},
-                     {"refDataFingerprint", args::orNull(key.refDataFingerprint)},
-                     {"appVersion", key.appVersion}};
+  out["cacheKey"] = sweepCacheKeyJson(sweepCacheKey(planJson, nullableText(a, "fingerprint"), year, in));
   return out;
 }
+
+// The arguments of sweepPlan with `cached` (the cache's entry for the plan, or null) →
+// {cacheKey, hit}: whether the entry's rows may stand for a sweep of the plan now.
+Json sweepCacheCheckExport(const Json& a) {
+  const SweepCacheKey key = sweepCacheKey(args::object(a, "plan"), nullableText(a, "fingerprint"),
+                                          args::integer(a, "asOfYear"), sweepInputsArg(a));
+  bool hit = false;
+  if (args::find(a, "cached")) {
+    SweepCache one;
+    one.version = 1;
+    one.entries.set("plan", args::record<SweepCacheEntry>(a, "cached", parseSweepCacheEntry));
+    hit = sweepCacheHit(one, "plan", key).has_value();
+  }
+  return {{"cacheKey", sweepCacheKeyJson(key)}, {"hit", hit}};
+}
+
+// {text} → the cache file as read (the empty cache for a text that does not fit).
+Json readSweepCacheExport(const Json& a) { return toJson(readSweepCache(args::text(a, "text"))); }
 
 // {manifest} → {headlines: SweepHeadlines | null}
 Json manifestHeadlinesExport(const Json& a) {
@@ -354,6 +382,8 @@ Json buildMonitoringReportExport(const Json& a) {
 }  // namespace
 
 VEL_EXPORT("sweepPlan", sweepPlanExport);
+VEL_EXPORT("sweepCacheCheck", sweepCacheCheckExport);
+VEL_EXPORT("readSweepCache", readSweepCacheExport);
 VEL_EXPORT("sweepManifestHeadlines", manifestHeadlinesExport);
 VEL_EXPORT("partitionSweep", partitionSweepExport);
 VEL_EXPORT("findingSendPolicy", findingSendPolicyExport);

@@ -5,6 +5,7 @@
 #include "health/guidance.hpp"
 #include "health/readiness.hpp"
 #include "health/runner.hpp"
+#include "practice/crm_payload.hpp"
 #include "projection/compile.hpp"
 #include "projection/simulate.hpp"
 #include "schema/runtime.hpp"
@@ -44,12 +45,53 @@ PlanSweep sweepPlan(const PlanSweepInput& in) {
   return out;
 }
 
-SweepCacheKey sweepCacheKey(const Json& planJson, const std::optional<std::string>& fingerprint, int64_t asOfYear) {
+SweepCacheKey sweepCacheKey(const Json& planJson, const std::optional<std::string>& fingerprint, int64_t asOfYear,
+                            const SweepCacheInputs& inputs) {
   SweepCacheKey key;
   key.planContentHash = storage::planContentHash(planJson);
   if (fingerprint) key.refDataFingerprint = *fingerprint + "|asOf:" + std::to_string(asOfYear);
   key.appVersion = std::string(storage::kAppVersion);
+  Json reviews = nullptr;
+  if (inputs.reviews) {
+    reviews = Json::array();
+    for (const StrategyReview& r : *inputs.reviews)
+      reviews.push_back({{"whatIfId", r.whatIfId},
+                         {"reviewedOn", r.reviewedOn},
+                         {"planHash", r.planHash},
+                         {"appVersion", r.appVersion},
+                         {"refDataFingerprint", r.refDataFingerprint ? Json(*r.refDataFingerprint) : Json(nullptr)}});
+  }
+  Json hidden = Json::array();
+  for (const std::string& id : inputs.hiddenClientTools) hidden.push_back(id);
+  key.inputsHash = hashPayload(Json{{"baseline", inputs.baseline ? toJson(*inputs.baseline) : Json(nullptr)},
+                                    {"tolerances", toJson(inputs.tolerances)},
+                                    {"reviews", std::move(reviews)},
+                                    {"day", inputs.sweptAt.substr(0, 10)},
+                                    {"hiddenClientTools", std::move(hidden)}});
   return key;
+}
+
+SweepCache readSweepCache(std::string_view text) {
+  SweepCache empty;
+  empty.version = 1;
+  Json doc;
+  try {
+    doc = parseJsonText(text);
+  } catch (const std::exception&) { return empty; }
+  SweepCache cache;
+  schema::Context ctx;
+  if (!parseSweepCache(doc, cache, ctx) || !ctx.issues.empty()) return empty;
+  return cache;
+}
+
+std::optional<SweepCacheEntry> sweepCacheHit(const SweepCache& cache, const std::string& planPath,
+                                             const SweepCacheKey& key) {
+  const SweepCacheEntry* entry = cache.entries.find(planPath);
+  if (!entry || !key.refDataFingerprint || !entry->refDataFingerprint || !entry->inputsHash) return std::nullopt;
+  if (entry->planContentHash != key.planContentHash || *entry->refDataFingerprint != *key.refDataFingerprint ||
+      entry->appVersion != key.appVersion || *entry->inputsHash != key.inputsHash)
+    return std::nullopt;
+  return *entry;
 }
 
 std::optional<SweepHeadlines> manifestHeadlines(const Json& manifest) {

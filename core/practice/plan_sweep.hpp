@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "health/findings.gen.hpp"
@@ -37,13 +38,33 @@ struct PlanSweep {
 PlanSweep sweepPlan(const PlanSweepInput& input);
 
 // The cache key of a plan: its content hash, the fingerprint with the projection year
-// ("…|asOf:2026", none without a fingerprint) and the program's version.
+// ("…|asOf:2026", none without a fingerprint), the program's version, and the hash of
+// what the rows read besides the projection — the baseline, the thresholds, the reviews,
+// the day of the sweep and the hidden client tools — so that a new meeting snapshot,
+// changed thresholds or another day never reads rows worked out before them.
 struct SweepCacheKey {
   std::string planContentHash;
   std::optional<std::string> refDataFingerprint;
   std::string appVersion;
+  std::string inputsHash;
 };
-SweepCacheKey sweepCacheKey(const Json& planJson, const std::optional<std::string>& fingerprint, int64_t asOfYear);
+struct SweepCacheInputs {
+  std::optional<SweepHeadlines> baseline;
+  SweepTolerances tolerances;
+  std::optional<std::vector<StrategyReview>> reviews;
+  std::string sweptAt;  // ISO time; its day is what the rows read
+  std::vector<std::string> hiddenClientTools;
+};
+SweepCacheKey sweepCacheKey(const Json& planJson, const std::optional<std::string>& fingerprint, int64_t asOfYear,
+                            const SweepCacheInputs& inputs);
+
+// The cache file's text as read: a text that does not parse, or does not fit the
+// record, reads as the empty cache.
+SweepCache readSweepCache(std::string_view text);
+// The entry of that plan when its four key values equal the key's; none otherwise (an
+// entry, or a key, without a fingerprint is never read).
+std::optional<SweepCacheEntry> sweepCacheHit(const SweepCache& cache, const std::string& planPath,
+                                             const SweepCacheKey& key);
 
 // The headlines a snapshot manifest recorded, none when it carries none.
 std::optional<SweepHeadlines> manifestHeadlines(const Json& manifest);

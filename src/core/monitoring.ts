@@ -14,6 +14,8 @@ import type {
   PlanSweepResult,
   ResolvedTolerances,
   SchedulerBlock,
+  SweepCache,
+  SweepCacheEntry,
   SweepCadence,
   SweepHeadlines,
   SweepPartition,
@@ -43,8 +45,19 @@ export interface PlanSweepOutcome {
   headlines: SweepHeadlines;
   rows: SweepSignal[];
   openings: unknown[];
-  cacheKey: { planContentHash: string; refDataFingerprint: string | null; appVersion: string };
+  cacheKey: SweepCacheKey;
 }
+export interface SweepCacheKey {
+  planContentHash: string;
+  refDataFingerprint: string | null;
+  appVersion: string;
+  inputsHash: string;
+}
+/** Whether the cache's entry for a plan may stand for sweeping it now, with the plan's key. */
+export const sweepCacheCheck = (core: VelCore, args: PlanSweepArgs & { cached: SweepCacheEntry | null }) =>
+  core.call<{ cacheKey: SweepCacheKey; hit: boolean }>('sweepCacheCheck', args);
+/** The cache file's text as read; a text that does not fit reads as the empty cache. */
+export const readSweepCache = (core: VelCore, text: string) => core.call<SweepCache>('readSweepCache', { text });
 export const sweepPlan = (core: VelCore, args: PlanSweepArgs) => core.call<PlanSweepOutcome>('sweepPlan', args);
 export const manifestHeadlines = (core: VelCore, manifest: unknown) =>
   core.call<{ headlines: SweepHeadlines | null }>('sweepManifestHeadlines', { manifest }).headlines;

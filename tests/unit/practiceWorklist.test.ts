@@ -19,6 +19,7 @@ import {
   worklistClients,
   type StatusFilter,
 } from '../../src/screens/practice/worklist';
+import { readSweepCacheFile, writeSweepCacheFile } from '../../src/storage/practice/sweepCache';
 import { runSweepSession } from '../../src/workers/sweepSession';
 import { MemoryStorage, nodeFileHost } from './nodeFileHost';
 
@@ -170,7 +171,38 @@ describe('the worklist over a folder', () => {
     const merged = monitoring.mergeOpenings(core, worklist.openings, session.results);
     const fresh = session.results[0].openings as unknown[];
     expect(merged.length).toBe(fresh.length > 0 ? 1 : 0);
-  }, 60_000);
+
+    // The cache: written to the practice folder and read back, a second sweep the same day
+    // reads the rows instead of projecting; changed thresholds or a new snapshot project again.
+    const onPage = {
+      createWorker: (): Worker => {
+        throw new Error('no workers here');
+      },
+      pageCore: async () => core,
+    };
+    const keyed = { ...target, args: { ...target.args, fingerprint: 'fp-test' } };
+    const first = await runSweepSession([keyed], onPage);
+    expect(Object.keys(first.cache.entries)).toEqual([keyed.planPath]);
+    await writeSweepCacheFile(root, fs, first.cache, 'test');
+    const cache = await readSweepCacheFile(core, root, fs, 'test');
+    const again = await runSweepSession([keyed], { ...onPage, cache });
+    expect(again).toMatchObject({ simulated: 0, total: 1, failures: [] });
+    expect(again.results[0].fromCache).toBe(true);
+    expect(again.results[0].rows).toEqual(first.results[0].rows);
+    const changes = [
+      { tolerances: { ...monitoring.resolveTolerances(core, null, null).values, moneyLastsYears: 3 } },
+      { baseline: { terminalYear: 2040, readinessTotal: 50 } },
+    ];
+    for (const change of changes) {
+      const moved = await runSweepSession([{ ...keyed, args: { ...keyed.args, ...change } }], { ...onPage, cache });
+      expect(moved.simulated, JSON.stringify(change)).toBe(1);
+      expect(moved.results[0].fromCache).toBe(false);
+    }
+    // Without a fingerprint nothing is kept, and a damaged file reads as the empty cache.
+    expect((await runSweepSession([target], onPage)).cache.entries).toEqual({});
+    writeFileSync(join(root, '_Vel', 'sweep-cache.json'), '{"version":1,"entries":[');
+    expect(await readSweepCacheFile(core, root, fs, 'test')).toEqual({ version: 1, entries: {} });
+  }, 120_000);
 });
 
 describe('the drift panel filters', () => {

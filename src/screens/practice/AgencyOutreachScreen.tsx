@@ -38,6 +38,7 @@ import {
   readStoredTemplates,
   scanClients,
 } from '../../storage/practice';
+import { readSweepCacheFile, writeSweepCacheFile } from '../../storage/practice/sweepCache';
 import { runSweepSession, type SweepTarget } from '../../workers/sweepSession';
 import { brandingFromStored } from '../../reports/kit/branding';
 import { ScreenLink } from './ScreenLink';
@@ -211,8 +212,10 @@ export default function AgencyOutreachScreen() {
           });
         }
       }
-      const session = await runSweepSession(targets, { isCurrent });
+      const cache = await readSweepCacheFile(core, folder, fs, 'agencySweepSession');
+      const session = await runSweepSession(targets, { isCurrent, cache });
       if (!isCurrent()) return;
+      await writeSweepCacheFile(folder, fs, session.cache, 'agencySweepSession');
       if (session.failures.length > 0 && session.results.length === 0) throw new Error(session.failures[0].error);
       for (const f of session.failures) logRecovered('agencyOutreach.sweep', new Error(`${f.planPath}: ${f.error}`));
       const candidates = waitingCandidates(core, session.results, queue.queue, today);

@@ -42,6 +42,7 @@ import {
   writeQueueChange,
   type CatalogClient,
 } from '../../storage/practice';
+import { readSweepCacheFile, writeSweepCacheFile } from '../../storage/practice/sweepCache';
 import { runSweepSession, type SweepTarget } from '../../workers/sweepSession';
 import { isBuiltAddress } from './built';
 import { scanTime } from './catalog';
@@ -292,11 +293,14 @@ export default function AgencyPracticeScreen() {
       }
       if (!isCurrent()) return;
       setSweep({ ...NO_SWEEP, running: true, total: targets.length });
+      const cache = await readSweepCacheFile(core, folder, fs, 'agencySweepSession');
       const session = await runSweepSession(targets, {
         isCurrent,
+        cache,
         onProgress: (done, total) => setSweep((s) => ({ ...s, done, total })),
       });
       if (!isCurrent()) return;
+      await writeSweepCacheFile(folder, fs, session.cache, 'agencySweepSession');
       if (session.failures.length > 0 && session.results.length === 0) throw new Error(session.failures[0].error);
       for (const f of session.failures) logRecovered('agencyPractice.sweep', new Error(`${f.planPath}: ${f.error}`));
       setSweep({
