@@ -93,10 +93,12 @@ function AlternativeForm({
           onChange={(e) => setTitle(e.target.value)}
         />
       </label>
-      <label className="block text-xs text-slate-600">
+      <div className="text-xs text-slate-600 sm:col-span-2">
         Current plan
-        <input className={`${inputClass} bg-slate-50`} readOnly value={currentPlan} />
-      </label>
+        <p className="m-0 mt-0.5 rounded-md border border-slate-200 bg-slate-50 px-2 py-1 text-sm text-slate-700">
+          {currentPlan}
+        </p>
+      </div>
       <label className="block text-xs text-slate-600 sm:col-span-2">
         Alternative and expected effect
         <textarea
