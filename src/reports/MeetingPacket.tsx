@@ -35,7 +35,8 @@ function Block({ title, children }: { title: string; children: ReactNode }) {
 }
 
 export function MeetingPacketPDF({ input, setting }: { input: MeetingPacketInput; setting?: ReportSetting }) {
-  const rails = input.adjustmentPlan.kind === 'bands' ? input.adjustmentPlan : null;
+  const rails =
+    input.adjustmentPlan.kind === 'bands' && input.adjustmentPlan.bands.length ? input.adjustmentPlan : null;
   const disclosures = reportDisclosureLines((setting ?? { branding: UNBRANDED }).branding);
   return (
     <ReportDocument title={`Meeting Packet — ${input.clientName}`} setting={setting}>

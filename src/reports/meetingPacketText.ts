@@ -2,19 +2,11 @@
 // say, the comparison with the last snapshot, and what the spending rails would do.
 // Every figure is computed by the client screen (the outcome rows by the core, as the
 // meeting record prints them); these only choose and word the lines.
-import type { MeetingOutcomeRow } from '../core/generated/practice';
+import type { MeetingOutcomeRow, PacketRailPlan, RailBand } from '../core/generated/practice';
 
-export interface PacketRailBand {
-  firstYear: number;
-  lastYear: number;
-  stated: { cutBelowPortfolio: number; cutAnnual: number; raiseAbovePortfolio: number; raisedAnnual: number };
-  /** The share of simulated histories that had stepped down by the band's last year; null when not simulated. */
-  cumulativeCutShare: number | null;
-}
-
-export type PacketAdjustmentPlan =
-  | { kind: 'bands'; bands: PacketRailBand[]; anyProvisional: boolean; anyCutPathShare: number | null }
-  | { kind: 'none' };
+/** One band of years, its rails and spending in today's dollars (the core's packet rails). */
+export type PacketRailBand = RailBand;
+export type PacketAdjustmentPlan = PacketRailPlan;
 
 export interface PacketChangeRow {
   path: string;

@@ -8205,6 +8205,9 @@ await check(
         .waitFor({ timeout: 30000 });
       expectEqual(stored().scenarioStack[1].enabled, false, 'the other window’s stack kept');
       await stack.getByRole('button', { name: 'Dismiss save error' }).click();
+      // The refusal read the household again: the next arrangement is made from revision 9.
+      await stack.getByLabel('Enable Roof in 2031').uncheck();
+      await until((r) => r.scenarioStackRevision === 10, 'arrangement after reading again');
       writeFileSync(new URL('vel-meeting-stack.png', artefacts), await stack.screenshot());
 
       // The decision board: approval recorded with a note, its tasks and agreed version kept.

@@ -1,7 +1,11 @@
 // The meeting packet on paper, written with the real PDF writer: an empty packet, a full
 // one in section order, the comparison with the last snapshot printing "before → after"
 // only when the printed values differ, and the rail lines.
+import { readFileSync } from 'node:fs';
 import { describe, expect, it } from 'vitest';
+import { loadCore } from '../../src/core';
+import { buildExamplePlan } from '../../src/core/plan';
+import { meetingPacketRails } from '../../src/core/practice';
 import { MeetingPacketPDF } from '../../src/reports/MeetingPacket';
 import {
   packetOutcomeLines,
@@ -22,7 +26,7 @@ const empty: MeetingPacketInput = {
   assumptionRows: [],
   questions: [],
   packetPins: [],
-  adjustmentPlan: { kind: 'none' },
+  adjustmentPlan: { kind: 'none', bands: [], anyProvisional: false, anyCutPathShare: null },
   baseline: null,
 };
 
@@ -66,6 +70,24 @@ describe('meeting packet', () => {
           factRows: [{ path: 'Salary', before: '$90,000', after: '$95,000' }],
           questions: [{ name: 'Retire at 62', description: null, savedOn: '2026-11-02' }],
           packetPins: [{ id: 'p1', summary: 'Roth conversions this year' }],
+          adjustmentPlan: {
+            kind: 'bands',
+            bands: [
+              {
+                firstYear: 2031,
+                lastYear: 2031,
+                stated: {
+                  cutBelowPortfolio: 800000,
+                  cutAnnual: 54000,
+                  raiseAbovePortfolio: 1200000,
+                  raisedAnnual: 66000,
+                },
+                cumulativeCutShare: null,
+              },
+            ],
+            anyProvisional: false,
+            anyCutPathShare: null,
+          },
           baseline: { takenAt: '2026-11-02T10:00:00Z', appVersion: '1.4.0', refDataTaxYear: 2026 },
         }}
       />,
@@ -86,6 +108,7 @@ describe('meeting packet', () => {
       'Questions asked',
       'For discussion',
       '• Roth conversions this year',
+      'What happens at each rail',
       'What this was prepared from',
       'Compared against the record of 2026-11-02.',
       'Tax, Medicare and Social Security tables: 2026.',
@@ -121,4 +144,28 @@ describe('meeting packet', () => {
       '2031–2035: below about $812,346, spending steps down to $5,000/mo. Above about $1,250,000, it steps up to $6,500/mo. (Reached by 2035 in 18% of simulated histories.)',
     );
   });
+
+  it('takes the rails of a guardrails plan from its projection, in bands of years, and none for a fixed budget', async () => {
+    const core = await loadCore({
+      wasmBinary: readFileSync(new URL('../../src/core/wasm/velcore.wasm', import.meta.url)),
+    });
+    const plan = buildExamplePlan(core, 'single-retiree', '2026-05-01T00:00:00.000Z');
+    expect(meetingPacketRails(core, plan, { currentYear: 2026 }).kind).toBe('none');
+    plan.retirement.spendingPolicy = {
+      kind: 'guytonKlinger',
+      prosperityThreshold: 0.2,
+      capitalPreservationThreshold: 0.2,
+      adjustmentPct: 0.1,
+    };
+    const rails = meetingPacketRails(core, plan, { currentYear: 2026 });
+    expect(rails.kind).toBe('bands');
+    expect(rails.anyCutPathShare).toBeNull();
+    // Bands follow each other year on year, each rail pair the right way round.
+    for (const [i, b] of rails.bands.entries()) {
+      if (i > 0) expect(b.firstYear).toBe(rails.bands[i - 1].lastYear + 1);
+      expect(b.stated.cutBelowPortfolio).toBeLessThan(b.stated.raiseAbovePortfolio);
+      expect(b.stated.cutAnnual).toBeLessThan(b.stated.raisedAnnual);
+      expect(b.cumulativeCutShare).toBeNull();
+    }
+  }, 60_000);
 });

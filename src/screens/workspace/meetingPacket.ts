@@ -1,7 +1,8 @@
 // The meeting packet's inputs for one client whose plan is open: the question they came
 // with, the open agenda, what the first interview left unanswered, the plan against the
 // latest snapshot (its outcome rows and changed fields, from the core), the saved
-// questions, the pins marked for the packet and the snapshot it was compared with.
+// questions, the pins marked for the packet, what the spending rails would do (from the
+// core) and the snapshot it was compared with.
 import type { VelCore } from '../../core';
 import type { Plan } from '../../core/generated/plan';
 import * as rules from '../../core/practice';
@@ -38,6 +39,13 @@ export function packetRecordParts(
   };
 }
 
+const NO_RAILS: MeetingPacketInput['adjustmentPlan'] = {
+  kind: 'none',
+  bands: [],
+  anyProvisional: false,
+  anyCutPathShare: null,
+};
+
 export interface PacketSources {
   clientName: string;
   record: ClientRecord | null;
@@ -68,6 +76,13 @@ export async function buildMeetingPacketInput(core: VelCore, s: PacketSources): 
       logRecovered('agencyClient.packetBaseline', e);
     }
   }
+  let rails: MeetingPacketInput['adjustmentPlan'] = NO_RAILS;
+  try {
+    rails = rules.meetingPacketRails(core, s.plan, { currentYear: s.currentYear }, s.refData);
+  } catch (e) {
+    // A plan the projection refuses has no rails to print.
+    logRecovered('agencyClient.packetRails', e);
+  }
   const row = ({ path, before, after }: { path: string; before: string; after: string }) => ({ path, before, after });
   return {
     clientName: s.clientName,
@@ -81,7 +96,7 @@ export async function buildMeetingPacketInput(core: VelCore, s: PacketSources): 
       description: w.description.trim() ? w.description : null,
       savedOn: w.createdAt.slice(0, 10),
     })),
-    adjustmentPlan: { kind: 'none' },
+    adjustmentPlan: rails,
     baseline: baseline
       ? {
           takenAt: baseline.manifest.takenAt,

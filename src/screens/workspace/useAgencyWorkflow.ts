@@ -315,7 +315,12 @@ export function useAgencyWorkflow(household: OpenHousehold): AgencyWorkflow {
     const r = revision.current;
     revision.current = r + 1;
     const ok = await write(tag, workflowPatches.scenarioStack(entries, r));
-    if (!ok) revision.current = r;
+    if (!ok) {
+      revision.current = r;
+      // Read the household again, so the stack another view stored is the one shown and
+      // the next arrangement is made from it.
+      announce(AGENCY_WORKFLOW_UPDATED);
+    }
     return ok;
   };
 
