@@ -178,6 +178,13 @@ describe('recording a decision', () => {
     ]);
   });
 
+  it('promoting keeps the plan as it was beside the changed one', async () => {
+    await decide({ promoteToWorkingPlan: true });
+    const [version] = stored().agreedPlanVersions as { sourcePlan?: Plan; projectedPlan: Plan }[];
+    expect(version.sourcePlan?.meta.planName).toBe(plan.meta.planName);
+    expect(version.projectedPlan).not.toEqual(version.sourcePlan);
+  });
+
   it('an approval that no longer applies writes nothing', async () => {
     plan.whatIfs[0].changes = [
       { kind: 'sellProperty', propertyId: 'no-such-home', saleYear: 2030 },
