@@ -8238,13 +8238,20 @@ await check(
       // Plan: the combination search runs in the background, then a row becomes the stack.
       await page.getByTestId('practice-sidebar').getByRole('link', { name: 'Plan', exact: true }).click();
       const search = page.getByRole('region', { name: 'Search the saved possibilities' });
-      const testing = search.getByRole('button', { name: 'Testing…' }).waitFor({ timeout: 30000 });
+      // "Testing…" may last a moment only: a watcher notes whether the button ever read it.
+      await page.evaluate(() => {
+        window.velSawTesting = false;
+        new MutationObserver(() => {
+          if ([...document.querySelectorAll('button')].some((b) => b.textContent === 'Testing…'))
+            window.velSawTesting = true;
+        }).observe(document.body, { subtree: true, childList: true, characterData: true });
+      });
       await search.getByRole('button', { name: 'Run combination search' }).click();
-      await testing;
       await search
         .getByTestId('combination-summary')
         .getByText('5 scenario sets calculated · 2 conflicting sets skipped · all sets covered')
         .waitFor({ timeout: 30000 });
+      expectEqual(await page.evaluate(() => window.velSawTesting), true, 'the search showed "Testing…"');
       const found = search.getByTestId('combination-row');
       expectEqual(await found.count(), 5, 'best five');
       const names = await found.first().locator('span.font-medium').innerText();
