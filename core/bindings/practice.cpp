@@ -8,6 +8,7 @@
 #include "bindings/registry.hpp"
 #include "bindings/reply.hpp"
 #include "lib/error.hpp"
+#include "lib/schedule.hpp"
 #include "practice/client_record.hpp"
 #include "practice/examples.hpp"
 #include "practice/filing.hpp"
@@ -15,6 +16,7 @@
 #include "practice/guardrails.hpp"
 #include "practice/paycheck.hpp"
 #include "practice/snapshots.hpp"
+#include "projection/compile_helpers.hpp"
 #include "refdata/store.hpp"
 #include "risk/providers.hpp"
 
@@ -274,6 +276,26 @@ Json paycheckStatusExport(const Json& a) {
   return toJson(paycheckStatus(kind, &result.yearResults));
 }
 
+// {plan, options?, refData?} → the meeting packet's rails, band by band, in the dollars of
+// the year the page takes as today; none for a policy without rails.
+Json meetingPacketRailsExport(const Json& a) {
+  const plan::Plan plan = args::planRecord(a);
+  std::string kind = "fixed";
+  const Json& given = args::object(a, "plan");
+  if (auto r = given.find("retirement"); r != given.end() && r->is_object())
+    if (auto p = r->find("spendingPolicy"); p != r->end() && p->is_object())
+      if (auto k = p->find("kind"); k != p->end() && k->is_string()) kind = k->get<std::string>();
+  if (kind != "guytonKlinger" && kind != "riskBased") return toJson(packetRailPlan({}, nullptr));
+  engine::PageProjection call;
+  engine::preparePageProjection(a, call);
+  const engine::SimulationResult result = engine::simulate(call.plan, call.options);
+  const engine::RateTable inflation = engine::rateTableOf(plan.retirement.inflation);
+  const int64_t today = call.currentYear;
+  return toJson(packetRailPlan(result.yearResults, [&](double amount, int64_t year) {
+    return amount / engine::inflationFactorToYear(inflation, plan.retirement.startYear, year, today);
+  }));
+}
+
 // The three spending levels of a year's guardrail state, as the charts and the paycheck
 // read them.
 Json guardrailSpendLevelsExport(const Json& a) {
@@ -354,6 +376,7 @@ VEL_EXPORT("describeSnapshotOutcome", describeOutcomeExport);
 VEL_EXPORT("chooseSnapshotBaseline", chooseBaselineExport);
 VEL_EXPORT("planChangeRows", planChangeRowsExport);
 VEL_EXPORT("paycheckStatus", paycheckStatusExport);
+VEL_EXPORT("meetingPacketRails", meetingPacketRailsExport);
 VEL_EXPORT("guardrailSpendLevels", guardrailSpendLevelsExport);
 
 VEL_EXPORT("guardrailWorkspace", guardrailWorkspaceExport);

@@ -1,5 +1,7 @@
 #include "practice/paycheck.hpp"
 
+#include <cmath>
+
 #include "plan/blank.hpp"
 #include "rules/accounts/spending_policy.hpp"
 
@@ -67,6 +69,37 @@ PaycheckStatus paycheckStatus(std::string_view policyKind, const std::vector<pro
   out.trigger = state.risk ? RailTrigger::risk : RailTrigger::rate;
   if (state.risk && state.risk->targetSpend) out.targetAnnual = *state.risk->targetSpend;
   else out.targetAnnual = schema::Maybe<double>::null();
+  return out;
+}
+
+PacketRailPlan packetRailPlan(const std::vector<projection::YearResult>& years, const RailTodayDollars& today) {
+  PacketRailPlan out;
+  out.kind = RailPlanKind::none;
+  out.anyProvisional = false;
+  const auto nearestThousand = [](double v) { return std::round(v / 1000) * 1000; };
+  const auto wholeMonths = [](double annual) { return std::round(annual / 12) * 12; };
+  for (const auto& row : years) {
+    if (!row.spendingPolicy || !row.spendingPolicy->guardrails) continue;
+    const accounts::GuardrailState& state = *row.spendingPolicy->guardrails;
+    if (!(state.lowerRailPortfolio > 0) || !(state.upperRailPortfolio > 0)) continue;
+    const GuardrailSpendLevels levels = guardrailSpendLevels(state);
+    RailAmounts stated;
+    stated.cutBelowPortfolio = nearestThousand(today(state.lowerRailPortfolio, row.year));
+    stated.cutAnnual = wholeMonths(today(levels.cut, row.year));
+    stated.raiseAbovePortfolio = nearestThousand(today(state.upperRailPortfolio, row.year));
+    stated.raisedAnnual = wholeMonths(today(levels.raised, row.year));
+    if (!state.initialRatePinned) out.anyProvisional = true;
+    if (!out.bands.empty() && out.bands.back().lastYear + 1 == row.year && out.bands.back().stated == stated) {
+      out.bands.back().lastYear = row.year;
+      continue;
+    }
+    RailBand band;
+    band.firstYear = row.year;
+    band.lastYear = row.year;
+    band.stated = stated;
+    out.bands.push_back(std::move(band));
+  }
+  if (!out.bands.empty()) out.kind = RailPlanKind::bands;
   return out;
 }
 

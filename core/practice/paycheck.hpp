@@ -1,6 +1,8 @@
 #pragma once
 // The household paycheck: where this year's spending stands against the plan's
 // spending guardrails (Guyton-Klinger's rate rails or the risk-based rails).
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,5 +20,14 @@ GuardrailSpendLevels guardrailSpendLevels(const accounts::GuardrailState& state)
 // `policyKind`: the plan's spending policy kind; `years`: the projection's years, none
 // when the plan has not been projected.
 PaycheckStatus paycheckStatus(std::string_view policyKind, const std::vector<projection::YearResult>* years);
+
+// An amount of a year in today's dollars.
+using RailTodayDollars = std::function<double(double amount, int64_t year)>;
+
+// The rails of every year that has them placed, in today's dollars and rounded as the
+// packet prints them (rails to the nearest $1,000, spending to whole dollars a month),
+// consecutive years that read alike joined in one band; kind none when no year has rails.
+// No simulated histories are run here, so the shares are none.
+PacketRailPlan packetRailPlan(const std::vector<projection::YearResult>& years, const RailTodayDollars& today);
 
 }  // namespace vel::practice

@@ -9,6 +9,7 @@ import type {
   GuardrailSpendLevels,
   MeetingOutcomeRow,
   OutcomeText,
+  PacketRailPlan,
   PaycheckStatus,
   SaveVerdict,
   SnapshotManifest,
@@ -214,6 +215,13 @@ export const meetingOutcomes = (
 /** Where this year's spending stands against the plan's guardrails (runs the page's projection). */
 export const paycheckStatus = (core: VelCore, plan: unknown, options: unknown = {}, refData?: unknown) =>
   core.call<PaycheckStatus>('paycheckStatus', { plan, options, ...(refData === undefined ? {} : { refData }) });
+
+/**
+ * What the plan's spending rails would do, in bands of years that read alike, in today's
+ * dollars (runs the page's projection); kind "none" for a policy without rails.
+ */
+export const meetingPacketRails = (core: VelCore, plan: unknown, options: unknown = {}, refData?: unknown) =>
+  core.call<PacketRailPlan>('meetingPacketRails', { plan, options, ...(refData === undefined ? {} : { refData }) });
 
 /** The planned, raised and cut spending of a year's guardrail state (scheduled spending rides on each). */
 export const guardrailSpendLevels = (

@@ -6,6 +6,8 @@ import { BrochureReportPDF, type BrochureInput } from './Brochure';
 import { BudgetRescalePreviewDocument, type BudgetRescalePreviewInput } from './BudgetRescalePreview';
 import { CurrentYearAlternativePDF, type CurrentYearAlternativeInput } from './DecisionSummary';
 import { FullReportPDF, type FullReportInput } from './FullReport';
+import { MeetingPacketPDF, type MeetingPacketInput } from './MeetingPacket';
+import type { ReportSetting } from './kit/elements';
 import { TaxDataReportPDF, type TaxDataReportInput } from './TaxDataReport';
 import { ValidationReportPDF, type ValidationReportInput } from './ValidationReport';
 
@@ -15,6 +17,7 @@ export type ReportRequest =
   | { kind: 'full'; input: FullReportInput }
   | { kind: 'budget-rescale'; input: BudgetRescalePreviewInput }
   | { kind: 'decision-summary'; input: CurrentYearAlternativeInput }
+  | { kind: 'meeting-packet'; input: MeetingPacketInput; setting?: ReportSetting }
   | { kind: 'validation'; input: ValidationReportInput };
 
 export function reportDocument(request: ReportRequest): ReactElement<DocumentProps> {
@@ -29,6 +32,8 @@ export function reportDocument(request: ReportRequest): ReactElement<DocumentPro
       return <BudgetRescalePreviewDocument {...request.input} />;
     case 'decision-summary':
       return <CurrentYearAlternativePDF {...request.input} />;
+    case 'meeting-packet':
+      return <MeetingPacketPDF input={request.input} setting={request.setting} />;
     case 'validation':
       return <ValidationReportPDF {...request.input} />;
   }

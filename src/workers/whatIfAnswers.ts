@@ -30,7 +30,7 @@ export const STRESS_RUNS = [
 export type StressRunName = (typeof STRESS_RUNS)[number];
 
 export interface WhatIfRequest {
-  name: 'answerWhatIf' | 'answerWhatIfs' | 'recommendAnswer' | StressRunName;
+  name: 'answerWhatIf' | 'answerWhatIfs' | 'recommendAnswer' | 'runWhatIfStack' | StressRunName;
   args: Record<string, unknown>;
 }
 

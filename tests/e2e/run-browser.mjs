@@ -8179,6 +8179,199 @@ await check('zazeraz overview while presenting hides its controls; the top bar e
   }
 });
 
+await check(
+  'meeting boards: the scenario stack and its revision, a decision recorded, the combination search, the year alternative and the meeting packet',
+  async (page) => {
+    await page.setViewportSize({ width: 1280, height: 900 });
+    const home = mkdtempSync(join(tmpdir(), 'vel-home-'));
+    const root = join(home, 'Practice');
+    const dir = join(root, 'Lee');
+    mkdirSync(dir, { recursive: true });
+    const consoleErrors = [];
+    page.on('console', (m) => m.type() === 'error' && consoleErrors.push(m.text()));
+    const at = '2026-03-02T10:00:00.000Z';
+    const whatIf = (id, name, changes) => ({
+      id,
+      name,
+      description: '',
+      createdAt: at,
+      changes,
+      stamp: { savedAt: at, planHash: 'earlier', depletionAge: null, terminalBalance: 1, peakNetWorth: 1 },
+    });
+    const plan = JSON.parse(exampleDocument('single-retiree')).plan;
+    plan.whatIfs = [
+      whatIf('w1', 'Spend 10% less', [{ kind: 'spendingChange', pct: -10 }]),
+      whatIf('w2', 'Roof in 2031', [{ kind: 'oneTimeExpense', year: 2031, amount: 40000, label: 'Roof' }]),
+      // Sets the same thing as w1: every set holding both is skipped.
+      whatIf('w3', 'Spend 5% less', [{ kind: 'spendingChange', pct: -5 }]),
+    ];
+    writeFileSync(join(dir, 'Lee.velplan.json'), JSON.stringify(plan));
+    const recordPath = join(dir, 'client.json');
+    writeFileSync(recordPath, JSON.stringify({ version: 1, id: 'velc_lee', ltcStage: 'needs-analysis' }));
+    const stored = () => JSON.parse(readFileSync(recordPath, 'utf8'));
+    const until = async (test, what) => {
+      for (let i = 0; i < 150 && !test(stored()); i++) await page.waitForTimeout(100);
+      if (!test(stored())) throw new Error(`not stored: ${what}`);
+    };
+    try {
+      await installFolderHost(page, { home, appData: join(home, '.appdata') });
+      await page.addInitScript((folder) => localStorage.setItem('velmoor:agency-workspace:v1', folder), root);
+      await bootToFrame(page, '/agency-catalog');
+      const rows = page.getByRole('region', { name: 'Clients' }).locator('tbody tr');
+      await rows.first().waitFor({ timeout: 30000 });
+      await rows.first().getByRole('button', { name: 'Prepare meeting', exact: true }).click();
+      const ask = page.getByRole('button', { name: 'Open this client' });
+      await page.getByTestId('room-meeting').or(ask).first().waitFor({ timeout: 30000 });
+      if (await ask.count()) await ask.click();
+
+      // The stack: one scenario on the table, read together, saved with revision 1.
+      const stack = page.getByRole('region', { name: 'Scenarios on the table' });
+      const result = stack.getByTestId('stack-result');
+      await result.getByText('Current plan only').waitFor({ timeout: 30000 });
+      await stack.getByLabel('Enable Spend 10% less').check();
+      await result.getByText('1 scenario enabled').waitFor();
+      await result.getByText('Money lasts').waitFor({ timeout: 30000 });
+      await until((r) => r.scenarioStackRevision === 1, 'first arrangement');
+      expectEqual(
+        JSON.stringify(stored().scenarioStack),
+        JSON.stringify([
+          { whatIfId: 'w1', enabled: true },
+          { whatIfId: 'w2', enabled: false },
+          { whatIfId: 'w3', enabled: false },
+        ]),
+        'stack stored',
+      );
+      // It is an item of the running order.
+      const agenda = page.getByRole('region', { name: 'Agenda and meeting material' });
+      await agenda.getByTestId('agenda-row').getByText('Scenario · 1 change').waitFor({ timeout: 30000 });
+      // Two scenarios setting the same thing are not combined.
+      await stack.getByLabel('Enable Spend 5% less').check();
+      await result.getByText('Resolve overlapping instructions').waitFor({ timeout: 30000 });
+      await until((r) => r.scenarioStackRevision === 2, 'second arrangement');
+      await stack.getByLabel('Enable Spend 5% less').uncheck();
+      await until((r) => r.scenarioStackRevision === 3, 'third arrangement');
+      // Another window arranges the stack meanwhile: this view's arrangement is refused, not written over it.
+      writeFileSync(recordPath, JSON.stringify({ ...stored(), scenarioStackRevision: 9 }));
+      await stack.getByLabel('Enable Roof in 2031').check();
+      await stack
+        .getByRole('alert')
+        .getByText(
+          'Save failed. Nothing was changed. This scenario stack changed in another window. Reload it before saving your arrangement.',
+        )
+        .waitFor({ timeout: 30000 });
+      expectEqual(stored().scenarioStack[1].enabled, false, 'the other window’s stack kept');
+      await stack.getByRole('button', { name: 'Dismiss save error' }).click();
+      // The refusal read the household again: the next arrangement is made from revision 9.
+      await stack.getByLabel('Enable Roof in 2031').uncheck();
+      await until((r) => r.scenarioStackRevision === 10, 'arrangement after reading again');
+      writeFileSync(new URL('vel-meeting-stack.png', artefacts), await stack.screenshot());
+
+      // The decision board: approval recorded with a note, its tasks and agreed version kept.
+      const decision = page.getByRole('region', { name: 'Scenario conversation' });
+      await decision.getByLabel('Question on the plan').selectOption('w1');
+      await decision.getByLabel('Approve for implementation').check();
+      await decision.getByLabel('Reason, concern, or follow-up').fill('Agreed <b>at the table</b>');
+      await decision.getByRole('button', { name: 'Approve and create implementation work' }).click();
+      await decision
+        .getByText('Last response: Approve for implementation · Agreed <b>at the table</b>', { exact: true })
+        .waitFor({ timeout: 30000 });
+      await decision.getByRole('button', { name: 'Decision recorded' }).waitFor();
+      const record = stored();
+      expectEqual(
+        JSON.stringify(record.implementationTasks.map((t) => [t.id, t.sourceScenarioName])),
+        JSON.stringify([['scenario-w1-0', 'Spend 10% less']]),
+        'task stored',
+      );
+      expectEqual(record.agreedPlanVersions.length, 1, 'agreed version');
+      expectEqual(record.scenarioResponses[0].agreedPlanVersionId, record.agreedPlanVersions[0].id, 'linked');
+      await page
+        .getByRole('region', { name: 'Meeting milestones' })
+        .getByText(/^Client agreed · \d{4}-\d{2}-\d{2}$/)
+        .waitFor({ timeout: 30000 });
+      await decision.scrollIntoViewIfNeeded();
+      writeFileSync(new URL('vel-meeting-decision.png', artefacts), await page.screenshot({ fullPage: true }));
+
+      // Plan: the combination search runs in the background, then a row becomes the stack.
+      await page.getByTestId('practice-sidebar').getByRole('link', { name: 'Plan', exact: true }).click();
+      const search = page.getByRole('region', { name: 'Search the saved possibilities' });
+      // "Testing…" may last a moment only: a watcher notes whether the button ever read it.
+      await page.evaluate(() => {
+        window.velSawTesting = false;
+        new MutationObserver(() => {
+          if ([...document.querySelectorAll('button')].some((b) => b.textContent === 'Testing…'))
+            window.velSawTesting = true;
+        }).observe(document.body, { subtree: true, childList: true, characterData: true });
+      });
+      await search.getByRole('button', { name: 'Run combination search' }).click();
+      await search
+        .getByTestId('combination-summary')
+        .getByText('5 scenario sets calculated · 2 conflicting sets skipped · all sets covered')
+        .waitFor({ timeout: 30000 });
+      expectEqual(await page.evaluate(() => window.velSawTesting), true, 'the search showed "Testing…"');
+      const found = search.getByTestId('combination-row');
+      expectEqual(await found.count(), 5, 'best five');
+      const names = await found.first().locator('span.font-medium').innerText();
+      await found.first().getByRole('button', { name: 'Use stack' }).click();
+      await found.first().getByRole('button', { name: 'Use stack', pressed: true }).waitFor({ timeout: 30000 });
+      const byName = Object.fromEntries(plan.whatIfs.map((w) => [w.name, w.id]));
+      expectEqual(
+        JSON.stringify(stored().scenarioStack),
+        JSON.stringify(names.split(' + ').map((n) => ({ whatIfId: byName[n], enabled: true }))),
+        'searched stack stored',
+      );
+      writeFileSync(new URL('vel-plan-combinations.png', artefacts), await page.screenshot({ fullPage: true }));
+
+      // Capture: the care card shows the sales-cycle stage the workroom stored.
+      await page.getByTestId('practice-sidebar').getByRole('link', { name: 'Capture', exact: true }).click();
+      await page
+        .getByTestId('protection-long-term-care')
+        .getByTestId('sales-stage')
+        .getByText('Needs analysis')
+        .waitFor();
+
+      // This year: an alternative is confirmed only with its evidence.
+      await page.getByTestId('practice-sidebar').getByRole('link', { name: 'This year', exact: true }).click();
+      const year = new Date().getFullYear();
+      const alt = page.getByRole('region', { name: `Compare one ${year} alternative` });
+      await alt.getByLabel('Alternative name').fill('Smaller Roth conversion');
+      await alt.getByLabel('Alternative and expected effect').fill('Convert $20,000 instead of $40,000.');
+      await alt.getByLabel('Decision').selectOption('confirmed');
+      await alt.getByText('Add the verification source before confirming this alternative.').waitFor();
+      expectEqual(await alt.getByRole('button', { name: 'Save alternative' }).isDisabled(), true, 'no evidence');
+      await alt.getByLabel('Verification evidence').fill('Tax preparer note of 2 March');
+      await alt.getByRole('button', { name: 'Save alternative' }).click();
+      await alt.getByRole('button', { name: 'Generate client page' }).waitFor({ timeout: 30000 });
+      expectEqual(stored().annualAlternatives[0].id, `annual-alternative-${year}`, 'alternative stored');
+      writeFileSync(new URL('vel-year-alternative.png', artefacts), await alt.screenshot());
+
+      // The client record's meeting packet opens in the viewer and is filed in the client's snapshot.
+      await goTo(page, '/agency-client');
+      await page.getByRole('button', { name: 'Prepare meeting packet' }).click({ timeout: 30000 });
+      await page.waitForURL((u) => u.pathname === '/report-viewer', { timeout: 60000 });
+      let filed = [];
+      for (let i = 0; i < 150 && filed.length === 0; i++) {
+        await page.waitForTimeout(100);
+        const snaps = join(dir, 'snapshots');
+        filed = existsSync(snaps)
+          ? readdirSync(snaps).flatMap((s) => {
+              const m = join(snaps, s, 'manifest.json');
+              return existsSync(m) ? JSON.parse(readFileSync(m, 'utf8')).documents : [];
+            })
+          : [];
+      }
+      expectEqual(JSON.stringify(filed.map((d) => d.title)), '["Meeting Packet"]', 'packet filed');
+      await page.waitForTimeout(1500);
+      writeFileSync(new URL('vel-meeting-packet.png', artefacts), await page.screenshot());
+      if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+    } catch (e) {
+      writeFileSync(new URL('vel-meeting-boards-failed.png', artefacts), await page.screenshot({ fullPage: true }));
+      throw e;
+    } finally {
+      rmSync(home, { recursive: true, force: true });
+    }
+  },
+);
+
 harness.close();
 await browser.close();
 server.close();

@@ -1,6 +1,8 @@
 // The household paycheck against the plan's spending guardrails.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "practice/paycheck.hpp"
 
 namespace vel::practice {
@@ -77,6 +79,40 @@ TEST(PaycheckStatus, PolicyProjectionAndRails) {
   EXPECT_EQ(status.provisional, true);
   ASSERT_TRUE(status.targetAnnual.value());
   EXPECT_EQ(*status.targetAnnual.value(), 58000);
+}
+
+TEST(PacketRailPlan, YearsThatReadAlikeShareABand) {
+  // 2030: no rails yet; 2031-2032 the same rails in today's dollars (inflation 2% a year
+  // taken out); 2033 a cut moved the planned spending; 2034 rails not placed.
+  auto state = [](double planned, double lower, bool pinned) {
+    accounts::GuardrailState s = rails(lower, lower * 1.5, lower);
+    s.plannedSpend = planned;
+    s.initialRatePinned = pinned;
+    return s;
+  };
+  std::vector<projection::YearResult> ys(5);
+  const std::vector<std::optional<accounts::GuardrailState>> states = {
+      std::nullopt, state(60000, 800000, false), state(61200, 816000, true), state(58000, 790000, true),
+      state(58000, 0, true)};
+  for (size_t i = 0; i < ys.size(); ++i) {
+    ys[i].year = 2030 + static_cast<int64_t>(i);
+    accounts::SpendingPolicyOutcome outcome;
+    outcome.guardrails = states[i];
+    ys[i].spendingPolicy = outcome;
+  }
+  const auto today = [](double amount, int64_t year) { return amount / std::pow(1.02, year - 2031); };
+  const PacketRailPlan plan = packetRailPlan(ys, today);
+  EXPECT_EQ(plan.kind, RailPlanKind::bands);
+  EXPECT_TRUE(plan.anyProvisional);
+  ASSERT_EQ(plan.bands.size(), 2u);
+  EXPECT_EQ(plan.bands[0].firstYear, 2031);
+  EXPECT_EQ(plan.bands[0].lastYear, 2032);
+  EXPECT_EQ(plan.bands[0].stated, (RailAmounts{800000, 54000, 1200000, 66000}));
+  EXPECT_EQ(plan.bands[1].firstYear, 2033);
+  EXPECT_EQ(plan.bands[1].lastYear, 2033);
+  EXPECT_FALSE(plan.bands[1].cumulativeCutShare.has_value());
+
+  EXPECT_EQ(packetRailPlan(std::vector<projection::YearResult>(2), today).kind, RailPlanKind::none);
 }
 
 }  // namespace

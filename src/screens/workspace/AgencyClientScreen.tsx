@@ -39,6 +39,11 @@ import {
 import { isBuiltAddress } from '../practice/built';
 import { localDate } from '../practice/catalog';
 import { useOpenClientPlan } from '../practice/useOpenClientPlan';
+import { MEETING_PACKET_FILE, MEETING_PACKET_TITLE } from '../../reports/MeetingPacket';
+import { generateReport } from '../../reports/generate';
+import { readReportBranding } from '../../reports/kit/branding';
+import type { ReportViewerState } from '../reports/ReportViewerScreen';
+import { buildMeetingPacketInput } from './meetingPacket';
 import { practiceFolderOf, useWorkspaceFolder } from '../practice/workspace';
 import {
   chooseClientFolder,
@@ -182,6 +187,61 @@ function CurrentPlanCard() {
   );
 }
 
+/**
+ * "Meeting packet": written for the client whose plan is open, so the viewer files it in
+ * this client's snapshot (it files every document with the open plan's client).
+ */
+function MeetingPacketPanel({ loaded, name }: { loaded: Loaded; name: string }) {
+  const core = useCore();
+  const navigate = useNavigate();
+  const { plan, refData } = usePlanStore();
+  const [busy, setBusy] = useState(false);
+  const [problem, setProblem] = useState<string | null>(null);
+  const prepare = async () => {
+    setBusy(true);
+    setProblem(null);
+    try {
+      const fs = hostPracticeFs(core);
+      const named = withNamedRefData(core, { refData: refData as unknown }).refData as string | undefined;
+      const input = await buildMeetingPacketInput(core, {
+        clientName: rules.baseName(core, loaded.dir),
+        record: loaded.record,
+        snapshots: loaded.snapshots,
+        plan,
+        fs,
+        ...(named ? { refData: named } : {}),
+        currentYear,
+        today: localDate(new Date()),
+      });
+      const setting = { branding: await readReportBranding(), clientName: input.clientName };
+      const blob = await generateReport({ kind: 'meeting-packet', input, setting });
+      const state: ReportViewerState = { blob, title: MEETING_PACKET_TITLE, fileName: MEETING_PACKET_FILE };
+      navigate('/report-viewer', { state });
+    } catch (e) {
+      logError('agencyClient.packet', e);
+      setProblem('The meeting packet could not be written.');
+      setBusy(false);
+    }
+  };
+  return (
+    <Panel title="Meeting packet">
+      <p className="m-0 text-sm text-slate-600">
+        One page for {name}: the question they came with, the agenda, what is still needed from them, what changed since
+        the last snapshot and the items marked for the packet. It opens in the report viewer and is filed in this
+        client&apos;s snapshot.
+      </p>
+      <button type="button" className="take2-secondary-command" disabled={busy} onClick={() => void prepare()}>
+        {busy ? 'Preparing…' : 'Prepare meeting packet'}
+      </button>
+      {problem && (
+        <p role="alert" className="m-0 text-sm text-red-700">
+          {problem}
+        </p>
+      )}
+    </Panel>
+  );
+}
+
 function Overview({
   loaded,
   name,
@@ -296,6 +356,7 @@ function Overview({
           )}
         </Panel>
       )}
+      {planOpenHere && !presenting && <MeetingPacketPanel loaded={loaded} name={name} />}
       {!presenting && (
         <Panel title="What they have been shown">
           {loaded.snapshots.length === 0 ? (

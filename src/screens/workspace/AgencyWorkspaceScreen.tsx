@@ -4,8 +4,6 @@ import { useState, type ReactNode } from 'react';
 import { Link } from 'react-router';
 import { routeFor } from '../../app/routeTable';
 import { HoverTip, Icon, useScrollToHash } from '../../components';
-import type { VelCore } from '../../core';
-import type { ClientRecord } from '../../core/practice';
 import { useCore } from '../../state/core';
 import { usePlanStore } from '../../state/PlanProvider';
 import { CATALOG_NEEDS_DESKTOP, intakeHref } from '../../storage/practice';
@@ -16,6 +14,9 @@ import { RecordList, recordRows } from './RecordLists';
 import { captureFigures, fullPictureCounts, minimumPlanChecks, savedQuestions, type JourneyCheck } from './roomFigures';
 import { ROOM_HEADERS, roomById, roomGroup, type RoomId, type RoomTile, type TileGroup } from './rooms';
 import { StrategyCards } from './StrategyCards';
+import { CombinationSearch } from './CombinationSearch';
+import { DecisionBoard } from './DecisionBoard';
+import { ScenarioStack } from './ScenarioStack';
 import { ClientQuestions } from './ClientQuestions';
 import { MeetingAgenda } from './MeetingAgenda';
 import { ProtectionDiscovery } from './ProtectionDiscovery';
@@ -233,35 +234,9 @@ function CaptureRoom({ household, held }: { household: OpenHousehold; held: Hous
   );
 }
 
-function StackList({
-  core,
-  record,
-  whatIfs,
-}: {
-  core: VelCore;
-  record: ClientRecord | null;
-  whatIfs: { id: string; name: string }[];
-}) {
-  const names = new Map(whatIfs.map((w) => [w.id, w.name]));
-  const rows = recordRows(core, record)
-    .stack.filter((s) => names.has(s.whatIfId))
-    .map((s) => ({
-      key: s.whatIfId,
-      text: names.get(s.whatIfId) ?? '',
-      note: s.enabled ? 'In the stack' : 'Set aside',
-    }));
-  return (
-    <RecordList
-      title="Scenario stack"
-      rows={rows}
-      empty="No scenario stack has been arranged for this household yet; the saved questions below are in the order they were saved."
-    />
-  );
-}
-
 function PlanRoom({ household, held }: { household: OpenHousehold; held: HouseholdRecord }) {
-  const core = useCore();
   const { plan, result } = usePlanStore();
+  const workflow = useAgencyWorkflow(household);
   const hasWhatIfs = plan.whatIfs.length > 0;
   const ladder: RoomTile = {
     title: 'Scenario ladder',
@@ -280,13 +255,14 @@ function PlanRoom({ household, held }: { household: OpenHousehold; held: Househo
         after={<StrategyCards features={featureMapEntries()} plan={plan} result={result} exclude={['protection']} />}
       />
       <Group group={roomGroup('plan', 'Tax, legacy, and spending choices')} />
-      {hasWhatIfs &&
-        household.clientDir &&
-        (notice ? (
-          <RecordNotice text={notice} />
-        ) : (
-          <StackList core={core} record={held.record} whatIfs={plan.whatIfs} />
-        ))}
+      {household.clientDir && notice ? (
+        hasWhatIfs && <RecordNotice text={notice} />
+      ) : (
+        <>
+          <ScenarioStack workflow={workflow} householdOpen={!!household.clientDir} meeting={false} />
+          <CombinationSearch workflow={workflow} householdOpen={!!household.clientDir} />
+        </>
+      )}
       {hasWhatIfs && (
         <section aria-label="Saved questions" className="space-y-2">
           <h2 className="m-0 text-base font-semibold text-slate-800">Saved questions</h2>
@@ -326,7 +302,7 @@ function YearRoom({ household, held }: { household: OpenHousehold; held: Househo
       ) : (
         <>
           <YearWorkBoard workflow={workflow} year={year} />
-          {household.clientDir && <YearAlternatives record={held.record} year={year} />}
+          <YearAlternatives workflow={workflow} year={year} householdOpen={!!household.clientDir} />
         </>
       )}
     </>
@@ -336,6 +312,7 @@ function YearRoom({ household, held }: { household: OpenHousehold; held: Househo
 function MeetingRoom({ household, held }: { household: OpenHousehold; held: HouseholdRecord }) {
   const core = useCore();
   const { plan, openDoc } = usePlanStore();
+  const workflow = useAgencyWorkflow(household);
   const n = plan.whatIfs.length;
   const workroom = roomGroup('meeting', 'Client-facing workroom');
   const scenarios: RoomTile = {
@@ -389,6 +366,12 @@ function MeetingRoom({ household, held }: { household: OpenHousehold; held: Hous
             />
           )}
         </section>
+      )}
+      {!(household.clientDir && notice) && (
+        <>
+          <ScenarioStack workflow={workflow} householdOpen={!!household.clientDir} meeting />
+          <DecisionBoard workflow={workflow} householdOpen={!!household.clientDir} />
+        </>
       )}
     </>
   );

@@ -22,6 +22,7 @@ import { AGENCY_WORKFLOW_UPDATED, announce, CLIENT_SESSION_UPDATED } from './eve
 import { MeetingPresent } from './MeetingPresent';
 import { isBuiltAddress } from '../practice/built';
 import type { OpenHousehold } from './useOpenHousehold';
+import { stackRevisionOf } from './useAgencyWorkflow';
 
 const SCENARIO = 'scenario:';
 const AUDIENCES: [MeetingPin['audience'], string][] = [
@@ -152,14 +153,21 @@ export function MeetingAgenda({
       const j = i + by;
       if (i < 0 || j < 0 || j >= order.length) return {};
       [order[i], order[j]] = [order[j], order[i]];
-      return { runningOrder: order, scenarioStack: sortStackByRunningOrder(core, s.stack, order) };
+      return {
+        runningOrder: order,
+        scenarioStack: sortStackByRunningOrder(core, s.stack, order),
+        scenarioStackRevision: stackRevisionOf(current) + 1,
+      };
     });
   const remove = (id: string) =>
     void persist((current) => {
       const s = now(current);
       if (id.startsWith(SCENARIO)) {
         const whatIfId = id.slice(SCENARIO.length);
-        return { scenarioStack: s.stack.map((e) => (e.whatIfId === whatIfId ? { ...e, enabled: false } : e)) };
+        return {
+          scenarioStack: s.stack.map((e) => (e.whatIfId === whatIfId ? { ...e, enabled: false } : e)),
+          scenarioStackRevision: stackRevisionOf(current) + 1,
+        };
       }
       if (s.agenda.some((a) => a.id === id)) return { agenda: s.agenda.filter((a) => a.id !== id) };
       return { pins: s.pins.filter((p) => p.id !== id) };

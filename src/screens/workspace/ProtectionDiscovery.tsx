@@ -35,6 +35,12 @@ const AREAS: { area: ProtectionReview['area']; title: string; question: string; 
   },
 ];
 
+/** A stored sales-cycle stage as a card shows it: hyphens as spaces, first letter capitalised. */
+export function stageLabel(stage: string): string {
+  const words = stage.replace(/-/g, ' ');
+  return words.charAt(0).toUpperCase() + words.slice(1);
+}
+
 const cardClass = 'space-y-2 rounded-lg border border-slate-200 bg-white p-3';
 
 function WorkroomLink({ route, title }: { route: string; title: string }) {
@@ -60,6 +66,7 @@ function AreaCard({
   stored: ProtectionReview | undefined;
   workflow: AgencyWorkflow;
 }) {
+  const stage = workflow.productStages[spec.area];
   const [disposition, setDisposition] = useState<ProtectionReview['disposition']>(
     stored?.disposition ?? 'not-discussed',
   );
@@ -72,7 +79,14 @@ function AreaCard({
   };
   return (
     <li className={cardClass} data-testid={`protection-${spec.area}`}>
-      <h3 className="m-0 text-sm font-semibold text-slate-900">{spec.title}</h3>
+      <div className="flex flex-wrap items-center justify-between gap-2">
+        <h3 className="m-0 text-sm font-semibold text-slate-900">{spec.title}</h3>
+        {stage && (
+          <span className="rounded bg-sky-50 px-1.5 text-xs text-sky-800" data-testid="sales-stage">
+            {stageLabel(stage)}
+          </span>
+        )}
+      </div>
       <p className="m-0 text-xs text-slate-500">{spec.question}</p>
       <label className="block text-xs text-slate-600">
         Conversation outcome

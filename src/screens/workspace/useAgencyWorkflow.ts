@@ -2,27 +2,102 @@
 // follow-through boards make to it. Every write goes through the record's write lock
 // (read, merge, write), is stamped with the page's clock, shows "Saved" for two seconds
 // and tells the window's other views; a failure is logged under its board's tag and kept
-// as the workflow's error until dismissed.
+// as the workflow's error until dismissed. The scenario stack is written whole, so its
+// save is also checked against the revision this view last read: an arrangement made
+// from a stack another view has since changed is refused, never written over it.
 import { useCallback, useEffect, useRef, useState } from 'react';
+import type { Plan, SavedWhatIf } from '../../core/generated/plan';
 import type {
   AgreedPlanVersion,
   AnnualAction,
+  AnnualAlternative,
   ClientRecord,
   ImplementationTask,
   MonitoringReconciliation,
+  ProtectionRecommendation,
   ProtectionReview,
+  ScenarioDisposition,
+  ScenarioResponse,
+  ScenarioStackEntry,
 } from '../../core/practice';
 import * as rules from '../../core/practice';
 import type { VelCore } from '../../core';
-import { upsertById, upsertProtectionReview, withTaskStatus, withVersionImplemented } from '../../core/workspace';
+import { whatIfPlanHash } from '../../core/storage';
+import type { WhatIfCallOptions } from '../../core/whatif';
+import {
+  recommendationStatusFor,
+  taskFromRecommendation,
+  tasksFromAdoptedScenario,
+  upsertAgreedVersion,
+  upsertById,
+  upsertProtectionReview,
+  withTaskStatus,
+  withVersionImplemented,
+} from '../../core/workspace';
+import { currentRefDataFingerprint } from '../../core/refdata';
 import { useCore } from '../../state/core';
+import { usePlanStore } from '../../state/PlanProvider';
+import { yearContext } from '../../state/years';
+import { agentDisplayName } from '../../storage/agentProfile';
 import { logRecovered } from '../../storage/log';
 import { mutateClientRecord } from '../../storage/practice';
+import { planWithChanges } from '../whatif/makeReal';
 import { AGENCY_WORKFLOW_UPDATED, announce } from './events';
 import { useHouseholdRecord } from './useHouseholdRecord';
 import type { OpenHousehold } from './useOpenHousehold';
 
 export type NewReconciliation = Omit<MonitoringReconciliation, 'createdAt'>;
+
+export type ProductStage = Record<ProtectionReview['area'], string | null>;
+
+/** What the decision board records for one saved what-if. */
+export interface ScenarioDecision {
+  whatIfId: string;
+  scenarioName: string;
+  disposition: ScenarioDisposition;
+  note: string;
+  promoteToWorkingPlan?: boolean;
+  recommendation?: Pick<ProtectionRecommendation, 'area' | 'recommendation' | 'quoteReference' | 'planEffect'>;
+}
+
+export const STACK_CHANGED_ELSEWHERE =
+  'This scenario stack changed in another window. Reload it before saving your arrangement.';
+export const SCENARIO_GONE = 'The selected scenario is no longer available. Reopen it before promoting it.';
+export const SCENARIO_NO_LONGER_FITS_PROMOTION =
+  'The approved scenario no longer fits this plan. Reopen it and resolve the change before promoting it.';
+export const SCENARIO_NO_LONGER_FITS_APPROVAL =
+  'The approved scenario no longer fits this plan. Reopen it and resolve the change before recording approval.';
+export const STILL_LOADING = 'The household record is still loading. Wait for it to finish before saving.';
+
+/** The stored stack revision: a whole number, 0 when absent or unreadable. */
+export function stackRevisionOf(record: ClientRecord | null): number {
+  const r = record?.scenarioStackRevision;
+  return typeof r === 'number' && Number.isInteger(r) && r >= 0 ? r : 0;
+}
+
+/** The sales-cycle stage of each protection area from the stage strings the workrooms store. */
+export function productStagesOf(record: ClientRecord | null): ProductStage {
+  const stage = (key: string) => {
+    const v = record?.[key];
+    return typeof v === 'string' && v.trim() ? v.trim() : null;
+  };
+  const life = stage('lifeStage');
+  return {
+    'long-term-care': stage('ltcStage'),
+    'life-insurance': life,
+    'term-life': life,
+    'lifetime-income': stage('annuityStage'),
+  };
+}
+
+/** The plan a decision is recorded against, and what it is applied with. */
+export interface DecisionContext {
+  plan: Plan;
+  options: WhatIfCallOptions;
+  refData?: string;
+  createdBy: string | null;
+  uuid: () => string;
+}
 
 export interface AgencyWorkflow {
   /** A household is open, its files are reachable and its record has been read. */
@@ -45,6 +120,20 @@ export interface AgencyWorkflow {
   setTaskStatus: (id: string, status: ImplementationTask['status']) => Promise<boolean>;
   markVersionImplemented: (id: string) => Promise<boolean>;
   addReconciliation: (entry: NewReconciliation) => Promise<boolean>;
+  responses: ScenarioResponse[];
+  recommendations: ProtectionRecommendation[];
+  annualAlternatives: AnnualAlternative[];
+  productStages: ProductStage;
+  /** The stored stack, validated (entries of deleted what-ifs included). */
+  stack: ScenarioStackEntry[];
+  /** The stack revision this view last read. */
+  stackRevision: number;
+  saveScenarioStack: (
+    entries: ScenarioStackEntry[],
+    tag?: 'scenarioStack' | 'searchedScenarioStack',
+  ) => Promise<boolean>;
+  recordScenarioDecision: (decision: ScenarioDecision) => Promise<boolean>;
+  saveAnnualAlternative: (alternative: Omit<AnnualAlternative, 'updatedAt'>) => Promise<boolean>;
 }
 
 type Patch = (current: ClientRecord | null, at: string) => Record<string, unknown>;
@@ -81,14 +170,113 @@ export const workflowPatches = {
         { ...entry, createdAt: at },
       ],
     }),
+  annualAlternative:
+    (core: VelCore, alternative: Omit<AnnualAlternative, 'updatedAt'>): Patch =>
+    (current, at) => ({
+      annualAlternatives: upsertById(
+        core,
+        'annualAlternatives',
+        listOf(core, current, 'annualAlternatives'),
+        alternative,
+        at,
+      ),
+    }),
+  /** The whole stack, written only while the stored revision is still `revision`. */
+  scenarioStack:
+    (entries: ScenarioStackEntry[], revision: number): Patch =>
+    (current) => {
+      if (stackRevisionOf(current) !== revision) throw new Error(STACK_CHANGED_ELSEWHERE);
+      return {
+        scenarioStack: entries.map((e) => ({ whatIfId: e.whatIfId, enabled: e.enabled })),
+        scenarioStackRevision: revision + 1,
+      };
+    },
+  /**
+   * The client's response appended; a recommendation upserted with the status the
+   * response gives it; on approval an agreed version of the plan with the what-if
+   * applied, and its tasks (the recommendation's, else one per change). Raises when an
+   * approved what-if no longer applies, so nothing is written.
+   */
+  scenarioDecision:
+    (core: VelCore, decision: ScenarioDecision, ctx: DecisionContext): Patch =>
+    (current, at) => {
+      const patch: Record<string, unknown> = {};
+      const response: ScenarioResponse = {
+        id: ctx.uuid(),
+        whatIfId: decision.whatIfId,
+        scenarioName: decision.scenarioName,
+        note: decision.note,
+        disposition: decision.disposition,
+        createdAt: at,
+        createdBy: ctx.createdBy,
+      };
+      let recommendation: ProtectionRecommendation | null = null;
+      if (decision.recommendation) {
+        const item: Omit<ProtectionRecommendation, 'updatedAt'> = {
+          id: `protection-${decision.recommendation.area}`,
+          ...decision.recommendation,
+          scenarioId: decision.whatIfId,
+          scenarioName: decision.scenarioName,
+          status: recommendationStatusFor(core, decision.disposition),
+        };
+        const recs = upsertById(
+          core,
+          'protectionRecommendations',
+          listOf(core, current, 'protectionRecommendations'),
+          item,
+          at,
+        );
+        recommendation = recs[recs.length - 1];
+        patch.protectionRecommendations = recs;
+      }
+      const whatIf = ctx.plan.whatIfs.find((w) => w.id === decision.whatIfId);
+      if (decision.disposition === 'adopt' && whatIf) {
+        const made = planWithChanges(core, ctx.plan, whatIf.changes, ctx.options);
+        if (!made.ok) throw new Error(SCENARIO_NO_LONGER_FITS_APPROVAL);
+        const versionId = ctx.uuid();
+        response.agreedPlanVersionId = versionId;
+        const version: AgreedPlanVersion = {
+          id: versionId,
+          sourceWhatIfId: whatIf.id,
+          sourceScenarioName: decision.scenarioName,
+          sourcePlanHash: whatIfPlanHash(core, ctx.plan),
+          projectedPlanHash: whatIfPlanHash(core, made.plan),
+          agreedAt: at,
+          ...(decision.promoteToWorkingPlan ? { sourcePlan: ctx.plan } : {}),
+          projectedPlan: made.plan,
+        } as AgreedPlanVersion;
+        patch.agreedPlanVersions = upsertAgreedVersion(core, listOf(core, current, 'agreedPlanVersions'), version);
+        const tasks = listOf<ImplementationTask>(core, current, 'implementationTasks');
+        patch.implementationTasks = recommendation
+          ? taskFromRecommendation(core, recommendation, tasks, at, versionId)
+          : tasksFromAdoptedScenario(core, {
+              plan: ctx.plan,
+              whatIf: whatIf as SavedWhatIf,
+              tasks,
+              at,
+              originYear: ctx.options.originYear,
+              versionId,
+              ...(ctx.refData ? { refData: ctx.refData } : {}),
+            });
+      }
+      patch.scenarioResponses = [...listOf<ScenarioResponse>(core, current, 'scenarioResponses'), response];
+      return patch;
+    },
 };
 
-const WRITE_FAILED = 'The household record could not be written; nothing was changed.';
+const WRITE_FAILED = 'The household record could not be written.';
 
 export function useAgencyWorkflow(household: OpenHousehold): AgencyWorkflow {
   const core = useCore();
+  const { plan, updatePlan } = usePlanStore();
   const held = useHouseholdRecord(household);
   const { clientDir, fs } = household;
+  // The stack revision this view last read; a save moves it on, a refused save puts it back.
+  const revision = useRef(0);
+  const readRevision = stackRevisionOf(held.record);
+  useEffect(() => {
+    revision.current = readRevision;
+  }, [readRevision, held.record]);
   const [error, setError] = useState<string | null>(null);
   const [saved, setSaved] = useState(false);
   const timer = useRef<ReturnType<typeof setTimeout> | null>(null);
@@ -101,13 +289,17 @@ export function useAgencyWorkflow(household: OpenHousehold): AgencyWorkflow {
   const write = useCallback(
     async (tag: string, patch: Patch) => {
       if (!clientDir || !fs) return false;
+      if (held.loading) {
+        setError(STILL_LOADING);
+        return false;
+      }
       setError(null);
       const at = new Date().toISOString();
       try {
         await mutateClientRecord(core, clientDir, (current) => patch(current, at), fs);
       } catch (e) {
         logRecovered(`agencyWorkflow.ui.${tag}`, e);
-        setError(e instanceof Error && e.message ? e.message : WRITE_FAILED);
+        setError(`Save failed. Nothing was changed. ${e instanceof Error && e.message ? e.message : WRITE_FAILED}`);
         return false;
       }
       setSaved(true);
@@ -116,8 +308,53 @@ export function useAgencyWorkflow(household: OpenHousehold): AgencyWorkflow {
       announce(AGENCY_WORKFLOW_UPDATED);
       return true;
     },
-    [core, clientDir, fs],
+    [core, clientDir, fs, held.loading],
   );
+
+  const saveScenarioStack = async (entries: ScenarioStackEntry[], tag = 'scenarioStack') => {
+    const r = revision.current;
+    revision.current = r + 1;
+    const ok = await write(tag, workflowPatches.scenarioStack(entries, r));
+    if (!ok) {
+      revision.current = r;
+      // Read the household again, so the stack another view stored is the one shown and
+      // the next arrangement is made from it.
+      announce(AGENCY_WORKFLOW_UPDATED);
+    }
+    return ok;
+  };
+
+  const recordScenarioDecision = async (decision: ScenarioDecision) => {
+    const options = yearContext(core, plan);
+    const promote = decision.disposition === 'adopt' && decision.promoteToWorkingPlan === true;
+    let promoted: Plan | null = null;
+    if (promote) {
+      const whatIf = plan.whatIfs.find((w) => w.id === decision.whatIfId);
+      const made = whatIf ? planWithChanges(core, plan, whatIf.changes, options) : null;
+      if (!whatIf || !made || !made.ok) {
+        setError(!whatIf ? SCENARIO_GONE : SCENARIO_NO_LONGER_FITS_PROMOTION);
+        return false;
+      }
+      promoted = made.plan;
+    }
+    const fingerprint = currentRefDataFingerprint();
+    const ok = await write(
+      'scenarioDecision',
+      workflowPatches.scenarioDecision(core, decision, {
+        plan,
+        options,
+        ...(fingerprint ? { refData: fingerprint } : {}),
+        createdBy: agentDisplayName(),
+        uuid: () => crypto.randomUUID(),
+      }),
+    );
+    // The saved what-ifs stay as they were; only the plan's own figures change.
+    if (ok && promoted) {
+      const next = promoted;
+      updatePlan((p) => ({ ...next, whatIfs: p.whatIfs }));
+    }
+    return ok;
+  };
 
   const record = held.record;
   return {
@@ -137,5 +374,15 @@ export function useAgencyWorkflow(household: OpenHousehold): AgencyWorkflow {
     setTaskStatus: (id, status) => write('implementationTask', workflowPatches.taskStatus(core, id, status)),
     markVersionImplemented: (id) => write('implementedBaseline', workflowPatches.versionImplemented(core, id)),
     addReconciliation: (entry) => write('reconciliation', workflowPatches.reconciliation(core, entry)),
+    responses: listOf<ScenarioResponse>(core, record, 'scenarioResponses'),
+    recommendations: listOf<ProtectionRecommendation>(core, record, 'protectionRecommendations'),
+    annualAlternatives: listOf<AnnualAlternative>(core, record, 'annualAlternatives'),
+    productStages: productStagesOf(record),
+    stack: listOf<ScenarioStackEntry>(core, record, 'scenarioStack'),
+    stackRevision: readRevision,
+    saveScenarioStack,
+    recordScenarioDecision,
+    saveAnnualAlternative: (alternative) =>
+      write('annualAlternative', workflowPatches.annualAlternative(core, alternative)),
   };
 }
