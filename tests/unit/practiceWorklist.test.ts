@@ -189,9 +189,17 @@ describe('the worklist over a folder', () => {
     expect(again).toMatchObject({ simulated: 0, total: 1, failures: [] });
     expect(again.results[0].fromCache).toBe(true);
     expect(again.results[0].rows).toEqual(first.results[0].rows);
-    const changes = [
+    const changes: Partial<monitoring.PlanSweepArgs>[] = [
       { tolerances: { ...monitoring.resolveTolerances(core, null, null).values, moneyLastsYears: 3 } },
-      { baseline: { terminalYear: 2040, readinessTotal: 50 } },
+      {
+        baseline: {
+          terminalYear: 2040,
+          readinessTotal: 50,
+          essentialsCoveredPct: null,
+          survivorFloorPct: null,
+          bequestMetPct: null,
+        },
+      },
     ];
     for (const change of changes) {
       const moved = await runSweepSession([{ ...keyed, args: { ...keyed.args, ...change } }], { ...onPage, cache });
