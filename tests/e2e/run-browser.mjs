@@ -8376,6 +8376,123 @@ await check(
   },
 );
 
+// The lessons the Handrail's posts name, each started by address on its own example
+// plan: every step shows in the guide with its target called out in the main window,
+// the steps that wait move on once the user does what they ask, and the last step
+// finishes the course.
+const lessonDir = new URL('../../src/training/lessons/', import.meta.url);
+const openViewControls = async (page) => {
+  const popover = page.getByRole('dialog', { name: 'View controls' });
+  if (!(await popover.count())) await page.getByRole('button', { name: 'View controls' }).click();
+  return popover;
+};
+const LESSON_WALKS = [
+  ['insurance-checkup', 'comprehensive-couple', {}],
+  [
+    'survivor-scenario-setup',
+    'survivor-scenario-couple',
+    {
+      2: async (page) => {
+        await page.locator('[data-training-id=training-survivor-scenario-apply-button]').click();
+        await heldPlanWhere(page, (p) => p.retirement.survivorScenario?.deceasedId === 'primary', 'the first death');
+        return false;
+      },
+      3: async (page) => {
+        await page.locator('[data-training-id=training-survivor-benefit-stream-expand]').click();
+        return true;
+      },
+    },
+  ],
+  [
+    'medicare-cost-and-the-two-year-lag',
+    'age-gap-couple',
+    {
+      2: async (page) => {
+        await (await openViewControls(page)).getByText('Income and premium timing', { exact: true }).click();
+        return true;
+      },
+      5: async (page) => {
+        await (await openViewControls(page)).getByText('Tier room', { exact: true }).click();
+        await page
+          .getByRole('heading', { name: 'Where the room is' })
+          .or(page.getByText('Where the room is'))
+          .first()
+          .waitFor();
+        return (await page.locator('[data-training-id=training-medicare-cost-room]').count()) > 0;
+      },
+    },
+  ],
+  [
+    'beneficiary-designations',
+    'high-net-worth-trusts',
+    {
+      1: async (page) => {
+        await (await openViewControls(page)).getByRole('button', { name: 'Beneficiary records' }).click();
+        return true;
+      },
+    },
+  ],
+  ['survivor-irmaa-stress-test', 'survivor-scenario-couple', {}],
+];
+for (const [lessonId, example, acts] of LESSON_WALKS) {
+  await check(`the ${lessonId} lesson runs to its last step on ${example}, calling out every target`, async (page) => {
+    const consoleErrors = collectConsoleErrors(page);
+    await page.setViewportSize({ width: 1200, height: 900 });
+    const file = `${lessonId}.md`;
+    const { lesson } = coreValue('parseLessonMarkdownList', {
+      texts: { [file]: readFileSync(new URL(file, lessonDir), 'utf8') },
+    })[file];
+    const steps = lesson.steps;
+    await openExample(page, example, steps[0].route);
+    await page.evaluate(() => localStorage.setItem('training-guide-autoplay', 'off'));
+    const opened = page.waitForEvent('popup');
+    const start = new URL(steps[0].route, page.url());
+    start.searchParams.set('startLesson', lessonId);
+    await page.goto(start.href);
+    const guide = await opened;
+    await guide.setViewportSize({ width: 420, height: 640 });
+    const title = guide.getByTestId('training-guide-step-title');
+    const next = guide.getByTestId('training-guide-next');
+    try {
+      for (let i = 0; i < steps.length; i++) {
+        const step = steps[i];
+        await title.filter({ hasText: step.title }).waitFor({ timeout: 15000 });
+        expectEqual(
+          await guide.getByTestId('training-guide-progress').textContent(),
+          `Step ${i + 1} of ${steps.length}`,
+          'progress',
+        );
+        await page.waitForURL((u) => u.pathname === step.route.split(/[?#]/)[0]);
+        if (step.targetId)
+          await page
+            .locator(`[data-training-id=${step.targetId}].training-highlight`)
+            .first()
+            .waitFor({ timeout: 30000 });
+        if (i === steps.length - 1) break;
+        // A step that waits moves on by itself once its action is done; any other is moved on by Next.
+        const movedOn = acts[i] ? await acts[i](page) : false;
+        if (!movedOn) await next.click();
+      }
+    } catch (e) {
+      writeFileSync(new URL(`vel-lesson-${lessonId}-failed.png`, artefacts), await page.screenshot());
+      throw e;
+    }
+    writeFileSync(new URL(`vel-lesson-${lessonId}.png`, artefacts), await page.screenshot());
+    expectEqual(await next.textContent(), 'Finish', 'last step');
+    const closed = guide.waitForEvent('close');
+    await next.click({ noWaitAfter: true }).catch((e) => {
+      if (!/closed/.test(String(e))) throw e;
+    });
+    await closed;
+    expectEqual(
+      await page.evaluate((id) => JSON.parse(localStorage.getItem('velmoor:training-progress:v1'))[id], lessonId),
+      'completed',
+      'progress',
+    );
+    if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+  });
+}
+
 harness.close();
 await browser.close();
 server.close();
