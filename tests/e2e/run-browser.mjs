@@ -8433,6 +8433,16 @@ const LESSON_WALKS = [
     },
   ],
   ['survivor-irmaa-stress-test', 'survivor-scenario-couple', {}],
+  [
+    'contributions-free-money-and-treatment',
+    'hsa-hdhp-saver',
+    {
+      3: async (page) => {
+        await page.locator('[data-training-id=training-contributions-run-roth-ladder]').click();
+        return true;
+      },
+    },
+  ],
 ];
 for (const [lessonId, example, acts] of LESSON_WALKS) {
   await check(`the ${lessonId} lesson runs to its last step on ${example}, calling out every target`, async (page) => {
