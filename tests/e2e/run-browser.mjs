@@ -8443,6 +8443,20 @@ const LESSON_WALKS = [
       },
     },
   ],
+  [
+    'ss-household-claim-objectives',
+    'age-gap-couple',
+    {
+      1: async (page) => {
+        await (await openViewControls(page)).getByText('Full analysis', { exact: true }).click();
+        return true;
+      },
+      3: async (page) => {
+        await page.getByRole('button', { name: 'Adjust comparison' }).click();
+        return true;
+      },
+    },
+  ],
 ];
 for (const [lessonId, example, acts] of LESSON_WALKS) {
   await check(`the ${lessonId} lesson runs to its last step on ${example}, calling out every target`, async (page) => {
