@@ -8457,6 +8457,21 @@ const LESSON_WALKS = [
       },
     },
   ],
+  [
+    'ss-optimizer-pia-and-earnings-test',
+    'age-gap-couple',
+    {
+      2: async (page) => {
+        await (await openViewControls(page)).getByText('Full analysis', { exact: true }).click();
+        await page
+          .getByText('Individual claim-age research', { exact: true })
+          .locator('xpath=../..')
+          .getByRole('button', { name: 'Open', exact: true })
+          .click();
+        return true;
+      },
+    },
+  ],
 ];
 for (const [lessonId, example, acts] of LESSON_WALKS) {
   await check(`the ${lessonId} lesson runs to its last step on ${example}, calling out every target`, async (page) => {
