@@ -8472,6 +8472,18 @@ const LESSON_WALKS = [
       },
     },
   ],
+  [
+    'hsa-optimization',
+    'hsa-hdhp-saver',
+    {
+      1: async (page) => {
+        const show = page.locator('[data-training-id=training-assets-investment-show]');
+        if (await show.count()) await show.click();
+        await page.locator('[data-training-id=training-hsa-expand]').click();
+        return true;
+      },
+    },
+  ],
 ];
 for (const [lessonId, example, acts] of LESSON_WALKS) {
   await check(`the ${lessonId} lesson runs to its last step on ${example}, calling out every target`, async (page) => {
