@@ -3995,12 +3995,13 @@ await check(
     // The command is removed from the address as it runs.
     expectEqual(new URL(page.url()).search, '', 'address');
     await picker.getByRole('heading', { name: 'Start Training' }).waitFor();
-    // Opened from the Income screen: the courses that use it, under the teal band.
+    // Opened from the Income screen: the courses that use it, under the teal band (the
+    // survivor lesson opens a pension's survivor share there).
     await picker.getByText('the screen you came from.').waitFor();
     const cards = picker.locator('[data-lesson-id]');
     expectEqual(
       await cards.evaluateAll((els) => els.map((e) => e.dataset.lessonId).join(',')),
-      'add-income',
+      'add-income,survivor-scenario-setup',
       'from /income',
     );
     writeFileSync(new URL('vel-training-picker.png', artefacts), await page.screenshot());
