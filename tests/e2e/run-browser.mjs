@@ -8280,9 +8280,10 @@ await check(
     await page.evaluate(() => localStorage.setItem('training-guide-autoplay', 'off'));
     const lit = (id) => page.locator(`[data-training-id=${id}].training-highlight`);
 
-    const startFrom = async (question, firstTitle) => {
+    const startFrom = async (question, firstTitle, toolLink = null) => {
       await page.goto(new URL(`/scenario-check?scenario=${question}`, page.url()).href);
       await page.getByRole('heading', { name: 'This is a “how to,” not a number' }).waitFor({ timeout: 30000 });
+      if (toolLink) await page.getByRole('link', { name: toolLink }).waitFor();
       const opened = page.waitForEvent('popup');
       await page.getByRole('button', { name: '🎓 Start walkthrough' }).click();
       const guide = await opened;
@@ -8346,8 +8347,12 @@ await check(
     await finish(glide, 'glidepath-allocation-walkthrough', 7);
 
     // The guardrails: choose Guyton-Klinger, read its settings, the rails and the story.
-    const rails = await startFrom('reduce-spending-bad-markets', 'Where the spending rule lives');
     // The question names its dedicated screen as well as the walkthrough.
+    const rails = await startFrom(
+      'reduce-spending-bad-markets',
+      'Where the spending rule lives',
+      'Open Withdrawal Strategy guardrails →',
+    );
     await page.waitForURL((u) => u.pathname === '/withdrawal-strategy');
     await lit('training-withdrawal-strategy-heading').waitFor();
     await rails.next.click();
