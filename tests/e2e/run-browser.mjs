@@ -3995,12 +3995,13 @@ await check(
     // The command is removed from the address as it runs.
     expectEqual(new URL(page.url()).search, '', 'address');
     await picker.getByRole('heading', { name: 'Start Training' }).waitFor();
-    // Opened from the Income screen: the courses that use it, under the teal band.
+    // Opened from the Income screen: the courses that use it, under the teal band (the
+    // survivor lesson opens a pension's survivor share there).
     await picker.getByText('the screen you came from.').waitFor();
     const cards = picker.locator('[data-lesson-id]');
     expectEqual(
       await cards.evaluateAll((els) => els.map((e) => e.dataset.lessonId).join(',')),
-      'add-income',
+      'add-income,survivor-scenario-setup',
       'from /income',
     );
     writeFileSync(new URL('vel-training-picker.png', artefacts), await page.screenshot());
@@ -8371,6 +8372,432 @@ await check(
     }
   },
 );
+
+// Compare's plan files, answered by the folder host: a scenario-set member beside the
+// open plan, a recent plan, one that cannot be read, and one chosen in the file dialog.
+// Each loaded plan joins the comparison and is projected from this calendar year. The
+// files sit in a client folder of the practice folder: a plan outside it is not
+// reopened at start-up, and without a practice folder the app first asks for one.
+await check(
+  'Compare loads plans from the scenario set, the recent list and the file dialog, and names a file it cannot open',
+  async (page) => {
+    const consoleErrors = [];
+    page.on('console', (m) => m.type() === 'error' && consoleErrors.push(m.text()));
+    await page.setViewportSize({ width: 1400, height: 1000 });
+    const home = mkdtempSync(join(tmpdir(), 'vel-home-'));
+    const practice = join(home, 'Practice');
+    const plans = join(practice, 'Lee household');
+    mkdirSync(plans, { recursive: true });
+    const now = new Date().toISOString();
+    const { plan: couple } = coreValue('buildExamplePlan', { id: 'comprehensive-couple', now });
+    const base = { ...couple, accounts: { ...couple.accounts, cards: [], bankAccounts: [] } };
+    const variant = (planName, horizonYears) => ({
+      ...base,
+      meta: { ...base.meta, planName },
+      retirement: { ...base.retirement, horizonYears },
+    });
+    const files = {
+      base: [join(plans, 'Base.velplan.json'), base],
+      member: [join(plans, 'Downsized.velplan.json'), variant('Downsized home', 28)],
+      recent: [join(plans, 'Part-time.velplan.json'), variant('Part-time years', 25)],
+      picked: [join(plans, 'Picked.velplan.json'), variant('Picked from the dialog', 20)],
+    };
+    for (const [path, plan] of Object.values(files))
+      writeFileSync(
+        path,
+        coreValue('planFileText', { plan, exportedAt: now, refDataFingerprint: null, stamp: true }).text,
+      );
+    const broken = join(plans, 'Broken.velplan.json');
+    writeFileSync(broken, '{ not a plan');
+    const setPath = coreValue('scenarioSetPathFor', { path: files.base[0] }).path;
+    const set = {
+      schemaVersion: 1,
+      setName: 'Scenarios',
+      baseId: 'base',
+      members: [
+        { id: 'base', path: files.base[0], displayName: 'Base' },
+        { id: 'downsized', path: files.member[0], displayName: 'Downsized' },
+      ],
+    };
+    writeFileSync(setPath, coreValue('scenarioSetFileText', { set }).text);
+    const recentList = [
+      { path: files.recent[0], name: 'Part-time', accessedAt: now, lastSaved: null },
+      { path: broken, name: 'Broken', accessedAt: now, lastSaved: null },
+    ];
+    let pick = () => null;
+    try {
+      const asked = await installFolderHost(page, { home, appData: join(home, '.appdata'), pick: () => pick() });
+      await page.addInitScript(
+        ({ doc, recent, folder }) => {
+          if (sessionStorage.getItem('vel-test-seeded')) return;
+          localStorage.setItem('velmoor:document:v1', JSON.stringify(doc));
+          localStorage.setItem('velmoor:recent-plans:v1', JSON.stringify(recent));
+          localStorage.setItem('velmoor:agency-workspace:v1', folder);
+          sessionStorage.setItem('vel-test-seeded', '1');
+        },
+        { doc: { openDoc: { path: files.base[0] }, plan: base }, recent: recentList, folder: practice },
+      );
+      await bootToFrame(page, '/compare');
+      // The seeded plan reads as unsaved changes of the household left open.
+      await page.getByRole('button', { name: /^Continue with / }).click({ timeout: 30000 });
+      await page.getByRole('heading', { name: 'Compare plans' }).waitFor();
+      const headers = () =>
+        page
+          .getByTestId('compare-metrics')
+          .locator('thead th')
+          .allInnerTexts()
+          .then((t) => t.map((x) => x.trim()));
+      const yearsSimulated = () =>
+        page
+          .getByRole('row', { name: /^Years simulated/ })
+          .getByRole('cell')
+          .allInnerTexts();
+      const years = (plan) =>
+        String(
+          coreValue('simulate', { plan, options: { currentYear: TODAY_YEAR, validateInput: false } }).yearResults
+            .length,
+        );
+
+      // The set's other member is offered (not the open plan's own file) and loads into the results.
+      await page.getByText('Saved scenario set', { exact: true }).waitFor({ timeout: 30000 });
+      await page.getByRole('button', { name: /^Downsized\s*Saved scenario file$/ }).click();
+      await page.getByTestId('compare-metrics').waitFor({ timeout: 30000 });
+      expectEqual(
+        JSON.stringify(await headers()),
+        JSON.stringify(['Metric', base.meta.planName, 'Downsized home']),
+        'set',
+      );
+      expectEqual(
+        JSON.stringify(await yearsSimulated()),
+        JSON.stringify([years(base), years(files.member[1])]),
+        'years simulated from this calendar year',
+      );
+
+      // Back to the choice: the member is now a loaded plan, and the recent plan loads too.
+      await chooseWorkroomView(page, 'Compare plans view', 'Choose plans');
+      await page.getByLabel('Include Downsized home in comparison').waitFor();
+      expectEqual(await page.getByText('Saved scenario set', { exact: true }).count(), 0, 'set member listed again');
+      await page.getByRole('button', { name: /^Part-time\s*Open for this comparison$/ }).click();
+      await page.getByTestId('compare-metrics').waitFor();
+      expectEqual((await headers()).at(-1), 'Part-time years', 'recent plan column');
+
+      // A recent file that is not a plan: named in the error line, the selection kept.
+      await chooseWorkroomView(page, 'Compare plans view', 'Choose plans');
+      await page.getByText('3 selected').waitFor();
+      await page.getByRole('button', { name: /^Broken\s*Open for this comparison$/ }).click();
+      const alert = page.getByRole('alert').filter({ hasText: 'Could not open "Broken": ' });
+      await alert.waitFor();
+      await page.getByText('3 selected').waitFor();
+      writeFileSync(new URL('vel-compare-files-error.png', artefacts), await page.screenshot({ fullPage: true }));
+
+      // A cancelled dialog changes nothing; a chosen file joins the comparison.
+      await page.getByRole('button', { name: 'Browse for a plan file…' }).click();
+      await page.getByRole('button', { name: 'Browse for a plan file…' }).waitFor();
+      expectEqual(asked.filter((c) => c === 'plugin:dialog|open').length, 1, 'dialog opened');
+      await page.getByText('3 selected').waitFor();
+      pick = () => files.picked[0];
+      await page.getByRole('button', { name: 'Browse for a plan file…' }).click();
+      await page.getByTestId('compare-metrics').waitFor();
+      expectEqual(
+        JSON.stringify(await headers()),
+        JSON.stringify(['Metric', base.meta.planName, 'Downsized home', 'Part-time years', 'Picked from the dialog']),
+        'four plans',
+      );
+      expectEqual((await yearsSimulated()).at(-1), years(files.picked[1]), 'picked plan years');
+      writeFileSync(new URL('vel-compare-files.png', artefacts), await page.screenshot({ fullPage: true }));
+      if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+    } catch (e) {
+      writeFileSync(new URL('vel-compare-files-failed.png', artefacts), await page.screenshot({ fullPage: true }));
+      throw e;
+    } finally {
+      rmSync(home, { recursive: true, force: true });
+    }
+  },
+);
+
+// The Client Question screen's walkthrough button for the two how-to questions: each
+// lesson starts on the user's own plan, waits on what the user must do, and runs to its
+// last step; the changes the user makes on the way are in the plan afterwards.
+await check(
+  'the how-to questions start their walkthroughs, which run to the last step on the open plan',
+  async (page) => {
+    const consoleErrors = collectConsoleErrors(page);
+    await page.setViewportSize({ width: 1200, height: 900 });
+    await openExample(page, 'age-gap-couple', '/assets');
+    await page.locator('[data-training-id=training-assets-heading]').waitFor();
+    // Drive the guide by hand, so no step moves by itself.
+    await page.evaluate(() => localStorage.setItem('training-guide-autoplay', 'off'));
+    const lit = (id) => page.locator(`[data-training-id=${id}].training-highlight`);
+
+    const startFrom = async (question, firstTitle, toolLink = null) => {
+      await page.goto(new URL(`/scenario-check?scenario=${question}`, page.url()).href);
+      await page.getByRole('heading', { name: 'This is a “how to,” not a number' }).waitFor({ timeout: 30000 });
+      if (toolLink) await page.getByRole('link', { name: toolLink }).waitFor();
+      const opened = page.waitForEvent('popup');
+      await page.getByRole('button', { name: '🎓 Start walkthrough' }).click();
+      const guide = await opened;
+      await guide.setViewportSize({ width: 420, height: 640 });
+      const title = guide.getByTestId('training-guide-step-title');
+      await title.filter({ hasText: firstTitle }).waitFor({ timeout: 15000 });
+      return { guide, title, next: guide.getByTestId('training-guide-next') };
+    };
+    const finish = async ({ guide, next }, lessonId, steps) => {
+      expectEqual(await next.textContent(), 'Finish', `${lessonId}: last step`);
+      expectEqual(
+        await guide.getByTestId('training-guide-progress').textContent(),
+        `Step ${steps} of ${steps}`,
+        `${lessonId}: progress`,
+      );
+      const closed = guide.waitForEvent('close');
+      await next.click({ noWaitAfter: true }).catch((e) => {
+        if (!/closed/.test(String(e))) throw e;
+      });
+      await closed;
+      expectEqual(
+        await page.evaluate((id) => JSON.parse(localStorage.getItem('velmoor:training-progress:v1'))[id], lessonId),
+        'completed',
+        `${lessonId}: progress`,
+      );
+      expectEqual(await page.locator('.training-highlight').count(), 0, `${lessonId}: highlights cleared`);
+    };
+
+    // The glidepath: open the first account, tick the glidepath, read where its rates come from.
+    const glide = await startFrom('glidepath-allocation', 'A glidepath belongs to an account');
+    await page.waitForURL((u) => u.pathname === '/assets');
+    await lit('training-assets-heading').waitFor();
+    await glide.next.click();
+    await glide.title.filter({ hasText: 'Open the first account' }).waitFor();
+    await lit('training-assets-investment-section').waitFor();
+    const show = page.locator('[data-training-id=training-assets-investment-show]');
+    if (await show.count()) await show.click();
+    await page.locator('[data-training-id=training-first-account-expand]').click();
+    await glide.title.filter({ hasText: 'The Advanced settings' }).waitFor({ timeout: 5000 });
+    await lit('training-first-account-advanced').waitFor();
+    await glide.next.click();
+    await glide.title.filter({ hasText: 'Turn the glidepath on' }).waitFor();
+    await page.locator('[data-training-id=training-first-account-advanced] > summary').click();
+    await page.locator('[data-training-id=training-first-account-glidepath-toggle]').check();
+    await glide.title.filter({ hasText: 'The four numbers' }).waitFor({ timeout: 5000 });
+    await lit('training-first-account-glidepath-startage').waitFor();
+    const withPath = await heldPlanWhere(page, (p) => !!p.investments[0].glidepath, 'the glidepath');
+    expectEqual(
+      JSON.stringify(withPath.investments[0].glidepath),
+      JSON.stringify({ startAge: 45, startEquityPct: 0.9, endAge: 65, endEquityPct: 0.6 }),
+      'the glidepath written into the first account',
+    );
+    writeFileSync(new URL('vel-walkthrough-glidepath.png', artefacts), await page.screenshot());
+    await glide.next.click();
+    await glide.title.filter({ hasText: 'Where the rates come from' }).waitFor();
+    await page.waitForURL((u) => u.pathname === '/settings');
+    await lit('training-settings-asset-class-rates').waitFor();
+    await glide.next.click();
+    await glide.title.filter({ hasText: 'What the shift does to the odds' }).waitFor();
+    await lit('training-montecarlo-panel').waitFor({ timeout: 15000 });
+    await finish(glide, 'glidepath-allocation-walkthrough', 7);
+
+    // The guardrails: choose Guyton-Klinger, read its settings, the rails and the story.
+    // The question names its dedicated screen as well as the walkthrough.
+    const rails = await startFrom(
+      'reduce-spending-bad-markets',
+      'Where the spending rule lives',
+      'Open Withdrawal Strategy guardrails →',
+    );
+    await page.waitForURL((u) => u.pathname === '/withdrawal-strategy');
+    await lit('training-withdrawal-strategy-heading').waitFor();
+    await rails.next.click();
+    await rails.title.filter({ hasText: 'Choose Guyton-Klinger Guardrails' }).waitFor();
+    await lit('training-spending-policy-select').waitFor();
+    await page.getByRole('radiogroup', { name: 'Spending policy' }).getByText('Guyton-Klinger Guardrails').click();
+    await rails.title.filter({ hasText: 'What fires a cut or a raise' }).waitFor({ timeout: 5000 });
+    await lit('training-guardrails-fields').waitFor();
+    await heldPlanWhere(page, (p) => p.retirement.spendingPolicy.kind === 'guytonKlinger', 'the guardrail policy');
+    writeFileSync(new URL('vel-walkthrough-guardrails.png', artefacts), await page.screenshot());
+    await rails.next.click();
+    await rails.title.filter({ hasText: 'The cut reaches the whole budget' }).waitFor();
+    await rails.next.click();
+    await rails.title.filter({ hasText: 'Read the rails in dollars' }).waitFor();
+    await page.waitForURL((u) => u.pathname === '/spending-guardrails');
+    await lit('training-guardrails-portfolio-track').waitFor({ timeout: 15000 });
+    await rails.next.click();
+    await rails.title.filter({ hasText: 'Walk it through a bad start' }).waitFor();
+    await lit('training-stress-story').waitFor({ timeout: 30000 });
+    await rails.next.click();
+    await rails.title.filter({ hasText: 'Keep it, or go back' }).waitFor();
+    await lit('training-spending-policy-select').waitFor();
+    await finish(rails, 'guardrails-walkthrough', 7);
+    // A real-plan lesson leaves the user's choice in place.
+    expectEqual((await heldPlan(page)).retirement.spendingPolicy.kind, 'guytonKlinger', 'the choice kept');
+    if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+  },
+);
+
+// The lessons the Handrail's posts name, each started by address on its own example
+// plan: every step shows in the guide with its target called out in the main window,
+// the steps that wait move on once the user does what they ask, and the last step
+// finishes the course.
+const lessonDir = new URL('../../src/training/lessons/', import.meta.url);
+const openViewControls = async (page) => {
+  const popover = page.getByRole('dialog', { name: 'View controls' });
+  if (!(await popover.count())) await page.getByRole('button', { name: 'View controls' }).click();
+  return popover;
+};
+const LESSON_WALKS = [
+  ['insurance-checkup', 'comprehensive-couple', {}],
+  [
+    'survivor-scenario-setup',
+    'survivor-scenario-couple',
+    {
+      2: async (page) => {
+        await page.locator('[data-training-id=training-survivor-scenario-apply-button]').click();
+        await heldPlanWhere(page, (p) => p.retirement.survivorScenario?.deceasedId === 'primary', 'the first death');
+        return false;
+      },
+      3: async (page) => {
+        await page.locator('[data-training-id=training-survivor-benefit-stream-expand]').click();
+        return true;
+      },
+    },
+  ],
+  [
+    'medicare-cost-and-the-two-year-lag',
+    'age-gap-couple',
+    {
+      2: async (page) => {
+        await (await openViewControls(page)).getByText('Income and premium timing', { exact: true }).click();
+        return true;
+      },
+      5: async (page) => {
+        await (await openViewControls(page)).getByText('Tier room', { exact: true }).click();
+        await page
+          .getByRole('heading', { name: 'Where the room is' })
+          .or(page.getByText('Where the room is'))
+          .first()
+          .waitFor();
+        return (await page.locator('[data-training-id=training-medicare-cost-room]').count()) > 0;
+      },
+    },
+  ],
+  [
+    'beneficiary-designations',
+    'high-net-worth-trusts',
+    {
+      1: async (page) => {
+        await (await openViewControls(page)).getByRole('button', { name: 'Beneficiary records' }).click();
+        return true;
+      },
+    },
+  ],
+  ['survivor-irmaa-stress-test', 'survivor-scenario-couple', {}],
+  [
+    'contributions-free-money-and-treatment',
+    'hsa-hdhp-saver',
+    {
+      3: async (page) => {
+        await page.locator('[data-training-id=training-contributions-run-roth-ladder]').click();
+        return true;
+      },
+    },
+  ],
+  [
+    'ss-household-claim-objectives',
+    'age-gap-couple',
+    {
+      1: async (page) => {
+        await (await openViewControls(page)).getByText('Full analysis', { exact: true }).click();
+        return true;
+      },
+      3: async (page) => {
+        await page.getByRole('button', { name: 'Adjust comparison' }).click();
+        return true;
+      },
+    },
+  ],
+  [
+    'ss-optimizer-pia-and-earnings-test',
+    'age-gap-couple',
+    {
+      2: async (page) => {
+        await (await openViewControls(page)).getByText('Full analysis', { exact: true }).click();
+        await page
+          .getByText('Individual claim-age research', { exact: true })
+          .locator('xpath=../..')
+          .getByRole('button', { name: 'Open', exact: true })
+          .click();
+        return true;
+      },
+    },
+  ],
+  [
+    'hsa-optimization',
+    'hsa-hdhp-saver',
+    {
+      1: async (page) => {
+        const show = page.locator('[data-training-id=training-assets-investment-show]');
+        if (await show.count()) await show.click();
+        await page.locator('[data-training-id=training-hsa-expand]').click();
+        return true;
+      },
+    },
+  ],
+];
+for (const [lessonId, example, acts] of LESSON_WALKS) {
+  await check(`the ${lessonId} lesson runs to its last step on ${example}, calling out every target`, async (page) => {
+    const consoleErrors = collectConsoleErrors(page);
+    await page.setViewportSize({ width: 1200, height: 900 });
+    const file = `${lessonId}.md`;
+    const { lesson } = coreValue('parseLessonMarkdownList', {
+      texts: { [file]: readFileSync(new URL(file, lessonDir), 'utf8') },
+    })[file];
+    const steps = lesson.steps;
+    await openExample(page, example, steps[0].route);
+    await page.evaluate(() => localStorage.setItem('training-guide-autoplay', 'off'));
+    const opened = page.waitForEvent('popup');
+    const start = new URL(steps[0].route, page.url());
+    start.searchParams.set('startLesson', lessonId);
+    await page.goto(start.href);
+    const guide = await opened;
+    await guide.setViewportSize({ width: 420, height: 640 });
+    const title = guide.getByTestId('training-guide-step-title');
+    const next = guide.getByTestId('training-guide-next');
+    try {
+      for (let i = 0; i < steps.length; i++) {
+        const step = steps[i];
+        await title.filter({ hasText: step.title }).waitFor({ timeout: 15000 });
+        expectEqual(
+          await guide.getByTestId('training-guide-progress').textContent(),
+          `Step ${i + 1} of ${steps.length}`,
+          'progress',
+        );
+        await page.waitForURL((u) => u.pathname === step.route.split(/[?#]/)[0]);
+        if (step.targetId)
+          await page
+            .locator(`[data-training-id=${step.targetId}].training-highlight`)
+            .first()
+            .waitFor({ timeout: 30000 });
+        if (i === steps.length - 1) break;
+        // A step that waits moves on by itself once its action is done; any other is moved on by Next.
+        const movedOn = acts[i] ? await acts[i](page) : false;
+        if (!movedOn) await next.click();
+      }
+    } catch (e) {
+      writeFileSync(new URL(`vel-lesson-${lessonId}-failed.png`, artefacts), await page.screenshot());
+      throw e;
+    }
+    writeFileSync(new URL(`vel-lesson-${lessonId}.png`, artefacts), await page.screenshot());
+    expectEqual(await next.textContent(), 'Finish', 'last step');
+    const closed = guide.waitForEvent('close');
+    await next.click({ noWaitAfter: true }).catch((e) => {
+      if (!/closed/.test(String(e))) throw e;
+    });
+    await closed;
+    expectEqual(
+      await page.evaluate((id) => JSON.parse(localStorage.getItem('velmoor:training-progress:v1'))[id], lessonId),
+      'completed',
+      'progress',
+    );
+    if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+  });
+}
 
 harness.close();
 await browser.close();
