@@ -1,5 +1,6 @@
 // Runs every wasm benchmark script in this folder (each a module exporting `run(core)`
-// that prints its own figures), against the wasm core built by `make wasm`.
+// that prints its own figures), against the wasm core built by `make wasm`; with names
+// given (`node bench/wasm/run.mjs insurance tax_rooms`), only those scripts.
 import { readdirSync, readFileSync } from 'node:fs';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { dirname, join } from 'node:path';
@@ -34,7 +35,11 @@ export const core = {
   },
 };
 
-for (const file of readdirSync(here).filter((f) => f.endsWith('.mjs') && f !== 'run.mjs').sort()) {
+const only = process.argv.slice(2).map((name) => name.replace(/\.mjs$/, ''));
+const chosen = (f) => !only.length || only.includes(f.replace(/\.mjs$/, ''));
+for (const file of readdirSync(here)
+  .filter((f) => f.endsWith('.mjs') && f !== 'run.mjs' && chosen(f))
+  .sort()) {
   const bench = await import(pathToFileURL(join(here, file)).href);
   if (typeof bench.run === 'function') await bench.run(core);
 }
