@@ -1,6 +1,6 @@
 // The brochure of the richest example plan, every page chosen, in Debian's Chromium:
 // from the Generate click to the viewer's page count, with the core's figures and the
-// writer's two layout passes (in the report worker) timed apart, and the longest task
+// writer's layout (in the report worker) timed apart, and the longest task
 // the page thread ran meanwhile (the screen must stay usable while the worker writes).
 //   node bench/browser/brochure.mjs [dist folder] [rounds]
 import { readFileSync } from 'node:fs';
@@ -69,6 +69,6 @@ const median = (key) => [...runs.map((x) => x[key])].sort((a, b) => a - b)[runs.
 const load = readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ');
 console.log(
   `chromium brochure of ${EXAMPLE} (${runs[0].pages}), median of ${runs.length}: click to viewer ${median('total')} ms; ` +
-    `core figures ${median('figures').toFixed(0)} ms, writer (two layout passes, worker) ${median('write').toFixed(0)} ms; ` +
+    `core figures ${median('figures').toFixed(0)} ms, writer (one layout, worker) ${median('write').toFixed(0)} ms; ` +
     `longest page-thread task ${median('longest').toFixed(0)} ms (load ${load})`,
 );
