@@ -82,5 +82,5 @@ const shown = (key) => (Number.isNaN(median(key)) ? '—' : `${median(key).toFix
 console.log(
   `chromium ${mode === 'full' ? 'full report' : 'brochure'} of ${EXAMPLE} (${runs[0].pages}), median of ${runs.length}: ` +
     `click to viewer ${median('total')} ms; core figures ${shown('figures')}, writer (one layout, worker) ` +
-    `${shown('write')}; longest page-thread task ${median('longest').toFixed(0)} ms (load ${load})`,
+    `${shown('write')}; longest page-thread task ${median('longest') ? `${median('longest').toFixed(0)} ms` : 'none over 50 ms'} (load ${load})`,
 );
