@@ -1,14 +1,17 @@
 // The brochure of the richest example plan, every page chosen, in Debian's Chromium:
 // from the Generate click to the viewer's page count, with the core's figures and the
-// writer's two layout passes (in the report worker) timed apart, and the longest task
+// writer's layout (in the report worker) timed apart, and the longest task
 // the page thread ran meanwhile (the screen must stay usable while the worker writes).
-//   node bench/browser/brochure.mjs [dist folder] [rounds]
+// With `full` as the third argument, the full report of the same plan (every section;
+// the skipped-sections notice answered at once), timed from the click to the viewer only.
+//   node bench/browser/brochure.mjs [dist folder] [rounds] [brochure|full]
 import { readFileSync } from 'node:fs';
 import { chromium } from 'playwright-core';
 import { serveDist } from '../../tests/e2e/serve-dist.mjs';
 
 const dist = process.argv[2] ?? 'dist';
 const rounds = Number(process.argv[3] ?? 3);
+const mode = process.argv[4] === 'full' ? 'full' : 'brochure';
 const EXAMPLE = 'high-net-worth-trusts';
 
 const plan = JSON.parse(readFileSync(new URL(`../../core/plan/examples/${EXAMPLE}.json`, import.meta.url), 'utf8'));
@@ -35,7 +38,7 @@ try {
       },
       { openDoc: { path: null }, plan },
     );
-    await page.goto(`http://127.0.0.1:${server.address().port}/print?mode=brochure`);
+    await page.goto(`http://127.0.0.1:${server.address().port}/print?mode=${mode}`);
     await page.getByTestId('splash').waitFor({ state: 'detached', timeout: 60000 });
     const generate = page.getByRole('button', { name: '🖨 Generate Report' });
     await generate.waitFor({ timeout: 60000 });
@@ -46,7 +49,15 @@ try {
     });
     const clicked = Date.now();
     await generate.click();
-    await page.getByTestId('page-count').waitFor({ timeout: 120000 });
+    if (mode === 'full') {
+      // The notice of sections the plan has nothing for comes first; its answer is clicked at once.
+      const view = page.getByRole('button', { name: 'View report' });
+      await view.waitFor({ timeout: 30000 }).then(
+        () => view.click(),
+        () => {},
+      );
+    }
+    await page.getByTestId('page-count').waitFor({ timeout: 180000 });
     const total = Date.now() - clicked;
     const m = await page.evaluate(() => {
       window.__timing = false;
@@ -67,8 +78,9 @@ try {
 }
 const median = (key) => [...runs.map((x) => x[key])].sort((a, b) => a - b)[runs.length >> 1];
 const load = readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ');
+const shown = (key) => (Number.isNaN(median(key)) ? '—' : `${median(key).toFixed(0)} ms`);
 console.log(
-  `chromium brochure of ${EXAMPLE} (${runs[0].pages}), median of ${runs.length}: click to viewer ${median('total')} ms; ` +
-    `core figures ${median('figures').toFixed(0)} ms, writer (two layout passes, worker) ${median('write').toFixed(0)} ms; ` +
-    `longest page-thread task ${median('longest').toFixed(0)} ms (load ${load})`,
+  `chromium ${mode === 'full' ? 'full report' : 'brochure'} of ${EXAMPLE} (${runs[0].pages}), median of ${runs.length}: ` +
+    `click to viewer ${median('total')} ms; core figures ${shown('figures')}, writer (one layout, worker) ` +
+    `${shown('write')}; longest page-thread task ${median('longest') ? `${median('longest').toFixed(0)} ms` : 'none over 50 ms'} (load ${load})`,
 );

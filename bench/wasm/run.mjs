@@ -1,5 +1,10 @@
 // Runs every wasm benchmark script in this folder (each a module exporting `run(core)`
-// that prints its own figures), against the wasm core built by `make wasm`.
+// that prints its own figures), against the wasm core built by `make wasm`; with names
+// given (`node bench/wasm/run.mjs insurance tax_rooms`), only those scripts.
+// For steady-state figures run Node with `--no-liftoff`: V8 first runs the core from its
+// baseline compiler and optimises hot functions in the background, which on one pinned,
+// busy processor can take longer than a script's warm-up (a what-if answer then reads
+// 16 ms instead of 1.5 ms); the page's kept workers run the optimised code.
 import { readdirSync, readFileSync } from 'node:fs';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 import { dirname, join } from 'node:path';
@@ -34,7 +39,11 @@ export const core = {
   },
 };
 
-for (const file of readdirSync(here).filter((f) => f.endsWith('.mjs') && f !== 'run.mjs').sort()) {
+const only = process.argv.slice(2).map((name) => name.replace(/\.mjs$/, ''));
+const chosen = (f) => !only.length || only.includes(f.replace(/\.mjs$/, ''));
+for (const file of readdirSync(here)
+  .filter((f) => f.endsWith('.mjs') && f !== 'run.mjs' && chosen(f))
+  .sort()) {
   const bench = await import(pathToFileURL(join(here, file)).href);
   if (typeof bench.run === 'function') await bench.run(core);
 }

@@ -1,7 +1,7 @@
 // Typed facade over the core's report figures: the engine viewer's steps and a year's
 // view of them, with the viewer's two number forms; the one-year overview. The records are generated from
 // core/reports/schema/.
-import type { VelCore } from './index';
+import type { CoreCall, VelCore } from './index';
 import type { Plan } from './generated/plan';
 import type { SimulateCallOptions } from './generated/projection';
 import type { Finding } from './generated/health';
@@ -168,6 +168,16 @@ export function fullReportFigures(
   hasMonteCarloBands = false,
 ): FullReportFigures {
   return core.fn('fullReportFigures', { plan, sections: [...sections], options, hasMonteCarloBands });
+}
+
+/** The same figures as a call to run in the progress worker. */
+export function fullReportFiguresCall(
+  plan: Plan,
+  sections: readonly string[],
+  options: SimulateCallOptions,
+  hasMonteCarloBands = false,
+): CoreCall<FullReportFigures> {
+  return { name: 'fullReportFigures', args: { plan, sections: [...sections], options, hasMonteCarloBands } };
 }
 
 export type {

@@ -47,12 +47,10 @@ export interface BrochureInput {
   hidden: { label: string; reason: string }[];
   /** The senior bonus deduction per person, as the reference data gives it; null without one. */
   seniorBonus: string | null;
-  /** Footer numbers each section starts on, when a first writing has found them. */
-  startPages?: Record<string, number>;
   setting: ReportSetting;
 }
 
-/** Where the page writer reports each section's first physical page (a first writing). */
+/** Where the page writer reports each section's first physical page as it breaks the pages. */
 export type PageStartSink = (id: string, pageNumber: number) => void;
 
 export const money = (v: number) => formatCurrencyCompact(v);
@@ -250,10 +248,18 @@ function Cover({ input, s }: { input: BrochureInput; s: BrochureStyles }) {
   );
 }
 
-function Contents({ input, s }: { input: BrochureInput; s: BrochureStyles }) {
+function Contents({
+  input,
+  s,
+  liveStarts,
+}: {
+  input: BrochureInput;
+  s: BrochureStyles;
+  /** Filled while the section pages are laid out; read when the page numbers are printed. */
+  liveStarts?: Readonly<Record<string, number>>;
+}) {
   const { figures: f, accent } = input;
-  const starts = input.startPages ? new Map(Object.entries(input.startPages)) : undefined;
-  const entries = contentsEntries(f.sections, f.budgetYear, starts);
+  const entries = contentsEntries(f.sections, f.budgetYear);
   return (
     <Page size="LETTER" style={s.page}>
       <View
@@ -303,8 +309,11 @@ function Contents({ input, s }: { input: BrochureInput; s: BrochureStyles }) {
               borderBottomColor: C.slate300,
             }}
           />
-          <Text style={{ fontSize: 14, fontWeight: 'bold', color: accent.accent700, textAlign: 'right', minWidth: 24 }}>
-            {String(e.number)}
+          <Text
+            style={{ fontSize: 14, fontWeight: 'bold', color: accent.accent700, textAlign: 'right', minWidth: 24 }}
+            render={liveStarts ? () => String(liveStarts[e.id] ?? e.number) : undefined}
+          >
+            {liveStarts ? undefined : String(e.number)}
           </Text>
         </View>
       ))}
@@ -1249,16 +1258,18 @@ function SectionBody({ id, input, s }: { id: string; input: BrochureInput; s: Br
 export function BrochureReportPDF({
   input,
   onPageStart,
+  liveStarts,
 }: {
   input: BrochureInput;
   onPageStart?: PageStartSink;
+  liveStarts?: Readonly<Record<string, number>>;
 }): ReactElement<DocumentProps> {
   const s = brochureStyles(input.accent);
   const f = input.figures;
   return (
     <ReportDocument title={brochureDocumentTitle(input.planName)} setting={input.setting}>
       <Cover input={input} s={s} />
-      <Contents input={input} s={s} />
+      <Contents input={input} s={s} liveStarts={liveStarts} />
       {f.sections.map((id) => {
         const section = brochureSectionById(id);
         if (!section) return null;
@@ -1280,16 +1291,18 @@ export function BrochureReportPDF({
 }
 
 /**
- * The input with its contents numbers set to the footer numbers its sections start on:
- * a first writing finds the page each section's heading lands on (a long table runs
- * on over several pages), so the contents lists the pages the footers print.
+ * The brochure written in one layout: each section heading records the page it lands on
+ * as the pages are broken, and the contents page prints its numbers afterwards, when the
+ * writer resolves the page-numbered texts of every page (after all pages are broken).
  */
-export async function brochureWithStarts(
-  input: BrochureInput,
-  write: (doc: ReactElement<DocumentProps>) => Promise<unknown>,
-): Promise<BrochureInput> {
+export function brochureInOnePass(input: BrochureInput): ReactElement<DocumentProps> {
   const starts: Record<string, number> = {};
   // The cover and the contents page are not counted in the footers.
-  await write(<BrochureReportPDF input={input} onPageStart={(id, pageNumber) => (starts[id] = pageNumber - 2)} />);
-  return { ...input, startPages: starts };
+  return (
+    <BrochureReportPDF
+      input={input}
+      onPageStart={(id, pageNumber) => (starts[id] = pageNumber - 2)}
+      liveStarts={starts}
+    />
+  );
 }

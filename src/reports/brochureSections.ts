@@ -140,8 +140,8 @@ export interface ContentsEntry {
 
 /**
  * The contents page's entries for the drawn pages in document order. `startPages` are
- * the footer numbers the sections start on, when a first writing has found them; else
- * each section is taken to fill one page (1, 2, 3 …).
+ * the footer numbers the sections start on, when known; else each section is taken to
+ * fill one page (1, 2, 3 …) until the writer prints the numbers it found.
  */
 export function contentsEntries(
   drawn: readonly string[],

@@ -2,7 +2,7 @@
 // cross to the report worker).
 import type { ReactElement } from 'react';
 import type { DocumentProps } from '@react-pdf/renderer';
-import { BrochureReportPDF, type BrochureInput } from './Brochure';
+import { brochureInOnePass, type BrochureInput } from './Brochure';
 import { BudgetRescalePreviewDocument, type BudgetRescalePreviewInput } from './BudgetRescalePreview';
 import { CurrentYearAlternativePDF, type CurrentYearAlternativeInput } from './DecisionSummary';
 import { FullReportPDF, type FullReportInput } from './FullReport';
@@ -23,7 +23,7 @@ export type ReportRequest =
 export function reportDocument(request: ReportRequest): ReactElement<DocumentProps> {
   switch (request.kind) {
     case 'brochure':
-      return <BrochureReportPDF input={request.input} />;
+      return brochureInOnePass(request.input);
     case 'tax-data':
       return <TaxDataReportPDF {...request.input} />;
     case 'full':

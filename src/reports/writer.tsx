@@ -7,7 +7,6 @@ import boldItalic from '@fontsource/dejavu-sans/files/dejavu-sans-latin-700-ital
 import italic from '@fontsource/dejavu-sans/files/dejavu-sans-latin-400-italic.woff?url';
 import regular from '@fontsource/dejavu-sans/files/dejavu-sans-latin-400-normal.woff?url';
 import { registerReportFonts } from './kit/styles';
-import { brochureWithStarts } from './Brochure';
 import { reportDocument, type ReportRequest } from './documents';
 
 /** The document's bytes. */
@@ -16,8 +15,6 @@ export async function writeReport(request: ReportRequest): Promise<ArrayBuffer> 
   const base = typeof location === 'undefined' ? undefined : location.origin;
   const at = (path: string) => (base ? new URL(path, base).href : path);
   registerReportFonts({ regular: at(regular), bold: at(bold), italic: at(italic), boldItalic: at(boldItalic) });
-  if (request.kind === 'brochure')
-    request = { ...request, input: await brochureWithStarts(request.input, (doc) => pdf(doc).toBlob()) };
   const blob = await pdf(reportDocument(request)).toBlob();
   return blob.arrayBuffer();
 }

@@ -1,7 +1,6 @@
 // The brochure: the page selection kept in the address, the contents numbering, the
 // texts its pages compose, and the document read back with pdftotext against the
 // figures the core computed for the same plan.
-import { renderToBuffer } from '@react-pdf/renderer';
 import { readFileSync } from 'node:fs';
 import { beforeAll, describe, expect, it } from 'vitest';
 import { loadCore, type VelCore } from '../../src/core';
@@ -11,9 +10,8 @@ import { hiddenFamilies } from '../../src/core/health';
 import { buildExamplePlan, type Plan } from '../../src/core/plan';
 import { brochureAccent, brochureFigures } from '../../src/core/reports';
 import {
-  BrochureReportPDF,
   bottomLine,
-  brochureWithStarts,
+  brochureInOnePass,
   equityGrantCells,
   ganttLabel,
   glossaryEntries,
@@ -166,11 +164,20 @@ function input(
   };
 }
 
-/** Written as the report worker writes it: a first writing finds the section pages, the second prints them. */
+/**
+ * Written as the report worker writes it (one layout), with the page number the printed
+ * contents page gives each section (its line ends in the number).
+ */
 async function write(doc: BrochureInput) {
-  const ready = await brochureWithStarts(doc, (d) => renderToBuffer(d));
-  const pdf = await printPdf(<BrochureReportPDF input={ready} />);
-  return { pdf, ready, pages: pdf.text.split('\f').map((p) => p.replace(/\s+/g, ' ')) };
+  const pdf = await printPdf(brochureInOnePass(doc));
+  const contents = pdf.text.split('\f')[1]?.split('\n') ?? [];
+  const listed = new Map<string, number>();
+  for (const e of contentsEntries(doc.figures.sections, doc.figures.budgetYear)) {
+    const line = contents.find((l) => l.includes(e.title));
+    const n = line ? /\s(\d+)\s*$/.exec(line)?.[1] : undefined;
+    if (n) listed.set(e.id, Number(n));
+  }
+  return { pdf, listed, pages: pdf.text.split('\f').map((p) => p.replace(/\s+/g, ' ')) };
 }
 
 function depleted(plan: Plan): Plan {
@@ -196,18 +203,20 @@ describe('the brochure document', () => {
     ['comprehensive-couple', FIRM],
     ['tech-equity-comp', UNBRANDED],
     ['claim-and-convert-couple', FIRM],
+    ['high-net-worth-trusts', FIRM],
   ] as const)(
     'prints %s with its contents numbered as the footers',
     async (id, branding) => {
       const plan = buildExamplePlan(core, id, NOW);
       const doc = input(plan, null, branding);
       const f = doc.figures;
-      const { pdf, pages, ready } = await write(doc);
+      const { pdf, pages, listed } = await write(doc);
       expect(pdf.pages).toBeGreaterThanOrEqual(2 + f.sections.length);
       expect(pages[1]).toContain('Table of Contents');
       // Each section starts on the page its contents entry names, and every section page's
       // footer counts from the first section page.
-      const entries = contentsEntries(f.sections, f.budgetYear, new Map(Object.entries(ready.startPages ?? {})));
+      const entries = contentsEntries(f.sections, f.budgetYear, listed);
+      expect([...listed.keys()]).toEqual(entries.map((e) => e.id));
       for (const e of entries) {
         const heading = brochureSectionById(e.id)!.heading;
         const page = pages[e.number + 1];
@@ -234,6 +243,21 @@ describe('the brochure document', () => {
     },
     60_000,
   );
+
+  it('numbers the contents from the laid-out pages when a section runs over several', async () => {
+    // The richest example: the projection appendix and the assumptions take two pages each,
+    // and the estate section fills its page to the last line (a layout that differed
+    // between two writings once left the glossary listed a page early).
+    const doc = input(buildExamplePlan(core, 'high-net-worth-trusts', NOW), null, FIRM);
+    const { pdf, pages, listed } = await write(doc);
+    const sections = doc.figures.sections;
+    expect([...listed].some(([id, n]) => n !== sections.indexOf(id) + 1)).toBe(true);
+    const last = sections.at(-1)!;
+    const heading = brochureSectionById(last)!.heading;
+    expect(pages[listed.get(last)! + 1]).toContain(sectionTitle(last, heading.title, doc.figures.budgetYear));
+    // No page holds only a footer and a stray line.
+    for (let p = 3; p <= pdf.pages; p += 1) expect(pages[p - 1].length, `page ${p}`).toBeGreaterThan(200);
+  }, 60_000);
 
   it('prints only the cover and an empty contents page for an empty choice', async () => {
     const plan = buildExamplePlan(core, 'single-retiree', NOW);

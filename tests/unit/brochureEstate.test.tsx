@@ -2,14 +2,13 @@
 // callout, and the family and estate pages read back with pdftotext against the
 // figures the core computed for the same plan.
 import { readFileSync } from 'node:fs';
-import { renderToBuffer } from '@react-pdf/renderer';
 import { beforeAll, describe, expect, it } from 'vitest';
 import { loadCore, type VelCore } from '../../src/core';
 import type { BrochureFigures } from '../../src/core/generated/reports';
 import { hiddenFamilies } from '../../src/core/health';
 import { buildExamplePlan, type Plan } from '../../src/core/plan';
 import { brochureAccent, brochureFigures } from '../../src/core/reports';
-import { BrochureReportPDF, brochureWithStarts, type BrochureInput } from '../../src/reports/Brochure';
+import { brochureInOnePass, type BrochureInput } from '../../src/reports/Brochure';
 import {
   FLOW_MAX_PRINTED_HEIGHT,
   brochureFamilyCells,
@@ -143,8 +142,7 @@ function input(plan: Plan, sections: string[]): BrochureInput {
 }
 
 async function write(doc: BrochureInput) {
-  const ready = await brochureWithStarts(doc, (d) => renderToBuffer(d));
-  const pdf = await printPdf(<BrochureReportPDF input={ready} />);
+  const pdf = await printPdf(brochureInOnePass(doc));
   return { pdf, pages: pdf.text.split('\f').map((p) => p.replace(/\s+/g, ' ')) };
 }
 

@@ -7,18 +7,31 @@ import { useNavigate } from 'react-router';
 import { logError } from '../../app/diagnostics';
 import { formatDisplayDate, todayIsoDate } from '../../app/dates';
 import { safeStem } from '../../components/fileSave';
-import { fullReportFigures } from '../../core/reports';
+import { fullReportFiguresCall, type FullReportFigures } from '../../core/reports';
 import { householdReportInput } from './householdReportInput';
 import { assumptionRows, fullReportTitle, skippedLabels } from '../../reports/fullReportSections';
 import { generateReport, readReportSetting } from '../../reports/generate';
 import { currentYear, usePlanStore } from '../../state/PlanProvider';
 import { useCore } from '../../state/core';
+import { ProgressCallClient } from '../../workers/progressCall';
+import type { CoreCall } from '../../core';
 import type { ReportViewerState } from './ReportViewerScreen';
 
 export interface SkipNotice {
   labels: string[];
   /** The finished document; none when every chosen section was empty. */
   report: ReportViewerState | null;
+}
+
+async function fullReportFiguresInWorker(call: CoreCall<FullReportFigures>): Promise<FullReportFigures> {
+  const client = new ProgressCallClient();
+  try {
+    const run = await client.run<FullReportFigures>(call.name, call.args);
+    if (!run.result) throw new Error(run.error ?? 'The report figures could not be worked out.');
+    return run.result;
+  } finally {
+    client.terminate();
+  }
 }
 
 export function useFullReport(): {
@@ -37,7 +50,11 @@ export function useFullReport(): {
     }
     setGenerating(true);
     try {
-      const figures = fullReportFigures(core, plan, sections, { currentYear, trace: false });
+      // The figures of every chosen section (a few hundred milliseconds for a rich plan)
+      // are worked out in the progress worker, so the screen stays responsive meanwhile.
+      const figures = await fullReportFiguresInWorker(
+        fullReportFiguresCall(plan, sections, { currentYear, trace: false }),
+      );
       const labels = skippedLabels(figures.emptySectionIds);
       if (figures.sections.length === 0) return { labels, report: null };
       const iso = todayIsoDate();

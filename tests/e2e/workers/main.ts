@@ -7,6 +7,7 @@ import { runClaimSearch } from '../../../src/workers/claimSearch';
 import { AdaptiveStandardClient } from '../../../src/workers/adaptiveStandard';
 import { ContingencyRunner } from '../../../src/workers/contingency';
 import { RetirementGridClient } from '../../../src/workers/retirementTimingGrid';
+import { runSweepSession } from '../../../src/workers/sweepSession';
 import * as fileCipher from '../../../src/storage/fileCipher';
 
 declare global {
@@ -19,6 +20,7 @@ declare global {
       RetirementGridClient: typeof RetirementGridClient;
       AdaptiveStandardClient: typeof AdaptiveStandardClient;
       ContingencyRunner: typeof ContingencyRunner;
+      runSweepSession: typeof runSweepSession;
       fileCipher: typeof fileCipher;
     };
   }
@@ -32,6 +34,7 @@ window.velHarness = {
   RetirementGridClient,
   AdaptiveStandardClient,
   ContingencyRunner,
+  runSweepSession,
   fileCipher,
 };
 document.body.dataset.ready = 'true';
