@@ -903,7 +903,7 @@ export const GUIDE_CONCEPTS: readonly GuideConcept[] = [
       {
         title: 'Layer 3 — Per-item toggle (inflation only)',
         tone: 'amber',
-        text: 'Each budget, vehicle or medical line says whether it grows with inflation at all; the uniform budget inflation mode grows every line instead.',
+        text: 'Each budget line and vehicle expense says whether it grows with inflation at all; the uniform budget inflation mode grows every line instead.',
       },
     ],
     callout: {
