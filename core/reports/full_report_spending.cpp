@@ -128,18 +128,18 @@ ReportBudgetSection budgetSection(const plan::Plan& plan, const engine::EnginePl
 }
 
 std::string pieWedgePath(double startAngle, double sweep) {
-  constexpr double cx = 80, cy = 80, r = 76;
-  const std::string radius = spendingPieCoord(r) + " " + spendingPieCoord(r);
+  constexpr double kCx = 80, kCy = 80, kR = 76;
+  const std::string radius = spendingPieCoord(kR) + " " + spendingPieCoord(kR);
   // An arc from a point back to itself draws nothing: a whole turn is two halves.
   if (sweep >= 2 * std::numbers::pi - 1e-9)
-    return "M " + spendingPieCoord(cx - r) + " " + spendingPieCoord(cy) + " A " + radius + " 0 1 1 " +
-           spendingPieCoord(cx + r) + " " + spendingPieCoord(cy) + " A " + radius + " 0 1 1 " +
-           spendingPieCoord(cx - r) + " " + spendingPieCoord(cy) + " Z";
+    return "M " + spendingPieCoord(kCx - kR) + " " + spendingPieCoord(kCy) + " A " + radius + " 0 1 1 " +
+           spendingPieCoord(kCx + kR) + " " + spendingPieCoord(kCy) + " A " + radius + " 0 1 1 " +
+           spendingPieCoord(kCx - kR) + " " + spendingPieCoord(kCy) + " Z";
   const double end = startAngle + sweep;
-  return "M " + spendingPieCoord(cx) + " " + spendingPieCoord(cy) + " L " +
-         spendingPieCoord(cx + r * std::cos(startAngle)) + " " + spendingPieCoord(cy + r * std::sin(startAngle)) +
+  return "M " + spendingPieCoord(kCx) + " " + spendingPieCoord(kCy) + " L " +
+         spendingPieCoord(kCx + kR * std::cos(startAngle)) + " " + spendingPieCoord(kCy + kR * std::sin(startAngle)) +
          " A " + radius + " 0 " + (sweep > std::numbers::pi ? "1" : "0") + " 1 " +
-         spendingPieCoord(cx + r * std::cos(end)) + " " + spendingPieCoord(cy + r * std::sin(end)) + " Z";
+         spendingPieCoord(kCx + kR * std::cos(end)) + " " + spendingPieCoord(kCy + kR * std::sin(end)) + " Z";
 }
 
 ReportBudgetMix budgetMixSection(const plan::Plan& plan, const engine::EnginePlan& compiled,
