@@ -23,6 +23,7 @@
 #include "reports/year_view.hpp"
 #include "risk/backtest.hpp"
 #include "risk/history.hpp"
+#include "risk/monte_carlo.hpp"
 #include "risk/plan_runs.hpp"
 #include "risk/providers.hpp"
 
@@ -293,8 +294,9 @@ bool reportSectionChosen(const std::vector<std::string>& sections, std::string_v
   return std::find(sections.begin(), sections.end(), id) != sections.end();
 }
 
-// {plan, sections, hasMonteCarloBands?, options?, refData?} → every figure the full
-// report prints for those sections, from one run of the page's projection.
+// {plan, sections, hasMonteCarloBands?, monteCarlo?, options?, refData?} → every figure
+// the full report prints for those sections, from one run of the page's projection;
+// `monteCarlo` (the run's options: paths, seed, model) draws the Monte Carlo chart.
 void fullReportFiguresText(const Json& a, std::string& out) {
   const plan::Plan plan = args::planRecord(a);
   engine::PageProjection call;
@@ -324,6 +326,27 @@ void fullReportFiguresText(const Json& a, std::string& out) {
     baseline = engine::simulate(none.plan, none.options);
     in.noConversionResult = &baseline;
     in.irmaa = &used->typed.irmaa;
+  }
+  in.compiled = &call.plan;
+  // The Monte Carlo bands are drawn only when their chart is chosen, from the seed and
+  // path count the page passes (the same options as its Monte Carlo screen).
+  ReportMonteCarloBands bands;
+  if (reportSectionChosen(sections, "chart-mc") && args::find(a, "monteCarlo") &&
+      !args::find(a, "monteCarlo")->is_null()) {
+    risk::ProjectionInputs projection;
+    projection.refData = refdata::refDataFromArgs(a);
+    projection.risk = risk::builtInProjectionRisk();
+    const risk::MonteCarloResult mc =
+        risk::runMonteCarloPaths(plan, projection, args::record(a, "monteCarlo", risk::parseMonteCarloOptions));
+    for (const risk::PercentileBand& b : mc.bands) {
+      bands.years.push_back(b.year);
+      bands.p10.push_back(b.p10);
+      bands.p50.push_back(b.p50);
+      bands.p90.push_back(b.p90);
+    }
+    bands.successRate = mc.successRate;
+    bands.nPaths = mc.nPaths;
+    in.monteCarlo = &bands;
   }
   FullReportFigures figures = fullReportFigures(sections, in);
   decisions::SearchContext ctx;

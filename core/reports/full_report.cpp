@@ -11,9 +11,11 @@
 #include "lib/text.hpp"
 #include "plan/values.hpp"
 #include "reports/full_report_legacy.hpp"
+#include "reports/full_report_spending.hpp"
 #include "reports/full_report_strategy.hpp"
 #include "rules/accounts/accounts.hpp"
 #include "rules/benefits/rmd.hpp"
+#include "rules/household/costs.hpp"
 #include "rules/household/income_plan.hpp"
 #include "rules/ssa/claim.hpp"
 
@@ -133,7 +135,14 @@ bool sectionIsEmpty(std::string_view id, const ReportInputs& in) {
   if (id == "notes") return p.notes.empty();
   if (id == "bequest") return !p.retirement.bequestGoal.enabled;
   if (id == "ss-optimizer") return !hasSocialSecurityStream(p);
-  if (id == "chart-mc") return !in.hasMonteCarloBands;
+  if (id == "chart-mc") return !in.hasMonteCarloBands && !(in.monteCarlo && !in.monteCarlo->years.empty());
+  if (id == "chart-medical-cost") {
+    const plan::PlanSettings& s = p.settings;
+    return p.medical.combined.empty() && p.medical.individual1.empty() && p.medical.individual2.empty() &&
+           !s.cobra.enabled && !s.acaSubsidy.enabled && !(s.preMedicareOopAnnualTodayDollars > 0) &&
+           std::none_of(p.individuals.begin(), p.individuals.end(),
+                        [](const plan::Individual& i) { return i.vaCoverage.enabled; });
+  }
   if (id == "chart-individuals-ages" || id == "survivor-stress") return p.individuals.empty();
   if (id == "family-commitments") return familyCommitmentRows(p).empty();
   if (id == "estate") return in.result.yearResults.empty();
@@ -160,7 +169,7 @@ struct SeriesSpec {
 
 // The chart of `series` over the projection's years; `scaleBasis` are the values whose
 // largest sets the axis maximum. Value-table columns follow `columns`.
-ReportChart makeChart(std::string id, std::string note, const std::vector<engine::YearResult>& years,
+ReportChart makeChart(std::string id, std::string note, const std::vector<int64_t>& years,
                       std::vector<SeriesSpec> series, bool stacked, const std::vector<double>& scaleBasis,
                       std::vector<std::string> columns, std::vector<std::vector<double>> tableValues) {
   ReportChart c;
@@ -177,10 +186,10 @@ ReportChart makeChart(std::string id, std::string note, const std::vector<engine
   const std::size_t n = years.size();
   const std::size_t step = chartLabelStep(n);
   for (std::size_t i = 0; i < n; ++i) {
-    c.years.push_back(years[i].year);
+    c.years.push_back(years[i]);
     ReportChartPoint point;
     point.x = chartPointX(i, n);
-    if (i % step == 0 || i + 1 == n) point.label = std::to_string(years[i].year);
+    if (i % step == 0 || i + 1 == n) point.label = std::to_string(years[i]);
     c.points.push_back(std::move(point));
   }
   for (SeriesSpec& s : series)
@@ -189,6 +198,16 @@ ReportChart makeChart(std::string id, std::string note, const std::vector<engine
   c.tableRows = everyThirdRows(n);
   c.tableValues = std::move(tableValues);
   return c;
+}
+
+ReportChart makeChart(std::string id, std::string note, const std::vector<engine::YearResult>& years,
+                      std::vector<SeriesSpec> series, bool stacked, const std::vector<double>& scaleBasis,
+                      std::vector<std::string> columns, std::vector<std::vector<double>> tableValues) {
+  std::vector<int64_t> calendar;
+  calendar.reserve(years.size());
+  for (const engine::YearResult& y : years) calendar.push_back(y.year);
+  return makeChart(std::move(id), std::move(note), calendar, std::move(series), stacked, scaleBasis, std::move(columns),
+                   std::move(tableValues));
 }
 
 template <class F>
@@ -308,6 +327,126 @@ ReportChart rentalValuesChart(const plan::Plan& p, const std::vector<engine::Yea
                    ys, {{"Rental value", "purple500", ReportSeriesStyle::line, value}}, false, value,
                    {"Rental value", "Repairs/yr"},
                    {perYear(ys, [](const auto& y) { return y.endingRentalValues; }), std::move(repairs)});
+}
+
+// Combined home values, with the year's housing costs from the projection's budget.
+ReportChart homeValuesChart(const engine::EnginePlan& compiled, const std::vector<engine::YearResult>& ys,
+                            int64_t currentYear) {
+  std::vector<double> value = perYear(ys, [](const auto& y) { return drawn(y.endingHomeValues); });
+  std::vector<double> housing = perYear(ys, [&](const auto& y) {
+    double sum = 0;
+    for (const engine::BudgetLineAmount& l : engine::budgetAmountsForYear(compiled, y.year, currentYear))
+      if (l.category == "Housing") sum += l.annual;
+    return sum;
+  });
+  return makeChart("chart-homes-value",
+                   "Combined market value of all homes, appreciated each year (nominal $). Falls when a home is sold.",
+                   ys, {{"Home value", "blue800", ReportSeriesStyle::line, value}}, false, value,
+                   {"Home value", "Housing expenses/yr"},
+                   {perYear(ys, [](const auto& y) { return y.endingHomeValues; }), std::move(housing)});
+}
+
+// The owned vehicles' value depreciated from today until each one's dispose year, and
+// every vehicle's payments and running costs as the projection charges them.
+ReportChart vehicleValuesChart(const plan::Plan& p, const engine::EnginePlan& compiled,
+                               const std::vector<engine::YearResult>& ys, int64_t currentYear) {
+  const std::vector<double> value = perYear(ys, [&](const auto& y) {
+    double sum = 0;
+    for (const plan::Vehicle& v : p.vehicles)
+      if (!v.isLease && (!v.disposeYear || *v.disposeYear >= y.year))
+        sum += v.currentValue * dmath::pow(1 - v.annualDepreciationRate, static_cast<double>(y.year - currentYear));
+    return sum;
+  });
+  std::vector<double> payments = perYear(ys, [&](const auto& y) {
+    double sum = 0;
+    for (std::size_t i = 0; i < p.vehicles.size() && i < compiled.costs.vehicles.size(); ++i)
+      sum += p.vehicles[i].monthlyPayment *
+             static_cast<double>(engine::carPaymentMonthsInYear(compiled.costs.vehicles[i].timing, y.year));
+    return sum;
+  });
+  std::vector<double> expenses = perYear(ys, [&](const auto& y) {
+    return engine::vehicleCostsForYear(compiled.costs, y.year, currentYear).expensesAnnual;
+  });
+  std::vector<double> shown = perYear(ys, [&](const auto&) { return 0.0; });
+  for (std::size_t i = 0; i < value.size(); ++i) shown[i] = drawn(value[i]);
+  return makeChart("chart-vehicles-value",
+                   "Combined depreciated value of owned vehicles (leases carry no asset value). Drops to zero at each "
+                   "vehicle's dispose year.",
+                   ys, {{"Vehicle value", "teal700", ReportSeriesStyle::line, shown}}, false, shown,
+                   {"Vehicle value", "Payments/yr", "Expenses/yr"}, {value, std::move(payments), std::move(expenses)});
+}
+
+// The year's medical costs by kind. Pre-Medicare premiums and out-of-pocket costs are
+// the projection's own for that year (so they stop at Medicare and carry its
+// inflation); Medicare and supplemental lines come from the plan's medical lists.
+ReportChart medicalCostChart(const engine::EnginePlan& compiled, const std::vector<engine::YearResult>& ys,
+                             int64_t currentYear) {
+  struct Kind {
+    const char* label;
+    const char* color;
+    std::vector<double> values;
+  };
+  std::vector<Kind> kinds = {{"Pre-Medicare", "amber400", {}},
+                             {"Medicare", "blue800", {}},
+                             {"Supplemental", "teal700", {}},
+                             {"IRMAA", "purple500", {}},
+                             {"VA copays", "red600", {}}};
+  for (const engine::YearResult& y : ys) {
+    double medicare = 0, supplemental = 0;
+    for (const engine::MedicalRow& m : engine::medicalCostsForYear(compiled.costs, y.year, currentYear).byLine) {
+      std::string d = asciiLower(m.description);
+      const auto first = d.find_first_not_of(" \t\n\r");
+      d = first == std::string::npos ? std::string() : d.substr(first, d.find_last_not_of(" \t\n\r") - first + 1);
+      (d == "supplemental/gap" ? supplemental : medicare) += m.annual;
+    }
+    kinds[0].values.push_back(y.acaPremiumPaidAnnual + y.cobraPremiumAnnual + y.preMedicareOopAnnual);
+    kinds[1].values.push_back(medicare);
+    kinds[2].values.push_back(supplemental);
+    kinds[3].values.push_back(y.irmaa.surchargeAnnual);
+    kinds[4].values.push_back(y.vaCopayAnnual);
+  }
+  std::erase_if(kinds, [](const Kind& k) {
+    return std::all_of(k.values.begin(), k.values.end(), [](double v) { return v == 0; });
+  });
+  std::vector<SeriesSpec> series;
+  std::vector<std::string> columns;
+  std::vector<std::vector<double>> table;
+  std::vector<double> totals(ys.size(), 0.0), drawnTotals(ys.size(), 0.0);
+  for (Kind& k : kinds) {
+    std::vector<double> bars;
+    for (std::size_t i = 0; i < k.values.size(); ++i) {
+      bars.push_back(std::max(0.0, drawn(k.values[i])));
+      drawnTotals[i] += bars.back();
+      totals[i] += k.values[i];
+    }
+    series.push_back({k.label, k.color, ReportSeriesStyle::bar, std::move(bars)});
+    columns.emplace_back(k.label);
+    table.push_back(std::move(k.values));
+  }
+  columns.emplace_back("Total");
+  table.push_back(std::move(totals));
+  return makeChart("chart-medical-cost",
+                   "Annual medical cost by category, stacked. Nominal dollars: each year's premiums, out-of-pocket "
+                   "costs and IRMAA surcharges as the projection charges them.",
+                   ys, std::move(series), true, drawnTotals, std::move(columns), std::move(table));
+}
+
+// The Monte Carlo run's 10th, 50th and 90th percentiles of wealth by band year; the
+// two dashed lines share one legend entry (the 10th's label is empty).
+ReportChart monteCarloChart(const ReportMonteCarloBands& mc) {
+  const auto shown = [](const std::vector<double>& v) {
+    std::vector<double> out;
+    for (double x : v) out.push_back(drawn(x));
+    return out;
+  };
+  std::string note = "Success rate: " + toFixed(mc.successRate * 100, 1) + "% over " +
+                     groupedFixed(static_cast<double>(mc.nPaths), 0) +
+                     " paths. Dashed = 10th/90th percentile, solid = median.";
+  return makeChart("chart-mc", std::move(note), mc.years,
+                   {{"10th–90th pct", "slate400", ReportSeriesStyle::dashed, shown(mc.p90)},
+                    {"Median (50th)", "teal700", ReportSeriesStyle::line, shown(mc.p50)},
+                    {"", "slate400", ReportSeriesStyle::dashed, shown(mc.p10)}},
+                   false, shown(mc.p90), {"10th pct", "Median", "90th pct"}, {mc.p10, mc.p50, mc.p90});
 }
 
 // Each person's age in every projection year; the person who dies in the survivor
@@ -681,6 +820,17 @@ FullReportFigures fullReportFigures(const std::vector<std::string>& sections, co
   if (chosen("chart-taxes")) f.charts.push_back(taxesChart(ys));
   if (chosen("chart-individuals-ages")) f.charts.push_back(individualAgesChart(p, ys));
   if (chosen("chart-rentals-value")) f.charts.push_back(rentalValuesChart(p, ys, in.currentYear));
+  if (chosen("chart-mc") && in.monteCarlo && !in.monteCarlo->years.empty())
+    f.charts.push_back(monteCarloChart(*in.monteCarlo));
+  if (in.compiled) {
+    const engine::EnginePlan& compiled = *in.compiled;
+    if (chosen("chart-homes-value")) f.charts.push_back(homeValuesChart(compiled, ys, in.currentYear));
+    if (chosen("chart-vehicles-value")) f.charts.push_back(vehicleValuesChart(p, compiled, ys, in.currentYear));
+    if (chosen("chart-medical-cost")) f.charts.push_back(medicalCostChart(compiled, ys, in.currentYear));
+    if (chosen("chart-budget-mix")) f.budgetMix = budgetMixSection(p, compiled, ys, in.currentYear);
+    if (chosen("vehicles")) f.vehicles = vehiclesSection(p, compiled, ys, in.currentYear);
+    if (chosen("budget")) f.budget = budgetSection(p, compiled, ys, in.currentYear);
+  }
   if (chosen("individuals")) f.individuals = individualRows(p, in.currentYear, f.startYear, f.horizonEndYear);
   if (chosen("cash")) f.cash = cashSection(p);
   if (chosen("investments")) f.investments = investmentsSection(p, ys);

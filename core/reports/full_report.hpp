@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "plan/document.gen.hpp"
+#include "projection/model.hpp"
 #include "projection/simulate.hpp"
 #include "refdata/benefits.gen.hpp"
 #include "refdata/store.hpp"
@@ -37,6 +38,15 @@ std::vector<int64_t> everyThirdRows(std::size_t n);
 // build has no screen for included; they never show anything).
 const std::vector<std::string>& fullReportSectionOrder();
 
+// The Monte Carlo run the report draws: the 10th, 50th and 90th percentile of wealth
+// for each band year, the share of paths whose money lasted and the number of paths.
+struct ReportMonteCarloBands {
+  std::vector<int64_t> years;
+  std::vector<double> p10, p50, p90;
+  double successRate = 0;
+  int64_t nPaths = 0;
+};
+
 struct ReportInputs {
   const plan::Plan& plan;
   const engine::SimulationResult& result;
@@ -50,6 +60,11 @@ struct ReportInputs {
   // The reference data the projection used, for the estate's exemption (none: the
   // published default).
   refdata::RefDataHandle refData = nullptr;
+  // The plan as the projection ran it: the budget, vehicle and medical sections read
+  // their yearly amounts from it; they are left out without it.
+  const engine::EnginePlan* compiled = nullptr;
+  // The Monte Carlo run, when one was made; its chart is left out without it.
+  const ReportMonteCarloBands* monteCarlo = nullptr;
 };
 
 // Those of `ids`, in the given order, whose section has nothing to show for the plan.

@@ -5,6 +5,7 @@ import type { CoreCall, VelCore } from './index';
 import type { Plan } from './generated/plan';
 import type { SimulateCallOptions } from './generated/projection';
 import type { Finding } from './generated/health';
+import type { MonteCarloOptions } from './generated/risk';
 import type {
   BrochureAccent,
   BrochureFigures,
@@ -158,7 +159,8 @@ export type {
  * Every figure the full report prints for the chosen sections, from one run of the
  * plan's projection (the same run as `simulate` with the same options): the sections
  * with something to show in document order, those without, the bottom line, the
- * year-by-year rows and each chosen chart.
+ * year-by-year rows and each chosen chart. With `monteCarlo` (the run's options) and
+ * the Monte Carlo chart chosen, the core draws that run for the chart.
  */
 export function fullReportFigures(
   core: VelCore,
@@ -166,8 +168,15 @@ export function fullReportFigures(
   sections: readonly string[],
   options: SimulateCallOptions,
   hasMonteCarloBands = false,
+  monteCarlo: MonteCarloOptions | null = null,
 ): FullReportFigures {
-  return core.fn('fullReportFigures', { plan, sections: [...sections], options, hasMonteCarloBands });
+  return core.fn('fullReportFigures', {
+    plan,
+    sections: [...sections],
+    options,
+    hasMonteCarloBands,
+    ...(monteCarlo ? { monteCarlo } : {}),
+  });
 }
 
 /** The same figures as a call to run in the progress worker. */
@@ -176,8 +185,12 @@ export function fullReportFiguresCall(
   sections: readonly string[],
   options: SimulateCallOptions,
   hasMonteCarloBands = false,
+  monteCarlo: MonteCarloOptions | null = null,
 ): CoreCall<FullReportFigures> {
-  return { name: 'fullReportFigures', args: { plan, sections: [...sections], options, hasMonteCarloBands } };
+  return {
+    name: 'fullReportFigures',
+    args: { plan, sections: [...sections], options, hasMonteCarloBands, ...(monteCarlo ? { monteCarlo } : {}) },
+  };
 }
 
 export type {

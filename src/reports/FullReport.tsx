@@ -2,7 +2,7 @@
 // order, from the figures the core computed for the plan (`fullReportFigures`). This
 // file lays them out; every number printed is one of the core's.
 import { Path, Polyline, Rect, Svg, Text, View, Line } from '@react-pdf/renderer';
-import type { ReactElement } from 'react';
+import { Fragment, type ReactElement } from 'react';
 import type { Finding } from '../core/generated/health';
 import type { FullReportFigures, ReportChart, ReportProjectionRow } from '../core/generated/reports';
 import {
@@ -22,6 +22,8 @@ import { detailSectionBody } from './fullReportDetails';
 import { analysisSectionBody } from './fullReportAnalysis';
 import { legacySectionBody } from './fullReportLegacy';
 import { strategySectionBody } from './fullReportStrategy';
+import { spendingSectionBody } from './fullReportSpending';
+import { helpGuidePages, type HelpGuideInput } from './helpGuideReference';
 import type { HouseholdReportInput } from './fullReportStrategyRows';
 import { coverLabels, fullReportTitle, sectionById, type AssumptionGroup } from './fullReportSections';
 
@@ -38,6 +40,8 @@ export interface FullReportInput {
   setting: ReportSetting;
   /** The plan's settings, policy and withdrawal order in words, and the rule catalogue. */
   household?: HouseholdReportInput;
+  /** The Help & Guide lists for this edition, when that section is chosen. */
+  helpGuide?: HelpGuideInput;
 }
 
 const compact = (v: number) => pdfMoney(v, true);
@@ -281,12 +285,14 @@ function Chart({ chart }: { chart: ReportChart }) {
   return (
     <View>
       <View style={{ flexDirection: 'row', flexWrap: 'wrap', marginBottom: 3 }}>
-        {chart.series.map((s) => (
-          <View key={s.label} style={{ flexDirection: 'row', alignItems: 'center', marginRight: 10 }}>
-            <View style={{ width: 8, height: 8, backgroundColor: color(s.color), marginRight: 3 }} />
-            <Text style={{ fontSize: 6.5 }}>{s.label}</Text>
-          </View>
-        ))}
+        {chart.series
+          .filter((s) => s.label !== '')
+          .map((s) => (
+            <View key={s.label} style={{ flexDirection: 'row', alignItems: 'center', marginRight: 10 }}>
+              <View style={{ width: 8, height: 8, backgroundColor: color(s.color), marginRight: 3 }} />
+              <Text style={{ fontSize: 6.5 }}>{s.label}</Text>
+            </View>
+          ))}
       </View>
       <ChartDrawing chart={chart} />
       <Text style={S.smallPara}>{chart.note}</Text>
@@ -317,6 +323,8 @@ function sectionBody(id: string, input: FullReportInput): ReactElement | null {
       if (legacy !== undefined) return legacy;
       const analysis = analysisSectionBody(id, figures);
       if (analysis !== undefined) return analysis;
+      const spending = spendingSectionBody(id, figures);
+      if (spending !== undefined) return spending;
       const chart = figures.charts.find((c) => c.id === id);
       return chart ? <Chart chart={chart} /> : null;
     }
@@ -328,6 +336,8 @@ export function FullReportPDF(input: FullReportInput) {
     <ReportDocument title={fullReportTitle(input.planName)} setting={input.setting}>
       {input.figures.sections.map((id) => {
         if (id === 'cover') return <Cover key={id} input={input} />;
+        if (id === 'help-guide')
+          return input.helpGuide ? <Fragment key={id}>{helpGuidePages(input.helpGuide, input.today)}</Fragment> : null;
         const body = sectionById(id) ? sectionBody(id, input) : null;
         return body ? (
           <ReportPage key={id} title={sectionById(id)?.heading} planName={input.planName} today={input.today}>

@@ -4671,7 +4671,7 @@ await check("the custom full report builds a PDF whose pages and figures are the
   await page.setViewportSize({ width: 1280, height: 900 });
   const rename = (p) => ({ ...p, meta: { ...p.meta, planName: 'Plan A/B 2026' } });
   await openExample(page, 'comprehensive-couple', '/print', rename);
-  await page.getByText('37 of 37 sections').waitFor();
+  await page.getByText('45 of 45 sections').waitFor();
   // An id this build does not offer is dropped from the selection; the plan has no
   // notes and a spending policy other than Guyton-Klinger, so those two sections are
   // skipped with a notice.
@@ -4689,7 +4689,7 @@ await check("the custom full report builds a PDF whose pages and figures are the
     'settings',
   ];
   await goTo(page, `/print?mode=full&sections=credit-cards,${chosen.join(',')}`);
-  await page.getByText('Sections (11/37 selected)').waitFor();
+  await page.getByText('Sections (11/45 selected)').waitFor();
   writeFileSync(new URL('vel-print-full-sections.png', artefacts), await page.screenshot({ fullPage: true }));
   await page.getByRole('button', { name: '🖨 Generate Report' }).click();
   await page.getByRole('heading', { name: 'Some sections were skipped' }).waitFor({ timeout: 60000 });
@@ -4799,7 +4799,7 @@ await check("the custom full report builds a PDF whose pages and figures are the
   ]);
   // Nothing chosen: nothing is written and the notice says so.
   await goTo(page, '/print?mode=full&sections=');
-  await page.getByText('Sections (0/37 selected)').waitFor();
+  await page.getByText('Sections (0/45 selected)').waitFor();
   await page.getByRole('button', { name: '🖨 Generate Report' }).click();
   await page.getByRole('heading', { name: 'Nothing to generate' }).waitFor();
   await page.getByRole('button', { name: 'OK' }).click();
@@ -5381,7 +5381,7 @@ await check(
       await page.locator(`[data-guide-tab=${id}]`).click();
       await page.getByTestId(`guide-tab-${id}`).waitFor();
       expectEqual(new URL(page.url()).hash, `#${id}`, `hash of ${id}`);
-      if (id === 'features' || id === 'rules' || id === 'preRetirement')
+      if (id === 'features' || id === 'rules' || id === 'preRetirement' || id === 'concepts')
         writeFileSync(
           new URL(`vel-help-guide-${id}.png`, artefacts),
           await page.getByTestId('help-guide').screenshot(),
@@ -8798,6 +8798,62 @@ for (const [lessonId, example, acts] of LESSON_WALKS) {
     if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
   });
 }
+
+await check('the full report with every section chosen prints each heading and no blank page', async (page) => {
+  const consoleErrors = collectConsoleErrors(page);
+  await page.setViewportSize({ width: 1280, height: 900 });
+  await openExample(page, 'comprehensive-couple', '/print');
+  await goTo(page, '/print?mode=full');
+  await page.getByText('Sections (45/45 selected)').waitFor();
+  await page.getByRole('button', { name: '🖨 Generate Report' }).click();
+  // The couple has no rentals, notes or guardrails: those are listed as skipped.
+  await page.getByRole('heading', { name: 'Some sections were skipped' }).waitFor({ timeout: 180000 });
+  writeFileSync(new URL('vel-full-report-all-skipped.png', artefacts), await page.screenshot());
+  const skipped = async (label) =>
+    (await page
+      .getByRole('listitem')
+      .filter({ hasText: new RegExp(`^${label.replace(/[.*+?^${}()|[\]\\]/g, '\\$&')}$`) })
+      .count()) > 0;
+  const sections = [
+    ['Chart: Budget mix', 'Budget mix'],
+    ['Chart: Monte Carlo bands', 'Monte Carlo bands'],
+    ['Chart: Home values', 'Home values over time'],
+    ['Chart: Vehicle values', 'Vehicle values over time'],
+    ['Chart: Medical costs', 'Medical costs over time'],
+    ['Vehicles', 'Vehicles'],
+    ['Budget', 'Budget'],
+    ['Help & Guide reference', 'Help & Guide'],
+    ['Bottom-line summary', 'Bottom line'],
+    ['Year-by-year projection', 'Year-by-year projection'],
+    ['Estate, heirs & legacy', 'Estate Planning'],
+  ];
+  const expected = [];
+  for (const [label, heading] of sections) if (!(await skipped(label))) expected.push(heading);
+  expectEqual(expected.length, sections.length, 'the new sections all have something to show');
+  await page.getByRole('button', { name: 'View report' }).click();
+  await page.waitForURL((u) => u.pathname === '/report-viewer', { timeout: 60000 });
+  const count = page.getByTestId('page-count');
+  await count.waitFor({ timeout: 60000 });
+  writeFileSync(new URL('vel-full-report-all-viewer.png', artefacts), await page.screenshot());
+  const [download] = await Promise.all([
+    page.waitForEvent('download'),
+    page.getByRole('button', { name: '💾 Save Report' }).click(),
+  ]);
+  const saved = join(mkdtempSync(join(tmpdir(), 'vel-dl-')), 'report.pdf');
+  await download.saveAs(saved);
+  writeFileSync(new URL('vel-full-report-all.pdf', artefacts), readFileSync(saved));
+  const pages = execFileSync('pdftotext', ['-layout', saved, '-']).toString().split('\f').slice(0, -1);
+  expectEqual(pages.length, Number((await count.textContent()).split(' ')[0]), 'pages read back');
+  const text = pages.join(' ').replace(/\s+/g, ' ');
+  for (const heading of expected) if (!text.includes(heading)) throw new Error(`no "${heading}" in the report`);
+  // Every page holds more than a page head (brand, title) and a footer.
+  pages.forEach((p, i) => {
+    if (p.split('\n').filter((l) => l.trim()).length <= 3) throw new Error(`page ${i + 1} is blank`);
+  });
+  // The Help & Guide reference closes the document with its own page numbers.
+  if (!text.includes(`${pages.length - 2} / ${pages.length - 2}`)) throw new Error('no Help & Guide page number');
+  if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+});
 
 harness.close();
 await browser.close();

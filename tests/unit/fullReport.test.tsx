@@ -34,6 +34,10 @@ import {
 import { pdfMoney } from '../../src/reports/kit/elements';
 import { REPORT_DISCLAIMER, UNBRANDED, type ReportBranding } from '../../src/reports/kit/branding';
 import { householdReportInput } from '../../src/screens/reports/householdReportInput';
+import { helpGuideInput } from '../../src/screens/reports/helpGuideInput';
+import { budgetMixRows, expenseLineCells, vehicleRows } from '../../src/reports/fullReportSpending';
+import { ABOUT_GUIDE, GUIDE_CONCEPTS } from '../../src/screens/help/guideContent';
+import { GLOSSARY_ENTRIES } from '../../src/help/glossary/glossary';
 import {
   accumulationCells,
   familyCommitmentCells,
@@ -184,8 +188,12 @@ let core: VelCore;
 const finding = (severity: string, title: string): Finding =>
   ({ code: `X-${title}`, severity, title, message: `About ${title}.` }) as Finding;
 
+// A small Monte Carlo run keeps the report quick; the chart's figures are the core's.
+const MC_OPTIONS = { nPaths: 40, seed: 42, stdDev: 0.12, blockYears: 5, currentYear: 2026 };
+
 function render(plan: Plan, sections: string[], branding: ReportBranding, findings: Finding[] = []) {
-  const figures = fullReportFigures(core, plan, sections, { currentYear: 2026, trace: false });
+  const monteCarlo = sections.includes('chart-mc') ? MC_OPTIONS : null;
+  const figures = fullReportFigures(core, plan, sections, { currentYear: 2026, trace: false }, false, monteCarlo);
   const doc = reportDocument({
     kind: 'full',
     input: {
@@ -197,6 +205,7 @@ function render(plan: Plan, sections: string[], branding: ReportBranding, findin
       today: TODAY,
       setting: { branding, clientName: null },
       household: householdReportInput(core, plan),
+      ...(sections.includes('help-guide') ? { helpGuide: helpGuideInput(null) } : {}),
     },
   });
   return printPdf(doc).then((pdf) => ({ pdf, figures }));
@@ -240,7 +249,15 @@ describe('the full report document', () => {
     expect(coverLabels(figures.sections)).toEqual(
       figures.sections.filter((id) => id !== 'cover').map((id) => sectionById(id)!.heading),
     );
-    expect(pdf.flat).toContain(`Page ${pdf.pages} of ${pdf.pages}`);
+    // The report's pages count the whole document; the Help & Guide reference, last,
+    // numbers its own pages without its cover and contents.
+    expect(pdf.flat).toContain(`of ${pdf.pages}`);
+    expect(pdf.flat).toContain(`${pdf.pages - 2} / ${pdf.pages - 2}`);
+    // No page is blank: each holds more than its page head (brand, title) and footer.
+    const pages = pdf.text.split('\f').slice(0, pdf.pages);
+    pages.forEach((page, i) =>
+      expect(page.split('\n').filter((l) => l.trim()).length, `page ${i + 1}`).toBeGreaterThan(3),
+    );
     expect(pdf.flat).toContain(REPORT_DISCLAIMER);
     if (branding === FIRM) {
       expect(pdf.flat).toContain(FIRM.disclosure);
@@ -279,6 +296,63 @@ describe('the full report document', () => {
     expect(pdf.flat).toContain(taxFilingLine(figures.taxes!));
     for (const g of figures.medical!.premiumGroups) expect(pdf.flat).toContain(g.label);
   });
+
+  // The vehicles, budget, budget mix and the five newer charts against the core's figures.
+  it.each(['comprehensive-couple', 'fire-early-retiree'])(
+    'prints the spending sections of %s',
+    async (id) => {
+      const plan = buildExamplePlan(core, id, NOW);
+      const sections = [
+        'chart-budget-mix',
+        'chart-mc',
+        'chart-homes-value',
+        'chart-vehicles-value',
+        'chart-medical-cost',
+        'vehicles',
+        'budget',
+      ];
+      const { pdf, figures } = await render(plan, sections, UNBRANDED);
+      const printed = (cells: string[]) => expect(pdf.flat).toContain(cells.join(' '));
+      for (const s of figures.sections) expect(pdf.flat).toContain(sectionById(s)!.heading);
+      expect(figures.sections).toContain('chart-mc');
+      for (const chart of figures.charts) {
+        const last = chart.tableRows.at(-1)!;
+        printed([String(chart.years[last]), ...chart.tableValues.map((c) => pdfMoney(c[last], true))]);
+      }
+      const mix = figures.budgetMix!;
+      const { rows, total } = budgetMixRows(mix);
+      rows.forEach(printed);
+      printed(total);
+      expect(pdf.flat).toContain(`Budget mix — first retirement year (${mix.year}), nominal dollars.`);
+      for (const g of figures.budget!.groups) g.lines.forEach((l) => printed(expenseLineCells(l)));
+      const budgetYears = figures.budget!.years;
+      printed(yearValueCells(budgetYears.at(-1)!));
+      for (const v of figures.vehicles?.vehicles ?? []) {
+        expect(pdf.flat).toContain(v.title);
+        vehicleRows(v).forEach(printed);
+      }
+      if (plan.vehicles.length === 0) expect(figures.emptySectionIds).toContain('vehicles');
+    },
+    120_000,
+  );
+
+  it('prints the Help & Guide reference alone, its pages numbered without cover and contents', async () => {
+    const plan = buildExamplePlan(core, 'single-retiree', NOW);
+    const { pdf } = await render(plan, ['help-guide'], UNBRANDED);
+    const pages = pdf.text.split('\f');
+    expect(pages[0]).toContain('Help & Guide');
+    expect(pages[0].replace(/\s+/g, ' ')).toContain('Will the money last?');
+    expect(pages[1].replace(/\s+/g, ' ')).toContain('Table of Contents');
+    expect(pages[2].replace(/\s+/g, ' ')).toContain(`1 / ${pdf.pages - 2}`);
+    expect(pdf.pages).toBeGreaterThanOrEqual(9);
+    // The texts are the Help & Guide page's own.
+    for (const c of GUIDE_CONCEPTS) expect(pdf.flat).toContain(c.title);
+    for (const [term] of ABOUT_GUIDE.goodAt) expect(pdf.flat).toContain(term);
+    expect(pdf.flat).toContain('required_withdrawal = max(budget − income, RMD)');
+    expect(pdf.flat).toContain('Where to find it: Analysis → Rules List Reference');
+    expect(pdf.flat).toContain(GLOSSARY_ENTRIES[0].term);
+    expect(pdf.flat).not.toMatch(/periodically|periodic (check|update)/i);
+  }, 60_000);
 
   it('prints the red verdict with the year the money runs out', async () => {
     const plan = depleted(buildExamplePlan(core, 'comprehensive-couple', NOW));

@@ -3,18 +3,11 @@
 import { useLocation } from 'react-router';
 import { useScrollToHash } from '../../components/useScrollToHash';
 import { useRefDataInForce } from '../../state/PlanProvider';
-import { GLOSSARY_ENTRIES } from './glossary';
+import { visibleGlossaryEntries } from './glossary';
 import { PRACTICE_EDITION } from './lookup';
 import { fillPlaceholders } from './placeholders';
-import type { GlossaryEntry } from './types';
 
-/** The entries of the personal edition's own tools, which the practice edition leaves out. */
-const PERSONAL_ONLY = new Set(['easy-cash-flow', 'plan-lines', 'pay-with']);
-
-/** The glossary entries an edition shows, in display order. */
-export function visibleGlossaryEntries(practiceEdition: boolean): GlossaryEntry[] {
-  return GLOSSARY_ENTRIES.filter((e) => !(practiceEdition && PERSONAL_ONLY.has(e.slug)));
-}
+export { visibleGlossaryEntries };
 
 export function GlossaryTab() {
   const { hash } = useLocation();

@@ -614,3 +614,11 @@ export const GLOSSARY_ENTRIES: readonly GlossaryEntry[] = [
     def: 'Regional Price Parities, published by the Bureau of Economic Analysis, measure how expensive each state and metro area is relative to the national average of 100. Vel uses them to compare the cost of living when a plan considers relocating.',
   },
 ];
+
+/** The entries of the personal edition's own tools, which the practice edition leaves out. */
+const PERSONAL_ONLY = new Set(['easy-cash-flow', 'plan-lines', 'pay-with']);
+
+/** The glossary entries an edition shows, in display order (the Glossary tab and the full report's reference). */
+export function visibleGlossaryEntries(practiceEdition: boolean): GlossaryEntry[] {
+  return GLOSSARY_ENTRIES.filter((e) => !(practiceEdition && PERSONAL_ONLY.has(e.slug)));
+}

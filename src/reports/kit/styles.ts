@@ -70,7 +70,7 @@ export const BUCKET_COLORS: Record<string, string> = {
 
 /** The embedded face for characters Helvetica cannot encode. */
 export const SYMBOL_FAMILY = 'DejaVuSans';
-const TEXT_FAMILY = ['Helvetica', SYMBOL_FAMILY];
+export const TEXT_FAMILY = ['Helvetica', SYMBOL_FAMILY];
 
 export interface ReportFontFiles {
   regular: string;

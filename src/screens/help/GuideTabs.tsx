@@ -1,5 +1,5 @@
 // The eight tabs of the Help & Guide page.
-import { useMemo, type ReactNode } from 'react';
+import { Fragment, useMemo, type ReactNode } from 'react';
 import { BreadcrumbLink } from '../../components';
 import { checklistRules, type RuleCatalogEntry } from '../../core/health';
 import type { RefData } from '../../core/generated/refdata';
@@ -9,6 +9,13 @@ import { whatIfTabBuilt } from '../whatif/WhatIfScreen';
 import type { WhatIfTabKey } from '../whatif/whatIfTabs';
 import { hasScreen } from '../../app/AppRoutes';
 import {
+  ABOUT_GUIDE,
+  ANNUAL_UPDATE_ROUTINE,
+  GUIDE_CONCEPTS,
+  PRE_RETIREMENT_CALLOUT,
+  type GuideConcept,
+  type GuideTone,
+  type NamedItem,
   NETWORK_USES,
   PRE_RETIREMENT_GROUPS,
   QUICK_START_STEPS,
@@ -83,45 +90,35 @@ function Labelled({ label, children }: { label: string; children: ReactNode }) {
 // ---- About -------------------------------------------------------------------------
 
 export function AboutTab({ examples }: { examples: ReactNode }) {
+  const list = (items: readonly NamedItem[]) => (
+    <ul className="mt-0 list-disc pl-5">
+      {items.map(([term, text]) => (
+        <li key={term}>
+          <strong>{term}</strong> — {text}
+        </li>
+      ))}
+    </ul>
+  );
   return (
     <JargonText>
       <article className="text-sm text-slate-700">
         <Heading eyebrow="Getting Started" title="About this app">
-          Vel is a retirement-planning desk for a practice: it projects a household’s money year by year, from today to
-          the end of the plan, and answers the question every client asks — will the money last?
+          {ABOUT_GUIDE.intro}
         </Heading>
+        <p className="mt-0">{ABOUT_GUIDE.oneQuestion}</p>
         <h3 className="mt-4 mb-1 text-base font-semibold text-slate-900">What it answers</h3>
         <ul className="mt-0 list-disc pl-5">
-          <li>How long the savings last at the spending the household plans, and what is left at the end.</li>
-          <li>What taxes, Medicare surcharges and required distributions each year brings.</li>
-          <li>When to claim Social Security, whether to convert to Roth, and which accounts to draw first.</li>
-          <li>What happens to the survivor, in a bad market decade, or with a long-term care stay.</li>
+          {ABOUT_GUIDE.answers.map((a) => (
+            <li key={a}>{a}</li>
+          ))}
         </ul>
         <h3 className="mt-4 mb-1 text-base font-semibold text-slate-900">What it is good at</h3>
-        <ul className="mt-0 list-disc pl-5">
-          <li>
-            Taxes done in full each year — federal and state income tax, capital gains, Social Security taxability and
-            IRMAA.
-          </li>
-          <li>
-            Showing its work: every figure can be traced in the Engine Viewer to the rule and reference value behind it.
-          </li>
-          <li>
-            Testing a change on a copy first: the What If Explorer and Ask Your Plan never change the plan unless you
-            apply it.
-          </li>
-        </ul>
+        {list(ABOUT_GUIDE.goodAt)}
         <h3 className="mt-4 mb-1 text-base font-semibold text-slate-900">What it is not</h3>
-        <ul className="mt-0 list-disc pl-5">
-          <li>Not investment advice and not a forecast: it shows what follows from the assumptions entered.</li>
-          <li>Not a tax-filing program: it estimates the tax of future years with today’s published rules.</li>
-          <li>Not a connection to accounts: balances are entered, never downloaded.</li>
-        </ul>
+        {list(ABOUT_GUIDE.notThis)}
         <h3 className="mt-4 mb-1 text-base font-semibold text-slate-900">How plans are stored</h3>
-        <p className="mt-0">
-          Each plan is a file — in the practice folder or wherever you save it. The open plan is kept on this computer
-          as you work, so closing the window loses nothing; no plan is sent anywhere by the app.
-        </p>
+        <p className="mt-0">{ABOUT_GUIDE.storage}</p>
+        <p className="text-xs text-slate-500">{ABOUT_GUIDE.method}</p>
         {examples}
       </article>
     </JargonText>
@@ -207,11 +204,64 @@ export function FeaturesTab() {
 
 // ---- Concepts ----------------------------------------------------------------------
 
-function Concept({ title, children }: { title: string; children: ReactNode }) {
+const LAYER_TONES: Record<GuideTone, string> = {
+  blue: 'border-sky-300 bg-sky-50',
+  teal: 'border-teal-300 bg-teal-50',
+  amber: 'border-amber-300 bg-amber-50',
+  grey: 'border-slate-200 bg-slate-50',
+  red: 'border-red-300 bg-red-50',
+};
+const BOX_TONE: Record<GuideTone, 'green' | 'amber' | 'grey' | 'blue'> = {
+  teal: 'green',
+  amber: 'amber',
+  blue: 'blue',
+  grey: 'grey',
+  red: 'amber',
+};
+
+function Concept({ concept }: { concept: GuideConcept }) {
   return (
     <section className="mt-5">
-      <h3 className="m-0 mb-1 text-base font-semibold text-slate-900">{title}</h3>
-      <div className="text-sm text-slate-700">{children}</div>
+      <h3 className="m-0 mb-1 text-base font-semibold text-slate-900">{concept.title}</h3>
+      <div className="text-sm text-slate-700">
+        {concept.paragraphs.map((p) => (
+          <p key={p} className="mt-0">
+            {p}
+          </p>
+        ))}
+        {concept.figure && <pre className="overflow-x-auto rounded bg-slate-100 p-3 text-xs">{concept.figure}</pre>}
+        {concept.rows && (
+          <dl className="m-0 grid gap-1" style={{ gridTemplateColumns: '10rem 1fr' }}>
+            {concept.rows.map(([term, text]) => (
+              <Fragment key={term}>
+                <dt className="font-semibold text-slate-800">{term}</dt>
+                <dd className="m-0">{text}</dd>
+              </Fragment>
+            ))}
+          </dl>
+        )}
+        {concept.layers && (
+          <div className="flex max-w-xl flex-col gap-1 text-xs">
+            {concept.layers.map((l) => (
+              <div key={l.title} className={`rounded border p-2 ${LAYER_TONES[l.tone]}`}>
+                <strong>{l.title}</strong> — {l.text}
+              </div>
+            ))}
+          </div>
+        )}
+        {concept.callout && (
+          <Box tone={BOX_TONE[concept.callout.tone]} title={concept.callout.title}>
+            {concept.callout.text}
+          </Box>
+        )}
+        {concept.link && (
+          <p className="mb-0">
+            <BreadcrumbLink className={LINK} to={concept.link.to}>
+              Open {concept.link.text} →
+            </BreadcrumbLink>
+          </p>
+        )}
+      </div>
     </section>
   );
 }
@@ -223,74 +273,9 @@ export function ConceptsTab() {
         <Heading eyebrow="Getting Started" title="Seven concepts to know first" target="training-help-concepts-heading">
           Most surprises in a plan come from one of these seven ideas.
         </Heading>
-        <Concept title="1. The matching-value rule">
-          <p className="mt-0">
-            Amounts you enter are in today’s dollars. The plan grows each one with inflation so that it buys the same in
-            its year as it does today:
-          </p>
-          <pre className="overflow-x-auto rounded bg-slate-100 p-3 text-xs">
-            amount in year N = today’s amount × (1 + inflation) ^ (N − this year)
-          </pre>
-          <p className="mb-0">
-            The display toggle shows figures either way: today’s dollars, or the dollars of each year.
-          </p>
-        </Concept>
-        <Concept title="2. Two-phase timeline">
-          <p className="mt-0">Before the retirement year the plan saves; from it on, the plan draws income.</p>
-          <pre className="overflow-x-auto rounded bg-slate-100 p-3 text-xs">
-            {'today ──── saving: wages, contributions, growth ──── retirement ──── drawing: withdrawals, RMDs ──── end'}
-          </pre>
-        </Concept>
-        <Concept title="3. The three control levers">
-          <p className="mt-0">
-            When you retire, how much you spend and how the money is invested move the outcome most. Try them together
-            on the{' '}
-            <BreadcrumbLink className={LINK} to="/what-if">
-              What If Explorer
-            </BreadcrumbLink>{' '}
-            before changing the plan.
-          </p>
-        </Concept>
-        <Concept title="4. The rate model — how the engine picks a rate">
-          <p className="mt-0">For each account and year, the first layer that is set decides the return, less fees:</p>
-          <div className="flex max-w-md flex-col gap-1 text-xs">
-            <div className="rounded border border-sky-300 bg-sky-50 p-2">
-              1. The account’s mix — its glidepath for the owner’s age, or its allocation — at the asset-class rates
-            </div>
-            <div className="rounded border border-sky-200 bg-sky-50/60 p-2">2. The account’s own rate</div>
-            <div className="rounded border border-slate-200 bg-slate-50 p-2">3. The plan’s target return</div>
-          </div>
-        </Concept>
-        <Concept title="5. The Roth conversion lever (the tax-bomb defuser)">
-          <p className="mt-0">
-            Pre-tax accounts must be drawn once required distributions start, often in the highest-tax years of
-            retirement. Converting some to Roth in the low-income years before then pays the tax at a lower rate. The{' '}
-            <BreadcrumbLink className={LINK} to="/roth-conversion">
-              Roth Conversion
-            </BreadcrumbLink>{' '}
-            screen weighs the tax now against the tax and Medicare surcharges later.
-          </p>
-        </Concept>
-        <Concept title="6. Essentials vs. Discretionary — the tag that changes everything">
-          <p className="mt-0">
-            Each budget line is essential or discretionary. Essentials are what guaranteed income should cover and what
-            spending policies protect when markets fall; discretionary spending is what gives way.
-          </p>
-        </Concept>
-        <Concept title="7. Two ways to ask the retirement question">
-          <p className="mt-0">
-            “When can we retire on this budget?” keeps spending fixed and moves the date. “How much can we spend if we
-            retire then?” keeps the date and solves for spending — the{' '}
-            <BreadcrumbLink className={LINK} to="/living-standard">
-              Living Standard
-            </BreadcrumbLink>{' '}
-            screen. Keep two plan files, one for each answer, and put them side by side on{' '}
-            <BreadcrumbLink className={LINK} to="/compare">
-              Compare
-            </BreadcrumbLink>
-            .
-          </p>
-        </Concept>
+        {GUIDE_CONCEPTS.map((c) => (
+          <Concept key={c.title} concept={c} />
+        ))}
       </article>
     </JargonText>
   );
@@ -330,8 +315,7 @@ export function QuickStartTab() {
           updates after every edit, so you can watch the plan take shape as you go.
         </p>
         <Box tone="amber" title="Annual update routine">
-          Once a year: update balances on Assets, check income and the budget, load the new tax year’s reference data,
-          then read Plan Health for anything new.
+          {ANNUAL_UPDATE_ROUTINE}
         </Box>
         <section className="mt-5">
           <h3 className="m-0 text-base font-semibold text-slate-900">Advanced features — skip on first pass</h3>
@@ -459,9 +443,8 @@ export function PreRetirementTab({ refData }: { refData: RefData | null }) {
           </div>
         </section>
       ))}
-      <Box tone="amber" title="Plan Health flags catch most of these automatically.">
-        A missing contribution, a pre-Medicare gap or an unused catch-up shows up as a finding on Plan Health, with a
-        link to where it is fixed.
+      <Box tone="amber" title={PRE_RETIREMENT_CALLOUT.title}>
+        {PRE_RETIREMENT_CALLOUT.text}
       </Box>
     </article>
   );

@@ -758,3 +758,234 @@ export const NETWORK_USES: readonly NetworkUse[] = [
     screen: 'AgencyCrmSettingsScreen',
   },
 ];
+
+// ---- The prose of the About, Concepts and Quick Start tabs, and the printed reference's
+// own texts. The Help & Guide page and the full report's Help & Guide section both read
+// these; neither keeps a copy.
+
+export const GUIDE_TAGLINE = 'Will the money last?';
+
+export const ABOUT_GUIDE = {
+  intro:
+    'Vel is a retirement-planning desk for a practice: it projects a household’s money year by year, from today to the end of the plan, and answers the question every client asks — will the money last?',
+  oneQuestion:
+    'The whole program answers one question — will the money last through retirement? It simulates every year of the plan, from this year to the end of the planning horizon (40 years unless you choose otherwise), with the household’s income, spending, taxes and accounts moving together.',
+  method:
+    'The method is the one planners use by hand, made exhaustive: carry each amount to its year, settle the year’s income, tax and withdrawals in a fixed order, grow what is left, and move on to the next year.',
+  answers: [
+    'How long the savings last at the spending the household plans, and what is left at the end.',
+    'What taxes, Medicare surcharges and required distributions each year brings.',
+    'When to claim Social Security, whether to convert to Roth, and which accounts to draw first.',
+    'What happens to the survivor, in a bad market decade, or with a long-term care stay.',
+  ],
+  goodAt: [
+    [
+      'Longevity modeling',
+      'Every year to the end of the horizon, with each person’s age, a survivor scenario and the change to single filing after a death.',
+    ],
+    [
+      'Stress-testing',
+      'Monte Carlo paths, historical start years replayed, and what-if levers tried on a copy before the plan changes.',
+    ],
+    [
+      'Social Security',
+      'Benefits from each person’s PIA at any claim age, spousal and survivor benefits, the earnings test and the yearly COLA.',
+    ],
+    ['IRMAA projection', 'Medicare Part B and D surcharges projected each year from the income of two years before.'],
+    [
+      'RMDs & Roth',
+      'Required distributions from the age the SECURE 2.0 rules set for each birth year, and Roth conversions weighed against the tax and surcharges they cause.',
+    ],
+    [
+      'Tax detail',
+      'Federal and state income tax, capital gains, the investment surtax and Social Security taxability, done in full each year — and traced in the Engine Viewer to the rule behind each figure.',
+    ],
+    [
+      'Property',
+      'Homes with mortgages and sales, rentals with depreciation and recapture, and vehicles with loans, leases and running costs.',
+    ],
+    [
+      'Pre-retirement years',
+      'Wages, contributions, employer matches and catch-up limits run until the retirement year, so a plan can start decades before it.',
+    ],
+  ] as readonly NamedItem[],
+  notThis: [
+    [
+      'Not financial advice',
+      'It shows what follows from the assumptions entered; the decisions stay with the household and its adviser.',
+    ],
+    [
+      'Not a market predictor',
+      'Returns are assumptions or drawn paths, never forecasts; a good result is a plan that holds up across many of them.',
+    ],
+    ['Not retroactive', 'The plan starts this year with today’s balances; past years are not rebuilt from statements.'],
+    [
+      'Not a full tax engine',
+      'It estimates future years with today’s published rules; it does not prepare or file returns, and rare items are left out.',
+    ],
+  ] as readonly NamedItem[],
+  storage:
+    'Each plan is a file — in the practice folder or wherever you save it. The open plan is kept on this computer as you work, so closing the window loses nothing, and the last plan opens again at the next start. No plan is sent anywhere by the app, and nothing runs by itself: the app reaches the network only when you ask it to, such as checking for a new version. “Save plan to file” writes a .velplan.json copy that opens on any computer with Vel.',
+} as const;
+
+export type GuideTone = 'teal' | 'amber' | 'blue' | 'grey' | 'red';
+
+export interface GuideCallout {
+  tone: GuideTone;
+  title?: string;
+  text: string;
+}
+
+export interface GuideConcept {
+  title: string;
+  paragraphs: readonly string[];
+  /** A formula or a diagram, set in a fixed-width face. */
+  figure?: string;
+  rows?: readonly NamedItem[];
+  layers?: readonly { title: string; text: string; tone: GuideTone }[];
+  callout?: GuideCallout;
+  /** The screen that works the idea through; the page links to it. */
+  link?: { to: string; text: string };
+}
+
+export const GUIDE_CONCEPTS: readonly GuideConcept[] = [
+  {
+    title: '1. The matching-value rule',
+    paragraphs: [
+      'Each year the engine withdraws what closes the gap between the budget and income — or the required minimum distribution, if that is larger. Withdrawals come from the accounts in the plan’s withdrawal order, and anything drawn beyond the budget is reinvested.',
+    ],
+    figure: 'required_withdrawal = max(budget − income, RMD)',
+  },
+  {
+    title: '2. Two-phase timeline',
+    paragraphs: [
+      'Amounts are entered in today’s dollars. Before the retirement year they escalate with inflation while wages, contributions and growth build the savings; from the retirement year on, each year is simulated in full — income, budget, taxes, required distributions, withdrawals and growth.',
+    ],
+    figure:
+      'today ---- Phase 1: Escalate ----> retirement ---- Phase 2: Simulate ----> end\n' +
+      '  amounts grow with inflation,        each year: income, budget, taxes,\n' +
+      '  savings build from work             RMDs, withdrawals, growth',
+    callout: {
+      tone: 'amber',
+      title: 'Running out of investments ≠ failure',
+      text: 'When the accounts are empty, Social Security, pensions and annuities still pay. The plan shows the year the investments run out and how much of the budget guaranteed income still covers — often the essentials.',
+    },
+  },
+  {
+    title: '3. The three control levers',
+    paragraphs: [
+      'Three settings move the outcome most. Try them together on the What If Explorer before changing the plan.',
+    ],
+    rows: [
+      ['Retirement Year', 'Each year of work adds savings and takes a year off the years to fund.'],
+      ['Rate of Return', 'The plan’s target return, less fees, unless an account sets its own mix or rate.'],
+      [
+        'Annual Inflation',
+        'Carries every today’s-dollar amount to its year, so it buys the same then as it does now; the display toggle shows figures either way.',
+      ],
+    ],
+    link: { to: '/what-if', text: 'What If Explorer' },
+  },
+  {
+    title: '4. The rate model — how the engine picks a rate',
+    paragraphs: ['For each account, cost and year, the most specific layer that is set decides the rate:'],
+    layers: [
+      {
+        title: 'Layer 1 — Plan default',
+        tone: 'blue',
+        text: 'The plan’s target return and inflation rate, used wherever nothing more specific is set.',
+      },
+      {
+        title: 'Layer 2 — Domain override',
+        tone: 'teal',
+        text: 'A rate for one kind of money: an account’s own mix (its glidepath or allocation at the asset-class rates) or own return, the health inflation rate for medical costs, and each child’s or dependant’s cost inflation.',
+      },
+      {
+        title: 'Layer 3 — Per-item toggle (inflation only)',
+        tone: 'amber',
+        text: 'Each budget line and vehicle expense says whether it grows with inflation at all; the uniform budget inflation mode grows every line instead.',
+      },
+    ],
+    callout: {
+      tone: 'teal',
+      title: 'Why health inflation matters',
+      text: 'Medical costs have long risen faster than prices in general. Medical lines grow at the health inflation rate (5.5% unless you change it), so over a 30-year horizon they can double in share of the budget.',
+    },
+  },
+  {
+    title: '5. The Roth conversion lever — the tax-bomb defuser',
+    paragraphs: [
+      'Pre-tax accounts must be drawn once required distributions start, often in the highest-tax years of retirement. Converting some to Roth in the low-income years before then pays the tax at a lower rate. The Roth Conversion screen weighs the tax now against the tax and Medicare surcharges later.',
+    ],
+    rows: [
+      [
+        'Why the bomb builds',
+        'Pre-tax balances keep growing untaxed until required distributions force them out, stacked on Social Security and pensions.',
+      ],
+      [
+        'The surviving-spouse trap',
+        'After a death the survivor files single: the same distributions fall in narrower brackets and lower surcharge thresholds.',
+      ],
+      [
+        'The fix',
+        'Convert up to a chosen bracket or surcharge tier each year between retirement and the first required distribution.',
+      ],
+    ],
+    callout: {
+      tone: 'amber',
+      text: 'Conversions raise the income Medicare looks back on: a conversion at 63 or later can raise Part B and D premiums two years on. The conversion strategies can stop at an IRMAA tier for that reason.',
+    },
+    link: { to: '/roth-conversion', text: 'Roth Conversion' },
+  },
+  {
+    title: '6. Essentials vs. Discretionary — the tag that changes everything',
+    paragraphs: [
+      'Each budget line is essential or discretionary. Essentials are what guaranteed income should cover and what spending policies protect when markets fall; discretionary spending is what gives way.',
+    ],
+  },
+  {
+    title: '7. Two ways to ask the retirement question',
+    paragraphs: [
+      '“When can we retire on this budget?” keeps spending fixed and moves the date. “How much can we spend if we retire then?” keeps the date and solves for spending — the Living Standard screen. Keep two plan files, one for each answer, and put them side by side on Compare.',
+    ],
+    link: { to: '/living-standard', text: 'Living Standard' },
+  },
+];
+
+export const ANNUAL_UPDATE_ROUTINE =
+  'Once a year: update balances on Assets, check income and the budget, load the new tax year’s reference data, then read Plan Health for anything new.';
+
+export const PRE_RETIREMENT_CALLOUT = {
+  title: 'Plan Health flags catch most of these automatically.',
+  text: 'A missing contribution, a pre-Medicare gap or an unused catch-up shows up as a finding on Plan Health, with a link to where it is fixed.',
+} as const;
+
+/** The printed reference's own texts: its cover, contents and the plan-checks pointer. */
+export const HELP_REFERENCE = {
+  aboutDocument:
+    'Year-by-year retirement modeling — taxes, RMDs, Social Security, IRMAA, and more. Complete Help & Guide content covering what the app does, core concepts, setup order, pre-retirement guidance, plan checks, and a full glossary of terms.',
+  disclaimer: 'For planning purposes only — not financial advice.',
+  contents: [
+    ['About This App', "What this tool does and doesn't; how your data is stored"],
+    ['What This App Does', 'Complete feature inventory — every capability explained'],
+    ['Key Concepts', 'Ideas that make everything else make sense'],
+    ['Quick Start', 'Recommended setup order, advanced features, knob interactions'],
+    ['Pre-Retirement Guide', 'When & why to use each mid-career feature'],
+    ['Plan Checks Reference', 'Where to find the full checklist in the app'],
+    ['Glossary', 'Plain-English definitions for all acronyms and tax terms'],
+  ] as readonly NamedItem[],
+  featuresNote: 'A complete retirement-planning workbench. All features below are live and wired into the engine.',
+  planChecks: [
+    'Plan Health runs every check over the plan and its projection each time the plan changes, and lists only the ones that fire, each with the screen where it is fixed.',
+    'The complete list of checks — every rule, its severity, when it fires and the suggested fix — is a screen of the program, and the full report can print it as its Rules List Reference section.',
+  ],
+  planChecksWhere: {
+    title: 'Where to find it: Analysis → Rules List Reference',
+    text: 'It lists every rule in three groups — plan setup, setting interactions and projection outcomes — and has a Generate Report button.',
+  },
+  planChecksWhy: {
+    title: 'Why the list stays in the program',
+    text: 'The rules grow with each release of Vel; the screen always shows the checks of the version you run, where a printed copy would go out of date.',
+  },
+  glossaryIntro: 'Plain-English definitions for the acronyms and tax terms used in the app and its reports.',
+} as const;

@@ -9,6 +9,8 @@ import { formatDisplayDate, todayIsoDate } from '../../app/dates';
 import { safeStem } from '../../components/fileSave';
 import { fullReportFiguresCall, type FullReportFigures } from '../../core/reports';
 import { householdReportInput } from './householdReportInput';
+import { helpGuideInput } from './helpGuideInput';
+import { monteCarloOptions } from '../../state/monteCarloOptions';
 import { assumptionRows, fullReportTitle, skippedLabels } from '../../reports/fullReportSections';
 import { generateReport, readReportSetting } from '../../reports/generate';
 import { currentYear, usePlanStore } from '../../state/PlanProvider';
@@ -39,7 +41,7 @@ export function useFullReport(): {
   generate: (sections: readonly string[]) => Promise<SkipNotice | null>;
 } {
   const core = useCore();
-  const { plan, result, planFindings, openDoc } = usePlanStore();
+  const { plan, result, planFindings, openDoc, refData } = usePlanStore();
   const navigate = useNavigate();
   const [generating, setGenerating] = useState(false);
 
@@ -52,15 +54,22 @@ export function useFullReport(): {
     try {
       // The figures of every chosen section (a few hundred milliseconds for a rich plan)
       // are worked out in the progress worker, so the screen stays responsive meanwhile.
+      // The Monte Carlo chart draws its own run, from the same options as the Monte
+      // Carlo screen (the plan's path count, seed 42), only when it is chosen. The core's
+      // share and the writer's share are measured apart (read by the bench).
+      const started = performance.now();
+      const monteCarlo = sections.includes('chart-mc') ? monteCarloOptions(core, plan, { currentYear }) : null;
       const figures = await fullReportFiguresInWorker(
-        fullReportFiguresCall(plan, sections, { currentYear, trace: false }),
+        fullReportFiguresCall(plan, sections, { currentYear, trace: false }, false, monteCarlo),
       );
+      performance.measure('vel:full:figures', { start: started });
       const labels = skippedLabels(figures.emptySectionIds);
       if (figures.sections.length === 0) return { labels, report: null };
       const iso = todayIsoDate();
       const today = formatDisplayDate(iso);
       const setup = core.fn('planSetupSummary', { plan, today: iso });
       const groups = core.fn('setupReportGroups', {});
+      const writing = performance.now();
       const blob = await generateReport({
         kind: 'full',
         input: {
@@ -72,8 +81,10 @@ export function useFullReport(): {
           today,
           setting: await readReportSetting(openDoc.path),
           household: householdReportInput(core, plan),
+          ...(figures.sections.includes('help-guide') ? { helpGuide: helpGuideInput(refData) } : {}),
         },
       });
+      performance.measure('vel:full:write', { start: writing });
       const report: ReportViewerState = {
         blob,
         title: fullReportTitle(plan.meta.planName),
