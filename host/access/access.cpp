@@ -168,6 +168,7 @@ std::vector<Capability> capabilities() {
   def.push_back({prefixed("fs", {"read_dir"}), mainFiles, {}});
   def.push_back({prefixed("fs", {"stat", "lstat"}), mainFiles, {}});
   def.push_back({prefixed("fs", {"exists"}), mainFiles, {}});
+  def.push_back({prefixed("fs", {"create_practice_folder"}), {}, {}});
   for (Permission& p : http(generalHttp)) def.push_back(std::move(p));
   def.push_back({prefixed("opener", {"reveal_item_in_dir"}), {}, {}});
   def.push_back({prefixed("window-state", {"filename", "restore_state", "save_window_state"}), {}, {}});

@@ -119,7 +119,23 @@ Json statJson(const std::string& path, bool follow) {
 
 }  // namespace
 
-bool fs_command_known(const std::string& command) { return kKnown.count(command) > 0; }
+bool fs_command_known(const std::string& command) {
+  return kKnown.count(command) > 0 || command == "create_practice_folder";
+}
+
+std::string create_practice_folder(const ScopeVariables& vars) {
+  std::string home = vars.home;
+  while (home.size() > 1 && home.back() == '/') home.pop_back();
+  if (home.empty() || home.front() != '/') throw CommandError("The home folder is not known.");
+  const std::string path = home + "/Vel_Clients";
+  std::error_code ec;
+  const fs::file_status st = fs::symlink_status(path, ec);
+  if (fs::is_symlink(st)) throw CommandError(path + " is a link, not a folder.");
+  if (fs::exists(st) && !fs::is_directory(st)) throw CommandError(path + " exists and is not a folder.");
+  if (!fs::exists(st) && (fs::create_directories(path, ec), ec))
+    throw CommandError("failed to create directory at path: " + path + " with error: " + ec.message());
+  return path;
+}
 
 Json run_fs_command(const std::string& command, const Json& json, const std::vector<const CommandScope*>& scopes,
                     const ScopeVariables& vars) {

@@ -17,4 +17,10 @@ Json run_fs_command(const std::string& command, const Json& args, const std::vec
 // Whether run_fs_command has a body for the command.
 bool fs_command_known(const std::string& command);
 
+// The practice folder the first start offers to make: "Vel_Clients" in the home folder,
+// created with its missing parents when it does not exist. Raises CommandError when the
+// home folder is unknown, or the name is taken by a link or by something that is not a
+// folder. Returns the folder's path; the caller admits it for the main window.
+std::string create_practice_folder(const ScopeVariables& vars);
+
 }  // namespace vel::host

@@ -147,6 +147,14 @@ void PluginHost::handle(const std::string& key, const Json& args, platform::Wind
 
 Json PluginHost::runSync(const std::string& area, const std::string& command, const Json& args,
                          platform::Window& caller, const AccessDecision& access) {
+  if (area == "fs" && command == "create_practice_folder") {
+    // The one folder the page may make outside what the user picked: the suggested
+    // practice folder, at a fixed name in the home folder, admitted once it exists.
+    if (caller.label() != "main") throw CommandError("Only the main window can create the practice folder.");
+    std::string path = create_practice_folder(folders_.vars);
+    runtime_.allowFolder(path);
+    return path;
+  }
   if (area == "fs") {
     std::vector<const CommandScope*> scopes = access.scopes;
     CommandScope runtime;

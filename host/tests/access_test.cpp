@@ -27,7 +27,8 @@ bool allowed(const std::string& key, const std::string& window) {
 
 TEST(AccessTable, HasTheResolvedShape) {
   const AccessTable& t = access_table();
-  EXPECT_EQ(t.allowed.size(), 124u);  // with plugin:fs|lstat for the main window's plan files
+  // With plugin:fs|lstat for the main window's plan files and plugin:fs|create_practice_folder.
+  EXPECT_EQ(t.allowed.size(), 125u);
   EXPECT_TRUE(t.denied.empty());
   EXPECT_EQ(t.scopes.size(), 35u);
   EXPECT_EQ(t.scopes.begin()->first, 1u);
@@ -73,6 +74,7 @@ TEST(AccessTable, WhichWindowMayCallWhat) {
   const Case cases[] = {
       {"plugin:window|close", kAllWindows},
       {"plugin:fs|lstat", {"main"}},
+      {"plugin:fs|create_practice_folder", {"main"}},
       {"plugin:window|title", kAllWindows},
       {"plugin:window|is_maximized", kAllWindows},
       {"plugin:window|set_focus", popOutsButGuide},
@@ -356,6 +358,32 @@ TEST_F(FileScopes, CourseMediaServesOnlyItsTwoFolders) {
     EXPECT_FALSE(refused.error.empty()) << bad;
     EXPECT_TRUE(refused.body.empty()) << bad;
   }
+}
+
+// "Create this folder" on the first start: the host makes Vel_Clients in the home folder
+// itself (the page may not reach the home folder), and refuses a link or a file there.
+TEST(PracticeFolder, MadeInTheHomeFolderAndNeverThroughALink) {
+  const fs::path home = fs::temp_directory_path() / ("vel-practice-home-" + std::to_string(getpid()));
+  fs::remove_all(home);
+  fs::create_directories(home);
+  ScopeVariables vars;
+  vars.home = home.string() + "/";
+  const std::string made = create_practice_folder(vars);
+  EXPECT_EQ(made, (home / "Vel_Clients").string());
+  EXPECT_TRUE(fs::is_directory(made));
+  std::ofstream(home / "Vel_Clients" / "kept.txt") << "x";
+  EXPECT_EQ(create_practice_folder(vars), made);  // an existing folder is used as it is
+  EXPECT_TRUE(fs::exists(home / "Vel_Clients" / "kept.txt"));
+
+  fs::remove_all(home / "Vel_Clients");
+  fs::create_directories(home / "elsewhere");
+  fs::create_directory_symlink(home / "elsewhere", home / "Vel_Clients");
+  EXPECT_THROW(create_practice_folder(vars), CommandError);
+  fs::remove(home / "Vel_Clients");
+  std::ofstream(home / "Vel_Clients") << "a file";
+  EXPECT_THROW(create_practice_folder(vars), CommandError);
+  EXPECT_THROW(create_practice_folder(ScopeVariables{}), CommandError);
+  fs::remove_all(home);
 }
 
 TEST(UrlScopes, AllowListsAndOpeners) {

@@ -50,6 +50,12 @@ export async function installFolderHost(page, { home, appData, pick = () => null
       mkdirSync(a.path, { recursive: a.recursive });
       return null;
     },
+    // As the host does: "Vel_Clients" in the home folder, made when missing.
+    'plugin:fs|create_practice_folder': () => {
+      const path = `${home.replace(/\/+$/, '')}/Vel_Clients`;
+      mkdirSync(path, { recursive: true });
+      return path;
+    },
     'plugin:fs|remove': (a) => rmSync(a.path, { recursive: a.recursive }),
     'plugin:fs|rename': (a) => {
       mkdirSync(dirname(a.newPath), { recursive: true });

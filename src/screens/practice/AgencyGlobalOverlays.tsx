@@ -9,6 +9,7 @@ import { readWorkspaceFolder } from '../../storage/firmDefaults';
 import { hostPracticeFs } from '../../storage/practice';
 import {
   announceWorkspaceChange,
+  createSuggestedFolder,
   homeFolder,
   inspectFolder,
   pickFolder,
@@ -82,8 +83,7 @@ export function WorkspaceGate({ onDone }: { onDone: () => void }) {
     setError(null);
     let checked: FolderInspection;
     try {
-      if (!(await fs.exists(suggested))) await fs.makeDir(suggested);
-      checked = await inspectFolder(core, fs, suggested);
+      checked = await inspectFolder(core, fs, await createSuggestedFolder());
     } catch (e) {
       logRecovered('agencyWorkspaceGate.create', e);
       setError(`Could not create ${suggested}. Choose a folder instead.`);
@@ -91,7 +91,7 @@ export function WorkspaceGate({ onDone }: { onDone: () => void }) {
       return;
     }
     setBusy(false);
-    if (checked.verdict.ok) await adopt(suggested);
+    if (checked.verdict.ok) await adopt(checked.path);
     else setInspection(checked);
   };
 

@@ -30,10 +30,10 @@ import { RateCardsCard } from './RateCardsCard';
 import { SetupCard } from './SetupCard';
 import { CarryNote, usePracticeCarry } from './usePracticeCarry';
 import {
+  createSuggestedFolder,
   homeFolder,
   pickFolder,
   practiceFolderOf,
-  suggestedFolder,
   switchWorkspace,
   useWorkspaceFolder,
 } from './workspace';
@@ -314,10 +314,8 @@ export default function AgencySetupScreen() {
     if (!home) return;
     setBusy(true);
     setError(null);
-    const path = suggestedFolder(home);
     try {
-      if (!(await fs.exists(path))) await fs.makeDir(path);
-      await switchTo(path);
+      await switchTo(await createSuggestedFolder());
     } catch (e) {
       logRecovered('agencySetup.createFolder', e);
       setError('Could not create the client-data folder. Choose an existing folder instead.');

@@ -57,6 +57,15 @@ export function suggestedFolder(home: string): string {
   return `${home.replace(/[\\/]+$/, '')}/${SUGGESTED_FOLDER_NAME}`;
 }
 
+/**
+ * Makes the suggested practice folder ("Vel_Clients" in the home folder) when it does not
+ * exist and gives its path. The desktop host makes it itself and lets the page reach it,
+ * as it does a folder picked in the dialog; it refuses a link or a file of that name.
+ */
+export async function createSuggestedFolder(): Promise<string> {
+  return (await invoke<string>('plugin:fs|create_practice_folder', {})).replace(/\\/g, '/');
+}
+
 /** The folder dialog for a folder: the chosen path, or null when none was chosen; raises when the dialog fails. */
 export async function pickFolder(title: string, defaultPath?: string | null): Promise<string | null> {
   const picked = await dialog.open({ title, directory: true, ...(defaultPath ? { defaultPath } : {}) });
