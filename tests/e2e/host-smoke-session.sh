@@ -576,7 +576,7 @@ drive_ok() {
   return 1
 }
 # The last answer of the page's driver to a command (the text after "vel-test: ").
-answer_of() { grep -F "vel-test: " "$tmp/host.log" | grep -F " $1" | tail -1 | sed 's/.*vel-test: //'; }
+answer_of() { grep -F "vel-test: " "$tmp/host.log" | grep -F "$1" | tail -1 | sed 's/.*vel-test: //'; }
 # The text of the element with that test id, as the page answers it; empty when none.
 text_of() {
   drive "text $1"
@@ -844,6 +844,45 @@ PY
     echo "ok the client illustration printed through print_webview, first page inked ($ink) with the household's sheet ($(took "$started"))"
   else
     echo "FAIL printing the client illustration: ink $ink, first page: $(head -c 160 <<<"$text" | tr '\n' ' ') ($(answer_of 'Print or save PDF'))"
+  fi
+
+  # The same plan opened through the client folder that is a link out of the practice
+  # folder (from the plan files' "Open…"): the Roth room reads it, and files nothing.
+  started=$(now)
+  drive "go /manage-plans"
+  drive_ok "click Open…" 10
+  dialog=
+  for _ in $(seq 1 50); do
+    dialog=$(xdotool search --onlyvisible --class vel 2>/dev/null | grep -v "^$win\$" | tail -1)
+    [ -n "$dialog" ] && break
+    sleep 0.1
+  done
+  sleep 0.5
+  xdotool windowfocus "${dialog:-$win}" 2>/dev/null
+  sleep 0.3
+  xdotool key ctrl+l
+  xdotool type --delay 10 "$clients/Linked/Lee.velplan.json"
+  sleep 0.5
+  xdotool key Delete
+  xdotool key Return
+  linked=
+  for _ in $(seq 1 100); do [ -e "$prac/outside/Lee.velplan.json.lock" ] && linked=1 && break; sleep 0.1; done
+  xdotool windowfocus "$win" 2>/dev/null
+  sleep 1
+  drive "go /roth-conversion"
+  drive_ok "click Edit" 20
+  answers=$(grep -c 'vel-test: .*File with the client' "$tmp/host.log")
+  drive "click File with the client"
+  for _ in $(seq 1 20); do
+    [ "$(grep -c 'vel-test: .*File with the client' "$tmp/host.log")" -gt "$answers" ] && break
+    sleep 0.1
+  done
+  refused=$(answer_of "File with the client")
+  import -window root "$tmp/practice-linked.png" 2>/dev/null
+  if [ -n "$linked" ] && [ "$refused" = 'failed click: "File with the client" is disabled' ]; then
+    echo "ok a plan opened through a client folder linked out of the practice folder files nothing ($(took "$started"))"
+  else
+    echo "FAIL a plan opened through a linked client folder: $([ -n "$linked" ] && echo opened || echo 'not opened'), filing: ${refused:-no answer}"
   fi
 fi
 if [ -n "$win" ]; then
