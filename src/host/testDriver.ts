@@ -4,8 +4,12 @@
 //   go <path>        shows the screen at that address
 //   focus <name>     focuses the control with that accessible name (a field is selected)
 //   click <name>     clicks the control with that accessible name
+//   choose <name> = <option>
+//                    picks the option (by its text, else its value) of the list with
+//                    that accessible name, as a person choosing it does
 //   print            asks the host to print the page, as the report screens do
 //   text <test id>   answers the text of the element with that data-testid
+//   count <selector> answers how many elements match that CSS selector
 // Each command answers one console line, "vel-test: ok …" or "vel-test: failed …",
 // which the host writes to its output. A test so reaches controls by their names
 // rather than by screen positions that move with the layout.
@@ -24,6 +28,11 @@ const CONTROLS = 'button, a[href], input, select, textarea, summary, [role="butt
 export function accessibleName(el: Element): string {
   const label = el.getAttribute('aria-label');
   if (label) return label.trim();
+  // A section's summary goes by the section's own name when it has one, not by the
+  // title, chips and hints it strings together.
+  const section = el.tagName === 'SUMMARY' ? el.parentElement : null;
+  const sectionName = section?.tagName === 'DETAILS' ? section.getAttribute('aria-label') : null;
+  if (sectionName) return sectionName.trim();
   const labelledBy = el.getAttribute('aria-labelledby');
   if (labelledBy) {
     const text = labelledBy
@@ -34,8 +43,14 @@ export function accessibleName(el: Element): string {
     if (text) return text;
   }
   if (el instanceof HTMLInputElement || el instanceof HTMLSelectElement || el instanceof HTMLTextAreaElement) {
-    const own = el.labels?.[0]?.textContent?.trim();
-    if (own) return own;
+    const label = el.labels?.[0];
+    if (label) {
+      // A label that wraps its list would otherwise read every option's text too.
+      const words = label.cloneNode(true) as Element;
+      for (const inner of words.querySelectorAll('select, textarea')) inner.remove();
+      const own = (words.textContent ?? '').replace(/\s+/g, ' ').trim();
+      if (own) return own;
+    }
   }
   return (el.textContent ?? '').replace(/\s+/g, ' ').trim();
 }
@@ -67,15 +82,45 @@ export async function runDriverCommand(line: string, win: Window = window): Prom
     case 'click': {
       const el = findControl(win.document, rest);
       if (!el) return `failed ${verb}: no control named "${rest}"`;
+      // A person cannot press a disabled control; saying so beats a silent nothing.
+      if (verb === 'click' && (el.matches(':disabled') || el.getAttribute('aria-disabled') === 'true'))
+        return `failed click: "${rest}" is disabled`;
       el.focus();
       if (verb === 'click') el.click();
       else if (el instanceof HTMLInputElement || el instanceof HTMLTextAreaElement) el.select();
       return `ok ${verb} ${rest}`;
     }
+    case 'choose': {
+      const split = rest.lastIndexOf(' = ');
+      if (split < 0) return `failed choose: write "choose <list name> = <option>"`;
+      const name = rest.slice(0, split).trim();
+      const wanted = rest.slice(split + 3).trim();
+      const el = findControl(win.document, name);
+      if (!(el instanceof HTMLSelectElement)) return `failed choose: no list named "${name}"`;
+      if (el.disabled) return `failed choose: the list "${name}" is disabled`;
+      const options = [...el.options];
+      const option =
+        options.find((o) => o.text.replace(/\s+/g, ' ').trim() === wanted) ?? options.find((o) => o.value === wanted);
+      if (!option || option.disabled) return `failed choose: "${name}" has no option "${wanted}"`;
+      el.focus();
+      // The element's own value setter may be watched by the page's framework; the
+      // prototype's is what the browser itself calls when a person picks an option.
+      Object.getOwnPropertyDescriptor(HTMLSelectElement.prototype, 'value')?.set?.call(el, option.value);
+      el.dispatchEvent(new Event('input', { bubbles: true }));
+      el.dispatchEvent(new Event('change', { bubbles: true }));
+      return `ok choose ${name} = ${option.text.trim()}`;
+    }
     case 'text': {
       const el = win.document.querySelector(`[data-testid="${CSS.escape(rest)}"]`);
       if (!el) return `failed text: no element ${rest}`;
       return `ok text ${rest}: ${(el.textContent ?? '').replace(/\s+/g, ' ').trim()}`;
+    }
+    case 'count': {
+      try {
+        return `ok count ${rest}: ${win.document.querySelectorAll(rest).length}`;
+      } catch {
+        return `failed count: ${rest} is not a selector`;
+      }
     }
     case 'print':
       try {

@@ -543,5 +543,357 @@ else
   ask_close
   ended_within 80 || true
 fi
+# 9. The practice folder, as an adviser meets it on a first start whose home already
+#    holds a practice folder (written by practice-fixture.mjs: the Lee household, and a
+#    client folder that is a link out of it). The first-start question is answered by
+#    choosing that folder; the Client Catalog opens Lee's plan; then, on that plan, the
+#    claim-age check, the Roth room's intake filed into client.json, Firm & Practice, a
+#    brochure captured, saved and printed, and the client illustration printed.
+kill "$host" 2>/dev/null
+wait "$host" 2>/dev/null
+prac="$tmp/practice"
+mkdir -p "$prac/home" "$prac/config" "$prac/data" "$prac/cache" "$prac/run"
+chmod 700 "$prac/run"
+export HOME="$prac/home" XDG_CONFIG_HOME="$prac/config" XDG_DATA_HOME="$prac/data" XDG_CACHE_HOME="$prac/cache"
+export XDG_RUNTIME_DIR="$prac/run"
+clients="$prac/home/Vel_Clients"
+lee="$clients/Lee"
+# Each check's own time goes at the end of its line.
+took() { echo "$(elapsed "$1") s"; }
+# A driver command run until the page answers it (up to $2 tries, a second apart): a
+# screen may still be reading the folder when the command first arrives.
+answers_ok() { awk -v s="vel-test: ok $1" 'substr($0, length($0) - length(s) + 1) == s { n++ } END { print n + 0 }' "$tmp/host.log"; }
+drive_ok() {
+  local before tries=${2:-1}
+  before=$(answers_ok "$1")
+  for _ in $(seq 1 "$tries"); do
+    drive "$1"
+    for _ in 1 2 3 4 5; do
+      [ "$(answers_ok "$1")" -gt "$before" ] && return 0
+      sleep 0.2
+    done
+  done
+  return 1
+}
+# The last answer of the page's driver to a command (the text after "vel-test: ").
+answer_of() { grep -F "vel-test: " "$tmp/host.log" | grep -F "$1" | tail -1 | sed 's/.*vel-test: //'; }
+# The text of the element with that test id, as the page answers it; empty when none.
+text_of() {
+  drive "text $1"
+  grep -F "vel-test: ok text $1: " "$tmp/host.log" | tail -1 | sed "s/.*vel-test: ok text $1: //"
+}
+# The count of elements matching a selector, as the page answers it.
+count_of() {
+  drive "count $1"
+  grep -F "vel-test: ok count $1: " "$tmp/host.log" | tail -1 | sed 's/.*: //'
+}
+prints_done() { grep -c '^\[vel\] print finished' "$tmp/host.log"; }
+# ink_share PDF PAGE-IMAGE-STEM: the share of not-white pixels on the first page.
+ink_share() {
+  rm -f "$2.png"
+  pdftoppm -f 1 -l 1 -r 60 -png -singlefile "$1" "$2" 2>/dev/null || { echo 0; return; }
+  convert "$2.png" -fuzz 4% -fill white -opaque white -fill black +opaque white \
+    -format '%[fx:1-mean]' info: 2>/dev/null || echo 0
+}
+inked() { awk -v t="$1" 'BEGIN { exit !(t > 0.01) }'; }
+# A colourful window: the screenshot has more than $2 colours.
+colourful() { [ "$(convert "$1" -format %k info: 2>/dev/null || echo 0)" -gt "$2" ]; }
+
+if ! node "$here/practice-fixture.mjs" "$clients" "$prac/outside" >"$tmp/practice-fixture.log" 2>&1; then
+  echo "FAIL the practice folder's fixture could not be written: $(tail -1 "$tmp/practice-fixture.log")"
+fi
+outside_record=$(cat "$prac/outside/client.json" 2>/dev/null)
+# The first-start question dims the whole window, so start_app's white top bar never
+# comes: the page's own word that its frame is drawn is waited for instead.
+frames=$(grep -c 'vel-test: frame drawn at' "$tmp/host.log")
+started=$(now)
+VEL_PRINT_TO_PDF="$prac/print.pdf" "$bin" >>"$tmp/host.log" 2>&1 &
+host=$!
+win=
+for _ in $(seq 1 150); do
+  win=$(main_window)
+  [ -n "$win" ] && break
+  sleep 0.1
+done
+for _ in $(seq 1 200); do
+  [ -n "$win" ] || break
+  [ "$(grep -c 'vel-test: frame drawn at' "$tmp/host.log")" -gt "$frames" ] && break
+  sleep 0.1
+done
+sleep 1
+opened=
+if [ -z "$win" ]; then
+  echo "FAIL no main window for the practice folder's checks"
+else
+  import -window root "$tmp/practice-gate.png" 2>/dev/null
+  # The question is over every screen until answered: the folder in the home is chosen
+  # in the desktop's folder dialog (its name typed, as step 5 types a file's), checked,
+  # made the practice folder, and the demo practice is written into it.
+  if drive_ok "click Choose a folder…" 20; then
+    dialog=
+    for _ in $(seq 1 50); do
+      dialog=$(xdotool search --onlyvisible --class vel 2>/dev/null | grep -v "^$win\$" | tail -1)
+      [ -n "$dialog" ] && break
+      sleep 0.1
+    done
+    sleep 0.5
+    xdotool windowfocus "${dialog:-$win}" 2>/dev/null
+    sleep 0.3
+    xdotool key ctrl+l
+    xdotool type --delay 10 "$clients"
+    # The location field completes names as they are typed; what it adds is dropped.
+    sleep 0.5
+    xdotool key Delete
+    xdotool key Return
+    sleep 1
+    xdotool windowfocus "$win" 2>/dev/null
+    drive_ok "click Use this folder" 20
+    for _ in $(seq 1 300); do
+      px=$(import -window root -crop 1x1+400+30 txt:- 2>/dev/null | tail -1 | grep -o '#[0-9A-F]\{6\}')
+      [ "$px" = "#FFFFFF" ] && break
+      sleep 0.1
+    done
+  fi
+  demo=$(find "$clients/_Vel" -name client.json 2>/dev/null | wc -l)
+  if [ "$px" = "#FFFFFF" ] && [ "$demo" -gt 0 ]; then
+    echo "ok the first-start question took the folder chosen in the desktop's dialog: in use, $demo example clients written ($(took "$started"))"
+  else
+    echo "FAIL the first-start question was not answered (example clients: $demo; $(answer_of 'this folder'))"
+  fi
+  started=$(now)
+  drive "go /agency-catalog"
+  # The catalog reads the folder first; the Lee household's row is its only client with
+  # a plan, offered as "Prepare meeting" (or "Open" in a build without the meeting room).
+  drive_ok "click Prepare meeting" 30 || { drive_ok "click Open" 3 && drive_ok "click Open this client" 5; }
+  for _ in $(seq 1 100); do [ -e "$lee/Lee.velplan.json.lock" ] && opened=1 && break; sleep 0.1; done
+  sleep 1
+  import -window root "$tmp/practice-catalog.png" 2>/dev/null
+  if [ -n "$opened" ]; then
+    echo "ok the Client Catalog opened the Lee household's plan from the practice folder ($(took "$started"))"
+  else
+    echo "FAIL the Client Catalog did not open the Lee household's plan ($(answer_of 'Open'))"
+  fi
+fi
+
+if [ -n "$opened" ]; then
+  # The claim-age check: every one of the 9,409 pairs projected on the check's pool of
+  # workers in the page, through to its recommendation.
+  drive "go /ss-claim-search"
+  started=$(now)
+  drive_ok "click Check all 9,409 pairs" 10
+  found=
+  for _ in $(seq 1 90); do
+    sleep 2
+    shown=$(text_of claim-check-recommendation)
+    [ -n "$shown" ] && found=1 && break
+  done
+  status=$(text_of claim-check-status)
+  import -window root "$tmp/claim-check.png" 2>/dev/null
+  if [ -n "$found" ] && [[ "$status" == 9,409* ]]; then
+    echo "ok the claim-age check ran all 9,409 pairs in the window ($(took "$started")): ${shown:0:160}"
+  else
+    echo "FAIL the claim-age check did not finish in the window (status: ${status:-none}; $(grep 'vel-test: failed' "$tmp/host.log" | tail -1))"
+  fi
+
+  # The Roth room's "Client priorities": three answers chosen, one set back to "Not asked
+  # yet", filed into Lee's client.json beside the keys it already held.
+  started=$(now)
+  drive "go /roth-conversion"
+  drive_ok "click Edit" 20
+  chosen=0
+  for pick in "What are they trying to do with conversions? = Lower lifetime tax" \
+    "A bigger tax bill in a conversion year — = No" \
+    "Where would the tax on a conversion be paid from? = Cash on hand" \
+    "Where would the tax on a conversion be paid from? = Not asked yet"; do
+    drive_ok "choose $pick" 3 && chosen=$((chosen + 1))
+  done
+  before=$(md5sum <"$lee/client.json")
+  drive_ok "click File with the client" 3
+  for _ in $(seq 1 50); do [ "$(md5sum <"$lee/client.json")" != "$before" ] && break; sleep 0.1; done
+  sleep 0.5
+  filed=$(text_of intake-filed-at)
+  import -window root "$tmp/practice-intake.png" 2>/dev/null
+  record=$(python3 - "$lee/client.json" <<'PY'
+import json, sys
+r = json.load(open(sys.argv[1]))
+print("ok" if r.get("rothAnswers") == {"aim": "lower-lifetime-tax", "bracketComfort": "no", "payTaxFrom": None}
+      and r.get("assetLocationAnswers") == {"willingToReposition": "no"}
+      and (r.get("id"), r.get("displayName")) == ("velc_lee", "Lee household") else json.dumps(r)[:300])
+PY
+)
+  if [ "$chosen" -eq 4 ] && [ "$record" = "ok" ] && [[ "$filed" == Filed\ at* ]]; then
+    echo "ok the Roth room's client priorities were filed into the client's client.json, its other keys kept ($(took "$started"))"
+  else
+    echo "FAIL filing the client priorities: $chosen of 4 answers chosen, screen \"${filed:-no filed line}\", client.json: $record ($(answer_of choose))"
+  fi
+
+  # Firm & Practice: the screen and its cards drawn in the window, and a house-view
+  # choice saved into the practice folder's firm.json.
+  started=$(now)
+  firm="$clients/_Vel/firm/firm.json"
+  drive "go /agency-setup"
+  cards=0
+  for card in "Where your client plans live" "Tools offered on a client page" "Long-term care rate cards" \
+    "What clients see" "Your house view" "What monitoring watches, and what it will watch later"; do
+    drive_ok "focus $card" 10 && cards=$((cards + 1))
+  done
+  drive_ok "click Long-term care rate cards"
+  sleep 0.5
+  import -window root "$tmp/firm-practice-cards.png" 2>/dev/null
+  drive_ok "click Your house view"
+  drive_ok "choose Detail level = Simple" 5
+  for _ in $(seq 1 50); do grep -q '"detailLevel": *"simple"' "$firm" 2>/dev/null && break; sleep 0.1; done
+  sleep 0.5
+  import -window root "$tmp/firm-practice.png" 2>/dev/null
+  if [ "$cards" -eq 6 ] && colourful "$tmp/firm-practice.png" 8 && grep -q '"detailLevel": *"simple"' "$firm" 2>/dev/null; then
+    echo "ok Firm & Practice drew its six cards in the window and saved the house view into firm.json ($(took "$started"))"
+  else
+    echo "FAIL Firm & Practice: $cards of 6 cards reached, firm.json: $(head -c 200 "$firm" 2>/dev/null || echo none)"
+  fi
+
+  # The brochure of Lee's plan: generated into the viewer, which files it in the client's
+  # snapshot; saved through the desktop's save dialog; printed through print_webview.
+  started=$(now)
+  drive "go /print?mode=brochure"
+  drive_ok "click 🖨 Generate Report" 20
+  pages=
+  for _ in $(seq 1 120); do
+    pages=$(text_of page-count)
+    [ -n "$pages" ] && break
+    sleep 0.5
+  done
+  manifest=
+  for _ in $(seq 1 100); do
+    manifest=$(find "$lee/snapshots" -name manifest.json 2>/dev/null | head -1)
+    [ -n "$manifest" ] && grep -q '"sha256"' "$manifest" && break
+    sleep 0.1
+  done
+  sleep 1
+  import -window root "$tmp/brochure-viewer.png" 2>/dev/null
+  captured=$(python3 - "$manifest" <<'PY'
+import hashlib, json, os, sys
+try:
+    m = json.load(open(sys.argv[1]))
+    docs = m["documents"]
+    folder = os.path.dirname(sys.argv[1])
+    same = [d for d in docs if hashlib.sha256(open(os.path.join(folder, d["fileName"]), "rb").read()).hexdigest() == d["sha256"]]
+    plan = hashlib.sha256(open(os.path.join(folder, "plan.velplan.json"), "rb").read()).hexdigest() == m["planSha256"]
+    print(f"ok {docs[0]['fileName']}" if docs and len(same) == len(docs) and plan else f"mismatch {json.dumps(m)[:200]}")
+except Exception as e:
+    print(f"unreadable: {e}")
+PY
+)
+  if [ -n "$pages" ] && [[ "$captured" == ok* ]]; then
+    echo "ok the brochure opened in the viewer ($pages) and ${captured#ok } landed in the client's snapshot with a matching SHA-256 ($(took "$started"))"
+  else
+    echo "FAIL the brochure in the viewer: ${pages:-no pages shown}; snapshot: ${captured:-none} ($(answer_of 'Generate Report'))"
+  fi
+  doc="$(dirname "$manifest")/${captured#ok }"
+
+  started=$(now)
+  saved="$prac/home/Lee-brochure.pdf"
+  drive_ok "click 💾 Save Report" 3
+  dialog=
+  for _ in $(seq 1 50); do
+    dialog=$(xdotool search --onlyvisible --class vel 2>/dev/null | grep -v "^$win\$" | tail -1)
+    [ -n "$dialog" ] && break
+    sleep 0.1
+  done
+  sleep 0.5
+  xdotool windowfocus "${dialog:-$win}" 2>/dev/null
+  sleep 0.3
+  xdotool key ctrl+a
+  xdotool type --delay 10 "$saved"
+  sleep 0.3
+  xdotool key Delete
+  xdotool key Return
+  for _ in $(seq 1 50); do [ -s "$saved" ] && break; sleep 0.1; done
+  xdotool windowfocus "$win" 2>/dev/null
+  if [ -s "$saved" ] && [ "$(md5sum <"$saved")" = "$(md5sum <"$doc" 2>/dev/null)" ] &&
+    [ "$(pdfinfo "$saved" 2>/dev/null | sed -n 's/^Pages: *//p') pages" = "$pages" ]; then
+    echo "ok \"Save Report\" wrote the brochure through the save dialog, the same bytes as the snapshot's copy ($(took "$started"))"
+  else
+    echo "FAIL \"Save Report\" wrote no brochure matching the viewer's (dialog ${dialog:-not found}; $(ls -l "$saved" 2>&1))"
+  fi
+
+  started=$(now)
+  before=$(prints_done)
+  drive_ok "click 🖨 Print" 3
+  for _ in $(seq 1 300); do [ "$(prints_done)" -gt "$before" ] && break; sleep 0.1; done
+  sleep 1
+  printed=$(pdfinfo "$prac/print.pdf" 2>/dev/null | sed -n 's/^Pages: *//p')
+  ink=$(ink_share "$prac/print.pdf" "$tmp/brochure-print")
+  left=$(count_of ".vel-print-sheets, style[data-pdf-print]")
+  if [ "$(prints_done)" -gt "$before" ] && [ "$printed pages" = "$pages" ] && inked "$ink" && [ "$left" = 0 ]; then
+    echo "ok the viewer printed the brochure through print_webview: $printed pages, first page inked ($ink), no print sheets left ($(took "$started"))"
+  else
+    echo "FAIL printing the brochure: ${printed:-no} pages printed of ${pages:-?}, ink $ink, print sheets left: ${left:-?} ($(grep '^\[vel\] print' "$tmp/host.log" | tail -1))"
+  fi
+
+  # The client illustration, printed through print_webview: its first page carries the sheet.
+  started=$(now)
+  drive "go /agency/illustration"
+  before=$(prints_done)
+  drive_ok "click Print or save PDF" 20
+  for _ in $(seq 1 300); do [ "$(prints_done)" -gt "$before" ] && break; sleep 0.1; done
+  sleep 1
+  import -window root "$tmp/illustration.png" 2>/dev/null
+  ink=$(ink_share "$prac/print.pdf" "$tmp/illustration-print")
+  text=$(pdftotext -f 1 -l 1 "$prac/print.pdf" - 2>/dev/null)
+  if [ "$(prints_done)" -gt "$before" ] && inked "$ink" && grep -q 'Lee' <<<"$text" && ! grep -q 'Print or save PDF' <<<"$text"; then
+    echo "ok the client illustration printed through print_webview, first page inked ($ink) with the household's sheet ($(took "$started"))"
+  else
+    echo "FAIL printing the client illustration: ink $ink, first page: $(head -c 160 <<<"$text" | tr '\n' ' ') ($(answer_of 'Print or save PDF'))"
+  fi
+
+  # The same plan opened through the client folder that is a link out of the practice
+  # folder (from the plan files' "Open…"): the Roth room reads it, and files nothing.
+  started=$(now)
+  drive "go /manage-plans"
+  drive_ok "click Open…" 10
+  dialog=
+  for _ in $(seq 1 50); do
+    dialog=$(xdotool search --onlyvisible --class vel 2>/dev/null | grep -v "^$win\$" | tail -1)
+    [ -n "$dialog" ] && break
+    sleep 0.1
+  done
+  sleep 0.5
+  xdotool windowfocus "${dialog:-$win}" 2>/dev/null
+  sleep 0.3
+  xdotool key ctrl+l
+  xdotool type --delay 10 "$clients/Linked/Lee.velplan.json"
+  sleep 0.5
+  xdotool key Delete
+  xdotool key Return
+  linked=
+  for _ in $(seq 1 100); do [ -e "$prac/outside/Lee.velplan.json.lock" ] && linked=1 && break; sleep 0.1; done
+  xdotool windowfocus "$win" 2>/dev/null
+  sleep 1
+  drive "go /roth-conversion"
+  drive_ok "click Edit" 20
+  answers=$(grep -c 'vel-test: .*File with the client' "$tmp/host.log")
+  drive "click File with the client"
+  for _ in $(seq 1 20); do
+    [ "$(grep -c 'vel-test: .*File with the client' "$tmp/host.log")" -gt "$answers" ] && break
+    sleep 0.1
+  done
+  refused=$(answer_of "File with the client")
+  import -window root "$tmp/practice-linked.png" 2>/dev/null
+  if [ -n "$linked" ] && [ "$refused" = 'failed click: "File with the client" is disabled' ]; then
+    echo "ok a plan opened through a client folder linked out of the practice folder files nothing ($(took "$started"))"
+  else
+    echo "FAIL a plan opened through a linked client folder: $([ -n "$linked" ] && echo opened || echo 'not opened'), filing: ${refused:-no answer}"
+  fi
+fi
+if [ -n "$win" ]; then
+  # The linked client folder was neither listed nor written.
+  if [ "$(cat "$prac/outside/client.json" 2>/dev/null)" = "$outside_record" ] && [ ! -e "$prac/outside/snapshots" ]; then
+    echo "ok the client folder linked out of the practice folder was left untouched"
+  else
+    echo "FAIL the client folder linked out of the practice folder was written to"
+  fi
+  ask_close
+  ended_within 80 || true
+fi
 # The host has usually ended by now.
 kill "$host" 2>/dev/null || true

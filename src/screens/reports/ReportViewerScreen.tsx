@@ -29,6 +29,15 @@ const CLEANUP_FALLBACK_MS = 300_000;
 const PRINT_PIXEL_RATIO = 150 / 72;
 const STYLE_MARKER = 'data-pdf-print';
 
+/**
+ * The nonce the desktop host gave the page's own styles. A style added later must carry
+ * it: the host's content-security policy refuses any other, and the print would then
+ * carry the screen instead of the sheets. Empty in a plain browser.
+ */
+function pageStyleNonce(): string {
+  return document.querySelector<HTMLStyleElement>('style[nonce]')?.nonce ?? '';
+}
+
 function removePrintStyles(): void {
   for (const el of document.head.querySelectorAll(`style[${STYLE_MARKER}="1"]`)) el.remove();
 }
@@ -171,6 +180,8 @@ function Viewer({ state }: { state: ReportViewerState }) {
     removePrintStyles();
     const style = document.createElement('style');
     style.setAttribute(STYLE_MARKER, '1');
+    const nonce = pageStyleNonce();
+    if (nonce) style.setAttribute('nonce', nonce);
     style.textContent = printStyleRules();
     document.head.appendChild(style);
     const run = () => {
