@@ -94,13 +94,21 @@ bench: build
 	@cd $(NATIVE) && for b in bench/bench_*; do ./$$b --benchmark_min_time=0.2; done
 	ninja -C $(WASM) bench_wasm_projection
 	node --no-experimental-fetch $(WASM)/bench/wasm/bench_wasm_projection.cjs bench/plans/couple-40-years.json
-	node bench/wasm/run.mjs
+	node --no-liftoff bench/wasm/run.mjs
 	node bench/browser/simulate.mjs
 	node bench/browser/monte_carlo.mjs
 	node bench/browser/startup.mjs
 	node bench/browser/keystroke.mjs
 	node bench/browser/engine_year.mjs
 	node bench/browser/overview_year.mjs
+	node bench/browser/lever_slider.mjs
+	node bench/browser/whatif_drag.mjs
+	node bench/browser/claim_check.mjs
+	node bench/browser/brochure.mjs
+	node bench/browser/full_report.mjs
+	node bench/browser/sweep.mjs
+	node bench/practice/velsweep.mjs
+	npx vitest bench --run bench/practice/catalog.bench.ts
 	node bench/browser/search.mjs
 	node bench/browser/pbkdf2.mjs
 	bench/host/startup.sh $(NATIVE)/host/vel

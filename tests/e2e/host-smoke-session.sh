@@ -540,6 +540,18 @@ else
     echo "FAIL the start after start over restored the plan that was open (or showed no window)"
   fi
   import -window root "$tmp/after-start-over.png" 2>/dev/null
+  # The install forgot its practice folder, so the first-start question is back: "Create
+  # this folder" makes Vel_Clients in the home folder (the host makes it, since the page
+  # may not reach the home folder) and the demo practice is written into it.
+  started=$(now)
+  drive "click Create this folder"
+  for _ in $(seq 1 150); do [ -d "$HOME/Vel_Clients/_Vel/training" ] && break; sleep 0.1; done
+  import -window root "$tmp/created-folder.png" 2>/dev/null
+  if [ -d "$HOME/Vel_Clients/_Vel/training" ] && [ ! -L "$HOME/Vel_Clients" ]; then
+    echo "ok Create this folder made Vel_Clients in the home folder and wrote the demo practice ($(elapsed "$started") s)"
+  else
+    echo "FAIL Create this folder made no practice folder: $(grep 'vel-test: .*Create this folder' "$tmp/host.log" | tail -1)"
+  fi
   ask_close
   ended_within 80 || true
 fi

@@ -38,13 +38,26 @@ let passed = 0;
 let failed = 0;
 // VEL_BROWSER_ONLY=<words> runs only the checks whose names contain them.
 const only = process.env.VEL_BROWSER_ONLY;
+// A check that has not finished in this time fails, so that one stuck wait (an
+// evaluate on a page that never answers has no time limit of its own) cannot hold up
+// the whole run; the slowest checks take about three minutes.
+const CHECK_LIMIT_MS = 10 * 60 * 1000;
+
+function withinLimit(promise, ms, what) {
+  let timer;
+  const limit = new Promise((_, reject) => {
+    timer = setTimeout(() => reject(new Error(`${what} did not finish within ${ms / 60000} min`)), ms);
+  });
+  return Promise.race([promise, limit]).finally(() => clearTimeout(timer));
+}
+
 async function check(name, fn) {
   if (only && !name.includes(only)) return;
   const page = await browser.newPage({ viewport: { width: 800, height: 600 } });
   const errors = [];
   page.on('pageerror', (e) => errors.push(String(e)));
   try {
-    await fn(page);
+    await withinLimit(fn(page), CHECK_LIMIT_MS, 'the check');
     if (errors.length) throw new Error(`page errors: ${errors.join('; ')}`);
     passed++;
     console.log(`ok   ${name}`);
@@ -52,7 +65,8 @@ async function check(name, fn) {
     failed++;
     console.log(`FAIL ${name}: ${e instanceof Error ? e.message : e}`);
   } finally {
-    await page.close();
+    // Closing the page (and the context it made) also ends whatever the check left waiting on it.
+    await withinLimit(page.context().close(), 60000, 'closing the page').catch((e) => console.log(`     ${e.message}`));
   }
 }
 
