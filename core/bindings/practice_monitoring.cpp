@@ -118,17 +118,19 @@ Json manifestHeadlinesExport(const Json& a) {
   return one("headlines", h ? toJson(*h) : Json(nullptr));
 }
 
-// {results: PlanSweepResult[]} → SweepPartition
-Json partitionSweepExport(const Json& a) {
+std::vector<PlanSweepResult> sweepResultsArg(const Json& a, const char* key) {
   std::vector<PlanSweepResult> results;
-  for (const Json& r : args::list(a, "results")) {
+  for (const Json& r : args::list(a, key)) {
     PlanSweepResult parsed;
     schema::Context ctx;
-    if (!parsePlanSweepResult(r, parsed, ctx)) throw Error(args::recordIssuesReport("results", ctx.issues));
+    if (!parsePlanSweepResult(r, parsed, ctx)) throw Error(args::recordIssuesReport(key, ctx.issues));
     results.push_back(std::move(parsed));
   }
-  return toJson(partitionSweep(results));
+  return results;
 }
+
+// {results: PlanSweepResult[]} → SweepPartition
+Json partitionSweepExport(const Json& a) { return toJson(partitionSweep(sweepResultsArg(a, "results"))); }
 
 // {row: SweepSignal} → {send, heldBackReason}
 Json findingSendPolicyExport(const Json& a) {
@@ -303,6 +305,17 @@ Json buildFindingEventExport(const Json& a) {
                                 args::text(a, "sweptAt"), args::text(a, "createdBy")}));
 }
 
+// {plans: PlanSweepResult[], linked: {clientId: crmHouseholdId}, sweptAt, createdBy} → FindingSendPlan
+Json planFindingSendsExport(const Json& a) {
+  std::map<std::string, std::string> linked;
+  for (const auto& [clientId, household] : args::object(a, "linked").items()) {
+    if (!household.is_string()) throw Error("A linked client's CRM household id is text.");
+    linked.emplace(clientId, household.get<std::string>());
+  }
+  return toJson(
+      planFindingSends(sweepResultsArg(a, "plans"), linked, args::text(a, "sweptAt"), args::text(a, "createdBy")));
+}
+
 // {template: {channel, subject?, body}, clientName, advisorName?, firmName?, lastReviewed?,
 //  findings} → {subject, body, channel, blockedBy, mailto}
 Json composeDraftExport(const Json& a) {
@@ -402,6 +415,7 @@ VEL_EXPORT("schedulerCommands", schedulerCommandsExport);
 VEL_EXPORT("crmCanonicalJson", canonicalJsonExport);
 VEL_EXPORT("buildClientSyncPayload", buildClientSyncPayloadExport);
 VEL_EXPORT("buildFindingEvent", buildFindingEventExport);
+VEL_EXPORT("planFindingSends", planFindingSendsExport);
 VEL_EXPORT("outreachFillTemplate", fillTemplateExport);
 VEL_EXPORT("outreachComposeDraft", composeDraftExport);
 VEL_EXPORT("buildCalendarExport", buildCalendarExportExport);

@@ -7,6 +7,7 @@
 #include "lib/error.hpp"
 #include "lib/sha256.hpp"
 #include "lib/text.hpp"
+#include "practice/sweep.hpp"
 #include "practice/work_queue.hpp"
 
 namespace vel::practice {
@@ -261,6 +262,36 @@ Json buildFindingEvent(const FindingEventInput& in) {
   hashed.erase("idempotencyKey");
   event["payloadHash"] = hashPayload(hashed);
   return event;
+}
+
+FindingSendPlan planFindingSends(const std::vector<PlanSweepResult>& plans,
+                                 const std::map<std::string, std::string>& linked, std::string_view sweptAt,
+                                 std::string_view createdBy) {
+  FindingSendPlan out;
+  out.belowTolerance = 0;
+  for (const PlanSweepResult& plan : plans) {
+    if (!plan.clientId) continue;
+    const auto household = linked.find(*plan.clientId);
+    if (household == linked.end()) {
+      if (std::find(out.notLinked.begin(), out.notLinked.end(), plan.clientName) == out.notLinked.end())
+        out.notLinked.push_back(plan.clientName);
+      continue;
+    }
+    for (const SweepSignal& row : plan.rows) {
+      if (!row.overTolerance) {
+        ++out.belowTolerance;
+        continue;
+      }
+      const FindingSendDecision decision = findingSendPolicy(row);
+      if (decision.send)
+        out.events.push_back(
+            buildFindingEvent({household->second, *plan.clientId, plan.clientName, queueFileNameOf(plan.planPath),
+                               plan.planName, row, std::string(sweptAt), std::string(createdBy)}));
+      else if (decision.heldBackReason)
+        out.heldBack.push_back({plan.clientName, plan.planName, row.signal, *decision.heldBackReason});
+    }
+  }
+  return out;
 }
 
 }  // namespace vel::practice

@@ -2,9 +2,11 @@
 // What the practice sends its CRM: the canonical JSON text and its SHA-256 (so the
 // server recognises a repeated send), one household's payload with its refusals, and
 // a sweep finding as a sync event.
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "lib/json.hpp"
 #include "practice/monitoring.gen.hpp"
@@ -36,6 +38,16 @@ struct FindingEventInput {
   std::string sweptAt, createdBy;
 };
 Json buildFindingEvent(const FindingEventInput& input);
+
+// What a sweep's findings come to for the practice CRM. `linked` maps a client id to the
+// CRM's household id. A plan without a client id is passed over; a client the CRM holds
+// no household for is named once in `notLinked`, and none of its rows count. Of a linked
+// client's rows, those below the threshold are counted, those over it become events when
+// `findingSendPolicy` sends them, are listed in `heldBack` when it keeps them back with a
+// reason, and are dropped otherwise.
+FindingSendPlan planFindingSends(const std::vector<PlanSweepResult>& plans,
+                                 const std::map<std::string, std::string>& linked, std::string_view sweptAt,
+                                 std::string_view createdBy);
 
 // A URI component percent-encoded as encodeURIComponent does it.
 std::string encodeUriComponent(std::string_view text);

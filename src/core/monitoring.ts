@@ -6,6 +6,7 @@ import type { VelCore } from './index';
 import type { Finding } from './generated/health';
 import type {
   CadenceStatus,
+  FindingSendPlan,
   PlanFindings,
   PlanFindingsRow,
   StructureIssueInput,
@@ -160,6 +161,15 @@ export const buildFindingEvent = (
     createdBy: string;
   },
 ) => core.call<{ event: Record<string, unknown> }>('buildFindingEvent', args).event;
+/**
+ * What a sweep's findings come to for the practice CRM: the events to post, the rows
+ * below the threshold, the clients the CRM holds no household for and the rows kept back.
+ * `linked` maps a client id to the CRM's household id.
+ */
+export const planFindingSends = (
+  core: VelCore,
+  args: { plans: PlanSweepResult[]; linked: Record<string, string>; sweptAt: string; createdBy: string },
+) => core.call<FindingSendPlan>('planFindingSends', args);
 
 export const fillTemplate = (core: VelCore, text: string, values: Record<string, string>) =>
   core.call<{ text: string; missing: string[]; unknown: string[] }>('outreachFillTemplate', { text, values });

@@ -8869,6 +8869,63 @@ await check('the full report with every section chosen prints each heading and n
   if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
 });
 
+await check(
+  'practice worklist: a drift row carries its kind and is added to the client’s next meeting',
+  async (page) => {
+    await page.setViewportSize({ width: 1280, height: 900 });
+    const home = mkdtempSync(join(tmpdir(), 'vel-home-'));
+    const root = join(home, 'Practice');
+    const now = new Date();
+    try {
+      // One household whose plan reads 20 readiness points away from what it was last shown.
+      const client = coreValue('exampleClients', { nowMs: now.getTime() }).clients.find((c) => c.planIds.length > 0);
+      const dir = join(root, client.folder);
+      mkdirSync(dir, { recursive: true });
+      writeFileSync(join(dir, 'client.json'), JSON.stringify(client.record, null, 2));
+      const { plan } = coreValue('buildExamplePlan', { id: client.planIds[0], now: now.toISOString() });
+      writeFileSync(
+        join(dir, `${client.planIds[0]}.velplan.json`),
+        coreValue('planFileText', { plan, exportedAt: now.toISOString(), refDataFingerprint: null, stamp: true }).text,
+      );
+      const { headlines } = coreValue('sweepPlan', {
+        plan,
+        asOfYear: now.getUTCFullYear(),
+        sweptAt: now.toISOString(),
+      });
+      const readinessTotal =
+        headlines.readinessTotal > 50 ? headlines.readinessTotal - 20 : headlines.readinessTotal + 20;
+      const snap = join(dir, 'snapshots', '2026-01-05_1000');
+      mkdirSync(snap, { recursive: true });
+      writeFileSync(
+        join(snap, 'manifest.json'),
+        JSON.stringify({
+          version: 1,
+          takenAt: '2026-01-05T10:00:00.000Z',
+          documents: [],
+          headlines: { ...headlines, readinessTotal },
+        }),
+      );
+      await installFolderHost(page, { home, appData: join(home, '.appdata') });
+      await page.addInitScript((folder) => localStorage.setItem('velmoor:agency-workspace:v1', folder), root);
+      await bootToFrame(page, '/agency-practice');
+      const drift = page.getByRole('region', { name: 'What moved since these clients were last shown' });
+      const row = drift.getByTestId('drift-row').filter({ hasText: 'Plan readiness is' });
+      await row.waitFor({ timeout: 60000 });
+      expectEqual(await row.getByTestId('drift-chip').textContent(), 'Projection', 'chip');
+      await row.getByRole('button', { name: 'Add to meeting' }).click();
+      await row.getByText('Added ✓').waitFor();
+      writeFileSync(new URL('vel-practice-worklist-pinned.png', artefacts), await drift.screenshot());
+      const pins = JSON.parse(readFileSync(join(dir, 'client.json'), 'utf8')).pins;
+      expectEqual(pins.length, 1, 'pins written');
+      expectEqual(pins[0].audience, 'advisor-only', 'pin audience');
+      expectEqual(pins[0].route, '/agency-practice', 'pin route');
+      expectEqual(pins[0].title.startsWith('Plan readiness is'), true, `pin title "${pins[0].title}"`);
+    } finally {
+      rmSync(home, { recursive: true, force: true });
+    }
+  },
+);
+
 harness.close();
 await browser.close();
 server.close();

@@ -14,11 +14,14 @@ import { parsePlanFile, planFileText } from '../../src/storage/planFile';
 import * as practice from '../../src/storage/practice';
 import {
   agentFilterKeeps,
+  driftChip,
+  driftPinInput,
   statusFilterKeeps,
   structureInput,
   worklistClients,
   type StatusFilter,
 } from '../../src/screens/practice/worklist';
+import { writePinForClient } from '../../src/storage/practice/meeting';
 import { readSweepCacheFile, writeSweepCacheFile } from '../../src/storage/practice/sweepCache';
 import { runSweepSession } from '../../src/workers/sweepSession';
 import { MemoryStorage, nodeFileHost } from './nodeFileHost';
@@ -238,5 +241,45 @@ describe('the drift panel filters', () => {
       [{ kind: 'agent', name: 'Ana' }, [], false],
     ];
     for (const [filter, agents, keeps] of cases) expect(agentFilterKeeps(filter, agents)).toBe(keeps);
+  });
+
+  it('labels each row by its kind and pins it to the next meeting for the adviser only', async () => {
+    const labels: [string, string][] = [
+      ['CONNECT_BALANCE_DRIFT', 'Connected'],
+      ['RAIL_PROXIMITY', 'Guardrail'],
+      ['DEADLINE_NEAR', 'Deadline'],
+      ['HEADLINE_MONEY_LASTS', 'Projection'],
+      ['ROTH_WINDOW_CLOSING', 'Strategy'],
+      ['RECOMMENDED_STRATEGY_STALE', 'Strategy'],
+      ['FLOWTHRU_SEED_DRIFT', 'Cash flow'],
+      ['SOMETHING_NEW', 'Review'],
+    ];
+    for (const [signal, label] of labels) expect(driftChip(signal).label, signal).toBe(label);
+
+    const clientDir = join(root, 'Lovelace');
+    mkdirSync(clientDir);
+    const rail = 'In 2031 the plan sits 0.4 points of withdrawal rate from a spending cut.';
+    const detail = 'The rail is a portfolio of about $812,000.';
+    const pin = (dirPath: string, headline: string, second: string | null) =>
+      writePinForClient(core, root, dirPath, driftPinInput({ headline, detail: second }), fs, 'Ana');
+    expect(await pin(clientDir, rail, detail)).toBe(true);
+    expect(await pin(clientDir, 'Plan readiness is 71.2, down 3.1 points.', null)).toBe(true);
+    const pins = (JSON.parse(readFileSync(join(clientDir, 'client.json'), 'utf8')) as { pins: unknown[] }).pins;
+    expect(pins).toEqual([
+      expect.objectContaining({
+        featureId: 'agency-practice',
+        route: '/agency-practice',
+        title: rail,
+        summary: `${rail} ${detail}`,
+        audience: 'advisor-only',
+        createdBy: 'Ana',
+      }),
+      expect.objectContaining({ summary: 'Plan readiness is 71.2, down 3.1 points.' }),
+    ]);
+    // A folder outside the practice is never written to.
+    const outside = join(dir, 'elsewhere');
+    mkdirSync(outside);
+    expect(await pin(outside, rail, null)).toBe(false);
+    expect(readdirSync(outside)).toEqual([]);
   });
 });

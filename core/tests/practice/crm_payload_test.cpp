@@ -115,5 +115,66 @@ TEST(BuildFindingEvent, KeyEvidenceAndHash) {
   EXPECT_EQ(e["payloadHash"], hashPayload(hashed));
 }
 
+SweepSignal findingRow(const char* signal, std::optional<double> before, std::optional<double> after, bool over) {
+  SweepSignal row;
+  row.signal = signal;
+  row.headline = std::string(signal) + " headline";
+  row.before = before;
+  row.after = after;
+  row.overTolerance = over;
+  return row;
+}
+
+PlanSweepResult sweptPlan(const char* client, std::optional<std::string> clientId, const char* path,
+                          std::vector<SweepSignal> rows) {
+  PlanSweepResult r;
+  r.clientName = client;
+  r.clientId = std::move(clientId);
+  r.planName = "Plan";
+  r.planPath = path;
+  r.rows = std::move(rows);
+  r.noBaseline = false;
+  r.fromCache = false;
+  return r;
+}
+
+TEST(PlanFindingSends, SendsCountsHoldsBackAndNamesUnlinkedClientsOnce) {
+  const std::vector<PlanSweepResult> plans = {
+      sweptPlan(
+          "Lovelace", "velc_1", "/book/Lovelace/retire.velplan.json",
+          {findingRow("CONNECT_SNAPSHOT_UNREADABLE", std::nullopt, std::nullopt, true),
+           findingRow("HEADLINE_MONEY_LASTS", 2060, 2056, true), findingRow("HEADLINE_READINESS", 74.3, 71.2, false),
+           findingRow("FLOWTHRU_SEED_DRIFT", std::nullopt, std::nullopt, true),
+           findingRow("RECOMMENDED_STRATEGY_STALE", std::nullopt, std::nullopt, true),
+           findingRow("SOMETHING_WITHOUT_NUMBERS", std::nullopt, std::nullopt, true),
+           findingRow("SS_CLAIM_WINDOW_NEAR", std::nullopt, 62, true)}),
+      // Not in the CRM: named once for both plans, and its rows neither sent nor counted.
+      sweptPlan("Babbage", "velc_2", "/book/Babbage/a.velplan.json",
+                {findingRow("HEADLINE_MONEY_LASTS", 2050, 2048, true), findingRow("RAIL_PROXIMITY", {}, 0.9, false)}),
+      sweptPlan("Babbage", "velc_2", "/book/Babbage/b.velplan.json", {}),
+      // A loose plan has no client to link.
+      sweptPlan("Loose", std::nullopt, "loose.velplan.json", {findingRow("HEADLINE_MONEY_LASTS", 2050, 2049, true)}),
+  };
+  const FindingSendPlan out =
+      planFindingSends(plans, {{"velc_1", "hh-9"}, {"velc_3", "hh-3"}}, "2026-06-01T06:00:00.000Z", "ada");
+
+  std::vector<std::string> sent;
+  for (const Json& e : out.events) {
+    EXPECT_EQ(e["crmHouseholdId"], "hh-9");
+    EXPECT_EQ(e["source"]["planPathHint"], "retire.velplan.json");
+    EXPECT_EQ(e["source"]["createdBy"], "ada");
+    sent.push_back(e["payload"]["signal"].get<std::string>());
+  }
+  EXPECT_EQ(sent,
+            (std::vector<std::string>{"CONNECT_SNAPSHOT_UNREADABLE", "HEADLINE_MONEY_LASTS", "SS_CLAIM_WINDOW_NEAR"}));
+  EXPECT_EQ(out.belowTolerance, 1);
+  EXPECT_EQ(out.notLinked, std::vector<std::string>{"Babbage"});
+  ASSERT_EQ(out.heldBack.size(), 2U);
+  EXPECT_EQ(out.heldBack[0].signal, "FLOWTHRU_SEED_DRIFT");
+  EXPECT_EQ(out.heldBack[0].clientName, "Lovelace");
+  EXPECT_EQ(out.heldBack[1].signal, "RECOMMENDED_STRATEGY_STALE");
+  EXPECT_FALSE(out.heldBack[1].reason.empty());
+}
+
 }  // namespace
 }  // namespace vel::practice

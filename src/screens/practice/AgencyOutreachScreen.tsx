@@ -40,6 +40,7 @@ import {
 } from '../../storage/practice';
 import { readSweepCacheFile, writeSweepCacheFile } from '../../storage/practice/sweepCache';
 import { runSweepSession, type SweepTarget } from '../../workers/sweepSession';
+import { publishSweepFindings } from '../../crm/findingPublication';
 import { brandingFromStored } from '../../reports/kit/branding';
 import { ScreenLink } from './ScreenLink';
 import {
@@ -132,6 +133,7 @@ export default function AgencyOutreachScreen() {
   const [templateId, setTemplateId] = useState<string | null>(null);
   const [context, setContext] = useState<DraftContext | null>(null);
   const [note, setNote] = useState<string | null>(null);
+  const [crmLine, setCrmLine] = useState<string | null>(null);
   const [actionError, setActionError] = useState<string | null>(null);
   const [date, setDate] = useState(() => utcDatePlus(new Date(), 14));
   const [format, setFormat] = useState<CalendarFormat>(agentCalendarFormat);
@@ -149,6 +151,7 @@ export default function AgencyOutreachScreen() {
     const isCurrent = () => mine === seq.current;
     setBusy(true);
     setLoadError(null);
+    setCrmLine(null);
     try {
       const firmFolder = practiceFolderOf(core, folder);
       const settings = await readFirmSettings(firmFolder);
@@ -259,6 +262,14 @@ export default function AgencyOutreachScreen() {
       }
       const firmName = brandingFromStored(settings?.branding).agencyName?.trim() || null;
       setLoaded({ candidates, fromFinding, firmName });
+      // The example clients are never sent to a CRM; the adviser's own findings go when allowed.
+      if (!demo)
+        publishSweepFindings(core, monitoring.partitionSweep(core, session.results).plans).then(
+          (line) => {
+            if (isCurrent()) setCrmLine(line);
+          },
+          (e: unknown) => logRecovered('agencyOutreach.crmPublish', e),
+        );
     } catch (e) {
       if (!isCurrent()) return;
       logError('agencyOutreach.load', e);
@@ -533,6 +544,11 @@ export default function AgencyOutreachScreen() {
         trainingId="training-agency-outreach-candidates"
         hint="Households with a finding nobody has marked done or snoozed."
       >
+        {crmLine && (
+          <p className={`mb-2 ${HINT}`} role="status" data-testid="crm-publish-line">
+            {crmLine}
+          </p>
+        )}
         {waiting}
       </Panel>
       {selected && (

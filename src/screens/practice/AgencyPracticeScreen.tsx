@@ -4,8 +4,10 @@
 // sweep is watching the book, the drift the sweep found since each client was last
 // shown their plan (with what the adviser recorded against it) and the plans saved
 // under tables that have since moved. It reads the client folders and changes nothing
-// in them; it writes only the work queue and, when a review is booked, the client's
-// next review date. The worklist, the sweep and the queue fail independently.
+// in them; it writes only the work queue, a client's next review date when a review is
+// booked, and a meeting pin when a movement is added to the client's next meeting. The
+// worklist, the sweep and the queue fail independently; the sweep's findings go to the
+// practice CRM afterwards when the adviser has allowed it.
 import { useCallback, useEffect, useMemo, useRef, useState, type ReactNode } from 'react';
 import { Link, useLocation, useNavigate } from 'react-router';
 import { logError, logRecovered } from '../../app/diagnostics';
@@ -28,6 +30,7 @@ import { isInHost } from '../../host/host';
 import { useCore } from '../../state/core';
 import { readHiddenClientTools } from '../../state/firmClientTools';
 import { usePlanStore } from '../../state/PlanProvider';
+import { agentDisplayName } from '../../storage/agentProfile';
 import { readFirmSettings } from '../../storage/firmDefaults';
 import { parsePlanFile } from '../../storage/planFile';
 import {
@@ -42,8 +45,10 @@ import {
   writeQueueChange,
   type CatalogClient,
 } from '../../storage/practice';
+import { writePinForClient } from '../../storage/practice/meeting';
 import { readSweepCacheFile, writeSweepCacheFile } from '../../storage/practice/sweepCache';
 import { runSweepSession, type SweepTarget } from '../../workers/sweepSession';
+import { publishSweepFindings } from '../../crm/findingPublication';
 import { isBuiltAddress } from './built';
 import { scanTime } from './catalog';
 import { QueueControls, type QueueChoice } from './QueueControls';
@@ -52,6 +57,8 @@ import { useWorkspaceFolder } from './workspace';
 import {
   agentFilterKeeps,
   agentsOf,
+  driftChip,
+  driftPinInput,
   noBaselineLine,
   overdueText,
   plural,
@@ -172,6 +179,9 @@ export default function AgencyPracticeScreen() {
   const [queueError, setQueueError] = useState<string | null>(null);
   const [actionError, setActionError] = useState<string | null>(null);
   const [sweep, setSweep] = useState<SweepState>(NO_SWEEP);
+  const [crmLine, setCrmLine] = useState<string | null>(null);
+  // Drift rows added to a client's next meeting during this visit.
+  const [pinned, setPinned] = useState<Set<string>>(new Set());
   const [fingerprint, setFingerprint] = useState<string | null>(null);
   const [firm, setFirm] = useState<Record<string, unknown> | null>(null);
   const [resultsText, setResultsText] = useState<string | null | undefined>(undefined);
@@ -189,6 +199,7 @@ export default function AgencyPracticeScreen() {
     setLoading(true);
     setLoadError(null);
     setSweep(NO_SWEEP);
+    setCrmLine(null);
     const today = utcDate(new Date());
     const plans = new Map<string, unknown>();
     let clients: CatalogClient[] = [];
@@ -303,15 +314,23 @@ export default function AgencyPracticeScreen() {
       await writeSweepCacheFile(folder, fs, session.cache, 'agencySweepSession');
       if (session.failures.length > 0 && session.results.length === 0) throw new Error(session.failures[0].error);
       for (const f of session.failures) logRecovered('agencyPractice.sweep', new Error(`${f.planPath}: ${f.error}`));
+      const partition = monitoring.partitionSweep(core, session.results);
       setSweep({
         running: false,
         done: session.total,
         total: session.total,
         error: null,
-        partition: monitoring.partitionSweep(core, session.results),
+        partition,
         results: session.results,
         simulated: session.simulated,
       });
+      // The findings go to the practice CRM when the adviser allowed it; never blocks the screen.
+      publishSweepFindings(core, partition.plans).then(
+        (line) => {
+          if (isCurrent()) setCrmLine(line);
+        },
+        (e: unknown) => logRecovered('agencyPractice.crmPublish', e),
+      );
     } catch (e) {
       if (!isCurrent()) return;
       logRecovered('agencyPractice.sweep', e);
@@ -406,6 +425,17 @@ export default function AgencyPracticeScreen() {
     }
     return { cards, snoozed };
   })();
+
+  const addToMeeting = async (plan: PlanSweepResult, row: SweepSignal, pinKey: string) => {
+    if (!plan.clientDir) return;
+    setActionError(null);
+    const ok = await writePinForClient(core, folder, plan.clientDir, driftPinInput(row), fs, agentDisplayName());
+    if (ok) setPinned((p) => new Set(p).add(pinKey));
+    else
+      setActionError(
+        `Could not add this to ${plan.clientName}’s next meeting: the client’s details file could not be written.`,
+      );
+  };
 
   const prepare = async (plan: PlanSweepResult) => {
     const result = await openClientPlan(plan.planPath, `Open client "${plan.planName}" for Meeting`);
@@ -736,6 +766,11 @@ export default function AgencyPracticeScreen() {
               </select>
             </div>
           </div>
+          {crmLine && (
+            <p className="mt-2 text-xs text-slate-700" role="status" data-testid="crm-publish-line">
+              {crmLine}
+            </p>
+          )}
           <div className="mt-2 space-y-3">
             {sweep.error ? (
               <p className="text-sm text-red-900" role="alert">
@@ -775,6 +810,14 @@ export default function AgencyPracticeScreen() {
                         {open ? '▾' : '▸'} {plan.clientName} — {plan.planName}
                       </button>
                       <span className="text-xs text-slate-500">{rows.length} to review</span>
+                      {plan.clientDir && rows.some(({ row }) => row.signal.startsWith('CONNECT_')) && (
+                        <Link
+                          className="text-xs font-medium text-emerald-800 hover:underline"
+                          to={`/agency-client?dir=${encodeURIComponent(plan.clientDir)}&focus=connect`}
+                        >
+                          Connected accounts
+                        </Link>
+                      )}
                       {isBuiltAddress('/agency/meeting') && (
                         <button
                           type="button"
@@ -787,13 +830,37 @@ export default function AgencyPracticeScreen() {
                     </div>
                     {open && (
                       <ul className="mt-2 space-y-2">
-                        {rows.map(({ row, key, evidence }) => (
-                          <li key={`${row.signal}:${row.headline}`} className="text-sm" data-testid="drift-row">
-                            {queueControls(key, plan.clientDir, evidence)}
-                            <div className="mt-1 text-slate-900">{row.headline}</div>
-                            {row.detail && <div className="text-xs text-slate-600">{row.detail}</div>}
-                          </li>
-                        ))}
+                        {rows.map(({ row, key, evidence }) => {
+                          const chip = driftChip(row.signal);
+                          const pinKey = `${plan.planPath}\u0000${row.signal}\u0000${row.headline}`;
+                          return (
+                            <li key={`${row.signal}:${row.headline}`} className="text-sm" data-testid="drift-row">
+                              <div className="flex flex-wrap items-center gap-2">
+                                <span
+                                  className={`rounded px-1.5 py-0.5 text-xs font-medium ${chip.className}`}
+                                  data-testid="drift-chip"
+                                >
+                                  {chip.label}
+                                </span>
+                                {plan.clientDir &&
+                                  (pinned.has(pinKey) ? (
+                                    <span className="text-xs text-emerald-800">Added ✓</span>
+                                  ) : (
+                                    <button
+                                      type="button"
+                                      className="text-xs font-medium text-emerald-800 hover:underline"
+                                      onClick={() => void addToMeeting(plan, row, pinKey)}
+                                    >
+                                      Add to meeting
+                                    </button>
+                                  ))}
+                                {queueControls(key, plan.clientDir, evidence)}
+                              </div>
+                              <div className="mt-1 text-slate-900">{row.headline}</div>
+                              {row.detail && <div className="text-xs text-slate-600">{row.detail}</div>}
+                            </li>
+                          );
+                        })}
                       </ul>
                     )}
                   </article>

@@ -111,3 +111,49 @@ export function writeStrategyPref(shown: boolean): void {
     logRecovered('agencyPractice.writeStrategyPref', e);
   }
 }
+
+/** A drift row's chip: what kind of movement it is, in the colour the worklist gives that kind. */
+export interface DriftChip {
+  label: string;
+  className: string;
+}
+
+const CHIP_CLASSES = {
+  blue: 'bg-blue-100 text-blue-900',
+  amber: 'bg-amber-100 text-amber-900',
+  rose: 'bg-rose-100 text-rose-900',
+  violet: 'bg-violet-100 text-violet-900',
+  emerald: 'bg-emerald-100 text-emerald-900',
+  teal: 'bg-teal-100 text-teal-900',
+  slate: 'bg-slate-100 text-slate-800',
+} as const;
+
+const STRATEGY_SIGNALS = new Set([
+  'SS_CLAIM_WINDOW_NEAR',
+  'ROTH_WINDOW_CLOSING',
+  'SURVIVOR_FLOOR_MOVED',
+  'BEQUEST_GAP_MOVED',
+  'RECOMMENDED_STRATEGY_STALE',
+]);
+
+export function driftChip(signal: string): DriftChip {
+  const chip = (label: string, colour: keyof typeof CHIP_CLASSES) => ({ label, className: CHIP_CLASSES[colour] });
+  if (signal.startsWith('CONNECT_')) return chip('Connected', 'blue');
+  if (signal === 'RAIL_PROXIMITY') return chip('Guardrail', 'amber');
+  if (signal === 'DEADLINE_NEAR') return chip('Deadline', 'rose');
+  if (signal.startsWith('HEADLINE_')) return chip('Projection', 'violet');
+  if (STRATEGY_SIGNALS.has(signal)) return chip('Strategy', 'emerald');
+  if (signal === 'FLOWTHRU_SEED_DRIFT') return chip('Cash flow', 'teal');
+  return chip('Review', 'slate');
+}
+
+/** The meeting pin "Add to meeting" writes for a drift row, for the adviser's eyes only. */
+export function driftPinInput(row: { headline: string; detail: string | null }) {
+  return {
+    featureId: 'agency-practice',
+    route: '/agency-practice',
+    title: row.headline,
+    summary: row.detail ? `${row.headline} ${row.detail}` : row.headline,
+    audience: 'advisor-only' as const,
+  };
+}
