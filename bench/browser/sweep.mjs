@@ -2,7 +2,8 @@
 // runSweepSession with its pool of 4 progress workers (each with the wasm core), over
 // the demo practice's households (the 23 example plans) and over a generated book of
 // 200 plans (bench/practice/fixture.mjs's households), with the longest task the page
-// thread ran meanwhile. Cold: every plan is projected (the page keeps no sweep cache).
+// thread ran meanwhile. Cold: every plan is projected; warm: the same sweep again with the
+// cache the cold one left, so every plan's key is checked and none is projected.
 //   taskset -c 0-3 node bench/browser/sweep.mjs
 import { readFileSync } from 'node:fs';
 import { withHarnessPage } from './harness.mjs';
@@ -46,17 +47,28 @@ await withHarnessPage(async (page) => {
           clientDir: null,
           planName: plan.meta.planName,
           planPath: `/book/${i}.velplan.json`,
-          args: { plan, asOfYear: 2026, sweptAt: '2026-06-01T06:00:00.000Z', baseline: null, clientRecord: null },
+          args: {
+            plan,
+            asOfYear: 2026,
+            sweptAt: '2026-06-01T06:00:00.000Z',
+            baseline: null,
+            clientRecord: null,
+            fingerprint: 'bench',
+          },
         }));
-        longest = 0;
-        timing = true;
-        const started = performance.now();
-        const session = await runSweepSession(targets, { workers: 4 });
-        const ms = performance.now() - started;
-        await new Promise((r) => setTimeout(r, 50));
-        timing = false;
-        if (session.failures.length) throw new Error(session.failures[0].error);
-        out.push({ label, plans: plans.length, simulated: session.simulated, ms, longest });
+        let cache;
+        for (const pass of ['cold', 'warm']) {
+          longest = 0;
+          timing = true;
+          const started = performance.now();
+          const session = await runSweepSession(targets, { workers: 4, cache });
+          const ms = performance.now() - started;
+          await new Promise((r) => setTimeout(r, 50));
+          timing = false;
+          if (session.failures.length) throw new Error(session.failures[0].error);
+          out.push({ label, pass, plans: plans.length, simulated: session.simulated, ms, longest });
+          cache = session.cache;
+        }
       }
       return out;
     },
@@ -70,8 +82,8 @@ await withHarnessPage(async (page) => {
   const load = readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ');
   for (const r of rows)
     console.log(
-      `chromium book sweep, cold, ${r.label}, ${r.plans} plans (${r.simulated} projected), 4 workers: ` +
-        `${(r.ms / 1000).toFixed(2)} s (aim 10 s for 200); longest page-thread task ${r.longest ? `${r.longest.toFixed(0)} ms` : 'none over 50 ms'} (aim 100 ms)`,
+      `chromium book sweep, ${r.pass}, ${r.label}, ${r.plans} plans (${r.simulated} projected), 4 workers: ` +
+        `${(r.ms / 1000).toFixed(2)} s (aim ${r.pass === 'cold' ? 10 : 1} s for 200); longest page-thread task ${r.longest ? `${r.longest.toFixed(0)} ms` : 'none over 50 ms'} (aim 100 ms)`,
     );
   console.log(`(load ${load})`);
 });
