@@ -6,8 +6,7 @@
 // the skipped-sections notice answered at once), timed from the click to the viewer only.
 //   node bench/browser/brochure.mjs [dist folder] [rounds] [brochure|full]
 import { readFileSync } from 'node:fs';
-import { chromium } from 'playwright-core';
-import { serveDist } from '../../tests/e2e/serve-dist.mjs';
+import { serveAndLaunch } from './kit.mjs';
 
 const dist = process.argv[2] ?? 'dist';
 const rounds = Number(process.argv[3] ?? 3);
@@ -17,12 +16,8 @@ const EXAMPLE = 'high-net-worth-trusts';
 const plan = JSON.parse(readFileSync(new URL(`../../core/plan/examples/${EXAMPLE}.json`, import.meta.url), 'utf8'));
 plan.meta = { ...plan.meta, createdAt: '2026-01-01T00:00:00.000Z', updatedAt: '2026-01-01T00:00:00.000Z' };
 
-const server = await serveDist(dist);
-const browser = await chromium.launch({
-  executablePath: '/usr/bin/chromium',
-  headless: true,
-  args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking'],
-});
+const served = await serveAndLaunch(dist);
+const { browser } = served;
 const runs = [];
 try {
   for (let r = 0; r < rounds; r++) {
@@ -38,7 +33,7 @@ try {
       },
       { openDoc: { path: null }, plan },
     );
-    await page.goto(`http://127.0.0.1:${server.address().port}/print?mode=${mode}`);
+    await page.goto(`${served.origin}/print?mode=${mode}`);
     await page.getByTestId('splash').waitFor({ state: 'detached', timeout: 60000 });
     const generate = page.getByRole('button', { name: '🖨 Generate Report' });
     await generate.waitFor({ timeout: 60000 });
@@ -73,8 +68,7 @@ try {
     await page.close();
   }
 } finally {
-  await browser.close();
-  server.close();
+  await served.close();
 }
 const median = (key) => [...runs.map((x) => x[key])].sort((a, b) => a - b)[runs.length >> 1];
 const load = readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ');

@@ -5,26 +5,13 @@
 // (the richest example) and the 40-year couple of bench/plans. The aim is under 100 ms.
 //   node bench/browser/engine_year.mjs [dist folder] [changes per plan]
 import { readFileSync } from 'node:fs';
-import { chromium } from 'playwright-core';
-import { serveDist } from '../../tests/e2e/serve-dist.mjs';
+import { loadNodeCore } from '../../tests/e2e/node-core.mjs';
+import { openable, serveAndLaunch } from './kit.mjs';
 
 const dist = process.argv[2] ?? 'dist';
 const changes = Number(process.argv[3] ?? 11);
 
-const core = await (
-  await import('../../src/core/wasm/velcore.mjs')
-).default({ wasmBinary: readFileSync(new URL('../../src/core/wasm/velcore.wasm', import.meta.url)) });
-function call(name, args) {
-  const put = (t) => {
-    const n = core.lengthBytesUTF8(t) + 1;
-    const p = core._malloc(n);
-    core.stringToUTF8(t, p, n);
-    return p;
-  };
-  return JSON.parse(core.UTF8ToString(core._vel_call(put(name), put(JSON.stringify(args))))).value;
-}
-// Card credentials of the examples would stop the page at the vault prompt.
-const openable = (plan) => ({ ...plan, accounts: { ...plan.accounts, cards: [], bankAccounts: [] } });
+const { call } = await loadNodeCore();
 const plans = {
   'comprehensive couple': openable(
     call('buildExamplePlan', { id: 'comprehensive-couple', now: new Date().toISOString() }).plan,
@@ -32,19 +19,15 @@ const plans = {
   '40-year couple': JSON.parse(readFileSync(new URL('../plans/couple-40-years.json', import.meta.url), 'utf8')),
 };
 
-const server = await serveDist(dist);
-const browser = await chromium.launch({
-  executablePath: '/usr/bin/chromium',
-  headless: true,
-  args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking'],
-});
+const served = await serveAndLaunch(dist);
+const { browser } = served;
 const lines = [];
 try {
   for (const [name, plan] of Object.entries(plans)) {
     const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
     const document = JSON.stringify({ openDoc: { path: null }, plan });
     await page.addInitScript((doc) => localStorage.setItem('velmoor:document:v1', doc), document);
-    await page.goto(`http://127.0.0.1:${server.address().port}/engine`);
+    await page.goto(`${served.origin}/engine`);
     await page.getByTestId('splash').waitFor({ state: 'detached', timeout: 30000 });
     await page.getByRole('button', { name: 'Expand all', exact: true }).click();
     const picker = page.getByLabel('Year:');
@@ -82,8 +65,7 @@ try {
     );
   }
 } finally {
-  await browser.close();
-  server.close();
+  await served.close();
 }
 const load = readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ');
 for (const line of lines) console.log(`${line} (load ${load})`);

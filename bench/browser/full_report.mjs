@@ -5,8 +5,7 @@
 // report worker) timed apart, and the longest task the page thread ran meanwhile.
 //   node bench/browser/full_report.mjs [dist folder] [rounds]
 import { readFileSync } from 'node:fs';
-import { chromium } from 'playwright-core';
-import { serveDist } from '../../tests/e2e/serve-dist.mjs';
+import { serveAndLaunch } from './kit.mjs';
 
 const dist = process.argv[2] ?? 'dist';
 const rounds = Number(process.argv[3] ?? 3);
@@ -15,12 +14,8 @@ const EXAMPLE = 'high-net-worth-trusts';
 const plan = JSON.parse(readFileSync(new URL(`../../core/plan/examples/${EXAMPLE}.json`, import.meta.url), 'utf8'));
 plan.meta = { ...plan.meta, createdAt: '2026-01-01T00:00:00.000Z', updatedAt: '2026-01-01T00:00:00.000Z' };
 
-const server = await serveDist(dist);
-const browser = await chromium.launch({
-  executablePath: '/usr/bin/chromium',
-  headless: true,
-  args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking'],
-});
+const served = await serveAndLaunch(dist);
+const { browser } = served;
 const runs = [];
 try {
   for (let r = 0; r < rounds; r++) {
@@ -36,7 +31,7 @@ try {
       },
       { openDoc: { path: null }, plan },
     );
-    await page.goto(`http://127.0.0.1:${server.address().port}/print?mode=full`);
+    await page.goto(`${served.origin}/print?mode=full`);
     await page.getByTestId('splash').waitFor({ state: 'detached', timeout: 60000 });
     const generate = page.getByRole('button', { name: '🖨 Generate Report' });
     await generate.waitFor({ timeout: 60000 });
@@ -68,8 +63,7 @@ try {
     await page.close();
   }
 } finally {
-  await browser.close();
-  server.close();
+  await served.close();
 }
 const median = (key) => [...runs.map((x) => x[key])].sort((a, b) => a - b)[runs.length >> 1];
 const load = readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ');

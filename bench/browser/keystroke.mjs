@@ -6,37 +6,18 @@
 // from the key's event to the next paint after the figure changed.
 //   node bench/browser/keystroke.mjs [dist folder] [edits]
 import { readFileSync } from 'node:fs';
-import { chromium } from 'playwright-core';
-import { serveDist } from '../../tests/e2e/serve-dist.mjs';
+import { loadNodeCore } from '../../tests/e2e/node-core.mjs';
+import { serveAndLaunch, storedDocument } from './kit.mjs';
 
 const dist = process.argv[2] ?? 'dist';
 const edits = Number(process.argv[3] ?? 11);
 
-const core = await (
-  await import('../../src/core/wasm/velcore.mjs')
-).default({ wasmBinary: readFileSync(new URL('../../src/core/wasm/velcore.wasm', import.meta.url)) });
-function call(name, args) {
-  const put = (t) => {
-    const n = core.lengthBytesUTF8(t) + 1;
-    const p = core._malloc(n);
-    core.stringToUTF8(t, p, n);
-    return p;
-  };
-  return JSON.parse(core.UTF8ToString(core._vel_call(put(name), put(JSON.stringify(args))))).value;
-}
+const { call } = await loadNodeCore();
 const { plan } = call('buildExamplePlan', { id: 'comprehensive-couple', now: new Date().toISOString() });
-// Card credentials of the examples would stop the page at the vault prompt.
-const document = JSON.stringify({
-  openDoc: { path: null },
-  plan: { ...plan, accounts: { ...plan.accounts, cards: [], bankAccounts: [] } },
-});
+const document = storedDocument(plan);
 
-const server = await serveDist(dist);
-const browser = await chromium.launch({
-  executablePath: '/usr/bin/chromium',
-  headless: true,
-  args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking'],
-});
+const served = await serveAndLaunch(dist);
+const { browser } = served;
 // Types `value(i)` into `box` and presses Enter, `edits` times; the milliseconds from the
 // key to the next paint after the text of `figure` changed.
 async function timeEdits(page, box, figure, value) {
@@ -69,7 +50,7 @@ const results = [];
 try {
   const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
   await page.addInitScript((doc) => localStorage.setItem('velmoor:document:v1', doc), document);
-  await page.goto(`http://127.0.0.1:${server.address().port}/income`);
+  await page.goto(`${served.origin}/income`);
   await page.getByTestId('splash').waitFor({ state: 'detached', timeout: 30000 });
   await page.getByRole('button', { name: 'View controls', exact: true }).click();
   await page.getByRole('button', { name: 'By source' }).click();
@@ -82,7 +63,7 @@ try {
     await timeEdits(page, box, figure, (i) => String(1000 + 250 * (i % 8))),
   ]);
   // Plan model: the header's third figure is the target return.
-  await page.goto(`http://127.0.0.1:${server.address().port}/settings`);
+  await page.goto(`${served.origin}/settings`);
   await page.getByTestId('splash').waitFor({ state: 'detached', timeout: 30000 });
   await page.getByRole('heading', { level: 1, name: /Plan model/ }).waitFor();
   await page.getByRole('button', { name: /Rate Assumptions/ }).click();
@@ -93,8 +74,7 @@ try {
     await timeEdits(page, rate, header, (i) => (5 + 0.25 * (i % 8)).toFixed(2)),
   ]);
 } finally {
-  await browser.close();
-  server.close();
+  await served.close();
 }
 const load = readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ');
 for (const [what, times] of results) {

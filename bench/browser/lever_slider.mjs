@@ -4,8 +4,7 @@
 // cards' figures changed (the scenario is projected again in between).
 //   node bench/browser/lever_slider.mjs [dist folder] [moves]
 import { readFileSync } from 'node:fs';
-import { chromium } from 'playwright-core';
-import { serveDist } from '../../tests/e2e/serve-dist.mjs';
+import { serveAndLaunch, storedDocument } from './kit.mjs';
 
 const dist = process.argv[2] ?? 'dist';
 const moves = Number(process.argv[3] ?? 11);
@@ -14,23 +13,15 @@ const plan = JSON.parse(
   readFileSync(new URL('../../core/plan/examples/comprehensive-couple.json', import.meta.url), 'utf8'),
 );
 plan.meta = { ...plan.meta, createdAt: '2026-01-01T00:00:00.000Z', updatedAt: '2026-01-01T00:00:00.000Z' };
-// Card credentials of the examples would stop the page at the vault prompt.
-const document = JSON.stringify({
-  openDoc: { path: null },
-  plan: { ...plan, accounts: { ...plan.accounts, cards: [], bankAccounts: [] } },
-});
+const document = storedDocument(plan);
 
-const server = await serveDist(dist);
-const browser = await chromium.launch({
-  executablePath: '/usr/bin/chromium',
-  headless: true,
-  args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking'],
-});
+const served = await serveAndLaunch(dist);
+const { browser } = served;
 const times = [];
 try {
   const page = await browser.newPage({ viewport: { width: 1400, height: 1000 } });
   await page.addInitScript((doc) => localStorage.setItem('velmoor:document:v1', doc), document);
-  await page.goto(`http://127.0.0.1:${server.address().port}/what-if`);
+  await page.goto(`${served.origin}/what-if`);
   await page.getByTestId('splash').waitFor({ state: 'detached', timeout: 30000 });
   const cards = '[data-training-id="training-levers-effect-cards"]';
   await page.locator(cards).waitFor({ timeout: 30000 });
@@ -56,8 +47,7 @@ try {
     await page.waitForTimeout(300);
   }
 } finally {
-  await browser.close();
-  server.close();
+  await served.close();
 }
 const sorted = [...times].sort((a, b) => a - b);
 const load = readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ');

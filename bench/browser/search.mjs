@@ -4,24 +4,19 @@
 // thread, so this is the time a user waits between letters.
 //   node bench/browser/search.mjs [dist folder] [rounds]
 import { readFileSync } from 'node:fs';
-import { chromium } from 'playwright-core';
-import { serveDist } from '../../tests/e2e/serve-dist.mjs';
+import { serveAndLaunch } from './kit.mjs';
 
 const dist = process.argv[2] ?? 'dist';
 const rounds = Number(process.argv[3] ?? 3);
 const QUERIES = ['roth conversion', 'medicare surcharge', 'required minimum'];
 
-const server = await serveDist(dist);
-const browser = await chromium.launch({
-  executablePath: '/usr/bin/chromium',
-  headless: true,
-  args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking'],
-});
+const served = await serveAndLaunch(dist);
+const { browser } = served;
 const times = [];
 let first = null;
 try {
   const page = await browser.newPage({ viewport: { width: 720, height: 820 } });
-  await page.goto(`http://127.0.0.1:${server.address().port}/?window=search`);
+  await page.goto(`${served.origin}/?window=search`);
   const box = page.getByLabel('Search Vel');
   await box.waitFor({ timeout: 30000 });
   // Each keystroke: from the key's event to the next paint after the input's commit.
@@ -50,8 +45,7 @@ try {
       times.push(...spans);
     }
 } finally {
-  await browser.close();
-  server.close();
+  await served.close();
 }
 const sorted = [...times].sort((a, b) => a - b);
 const load = readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ');

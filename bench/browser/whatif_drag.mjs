@@ -6,42 +6,23 @@
 // the kept worker in between).
 //   node bench/browser/whatif_drag.mjs [dist folder] [drags]
 import { readFileSync } from 'node:fs';
-import { chromium } from 'playwright-core';
-import { serveDist } from '../../tests/e2e/serve-dist.mjs';
+import { loadNodeCore } from '../../tests/e2e/node-core.mjs';
+import { serveAndLaunch, storedDocument } from './kit.mjs';
 
 const dist = process.argv[2] ?? 'dist';
 const drags = Number(process.argv[3] ?? 11);
 
-const core = await (
-  await import('../../src/core/wasm/velcore.mjs')
-).default({ wasmBinary: readFileSync(new URL('../../src/core/wasm/velcore.wasm', import.meta.url)) });
-function call(name, args) {
-  const put = (t) => {
-    const n = core.lengthBytesUTF8(t) + 1;
-    const p = core._malloc(n);
-    core.stringToUTF8(t, p, n);
-    return p;
-  };
-  return JSON.parse(core.UTF8ToString(core._vel_call(put(name), put(JSON.stringify(args))))).value;
-}
+const { call } = await loadNodeCore();
 const { plan } = call('buildExamplePlan', { id: 'comprehensive-couple', now: new Date().toISOString() });
-// Card credentials of the examples would stop the page at the vault prompt.
-const document = JSON.stringify({
-  openDoc: { path: null },
-  plan: { ...plan, accounts: { ...plan.accounts, cards: [], bankAccounts: [] } },
-});
+const document = storedDocument(plan);
 
-const server = await serveDist(dist);
-const browser = await chromium.launch({
-  executablePath: '/usr/bin/chromium',
-  headless: true,
-  args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking'],
-});
+const served = await serveAndLaunch(dist);
+const { browser } = served;
 const times = [];
 try {
   const page = await browser.newPage({ viewport: { width: 1400, height: 1000 } });
   await page.addInitScript((doc) => localStorage.setItem('velmoor:document:v1', doc), document);
-  await page.goto(`http://127.0.0.1:${server.address().port}/but-what-if`);
+  await page.goto(`${served.origin}/but-what-if`);
   await page.getByTestId('splash').waitFor({ state: 'detached', timeout: 30000 });
   await page.getByRole('button', { name: 'Add change: Make a big purchase' }).click();
   await page.getByRole('button', { name: 'Add change: Bad market years' }).click();
@@ -82,8 +63,7 @@ try {
     times.push(await page.evaluate(() => window.__drag.painted - window.__drag.moved));
   }
 } finally {
-  await browser.close();
-  server.close();
+  await served.close();
 }
 const sorted = [...times].sort((a, b) => a - b);
 const load = readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ');

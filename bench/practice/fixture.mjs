@@ -3,37 +3,17 @@
 // from the example plans (taken in turn, each household's balances and budget scaled a
 // little so no two plans are alike), as the application writes them.
 //   node bench/practice/fixture.mjs FOLDER [clients] [plans per client]
-import { mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readdirSync, rmSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { fileURLToPath, pathToFileURL } from 'node:url';
+import { fileURLToPath } from 'node:url';
+import { loadNodeCore } from '../../tests/e2e/node-core.mjs';
 
 const root = fileURLToPath(new URL('../..', import.meta.url));
 const NOW = '2026-05-01T09:30:00.000Z';
 const SURNAMES = ['Abbott', 'Baker', 'Chen', 'Diaz', 'Evans', 'Fischer', 'Garcia', 'Hughes', 'Ito', 'Jensen'];
 
-export async function loadBenchCore() {
-  const { default: createVelCore } = await import(pathToFileURL(join(root, 'src/core/wasm/velcore.mjs')).href);
-  const module = await createVelCore({ wasmBinary: readFileSync(join(root, 'src/core/wasm/velcore.wasm')) });
-  const put = (text) => {
-    const size = module.lengthBytesUTF8(text) + 1;
-    const ptr = module._malloc(size);
-    module.stringToUTF8(text, ptr, size);
-    return ptr;
-  };
-  return {
-    call(name, args = {}) {
-      const n = put(name);
-      const a = put(JSON.stringify(args));
-      const out = module._vel_call(n, a);
-      const reply = JSON.parse(module.UTF8ToString(out));
-      module._vel_free(out);
-      module._free(n);
-      module._free(a);
-      if (!reply.ok) throw new Error(`${name}: ${reply.error}`);
-      return reply.value;
-    },
-  };
-}
+// The wasm core in Node (kept under this name for the practice benches).
+export const loadBenchCore = loadNodeCore;
 
 function exampleIds() {
   return readdirSync(join(root, 'core/plan/examples'))

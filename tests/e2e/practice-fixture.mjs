@@ -3,8 +3,9 @@
 // <practice>/Lee holds the claim-and-convert couple's plan (built by the core, as the
 // demo practice's plans are) and a client record with keys of its own; <practice>/Linked
 // is a symbolic link to <outside>, which holds the same plan and a record of its own.
-import { mkdirSync, readFileSync, symlinkSync, writeFileSync } from 'node:fs';
+import { mkdirSync, symlinkSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
+import { loadNodeCore } from './node-core.mjs';
 
 const [root, outside] = process.argv.slice(2);
 if (!root || !outside) {
@@ -12,22 +13,7 @@ if (!root || !outside) {
   process.exit(2);
 }
 
-const core = await (
-  await import('../../src/core/wasm/velcore.mjs')
-).default({
-  wasmBinary: readFileSync(new URL('../../src/core/wasm/velcore.wasm', import.meta.url)),
-});
-function call(name, args) {
-  const put = (t) => {
-    const n = core.lengthBytesUTF8(t) + 1;
-    const p = core._malloc(n);
-    core.stringToUTF8(t, p, n);
-    return p;
-  };
-  const reply = JSON.parse(core.UTF8ToString(core._vel_call(put(name), put(JSON.stringify(args)))));
-  if (!('value' in reply)) throw new Error(`${name}: ${JSON.stringify(reply)}`);
-  return reply.value;
-}
+const { call } = await loadNodeCore();
 
 const now = new Date().toISOString();
 const example = call('buildExamplePlan', { id: 'claim-and-convert-couple', now }).plan;
