@@ -27,7 +27,7 @@ function applyExplorerLevers(core: VelCore, plan: Plan, levers: ScenarioLevers):
 
 interface ProjectionRequest {
   name: 'simulate';
-  args: { plan: Plan; options: { currentYear: number; validateInput: false }; refData: RefData };
+  args: { plan: Plan; options: { currentYear: number; validateInput: false; trace: false }; refData: RefData };
 }
 
 /**
@@ -52,7 +52,12 @@ function useScenarioProjection(scenarioPlan: Plan | null, refData: RefData): Sim
     });
     let live = true;
     void client.current
-      .run({ name: 'simulate', args: { plan: scenarioPlan, options: { currentYear, validateInput: false }, refData } })
+      // Untraced: the cards and the chart read the summary and each year's net worth, and a
+      // traced run's records would only lengthen the reply the worker sends back.
+      .run({
+        name: 'simulate',
+        args: { plan: scenarioPlan, options: { currentYear, validateInput: false, trace: false }, refData },
+      })
       .then((run) => {
         if (!live || !run.latest) return;
         if (run.error !== undefined) logRecovered('whatIf.levers', run.error);
