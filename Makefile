@@ -108,7 +108,7 @@ bench: build
 	node bench/browser/full_report.mjs
 	node bench/browser/sweep.mjs
 	node bench/practice/velsweep.mjs
-	npx vitest bench --run bench/practice/catalog.bench.ts
+	npx vitest bench --run bench/practice/catalog.bench.ts bench/practice/workflow.bench.ts
 	node bench/browser/search.mjs
 	node bench/browser/pbkdf2.mjs
 	bench/host/startup.sh $(NATIVE)/host/vel
