@@ -11,6 +11,40 @@ import type { TrainingCommand, TrainingStatus } from './runner';
 /** What the main window tells the Course Editor. */
 export type TrainingEditorCommand = { kind: 'open-lesson'; ref: string; source: string } | { kind: 'request-close' };
 
+/** What the main window answers to "start-target-pick": the element the user clicked, or why none. */
+export interface TargetPickResult {
+  canceled: boolean;
+  reason?: string;
+  elementText: string;
+  existingTrainingId?: string;
+  suggestedId: string;
+  /** The source file that declares the element, and its opening tag's line and column (from 1). */
+  file: string;
+  line: number;
+  column: number;
+  tagName: string;
+}
+
+/** The payload as a pick result, or null when it is not one (it comes from another window). */
+export function asTargetPickResult(p: unknown): TargetPickResult | null {
+  if (!p || typeof p !== 'object') return null;
+  const o = p as Record<string, unknown>;
+  const str = (k: string) => (typeof o[k] === 'string' ? (o[k] as string) : '');
+  const num = (k: string) => (typeof o[k] === 'number' && Number.isFinite(o[k]) ? (o[k] as number) : 0);
+  const r: TargetPickResult = {
+    canceled: o.canceled === true,
+    elementText: str('elementText'),
+    suggestedId: str('suggestedId'),
+    file: str('file'),
+    line: num('line'),
+    column: num('column'),
+    tagName: str('tagName'),
+  };
+  if (typeof o.reason === 'string') r.reason = o.reason;
+  if (typeof o.existingTrainingId === 'string' && o.existingTrainingId) r.existingTrainingId = o.existingTrainingId;
+  return r;
+}
+
 /** What the main window tells the guide besides step statuses. */
 export type TrainingGuideCommand = { kind: 'load-session'; search: string } | { kind: 'close' };
 
@@ -103,6 +137,18 @@ export function onTrainingEditorCommand(handler: (command: TrainingEditorCommand
       if (payload && typeof payload === 'object' && sender === 'main') handler(payload);
     }),
     'training.onTrainingEditorCommand',
+  );
+}
+
+/** Course Editor: the main window's pick results, only from the main window and only in the desktop host. */
+export function onTargetPickResult(handler: (result: TargetPickResult) => void): () => void {
+  if (!isInHost()) return () => {};
+  return stopWhenRegistered(
+    listen<unknown>('training-target-pick-result', (payload, sender) => {
+      const r = sender === 'main' ? asTargetPickResult(payload) : null;
+      if (r) handler(r);
+    }),
+    'training.onTargetPickResult',
   );
 }
 

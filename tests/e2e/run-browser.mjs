@@ -8926,6 +8926,98 @@ await check(
   },
 );
 
+// Task media: the Course Editor's call-out designer preview, a picture upload and the unused-media cleaner.
+await check(
+  'course editor: the call-out preview follows the designer, and an unsaved picture shows as unused media',
+  async (page) => {
+    await page.setViewportSize({ width: 1000, height: 800 });
+    const home = mkdtempSync(join(tmpdir(), 'vel-home-'));
+    const appData = join(home, '.appdata');
+    try {
+      await installFolderHost(page, { home, appData });
+      await page.addInitScript(() => localStorage.setItem('velmoor:course-editor-intro-seen:v1', '1'));
+      await page.goto(`${origin}/index.html?window=training-editor`);
+      await page.getByText('No custom courses yet.').waitFor({ timeout: 30000 });
+      await page.getByRole('button', { name: '+ New course' }).click();
+      await page.getByTestId('new-course-title').fill('Designer Check');
+      await page.getByRole('button', { name: 'Create' }).click();
+      const card = page.getByTestId('step-card-0');
+      const preview = page.getByTestId('step-0-callout-preview');
+      await preview.getByText('No callout — write Callout text above to show one here.').waitFor();
+      await page.getByTestId('step-0-callout-text').fill(`  ${'Your income, year by year. '.repeat(8)}  `);
+      await card.getByRole('button', { name: 'Pastel Blue' }).click();
+      await card.getByRole('button', { name: 'Serif', exact: true }).click();
+      await card.getByRole('button', { name: '48', exact: true }).click();
+      await card.getByTitle('Align horizontally: Center').click();
+      // Two cells: the box fills the rectangle they span.
+      const grid = card.locator('section#ce-step-0-callout');
+      await grid.getByRole('button', { name: '5-7', exact: true }).click();
+      await grid.getByRole('button', { name: '4-2', exact: true }).click();
+      const box = page.getByTestId('step-0-callout-box');
+      const look = await box.evaluate((el) => {
+        const s = getComputedStyle(el);
+        const p = getComputedStyle(el.querySelector('p'));
+        return {
+          area: el.dataset.gridArea,
+          bg: s.backgroundColor,
+          color: s.color,
+          font: s.fontFamily,
+          size: p.fontSize,
+          align: p.textAlign,
+          text: el.querySelector('p').textContent,
+        };
+      });
+      expectEqual(look.area, '4 / 2 / 6 / 8', 'box area');
+      expectEqual(look.bg, 'rgb(219, 234, 254)', 'Pastel Blue background');
+      expectEqual(look.color, 'rgb(30, 58, 138)', 'Pastel Blue text');
+      expectEqual(look.font.startsWith('Georgia'), true, `font ${look.font}`);
+      expectEqual(look.size, '12px', 'a quarter of 48 px');
+      expectEqual(look.align, 'center', 'alignment');
+      expectEqual(look.text.length, 140, 'text cut to 140 characters');
+      expectEqual(look.text.startsWith('Your income'), true, 'text trimmed');
+      writeFileSync(new URL('vel-course-editor-callout-preview.png', artefacts), await card.screenshot());
+      // The same preset again is kept; the font preset again goes back to the default.
+      await card.getByRole('button', { name: 'Serif', exact: true }).click();
+      expectEqual(
+        (await box.evaluate((el) => getComputedStyle(el).fontFamily)).startsWith('Georgia'),
+        false,
+        'font cleared',
+      );
+
+      // A picture uploaded to the unsaved course is on disk, and unused until the course is saved.
+      const png = Buffer.from(
+        'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==',
+        'base64',
+      );
+      await page
+        .getByTestId('step-0-image-file')
+        .setInputFiles({ name: 'dot.png', mimeType: 'image/png', buffer: png });
+      await card.getByText(/Picture: .*-dot\.png/).waitFor();
+      const [stored] = readdirSync(join(appData, 'training-courses', 'images'));
+      expectEqual(/^[a-z0-9]{8}-dot\.png$/.test(stored), true, `stored name ${stored}`);
+      await page.getByRole('button', { name: 'Unused media' }).click();
+      const cleaner = page.getByRole('dialog', { name: '🧹 Unused media' });
+      await cleaner.getByTestId('unused-images').getByText('1 file, 70 B total').waitFor();
+      await cleaner.getByTestId('unused-audio').getByText('No unused audio files found').waitFor();
+      writeFileSync(new URL('vel-course-editor-unused-media.png', artefacts), await page.screenshot());
+      await cleaner.getByRole('button', { name: 'Close' }).last().click();
+      await page.getByRole('button', { name: 'Save', exact: true }).click();
+      await page.getByText('✓ Saved').waitFor();
+      await page.getByRole('button', { name: 'Unused media' }).click();
+      await cleaner.getByText('No unused images found — every image on disk is referenced.').waitFor();
+      // A text file dressed as a picture is refused, and nothing is written.
+      await cleaner.getByRole('button', { name: 'Close' }).last().click();
+      await page
+        .getByTestId('step-0-image-file')
+        .setInputFiles({ name: 'x.png', mimeType: 'image/png', buffer: Buffer.from('<svg/>') });
+      await page.getByTestId('editor-error').getByText(`Couldn't upload image: "x.png" is not a PNG`).waitFor();
+      expectEqual(readdirSync(join(appData, 'training-courses', 'images')).length, 1, 'nothing more written');
+    } finally {
+      rmSync(home, { recursive: true, force: true });
+    }
+  },
+);
+
 harness.close();
 await browser.close();
 server.close();

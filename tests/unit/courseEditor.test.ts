@@ -1,7 +1,16 @@
 // The Course Editor's document: guided and Markdown views kept in step by the core's
 // parser and writer, the check, saving under unique names into a real folder, the
 // directives a save drops, the discard and close questions, and the target catalog.
-import { mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync, mkdirSync } from 'node:fs';
+import {
+  existsSync,
+  mkdtempSync,
+  readdirSync,
+  readFileSync,
+  rmSync,
+  statSync,
+  writeFileSync,
+  mkdirSync,
+} from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
@@ -35,6 +44,8 @@ import {
   readCustomCourse,
   writeCustomCourse,
 } from '../../src/training/customCourses';
+import { customMediaAddress, uploadCustomAudio, uploadCustomImage } from '../../src/training/courseMedia';
+import type { TargetPickResult } from '../../src/training/guideTransport';
 import { nodeFileHost } from './nodeFileHost';
 
 const wasmBinary = readFileSync(new URL('../../src/core/wasm/velcore.wasm', import.meta.url));
@@ -82,8 +93,13 @@ const WITH_DROPS = `# Notes Tour
 Open the notes window.
 `;
 
-function harness(builtin: Record<string, string> = {}, seriesUnsaved = false) {
+function harness(
+  builtin: Record<string, string> = {},
+  seriesUnsaved = false,
+  sourceFiles: Record<string, string> = {},
+) {
   const sent: EditorCommand[] = [];
+  const errors: string[] = [];
   const closeResults: boolean[] = [];
   const timers: Array<() => void> = [];
   let destroyed = 0;
@@ -103,10 +119,21 @@ function harness(builtin: Record<string, string> = {}, seriesUnsaved = false) {
     destroyWindow: () => void destroyed++,
     setTimeout: (fn) => void timers.push(fn),
     logRecovered: () => {},
+    logError: (tag) => void errors.push(tag),
     seriesUnsaved: () => seriesUnsaved,
+    uploadMedia: (kind, file) =>
+      kind === 'images' ? uploadCustomImage(file, () => 0.1) : uploadCustomAudio(file, () => 0.1),
+    mediaAddress: (source, _course, kind, name) =>
+      source === 'custom' ? customMediaAddress(kind, name) : Promise.resolve(null),
+    readSourceFile: async (path) => {
+      if (!(path in sourceFiles)) throw 'Reading source files is only available in a local dev build.';
+      return sourceFiles[path];
+    },
+    writeSourceFile: async (path, content) => void (sourceFiles[path] = content),
+    insertTrainingId: (args) => core.fn('insertTrainingId', args),
   };
   const editor = new CourseEditorController(deps);
-  return { editor, sent, closeResults, timers, destroyed: () => destroyed };
+  return { editor, sent, closeResults, timers, errors, destroyed: () => destroyed };
 }
 
 describe('the draft and the canonical text', () => {
@@ -421,6 +448,169 @@ describe('the editor document', () => {
     expect(editor.state.lastTestedScreen).toBeNull();
     editor.testStep(2, 'target');
     expect(editor.state.question?.kind).toBe('test');
+  });
+});
+
+describe('step media', () => {
+  const PNG = { name: 'chart.png', bytes: new Uint8Array([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0]) };
+  const MP3 = { name: 'intro.mp3', bytes: new Uint8Array([0x49, 0x44, 0x33, 4, 0, 0, 0, 0]) };
+
+  it('stores an uploaded picture on a never-saved course and leaves the course unsaved', async () => {
+    const { editor, sent } = harness();
+    editor.createNew('Pictures');
+    await editor.uploadImage(0, PNG);
+    const name = 'dddddddd-chart.png';
+    expect(readdirSync(join(courses(), 'images'))).toEqual([name]);
+    expect(readdirSync(courses()).filter((f) => f.endsWith('.md'))).toEqual([]);
+    expect(editor.state).toMatchObject({ dirty: true, filename: null, error: null });
+    expect(editor.state.draft?.steps[0].imageFilename).toBe(name);
+    expect(editor.state.markdown).toContain(`- image: ${name}`);
+    // The address reaches the preview and the call-out test.
+    const address = editor.state.addresses.images[name];
+    expect(address).toBe(`asset://localhost${courses()}/images/${name}`);
+    editor.preview();
+    expect(sent.at(-1)).toMatchObject({ kind: 'preview-lesson', lesson: { steps: [{ imageSrc: address }] } });
+    editor.testStep(0, 'callout');
+    await editor.answer(true);
+    expect(sent.at(-1)).toMatchObject({ kind: 'test-callout', imageSrc: address });
+
+    await editor.uploadImage(0, { name: 'x.svg', bytes: new TextEncoder().encode('<svg/>') });
+    expect(editor.state.error).toBe(`Couldn't upload image: "x.svg" is not a PNG, JPEG, GIF or WebP picture.`);
+    editor.removeImage(0);
+    expect(editor.state.draft?.steps[0].imageFilename).toBe('');
+    expect(readdirSync(join(courses(), 'images'))).toEqual([name]);
+  });
+
+  it('saves a course at once when a clip is added or removed, emptying its source hash', async () => {
+    const { editor, errors } = harness();
+    editor.createNew('Narrated');
+    editor.changeDraft({
+      ...editor.state.draft!,
+      steps: [{ ...editor.state.draft!.steps[0], audioSourceHash: 'abc123' }],
+    });
+    await editor.uploadAudio(0, MP3);
+    expect(editor.state).toMatchObject({ filename: 'narrated.md', dirty: false });
+    const saved = readFileSync(join(courses(), 'narrated.md'), 'utf8');
+    expect(saved).toContain('- audio: dddddddd-intro.mp3');
+    expect(saved).not.toContain('abc123');
+    await editor.removeAudio(0);
+    expect(readFileSync(join(courses(), 'narrated.md'), 'utf8')).not.toContain('- audio:');
+    expect(readdirSync(join(courses(), 'audio'))).toEqual(['dddddddd-intro.mp3']);
+    await editor.uploadAudio(0, PNG);
+    expect(editor.state.error).toMatch(/^Couldn't upload audio: "chart.png" is not an MP3/);
+    expect(errors).toEqual(['CourseEditor.uploadAudio']);
+  });
+
+  it('refuses every media action on an App Course', async () => {
+    const { editor } = harness();
+    editor.createNew('Read only');
+    editor.state = { ...editor.state, source: 'supplemental' };
+    await editor.uploadImage(0, PNG);
+    expect(editor.state.error).toBe(READ_ONLY_SAVE);
+    editor.state = { ...editor.state, error: null };
+    expect(editor.mediaEditable()).toBe(false);
+    expect(editor.state.error).toBe(READ_ONLY_SAVE);
+    expect(existsSync(join(courses(), 'images'))).toBe(false);
+  });
+});
+
+describe('picking a target in the main window', () => {
+  const APP = 'src/screens/Income.tsx';
+  const SOURCE = [
+    '<section>',
+    '  <h2>Income</h2>',
+    '  <Button onClick={add}>Add</Button> <Button>Other</Button>',
+    '</section>',
+  ].join('\n');
+  const result = (r: Partial<TargetPickResult>): TargetPickResult => ({
+    canceled: false,
+    elementText: 'Add',
+    suggestedId: 'training-income-add',
+    file: APP,
+    line: 3,
+    column: 3,
+    tagName: 'Button',
+    ...r,
+  });
+
+  it('waits with one step at a time, and answers results that no step or a cancel explains', async () => {
+    const { editor, sent } = harness();
+    editor.createNew('Pick');
+    editor.startPick(0);
+    editor.startPick(0);
+    expect(sent).toEqual([{ kind: 'start-target-pick', route: '/' }]);
+    expect(editor.state.picking).toBe(0);
+    editor.cancelPick();
+    expect(sent.at(-1)).toEqual({ kind: 'cancel-target-pick' });
+    await editor.pickResult(result({}));
+    expect(editor.state.error).toBe(
+      'Captured "Add" but no step was waiting for a pick result — try clicking "Pick from main window…" again.',
+    );
+    editor.startPick(0);
+    await editor.pickResult(result({ canceled: true, reason: 'The window lost focus.' }));
+    expect(editor.state).toMatchObject({
+      picking: null,
+      error: "Couldn't capture that element: The window lost focus.",
+    });
+  });
+
+  it('applies an existing training id with a short flash', async () => {
+    const { editor, timers } = harness();
+    editor.createNew('Pick');
+    editor.startPick(0);
+    await editor.pickResult(result({ existingTrainingId: 'training-income-add' }));
+    expect(editor.state.draft?.steps[0].targetId).toBe('training-income-add');
+    expect(editor.state.appliedFlash).toEqual({ position: 0, id: 'training-income-add' });
+    expect(editor.state.proposal).toBeNull();
+    timers.forEach((t) => t());
+    expect(editor.state.appliedFlash).toBeNull();
+  });
+
+  it('offers to tag the source line, shows the changed line, and writes it on confirming', async () => {
+    const files = { [APP]: SOURCE };
+    const { editor } = harness({}, false, files);
+    editor.createNew('Pick');
+    editor.startPick(0);
+    // The second <Button> starts nearer column 40: it gets the id.
+    await editor.pickResult(result({ column: 40 }));
+    expect(editor.state.proposal).toMatchObject({ position: 0, id: 'training-income-add', readError: null });
+    expect(editor.proposalOutcome()).toEqual({
+      ok: true,
+      text: expect.any(String),
+      lineNumber: 3,
+      line: '  <Button onClick={add}>Add</Button> <Button data-training-id="training-income-add">Other</Button>',
+    });
+    editor.setProposalId('  ');
+    expect(editor.proposalOutcome()?.line).toContain('data-training-id="training-untitled"');
+    editor.setProposalId('training-income-other');
+    await editor.confirmProposal();
+    expect(files[APP].split('\n')[2]).toContain('<Button data-training-id="training-income-other">Other');
+    expect(editor.state.draft?.steps[0].targetId).toBe('training-income-other');
+    expect(editor.state.proposal).toBeNull();
+
+    // Picked again: that tag now has an id, so the outcome is the error and confirming only closes.
+    editor.startPick(0);
+    await editor.pickResult(result({ column: 40 }));
+    expect(editor.proposalOutcome()).toEqual({ ok: false, error: 'This <Button> already has a data-training-id.' });
+    await editor.confirmProposal();
+    expect(editor.state.proposal).toBeNull();
+  });
+
+  it("keeps a proposal open with the read's error, and forgets a pick when the document changes", async () => {
+    const { editor, sent } = harness();
+    editor.createNew('Pick');
+    editor.startPick(0);
+    await editor.pickResult(result({ file: 'src/elsewhere.tsx' }));
+    expect(editor.state.proposal).toMatchObject({
+      text: null,
+      readError: 'Reading source files is only available in a local dev build.',
+    });
+    editor.dropProposal();
+    editor.startPick(0);
+    await editor.back();
+    await editor.answer(true);
+    expect(editor.state.picking).toBeNull();
+    expect(sent.at(-1)).toEqual({ kind: 'cancel-target-pick' });
   });
 });
 

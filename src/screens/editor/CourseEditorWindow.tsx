@@ -2,7 +2,7 @@
 // App Courses, a guided form and the Markdown text kept in step through the core's
 // parser and writer, and the close exchange with the main window.
 import { useEffect, useMemo, useRef, useState, useSyncExternalStore } from 'react';
-import { logRecovered } from '../../app/diagnostics';
+import { logError, logRecovered } from '../../app/diagnostics';
 import {
   FONT_SIZE_LABELS,
   isFontSize,
@@ -32,16 +32,35 @@ import {
   writeCustomCourse,
 } from '../../training/customCourses';
 import {
+  customMediaAddress,
+  deleteBuiltinMedia,
+  deleteCustomAudio,
+  deleteCustomImage,
+  supplementalMediaAddress,
+  uploadCustomAudio,
+  uploadCustomImage,
+} from '../../training/courseMedia';
+import {
+  onTargetPickResult,
   onTrainingEditorCommand,
   sendTrainingCommand,
   sendTrainingEditorCloseResult,
 } from '../../training/guideTransport';
+import { readSourceFile, writeSourceFile } from '../../training/sourceFiles';
 import { CourseOutline } from './CourseOutline';
 import { copyBannerText, SOURCE_LABELS, type CourseDraft } from './draft';
 import { CopyPicker, HelpDrawer, IntroDialog, SyntaxReference, TitlePrompt } from './EditorDialogs';
 import { CourseEditorController, discardBody, type EditorDeps, type Question } from './editorState';
 import { featureOf, moveStep, parseCollapsed, stepSectionKey, toggleCollapsed, type StepSection } from './formModel';
 import { GuidedForm } from './GuidedForm';
+import {
+  cleanerAddress,
+  GalleryDialog,
+  TaggingProposalDialog,
+  UnusedMediaDialog,
+  type CleanerActions,
+} from './MediaDialogs';
+import { mediaSources, type MediaSources } from './mediaModel';
 import { SeriesEditor } from './SeriesEditor';
 import { SeriesEditorController, type SeriesDeps } from './seriesState';
 
@@ -61,6 +80,29 @@ async function builtinLessonEntries() {
     filename: m.RAW_LESSON_SOURCE[l.id]?.filename ?? `${l.id}.md`,
   }));
 }
+
+/** The file names the built-in lessons' steps use, by kind. */
+async function builtinMediaUse(kind: 'images' | 'audio'): Promise<Set<string>> {
+  const m = await loadLessons();
+  const prefix = kind === 'images' ? '/training-images/' : '/training-audio/';
+  const out = new Set<string>();
+  for (const l of m.LESSON_LIST)
+    for (const st of l.steps) {
+      const v = kind === 'images' ? st.imageSrc : st.audioSrc;
+      if (v) out.add(v.startsWith(prefix) ? v.slice(prefix.length) : v);
+    }
+  return out;
+}
+
+const cleanerActions: CleanerActions = {
+  remove: (kind, row) =>
+    row.source === 'builtin'
+      ? deleteBuiltinMedia(kind, row.filename)
+      : kind === 'images'
+        ? deleteCustomImage(row.filename)
+        : deleteCustomAudio(row.filename),
+  address: (kind, row) => cleanerAddress(kind, row, customMediaAddress),
+};
 
 function seriesDeps(core: VelCore): SeriesDeps {
   return {
@@ -96,6 +138,17 @@ function editorDeps(core: VelCore): EditorDeps {
     destroyWindow: destroyThisWindow,
     setTimeout: (fn, ms) => void window.setTimeout(fn, ms),
     logRecovered: (tag, e) => logRecovered(tag, e),
+    logError: (tag, e) => logError(tag, e),
+    uploadMedia: (kind, file) => (kind === 'images' ? uploadCustomImage(file) : uploadCustomAudio(file)),
+    mediaAddress: (source, course, kind, name) =>
+      source === 'custom'
+        ? customMediaAddress(kind, name)
+        : course
+          ? supplementalMediaAddress(kind, course, name)
+          : Promise.resolve(null),
+    readSourceFile,
+    writeSourceFile,
+    insertTrainingId: (args) => core.fn('insertTrainingId', args),
   };
 }
 
@@ -153,6 +206,9 @@ function Editor({ core }: { core: VelCore }) {
     parseCollapsed(localStore()?.getItem(STORAGE_KEYS.courseEditorCollapsedSections) ?? null),
   );
   const [highlighted, setHighlighted] = useState<number | null>(null);
+  const sources: MediaSources = useMemo(() => mediaSources(core, builtinMediaUse), [core]);
+  const [galleryFor, setGalleryFor] = useState<number | null>(null);
+  const [cleanerOpen, setCleanerOpen] = useState(false);
   const highlightTimer = useRef<number | undefined>(undefined);
 
   useEffect(() => {
@@ -167,6 +223,7 @@ function Editor({ core }: { core: VelCore }) {
       }),
     [editor],
   );
+  useEffect(() => onTargetPickResult((r) => void editor.pickResult(r)), [editor]);
   useEffect(() => {
     document.documentElement.setAttribute('data-fontsize', fontSize);
   }, [fontSize]);
@@ -239,6 +296,7 @@ function Editor({ core }: { core: VelCore }) {
             pressed={seriesShown}
             onClick={toggleSeries}
           />
+          <HeaderButton title="Unused media" label="🧹" text="Unused media" onClick={() => setCleanerOpen(true)} />
           <HeaderButton title="Clear preview" onClick={() => editor.clearPreview()} label="🧯" text="Clear preview" />
           <HeaderButton
             title={`Text size: ${FONT_SIZE_LABELS[fontSize]} — click to cycle`}
@@ -450,6 +508,24 @@ function Editor({ core }: { core: VelCore }) {
                     onTest={canReachMainWindow() ? (i, test) => editor.testStep(i, test) : undefined}
                     tested={s.tested}
                     onHideReadout={(i) => editor.hideTestReadout(i)}
+                    addresses={s.addresses}
+                    media={{
+                      uploadImage: (i, f) => void editor.uploadImage(i, f),
+                      removeImage: (i) => editor.removeImage(i),
+                      openGallery: (i) => editor.mediaEditable() && setGalleryFor(i),
+                      uploadAudio: (i, f) => void editor.uploadAudio(i, f),
+                      removeAudio: (i) => void editor.removeAudio(i),
+                    }}
+                    pick={
+                      canReachMainWindow()
+                        ? {
+                            picking: s.picking,
+                            flash: s.appliedFlash,
+                            start: (i) => editor.startPick(i),
+                            cancel: () => editor.cancelPick(),
+                          }
+                        : undefined
+                    }
                   />
                 ) : (
                   <p className="m-0 text-sm text-slate-600">
@@ -493,6 +569,17 @@ function Editor({ core }: { core: VelCore }) {
         />
       )}
       {syntaxOpen && <SyntaxReference onClose={() => setSyntaxOpen(false)} />}
+      {galleryFor !== null && (
+        <GalleryDialog
+          sources={sources}
+          onPick={(t) => void editor.useGalleryImage(galleryFor, t.filename, t.address)}
+          onClose={() => setGalleryFor(null)}
+        />
+      )}
+      {cleanerOpen && (
+        <UnusedMediaDialog sources={sources} actions={cleanerActions} onClose={() => setCleanerOpen(false)} />
+      )}
+      {s.proposal && <TaggingProposalDialog proposal={s.proposal} editor={editor} />}
     </div>
   );
 }

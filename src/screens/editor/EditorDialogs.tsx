@@ -4,7 +4,7 @@ import { useState, type ReactNode } from 'react';
 import { useModalA11y } from '../../components/useModalA11y';
 import type { BuiltinLessonEntry } from './editorState';
 
-function Dialog({
+export function Dialog({
   title,
   onClose,
   children,

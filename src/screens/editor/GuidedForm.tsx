@@ -2,7 +2,8 @@
 // sections. Every change hands a new draft to the editor, which rewrites the Markdown.
 import type { ReactNode } from 'react';
 import type { StepCompletion } from '../../core/generated/guidance';
-import { newStepDraft, type CourseDraft, type StepDraft } from './draft';
+import { CalloutDesigner } from './CalloutDesigner';
+import { newStepDraft, type CourseDraft, type MediaAddresses, type StepDraft } from './draft';
 import {
   featureOf,
   moveStep,
@@ -13,6 +14,10 @@ import {
   type StepSection,
 } from './formModel';
 import { SearchablePicker } from './SearchablePicker';
+import { AudioSection, ImageSection, type StepMediaActions } from './StepMedia';
+
+const PICK_TITLE =
+  "Click an element in the main window to capture it as this step's target — adds a data-training-id to its real source line if it doesn't already have one (you'll see a preview and confirm before anything is written).";
 
 const CATEGORIES = ['Set up', 'Review', 'Explore', 'Decide', 'Understand'];
 const TYPE_HINTS: Record<string, string> = {
@@ -25,29 +30,6 @@ const COMPLETIONS: ReadonlyArray<[StepCompletion, string]> = [
   ['value-present', 'Value present — field must be filled in'],
   ['timed', 'Timed — auto-advances after a delay'],
 ];
-export const CALLOUT_COLOR_PRESETS = [
-  { name: 'Dark', bg: '#0f172a', text: '#ffffff' },
-  { name: 'Light', bg: '#ffffff', text: '#0f172a' },
-  { name: 'Teal', bg: '#0f766e', text: '#ffffff' },
-  { name: 'Amber', bg: '#b45309', text: '#ffffff' },
-  { name: 'Blue', bg: '#1d4ed8', text: '#ffffff' },
-  { name: 'Pastel Green', bg: '#dcfce7', text: '#14532d' },
-  { name: 'Pastel Amber', bg: '#fef3c7', text: '#78350f' },
-  { name: 'Pastel Blue', bg: '#dbeafe', text: '#1e3a8a' },
-  { name: 'Pastel Teal', bg: '#ccfbf1', text: '#134e4a' },
-  { name: 'Pastel Purple', bg: '#f3e8ff', text: '#581c87' },
-] as const;
-const H_ALIGN = [
-  ['left', '⬅', 'Left'],
-  ['center', '↔', 'Center'],
-  ['right', '➡', 'Right'],
-] as const;
-const V_ALIGN = [
-  ['top', '⬆', 'Top'],
-  ['middle', '↕', 'Middle'],
-  ['bottom', '⬇', 'Bottom'],
-] as const;
-
 const input = 'w-full rounded border border-slate-300 px-2 py-1 text-sm disabled:bg-slate-100';
 const label = 'block text-xs font-semibold text-slate-700';
 const note = 'ml-1 font-normal text-slate-500';
@@ -67,6 +49,17 @@ export interface GuidedFormProps {
   /** The steps whose test readout is shown, and the readout's ✕. */
   tested?: Readonly<Record<number, true>>;
   onHideReadout?: (position: number) => void;
+  /** The page addresses of the draft's pictures and clips. */
+  addresses?: MediaAddresses;
+  /** Uploading, removing and reusing media; absent where there is no disk (outside the desktop app). */
+  media?: StepMediaActions;
+  /** Picking a step's target by clicking it in the main window. */
+  pick?: {
+    picking: number | null;
+    flash: { position: number; id: string } | null;
+    start: (position: number) => void;
+    cancel: () => void;
+  };
 }
 
 function TestButton({ title, onClick }: { title: string; onClick: () => void }) {
@@ -441,6 +434,37 @@ function StepCard(
               disabled={p.readOnly}
               testId={`step-${i}-target`}
             />
+            {p.pick && (
+              <div className="flex flex-wrap items-center gap-2 text-xs">
+                {p.pick.picking === i ? (
+                  <span className="flex items-center gap-2 text-teal-800" data-testid={`step-${i}-picking`}>
+                    <span aria-hidden="true">🎯</span> Click something in the main window…
+                    <button
+                      type="button"
+                      className="rounded border border-slate-300 bg-white px-2 py-0.5"
+                      onClick={() => p.pick?.cancel()}
+                    >
+                      Cancel
+                    </button>
+                  </span>
+                ) : (
+                  <button
+                    type="button"
+                    title={PICK_TITLE}
+                    disabled={p.pick.picking !== null}
+                    className="rounded border border-slate-300 bg-white px-2 py-0.5 hover:bg-slate-50 disabled:opacity-50"
+                    onClick={() => p.pick?.start(i)}
+                  >
+                    🎯 Pick from main window…
+                  </button>
+                )}
+                {p.pick.flash?.position === i && (
+                  <span className="text-emerald-700" role="status">
+                    ✓ Applied existing target: {p.pick.flash.id}
+                  </span>
+                )}
+              </div>
+            )}
           </div>
           <Field title="Completion">
             <select
@@ -527,65 +551,68 @@ function StepCard(
       {section(
         'image',
         'Image',
-        <>
-          <p className="m-0 text-sm text-slate-700">
-            {s.imageFilename ? (
-              <>
-                Picture: <code>{s.imageFilename}</code>
-              </>
-            ) : (
-              'No picture on this step.'
-            )}
-          </p>
-          {s.imageFilename && (
-            <div className="space-y-1">
-              <span className={label}>
-                Position on the main screen
-                <span className={note}>
-                  (optional — pick 1 cell to center + expand, or 2 for a box; blank = fills the entire callout area)
-                </span>
-              </span>
-              <CellGrid
-                a={s.imageGridA}
-                b={s.imageGridB}
-                disabled={p.readOnly}
-                toggle={p.toggleCells}
-                onChange={(a, b) => change({ imageGridA: a, imageGridB: b })}
+        <ImageSection
+          step={s}
+          position={i}
+          address={p.addresses?.images[s.imageFilename]}
+          actions={p.media}
+          readOnly={p.readOnly}
+          grid={
+            <CellGrid
+              a={s.imageGridA}
+              b={s.imageGridB}
+              disabled={p.readOnly}
+              toggle={p.toggleCells}
+              onChange={(a, b) => change({ imageGridA: a, imageGridB: b })}
+            />
+          }
+          onClearGrid={() => change({ imageGridA: '', imageGridB: '' })}
+          testButton={
+            p.onTest && (
+              <TestButton
+                title="Navigate the main window to this step's route and show the actual floating callout there, with this step's real image"
+                onClick={() => p.onTest?.(i, 'callout')}
               />
-            </div>
-          )}
-          <p className="m-0 text-xs text-slate-500">
-            A step's picture is named in the Markdown view with "- image: file-name".
-          </p>
-        </>,
+            )
+          }
+        />,
       )}
       {section(
         'audio',
         'Audio',
-        <p className="m-0 text-sm text-slate-700">
-          {s.audioFilename ? (
-            <>
-              Narration clip: <code>{s.audioFilename}</code>
-            </>
-          ) : (
-            'No narration on this step. A clip is named in the Markdown view with "- audio: file-name".'
-          )}
-        </p>,
+        <AudioSection
+          step={s}
+          position={i}
+          address={p.addresses?.audio[s.audioFilename]}
+          actions={p.media}
+          readOnly={p.readOnly}
+        />,
       )}
       {section(
         'callout',
         'Callout',
-        <>
-          <CalloutFields step={s} change={change} readOnly={p.readOnly} toggle={p.toggleCells} />
-          {p.onTest && (
-            <div>
+        <CalloutDesigner
+          step={s}
+          position={i}
+          change={change}
+          grid={
+            <CellGrid
+              a={s.calloutPosition}
+              b={s.calloutPositionB}
+              disabled={p.readOnly}
+              toggle={p.toggleCells}
+              onChange={(a, b) => change({ calloutPosition: a, calloutPositionB: b })}
+            />
+          }
+          testButton={
+            p.onTest && (
               <TestButton
                 title="Navigate the main window to this step's route and show the actual floating callout there, with this step's real text/colors/font"
                 onClick={() => p.onTest?.(i, 'callout')}
               />
-            </div>
-          )}
-        </>,
+            )
+          }
+        />,
       )}
       {section(
         'animation',
@@ -596,118 +623,5 @@ function StepCard(
         true,
       )}
     </div>
-  );
-}
-
-function CalloutFields({
-  step: s,
-  change,
-  readOnly,
-  toggle,
-}: {
-  step: StepDraft;
-  change: (p: Partial<StepDraft>) => void;
-  readOnly: boolean;
-  toggle: GuidedFormProps['toggleCells'];
-}) {
-  return (
-    <>
-      <Field
-        title="Callout text"
-        hint="(required for the callout to show at all — never falls back to the instruction text above)"
-      >
-        <textarea
-          className={input}
-          rows={2}
-          placeholder="No callout for this step until you write one here"
-          value={s.calloutText}
-          onChange={(e) => change({ calloutText: e.target.value })}
-        />
-      </Field>
-      <div className="space-y-1">
-        <span className={label}>
-          Floating callout position
-          <span className={note}>
-            (only matters once Callout text above is set — pick 1 cell to reposition the box at its normal size, or 2
-            for a diagonal box that resizes it too; blank = default, bottom-right)
-          </span>
-        </span>
-        <CellGrid
-          a={s.calloutPosition}
-          b={s.calloutPositionB}
-          disabled={readOnly}
-          toggle={toggle}
-          onChange={(a, b) => change({ calloutPosition: a, calloutPositionB: b })}
-        />
-      </div>
-      <div className="space-y-1">
-        <span className={label}>
-          Colors<span className={note}>(blank = default dark theme)</span>
-        </span>
-        <div className="flex flex-wrap items-center gap-1">
-          {CALLOUT_COLOR_PRESETS.map((c) => (
-            <button
-              key={c.name}
-              type="button"
-              title={`${c.name} — background ${c.bg}, text ${c.text}`}
-              aria-label={c.name}
-              aria-pressed={s.calloutBg === c.bg && s.calloutTextColor === c.text}
-              className={`h-5 w-5 rounded-full border ${s.calloutBg === c.bg && s.calloutTextColor === c.text ? 'ring-2 ring-teal-500' : 'border-slate-300'}`}
-              style={{ background: c.bg, color: c.text }}
-              onClick={() => change({ calloutBg: c.bg, calloutTextColor: c.text })}
-            />
-          ))}
-          {(s.calloutBg || s.calloutTextColor) && (
-            <button
-              type="button"
-              className="ml-1 text-xs text-slate-600 underline"
-              onClick={() => change({ calloutBg: '', calloutTextColor: '' })}
-            >
-              Clear
-            </button>
-          )}
-        </div>
-        <label className="flex items-center gap-2 text-sm">
-          <input
-            type="checkbox"
-            checked={s.calloutBorder}
-            onChange={(e) => change({ calloutBorder: e.target.checked })}
-          />
-          Border (matches text color)
-        </label>
-      </div>
-      <div className="space-y-1">
-        <span className={label}>
-          Text alignment<span className={note}>(blank = left, top)</span>
-        </span>
-        <div className="flex gap-1">
-          {H_ALIGN.map(([v, icon, name]) => (
-            <button
-              key={v}
-              type="button"
-              title={`Align horizontally: ${name}`}
-              aria-pressed={s.calloutTextAlign === v}
-              className={`rounded border px-2 text-sm ${s.calloutTextAlign === v ? 'border-teal-600 bg-teal-50' : 'border-slate-300'}`}
-              onClick={() => change({ calloutTextAlign: s.calloutTextAlign === v ? '' : v })}
-            >
-              {icon}
-            </button>
-          ))}
-          <span className="w-2" />
-          {V_ALIGN.map(([v, icon, name]) => (
-            <button
-              key={v}
-              type="button"
-              title={`Align vertically: ${name}`}
-              aria-pressed={s.calloutVerticalAlign === v}
-              className={`rounded border px-2 text-sm ${s.calloutVerticalAlign === v ? 'border-teal-600 bg-teal-50' : 'border-slate-300'}`}
-              onClick={() => change({ calloutVerticalAlign: s.calloutVerticalAlign === v ? '' : v })}
-            >
-              {icon}
-            </button>
-          ))}
-        </div>
-      </div>
-    </>
   );
 }

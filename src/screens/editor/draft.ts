@@ -348,11 +348,17 @@ const stepSlug = (title: string) =>
     .replace(/[^a-z0-9]+/g, '-')
     .replace(/^-+|-+$/g, '') || 'step';
 
+/** The page addresses of the draft's pictures and clips, by file name. */
+export interface MediaAddresses {
+  images: Readonly<Record<string, string>>;
+  audio: Readonly<Record<string, string>>;
+}
+
 /** The lesson the guide plays for "🎓 Preview"; every step completes by Next. */
 export function previewLesson(
   d: CourseDraft,
   source: EditorSource,
-  addresses: Readonly<Record<string, string>> = {},
+  addresses: MediaAddresses = { images: {}, audio: {} },
 ): TrainingLesson {
   return {
     id: d.id.trim() || 'preview-draft',
@@ -369,8 +375,8 @@ export function previewLesson(
         completion: 'manual',
       };
       if (s.targetId.trim()) step.targetId = s.targetId.trim();
-      if (s.imageFilename && addresses[s.imageFilename]) step.imageSrc = addresses[s.imageFilename];
-      if (s.audioFilename && addresses[s.audioFilename]) step.audioSrc = addresses[s.audioFilename];
+      if (s.imageFilename && addresses.images[s.imageFilename]) step.imageSrc = addresses.images[s.imageFilename];
+      if (s.audioFilename && addresses.audio[s.audioFilename]) step.audioSrc = addresses.audio[s.audioFilename];
       return step;
     }),
   };

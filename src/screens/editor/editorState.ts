@@ -5,6 +5,8 @@
 import type { VelCore } from '../../core';
 import type { SupplementalInstall } from '../../core/generated/guidance';
 import type { CourseListEntry } from '../../training/customCourses';
+import type { TargetPickResult } from '../../training/guideTransport';
+import type { MediaKind, PickedFile } from '../../training/courseMedia';
 import type { TrainingCommand } from '../../training/runner';
 import {
   courseDraftToMarkdown,
@@ -20,6 +22,7 @@ import {
   type CourseParse,
   type StepDraft,
   type EditorSource,
+  type MediaAddresses,
   type ValidationIssue,
 } from './draft';
 
@@ -32,7 +35,10 @@ export interface BuiltinLessonEntry {
 
 export type EditorCommand = Extract<
   TrainingCommand,
-  { kind: 'preview-lesson' | 'clear-preview' | 'cancel-target-pick' | 'test-target' | 'test-callout' }
+  {
+    kind:
+      'preview-lesson' | 'clear-preview' | 'start-target-pick' | 'cancel-target-pick' | 'test-target' | 'test-callout';
+  }
 >;
 
 export type StepTest = 'target' | 'callout';
@@ -89,7 +95,42 @@ export interface EditorDeps {
   seriesUnsaved?(): boolean;
   setTimeout(fn: () => void, ms: number): void;
   logRecovered(tag: string, error: unknown): void;
+  logError(tag: string, error: unknown): void;
+  /** Stores a picked picture or clip under a new name in the custom media folder; answers that name. */
+  uploadMedia(kind: MediaKind, file: PickedFile): Promise<string>;
+  /** The page address of a file of the course's media folder, or null when none can be made. */
+  mediaAddress(
+    source: EditorSource,
+    courseFilename: string | null,
+    kind: MediaKind,
+    name: string,
+  ): Promise<string | null>;
+  readSourceFile(path: string): Promise<string>;
+  writeSourceFile(path: string, content: string): Promise<void>;
+  insertTrainingId(args: { text: string; line: number; column: number; tagName: string; id: string }): {
+    ok: boolean;
+    text?: string;
+    lineNumber?: number;
+    line?: string;
+    error?: string;
+  };
 }
+
+/** The offer to tag a picked element's source line with a new training id. */
+export interface TaggingProposal {
+  position: number;
+  result: TargetPickResult;
+  /** The file's text once read, or the read's error. */
+  text: string | null;
+  readError: string | null;
+  id: string;
+}
+
+export const APPLIED_FLASH_MS = 2500;
+
+/** The id a proposal writes: the box's text trimmed, or a placeholder when it is blank. */
+export const proposalId = (p: TaggingProposal) => p.id.trim() || 'training-untitled';
+export const PICK_BUTTON_LABEL = 'Pick from main window…';
 
 export type DiscardReason = 'back' | 'copy' | 'new' | 'open';
 export type Question =
@@ -123,6 +164,13 @@ export interface EditorState {
   lastTestedScreen: string | null;
   /** The steps (by position) whose test readout is shown. */
   tested: Readonly<Record<number, true>>;
+  /** The page addresses of the draft's pictures and clips. */
+  addresses: MediaAddresses;
+  /** The step waiting for the main window's pick, or null. */
+  picking: number | null;
+  /** "✓ Applied existing target" under a step, for a moment. */
+  appliedFlash: { position: number; id: string } | null;
+  proposal: TaggingProposal | null;
 }
 
 export const SAVED_FLASH_MS = 1500;
@@ -167,6 +215,10 @@ export function initialEditorState(): EditorState {
     copyPicker: false,
     lastTestedScreen: null,
     tested: {},
+    addresses: { images: {}, audio: {} },
+    picking: null,
+    appliedFlash: null,
+    proposal: null,
   };
 }
 
@@ -247,7 +299,10 @@ export class CourseEditorController {
 
   private closeDocument() {
     this.unwritten = null;
+    this.forgetPick();
     this.set({
+      addresses: { images: {}, audio: {} },
+      proposal: null,
       documentCounter: this.state.documentCounter + 1,
       filename: null,
       markdown: '',
@@ -271,7 +326,10 @@ export class CourseEditorController {
     }
     const parse = parseCourseDraft(this.deps.core, text);
     this.unwritten = null;
+    this.forgetPick();
     this.set({
+      proposal: null,
+      addresses: { images: {}, audio: {} },
       documentCounter: this.state.documentCounter + 1,
       source,
       filename,
@@ -283,9 +341,32 @@ export class CourseEditorController {
       error: null,
       notice: null,
     });
+    await this.rebuildAddresses();
   }
 
-  /** The main window's "open-lesson": asks first when the open document has unsaved changes. */
+  /**
+   * The addresses of every picture and clip the draft names, in the source's folder;
+   * a name whose address cannot be made is left out.
+   */
+  async rebuildAddresses() {
+    const { draft, source, filename, documentCounter } = this.state;
+    if (!draft) return;
+    const images: Record<string, string> = {};
+    const audio: Record<string, string> = {};
+    for (const [kind, names, into] of [
+      ['images', draft.steps.map((s) => s.imageFilename), images],
+      ['audio', draft.steps.map((s) => s.audioFilename), audio],
+    ] as const)
+      for (const name of new Set(names.filter((n) => n.trim()))) {
+        try {
+          const a = await this.deps.mediaAddress(source, filename, kind, name);
+          if (a) into[name] = a;
+        } catch (e) {
+          this.deps.logRecovered('CourseEditor.mediaAddress', e);
+        }
+      }
+    if (this.state.documentCounter === documentCounter) this.set({ addresses: { images, audio } });
+  }
   openLesson(ref: string, source: string) {
     if (source !== 'custom' && source !== 'supplemental') return;
     return this.afterDiscard('open', () => this.open(source, ref));
@@ -312,8 +393,11 @@ export class CourseEditorController {
   private openUnsaved(draft: CourseDraft, extra: Partial<EditorState>) {
     const markdown = courseDraftToMarkdown(this.deps.core, draft);
     this.unwritten = null;
+    this.forgetPick();
     this.set({
       ...extra,
+      proposal: null,
+      addresses: { images: {}, audio: {} },
       documentCounter: this.state.documentCounter + 1,
       filename: null,
       markdown,
@@ -325,6 +409,7 @@ export class CourseEditorController {
       error: null,
       notice: null,
     });
+    void this.rebuildAddresses();
   }
 
   startCopy() {
@@ -477,7 +562,10 @@ export class CourseEditorController {
     const { parse, source } = this.state;
     if (!parse?.ok) return this.set({ error: PREVIEW_UNPARSED });
     try {
-      this.deps.sendCommand({ kind: 'preview-lesson', lesson: previewLesson(parse.draft, source) });
+      this.deps.sendCommand({
+        kind: 'preview-lesson',
+        lesson: previewLesson(parse.draft, source, this.state.addresses),
+      });
     } catch (e) {
       this.set({ error: `Couldn't start preview: ${errorText(e)}` });
     }
@@ -506,7 +594,7 @@ export class CourseEditorController {
                 route: step.route,
                 ...(step.targetId.trim() ? { targetId: step.targetId.trim() } : {}),
               }
-            : calloutTestCommand(step),
+            : calloutTestCommand(step, this.state.addresses.images[step.imageFilename]),
         );
         this.set({
           error: null,
@@ -528,6 +616,187 @@ export class CourseEditorController {
     const tested = { ...this.state.tested };
     delete tested[position];
     this.set({ tested });
+  }
+
+  // ---- A step's picture and narration clip
+
+  /** Whether the open course's media may change; on an App Course, says why not. */
+  mediaEditable(): boolean {
+    if (this.state.source === 'custom') return true;
+    this.set({ error: READ_ONLY_SAVE });
+    return false;
+  }
+
+  /** The step's edit as a guided-form change; false (with the read-only sentence) on an App Course. */
+  private editStep(position: number, patch: Partial<StepDraft>): boolean {
+    const draft = this.state.draft;
+    if (this.state.source !== 'custom') {
+      this.set({ error: READ_ONLY_SAVE });
+      return false;
+    }
+    if (!draft?.steps[position]) return false;
+    this.changeDraft({ ...draft, steps: draft.steps.map((s, i) => (i === position ? { ...s, ...patch } : s)) });
+    return true;
+  }
+
+  private addAddress(kind: MediaKind, name: string, address: string | null) {
+    if (!address) return;
+    const a = this.state.addresses;
+    this.set({ addresses: { ...a, [kind]: { ...a[kind], [name]: address } } });
+  }
+
+  /**
+   * "+ Add image" / "Replace image", or a picture dropped on the section: stored under a
+   * new name; the course itself is not saved.
+   */
+  async uploadImage(position: number, file: PickedFile) {
+    if (this.state.source !== 'custom') return this.set({ error: READ_ONLY_SAVE });
+    const counter = this.state.documentCounter;
+    try {
+      const name = await this.deps.uploadMedia('images', file);
+      if (this.state.documentCounter !== counter) return;
+      this.addAddress('images', name, await this.deps.mediaAddress('custom', this.state.filename, 'images', name));
+      this.editStep(position, { imageFilename: name });
+    } catch (e) {
+      this.set({ error: `Couldn't upload image: ${errorText(e)}` });
+    }
+  }
+
+  /** "Remove": the step forgets its picture; the file stays on disk. */
+  removeImage(position: number) {
+    this.editStep(position, { imageFilename: '' });
+  }
+
+  /** A picture chosen from the gallery: already on disk, so only the step changes. */
+  async useGalleryImage(position: number, name: string, address: string) {
+    if (this.state.source !== 'custom') return this.set({ error: READ_ONLY_SAVE });
+    try {
+      this.addAddress('images', name, address);
+      this.editStep(position, { imageFilename: name });
+    } catch (e) {
+      this.set({ error: `Couldn't use "${name}": ${errorText(e)}` });
+    }
+  }
+
+  /**
+   * "+ Add audio" / "Replace audio": stored under a new name, and the course is saved at
+   * once (a never-saved course gets its file now), so no saved step loses its clip.
+   */
+  async uploadAudio(position: number, file: PickedFile) {
+    if (this.state.source !== 'custom') return this.set({ error: READ_ONLY_SAVE });
+    const counter = this.state.documentCounter;
+    try {
+      const name = await this.deps.uploadMedia('audio', file);
+      if (this.state.documentCounter !== counter) return;
+      this.addAddress('audio', name, await this.deps.mediaAddress('custom', this.state.filename, 'audio', name));
+      if (this.editStep(position, { audioFilename: name, audioSourceHash: '' })) await this.save();
+    } catch (e) {
+      this.deps.logError('CourseEditor.uploadAudio', e);
+      this.set({ error: `Couldn't upload audio: ${errorText(e)}` });
+    }
+  }
+
+  /** "Remove" on the clip: the step forgets it and the course is saved; the file stays on disk. */
+  async removeAudio(position: number) {
+    if (this.editStep(position, { audioFilename: '', audioSourceHash: '' })) await this.save();
+  }
+
+  // ---- Picking a target in the main window
+
+  private forgetPick() {
+    if (this.state.picking === null) return;
+    this.set({ picking: null });
+    this.deps.sendCommand({ kind: 'cancel-target-pick' });
+  }
+
+  /** "🎯 Pick from main window…": one step at a time. */
+  startPick(position: number) {
+    const step = this.state.draft?.steps[position];
+    if (!step || this.state.picking !== null) return;
+    this.set({ picking: position });
+    this.deps.sendCommand({ kind: 'start-target-pick', route: step.route });
+  }
+
+  cancelPick() {
+    this.forgetPick();
+  }
+
+  /** The main window's answer to a pick. */
+  async pickResult(r: TargetPickResult) {
+    const position = this.state.picking;
+    this.set({ picking: null });
+    if (position === null) {
+      if (!r.canceled)
+        this.set({
+          error: `Captured "${r.elementText}" but no step was waiting for a pick result — try clicking "${PICK_BUTTON_LABEL}" again.`,
+        });
+      return;
+    }
+    if (r.canceled) {
+      if (r.reason) this.set({ error: `Couldn't capture that element: ${r.reason}` });
+      return;
+    }
+    if (r.existingTrainingId) {
+      if (!this.state.draft) {
+        this.set({ error: 'Captured the target, but no course draft is currently loaded to apply it to.' });
+        return;
+      }
+      const id = r.existingTrainingId;
+      if (!this.editStep(position, { targetId: id })) return;
+      const flash = { position, id };
+      this.set({ appliedFlash: flash });
+      this.deps.setTimeout(() => {
+        if (this.state.appliedFlash === flash) this.set({ appliedFlash: null });
+      }, APPLIED_FLASH_MS);
+      return;
+    }
+    const proposal: TaggingProposal = { position, result: r, text: null, readError: null, id: r.suggestedId };
+    this.set({ proposal });
+    let text: string | null = null;
+    let readError: string | null = null;
+    try {
+      text = await this.deps.readSourceFile(r.file);
+    } catch (e) {
+      readError = errorText(e);
+    }
+    // Only when the proposal still belongs to that step.
+    const now = this.state.proposal;
+    if (now && now.position === position && now.result === r) this.set({ proposal: { ...now, text, readError } });
+  }
+
+  setProposalId(id: string) {
+    if (this.state.proposal) this.set({ proposal: { ...this.state.proposal, id } });
+  }
+
+  /** What confirming the proposal would write, for its preview: null while the file is not read. */
+  proposalOutcome(): ReturnType<EditorDeps['insertTrainingId']> | null {
+    const p = this.state.proposal;
+    if (!p || p.text === null) return null;
+    return this.deps.insertTrainingId({
+      text: p.text,
+      line: p.result.line,
+      column: p.result.column,
+      tagName: p.result.tagName,
+      id: proposalId(p),
+    });
+  }
+
+  dropProposal() {
+    this.set({ proposal: null });
+  }
+
+  /** "Add & use this target": writes the tagged source file, then the step takes the id. */
+  async confirmProposal() {
+    const p = this.state.proposal;
+    const outcome = this.proposalOutcome();
+    if (!p || !outcome?.ok || outcome.text === undefined) return this.dropProposal();
+    try {
+      await this.deps.writeSourceFile(p.result.file, outcome.text);
+      this.editStep(p.position, { targetId: proposalId(p) });
+      this.set({ proposal: null });
+    } catch (e) {
+      this.set({ error: `Couldn't save the new training id: ${errorText(e)}` });
+    }
   }
 
   // ---- Closing the window
