@@ -150,6 +150,29 @@ export async function supplementalMediaAddress(
   );
 }
 
+/**
+ * The size of the file behind a page address. A course-media address is the file's own
+ * path, so its size is read from the disk (the page may show these files but not fetch
+ * them); any other address is fetched and its body measured.
+ */
+export async function measureMediaAddress(
+  address: string,
+  fetchFn: (url: string) => Promise<Response> = (u) => fetch(u),
+): Promise<number> {
+  const prefix = courseMediaAddress('');
+  if (address.startsWith(prefix)) {
+    const path = address
+      .slice(prefix.length)
+      .split('/')
+      .map((seg) => decodeURIComponent(seg))
+      .join('/');
+    return (await fileHost().stat(path)).size;
+  }
+  const r = await fetchFn(address);
+  if (!r.ok) throw new Error(`HTTP ${r.status} ${r.statusText}`.trim());
+  return (await r.arrayBuffer()).byteLength;
+}
+
 // ---- Uploads
 
 export interface PickedFile {

@@ -19,7 +19,9 @@ import { galleryImages, mediaSources, scanUnusedMedia } from '../../src/screens/
 import { setFileHost, setRecoveredSink } from '../../src/storage';
 import { desktopHost } from '../../src/storage/fileHost';
 import {
+  customMediaAddress,
   deleteCustomImage,
+  measureMediaAddress,
   formatFileSize,
   isPlainMediaFilename,
   listCustomImages,
@@ -260,6 +262,19 @@ describe('lists, references and the unused-media cleaner', () => {
     ).toBe(false);
     expect(calls).toBe(10);
     expect(logged).toEqual(['builtinLessons.waitForAudioReady: HTTP 200, content-type none']);
+  });
+
+  it('measures a course clip on the disk and any other address by fetching it, naming the HTTP failure', async () => {
+    putMedia('audio', 'my clip.mp3', 1536);
+    const address = await customMediaAddress('audio', 'my clip.mp3');
+    expect(address).toContain('/my%20clip.mp3');
+    expect(formatFileSize(await measureMediaAddress(address!))).toBe('1.5 KB');
+    const answer = (status: number, statusText: string) => async () =>
+      new Response(new Uint8Array(7), { status, statusText });
+    expect(await measureMediaAddress('/training-audio/a.mp3', answer(200, 'OK'))).toBe(7);
+    await expect(measureMediaAddress('/training-audio/a.mp3', answer(404, 'Not Found'))).rejects.toThrow(
+      'HTTP 404 Not Found',
+    );
   });
 
   it.each([

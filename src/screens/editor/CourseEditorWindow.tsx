@@ -37,6 +37,7 @@ import {
   deleteCustomAudio,
   deleteCustomImage,
   supplementalMediaAddress,
+  waitUntilServed,
   uploadCustomAudio,
   uploadCustomImage,
 } from '../../training/courseMedia';
@@ -101,7 +102,19 @@ const cleanerActions: CleanerActions = {
       : kind === 'images'
         ? deleteCustomImage(row.filename)
         : deleteCustomAudio(row.filename),
-  address: (kind, row) => cleanerAddress(kind, row, customMediaAddress),
+  address: async (kind, row) => {
+    const address = await cleanerAddress(kind, row, customMediaAddress);
+    if (row.source === 'builtin')
+      await waitUntilServed(kind, address, {
+        fetch: async (url) => {
+          const r = await fetch(url, { cache: 'no-store' });
+          return { ok: r.ok, status: r.status, contentType: r.headers.get('content-type') };
+        },
+        sleep: (ms) => new Promise((done) => window.setTimeout(done, ms)),
+        logRecovered: (tag, e) => logRecovered(tag, e),
+      });
+    return address;
+  },
 };
 
 function seriesDeps(core: VelCore): SeriesDeps {

@@ -3,7 +3,7 @@
 // on the main screen, and the clip's label with its size and player.
 import { useEffect, useRef, useState, type ReactNode } from 'react';
 import type { PickedFile } from '../../training/courseMedia';
-import { formatFileSize } from '../../training/courseMedia';
+import { formatFileSize, measureMediaAddress } from '../../training/courseMedia';
 import { NINE_BY_NINE } from './CalloutDesigner';
 import { imagePlacement } from './calloutDesign';
 import type { StepDraft } from './draft';
@@ -162,18 +162,16 @@ export function ImageSection({
 
 type ClipCheck = { state: 'checking' } | { state: 'size'; bytes: number } | { state: 'failed'; error: string };
 
-/** The clip's size, found by fetching its address and measuring the body. */
+/** The clip's size, measured at its address. */
 function useClipSize(address: string | undefined): ClipCheck {
   // The answer is kept with the address it belongs to: a new address reads as "checking".
   const [answer, setAnswer] = useState<{ address: string; check: ClipCheck } | null>(null);
   useEffect(() => {
     if (!address) return;
     let live = true;
-    fetch(address)
-      .then(async (r) => {
-        if (!r.ok) throw new Error(`HTTP ${r.status} ${r.statusText}`.trim());
-        const body = await r.arrayBuffer();
-        if (live) setAnswer({ address, check: { state: 'size', bytes: body.byteLength } });
+    measureMediaAddress(address)
+      .then((bytes) => {
+        if (live) setAnswer({ address, check: { state: 'size', bytes } });
       })
       .catch((e: unknown) => {
         if (live) setAnswer({ address, check: { state: 'failed', error: e instanceof Error ? e.message : String(e) } });
