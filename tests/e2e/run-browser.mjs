@@ -8984,6 +8984,12 @@ await check(
         'font cleared',
       );
 
+      // Picking waits for the main window until it is cancelled; one step picks at a time.
+      await card.getByRole('button', { name: '🎯 Pick from main window…' }).click();
+      await page.getByTestId('step-0-picking').getByText('Click something in the main window…').waitFor();
+      await page.getByTestId('step-0-picking').getByRole('button', { name: 'Cancel' }).click();
+      await card.getByRole('button', { name: '🎯 Pick from main window…' }).waitFor();
+
       // A picture uploaded to the unsaved course is on disk, and unused until the course is saved.
       const png = Buffer.from(
         'iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mP8z8BQDwAEhQGAhKmMIQAAAABJRU5ErkJggg==',
@@ -8993,6 +8999,10 @@ await check(
         .getByTestId('step-0-image-file')
         .setInputFiles({ name: 'dot.png', mimeType: 'image/png', buffer: png });
       await card.getByText(/Picture: .*-dot\.png/).waitFor();
+      writeFileSync(
+        new URL('vel-course-editor-image-section.png', artefacts),
+        await card.locator('section#ce-step-0-image').screenshot(),
+      );
       const [stored] = readdirSync(join(appData, 'training-courses', 'images'));
       expectEqual(/^[a-z0-9]{8}-dot\.png$/.test(stored), true, `stored name ${stored}`);
       await page.getByRole('button', { name: 'Unused media' }).click();
