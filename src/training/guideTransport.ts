@@ -30,7 +30,7 @@ export function asTargetPickResult(p: unknown): TargetPickResult | null {
   if (!p || typeof p !== 'object') return null;
   const o = p as Record<string, unknown>;
   const str = (k: string) => (typeof o[k] === 'string' ? (o[k] as string) : '');
-  const num = (k: string) => (typeof o[k] === 'number' && Number.isFinite(o[k]) ? (o[k] as number) : 0);
+  const num = (k: string) => (Number.isInteger(o[k]) ? (o[k] as number) : 0);
   const r: TargetPickResult = {
     canceled: o.canceled === true,
     elementText: str('elementText'),

@@ -45,7 +45,7 @@ import {
   writeCustomCourse,
 } from '../../src/training/customCourses';
 import { customMediaAddress, uploadCustomAudio, uploadCustomImage } from '../../src/training/courseMedia';
-import type { TargetPickResult } from '../../src/training/guideTransport';
+import { asTargetPickResult, type TargetPickResult } from '../../src/training/guideTransport';
 import { nodeFileHost } from './nodeFileHost';
 
 const wasmBinary = readFileSync(new URL('../../src/core/wasm/velcore.wasm', import.meta.url));
@@ -533,6 +533,24 @@ describe('picking a target in the main window', () => {
     ...r,
   });
 
+  it("reads another window's payload as a pick result only as far as it is one", () => {
+    for (const bad of [null, 'x', 3, undefined]) expect(asTargetPickResult(bad)).toBeNull();
+    expect(
+      asTargetPickResult({
+        canceled: 'yes',
+        elementText: 5,
+        line: '3',
+        column: Infinity,
+        existingTrainingId: '',
+        file: APP,
+      }),
+    ).toEqual({ canceled: false, elementText: '', suggestedId: '', file: APP, line: 0, column: 0, tagName: '' });
+    expect(asTargetPickResult({ canceled: true, reason: 'Escape pressed.' })).toMatchObject({
+      canceled: true,
+      reason: 'Escape pressed.',
+    });
+  });
+
   it('waits with one step at a time, and answers results that no step or a cancel explains', async () => {
     const { editor, sent } = harness();
     editor.createNew('Pick');
@@ -606,6 +624,12 @@ describe('picking a target in the main window', () => {
       readError: 'Reading source files is only available in a local dev build.',
     });
     editor.dropProposal();
+    // A position no line has is said in the dialog, not thrown.
+    const { editor: other } = harness({}, false, { [APP]: SOURCE });
+    other.createNew('Pick');
+    other.startPick(0);
+    await other.pickResult(result({ line: 0 }));
+    expect(other.proposalOutcome()).toEqual({ ok: false, error: 'The argument line must be a whole number from 1.' });
     editor.startPick(0);
     await editor.back();
     await editor.answer(true);

@@ -772,13 +772,18 @@ export class CourseEditorController {
   proposalOutcome(): ReturnType<EditorDeps['insertTrainingId']> | null {
     const p = this.state.proposal;
     if (!p || p.text === null) return null;
-    return this.deps.insertTrainingId({
-      text: p.text,
-      line: p.result.line,
-      column: p.result.column,
-      tagName: p.result.tagName,
-      id: proposalId(p),
-    });
+    try {
+      return this.deps.insertTrainingId({
+        text: p.text,
+        line: p.result.line,
+        column: p.result.column,
+        tagName: p.result.tagName,
+        id: proposalId(p),
+      });
+    } catch (e) {
+      // A result with no usable position (it came from another window): said, not thrown at the dialog.
+      return { ok: false, error: errorText(e) };
+    }
   }
 
   dropProposal() {
