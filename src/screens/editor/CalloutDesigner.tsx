@@ -44,6 +44,9 @@ const note = 'ml-1 font-normal text-slate-500';
 const chip = (on: boolean) =>
   `rounded border px-2 py-0.5 text-xs ${on ? 'border-teal-600 bg-teal-50 text-teal-900' : 'border-slate-300 bg-white'}`;
 
+/** A colour box shows only "#rrggbb"; a colour written another way in the text shows as the default. */
+const colorInputValue = (v: string, fallback: string) => (/^#[0-9a-f]{6}$/i.test(v) ? v : fallback);
+
 function Labelled({ title, hint, children }: { title: string; hint?: string; children: ReactNode }) {
   return (
     <div className="space-y-1">
@@ -126,7 +129,7 @@ export function CalloutDesigner({
             Background
             <input
               type="color"
-              value={s.calloutBg || DEFAULT_CALLOUT_BG}
+              value={colorInputValue(s.calloutBg, DEFAULT_CALLOUT_BG)}
               onChange={(e) => change({ calloutBg: e.target.value })}
             />
           </label>
@@ -134,7 +137,7 @@ export function CalloutDesigner({
             Text
             <input
               type="color"
-              value={s.calloutTextColor || DEFAULT_CALLOUT_TEXT}
+              value={colorInputValue(s.calloutTextColor, DEFAULT_CALLOUT_TEXT)}
               onChange={(e) => change({ calloutTextColor: e.target.value })}
             />
           </label>
