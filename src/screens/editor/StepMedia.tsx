@@ -206,12 +206,15 @@ export function AudioSection({
   address,
   actions,
   readOnly,
+  children,
 }: {
   step: StepDraft;
   position: number;
   address: string | undefined;
   actions: StepMediaActions | undefined;
   readOnly: boolean;
+  /** More about the clip (its narration tools), shown under the player. */
+  children?: ReactNode;
 }) {
   const canEdit = actions && !readOnly;
   return (
@@ -226,6 +229,7 @@ export function AudioSection({
         )}
       </p>
       {s.audioFilename && address && <audio controls src={address} className="w-full max-w-md" />}
+      {children}
       {canEdit && (
         <div className="flex flex-wrap gap-1">
           <ChooseFile
