@@ -8944,26 +8944,27 @@ await check(
     const near = (a, b, what) => {
       if (Math.abs(a - b) > 1.5) throw new Error(`${what}: expected ${b.toFixed(1)}, got ${a.toFixed(1)}`);
     };
-    // The grid is the window inset by 1 rem: cells of (1100 - 32) / 9 by (800 - 32) / 9.
-    const cellW = (1100 - 32) / 9;
-    const cellH = (800 - 32) / 9;
-    const test = (fields) =>
+    // The grid is the window inset by 1 rem (the page's own text size sets the rem).
+  const rem = await page.evaluate(() => parseFloat(getComputedStyle(document.documentElement).fontSize));
+  const cellW = (1100 - 2 * rem) / 9;
+  const cellH = (800 - 2 * rem) / 9;
+  const test = (fields) =>
       sendTrainingCommand(page, { kind: 'test-callout', route: '/income', title: 'Test', instruction: '', ...fields });
 
     await test({ calloutPosition: '1-1', calloutText: 'Top left.\n\nA second paragraph.' });
     await box.waitFor();
     let r = await box.boundingBox();
-    near(r.x, 16, 'one cell 1-1: left');
-    near(r.y, 16, 'one cell 1-1: top');
-    near(r.width, 320, 'one cell: 20 rem wide');
-    expectEqual(r.height >= 128, true, 'one cell: at least 8 rem high');
+    near(r.x, rem, 'one cell 1-1: left');
+    near(r.y, rem, 'one cell 1-1: top');
+    near(r.width, 20 * rem, 'one cell: 20 rem wide');
+    expectEqual(r.height >= 8 * rem - 0.5, true, 'one cell: at least 8 rem high');
     expectEqual(await box.locator('p').count(), 2, 'paragraphs cut at the empty line');
 
     await test({ calloutPosition: '4-2', calloutPositionB: '5-7', calloutText: 'Spans rows 4-5, columns 2-7.' });
     await box.filter({ hasText: 'Spans rows' }).waitFor();
     r = await box.boundingBox();
-    near(r.x, 16 + cellW, 'two cells: left of column 2');
-    near(r.y, 16 + 3 * cellH, 'two cells: top of row 4');
+    near(r.x, rem + cellW, 'two cells: left of column 2');
+    near(r.y, rem + 3 * cellH, 'two cells: top of row 4');
     near(r.width, 6 * cellW, 'two cells: six columns');
     near(r.height, 2 * cellH, 'two cells: two rows');
 
@@ -8977,8 +8978,8 @@ await check(
     });
     await box.filter({ hasText: 'Bottom right.' }).waitFor();
     r = await box.boundingBox();
-    near(r.x + r.width, 1100 - 16, 'cell 9-9: right edge');
-    near(r.y + r.height, 800 - 16, 'cell 9-9: bottom edge');
+    near(r.x + r.width, 1100 - rem, 'cell 9-9: right edge');
+    near(r.y + r.height, 800 - rem, 'cell 9-9: bottom edge');
     const look = await box.evaluate((el) => {
       const cs = getComputedStyle(el);
       return [cs.backgroundColor, cs.backgroundImage, cs.color, cs.borderTopWidth, cs.borderTopColor];
@@ -8994,9 +8995,9 @@ await check(
     const picture = page.getByTestId('training-callout-picture');
     await picture.locator('svg [data-diagram-part=cut]').waitFor();
     r = await picture.boundingBox();
-    near(r.x, 16, 'picture: left');
-    near(r.width, 1100 - 32, 'picture: the whole inset width');
-    near(r.height, 800 - 32, 'picture: the whole inset height');
+    near(r.x, rem, 'picture: left');
+    near(r.width, 1100 - 2 * rem, 'picture: the whole inset width');
+    near(r.height, 800 - 2 * rem, 'picture: the whole inset height');
     await page.waitForFunction(() => {
       const parts = [...document.querySelectorAll('[data-testid=training-callout-picture] [data-diagram-part]')];
       return (
@@ -9024,8 +9025,8 @@ await check(
     });
     await box.filter({ hasText: 'The picture on the right.' }).waitFor();
     r = await picture.boundingBox();
-    near(r.x, 16 + 4 * cellW, 'gridded picture: left of column 5');
-    near(r.y, 16 + cellH, 'gridded picture: top of row 2');
+    near(r.x, rem + 4 * cellW, 'gridded picture: left of column 5');
+    near(r.y, rem + cellH, 'gridded picture: top of row 2');
     expectEqual(
       await page.evaluate(() => !!document.elementFromPoint(200, 300)?.closest('[data-testid=training-callout-grid]')),
       false,
