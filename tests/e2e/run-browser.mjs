@@ -8945,10 +8945,10 @@ await check(
       if (Math.abs(a - b) > 1.5) throw new Error(`${what}: expected ${b.toFixed(1)}, got ${a.toFixed(1)}`);
     };
     // The grid is the window inset by 1 rem (the page's own text size sets the rem).
-  const rem = await page.evaluate(() => parseFloat(getComputedStyle(document.documentElement).fontSize));
-  const cellW = (1100 - 2 * rem) / 9;
-  const cellH = (800 - 2 * rem) / 9;
-  const test = (fields) =>
+    const rem = await page.evaluate(() => parseFloat(getComputedStyle(document.documentElement).fontSize));
+    const cellW = (1100 - 2 * rem) / 9;
+    const cellH = (800 - 2 * rem) / 9;
+    const test = (fields) =>
       sendTrainingCommand(page, { kind: 'test-callout', route: '/income', title: 'Test', instruction: '', ...fields });
 
     await test({ calloutPosition: '1-1', calloutText: 'Top left.\n\nA second paragraph.' });
