@@ -15,6 +15,7 @@ import {
   type OverlayEvent,
   type OverlaySwitch,
 } from '../../src/training/callout';
+import { isPlainMediaName } from '../../src/training/customCourses';
 import { diagramPlacement } from '../../src/training/diagramWindow';
 import {
   diagramSyncMessage,
@@ -88,6 +89,23 @@ describe('the overlay switch', () => {
 });
 
 describe('inlined diagrams', () => {
+  it('takes the pictures and clips of a course only by plain file name', () => {
+    const cases: [string, boolean][] = [
+      ['chart.png', true],
+      ['Step 2 narration.mp3', true],
+      ['../secrets.svg', false],
+      ['images/chart.png', false],
+      ['..\\chart.png', false],
+      ['%2e%2e%2fchart.png', false],
+      ['.hidden.png', false],
+      ['C:chart.png', false],
+      [' chart.png', false],
+      ['', false],
+      ['a\nb.png', false],
+    ];
+    for (const [name, plain] of cases) expect(isPlainMediaName(name), JSON.stringify(name)).toBe(plain);
+  });
+
   it('inlines only built-in SVG addresses that cannot climb out of their folder', () => {
     const cases: [string, boolean][] = [
       ['/training-images/glidepath.svg', true],
