@@ -10,6 +10,7 @@ const WINDOWS: Record<string, ReturnType<typeof lazy>> = {
   search: lazy(() => import('../screens/help/SearchWindow')),
   'help-guide': lazy(() => import('../screens/help/HelpGuideWindow')),
   'training-editor': lazy(() => import('../screens/editor/CourseEditorWindow')),
+  'training-diagrams': lazy(() => import('../screens/training/DiagramWindow')),
   handrail: lazy(() => import('../handrail/HandrailWindow')),
 };
 import { FONT_SIZE_LABELS, nextFontSize, readPopoutFontSize, writePopoutFontSize } from './windowAppearance';

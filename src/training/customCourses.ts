@@ -32,6 +32,23 @@ export function isPlainCourseFilename(name: string): boolean {
   return /\.md$/i.test(name) && !/[/\\]/.test(name) && !name.startsWith('.') && !name.includes('..');
 }
 
+/**
+ * A picture or clip a course names: a plain file name of its media folder. No
+ * separators, dot segments, hidden names or percent escapes, so a course file cannot
+ * point the page at any other file.
+ */
+export function isPlainMediaName(name: string): boolean {
+  return (
+    name.trim() === name &&
+    name !== '' &&
+    !/[/\\%:]/.test(name) &&
+    !name.startsWith('.') &&
+    !name.includes('..') &&
+    // eslint-disable-next-line no-control-regex
+    !/[\u0000-\u001f]/.test(name)
+  );
+}
+
 function requirePlain(name: string): void {
   if (!isPlainCourseFilename(name)) throw new Error(`"${name}" is not a course file name.`);
 }
@@ -179,8 +196,18 @@ export async function loadCustomLessons(core: VelCore): Promise<TrainingLesson[]
       const steps = [];
       for (const s of lesson.steps) {
         const step = { ...s, completion: 'manual' as const };
-        if (s.imageSrc) step.imageSrc = media(n, s.imageSrc, 'images');
-        if (s.audioSrc) step.audioSrc = media(n, s.audioSrc, 'audio');
+        // A name that is not a plain file name is dropped (and recorded), never followed.
+        delete step.imageSrc;
+        delete step.audioSrc;
+        for (const [key, kind] of [
+          ['imageSrc', 'images'],
+          ['audioSrc', 'audio'],
+        ] as const) {
+          const name = s[key];
+          if (!name) continue;
+          if (isPlainMediaName(name)) step[key] = media(n, name, kind);
+          else logRecovered(tag, new Error(`The course names "${name}", which is not a plain file name.`), n);
+        }
         steps.push(step);
       }
       out.push({ ...lesson, steps, source, courseFilename: n });

@@ -6,6 +6,7 @@ import { logRecovered } from '../app/diagnostics';
 import { stopWhenRegistered } from '../app/listening';
 import { acceptsEventFrom } from '../app/popouts';
 import { emitTo, isInHost, listen } from '../host/host';
+import type { DiagramSyncMessage } from './diagrams';
 import type { TrainingCommand, TrainingStatus } from './runner';
 
 /** What the main window tells the Course Editor. */
@@ -52,6 +53,8 @@ interface Payloads {
   'training-command': TrainingCommand;
   'training-status': TrainingStatus;
   'training-guide-command': TrainingGuideCommand;
+  'training-diagram-sync': DiagramSyncMessage;
+  'training-diagram-ready': Record<string, never>;
 }
 type Message = { [E in keyof Payloads]: { event: E; payload: Payloads[E] } }[keyof Payloads];
 
@@ -156,4 +159,42 @@ export function onTargetPickResult(handler: (result: TargetPickResult) => void):
 export async function sendTrainingEditorCloseResult(closed: boolean): Promise<void> {
   if (!isInHost()) return;
   await emitTo('main', 'training-editor-close-result', { closed });
+}
+
+/** Guide to the Course Diagrams window: the course's diagrams and the one for this step. */
+export function sendDiagramSync(message: DiagramSyncMessage): void {
+  if (!isInHost()) return post({ event: 'training-diagram-sync', payload: message });
+  emitTo('training-diagrams', 'training-diagram-sync', message).catch((e: unknown) =>
+    logRecovered('training.sendDiagramSync', e),
+  );
+}
+
+/** Course Diagrams window to guide: it is listening now, so the guide sends the current state again. */
+export function announceDiagramWindowReady(): void {
+  if (!isInHost()) return post({ event: 'training-diagram-ready', payload: {} });
+  emitTo('training-guide', 'training-diagram-ready', {}).catch((e: unknown) =>
+    logRecovered('training.announceDiagramWindowReady', e),
+  );
+}
+
+/** Course Diagrams window: the guide's messages, only from the guide. */
+export function onDiagramSync(handler: (message: DiagramSyncMessage) => void): () => void {
+  if (!isInHost()) return onChannel('training-diagram-sync', handler);
+  return stopWhenRegistered(
+    listen<DiagramSyncMessage>('training-diagram-sync', (payload, sender) => {
+      if (payload && typeof payload === 'object' && sender === 'training-guide') handler(payload);
+    }),
+    'training.onDiagramSync',
+  );
+}
+
+/** Guide: the Course Diagrams window's readiness, only from that window. */
+export function onDiagramWindowReady(handler: () => void): () => void {
+  if (!isInHost()) return onChannel('training-diagram-ready', () => handler());
+  return stopWhenRegistered(
+    listen<unknown>('training-diagram-ready', (_payload, sender) => {
+      if (sender === 'training-diagrams') handler();
+    }),
+    'training.onDiagramWindowReady',
+  );
 }

@@ -8,6 +8,7 @@ import type { TrainingLesson, TrainingSeries, TrainingStep } from '../core/gener
 import type { OpenDoc } from '../state/planStorage';
 import { STORAGE_KEYS } from '../storage/keys';
 import { DEFAULT_SAMPLE_PLAN_ID } from './catalog';
+import { lessonUsesPopoutImages } from './diagrams';
 import { markLessonCompleted, markLessonInProgress } from './progress';
 
 export type DataMode = 'sample' | 'real';
@@ -95,6 +96,9 @@ export interface RunnerDeps {
   /** Opens the Training Guide; raises when it cannot. */
   openGuide(opening: GuideOpening): Promise<void>;
   closeGuide(): Promise<void>;
+  /** Opens (or focuses) the Course Diagrams window; raises when it cannot. */
+  openDiagrams?(): Promise<void>;
+  closeDiagrams?(): Promise<void>;
   openPicker(): void;
   /** Whether an element with this data-training-id is in the main window. */
   hasTarget(id: string): boolean;
@@ -107,6 +111,8 @@ export interface RunnerDeps {
   isFieldFilled(id: string): boolean;
   scrollToTop(): void;
   logError(source: string, error: unknown, detail?: string): void;
+  /** A failure the run carries on after (the error log's "recovered"); logError when absent. */
+  logRecovered?(source: string, error: unknown, detail?: string): void;
   warn(message: string): void;
   setInterval(fn: () => void, ms: number): unknown;
   clearInterval(handle: unknown): void;
@@ -359,7 +365,15 @@ export class LessonRunner {
       this.deps.logError('Training.launchGuideWindow', e, `lessonId=${lesson.id}`);
       await this.endSession(false, { reopenPicker: false });
       this.set({ writeRefusal: GUIDE_FAILED });
+      return;
     }
+    // A lesson with pop-out pictures shows them in the Course Diagrams window beside the guide.
+    if (lessonUsesPopoutImages(lesson) && this.deps.openDiagrams)
+      await this.deps.openDiagrams().catch((e: unknown) => this.recovered('Training.launchDiagramWindow', e));
+  }
+
+  private recovered(source: string, e: unknown) {
+    (this.deps.logRecovered ?? this.deps.logError)(source, e);
   }
 
   /** Shows a step; a lesson or step that matches nothing is ignored. */
@@ -470,6 +484,8 @@ export class LessonRunner {
     } catch (e) {
       this.deps.logError('TrainingController.closeGuideWindow', e);
     }
+    if (this.deps.closeDiagrams)
+      await this.deps.closeDiagrams().catch((e: unknown) => this.recovered('TrainingController.closeDiagramWindow', e));
     if (run.dataMode === 'sample') this.restoreSetAside();
     if (this.returnRoute !== null) this.deps.navigate(this.returnRoute);
     this.returnRoute = null;

@@ -97,10 +97,10 @@ await check('splash paints on the teal background and loads the core in page and
 
 await check('a pop-out label from ?window= is recognised', async (page) => {
   await page.goto(`${origin}/index.html?window=training-diagrams`);
-  // Pop-outs have no splash: their own root shows at once.
-  await page.getByTestId('popout-root').waitFor();
-  expectEqual(await page.getByTestId('window-label').textContent(), 'training-diagrams', 'label');
-  expectEqual(await page.locator('h1').textContent(), 'Vel · training-diagrams', 'heading');
+  // Pop-outs have no splash: their own root shows at once, here waiting on the guide.
+  await page.getByTestId('diagram-window').waitFor();
+  await page.getByText('Waiting for the course to say which diagram to show…').waitFor();
+  expectEqual(await page.getByTestId('splash').count(), 0, 'no splash');
 });
 
 await check('an unknown ?window= value renders the full root under its own label', async (page) => {
@@ -9027,6 +9027,244 @@ await check(
     }
   },
 );
+
+// Step pictures and call-outs over the main window, the Course Diagrams
+// window following a lesson, and the setup wizard from a fresh start.
+const sendTrainingCommand = (page, command) =>
+  page.evaluate((payload) => {
+    const channel = new BroadcastChannel('vel-training');
+    channel.postMessage({ event: 'training-command', payload });
+    channel.close();
+  }, command);
+
+await check(
+  'call-outs sit on the 9 by 9 grid and a built-in diagram lights one part, from the editor test',
+  async (page) => {
+    await page.setViewportSize({ width: 1100, height: 800 });
+    await bootToFrame(page, '/income');
+    const box = page.getByTestId('training-callout-box');
+    const near = (a, b, what) => {
+      if (Math.abs(a - b) > 1.5) throw new Error(`${what}: expected ${b.toFixed(1)}, got ${a.toFixed(1)}`);
+    };
+    // The grid is the window inset by 1 rem (the page's own text size sets the rem).
+    const rem = await page.evaluate(() => parseFloat(getComputedStyle(document.documentElement).fontSize));
+    const cellW = (1100 - 2 * rem) / 9;
+    const cellH = (800 - 2 * rem) / 9;
+    const test = (fields) =>
+      sendTrainingCommand(page, { kind: 'test-callout', route: '/income', title: 'Test', instruction: '', ...fields });
+
+    await test({ calloutPosition: '1-1', calloutText: 'Top left.\n\nA second paragraph.' });
+    await box.waitFor();
+    let r = await box.boundingBox();
+    near(r.x, rem, 'one cell 1-1: left');
+    near(r.y, rem, 'one cell 1-1: top');
+    near(r.width, 20 * rem, 'one cell: 20 rem wide');
+    expectEqual(r.height >= 8 * rem - 0.5, true, 'one cell: at least 8 rem high');
+    expectEqual(await box.locator('p').count(), 2, 'paragraphs cut at the empty line');
+
+    await test({ calloutPosition: '4-2', calloutPositionB: '5-7', calloutText: 'Spans rows 4-5, columns 2-7.' });
+    await box.filter({ hasText: 'Spans rows' }).waitFor();
+    r = await box.boundingBox();
+    near(r.x, rem + cellW, 'two cells: left of column 2');
+    near(r.y, rem + 3 * cellH, 'two cells: top of row 4');
+    near(r.width, 6 * cellW, 'two cells: six columns');
+    near(r.height, 2 * cellH, 'two cells: two rows');
+
+    // A course's colours are single style properties; a value that is not a colour is dropped.
+    await test({
+      calloutPosition: '9-9',
+      calloutText: 'Bottom right.',
+      calloutBg: 'red; background-image: url(https://example.com/x.png)',
+      calloutTextColor: 'rgb(255, 240, 0)',
+      calloutBorder: true,
+    });
+    await box.filter({ hasText: 'Bottom right.' }).waitFor();
+    r = await box.boundingBox();
+    near(r.x + r.width, 1100 - rem, 'cell 9-9: right edge');
+    near(r.y + r.height, 800 - rem, 'cell 9-9: bottom edge');
+    const look = await box.evaluate((el) => {
+      const cs = getComputedStyle(el);
+      return [cs.backgroundColor, cs.backgroundImage, cs.color, cs.borderTopWidth, cs.borderTopColor];
+    });
+    expectEqual(
+      JSON.stringify(look),
+      JSON.stringify(['rgba(15, 23, 42, 0.95)', 'none', 'rgb(255, 240, 0)', '2px', 'rgb(255, 240, 0)']),
+      'call-out style',
+    );
+
+    // A built-in diagram over the whole inset window with one part lit.
+    await test({ imageSrc: '/training-images/guardrails-band.svg', imageHighlight: 'cut', calloutText: 'The cut.' });
+    const picture = page.getByTestId('training-callout-picture');
+    await picture.locator('svg [data-diagram-part=cut]').waitFor();
+    r = await picture.boundingBox();
+    near(r.x, rem, 'picture: left');
+    near(r.width, 1100 - 2 * rem, 'picture: the whole inset width');
+    near(r.height, 800 - 2 * rem, 'picture: the whole inset height');
+    await page.waitForFunction(() => {
+      const parts = [...document.querySelectorAll('[data-testid=training-callout-picture] [data-diagram-part]')];
+      return (
+        parts.length > 3 &&
+        parts.every((p) => getComputedStyle(p).opacity === (p.dataset.diagramPart === 'cut' ? '1' : '0.18'))
+      );
+    });
+    // The page under the panel cannot be clicked; the grid around a smaller picture lets clicks through.
+    expectEqual(
+      await page.evaluate(
+        () => !!document.elementFromPoint(300, 400)?.closest('[data-testid=training-callout-picture]'),
+      ),
+      true,
+      'the panel takes the click',
+    );
+    await page.waitForTimeout(300);
+    writeFileSync(new URL('vel-training-callout.png', artefacts), await page.screenshot());
+
+    await test({
+      imageSrc: '/training-images/glidepath.svg',
+      imageGridA: '2-5',
+      imageGridB: '8-9',
+      calloutPosition: '9-1',
+      calloutText: 'The picture on the right.',
+    });
+    await box.filter({ hasText: 'The picture on the right.' }).waitFor();
+    r = await picture.boundingBox();
+    near(r.x, rem + 4 * cellW, 'gridded picture: left of column 5');
+    near(r.y, rem + cellH, 'gridded picture: top of row 2');
+    expectEqual(
+      await page.evaluate(() => !!document.elementFromPoint(200, 300)?.closest('[data-testid=training-callout-grid]')),
+      false,
+      'clicks pass through the grid beside the picture',
+    );
+    writeFileSync(new URL('vel-training-callout-grid.png', artefacts), await page.screenshot());
+
+    // Hiding it: the switch is stored off and a pill offers it back; a new test shows it again.
+    await box.getByRole('button', { name: 'Hide the floating training callout' }).click();
+    await page.getByRole('button', { name: '🎥 Show callout' }).waitFor();
+    expectEqual(await box.count(), 0, 'hidden');
+    expectEqual(
+      await page.evaluate(() => localStorage.getItem('velmoor:training-callout-enabled:v1')),
+      '0',
+      'stored switch',
+    );
+    await test({ calloutPosition: '5-5', calloutText: 'Shown again.' });
+    await box.filter({ hasText: 'Shown again.' }).waitFor();
+  },
+);
+
+await check('the Course Diagrams window follows a lesson, keeps its diagram, and closes with the run', async (page) => {
+  await page.setViewportSize({ width: 1100, height: 800 });
+  await bootToFrame(page, '/withdrawal-strategy');
+  await page.evaluate(() => localStorage.setItem('training-guide-autoplay', 'off'));
+  const popups = [];
+  page.on('popup', (p) => popups.push(p));
+  await page.goto(new URL('/withdrawal-strategy?startLesson=guardrails-walkthrough', page.url()).href);
+  const windowOf = async (label) => {
+    for (let i = 0; i < 100; i++) {
+      const found = popups.find((p) => p.url().includes(`window=${label}`));
+      if (found) return found;
+      await page.waitForTimeout(100);
+    }
+    throw new Error(`no ${label} window`);
+  };
+  const guide = await windowOf('training-guide');
+  const diagrams = await windowOf('training-diagrams');
+  await diagrams.setViewportSize({ width: 1040, height: 700 });
+  const course = diagrams.getByTestId('diagram-window-course');
+  await course.filter({ hasText: 'Spend Less in Bad Markets With Guardrails' }).waitFor({ timeout: 15000 });
+  const shown = () => diagrams.getByTestId('diagram-image').getAttribute('data-diagram-src');
+  const chips = diagrams.getByRole('group', { name: 'Diagrams of this course' }).getByRole('button');
+  await diagrams.locator('[data-diagram-src="/training-images/withdrawal-order.svg"]').waitFor();
+  expectEqual(
+    JSON.stringify(await chips.allTextContents()),
+    JSON.stringify(['Where the spending rule lives · now', 'What fires a cut or a raise']),
+    'chips at step 1',
+  );
+  // The window shows whole pictures: no part is dimmed.
+  await diagrams.locator('svg [data-diagram-part=taxable]').waitFor();
+  expectEqual(
+    await diagrams.evaluate(() =>
+      [...document.querySelectorAll('[data-diagram-part]')].every((p) => getComputedStyle(p).opacity === '1'),
+    ),
+    true,
+    'whole picture',
+  );
+  const title = guide.getByTestId('training-guide-step-title');
+  await title.filter({ hasText: 'Where the spending rule lives' }).waitFor({ timeout: 15000 });
+  await guide.getByTestId('training-guide-next').click();
+  await title.filter({ hasText: 'Choose Guyton-Klinger Guardrails' }).waitFor();
+  // A step without a pop-out picture leaves the last diagram up.
+  await chips.filter({ hasText: /^Where the spending rule lives$/ }).waitFor();
+  expectEqual(await shown(), '/training-images/withdrawal-order.svg', 'kept at step 2');
+  await chips.filter({ hasText: 'What fires a cut or a raise' }).click();
+  await diagrams.locator('[data-diagram-src="/training-images/guardrails-band.svg"]').waitFor();
+  const back = diagrams.getByRole('button', { name: 'Back to the diagram for this step' });
+  await back.click();
+  await diagrams.locator('[data-diagram-src="/training-images/withdrawal-order.svg"]').waitFor();
+  expectEqual(await back.count(), 0, 'footer gone once back');
+  writeFileSync(new URL('vel-training-diagrams.png', artefacts), await diagrams.screenshot());
+  const closed = diagrams.waitForEvent('close');
+  await guide.getByRole('button', { name: 'Exit training' }).click({ noWaitAfter: true });
+  await closed;
+});
+
+await check('the setup wizard from a fresh start: blank plan, ticks kept, resumed at the next start', async (page) => {
+  await page.setViewportSize({ width: 1100, height: 800 });
+  await bootToFrame(page, '/welcome');
+  const strip = page.getByTestId('setup-wizard-prompt');
+  await strip.getByText('First time here?').waitFor();
+  await strip.getByRole('button', { name: 'Start setup wizard →' }).click();
+  await page.getByRole('heading', { name: 'Start your own plan — clear current data?' }).waitFor();
+  await page.getByRole('button', { name: 'Clear data and open wizard' }).click();
+  const wizard = page.getByTestId('setup-wizard');
+  await wizard.waitFor();
+  expectEqual(await wizard.getByTestId('setup-wizard-count').textContent(), '0/10 complete', 'count');
+  await page.getByTestId('plan-name').filter({ hasText: 'My Plan' }).waitFor();
+  const plan = await heldPlanWhere(page, (p) => p.meta.planName === 'My Plan', 'the blank plan');
+  expectEqual(plan.taxes.state, 'TX', 'state');
+  expectEqual(plan.retirement.startYear, TODAY_YEAR + 5, 'retirement year');
+  const stored = () => page.evaluate(() => JSON.parse(localStorage.getItem('velmoor:setup-wizard:v1')));
+  expectEqual(
+    JSON.stringify(await stored()),
+    JSON.stringify({ completed: [], dismissedCta: false, stage: 'started' }),
+    'stage',
+  );
+  expectEqual(
+    await wizard.locator('[data-wizard-step=individuals]').getByText('Next', { exact: true }).count(),
+    1,
+    'next',
+  );
+
+  await wizard.getByRole('checkbox', { name: 'Mark step 1 complete' }).check();
+  await wizard.getByTestId('setup-wizard-count').filter({ hasText: '1/10 complete' }).waitFor();
+  await wizard.getByRole('progressbar', { name: '10% complete' }).waitFor();
+  expectEqual(
+    await wizard.locator('[data-wizard-step=assets]').getByText('Next', { exact: true }).count(),
+    1,
+    'next moves',
+  );
+  expectEqual(
+    await wizard.getByRole('checkbox', { name: 'Mark step 1 incomplete' }).isChecked(),
+    true,
+    'label follows the tick',
+  );
+  writeFileSync(new URL('vel-setup-wizard.png', artefacts), await page.screenshot());
+  await wizard.getByRole('button', { name: 'Open Income screen →' }).click();
+  await page.waitForURL((u) => u.pathname === '/income');
+  expectEqual(await wizard.count(), 0, 'closed by its link');
+
+  // The next start reopens the unfinished wizard where it was left.
+  await bootToFrame(page, '/income');
+  await wizard.waitFor({ timeout: 15000 });
+  expectEqual(await wizard.getByTestId('setup-wizard-count').textContent(), '1/10 complete', 'kept');
+  await wizard.getByRole('button', { name: 'Mark all complete' }).click();
+  await wizard.getByTestId('setup-wizard-count').filter({ hasText: '10/10 complete' }).waitFor();
+  await wizard.getByRole('button', { name: 'Close setup wizard' }).click();
+  expectEqual((await stored()).completed.length, 10, 'all ticked');
+  // A finished wizard no longer offers itself on the Help & Guide page.
+  await page.goto(new URL('/welcome', page.url()).href);
+  await page.getByTestId('help-guide').waitFor();
+  await page.waitForTimeout(300);
+  expectEqual(await strip.count(), 0, 'strip hidden once complete');
+});
 
 harness.close();
 await browser.close();

@@ -13,7 +13,13 @@ import {
   BUILTIN_SERIES,
   audienceOffered,
 } from '../../src/training/catalog';
-import { LESSON_LIST, LESSONS, RAW_LESSON_SOURCE } from '../../src/training/lessonLibrary';
+import {
+  LESSON_LIST,
+  LESSONS,
+  RAW_LESSON_SOURCE,
+  resolveBuiltinLessonAudio,
+  resolveBuiltinLessonImage,
+} from '../../src/training/lessonLibrary';
 import { filterLessons, groupLessons, lessonSearchText } from '../../src/training/pickerModel';
 
 const wasmBinary = readFileSync(new URL('../../src/core/wasm/velcore.wasm', import.meta.url));
@@ -44,7 +50,10 @@ describe('built-in lessons', () => {
     for (const f of files) {
       expect(parsed[f].error, f).toBeUndefined();
       expect(`${parsed[f].lesson!.id}.md`).toBe(f);
-      expect(LESSONS[parsed[f].lesson!.id]).toEqual(parsed[f].lesson);
+      // The library serves each picture and clip from its built-in folder.
+      expect(LESSONS[parsed[f].lesson!.id]).toEqual(
+        resolveBuiltinLessonImage(resolveBuiltinLessonAudio(parsed[f].lesson!)),
+      );
       expect(RAW_LESSON_SOURCE[parsed[f].lesson!.id]).toEqual({ filename: f, raw: texts[f] });
     }
     expect(LESSON_CATALOG.map((e) => e.filename)).toEqual([...files].sort());

@@ -124,7 +124,16 @@ function scrollToTop() {
   document.querySelector('.app-main-scroll')?.scrollTo({ top: 0 });
 }
 
-export function HelpGuidePage({ examples, refData }: { examples: ReactNode; refData: RefData | null }) {
+export function HelpGuidePage({
+  examples,
+  refData,
+  wizardPrompt = null,
+}: {
+  examples: ReactNode;
+  refData: RefData | null;
+  /** The setup wizard's strip: the main window's page only, where the plan can be replaced. */
+  wizardPrompt?: ReactNode;
+}) {
   const location = useLocation();
   const navigate = useNavigate();
   const standalone = use(StandaloneGuideContext);
@@ -206,6 +215,7 @@ export function HelpGuidePage({ examples, refData }: { examples: ReactNode; refD
               </button>
             ))}
           </div>
+          {wizardPrompt}
           <div className="mt-5" role="tabpanel" data-testid={`guide-tab-${tab}`}>
             {tab === 'about' && <AboutTab examples={examples} />}
             {tab === 'features' && <FeaturesTab />}

@@ -6,7 +6,9 @@ import { buildExamplePlan, examplePlanMetas, type ExamplePlanMeta } from '../../
 import { useCore } from '../../state/core';
 import { usePlanStore } from '../../state/PlanProvider';
 import { saveBackup } from '../../storage';
+import { clearSetupWizardProgress, pageWizardStore } from '../../training/setupWizard';
 import { ExamplePlanCard } from '../nav/ExamplePlanCard';
+import { SetupWizardPrompt } from '../training/SetupWizardPrompt';
 import { HelpGuidePage } from './HelpGuidePage';
 
 function ExamplePlans() {
@@ -17,6 +19,8 @@ function ExamplePlans() {
   const open = (meta: ExamplePlanMeta) => {
     // The plan on screen is kept as the one backup, as the Start a Plan hub keeps it.
     saveBackup(plan, `Loaded the example "${meta.title}"`);
+    // An example is not the plan the wizard was building.
+    clearSetupWizardProgress(pageWizardStore());
     openDocument(buildExamplePlan(core, meta.id), { path: null });
     void navigate('/');
   };
@@ -40,5 +44,5 @@ function ExamplePlans() {
 
 export default function WelcomeScreen() {
   const { refData } = usePlanStore();
-  return <HelpGuidePage examples={<ExamplePlans />} refData={refData} />;
+  return <HelpGuidePage examples={<ExamplePlans />} refData={refData} wizardPrompt={<SetupWizardPrompt />} />;
 }

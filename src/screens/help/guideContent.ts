@@ -435,14 +435,14 @@ export const PRE_RETIREMENT_GROUPS: readonly PreRetirementGroup[] = [
         feature: 'Life-stage age-gate',
         when: 'The first time a plan is set up.',
         why: 'Working households are asked about saving; retired ones go straight to drawing income.',
-        where:
-          'The setup wizard, which arrives in a coming version of Vel; meanwhile the retirement year on Individuals decides it.',
+        where: 'The retirement year on Individuals decides it; the setup wizard’s first step opens that screen.',
       },
       {
         feature: 'Return to setup wizard pill',
         when: 'When a first setup was left part-way.',
         why: 'Picks up at the step you left.',
-        where: 'Comes with the setup wizard in a coming version of Vel.',
+        where:
+          'Not in this version: an unfinished setup wizard opens again by itself the next time Vel starts, where you left it.',
       },
     ],
   },

@@ -7,6 +7,7 @@ import { buildExamplePlan, examplePlanMetas, type ExamplePlanMeta } from '../../
 import { useCore } from '../../state/core';
 import { usePlanStore } from '../../state/PlanProvider';
 import { saveBackup } from '../../storage';
+import { clearSetupWizardProgress, pageWizardStore } from '../../training/setupWizard';
 import { exampleStates, filterExamples, HOUSEHOLDS, isFiltering, NO_EXAMPLE_FILTER, STAGES, toggled } from './examples';
 
 const COLLAPSE_ID = 'hub-example-plans';
@@ -39,6 +40,8 @@ export function ExampleBrowser() {
   const load = (meta: ExamplePlanMeta) => {
     // The plan on screen is kept as the one backup, as "+ New" keeps it.
     saveBackup(plan, `Loaded the example "${meta.title}"`);
+    // An example is not the plan the wizard was building.
+    clearSetupWizardProgress(pageWizardStore());
     openDocument(buildExamplePlan(core, meta.id), { path: null });
     setLoading(null);
     void navigate('/');

@@ -1,11 +1,13 @@
 // About: what Vel is, the installed version, who made it and what leaves the computer.
 import { BreadcrumbLink, CommonScreenHeader, LearnMore, SectionPanel, useCollapsedSections } from '../../components';
 import { APP_VERSION } from '../../refdata/outbound';
+import { useWelcomeNarrationAvailable, WelcomeAudio } from '../training/WelcomeAudio';
 import people from './people.json';
 
 export default function AboutScreen() {
   const { isCollapsed, toggleSection } = useCollapsedSections();
   const section = (key: string) => ({ collapsed: isCollapsed(key), onToggleCollapse: () => toggleSection(key) });
+  const narration = useWelcomeNarrationAvailable();
   return (
     <div className="space-y-4 p-4">
       <CommonScreenHeader
@@ -18,6 +20,26 @@ export default function AboutScreen() {
           { label: 'Plan storage', value: 'Local', detail: 'Plan files stay on this computer' },
         ]}
       />
+      {narration && (
+        <SectionPanel
+          title="Welcome message"
+          {...section('about-welcome-audio')}
+          help={
+            <LearnMore title="Getting a useful first hour">
+              <div className="space-y-2 text-sm">
+                <p>A short course is the fastest route to a real answer: it shows the screen and what to read on it.</p>
+                <p>
+                  Three places to start: the Start Here courses on sample data, an example plan close to your household,
+                  or Quick Start from about ten numbers.
+                </p>
+                <p>Take the plan-file course early. Losing work is the one mistake the program cannot undo for you.</p>
+              </div>
+            </LearnMore>
+          }
+        >
+          <WelcomeAudio compact />
+        </SectionPanel>
+      )}
       <SectionPanel
         title="Who made this"
         {...section('about-authorship')}

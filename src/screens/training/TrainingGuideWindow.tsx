@@ -6,8 +6,15 @@ import { loadCore, type VelCore } from '../../core';
 import type { TrainingLesson } from '../../core/generated/guidance';
 import { isInHost, windows } from '../../host/host';
 import { localStore } from '../../storage/keys';
+import { diagramSyncMessage, lessonUsesPopoutImages } from '../../training/diagrams';
 import { FONT_SIZES, GuideController, resolveGuideSession, type GuideState } from '../../training/guide';
-import { onTrainingGuideCommand, onTrainingStatus, sendTrainingCommand } from '../../training/guideTransport';
+import {
+  onDiagramWindowReady,
+  onTrainingGuideCommand,
+  onTrainingStatus,
+  sendDiagramSync,
+  sendTrainingCommand,
+} from '../../training/guideTransport';
 
 const loadLessons = () => import('../../training/lessonLibrary');
 
@@ -84,6 +91,20 @@ function Guide({ lessons, seriesId }: { lessons: TrainingLesson[]; seriesId?: st
       stopCommands();
     };
   }, [guide]);
+
+  // The Course Diagrams window follows the course: on every lesson or step change, and
+  // again when it says it is listening (it may have missed the earlier messages).
+  const hasDiagrams = lessons.some(lessonUsesPopoutImages);
+  useEffect(() => {
+    if (hasDiagrams) sendDiagramSync(diagramSyncMessage(guide.lesson, guide.state.stepIndex));
+  }, [guide, hasDiagrams, state.courseIndex, state.stepIndex]);
+  useEffect(
+    () =>
+      hasDiagrams
+        ? onDiagramWindowReady(() => sendDiagramSync(diagramSyncMessage(guide.lesson, guide.state.stepIndex)))
+        : undefined,
+    [guide, hasDiagrams],
+  );
 
   const lesson = guide.lesson;
   const step = guide.step;

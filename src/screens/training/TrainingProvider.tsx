@@ -13,7 +13,7 @@ import {
   type ReactNode,
 } from 'react';
 import { useLocation, useNavigate } from 'react-router';
-import { logError } from '../../app/diagnostics';
+import { logError, logRecovered } from '../../app/diagnostics';
 import { FEATURE_CATALOG } from '../../app/featureCatalog';
 import { buildExamplePlan, examplePlanMetas } from '../../core/plan';
 import type { TrainingLesson } from '../../core/generated/guidance';
@@ -26,6 +26,7 @@ import { listAllSeries, loadSeries } from '../../training/customSeries';
 import { LessonRunner, type DataMode, type RunnerDeps, type RunnerState } from '../../training/runner';
 import { onTrainingCommand, sendTrainingStatus } from '../../training/guideTransport';
 import { closeTrainingGuide, launchTrainingGuide } from '../../training/guideWindow';
+import { closeDiagramWindow, launchDiagramWindow } from '../../training/diagramWindow';
 import {
   clearTrainingHighlights,
   findTrainingTarget,
@@ -35,6 +36,8 @@ import {
   scrollMainToTop,
 } from '../../training/targets';
 import type { VelCore } from '../../core';
+import { SetupWizardResume } from './SetupWizardPrompt';
+import { TrainingCallout } from './TrainingCallout';
 import { TrainingModeModal } from './TrainingModeModal';
 
 const OPEN_PICKER_EVENT = 'vel-open-training-picker';
@@ -131,6 +134,8 @@ function runnerDeps(core: VelCore, latest: { readonly current: Latest }, custom:
     sendStatus: sendTrainingStatus,
     openGuide: launchTrainingGuide,
     closeGuide: closeTrainingGuide,
+    openDiagrams: launchDiagramWindow,
+    closeDiagrams: closeDiagramWindow,
     openPicker: () => openTrainingPicker(),
     hasTarget: (id) => findTrainingTarget(id) !== null,
     highlight: (id, done) => highlightTrainingTarget(id, () => done()),
@@ -139,6 +144,7 @@ function runnerDeps(core: VelCore, latest: { readonly current: Latest }, custom:
     isFieldFilled: isTrainingFieldFilled,
     scrollToTop: scrollMainToTop,
     logError: (source, e, detail) => logError(source, e, detail),
+    logRecovered: (source, e, detail) => logRecovered(source, e, detail),
     warn: (m) => console.warn(m),
     setInterval: (fn, ms) => window.setInterval(fn, ms),
     clearInterval: (h) => window.clearInterval(h as number),
@@ -238,7 +244,13 @@ export function TrainingProvider({ children }: { children: ReactNode }) {
           }}
         />
       )}
+      <TrainingCallout
+        activeStep={state.activeStep}
+        session={state.session}
+        calloutTestToken={state.calloutTestToken}
+      />
       <TrainingPill state={state} runner={runner} />
+      <SetupWizardResume />
     </TrainingContext.Provider>
   );
 }
