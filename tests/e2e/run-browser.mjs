@@ -8926,7 +8926,7 @@ await check(
   },
 );
 
-// Task media: the Course Editor's call-out designer preview, a picture upload and the unused-media cleaner.
+// The Course Editor's call-out designer preview, a picture upload and the unused-media cleaner.
 await check(
   'course editor: the call-out preview follows the designer, and an unsaved picture shows as unused media',
   async (page) => {
