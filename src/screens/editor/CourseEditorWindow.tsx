@@ -42,10 +42,17 @@ import { CopyPicker, HelpDrawer, IntroDialog, SyntaxReference, TitlePrompt } fro
 import { CourseEditorController, discardBody, type EditorDeps, type Question } from './editorState';
 import { featureOf, moveStep, parseCollapsed, stepSectionKey, toggleCollapsed, type StepSection } from './formModel';
 import { GuidedForm } from './GuidedForm';
+import { builtInPronunciationCatalog, readNarrationSettings, staleNarrationSteps } from './narration';
 import { SeriesEditor } from './SeriesEditor';
 import { SeriesEditorController, type SeriesDeps } from './seriesState';
 
 const loadLessons = () => import('../../training/lessonLibrary');
+
+const NARRATION_KEYS = {
+  voice: STORAGE_KEYS.courseEditorTtsVoice,
+  instructions: STORAGE_KEYS.courseEditorTtsInstructions,
+  presets: STORAGE_KEYS.courseEditorInstructionPresets,
+};
 
 function destroyThisWindow() {
   if (isInHost()) windows.destroy().catch((e: unknown) => logRecovered('CourseEditor.close', e));
@@ -154,6 +161,14 @@ function Editor({ core }: { core: VelCore }) {
   );
   const [highlighted, setHighlighted] = useState<number | null>(null);
   const highlightTimer = useRef<number | undefined>(undefined);
+  // The staleness warning is shown in every build: it reads the stored voice and
+  // instructions and the built-in pronunciation catalog.
+  const [narrationSettings] = useState(() => readNarrationSettings(localStore(), NARRATION_KEYS));
+  const [catalog] = useState(() => builtInPronunciationCatalog(core));
+  const narrationStale = useMemo(
+    () => staleNarrationSteps(core, s.draft?.steps ?? [], narrationSettings, catalog),
+    [core, s.draft, narrationSettings, catalog],
+  );
 
   useEffect(() => {
     const q = new URLSearchParams(window.location.search);
@@ -450,6 +465,8 @@ function Editor({ core }: { core: VelCore }) {
                     onTest={canReachMainWindow() ? (i, test) => editor.testStep(i, test) : undefined}
                     tested={s.tested}
                     onHideReadout={(i) => editor.hideTestReadout(i)}
+                    narrationStale={narrationStale}
+                    narrationAvailable={false}
                   />
                 ) : (
                   <p className="m-0 text-sm text-slate-600">

@@ -12,6 +12,7 @@ import {
   targetGroups,
   type StepSection,
 } from './formModel';
+import { staleNarrationText } from './narration';
 import { SearchablePicker } from './SearchablePicker';
 
 const CATEGORIES = ['Set up', 'Review', 'Explore', 'Decide', 'Understand'];
@@ -67,6 +68,12 @@ export interface GuidedFormProps {
   /** The steps whose test readout is shown, and the readout's ✕. */
   tested?: Readonly<Record<number, true>>;
   onHideReadout?: (position: number) => void;
+  /** The steps whose narration clip no longer matches its text, voice or settings. */
+  narrationStale?: ReadonlySet<number>;
+  /** Narration can be generated here (development builds only). */
+  narrationAvailable?: boolean;
+  /** Development builds: the Audio section's narration controls of one step. */
+  narrationControls?: (position: number) => ReactNode;
 }
 
 function TestButton({ title, onClick }: { title: string; onClick: () => void }) {
@@ -562,15 +569,23 @@ function StepCard(
       {section(
         'audio',
         'Audio',
-        <p className="m-0 text-sm text-slate-700">
-          {s.audioFilename ? (
-            <>
-              Narration clip: <code>{s.audioFilename}</code>
-            </>
-          ) : (
-            'No narration on this step. A clip is named in the Markdown view with "- audio: file-name".'
+        <>
+          <p className="m-0 text-sm text-slate-700">
+            {s.audioFilename ? (
+              <>
+                Narration clip: <code>{s.audioFilename}</code>
+              </>
+            ) : (
+              'No narration on this step. A clip is named in the Markdown view with "- audio: file-name".'
+            )}
+          </p>
+          {s.audioFilename && p.narrationStale?.has(i) && (
+            <p className="m-0 rounded bg-amber-50 px-2 py-1 text-xs text-amber-900" data-testid="narration-stale">
+              {staleNarrationText(p.narrationAvailable === true)}
+            </p>
           )}
-        </p>,
+          {p.narrationControls?.(i)}
+        </>,
       )}
       {section(
         'callout',
