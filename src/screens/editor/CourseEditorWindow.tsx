@@ -12,7 +12,9 @@ import {
 } from '../../app/windowAppearance';
 import { loadCore, type VelCore } from '../../core';
 import { examplePlanMetas } from '../../core/plan';
-import { isInHost, windows } from '../../host/host';
+import { DEVELOPMENT_BUILD } from '../../app/developmentBuild';
+import { logError } from '../../app/diagnostics';
+import { hostCommands, isInHost, windows } from '../../host/host';
 import { canReachMainWindow } from '../../app/popouts';
 import { localStore, STORAGE_KEYS } from '../../storage/keys';
 import {
@@ -42,7 +44,18 @@ import { CopyPicker, HelpDrawer, IntroDialog, SyntaxReference, TitlePrompt } fro
 import { CourseEditorController, discardBody, type EditorDeps, type Question } from './editorState';
 import { featureOf, moveStep, parseCollapsed, stepSectionKey, toggleCollapsed, type StepSection } from './formModel';
 import { GuidedForm } from './GuidedForm';
-import { builtInPronunciationCatalog, readNarrationSettings, staleNarrationSteps } from './narration';
+import {
+  builtInPronunciationCatalog,
+  CATALOG_ONLY_IN_DEV,
+  narrationClipAddress,
+  pronunciationCatalogText,
+  readInstructionPresets,
+  readNarrationSettings,
+  saveNarrationClip,
+  staleNarrationSteps,
+} from './narration';
+import { NarrationDialogs, StepNarrationButton } from './NarrationTools';
+import { NarrationController, type NarrationDeps } from './narrationState';
 import { SeriesEditor } from './SeriesEditor';
 import { SeriesEditorController, type SeriesDeps } from './seriesState';
 
@@ -83,6 +96,53 @@ function seriesDeps(core: VelCore): SeriesDeps {
     sendCommand: sendTrainingCommand,
     setTimeout: (fn, ms) => void window.setTimeout(fn, ms),
     logRecovered: (tag, e) => logRecovered(tag, e),
+  };
+}
+
+// Narration can be generated only by a development build running in the desktop host.
+const narrationAvailable = () => DEVELOPMENT_BUILD && isInHost();
+
+function narrationDeps(core: VelCore, editor: CourseEditorController): NarrationDeps {
+  return {
+    available: narrationAvailable(),
+    core,
+    current: () => ({
+      draft: editor.state.draft,
+      source: editor.state.source,
+      documentCounter: editor.state.documentCounter,
+    }),
+    countTokens: (text) => hostCommands.countTtsTokens(text),
+    generateAudio: (args) => hostCommands.generateTtsAudio(args),
+    saveAudio: saveNarrationClip,
+    previewUrl: narrationClipAddress,
+    // The editor has no clip player yet: the address is resolved to prove the clip is reachable.
+    recordPreview: () => {},
+    attach: async (position, patch) => {
+      const draft = editor.state.draft;
+      if (!draft?.steps[position]) return;
+      editor.changeDraft({ ...draft, steps: draft.steps.map((s, i) => (i === position ? { ...s, ...patch } : s)) });
+      await editor.save();
+    },
+    logError: (source, e) => logError(source, e),
+    now: () => Date.now(),
+    random: () => Math.random(),
+    storeSettings: (settings) => {
+      localStore()?.setItem(STORAGE_KEYS.courseEditorTtsVoice, settings.voice);
+      localStore()?.setItem(STORAGE_KEYS.courseEditorTtsInstructions, settings.instructions);
+    },
+    storePresets: (presets) =>
+      localStore()?.setItem(STORAGE_KEYS.courseEditorInstructionPresets, JSON.stringify(presets)),
+    writeCatalog: async (catalog) => {
+      if (!DEVELOPMENT_BUILD) throw CATALOG_ONLY_IN_DEV;
+      await hostCommands.writePronunciationCatalog(pronunciationCatalogText(catalog));
+    },
+    validateKey: async (key) => {
+      await hostCommands.validateOpenAiApiKey(key);
+    },
+    saveKey: async (key) => {
+      await hostCommands.saveOpenAiApiKey(key);
+    },
+    setTimeout: (fn, ms) => void window.setTimeout(fn, ms),
   };
 }
 
@@ -163,8 +223,21 @@ function Editor({ core }: { core: VelCore }) {
   const highlightTimer = useRef<number | undefined>(undefined);
   // The staleness warning is shown in every build: it reads the stored voice and
   // instructions and the built-in pronunciation catalog.
-  const [narrationSettings] = useState(() => readNarrationSettings(localStore(), NARRATION_KEYS));
-  const [catalog] = useState(() => builtInPronunciationCatalog(core));
+  const [storedNarration] = useState(() => ({
+    settings: readNarrationSettings(localStore(), NARRATION_KEYS),
+    presets: readInstructionPresets(localStore(), NARRATION_KEYS),
+    catalog: builtInPronunciationCatalog(core),
+  }));
+  // Development builds in the host only: the generation tools and their state.
+  const [narration] = useState(() =>
+    narrationAvailable() ? new NarrationController(narrationDeps(core, editor), storedNarration) : null,
+  );
+  const ns = useSyncExternalStore(
+    (fn) => narration?.subscribe(fn) ?? (() => {}),
+    () => narration?.state ?? null,
+  );
+  const narrationSettings = ns?.settings ?? storedNarration.settings;
+  const catalog = ns?.catalog ?? storedNarration.catalog;
   const narrationStale = useMemo(
     () => staleNarrationSteps(core, s.draft?.steps ?? [], narrationSettings, catalog),
     [core, s.draft, narrationSettings, catalog],
@@ -264,6 +337,12 @@ function Editor({ core }: { core: VelCore }) {
               localStore()?.setItem(STORAGE_KEYS.courseEditorFontSize, next);
             }}
           />
+          {narration && (
+            <>
+              <HeaderButton title="TTS settings" label="🎛" onClick={() => narration.openSettings('voice')} />
+              <HeaderButton title="Narration log" label="📜" onClick={() => narration.set({ logOpen: true })} />
+            </>
+          )}
           <HeaderButton title="Help — Course Editor" label="?" onClick={() => setHelpOpen(true)} />
           <HeaderButton
             title="Close the Course Editor"
@@ -435,7 +514,9 @@ function Editor({ core }: { core: VelCore }) {
                   </div>
                 )}
                 {s.error && <ErrorLine text={s.error} />}
+                {ns?.error && <ErrorLine text={ns.error} />}
                 {s.notice && <p className="m-0 text-sm text-slate-700">{s.notice}</p>}
+                {ns?.notice && <p className="m-0 text-sm text-slate-700">{ns.notice}</p>}
                 {s.issues && <IssueList issues={s.issues} />}
                 {s.parse && !s.parse.ok && (
                   <p className="m-0 rounded bg-red-50 px-3 py-2 text-sm text-red-800" data-testid="parse-error">
@@ -466,7 +547,12 @@ function Editor({ core }: { core: VelCore }) {
                     tested={s.tested}
                     onHideReadout={(i) => editor.hideTestReadout(i)}
                     narrationStale={narrationStale}
-                    narrationAvailable={false}
+                    narrationAvailable={narration !== null}
+                    narrationControls={
+                      narration && ns && !readOnly
+                        ? (i) => <StepNarrationButton controller={narration} s={ns} position={i} />
+                        : undefined
+                    }
                   />
                 ) : (
                   <p className="m-0 text-sm text-slate-600">
@@ -510,6 +596,7 @@ function Editor({ core }: { core: VelCore }) {
         />
       )}
       {syntaxOpen && <SyntaxReference onClose={() => setSyntaxOpen(false)} />}
+      {narration && ns && <NarrationDialogs controller={narration} s={ns} stepCount={s.draft?.steps.length ?? 0} />}
     </div>
   );
 }

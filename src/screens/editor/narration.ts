@@ -4,6 +4,8 @@
 // asking the host for the audio. The rules themselves are the core's (guidance/narration).
 import type { VelCore } from '../../core';
 import type { NarrationSplit, PronunciationEntry } from '../../core/generated/guidance';
+import { fileHost } from '../../storage/fileHost';
+import { courseMediaAddress } from '../../training/customCourses';
 import builtInCatalog from '../../training/pronunciations.json';
 import type { StepDraft } from './draft';
 
@@ -153,4 +155,43 @@ export async function splitNarrationText(
     for (const t of split.needCounts) counts[t] = await countTokens(t.trim());
   }
   throw new Error('Splitting the narration text did not settle.');
+}
+
+export const CATALOG_ONLY_IN_DEV = 'Editing the pronunciation catalog is only available in a local dev build.';
+
+/** The catalog file's text: 2-space JSON and a final line feed. */
+export function pronunciationCatalogText(catalog: readonly PronunciationEntry[]): string {
+  return `${JSON.stringify(catalog, null, 2)}\n`;
+}
+
+/** The name "narration.mp3", or "narration-2.mp3" and so on when it is taken. */
+export function freeClipName(baseName: string, taken: ReadonlySet<string>): string {
+  const dot = baseName.lastIndexOf('.');
+  const stem = dot > 0 ? baseName.slice(0, dot) : baseName;
+  const ext = dot > 0 ? baseName.slice(dot) : '';
+  if (!taken.has(baseName.toLowerCase())) return baseName;
+  for (let n = 2; ; n++) {
+    const name = `${stem}-${n}${ext}`;
+    if (!taken.has(name.toLowerCase())) return name;
+  }
+}
+
+/** Where My Courses keep their clips: training-courses/audio under the application-data folder. */
+export async function narrationClipFolder(): Promise<string> {
+  const dir = `${await fileHost().appDataDir()}/training-courses/audio`;
+  await fileHost().mkdir(dir, true);
+  return dir;
+}
+
+/** Writes a generated clip under a free name (nothing is replaced); answers the name. */
+export async function saveNarrationClip(bytes: Uint8Array, baseName: string): Promise<string> {
+  const dir = await narrationClipFolder();
+  const taken = new Set((await fileHost().readDir(dir)).map((e) => e.name.toLowerCase()));
+  const name = freeClipName(baseName, taken);
+  await fileHost().writeBinaryFile(`${dir}/${name}`, bytes, true);
+  return name;
+}
+
+export async function narrationClipAddress(name: string): Promise<string> {
+  return courseMediaAddress(`${await narrationClipFolder()}/${name}`);
 }
