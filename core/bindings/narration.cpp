@@ -1,7 +1,7 @@
 // Course-step narration at the boundary: the pronunciation catalog, the text checks,
 // the source hash and the rounds of splitting a long text by token counts.
-#include "bindings/registry.hpp"
 #include "guidance/narration.hpp"
+#include "bindings/registry.hpp"
 #include "lib/error.hpp"
 #include "schema/runtime.hpp"
 

@@ -17,7 +17,9 @@ struct NarrCodePoint {
 
 NarrCodePoint narrDecodeAt(std::string_view s, size_t at) {
   const auto b0 = static_cast<unsigned char>(s[at]);
-  const auto cont = [&](size_t i) { return at + i < s.size() && (static_cast<unsigned char>(s[at + i]) & 0xC0) == 0x80; };
+  const auto cont = [&](size_t i) {
+    return at + i < s.size() && (static_cast<unsigned char>(s[at + i]) & 0xC0) == 0x80;
+  };
   const auto bits = [&](size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(s[at + i]) & 0x3F); };
   if (b0 < 0x80) return {b0, 1};
   if ((b0 & 0xE0) == 0xC0 && cont(1)) return {(static_cast<char32_t>(b0 & 0x1F) << 6) | bits(1), 2};
@@ -31,11 +33,21 @@ NarrCodePoint narrDecodeAt(std::string_view s, size_t at) {
 // JavaScript's WhiteSpace and LineTerminator, which trim() and \s both use.
 bool narrIsJsSpace(char32_t c) {
   switch (c) {
-    case 0x09: case 0x0A: case 0x0B: case 0x0C: case 0x0D: case 0x20: case 0xA0: case 0x1680:
-    case 0x2028: case 0x2029: case 0x202F: case 0x205F: case 0x3000: case 0xFEFF:
-      return true;
-    default:
-      return c >= 0x2000 && c <= 0x200A;
+    case 0x09:
+    case 0x0A:
+    case 0x0B:
+    case 0x0C:
+    case 0x0D:
+    case 0x20:
+    case 0xA0:
+    case 0x1680:
+    case 0x2028:
+    case 0x2029:
+    case 0x202F:
+    case 0x205F:
+    case 0x3000:
+    case 0xFEFF: return true;
+    default: return c >= 0x2000 && c <= 0x200A;
   }
 }
 
@@ -65,8 +77,7 @@ struct NarrOccurrence {
 
 // The first occurrence of `entry`'s text standing alone (plural: followed by "'s" or
 // "s"), with no letter or digit on either side.
-std::optional<NarrOccurrence> narrFirstOccurrence(std::string_view text, const PronunciationEntry& entry,
-                                                  bool plural) {
+std::optional<NarrOccurrence> narrFirstOccurrence(std::string_view text, const PronunciationEntry& entry, bool plural) {
   const std::string_view needle = entry.text;
   for (auto at = text.find(needle); at != std::string_view::npos; at = text.find(needle, at + 1)) {
     if (at > 0 && narrAsciiAlnum(text[at - 1])) continue;
@@ -90,8 +101,7 @@ std::optional<NarrOccurrence> narrFirstOccurrence(std::string_view text, const P
 
 std::optional<std::string> narrSpokenForm(const PronunciationEntry& entry) {
   switch (entry.mode) {
-    case PronunciationMode::as_written:
-      return std::nullopt;
+    case PronunciationMode::as_written: return std::nullopt;
     case PronunciationMode::spell_out: {
       std::string out;
       for (size_t i = 0; i < entry.text.size();) {
@@ -188,11 +198,12 @@ std::string applyPronunciations(std::string_view text, const std::vector<Pronunc
   });
   std::vector<NarrOccurrence> kept;
   for (const auto& o : found) {
-    const bool overlaps =
-        std::any_of(kept.begin(), kept.end(), [&](const NarrOccurrence& k) { return o.start < k.end && k.start < o.end; });
+    const bool overlaps = std::any_of(kept.begin(), kept.end(),
+                                      [&](const NarrOccurrence& k) { return o.start < k.end && k.start < o.end; });
     if (!overlaps) kept.push_back(o);
   }
-  std::sort(kept.begin(), kept.end(), [](const NarrOccurrence& a, const NarrOccurrence& b) { return a.start < b.start; });
+  std::sort(kept.begin(), kept.end(),
+            [](const NarrOccurrence& a, const NarrOccurrence& b) { return a.start < b.start; });
   std::string out;
   size_t cursor = 0;
   for (const auto& o : kept) {
@@ -221,7 +232,8 @@ std::vector<std::string> findMissingPronunciations(std::string_view text,
     const auto word = text.substr(i, j - i);
     i = j;
     if (word.size() < 2 || (j < text.size() && narrWordChar(text[j]))) continue;
-    const bool known = std::any_of(catalog.begin(), catalog.end(), [&](const PronunciationEntry& e) { return e.text == word; });
+    const bool known =
+        std::any_of(catalog.begin(), catalog.end(), [&](const PronunciationEntry& e) { return e.text == word; });
     if (!known && std::find(out.begin(), out.end(), word) == out.end()) out.emplace_back(word);
   }
   return out;
@@ -295,8 +307,8 @@ NarrationSplit splitNarrationText(std::string_view text, std::string_view instru
   };
 
   const auto trimmedInstructions = trimNarrationText(instructions);
-  std::optional<long long> budget = trimmedInstructions.empty() ? std::optional<long long>(narrationTokenBudget(std::nullopt))
-                                                                : std::nullopt;
+  std::optional<long long> budget =
+      trimmedInstructions.empty() ? std::optional<long long>(narrationTokenBudget(std::nullopt)) : std::nullopt;
   if (!budget)
     if (const auto n = count(trimmedInstructions)) budget = narrationTokenBudget(*n);
   const auto wholeCount = count(whole);

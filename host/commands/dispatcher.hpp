@@ -38,7 +38,7 @@ struct DispatchEnv {
   // The development switch (the VEL_DEV_BUILD build option): off, every dev_ command
   // but the token count refuses, and no narration request is ever sent.
   bool developmentBuild = false;
-  std::string speechBaseUrl;            // the speech service's address; empty: none configured
+  std::string speechBaseUrl;             // the speech service's address; empty: none configured
   SpeechKeyStore* speechKeys = nullptr;  // the key kept by dev_save_openai_api_key
 };
 

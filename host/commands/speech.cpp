@@ -119,10 +119,8 @@ bool speechGotNoAnswer(CURLcode rc) {
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SEND_ERROR:
     case CURLE_TOO_MANY_REDIRECTS:
-    case CURLE_LOGIN_DENIED:
-      return true;
-    default:
-      return false;
+    case CURLE_LOGIN_DENIED: return true;
+    default: return false;
   }
 }
 
@@ -238,10 +236,8 @@ std::string http_status_text(long code) {
 
 std::string speech_request_body(const SpeechRequest& request) {
   // nlohmann::json keeps members in a std::map: ascending key order.
-  nlohmann::json body = {{"model", kSpeechModel},
-                         {"voice", request.voice},
-                         {"input", request.input},
-                         {"response_format", "mp3"}};
+  nlohmann::json body = {
+      {"model", kSpeechModel}, {"voice", request.voice}, {"input", request.input}, {"response_format", "mp3"}};
   if (request.instructions) {
     const auto trimmed = speechTrim(*request.instructions);
     if (!trimmed.empty()) body["instructions"] = trimmed;

@@ -125,7 +125,8 @@ std::string errorOf(const SpeechResult& r) {
 
 TEST(SpeechRequest, PostsTheSortedJsonBodyWithTheBearerKeyAndReturnsTheBytes) {
   const std::string audio("ID3\x00\xff\xfb\x90\x00mp3", 11);
-  SpeechStandIn service([&](const std::string&) { return speechAnswer("200 OK", audio, "Content-Type: audio/mpeg\r\n"); });
+  SpeechStandIn service(
+      [&](const std::string&) { return speechAnswer("200 OK", audio, "Content-Type: audio/mpeg\r\n"); });
   const auto result = speech_request(requestTo(service.base(), "  Calm and slow.\n"));
   ASSERT_TRUE(std::holds_alternative<std::vector<uint8_t>>(result)) << errorOf(result);
   EXPECT_EQ(std::get<std::vector<uint8_t>>(result), std::vector<uint8_t>(audio.begin(), audio.end()));
@@ -171,7 +172,8 @@ TEST(SpeechRequest, ServiceErrorsCarryTheStatusAndTheBodyText) {
       // The standard phrase, whatever the service wrote on its status line.
       {"a code without a phrase", speechAnswer("599 Whatever", "later"),
        "OpenAI TTS request failed (599 <unknown status code>): later"},
-      {"the declared character set", speechAnswer("400 Bad Request", "caf\xE9", "Content-Type: text/plain; charset=ISO-8859-1\r\n"),
+      {"the declared character set",
+       speechAnswer("400 Bad Request", "caf\xE9", "Content-Type: text/plain; charset=ISO-8859-1\r\n"),
        "OpenAI TTS request failed (400 Bad Request): café"},
       {"an unknown character set reads as UTF-8",
        speechAnswer("429 Too Many Requests", "slow \xFF down", "Content-Type: text/plain; charset=x-nothing\r\n"),
@@ -182,9 +184,9 @@ TEST(SpeechRequest, ServiceErrorsCarryTheStatusAndTheBodyText) {
     SpeechStandIn service([&](const std::string&) { return c.answer; });
     const auto sentence = errorOf(speech_request(requestTo(service.base())));
     if (c.sentence.starts_with("Failed to read"))
-      EXPECT_TRUE(sentence.starts_with(c.sentence) && sentence.size() > c.sentence.size()) << c.name << ": " << sentence;
-    else
-      EXPECT_EQ(sentence, c.sentence) << c.name;
+      EXPECT_TRUE(sentence.starts_with(c.sentence) && sentence.size() > c.sentence.size())
+          << c.name << ": " << sentence;
+    else EXPECT_EQ(sentence, c.sentence) << c.name;
     EXPECT_EQ(sentence.find(kKey), std::string::npos) << c.name;
   }
 }
