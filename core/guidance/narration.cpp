@@ -113,7 +113,8 @@ std::optional<std::string> narrSpokenForm(const PronunciationEntry& entry) {
       return out;
     }
     case PronunciationMode::phonetic: {
-      const auto say = trimNarrationText(entry.say.value_or(""));
+      if (!entry.say) return std::nullopt;
+      const auto say = trimNarrationText(*entry.say);
       if (say.empty()) return std::nullopt;
       return std::string(say);
     }
