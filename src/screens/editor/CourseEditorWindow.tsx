@@ -238,6 +238,8 @@ function Editor({ core }: { core: VelCore }) {
   );
   const narrationSettings = ns?.settings ?? storedNarration.settings;
   const catalog = ns?.catalog ?? storedNarration.catalog;
+  // While a clip is being made, leaving or replacing the document is held back.
+  const narrationBusy = ns !== null && (ns.generating !== null || ns.progress !== null);
   const narrationStale = useMemo(
     () => staleNarrationSteps(core, s.draft?.steps ?? [], narrationSettings, catalog),
     [core, s.draft, narrationSettings, catalog],
@@ -362,7 +364,8 @@ function Editor({ core }: { core: VelCore }) {
                 <div className="flex flex-col gap-3">
                   <button
                     type="button"
-                    className="self-start text-sm text-teal-700 hover:underline"
+                    className="self-start text-sm text-teal-700 hover:underline disabled:opacity-50"
+                    disabled={narrationBusy}
                     onClick={() => void editor.back()}
                   >
                     ← Back to {SOURCE_LABELS[s.source]}
@@ -437,7 +440,7 @@ function Editor({ core }: { core: VelCore }) {
             <div className="space-y-1 border-t border-slate-200 p-3">
               <button
                 type="button"
-                disabled={s.source !== 'custom'}
+                disabled={s.source !== 'custom' || narrationBusy}
                 className="w-full rounded bg-teal-600 px-3 py-1.5 text-sm text-white hover:bg-teal-700 disabled:bg-slate-300"
                 onClick={() => void editor.startNew()}
               >
@@ -446,7 +449,8 @@ function Editor({ core }: { core: VelCore }) {
               {s.source === 'custom' && (
                 <button
                   type="button"
-                  className="w-full rounded border border-slate-300 px-3 py-1.5 text-sm hover:bg-slate-50"
+                  className="w-full rounded border border-slate-300 px-3 py-1.5 text-sm hover:bg-slate-50 disabled:opacity-50"
+                  disabled={narrationBusy}
                   onClick={() => void editor.startCopy()}
                 >
                   ⎘ Copy from built-in…
@@ -492,7 +496,7 @@ function Editor({ core }: { core: VelCore }) {
                       </ToolButton>
                     )}
                     {s.filename !== null && !readOnly && (
-                      <ToolButton danger onClick={() => editor.requestDelete()}>
+                      <ToolButton danger disabled={narrationBusy} onClick={() => editor.requestDelete()}>
                         Delete
                       </ToolButton>
                     )}
@@ -629,14 +633,25 @@ function HeaderButton({
   );
 }
 
-function ToolButton(p: { onClick: () => void; children: React.ReactNode; primary?: boolean; danger?: boolean }) {
+function ToolButton(p: {
+  onClick: () => void;
+  children: React.ReactNode;
+  primary?: boolean;
+  danger?: boolean;
+  disabled?: boolean;
+}) {
   const look = p.primary
     ? 'border-teal-700 bg-teal-600 text-white hover:bg-teal-700'
     : p.danger
       ? 'border-red-300 bg-white text-red-700 hover:bg-red-50'
       : 'border-slate-300 bg-white hover:bg-slate-50';
   return (
-    <button type="button" className={`rounded border px-3 py-1 text-sm ${look}`} onClick={p.onClick}>
+    <button
+      type="button"
+      className={`rounded border px-3 py-1 text-sm disabled:opacity-50 ${look}`}
+      disabled={p.disabled}
+      onClick={p.onClick}
+    >
       {p.children}
     </button>
   );
