@@ -8,6 +8,13 @@ JOBS ?= $(shell nproc)
 NATIVE := build/native
 WASM := build/wasm
 export NODE_PATH := /usr/share/nodejs
+# The development switch, one setting for the host and the page: make build VEL_DEV_BUILD=1.
+VEL_DEV_BUILD ?= 0
+export VEL_DEV_BUILD
+DEV_SWITCH := $(if $(filter 1 ON on,$(VEL_DEV_BUILD)),ON,OFF)
+# Configures the native tree when it is new or was configured with the other switch.
+CONFIGURE_NATIVE = @grep -qx 'VEL_DEV_BUILD:BOOL=$(DEV_SWITCH)' $(NATIVE)/CMakeCache.txt 2>/dev/null || \
+  cmake -S . -B $(NATIVE) -G Ninja -DCMAKE_BUILD_TYPE=Release -DVEL_DEV_BUILD=$(DEV_SWITCH) >/dev/null
 # emcc runs its clang through ccache too, when ccache is there.
 export EM_COMPILER_WRAPPER ?= $(shell command -v ccache)
 # A Node.js that scripts/setup.sh installed because the system one is too old.
@@ -35,13 +42,13 @@ wasm:
 
 ui: wasm
 	python3 core/schema/generate.py --ts src/core/generated
-	@[ -f $(NATIVE)/build.ninja ] || cmake -S . -B $(NATIVE) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+	$(CONFIGURE_NATIVE)
 	ninja -C $(NATIVE) -j $(JOBS) velcore_tests
 	python3 scripts/validation_evidence.py $(NATIVE)/core/velcore_tests src/core/generated/validation-evidence.json
 	npm run build --silent
 
 native: ui
-	@[ -f $(NATIVE)/build.ninja ] || cmake -S . -B $(NATIVE) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+	$(CONFIGURE_NATIVE)
 	ninja -C $(NATIVE) -j $(JOBS)
 
 # The tests in front, with the sanitizer build and tests and lint beside them at low

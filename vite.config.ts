@@ -56,8 +56,13 @@ function coreCompileInHead(): Plugin {
   };
 }
 
+// The development switch: VEL_DEV_BUILD=1 at build time, the same setting that turns on
+// the host's VEL_DEV_BUILD option (the Makefile passes one to both). Off by default.
+const developmentBuild = process.env.VEL_DEV_BUILD === '1' || process.env.VEL_DEV_BUILD === 'ON';
+
 // The built interface (dist/) is embedded in the host executable.
 export default defineConfig({
+  define: { __VEL_DEV_BUILD__: JSON.stringify(developmentBuild) },
   plugins: [
     react(),
     tailwindcss(),

@@ -58,6 +58,12 @@ public:
     folders_.log = joinPath(folders_.localData, "logs");
     folders_.home = base.home;
     env_.tasks = &tasks_;
+    env_.developmentBuild = kDevelopmentBuild;
+    if (kDevelopmentBuild) {
+      // The speech service's address is the developer's to give; there is no default.
+      if (const char* url = std::getenv("VEL_SPEECH_SERVICE_URL")) env_.speechBaseUrl = url;
+      env_.speechKeys = &speechKeys_;
+    }
     PluginFolders pf;
     pf.vars = ScopeVariables{folders_.config, folders_.localData, folders_.cache, folders_.log, folders_.home};
     pf.cookieFile = joinPath(folders_.localData, ".cookies");
@@ -126,6 +132,7 @@ private:
   // The plug-in's web fetches have workers of their own: stalled fetches never hold
   // up the relay.
   TaskRunner fetchTasks_;
+  SpeechKeyStore speechKeys_;
   DispatchEnv env_;
   std::unique_ptr<PluginHost> plugins_;
 };

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "app/manifest.hpp"
+#include "commands/speech.hpp"
 #include "commands/tasks.hpp"
 #include "commands/tokenizer.hpp"
 #include "util/utf8.hpp"
@@ -79,6 +80,70 @@ const Refusal kRefusals[] = {
      [](const Args& a) { a.string("content"); }},
 };
 
+// The windows that may ask for token counts and narration: the main window always
+// (the token count works with the switch off), the Course Editor with the switch on.
+void requireNarrationCaller(const std::string& name, const std::string& callerLabel, const DispatchEnv& env) {
+  if (callerLabel == "main" || (env.developmentBuild && callerLabel == "training-editor")) return;
+  throw CommandError("Only the main window can use " + name + ".");
+}
+
+std::string trimmedKey(const std::optional<std::string>& key) {
+  if (!key) return {};
+  const char* ws = " \t\r\n\f\v";
+  const auto b = key->find_first_not_of(ws);
+  if (b == std::string::npos) return {};
+  return key->substr(b, key->find_last_not_of(ws) - b + 1);
+}
+
+// One request to the speech service with the switch on; the service's sentence on failure.
+std::vector<uint8_t> speak(SpeechRequest request, const DispatchEnv& env) {
+  if (env.speechBaseUrl.empty())
+    throw CommandError(
+        "No speech service address is set for this development build. Start Vel with VEL_SPEECH_SERVICE_URL set to "
+        "the service's address (https://…, no path).");
+  request.baseUrl = env.speechBaseUrl;
+  auto result = speech_request(request);
+  if (auto* error = std::get_if<SpeechError>(&result)) throw CommandError(error->sentence);
+  return std::move(std::get<std::vector<uint8_t>>(result));
+}
+
+// The narration commands with the development switch on. None of them logs a key.
+std::optional<Json> runNarrationCommand(const std::string& name, const Args& args, const std::string& callerLabel,
+                                        const DispatchEnv& env) {
+  if (name == "dev_generate_tts_audio") {
+    SpeechRequest request;
+    request.input = args.string("text");
+    request.voice = args.string("voice");
+    request.instructions = args.optionalString("instructions");
+    request.key = trimmedKey(args.optionalString("apiKeyOverride"));
+    requireNarrationCaller(name, callerLabel, env);
+    if (request.key.empty() && env.speechKeys) request.key = trimmedKey(env.speechKeys->get());
+    if (request.key.empty()) throw CommandError("No OpenAI API key is available for AI narration.");
+    const auto audio = speak(std::move(request), env);
+    return Json(audio);
+  }
+  if (name == "dev_validate_openai_api_key") {
+    const auto key = trimmedKey(args.string("apiKey"));
+    requireNarrationCaller(name, callerLabel, env);
+    if (key.empty()) throw CommandError("Paste an OpenAI API key first.");
+    // A short request in the default voice: it proves the key works for narration.
+    speak({.baseUrl = {}, .key = key, .voice = "marin", .input = "Key check.", .instructions = std::nullopt}, env);
+    return Json(nullptr);
+  }
+  if (name == "dev_save_openai_api_key") {
+    const auto key = trimmedKey(args.string("apiKey"));
+    requireNarrationCaller(name, callerLabel, env);
+    if (key.empty()) throw CommandError("Paste an OpenAI API key first.");
+    if (env.speechKeys) env.speechKeys->set(key);
+    return Json(nullptr);
+  }
+  if (name == "dev_has_openai_api_key") {
+    requireNarrationCaller(name, callerLabel, env);
+    return Json(env.speechKeys && env.speechKeys->get().has_value());
+  }
+  return std::nullopt;
+}
+
 bool isAsync(std::string_view name) {
   return name == "vel_crm_fetch" || name == "dev_generate_tts_audio" || name == "dev_validate_openai_api_key";
 }
@@ -117,9 +182,11 @@ Json runCommand(const std::string& name, const Json& json, platform::Window* cal
   }
   if (name == "dev_count_tts_tokens") {
     std::string text = args.string("text");
-    if (callerLabel != "main") throw CommandError("Only the main window can use dev_count_tts_tokens.");
+    requireNarrationCaller(name, callerLabel, env);
     return count_tts_tokens(text);
   }
+  if (env.developmentBuild)
+    if (auto answer = runNarrationCommand(name, args, callerLabel, env)) return *answer;
   for (const Refusal& r : kRefusals)
     if (name == r.name) {
       r.read(args);

@@ -1,6 +1,8 @@
 #pragma once
 // The host's own commands, called by name from any window's page.
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,9 +14,32 @@ namespace vel::host {
 
 class TaskRunner;
 
+// The OpenAI key a development build was given for narration, held in memory for the
+// program's run only: it is never written to disk.
+class SpeechKeyStore {
+public:
+  void set(std::string key) {
+    std::lock_guard lock(m_);
+    key_ = std::move(key);
+  }
+  std::optional<std::string> get() const {
+    std::lock_guard lock(m_);
+    return key_;
+  }
+
+private:
+  mutable std::mutex m_;
+  std::optional<std::string> key_;
+};
+
 struct DispatchEnv {
   TaskRunner* tasks = nullptr;  // the asynchronous runtime
   CrmOptions crm;               // deadline and reply cap of the CRM relay
+  // The development switch (the VEL_DEV_BUILD build option): off, every dev_ command
+  // but the token count refuses, and no narration request is ever sent.
+  bool developmentBuild = false;
+  std::string speechBaseUrl;             // the speech service's address; empty: none configured
+  SpeechKeyStore* speechKeys = nullptr;  // the key kept by dev_save_openai_api_key
 };
 
 // The 22 names, exactly as the page sends them.

@@ -33,6 +33,16 @@ export const hostCommands = {
   velCrmFetch: (baseUrl: string, token: string, method: 'GET' | 'POST', path: string, body: unknown = null) =>
     invoke<CrmReply>('vel_crm_fetch', { baseUrl, token, method, path, body }),
   countTtsTokens: (text: string) => invoke<number>('dev_count_tts_tokens', { text }),
+  // Narration of course steps: answered only by a development build of the host.
+  generateTtsAudio: async (args: {
+    text: string;
+    voice: string;
+    instructions: string | null;
+    apiKeyOverride: string | null;
+  }) => Uint8Array.from(await invoke<number[]>('dev_generate_tts_audio', { ...args })),
+  validateOpenAiApiKey: (apiKey: string) => invoke<null>('dev_validate_openai_api_key', { apiKey }),
+  saveOpenAiApiKey: (apiKey: string) => invoke<null>('dev_save_openai_api_key', { apiKey }),
+  writePronunciationCatalog: (content: string) => invoke<null>('dev_write_pronunciation_catalog', { content }),
 };
 
 export interface DirEntry {

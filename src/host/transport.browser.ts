@@ -20,6 +20,9 @@ const standInCommands: Record<string, StandIn> = {
   lock_holder_alive: () => true,
   vel_crm_fetch: browserOnly('The CRM link'),
   dev_count_tts_tokens: browserOnly('Counting narration tokens'),
+  dev_generate_tts_audio: browserOnly('AI narration'),
+  dev_validate_openai_api_key: browserOnly('AI narration'),
+  dev_save_openai_api_key: browserOnly('AI narration'),
   'plugin:event|listen': () => 1,
   'plugin:event|unlisten': () => null,
   'plugin:event|emit': (_name, args) => {

@@ -5,7 +5,7 @@
 // touched only in a development build; otherwise their lists are empty and their
 // writes refuse. Names that reach a path are plain file names, always.
 import type { VelCore } from '../core';
-import { DEV_SWITCH } from '../app/devSwitch';
+import { DEVELOPMENT_BUILD as DEV_SWITCH } from '../app/developmentBuild';
 import { invoke } from '../host/host';
 import { fileHost } from '../storage/fileHost';
 import { logRecovered } from '../storage/log';

@@ -9266,6 +9266,69 @@ await check('the setup wizard from a fresh start: blank plan, ticks kept, resume
   expectEqual(await strip.count(), 0, 'strip hidden once complete');
 });
 
+// The Course Editor's narration staleness warning in a shipped build.
+await check(
+  'course editor narration: a clip stamped for another voice or text is flagged, and no narration controls show',
+  async (page) => {
+    await page.setViewportSize({ width: 900, height: 720 });
+    const home = mkdtempSync(join(tmpdir(), 'vel-home-'));
+    const appData = join(home, '.appdata');
+    // The page's stamp: FNV-1a over UTF-16 units of text, NUL, voice, NUL, instructions.
+    const stamp = (text, voice) => {
+      const s = `${text}\0${voice}\0Speak in a calm, trustworthy, professional instructional voice. Use a moderate pace. Pause naturally between paragraphs. Clearly pronounce financial abbreviations and numbers. Do not sound promotional.`;
+      let h = 0x811c9dc5;
+      for (let i = 0; i < s.length; i++) h = Math.imul(h ^ s.charCodeAt(i), 0x01000193) >>> 0;
+      return `${h.toString(16)}:${s.length.toString(16)}`;
+    };
+    const text = 'Every yearly expense of the plan is listed here.';
+    const step = (title, hash) =>
+      `## ${title}\n- route: /budget\n- audio: ${title.toLowerCase().replace(/ /g, '-')}.mp3\n${hash ? `- audio-hash: ${hash}\n` : ''}\n${text}\n`;
+    mkdirSync(join(appData, 'training-courses'), { recursive: true });
+    writeFileSync(
+      join(appData, 'training-courses', 'narrated.md'),
+      `# Narrated Tour\n<!-- lesson-id: narrated-tour -->\n\n${step('Other voice', stamp(text, 'cedar'))}\n${step('In sync', stamp(text, 'marin'))}\n${step('No stamp', null)}`,
+    );
+    const warning =
+      '⚠ The step text, voice, or narration settings changed since this audio was generated — it may no longer match.';
+    const flagged = async () => {
+      const out = [];
+      for (let i = 0; i < 3; i++) out.push(await page.getByTestId(`step-card-${i}`).getByText(warning).count());
+      return out.join(',');
+    };
+    try {
+      await installFolderHost(page, { home, appData });
+      await page.goto(`${origin}/index.html?window=training-editor`);
+      await page.getByRole('button', { name: 'Got it' }).click({ timeout: 30000 });
+      await page.getByRole('button', { name: /Narrated Tour/ }).click({ timeout: 30000 });
+      await page.getByTestId('step-card-2').waitFor({ timeout: 30000 });
+      expectEqual(await flagged(), '1,0,0', 'stored voice marin (the default)');
+      expectEqual(await page.getByText('Regenerate to bring it back in sync.').count(), 0, 'no regenerate hint');
+      expectEqual(await page.getByRole('button', { name: '🔊 Generate with AI' }).count(), 0, 'no generate button');
+      expectEqual(await page.getByRole('button', { name: 'TTS settings' }).count(), 0, 'no settings button');
+      writeFileSync(
+        new URL('vel-course-editor-narration-stale.png', artefacts),
+        await page.getByTestId('step-card-0').screenshot(),
+      );
+
+      // The stored voice decides: with cedar stored, only the clip stamped for marin is stale.
+      await page.evaluate(() => localStorage.setItem('velmoor:course-editor-tts-voice:v1', 'cedar'));
+      await page.reload();
+      await page.getByRole('button', { name: /Narrated Tour/ }).click({ timeout: 30000 });
+      await page.getByTestId('step-card-2').waitFor({ timeout: 30000 });
+      expectEqual(await flagged(), '0,1,0', 'stored voice cedar');
+
+      // Editing the text of the step in sync with cedar makes its clip stale.
+      await page
+        .getByTestId('step-card-0')
+        .getByPlaceholder('Instruction text shown in the guide window…')
+        .fill(`${text} Now more.`);
+      expectEqual(await flagged(), '1,1,0', 'after an edit');
+    } finally {
+      rmSync(home, { recursive: true, force: true });
+    }
+  },
+);
+
 harness.close();
 await browser.close();
 server.close();

@@ -13,12 +13,12 @@ using testing::PlanEdit;
 
 using Case = testing::RuleCase;
 
-std::vector<Finding> planFindings(const PlanEdit& edit) {
+std::vector<Finding> interactionFindings(const PlanEdit& edit) {
   const auto refData = refdata::bundledRefData();
   return runPlanChecks({editedPlan(edit), refData->typed, refData->fingerprint(), testing::kToday});
 }
 
-void check(const std::vector<Case>& cases) { testing::checkRuleCases(cases, planFindings); }
+void check(const std::vector<Case>& cases) { testing::checkRuleCases(cases, interactionFindings); }
 
 Json policy(Json extra) {
   Json p = {{"id", "pol"}, {"description", "Whole life"}, {"premiumAmount", 100}, {"premiumFrequency", "monthly"}};
@@ -381,7 +381,7 @@ TEST(InteractionRules, LivingStandardKeyAndItsStaleness) {
                                            {"solvedAt", "2026-02-01T09:00:00Z"}};
     };
   };
-  const auto found = planFindings(solved("00000000"));
+  const auto found = interactionFindings(solved("00000000"));
   const Finding* stale = findCode(found, "I16_LIVING_STANDARD_STALE");
   ASSERT_NE(stale, nullptr);
   EXPECT_EQ(stale->message,
@@ -389,10 +389,10 @@ TEST(InteractionRules, LivingStandardKeyAndItsStaleness) {
             "2026-02-01). Your projection is still spending that figure, but it's no longer the number the solver "
             "would produce for the plan as it stands — so the projection may be showing a standard your plan can't "
             "actually sustain (or is understating what you could afford).");
-  EXPECT_EQ(findCode(planFindings(solved(key)), "I16_LIVING_STANDARD_STALE"), nullptr);
+  EXPECT_EQ(findCode(interactionFindings(solved(key)), "I16_LIVING_STANDARD_STALE"), nullptr);
 
   // The adopted standard is the frozen figure a move of the tables names.
-  const auto moved = planFindings([&](Json& p) {
+  const auto moved = interactionFindings([&](Json& p) {
     solved(key)(p);
     p["meta"]["refDataFingerprint"] = "v1:older";
   });

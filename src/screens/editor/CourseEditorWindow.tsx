@@ -12,7 +12,8 @@ import {
 } from '../../app/windowAppearance';
 import { loadCore, type VelCore } from '../../core';
 import { examplePlanMetas } from '../../core/plan';
-import { isInHost, windows } from '../../host/host';
+import { DEVELOPMENT_BUILD } from '../../app/developmentBuild';
+import { hostCommands, isInHost, windows } from '../../host/host';
 import { canReachMainWindow } from '../../app/popouts';
 import { localStore, STORAGE_KEYS } from '../../storage/keys';
 import {
@@ -36,6 +37,7 @@ import {
   deleteBuiltinMedia,
   deleteCustomAudio,
   deleteCustomImage,
+  saveGeneratedAudio,
   supplementalMediaAddress,
   waitUntilServed,
   uploadCustomAudio,
@@ -62,10 +64,27 @@ import {
   type CleanerActions,
 } from './MediaDialogs';
 import { mediaSources, type MediaSources } from './mediaModel';
+import {
+  builtInPronunciationCatalog,
+  CATALOG_ONLY_IN_DEV,
+  narrationClipAddress,
+  pronunciationCatalogText,
+  readInstructionPresets,
+  readNarrationSettings,
+  staleNarrationSteps,
+} from './narration';
+import { NarrationDialogs, StepNarrationButton } from './NarrationTools';
+import { NarrationController, type NarrationDeps } from './narrationState';
 import { SeriesEditor } from './SeriesEditor';
 import { SeriesEditorController, type SeriesDeps } from './seriesState';
 
 const loadLessons = () => import('../../training/lessonLibrary');
+
+const NARRATION_KEYS = {
+  voice: STORAGE_KEYS.courseEditorTtsVoice,
+  instructions: STORAGE_KEYS.courseEditorTtsInstructions,
+  presets: STORAGE_KEYS.courseEditorInstructionPresets,
+};
 
 function destroyThisWindow() {
   if (isInHost()) windows.destroy().catch((e: unknown) => logRecovered('CourseEditor.close', e));
@@ -131,6 +150,53 @@ function seriesDeps(core: VelCore): SeriesDeps {
     sendCommand: sendTrainingCommand,
     setTimeout: (fn, ms) => void window.setTimeout(fn, ms),
     logRecovered: (tag, e) => logRecovered(tag, e),
+  };
+}
+
+// Narration can be generated only by a development build running in the desktop host.
+const narrationAvailable = () => DEVELOPMENT_BUILD && isInHost();
+
+function narrationDeps(core: VelCore, editor: CourseEditorController): NarrationDeps {
+  return {
+    available: narrationAvailable(),
+    core,
+    current: () => ({
+      draft: editor.state.draft,
+      source: editor.state.source,
+      documentCounter: editor.state.documentCounter,
+    }),
+    countTokens: (text) => hostCommands.countTtsTokens(text),
+    generateAudio: (args) => hostCommands.generateTtsAudio(args),
+    saveAudio: (bytes: Uint8Array, baseName: string) => saveGeneratedAudio(bytes, baseName),
+    previewUrl: narrationClipAddress,
+    // The editor has no clip player yet: the address is resolved to prove the clip is reachable.
+    recordPreview: () => {},
+    attach: async (position, patch) => {
+      const draft = editor.state.draft;
+      if (!draft?.steps[position]) return;
+      editor.changeDraft({ ...draft, steps: draft.steps.map((s, i) => (i === position ? { ...s, ...patch } : s)) });
+      await editor.save();
+    },
+    logError: (source, e) => logError(source, e),
+    now: () => Date.now(),
+    random: () => Math.random(),
+    storeSettings: (settings) => {
+      localStore()?.setItem(STORAGE_KEYS.courseEditorTtsVoice, settings.voice);
+      localStore()?.setItem(STORAGE_KEYS.courseEditorTtsInstructions, settings.instructions);
+    },
+    storePresets: (presets) =>
+      localStore()?.setItem(STORAGE_KEYS.courseEditorInstructionPresets, JSON.stringify(presets)),
+    writeCatalog: async (catalog) => {
+      if (!DEVELOPMENT_BUILD) throw CATALOG_ONLY_IN_DEV;
+      await hostCommands.writePronunciationCatalog(pronunciationCatalogText(catalog));
+    },
+    validateKey: async (key) => {
+      await hostCommands.validateOpenAiApiKey(key);
+    },
+    saveKey: async (key) => {
+      await hostCommands.saveOpenAiApiKey(key);
+    },
+    setTimeout: (fn, ms) => void window.setTimeout(fn, ms),
   };
 }
 
@@ -223,6 +289,29 @@ function Editor({ core }: { core: VelCore }) {
   const [galleryFor, setGalleryFor] = useState<number | null>(null);
   const [cleanerOpen, setCleanerOpen] = useState(false);
   const highlightTimer = useRef<number | undefined>(undefined);
+  // The staleness warning is shown in every build: it reads the stored voice and
+  // instructions and the built-in pronunciation catalog.
+  const [storedNarration] = useState(() => ({
+    settings: readNarrationSettings(localStore(), NARRATION_KEYS),
+    presets: readInstructionPresets(localStore(), NARRATION_KEYS),
+    catalog: builtInPronunciationCatalog(core),
+  }));
+  // Development builds in the host only: the generation tools and their state.
+  const [narration] = useState(() =>
+    narrationAvailable() ? new NarrationController(narrationDeps(core, editor), storedNarration) : null,
+  );
+  const ns = useSyncExternalStore(
+    (fn) => narration?.subscribe(fn) ?? (() => {}),
+    () => narration?.state ?? null,
+  );
+  const narrationSettings = ns?.settings ?? storedNarration.settings;
+  const catalog = ns?.catalog ?? storedNarration.catalog;
+  // While a clip is being made, leaving or replacing the document is held back.
+  const narrationBusy = ns !== null && (ns.generating !== null || ns.progress !== null);
+  const narrationStale = useMemo(
+    () => staleNarrationSteps(core, s.draft?.steps ?? [], narrationSettings, catalog),
+    [core, s.draft, narrationSettings, catalog],
+  );
 
   useEffect(() => {
     const q = new URLSearchParams(window.location.search);
@@ -320,6 +409,12 @@ function Editor({ core }: { core: VelCore }) {
               localStore()?.setItem(STORAGE_KEYS.courseEditorFontSize, next);
             }}
           />
+          {narration && (
+            <>
+              <HeaderButton title="TTS settings" label="🎛" onClick={() => narration.openSettings('voice')} />
+              <HeaderButton title="Narration log" label="📜" onClick={() => narration.set({ logOpen: true })} />
+            </>
+          )}
           <HeaderButton title="Help — Course Editor" label="?" onClick={() => setHelpOpen(true)} />
           <HeaderButton
             title="Close the Course Editor"
@@ -339,7 +434,8 @@ function Editor({ core }: { core: VelCore }) {
                 <div className="flex flex-col gap-3">
                   <button
                     type="button"
-                    className="self-start text-sm text-teal-700 hover:underline"
+                    className="self-start text-sm text-teal-700 hover:underline disabled:opacity-50"
+                    disabled={narrationBusy}
                     onClick={() => void editor.back()}
                   >
                     ← Back to {SOURCE_LABELS[s.source]}
@@ -414,7 +510,7 @@ function Editor({ core }: { core: VelCore }) {
             <div className="space-y-1 border-t border-slate-200 p-3">
               <button
                 type="button"
-                disabled={s.source !== 'custom'}
+                disabled={s.source !== 'custom' || narrationBusy}
                 className="w-full rounded bg-teal-600 px-3 py-1.5 text-sm text-white hover:bg-teal-700 disabled:bg-slate-300"
                 onClick={() => void editor.startNew()}
               >
@@ -423,7 +519,8 @@ function Editor({ core }: { core: VelCore }) {
               {s.source === 'custom' && (
                 <button
                   type="button"
-                  className="w-full rounded border border-slate-300 px-3 py-1.5 text-sm hover:bg-slate-50"
+                  className="w-full rounded border border-slate-300 px-3 py-1.5 text-sm hover:bg-slate-50 disabled:opacity-50"
+                  disabled={narrationBusy}
                   onClick={() => void editor.startCopy()}
                 >
                   ⎘ Copy from built-in…
@@ -469,7 +566,7 @@ function Editor({ core }: { core: VelCore }) {
                       </ToolButton>
                     )}
                     {s.filename !== null && !readOnly && (
-                      <ToolButton danger onClick={() => editor.requestDelete()}>
+                      <ToolButton danger disabled={narrationBusy} onClick={() => editor.requestDelete()}>
                         Delete
                       </ToolButton>
                     )}
@@ -491,7 +588,9 @@ function Editor({ core }: { core: VelCore }) {
                   </div>
                 )}
                 {s.error && <ErrorLine text={s.error} />}
+                {ns?.error && <ErrorLine text={ns.error} />}
                 {s.notice && <p className="m-0 text-sm text-slate-700">{s.notice}</p>}
+                {ns?.notice && <p className="m-0 text-sm text-slate-700">{ns.notice}</p>}
                 {s.issues && <IssueList issues={s.issues} />}
                 {s.parse && !s.parse.ok && (
                   <p className="m-0 rounded bg-red-50 px-3 py-2 text-sm text-red-800" data-testid="parse-error">
@@ -537,6 +636,13 @@ function Editor({ core }: { core: VelCore }) {
                             start: (i) => editor.startPick(i),
                             cancel: () => editor.cancelPick(),
                           }
+                        : undefined
+                    }
+                    narrationStale={narrationStale}
+                    narrationAvailable={narration !== null}
+                    narrationControls={
+                      narration && ns && !readOnly
+                        ? (i) => <StepNarrationButton controller={narration} s={ns} position={i} />
                         : undefined
                     }
                   />
@@ -593,6 +699,7 @@ function Editor({ core }: { core: VelCore }) {
         <UnusedMediaDialog sources={sources} actions={cleanerActions} onClose={() => setCleanerOpen(false)} />
       )}
       {s.proposal && <TaggingProposalDialog proposal={s.proposal} editor={editor} />}
+      {narration && ns && <NarrationDialogs controller={narration} s={ns} stepCount={s.draft?.steps.length ?? 0} />}
     </div>
   );
 }
@@ -625,14 +732,25 @@ function HeaderButton({
   );
 }
 
-function ToolButton(p: { onClick: () => void; children: React.ReactNode; primary?: boolean; danger?: boolean }) {
+function ToolButton(p: {
+  onClick: () => void;
+  children: React.ReactNode;
+  primary?: boolean;
+  danger?: boolean;
+  disabled?: boolean;
+}) {
   const look = p.primary
     ? 'border-teal-700 bg-teal-600 text-white hover:bg-teal-700'
     : p.danger
       ? 'border-red-300 bg-white text-red-700 hover:bg-red-50'
       : 'border-slate-300 bg-white hover:bg-slate-50';
   return (
-    <button type="button" className={`rounded border px-3 py-1 text-sm ${look}`} onClick={p.onClick}>
+    <button
+      type="button"
+      className={`rounded border px-3 py-1 text-sm disabled:opacity-50 ${look}`}
+      disabled={p.disabled}
+      onClick={p.onClick}
+    >
       {p.children}
     </button>
   );

@@ -13,6 +13,7 @@ import {
   targetGroups,
   type StepSection,
 } from './formModel';
+import { staleNarrationText } from './narration';
 import { SearchablePicker } from './SearchablePicker';
 import { AudioSection, ImageSection, type StepMediaActions } from './StepMedia';
 
@@ -60,6 +61,12 @@ export interface GuidedFormProps {
     start: (position: number) => void;
     cancel: () => void;
   };
+  /** The steps whose narration clip no longer matches its text, voice or settings. */
+  narrationStale?: ReadonlySet<number>;
+  /** Narration can be generated here (development builds only). */
+  narrationAvailable?: boolean;
+  /** Development builds: the Audio section's narration controls of one step. */
+  narrationControls?: (position: number) => ReactNode;
 }
 
 function TestButton({ title, onClick }: { title: string; onClick: () => void }) {
@@ -586,7 +593,14 @@ function StepCard(
           address={p.addresses?.audio[s.audioFilename]}
           actions={p.media}
           readOnly={p.readOnly}
-        />,
+        >
+          {s.audioFilename && p.narrationStale?.has(i) && (
+            <p className="m-0 rounded bg-amber-50 px-2 py-1 text-xs text-amber-900" data-testid="narration-stale">
+              {staleNarrationText(p.narrationAvailable === true)}
+            </p>
+          )}
+          {p.narrationControls?.(i)}
+        </AudioSection>,
       )}
       {section(
         'callout',
