@@ -5,7 +5,7 @@
 // as the workflow's error until dismissed. The scenario stack is written whole, so its
 // save is also checked against the revision this view last read: an arrangement made
 // from a stack another view has since changed is refused, never written over it.
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import type { Plan, SavedWhatIf } from '../../core/generated/plan';
 import type {
   AgreedPlanVersion,
@@ -332,6 +332,22 @@ export function useAgencyWorkflow(household: OpenHousehold): AgencyWorkflow {
   };
 
   const record = held.record;
+  // Read once per record read, not on every drawing of every board: each list crosses to
+  // the core with the whole record, which a long history makes large.
+  const lists = useMemo(
+    () => ({
+      tasks: listOf<ImplementationTask>(core, record, 'implementationTasks'),
+      agreedVersions: listOf<AgreedPlanVersion>(core, record, 'agreedPlanVersions'),
+      reconciliations: listOf<MonitoringReconciliation>(core, record, 'monitoringReconciliations'),
+      reviews: listOf<ProtectionReview>(core, record, 'protectionReviews'),
+      annualActions: listOf<AnnualAction>(core, record, 'annualActions'),
+      responses: listOf<ScenarioResponse>(core, record, 'scenarioResponses'),
+      recommendations: listOf<ProtectionRecommendation>(core, record, 'protectionRecommendations'),
+      annualAlternatives: listOf<AnnualAlternative>(core, record, 'annualAlternatives'),
+      stack: listOf<ScenarioStackEntry>(core, record, 'scenarioStack'),
+    }),
+    [core, record],
+  );
   return {
     available: clientDir !== null && fs !== null && !held.loading && !held.error,
     loading: held.loading,
@@ -339,21 +355,21 @@ export function useAgencyWorkflow(household: OpenHousehold): AgencyWorkflow {
     error: error ?? held.error,
     saved,
     dismissError: () => setError(null),
-    tasks: listOf<ImplementationTask>(core, record, 'implementationTasks'),
-    agreedVersions: listOf<AgreedPlanVersion>(core, record, 'agreedPlanVersions'),
-    reconciliations: listOf<MonitoringReconciliation>(core, record, 'monitoringReconciliations'),
-    reviews: listOf<ProtectionReview>(core, record, 'protectionReviews'),
-    annualActions: listOf<AnnualAction>(core, record, 'annualActions'),
+    tasks: lists.tasks,
+    agreedVersions: lists.agreedVersions,
+    reconciliations: lists.reconciliations,
+    reviews: lists.reviews,
+    annualActions: lists.annualActions,
     saveAnnualAction: (action, tag) => write(tag, workflowChanges.annualAction(action)),
     saveProtectionReview: (review) => write('protectionReview', workflowChanges.protectionReview(review)),
     setTaskStatus: (id, status) => write('implementationTask', workflowChanges.taskStatus(id, status)),
     markVersionImplemented: (id) => write('implementedBaseline', workflowChanges.versionImplemented(id)),
     addReconciliation: (entry) => write('reconciliation', workflowChanges.reconciliation(entry)),
-    responses: listOf<ScenarioResponse>(core, record, 'scenarioResponses'),
-    recommendations: listOf<ProtectionRecommendation>(core, record, 'protectionRecommendations'),
-    annualAlternatives: listOf<AnnualAlternative>(core, record, 'annualAlternatives'),
+    responses: lists.responses,
+    recommendations: lists.recommendations,
+    annualAlternatives: lists.annualAlternatives,
     productStages: productStagesOf(record),
-    stack: listOf<ScenarioStackEntry>(core, record, 'scenarioStack'),
+    stack: lists.stack,
     stackRevision: readRevision,
     saveScenarioStack,
     recordScenarioDecision,
