@@ -119,6 +119,7 @@ bench: build
 	node bench/browser/search.mjs
 	node bench/browser/pbkdf2.mjs
 	bench/host/startup.sh $(NATIVE)/host/vel
+	bench/host/catalog.sh $(NATIVE)/host/vel
 
 clean:
 	rm -rf build dist src/core/wasm

@@ -2,7 +2,8 @@
 // the change under the lock every view shares, write it back atomically), on a record
 // that holds 20 agreed plan versions, each with the whole plan before and after, as a
 // household with a long history of meetings would. The change marks one version
-// implemented, the way "Mark implemented" does. Aim: under 200 ms.
+// implemented, the way "Mark implemented" does, through the workflow's own write (one
+// core call takes the stored text and gives the text to write). Aim: under 200 ms.
 //   taskset -c 1 npx vitest bench --run bench/practice/workflow.bench.ts
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -10,7 +11,7 @@ import { join } from 'node:path';
 import { afterAll, beforeAll, bench, describe } from 'vitest';
 import { loadCore, type VelCore } from '../../src/core';
 import type { AgreedPlanVersion } from '../../src/core/practice';
-import { withVersionImplemented } from '../../src/core/workspace';
+import { workflowChanges, writeWorkflowChange } from '../../src/screens/workspace/useAgencyWorkflow';
 import { setFileHost } from '../../src/storage';
 import * as practice from '../../src/storage/practice';
 import { MemoryStorage, nodeFileHost } from '../../tests/unit/nodeFileHost';
@@ -64,19 +65,7 @@ describe(`a household record with ${VERSIONS} agreed plan versions`, () => {
     'one workflow write: read, merge under the lock, write (aim 200 ms)',
     async () => {
       const id = `apv-${(turn++ % VERSIONS) + 1}`;
-      await practice.mutateClientRecord(
-        core,
-        clientDir,
-        (current) => ({
-          agreedPlanVersions: withVersionImplemented(
-            core,
-            ((current as { agreedPlanVersions?: AgreedPlanVersion[] } | null)?.agreedPlanVersions ?? []).slice(),
-            id,
-            new Date().toISOString(),
-          ),
-        }),
-        fs,
-      );
+      await writeWorkflowChange(core, clientDir, fs, workflowChanges.versionImplemented(id), new Date().toISOString());
     },
     { iterations: 10, time: 0, warmupIterations: 2 },
   );

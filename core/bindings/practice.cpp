@@ -276,10 +276,15 @@ Json paycheckStatusExport(const Json& a) {
   return toJson(paycheckStatus(kind, &result.yearResults));
 }
 
-// {plan, options?, refData?} → the meeting packet's rails, band by band, in the dollars of
-// the year the page takes as today; none for a policy without rails.
+// {plan, options?, refData?, guardrailFirings?} → the meeting packet's rails, band by band,
+// in the dollars of the year the page takes as today; none for a policy without rails.
+// `guardrailFirings` is the guardrail record of the page's Monte Carlo run of the same
+// plan; the shares of simulated histories come from it, none without it.
 Json meetingPacketRailsExport(const Json& a) {
   const plan::Plan plan = args::planRecord(a);
+  std::optional<risk::GuardrailFirings> firings;
+  if (const Json* given = args::find(a, "guardrailFirings"); given && !given->is_null())
+    firings = args::record<risk::GuardrailFirings>(a, "guardrailFirings", risk::parseGuardrailFirings);
   std::string kind = "fixed";
   const Json& given = args::object(a, "plan");
   if (auto r = given.find("retirement"); r != given.end() && r->is_object())
@@ -291,9 +296,12 @@ Json meetingPacketRailsExport(const Json& a) {
   const engine::SimulationResult result = engine::simulate(call.plan, call.options);
   const engine::RateTable inflation = engine::rateTableOf(plan.retirement.inflation);
   const int64_t today = call.currentYear;
-  return toJson(packetRailPlan(result.yearResults, [&](double amount, int64_t year) {
-    return amount / engine::inflationFactorToYear(inflation, plan.retirement.startYear, year, today);
-  }));
+  return toJson(packetRailPlan(
+      result.yearResults,
+      [&](double amount, int64_t year) {
+        return amount / engine::inflationFactorToYear(inflation, plan.retirement.startYear, year, today);
+      },
+      firings ? &*firings : nullptr));
 }
 
 // The three spending levels of a year's guardrail state, as the charts and the paycheck

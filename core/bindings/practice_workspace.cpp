@@ -1,12 +1,15 @@
 // The client workspace at the JSON boundary: the household's filed name and its split,
 // a saved first interview read back, the meeting's running order and carried pins, the
-// lifecycle dates, the tasks an agreement makes, the work lists' upserts, an observed
+// lifecycle dates, the tasks an agreement makes, the work lists' upserts, a household
+// workflow write from the stored client.json text to the text to write, an observed
 // figure against the plan, the combination search over saved what-ifs and term against
 // permanent cover. Work-list arguments are read through the lists' validators (an
 // entry that fails one is left out, as every reader of the record leaves it out); the
 // single entry an operation writes is read strictly and refused with its issues.
 // Clocks come in as arguments (`at`).
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bindings/args.hpp"
@@ -207,6 +210,17 @@ Json withVersionImplementedJson(const Json& a) {
                              args::text(a, "id"), args::text(a, "at")));
 }
 
+Json changeClientRecordJson(const Json& a) {
+  const Json& text = args::raw(a, "text");
+  if (!text.is_null() && !text.is_string()) throw Error("The value of text must be text or null.");
+  std::optional<plan::Plan> plan;
+  if (args::find(a, "plan")) plan = args::planRecord(a);
+  const auto change = args::record<WorkflowChange>(a, "change", parseWorkflowChange);
+  return toJson(changeClientRecord(
+      text.is_string() ? std::optional<std::string_view>(text.get_ref<const std::string&>()) : std::nullopt,
+      args::text(a, "folderPath"), change, args::text(a, "at"), plan, refdata::refDataFromArgs(a)));
+}
+
 Json monitoringExpectedJson(const Json& a) {
   return toJson(monitoringExpected(args::raw(a, "record"), args::planRecord(a)));
 }
@@ -277,6 +291,7 @@ VEL_EXPORT("upsertAgreedVersion", upsertAgreedVersionJson);
 VEL_EXPORT("reconciliationVariance", reconciliationVarianceJson);
 VEL_EXPORT("withTaskStatus", withTaskStatusJson);
 VEL_EXPORT("withVersionImplemented", withVersionImplementedJson);
+VEL_EXPORT("changeClientRecord", changeClientRecordJson);
 VEL_EXPORT("monitoringExpected", monitoringExpectedJson);
 VEL_EXPORT_TEXT("searchScenarioCombinations", searchScenarioCombinationsText);
 VEL_EXPORT_TEXT("termPermanentTradeOff", termPermanentTradeOffText);

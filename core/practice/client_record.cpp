@@ -58,14 +58,16 @@ const WorkList* findList(std::string_view name) {
   return nullptr;
 }
 
-Json combine(const WorkList& list, const Json& stored, const Json& patch, MergeMode mode) {
+// Both lists are taken by value and their entries moved: an agreed version holds two
+// whole plans, which a copy would duplicate for nothing.
+Json combine(const WorkList& list, Json stored, Json patch, MergeMode mode) {
   if (list.name == "scenarioStack" || !patch.is_array()) return patch;
   Json out = Json::array();
   Json storedValid = Json::array();
   if (stored.is_array())
-    for (const auto& entry : stored) (list.valid(entry) ? storedValid : out).push_back(entry);
+    for (auto& entry : stored) (list.valid(entry) ? storedValid : out).push_back(std::move(entry));
   if (mode == MergeMode::replace || list.key.empty()) {
-    for (const auto& entry : patch) out.push_back(entry);
+    for (auto& entry : patch) out.push_back(std::move(entry));
     return out;
   }
   const std::string key(list.key);
@@ -76,17 +78,17 @@ Json combine(const WorkList& list, const Json& stored, const Json& patch, MergeM
     return it->get<std::string>();
   };
   std::vector<bool> used(patch.size(), false);
-  for (const auto& entry : storedValid) {
+  for (auto& entry : storedValid) {
     const auto k = keyOf(entry);
     bool replaced = false;
     for (size_t i = 0; k && i < patch.size() && !replaced; ++i) {
       if (!used[i] && keyOf(patch[i]) == k) {
-        out.push_back(patch[i]);
+        out.push_back(std::move(patch[i]));
         used[i] = true;
         replaced = true;
       }
     }
-    if (!replaced) out.push_back(entry);
+    if (!replaced) out.push_back(std::move(entry));
   }
   for (size_t i = 0; i < patch.size(); ++i) {
     if (used[i]) continue;
@@ -95,11 +97,11 @@ Json combine(const WorkList& list, const Json& stored, const Json& patch, MergeM
     bool placed = false;
     for (auto& entry : out)
       if (k && list.valid(entry) && keyOf(entry) == k) {
-        entry = patch[i];
+        entry = std::move(patch[i]);
         placed = true;
         break;
       }
-    if (!placed) out.push_back(patch[i]);
+    if (!placed) out.push_back(std::move(patch[i]));
   }
   return out;
 }
@@ -150,23 +152,22 @@ Json workListOf(const Json& record, std::string_view list) {
   return out;
 }
 
-Json mergeClientRecord(const std::optional<Json>& stored, const Json& patch, MergeMode mode,
-                       std::string_view legacyId) {
-  static const Json kNone = Json::object();
-  const Json& before = stored && stored->is_object() ? *stored : kNone;
-  Json out = before;
+Json mergeClientRecord(std::optional<Json> stored, Json patch, MergeMode mode, std::string_view legacyId) {
+  Json out = stored && stored->is_object() ? std::move(*stored) : Json::object();
   out["version"] = 1;
   auto id = out.find("id");
   if (id == out.end() || !id->is_string() || id->get<std::string>().empty()) out["id"] = std::string(legacyId);
   if (!patch.is_object()) return out;
-  for (const auto& [key, value] : patch.items()) {
+  for (auto& [key, value] : patch.get_ref<Json::object_t&>()) {
     const WorkList* list = findList(key);
     if (!list) {
-      out[key] = value;
+      out[key] = std::move(value);
       continue;
     }
-    auto held = before.find(key);
-    out[key] = combine(*list, held == before.end() ? Json(nullptr) : *held, value, mode);
+    // Each key comes once in the patch, so the record still holds the stored list here.
+    auto held = out.find(key);
+    Json storedList = held == out.end() ? Json(nullptr) : std::move(*held);
+    out[key] = combine(*list, std::move(storedList), std::move(value), mode);
   }
   return out;
 }

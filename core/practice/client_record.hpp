@@ -32,8 +32,9 @@ enum class MergeMode { unite, replace };  // writeClientRecord, mutateClientReco
 // entries that fail its validator first, in file order; then, uniting, the stored valid
 // entries and the patch's joined by the list's key (a patch entry takes its stored
 // namesake's place, new keys follow), or, replacing, the patch's list as it is. The
-// scenario stack is always replaced.
-Json mergeClientRecord(const std::optional<Json>& stored, const Json& patch, MergeMode mode, std::string_view legacyId);
+// scenario stack is always replaced. Both are taken by value: pass them moved when they
+// are not needed after.
+Json mergeClientRecord(std::optional<Json> stored, Json patch, MergeMode mode, std::string_view legacyId);
 
 // The planning question a household came in asking, as the record's anchor history
 // names it: its key, the question in the client's words, the short label, the features

@@ -1,6 +1,8 @@
 #include "practice/paycheck.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "plan/blank.hpp"
 #include "rules/accounts/spending_policy.hpp"
@@ -72,7 +74,22 @@ PaycheckStatus paycheckStatus(std::string_view policyKind, const std::vector<pro
   return out;
 }
 
-PacketRailPlan packetRailPlan(const std::vector<projection::YearResult>& years, const RailTodayDollars& today) {
+namespace {
+
+// The share of simulated histories stepped down by `year`, when the run reached it.
+std::optional<double> packetCutShareBy(const risk::GuardrailFirings& firings, int64_t year) {
+  const auto& labels = firings.yearLabels;
+  const auto at = std::find(labels.begin(), labels.end(), year);
+  if (at == labels.end()) return std::nullopt;
+  const auto index = static_cast<size_t>(at - labels.begin());
+  if (index >= firings.cumulativeCutShareByYear.size()) return std::nullopt;
+  return firings.cumulativeCutShareByYear[index];
+}
+
+}  // namespace
+
+PacketRailPlan packetRailPlan(const std::vector<projection::YearResult>& years, const RailTodayDollars& today,
+                              const risk::GuardrailFirings* firings) {
   PacketRailPlan out;
   out.kind = RailPlanKind::none;
   out.anyProvisional = false;
@@ -99,7 +116,12 @@ PacketRailPlan packetRailPlan(const std::vector<projection::YearResult>& years, 
     band.stated = stated;
     out.bands.push_back(std::move(band));
   }
-  if (!out.bands.empty()) out.kind = RailPlanKind::bands;
+  if (out.bands.empty()) return out;
+  out.kind = RailPlanKind::bands;
+  if (firings) {
+    for (RailBand& band : out.bands) band.cumulativeCutShare = packetCutShareBy(*firings, band.lastYear);
+    out.anyCutPathShare = firings->anyCutPathShare;
+  }
   return out;
 }
 

@@ -10,6 +10,7 @@
 
 #include "practice/results.gen.hpp"
 #include "projection/result.gen.hpp"
+#include "risk/monte_carlo.gen.hpp"
 
 namespace vel::practice {
 
@@ -27,7 +28,12 @@ using RailTodayDollars = std::function<double(double amount, int64_t year)>;
 // The rails of every year that has them placed, in today's dollars and rounded as the
 // packet prints them (rails to the nearest $1,000, spending to whole dollars a month),
 // consecutive years that read alike joined in one band; kind none when no year has rails.
-// No simulated histories are run here, so the shares are none.
-PacketRailPlan packetRailPlan(const std::vector<projection::YearResult>& years, const RailTodayDollars& today);
+// The dollar figures are the projection's; how often the policy stepped down comes from
+// the Monte Carlo run of the same plan (`firings`, its guardrail record): each band's
+// share is the share of simulated histories stepped down by its last year, and the
+// plan's the share stepped down at any point. Without a run, or for a year the run did
+// not reach, the shares are none and the packet prints no percentage.
+PacketRailPlan packetRailPlan(const std::vector<projection::YearResult>& years, const RailTodayDollars& today,
+                              const risk::GuardrailFirings* firings = nullptr);
 
 }  // namespace vel::practice

@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
+#include <utility>
+#include <variant>
 
 #include "lib/error.hpp"
 #include "plan/load.hpp"
 #include "practice/client_record.hpp"
+#include "practice/folder.hpp"
 #include "whatif/levers.hpp"
 
 namespace vel::practice {
@@ -154,13 +158,10 @@ std::vector<ProtectionReview> upsertProtectionReview(const std::vector<Protectio
   return out;
 }
 
-std::vector<AgreedPlanVersion> upsertAgreedVersion(const std::vector<AgreedPlanVersion>& versions,
-                                                   AgreedPlanVersion version) {
-  std::vector<AgreedPlanVersion> out;
-  for (const AgreedPlanVersion& entry : versions)
-    if (entry.id != version.id) out.push_back(entry);
-  out.push_back(std::move(version));
-  return out;
+std::vector<AgreedPlanVersion> upsertAgreedVersion(std::vector<AgreedPlanVersion> versions, AgreedPlanVersion version) {
+  std::erase_if(versions, [&](const AgreedPlanVersion& entry) { return entry.id == version.id; });
+  versions.push_back(std::move(version));
+  return versions;
 }
 
 ReconciliationVariance reconciliationVariance(const MonitoringReconciliation& entry) {
@@ -181,12 +182,11 @@ std::vector<ImplementationTask> withTaskStatus(const std::vector<ImplementationT
   return out;
 }
 
-std::vector<AgreedPlanVersion> withVersionImplemented(const std::vector<AgreedPlanVersion>& versions,
-                                                      const std::string& id, const std::string& at) {
-  std::vector<AgreedPlanVersion> out = versions;
-  for (AgreedPlanVersion& version : out)
+std::vector<AgreedPlanVersion> withVersionImplemented(std::vector<AgreedPlanVersion> versions, const std::string& id,
+                                                      const std::string& at) {
+  for (AgreedPlanVersion& version : versions)
     if (version.id == id) version.implementedAt = at;
-  return out;
+  return versions;
 }
 
 namespace {
@@ -221,6 +221,174 @@ MonitoringExpected monitoringExpected(const Json& record, const plan::Plan& work
   out.scenarioName = implemented->sourceScenarioName;
   out.implementedAt = implemented->implementedAt;
   out.investable = monitoringInvestableOf(*parsed.plan);
+  return out;
+}
+
+namespace {
+
+template <typename T>
+Json workflowListJson(const std::vector<T>& list) {
+  Json out = Json::array();
+  for (const T& entry : list) out.push_back(toJson(entry));
+  return out;
+}
+
+// The stored agreed versions taken out of the record as records; the entries the list's
+// validator refuses stay for the merge, which keeps them where they were. Only a write
+// that replaces the list takes it. Each version holds two whole plans, moved rather than
+// copied: on a record with a long history they are nearly all of it.
+std::vector<AgreedPlanVersion> takeAgreedVersions(Json& record) {
+  std::vector<AgreedPlanVersion> out;
+  const auto list = record.find("agreedPlanVersions");
+  if (list == record.end() || !list->is_array()) return out;
+  Json refused = Json::array();
+  for (Json& entry : *list) {
+    if (!validWorkListEntry("agreedPlanVersions", entry)) {
+      refused.push_back(std::move(entry));
+      continue;
+    }
+    Json projected = std::exchange(entry["projectedPlan"], Json::object());
+    std::optional<Json> source;
+    if (const auto it = entry.find("sourcePlan"); it != entry.end()) source = std::exchange(*it, Json::object());
+    AgreedPlanVersion version;
+    schema::Context ctx;
+    parseAgreedPlanVersion(entry, version, ctx);
+    version.projectedPlan = std::move(projected);
+    if (source) version.sourcePlan = std::move(*source);
+    out.push_back(std::move(version));
+  }
+  *list = std::move(refused);
+  return out;
+}
+
+// The versions as the record writes them, their plans moved into place.
+Json agreedVersionsJson(std::vector<AgreedPlanVersion> versions) {
+  Json out = Json::array();
+  for (AgreedPlanVersion& version : versions) {
+    Json projected = std::exchange(version.projectedPlan, Json(nullptr));
+    std::optional<Json> source;
+    if (version.sourcePlan) source = std::exchange(*version.sourcePlan, Json(nullptr));
+    Json entry = toJson(version);
+    entry["projectedPlan"] = std::move(projected);
+    if (source) entry["sourcePlan"] = std::move(*source);
+    out.push_back(std::move(entry));
+  }
+  return out;
+}
+
+// The stored list's valid entries as they stand in the file, `entry` appended.
+Json appendedToStored(const Json& record, const char* list, Json entry) {
+  Json out = workListOf(record, list);
+  out.push_back(std::move(entry));
+  return out;
+}
+
+// The patch of a scenario decision, its keys in the order the record has always been
+// written with: the recommendation, the agreed version, its tasks, then the response.
+Json decisionPatch(Json& record, const ScenarioDecisionChange& change, const std::string& at,
+                   const std::optional<plan::Plan>& plan, const refdata::RefDataHandle& refData) {
+  Json patch = Json::object();
+  std::optional<ProtectionRecommendation> recommendation;
+  if (change.recommendation) {
+    const auto recs = upsertById(
+        typedList<ProtectionRecommendation>(record, "protectionRecommendations", parseProtectionRecommendation),
+        *change.recommendation, at);
+    recommendation = recs.back();
+    patch["protectionRecommendations"] = workflowListJson(recs);
+  }
+  if (change.version) {
+    const AgreedPlanVersion& version = *change.version;
+    patch["agreedPlanVersions"] = agreedVersionsJson(upsertAgreedVersion(takeAgreedVersions(record), version));
+    const auto tasks = typedList<ImplementationTask>(record, "implementationTasks", parseImplementationTask);
+    if (recommendation) {
+      patch["implementationTasks"] = workflowListJson(taskFromRecommendation(*recommendation, tasks, at, version.id));
+    } else {
+      if (!plan || !change.whatIf || !change.originYear)
+        throw Error("An approval needs the plan, the saved what-if and the plan's first year.");
+      patch["implementationTasks"] = workflowListJson(
+          tasksFromAdoptedScenario(*plan, *change.whatIf, tasks, at, *change.originYear, version.id, refData));
+    }
+  }
+  // The version id has always followed the response's other fields in the file.
+  ScenarioResponse response = change.response;
+  const std::optional<std::string> versionId = std::move(response.agreedPlanVersionId);
+  response.agreedPlanVersionId.reset();
+  Json entry = toJson(response);
+  if (versionId) entry["agreedPlanVersionId"] = *versionId;
+  patch["scenarioResponses"] = appendedToStored(record, "scenarioResponses", std::move(entry));
+  return patch;
+}
+
+int64_t storedStackRevision(const Json& record) {
+  const auto it = record.find("scenarioStackRevision");
+  if (it == record.end()) return 0;
+  if (it->is_number_unsigned()) return static_cast<int64_t>(it->get<uint64_t>());
+  if (it->is_number_integer()) return std::max<int64_t>(0, it->get<int64_t>());
+  if (it->is_number_float()) {
+    const double r = it->get<double>();
+    return r >= 0 && std::floor(r) == r && r < 9007199254740992.0 ? static_cast<int64_t>(r) : 0;
+  }
+  return 0;
+}
+
+}  // namespace
+
+ClientRecordChange changeClientRecord(const std::optional<std::string_view>& storedText, std::string_view folderPath,
+                                      const WorkflowChange& change, const std::string& at,
+                                      const std::optional<plan::Plan>& plan, const refdata::RefDataHandle& refData) {
+  ClientRecordChange out;
+  out.staleStack = false;
+  std::optional<Json> stored;
+  if (storedText) {
+    ClientRecordRead read = readClientRecordText(*storedText, folderPath);
+    if (read.error) {
+      out.damaged = *read.error;
+      return out;
+    }
+    stored = std::move(read.record);
+  }
+  Json empty = Json::object();
+  Json& record = stored ? *stored : empty;
+  Json patch = Json::object();
+  std::visit(
+      [&](const auto& c) {
+        using C = std::decay_t<decltype(c)>;
+        if constexpr (std::is_same_v<C, TaskStatusChange>) {
+          patch["implementationTasks"] = workflowListJson(
+              withTaskStatus(typedList<ImplementationTask>(record, "implementationTasks", parseImplementationTask),
+                             c.id, c.status, at));
+        } else if constexpr (std::is_same_v<C, VersionImplementedChange>) {
+          patch["agreedPlanVersions"] =
+              agreedVersionsJson(withVersionImplemented(takeAgreedVersions(record), c.id, at));
+        } else if constexpr (std::is_same_v<C, ProtectionReviewChange>) {
+          patch["protectionReviews"] = workflowListJson(upsertProtectionReview(
+              typedList<ProtectionReview>(record, "protectionReviews", parseProtectionReview), c.review, at));
+        } else if constexpr (std::is_same_v<C, AnnualActionChange>) {
+          patch["annualActions"] = workflowListJson(
+              upsertById(typedList<AnnualAction>(record, "annualActions", parseAnnualAction), c.action, at));
+        } else if constexpr (std::is_same_v<C, AnnualAlternativeChange>) {
+          patch["annualAlternatives"] = workflowListJson(upsertById(
+              typedList<AnnualAlternative>(record, "annualAlternatives", parseAnnualAlternative), c.alternative, at));
+        } else if constexpr (std::is_same_v<C, ReconciliationChange>) {
+          MonitoringReconciliation entry = c.entry;
+          entry.createdAt = at;
+          patch["monitoringReconciliations"] = appendedToStored(record, "monitoringReconciliations", toJson(entry));
+        } else if constexpr (std::is_same_v<C, ScenarioStackChange>) {
+          if (storedStackRevision(record) != c.revision) {
+            out.staleStack = true;
+            return;
+          }
+          patch["scenarioStack"] = workflowListJson(c.entries);
+          patch["scenarioStackRevision"] = c.revision + 1;
+        } else {
+          patch = decisionPatch(record, c, at, plan, refData);
+        }
+      },
+      change.value);
+  if (out.staleStack) return out;
+  const Json merged =
+      mergeClientRecord(std::move(stored), std::move(patch), MergeMode::replace, legacyClientId(folderPath));
+  out.text = toJsonText(merged, 2) + "\n";
   return out;
 }
 

@@ -10,6 +10,7 @@
 #include "lib/json.hpp"
 #include "plan/plan.gen.hpp"
 #include "practice/work_items.gen.hpp"
+#include "practice/workflow.gen.hpp"
 #include "practice/workspace.gen.hpp"
 #include "refdata/store.hpp"
 
@@ -58,17 +59,30 @@ std::vector<T> upsertById(const std::vector<T>& list, T item, const std::string&
   return out;
 }
 
-std::vector<AgreedPlanVersion> upsertAgreedVersion(const std::vector<AgreedPlanVersion>& versions,
-                                                   AgreedPlanVersion version);
+// The entry with the version's id replaced by it, placed last. The versions are taken by
+// value (each holds whole plans): pass them moved when they are not needed after.
+std::vector<AgreedPlanVersion> upsertAgreedVersion(std::vector<AgreedPlanVersion> versions, AgreedPlanVersion version);
 
 ReconciliationVariance reconciliationVariance(const MonitoringReconciliation& entry);
 
 // The task with that id set to `status`; its completion date is `at` when complete, else none.
 std::vector<ImplementationTask> withTaskStatus(const std::vector<ImplementationTask>& tasks, const std::string& id,
                                                TaskStatus status, const std::string& at);
-// The version with that id marked implemented `at`.
-std::vector<AgreedPlanVersion> withVersionImplemented(const std::vector<AgreedPlanVersion>& versions,
-                                                      const std::string& id, const std::string& at);
+// The version with that id marked implemented `at` (the versions taken by value, as above).
+std::vector<AgreedPlanVersion> withVersionImplemented(std::vector<AgreedPlanVersion> versions, const std::string& id,
+                                                      const std::string& at);
+
+// One household workflow write (`changeClientRecord`): the stored client.json text (none
+// when the folder has no record yet) read as every reader reads it, the change applied
+// to the work lists it moves (each read through its validator, the moved list replacing
+// the stored one, entries that fail a validator kept where they were), and the text to
+// write: JSON with a 2-space indent and a closing line break. A damaged file gives
+// `damaged` and no text; a stack arranged from a revision other than the stored one
+// gives `staleStack`. `plan` and `refData` are read by an approval's tasks only. Raises
+// when the change needs the plan and none was given.
+ClientRecordChange changeClientRecord(const std::optional<std::string_view>& storedText, std::string_view folderPath,
+                                      const WorkflowChange& change, const std::string& at,
+                                      const std::optional<plan::Plan>& plan, const refdata::RefDataHandle& refData);
 
 // What monitoring compares observed figures with: the projected plan of the agreed version
 // implemented last (greatest `implementedAt`), else the working plan; its investable total is

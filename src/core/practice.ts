@@ -4,6 +4,7 @@
 // reaches the disk through the host.
 import type { VelCore } from './index';
 import type { Plan } from './generated/plan';
+import type { GuardrailFirings } from './generated/risk';
 import type {
   ChangeRow,
   GuardrailSpendLevels,
@@ -218,10 +219,23 @@ export const paycheckStatus = (core: VelCore, plan: unknown, options: unknown = 
 
 /**
  * What the plan's spending rails would do, in bands of years that read alike, in today's
- * dollars (runs the page's projection); kind "none" for a policy without rails.
+ * dollars (runs the page's projection); kind "none" for a policy without rails. With the
+ * guardrail record of a Monte Carlo run of the same plan, each band says how many of the
+ * simulated histories had stepped down by its last year, and the plan how many ever did.
  */
-export const meetingPacketRails = (core: VelCore, plan: unknown, options: unknown = {}, refData?: unknown) =>
-  core.call<PacketRailPlan>('meetingPacketRails', { plan, options, ...(refData === undefined ? {} : { refData }) });
+export const meetingPacketRails = (
+  core: VelCore,
+  plan: unknown,
+  options: unknown = {},
+  refData?: unknown,
+  guardrailFirings?: GuardrailFirings | null,
+) =>
+  core.call<PacketRailPlan>('meetingPacketRails', {
+    plan,
+    options,
+    ...(refData === undefined ? {} : { refData }),
+    ...(guardrailFirings ? { guardrailFirings } : {}),
+  });
 
 /** The planned, raised and cut spending of a year's guardrail state (scheduled spending rides on each). */
 export const guardrailSpendLevels = (

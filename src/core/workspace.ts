@@ -13,6 +13,7 @@ import type {
   AgreedPlanVersion,
   AnnualAction,
   AnnualAlternative,
+  ClientRecordChange,
   CombinationObjective,
   HouseholdNameParts,
   ImplementationTask,
@@ -30,9 +31,11 @@ import type {
   ScenarioStackEntry,
   TasksFromAdoptedScenarioArgs,
   TermPermanentTradeOff,
+  WorkflowChange,
 } from './generated/practice';
 
 export type {
+  ClientRecordChange,
   CombinationObjective,
   CombinationRow,
   HouseholdNameParts,
@@ -42,6 +45,7 @@ export type {
   ReconciliationVariance,
   ScenarioCombinationSearch,
   TermPermanentTradeOff,
+  WorkflowChange,
 } from './generated/practice';
 
 /** The sets one run of the combination search visits at most. */
@@ -123,6 +127,15 @@ export const upsertAgreedVersion = (
   versions: AgreedPlanVersion[],
   version: AgreedPlanVersion,
 ): AgreedPlanVersion[] => core.fn('upsertAgreedVersion', { versions, version });
+
+/**
+ * One household workflow write in one call: the stored client.json text (null when the
+ * folder has none) with the change applied and merged, as the text to write; or why not.
+ */
+export const changeClientRecordText = (
+  core: VelCore,
+  a: { text: string | null; folderPath: string; change: WorkflowChange; at: string; plan?: Plan; refData?: string },
+): ClientRecordChange => core.fn('changeClientRecord', a);
 
 export const reconciliationVariance = (core: VelCore, entry: MonitoringReconciliation): ReconciliationVariance =>
   core.fn('reconciliationVariance', { entry });

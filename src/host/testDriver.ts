@@ -10,6 +10,11 @@
 //   print            asks the host to print the page, as the report screens do
 //   text <test id>   answers the text of the element with that data-testid
 //   count <selector> answers how many elements match that CSS selector
+//   timed <n> <selector> <path>
+//                    shows the screen at that address and answers, once at least n
+//                    elements match the selector and a frame holding them has been
+//                    drawn, the milliseconds from the address to that frame (up to
+//                    two minutes); the benches time a screen's first paint of its rows
 // Each command answers one console line, "vel-test: ok …" or "vel-test: failed …",
 // which the host writes to its output. A test so reaches controls by their names
 // rather than by screen positions that move with the layout.
@@ -122,6 +127,26 @@ export async function runDriverCommand(line: string, win: Window = window): Prom
         return `failed count: ${rest} is not a selector`;
       }
     }
+    case 'timed': {
+      const words = rest.split(' ');
+      const wanted = Number(words[0]);
+      const path = words[words.length - 1];
+      const selector = words.slice(1, -1).join(' ');
+      if (words.length < 3 || !Number.isInteger(wanted) || wanted < 1 || !path.startsWith('/'))
+        return 'failed timed: write "timed <count> <selector> <address>"';
+      try {
+        win.document.querySelectorAll(selector);
+      } catch {
+        return `failed timed: ${selector} is not a selector`;
+      }
+      const started = win.performance.now();
+      win.history.pushState(null, '', path);
+      win.dispatchEvent(new PopStateEvent('popstate'));
+      const found = await framesUntil(win, () => win.document.querySelectorAll(selector).length >= wanted);
+      if (!found) return `failed timed: fewer than ${wanted} ${selector} after two minutes`;
+      const ms = Math.round(win.performance.now() - started);
+      return `ok timed ${path}: ${win.document.querySelectorAll(selector).length} ${selector} drawn after ${ms} ms`;
+    }
     case 'print':
       try {
         await hostCommands.printWebview();
@@ -132,6 +157,22 @@ export async function runDriverCommand(line: string, win: Window = window): Prom
     default:
       return `failed: unknown command ${line}`;
   }
+}
+
+/**
+ * Looks at each frame the page draws until `done` holds, then waits for the next frame,
+ * so what `done` saw has been drawn; false after two minutes.
+ */
+function framesUntil(win: Window, done: () => boolean): Promise<boolean> {
+  const until = win.performance.now() + 120_000;
+  return new Promise((resolve) => {
+    const look = () => {
+      if (done()) win.requestAnimationFrame(() => resolve(true));
+      else if (win.performance.now() > until) resolve(false);
+      else win.requestAnimationFrame(look);
+    };
+    win.requestAnimationFrame(look);
+  });
 }
 
 function openPrompt(win: Window) {

@@ -4,6 +4,7 @@
 import { readFileSync } from 'node:fs';
 import { describe, expect, it } from 'vitest';
 import { loadCore } from '../../src/core';
+import type { MonteCarloResult } from '../../src/core/generated/risk';
 import { buildExamplePlan } from '../../src/core/plan';
 import { meetingPacketRails } from '../../src/core/practice';
 import { MeetingPacketPDF } from '../../src/reports/MeetingPacket';
@@ -13,6 +14,7 @@ import {
   type MeetingPacketInput,
   type PacketRailBand,
 } from '../../src/reports/meetingPacketText';
+import { monteCarloOptions } from '../../src/state/monteCarloOptions';
 import { printPdf } from './pdfText';
 
 const empty: MeetingPacketInput = {
@@ -167,5 +169,26 @@ describe('meeting packet', () => {
       expect(b.stated.cutAnnual).toBeLessThan(b.stated.raisedAnnual);
       expect(b.cumulativeCutShare).toBeNull();
     }
+
+    // With the page's Monte Carlo run of the same plan, the dollar figures stay the
+    // projection's and the shares are the run's: each band's is the share of histories
+    // stepped down by its last year.
+    const mc = core.call<MonteCarloResult>('runMonteCarloPaths', {
+      plan,
+      opts: monteCarloOptions(core, plan, { nPaths: 200, currentYear: 2026 }),
+    });
+    const firings = mc.guardrailFirings;
+    expect(firings).toBeDefined();
+    const simulated = meetingPacketRails(core, plan, { currentYear: 2026 }, undefined, firings);
+    expect(simulated.bands.map((b) => [b.firstYear, b.lastYear, b.stated])).toEqual(
+      rails.bands.map((b) => [b.firstYear, b.lastYear, b.stated]),
+    );
+    expect(simulated.anyCutPathShare).toBe(firings!.anyCutPathShare);
+    expect(firings!.anyCutPathShare).toBeGreaterThan(0);
+    for (const b of simulated.bands) {
+      const at = firings!.yearLabels.indexOf(b.lastYear);
+      expect(b.cumulativeCutShare).toBe(at < 0 ? null : firings!.cumulativeCutShareByYear[at]);
+    }
+    expect(simulated.bands.some((b) => b.cumulativeCutShare !== null)).toBe(true);
   }, 60_000);
 });

@@ -16,7 +16,11 @@ import {
   signedPercent,
   yearActionRows,
 } from '../../src/screens/workspace/monitorBoards';
-import { workflowPatches } from '../../src/screens/workspace/useAgencyWorkflow';
+import {
+  workflowChanges,
+  writeWorkflowChange,
+  type WorkflowWrite,
+} from '../../src/screens/workspace/useAgencyWorkflow';
 import { MemoryStorage, nodeFileHost } from './nodeFileHost';
 
 const wasmBinary = readFileSync(new URL('../../src/core/wasm/velcore.wasm', import.meta.url));
@@ -134,12 +138,12 @@ describe('the workflow’s writes', () => {
   it('keeps both comparisons when two views record at once, stamped with the write time', async () => {
     writeFileSync(join(lee, 'client.json'), JSON.stringify({ id: 'velc_1' }));
     const write = (id: string) =>
-      practice.mutateClientRecord(
+      writeWorkflowChange(
         core,
         lee,
-        (current) =>
-          workflowPatches.reconciliation(core, comparison(id, '2026-04-30', 1, 2))(current, NOW.toISOString()),
         fs,
+        workflowChanges.reconciliation(comparison(id, '2026-04-30', 1, 2)),
+        NOW.toISOString(),
         NOW,
       );
     await Promise.all([write('x'), write('y')]);
@@ -178,21 +182,20 @@ describe('the workflow’s writes', () => {
       join(lee, 'client.json'),
       JSON.stringify({ id: 'velc_1', agreedPlanVersions: [version('v1'), version('v2')], implementationTasks: [task] }),
     );
-    const apply = (patch: ReturnType<typeof workflowPatches.taskStatus>, at: string) =>
-      practice.mutateClientRecord(core, lee, (current) => patch(current, at), fs, NOW);
+    const apply = (write: WorkflowWrite, at: string) => writeWorkflowChange(core, lee, fs, write, at, NOW);
 
-    await apply(workflowPatches.taskStatus(core, task.id, 'complete'), 't1');
+    await apply(workflowChanges.taskStatus(task.id, 'complete'), 't1');
     expect((stored().implementationTasks as Array<Record<string, unknown>>)[0]).toMatchObject({
       status: 'complete',
       completedAt: 't1',
     });
-    await apply(workflowPatches.taskStatus(core, task.id, 'in-progress'), 't2');
+    await apply(workflowChanges.taskStatus(task.id, 'in-progress'), 't2');
     expect((stored().implementationTasks as Array<Record<string, unknown>>)[0].completedAt).toBeNull();
 
     const working =
       plan.investments.reduce((s, a) => s + a.balance, 0) + plan.cashAccounts.reduce((s, a) => s + a.balance, 0);
     expect(monitoringExpected(core, stored(), plan)).toMatchObject({ implemented: false, investable: working });
-    await apply(workflowPatches.versionImplemented(core, 'v2'), '2026-05-01T09:30:00.000Z');
+    await apply(workflowChanges.versionImplemented('v2'), '2026-05-01T09:30:00.000Z');
     expect(monitoringExpected(core, stored(), plan)).toMatchObject({
       implemented: true,
       scenarioName: 'Agreement v2',

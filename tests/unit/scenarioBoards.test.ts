@@ -26,9 +26,11 @@ import {
   STACK_CHANGED_ELSEWHERE,
   productStagesOf,
   stackRevisionOf,
-  workflowPatches,
+  workflowChanges,
+  writeWorkflowChange,
   type DecisionContext,
   type ScenarioDecision,
+  type WorkflowWrite,
 } from '../../src/screens/workspace/useAgencyWorkflow';
 import { MemoryStorage, nodeFileHost } from './nodeFileHost';
 
@@ -56,9 +58,7 @@ beforeEach(() => {
 afterEach(() => rmSync(dir, { recursive: true, force: true }));
 
 const stored = () => JSON.parse(readFileSync(join(lee, 'client.json'), 'utf8')) as Record<string, unknown>;
-type Patch = (current: practice.ClientRecord | null, at: string) => Record<string, unknown>;
-const apply = (patch: Patch, at = NOW.toISOString()) =>
-  practice.mutateClientRecord(core, lee, (current) => patch(current, at), fs, NOW);
+const apply = (write: WorkflowWrite, at = NOW.toISOString()) => writeWorkflowChange(core, lee, fs, write, at, NOW);
 
 const whatIf = (id: string, name: string, changes: SavedWhatIf['changes']): SavedWhatIf =>
   ({
@@ -84,16 +84,16 @@ function planWithQuestions(): Plan {
 
 describe('scenario stack revision', () => {
   it('refuses the second of two saves made from one revision, and keeps the first', async () => {
-    await apply(workflowPatches.scenarioStack([{ whatIfId: 'w1', enabled: true }], 0));
+    await apply(workflowChanges.scenarioStack([{ whatIfId: 'w1', enabled: true }], 0));
     expect(stored().scenarioStackRevision).toBe(1);
     // A second view still holding revision 0 arranges the stack differently.
-    await expect(apply(workflowPatches.scenarioStack([{ whatIfId: 'w2', enabled: true }], 0))).rejects.toThrow(
+    await expect(apply(workflowChanges.scenarioStack([{ whatIfId: 'w2', enabled: true }], 0))).rejects.toThrow(
       STACK_CHANGED_ELSEWHERE,
     );
     expect(stored().scenarioStack).toEqual([{ whatIfId: 'w1', enabled: true }]);
     // Once it has read the stored revision, its save goes through.
     const record = (await practice.readClientRecord(core, lee, fs)).record;
-    await apply(workflowPatches.scenarioStack([{ whatIfId: 'w2', enabled: false }], stackRevisionOf(record)));
+    await apply(workflowChanges.scenarioStack([{ whatIfId: 'w2', enabled: false }], stackRevisionOf(record)));
     expect(stored().scenarioStack).toEqual([{ whatIfId: 'w2', enabled: false }]);
     expect(stored().scenarioStackRevision).toBe(2);
   });
@@ -133,7 +133,7 @@ describe('recording a decision', () => {
   });
   const decide = (d: Partial<ScenarioDecision>) =>
     apply(
-      workflowPatches.scenarioDecision(
+      workflowChanges.scenarioDecision(
         core,
         { whatIfId: 'w1', scenarioName: 'Spend less', disposition: 'adopt', note: '', ...d },
         ctx,

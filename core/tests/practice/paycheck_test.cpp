@@ -113,6 +113,23 @@ TEST(PacketRailPlan, YearsThatReadAlikeShareABand) {
   EXPECT_FALSE(plan.bands[1].cumulativeCutShare.has_value());
 
   EXPECT_EQ(packetRailPlan(std::vector<projection::YearResult>(2), today).kind, RailPlanKind::none);
+
+  // With the Monte Carlo run's guardrail record: each band's share is the cumulative
+  // share at its last year (2032 here, not its first), the plan's the share of histories
+  // that ever stepped down. A band past the run's last year gets no share.
+  risk::GuardrailFirings firings;
+  firings.yearLabels = {2030, 2031, 2032};
+  firings.cumulativeCutShareByYear = {0.0, 0.08, 0.19};
+  firings.anyCutPathShare = 0.41;
+  const PacketRailPlan simulated = packetRailPlan(ys, today, &firings);
+  ASSERT_EQ(simulated.bands.size(), 2u);
+  EXPECT_EQ(simulated.bands[0].stated, plan.bands[0].stated);
+  EXPECT_EQ(simulated.bands[0].cumulativeCutShare, std::optional<double>(0.19));
+  EXPECT_FALSE(simulated.bands[1].cumulativeCutShare.has_value());
+  EXPECT_EQ(simulated.anyCutPathShare, std::optional<double>(0.41));
+  EXPECT_FALSE(plan.anyCutPathShare.has_value());
+  // A policy without rails prints no shares, whatever the run says.
+  EXPECT_FALSE(packetRailPlan(std::vector<projection::YearResult>(2), today, &firings).anyCutPathShare.has_value());
 }
 
 }  // namespace

@@ -194,13 +194,16 @@ function CurrentPlanCard() {
 function MeetingPacketPanel({ loaded, name }: { loaded: Loaded; name: string }) {
   const core = useCore();
   const navigate = useNavigate();
-  const { plan, refData } = usePlanStore();
+  const { plan, refData, runMonteCarlo } = usePlanStore();
   const [busy, setBusy] = useState(false);
   const [problem, setProblem] = useState<string | null>(null);
   const prepare = async () => {
     setBusy(true);
     setProblem(null);
     try {
+      // The rails' shares of simulated histories come from a run of the plan as it is now;
+      // a run that fails leaves them out and the packet still goes.
+      const simulated = await runMonteCarlo();
       const fs = hostPracticeFs(core);
       const named = withNamedRefData(core, { refData: refData as unknown }).refData as string | undefined;
       const input = await buildMeetingPacketInput(core, {
@@ -212,6 +215,7 @@ function MeetingPacketPanel({ loaded, name }: { loaded: Loaded; name: string }) 
         ...(named ? { refData: named } : {}),
         currentYear,
         today: localDate(new Date()),
+        guardrailFirings: simulated?.guardrailFirings ?? null,
       });
       const setting = { branding: await readReportBranding(), clientName: input.clientName };
       const blob = await generateReport({ kind: 'meeting-packet', input, setting });

@@ -2,9 +2,11 @@
 // with, the open agenda, what the first interview left unanswered, the plan against the
 // latest snapshot (its outcome rows and changed fields, from the core), the saved
 // questions, the pins marked for the packet, what the spending rails would do (from the
-// core) and the snapshot it was compared with.
+// core: the dollars from the projection, how often they were reached from the page's
+// Monte Carlo run of the same plan) and the snapshot it was compared with.
 import type { VelCore } from '../../core';
 import type { Plan } from '../../core/generated/plan';
+import type { GuardrailFirings } from '../../core/generated/risk';
 import * as rules from '../../core/practice';
 import type { AgendaItem, AnchorEntry, MeetingPin, MeetingOutcomeRow } from '../../core/practice';
 import type { MeetingPacketInput } from '../../reports/meetingPacketText';
@@ -57,6 +59,8 @@ export interface PacketSources {
   currentYear: number;
   /** "YYYY-MM-DD". */
   today: string;
+  /** The guardrail record of a Monte Carlo run of `plan`; without it the packet prints no shares. */
+  guardrailFirings?: GuardrailFirings | null;
 }
 
 export async function buildMeetingPacketInput(core: VelCore, s: PacketSources): Promise<MeetingPacketInput> {
@@ -78,7 +82,7 @@ export async function buildMeetingPacketInput(core: VelCore, s: PacketSources): 
   }
   let rails: MeetingPacketInput['adjustmentPlan'] = NO_RAILS;
   try {
-    rails = rules.meetingPacketRails(core, s.plan, { currentYear: s.currentYear }, s.refData);
+    rails = rules.meetingPacketRails(core, s.plan, { currentYear: s.currentYear }, s.refData, s.guardrailFirings);
   } catch (e) {
     // A plan the projection refuses has no rails to print.
     logRecovered('agencyClient.packetRails', e);

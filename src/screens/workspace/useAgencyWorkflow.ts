@@ -5,7 +5,7 @@
 // as the workflow's error until dismissed. The scenario stack is written whole, so its
 // save is also checked against the revision this view last read: an arrangement made
 // from a stack another view has since changed is refused, never written over it.
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import type { Plan, SavedWhatIf } from '../../core/generated/plan';
 import type {
   AgreedPlanVersion,
@@ -24,23 +24,14 @@ import * as rules from '../../core/practice';
 import type { VelCore } from '../../core';
 import { whatIfPlanHash } from '../../core/storage';
 import type { WhatIfCallOptions } from '../../core/whatif';
-import {
-  recommendationStatusFor,
-  taskFromRecommendation,
-  tasksFromAdoptedScenario,
-  upsertAgreedVersion,
-  upsertById,
-  upsertProtectionReview,
-  withTaskStatus,
-  withVersionImplemented,
-} from '../../core/workspace';
+import { recommendationStatusFor, type WorkflowChange } from '../../core/workspace';
 import { currentRefDataFingerprint } from '../../core/refdata';
 import { useCore } from '../../state/core';
 import { usePlanStore } from '../../state/PlanProvider';
 import { yearContext } from '../../state/years';
 import { agentDisplayName } from '../../storage/agentProfile';
 import { logRecovered } from '../../storage/log';
-import { mutateClientRecord } from '../../storage/practice';
+import { changeClientRecord, type PracticeFileAccess } from '../../storage/practice';
 import { planWithChanges } from '../whatif/makeReal';
 import { AGENCY_WORKFLOW_UPDATED, announce } from './events';
 import { useHouseholdRecord } from './useHouseholdRecord';
@@ -136,61 +127,46 @@ export interface AgencyWorkflow {
   saveAnnualAlternative: (alternative: Omit<AnnualAlternative, 'updatedAt'>) => Promise<boolean>;
 }
 
-type Patch = (current: ClientRecord | null, at: string) => Record<string, unknown>;
 const listOf = <T>(core: VelCore, current: ClientRecord | null, name: string) =>
   rules.clientWorkListOf<T>(core, current, name);
 
-/** The record patches the workflow writes, each made from the stored record under the write lock. */
-export const workflowPatches = {
+/** A workflow write made at `at`: the change, and the working plan an approval's tasks are read from. */
+export type WorkflowWrite = (at: string) => { change: WorkflowChange; plan?: Plan; refData?: string };
+
+/**
+ * The workflow's writes. Each is applied by the core to the record as stored when the
+ * write lock is held (`changeClientRecord`), so two views changing one list keep both
+ * changes and a record's whole text crosses to the core and back once per write.
+ */
+export const workflowChanges = {
   taskStatus:
-    (core: VelCore, id: string, status: ImplementationTask['status']): Patch =>
-    (current, at) => ({
-      implementationTasks: withTaskStatus(core, listOf(core, current, 'implementationTasks'), id, status, at),
-    }),
+    (id: string, status: ImplementationTask['status']): WorkflowWrite =>
+    () => ({ change: { kind: 'task-status', id, status } }),
   versionImplemented:
-    (core: VelCore, id: string): Patch =>
-    (current, at) => ({
-      agreedPlanVersions: withVersionImplemented(core, listOf(core, current, 'agreedPlanVersions'), id, at),
-    }),
+    (id: string): WorkflowWrite =>
+    () => ({ change: { kind: 'version-implemented', id } }),
   protectionReview:
-    (core: VelCore, review: Omit<ProtectionReview, 'updatedAt'>): Patch =>
-    (current, at) => ({
-      protectionReviews: upsertProtectionReview(core, listOf(core, current, 'protectionReviews'), review, at),
-    }),
+    (review: Omit<ProtectionReview, 'updatedAt'>): WorkflowWrite =>
+    (at) => ({ change: { kind: 'protection-review', review: { ...review, updatedAt: at } } }),
   annualAction:
-    (core: VelCore, action: Omit<AnnualAction, 'updatedAt'>): Patch =>
-    (current, at) => ({
-      annualActions: upsertById(core, 'annualActions', listOf(core, current, 'annualActions'), action, at),
-    }),
+    (action: Omit<AnnualAction, 'updatedAt'>): WorkflowWrite =>
+    (at) => ({ change: { kind: 'annual-action', action: { ...action, updatedAt: at } } }),
   reconciliation:
-    (core: VelCore, entry: NewReconciliation): Patch =>
-    (current, at) => ({
-      monitoringReconciliations: [
-        ...listOf<MonitoringReconciliation>(core, current, 'monitoringReconciliations'),
-        { ...entry, createdAt: at },
-      ],
-    }),
+    (entry: NewReconciliation): WorkflowWrite =>
+    (at) => ({ change: { kind: 'reconciliation', entry: { ...entry, createdAt: at } } }),
   annualAlternative:
-    (core: VelCore, alternative: Omit<AnnualAlternative, 'updatedAt'>): Patch =>
-    (current, at) => ({
-      annualAlternatives: upsertById(
-        core,
-        'annualAlternatives',
-        listOf(core, current, 'annualAlternatives'),
-        alternative,
-        at,
-      ),
-    }),
+    (alternative: Omit<AnnualAlternative, 'updatedAt'>): WorkflowWrite =>
+    (at) => ({ change: { kind: 'annual-alternative', alternative: { ...alternative, updatedAt: at } } }),
   /** The whole stack, written only while the stored revision is still `revision`. */
   scenarioStack:
-    (entries: ScenarioStackEntry[], revision: number): Patch =>
-    (current) => {
-      if (stackRevisionOf(current) !== revision) throw new Error(STACK_CHANGED_ELSEWHERE);
-      return {
-        scenarioStack: entries.map((e) => ({ whatIfId: e.whatIfId, enabled: e.enabled })),
-        scenarioStackRevision: revision + 1,
-      };
-    },
+    (entries: ScenarioStackEntry[], revision: number): WorkflowWrite =>
+    () => ({
+      change: {
+        kind: 'scenario-stack',
+        entries: entries.map((e) => ({ whatIfId: e.whatIfId, enabled: e.enabled })),
+        revision,
+      },
+    }),
   /**
    * The client's response appended; a recommendation upserted with the status the
    * response gives it; on approval an agreed version of the plan with the what-if
@@ -198,9 +174,8 @@ export const workflowPatches = {
    * approved what-if no longer applies, so nothing is written.
    */
   scenarioDecision:
-    (core: VelCore, decision: ScenarioDecision, ctx: DecisionContext): Patch =>
-    (current, at) => {
-      const patch: Record<string, unknown> = {};
+    (core: VelCore, decision: ScenarioDecision, ctx: DecisionContext): WorkflowWrite =>
+    (at) => {
       const response: ScenarioResponse = {
         id: ctx.uuid(),
         whatIfId: decision.whatIfId,
@@ -210,59 +185,59 @@ export const workflowPatches = {
         createdAt: at,
         createdBy: ctx.createdBy,
       };
-      let recommendation: ProtectionRecommendation | null = null;
-      if (decision.recommendation) {
-        const item: Omit<ProtectionRecommendation, 'updatedAt'> = {
-          id: `protection-${decision.recommendation.area}`,
-          ...decision.recommendation,
-          scenarioId: decision.whatIfId,
-          scenarioName: decision.scenarioName,
-          status: recommendationStatusFor(core, decision.disposition),
-        };
-        const recs = upsertById(
-          core,
-          'protectionRecommendations',
-          listOf(core, current, 'protectionRecommendations'),
-          item,
-          at,
-        );
-        recommendation = recs[recs.length - 1];
-        patch.protectionRecommendations = recs;
-      }
+      const recommendation: ProtectionRecommendation | undefined = decision.recommendation && {
+        id: `protection-${decision.recommendation.area}`,
+        ...decision.recommendation,
+        scenarioId: decision.whatIfId,
+        scenarioName: decision.scenarioName,
+        status: recommendationStatusFor(core, decision.disposition),
+        updatedAt: at,
+      };
       const whatIf = ctx.plan.whatIfs.find((w) => w.id === decision.whatIfId);
-      if (decision.disposition === 'adopt' && whatIf) {
-        const made = planWithChanges(core, ctx.plan, whatIf.changes, ctx.options);
-        if (!made.ok) throw new Error(SCENARIO_NO_LONGER_FITS_APPROVAL);
-        const versionId = ctx.uuid();
-        response.agreedPlanVersionId = versionId;
-        const version: AgreedPlanVersion = {
-          id: versionId,
-          sourceWhatIfId: whatIf.id,
-          sourceScenarioName: decision.scenarioName,
-          sourcePlanHash: whatIfPlanHash(core, ctx.plan),
-          projectedPlanHash: whatIfPlanHash(core, made.plan),
-          agreedAt: at,
-          ...(decision.promoteToWorkingPlan ? { sourcePlan: ctx.plan } : {}),
-          projectedPlan: made.plan,
-        } as AgreedPlanVersion;
-        patch.agreedPlanVersions = upsertAgreedVersion(core, listOf(core, current, 'agreedPlanVersions'), version);
-        const tasks = listOf<ImplementationTask>(core, current, 'implementationTasks');
-        patch.implementationTasks = recommendation
-          ? taskFromRecommendation(core, recommendation, tasks, at, versionId)
-          : tasksFromAdoptedScenario(core, {
-              plan: ctx.plan,
-              whatIf: whatIf as SavedWhatIf,
-              tasks,
-              at,
-              originYear: ctx.options.originYear,
-              versionId,
-              ...(ctx.refData ? { refData: ctx.refData } : {}),
-            });
-      }
-      patch.scenarioResponses = [...listOf<ScenarioResponse>(core, current, 'scenarioResponses'), response];
-      return patch;
+      if (decision.disposition !== 'adopt' || !whatIf)
+        return { change: { kind: 'scenario-decision', response, ...(recommendation ? { recommendation } : {}) } };
+      const made = planWithChanges(core, ctx.plan, whatIf.changes, ctx.options);
+      if (!made.ok) throw new Error(SCENARIO_NO_LONGER_FITS_APPROVAL);
+      const versionId = ctx.uuid();
+      response.agreedPlanVersionId = versionId;
+      const version = {
+        id: versionId,
+        sourceWhatIfId: whatIf.id,
+        sourceScenarioName: decision.scenarioName,
+        sourcePlanHash: whatIfPlanHash(core, ctx.plan),
+        projectedPlanHash: whatIfPlanHash(core, made.plan),
+        agreedAt: at,
+        ...(decision.promoteToWorkingPlan ? { sourcePlan: ctx.plan } : {}),
+        projectedPlan: made.plan,
+      } as AgreedPlanVersion;
+      return {
+        change: {
+          kind: 'scenario-decision',
+          response,
+          ...(recommendation ? { recommendation } : {}),
+          version,
+          whatIf: whatIf as SavedWhatIf,
+          originYear: ctx.options.originYear,
+        },
+        plan: ctx.plan,
+        ...(ctx.refData ? { refData: ctx.refData } : {}),
+      };
     },
 };
+
+/** Writes one workflow change made at `at`; a stack arranged from a stale revision raises its sentence. */
+export async function writeWorkflowChange(
+  core: VelCore,
+  clientDir: string,
+  fs: PracticeFileAccess,
+  write: WorkflowWrite,
+  at: string,
+  now = new Date(),
+): Promise<void> {
+  const { change, ...context } = write(at);
+  if ((await changeClientRecord(core, clientDir, change, fs, { at, ...context }, now)) === 'stale-stack')
+    throw new Error(STACK_CHANGED_ELSEWHERE);
+}
 
 const WRITE_FAILED = 'The household record could not be written.';
 
@@ -287,7 +262,7 @@ export function useAgencyWorkflow(household: OpenHousehold): AgencyWorkflow {
     [],
   );
   const write = useCallback(
-    async (tag: string, patch: Patch) => {
+    async (tag: string, change: WorkflowWrite) => {
       if (!clientDir || !fs) return false;
       if (held.loading) {
         setError(STILL_LOADING);
@@ -296,7 +271,7 @@ export function useAgencyWorkflow(household: OpenHousehold): AgencyWorkflow {
       setError(null);
       const at = new Date().toISOString();
       try {
-        await mutateClientRecord(core, clientDir, (current) => patch(current, at), fs);
+        await writeWorkflowChange(core, clientDir, fs, change, at);
       } catch (e) {
         logRecovered(`agencyWorkflow.ui.${tag}`, e);
         setError(`Save failed. Nothing was changed. ${e instanceof Error && e.message ? e.message : WRITE_FAILED}`);
@@ -314,7 +289,7 @@ export function useAgencyWorkflow(household: OpenHousehold): AgencyWorkflow {
   const saveScenarioStack = async (entries: ScenarioStackEntry[], tag = 'scenarioStack') => {
     const r = revision.current;
     revision.current = r + 1;
-    const ok = await write(tag, workflowPatches.scenarioStack(entries, r));
+    const ok = await write(tag, workflowChanges.scenarioStack(entries, r));
     if (!ok) {
       revision.current = r;
       // Read the household again, so the stack another view stored is the one shown and
@@ -340,7 +315,7 @@ export function useAgencyWorkflow(household: OpenHousehold): AgencyWorkflow {
     const fingerprint = currentRefDataFingerprint();
     const ok = await write(
       'scenarioDecision',
-      workflowPatches.scenarioDecision(core, decision, {
+      workflowChanges.scenarioDecision(core, decision, {
         plan,
         options,
         ...(fingerprint ? { refData: fingerprint } : {}),
@@ -357,6 +332,22 @@ export function useAgencyWorkflow(household: OpenHousehold): AgencyWorkflow {
   };
 
   const record = held.record;
+  // Read once per record read, not on every drawing of every board: each list crosses to
+  // the core with the whole record, which a long history makes large.
+  const lists = useMemo(
+    () => ({
+      tasks: listOf<ImplementationTask>(core, record, 'implementationTasks'),
+      agreedVersions: listOf<AgreedPlanVersion>(core, record, 'agreedPlanVersions'),
+      reconciliations: listOf<MonitoringReconciliation>(core, record, 'monitoringReconciliations'),
+      reviews: listOf<ProtectionReview>(core, record, 'protectionReviews'),
+      annualActions: listOf<AnnualAction>(core, record, 'annualActions'),
+      responses: listOf<ScenarioResponse>(core, record, 'scenarioResponses'),
+      recommendations: listOf<ProtectionRecommendation>(core, record, 'protectionRecommendations'),
+      annualAlternatives: listOf<AnnualAlternative>(core, record, 'annualAlternatives'),
+      stack: listOf<ScenarioStackEntry>(core, record, 'scenarioStack'),
+    }),
+    [core, record],
+  );
   return {
     available: clientDir !== null && fs !== null && !held.loading && !held.error,
     loading: held.loading,
@@ -364,25 +355,24 @@ export function useAgencyWorkflow(household: OpenHousehold): AgencyWorkflow {
     error: error ?? held.error,
     saved,
     dismissError: () => setError(null),
-    tasks: listOf<ImplementationTask>(core, record, 'implementationTasks'),
-    agreedVersions: listOf<AgreedPlanVersion>(core, record, 'agreedPlanVersions'),
-    reconciliations: listOf<MonitoringReconciliation>(core, record, 'monitoringReconciliations'),
-    reviews: listOf<ProtectionReview>(core, record, 'protectionReviews'),
-    annualActions: listOf<AnnualAction>(core, record, 'annualActions'),
-    saveAnnualAction: (action, tag) => write(tag, workflowPatches.annualAction(core, action)),
-    saveProtectionReview: (review) => write('protectionReview', workflowPatches.protectionReview(core, review)),
-    setTaskStatus: (id, status) => write('implementationTask', workflowPatches.taskStatus(core, id, status)),
-    markVersionImplemented: (id) => write('implementedBaseline', workflowPatches.versionImplemented(core, id)),
-    addReconciliation: (entry) => write('reconciliation', workflowPatches.reconciliation(core, entry)),
-    responses: listOf<ScenarioResponse>(core, record, 'scenarioResponses'),
-    recommendations: listOf<ProtectionRecommendation>(core, record, 'protectionRecommendations'),
-    annualAlternatives: listOf<AnnualAlternative>(core, record, 'annualAlternatives'),
+    tasks: lists.tasks,
+    agreedVersions: lists.agreedVersions,
+    reconciliations: lists.reconciliations,
+    reviews: lists.reviews,
+    annualActions: lists.annualActions,
+    saveAnnualAction: (action, tag) => write(tag, workflowChanges.annualAction(action)),
+    saveProtectionReview: (review) => write('protectionReview', workflowChanges.protectionReview(review)),
+    setTaskStatus: (id, status) => write('implementationTask', workflowChanges.taskStatus(id, status)),
+    markVersionImplemented: (id) => write('implementedBaseline', workflowChanges.versionImplemented(id)),
+    addReconciliation: (entry) => write('reconciliation', workflowChanges.reconciliation(entry)),
+    responses: lists.responses,
+    recommendations: lists.recommendations,
+    annualAlternatives: lists.annualAlternatives,
     productStages: productStagesOf(record),
-    stack: listOf<ScenarioStackEntry>(core, record, 'scenarioStack'),
+    stack: lists.stack,
     stackRevision: readRevision,
     saveScenarioStack,
     recordScenarioDecision,
-    saveAnnualAlternative: (alternative) =>
-      write('annualAlternative', workflowPatches.annualAlternative(core, alternative)),
+    saveAnnualAlternative: (alternative) => write('annualAlternative', workflowChanges.annualAlternative(alternative)),
   };
 }

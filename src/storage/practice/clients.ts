@@ -5,6 +5,8 @@
 import type { VelCore } from '../../core';
 import * as rules from '../../core/practice';
 import type { ClientRecord } from '../../core/practice';
+import type { Plan } from '../../core/generated/plan';
+import { changeClientRecordText, type WorkflowChange } from '../../core/workspace';
 import { logRecovered } from '../log';
 import { isPlanFileName } from '../planFile';
 import { assertClientFolder, messageOf, type PracticeFileAccess } from './fileAccess';
@@ -82,6 +84,24 @@ async function backUpUnreadable(
   }
 }
 
+/** Copies a damaged record aside and raises the refusal; nothing is written over it. */
+async function refuseUnreadable(
+  core: VelCore,
+  clientDir: string,
+  fs: PracticeFileAccess,
+  now: Date,
+  error: string,
+): Promise<never> {
+  const copy = await backUpUnreadable(core, clientDir, fs, now);
+  throw new Error(
+    `Client details could not be read, so they were not changed. ${error}${
+      copy
+        ? ` A recovery copy was saved at ${copy}.`
+        : ' A recovery copy could not be created; the original file was left unchanged.'
+    }`,
+  );
+}
+
 async function writeMerged(
   core: VelCore,
   clientDir: string,
@@ -92,16 +112,7 @@ async function writeMerged(
 ): Promise<ClientRecord> {
   return withClientRecordWrite(clientDir, fs, async (path) => {
     const current = await readClientRecord(core, clientDir, fs);
-    if (current.error) {
-      const copy = await backUpUnreadable(core, clientDir, fs, now);
-      throw new Error(
-        `Client details could not be read, so they were not changed. ${current.error}${
-          copy
-            ? ` A recovery copy was saved at ${copy}.`
-            : ' A recovery copy could not be created; the original file was left unchanged.'
-        }`,
-      );
-    }
+    if (current.error) await refuseUnreadable(core, clientDir, fs, now, current.error);
     const record = rules.mergeClientRecord(
       core,
       current.record,
@@ -134,6 +145,39 @@ export function mutateClientRecord(
   now = new Date(),
 ): Promise<ClientRecord> {
   return writeMerged(core, clientDir, fs, 'mutate', updater, now);
+}
+
+/** What a household workflow write needs besides its change: its time, and for an approval the plan. */
+export interface WorkflowWriteContext {
+  at: string;
+  plan?: Plan;
+  /** The reference data's fingerprint, when the plan is projected with other than the built-in tables. */
+  refData?: string;
+}
+
+/**
+ * One household workflow write, as `mutateClientRecord` with the change's own patch but in
+ * one core call: the stored text goes in, the text to write comes out, so a record
+ * carrying many agreed plans (each a whole plan, twice) is read and written once per
+ * write. 'stale-stack' when the stack was arranged from a revision that is no longer the
+ * stored one (nothing written).
+ */
+export function changeClientRecord(
+  core: VelCore,
+  clientDir: string,
+  change: WorkflowChange,
+  fs: PracticeFileAccess,
+  context: WorkflowWriteContext,
+  now = new Date(),
+): Promise<'written' | 'stale-stack'> {
+  return withClientRecordWrite(clientDir, fs, async (path) => {
+    const text = (await fs.exists(path)) ? await fs.readText(path) : null;
+    const outcome = changeClientRecordText(core, { text, folderPath: clientDir, change, ...context });
+    if (outcome.damaged !== null) return refuseUnreadable(core, clientDir, fs, now, outcome.damaged);
+    if (outcome.staleStack || outcome.text === null) return 'stale-stack';
+    await writeClientRecordText(fs, path, outcome.text);
+    return 'written';
+  });
 }
 
 /** Makes sure the folder has a readable record with a generated id; a damaged one is copied aside first. */

@@ -1,0 +1,72 @@
+// The desktop tests' driver timing a screen: "timed" goes to the address and answers
+// only once the rows it waits for are in a drawn frame, with the time from the address.
+// A stand-in window whose rows appear a few frames after the address is shown.
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { runDriverCommand } from '../../src/host/testDriver';
+
+interface FakeWindow {
+  win: Window;
+  visited: string[];
+}
+
+function fakeWindow(rowsAfterFrames: number, rows: number): FakeWindow {
+  let clock = 0;
+  let frames = 0;
+  let shownAt = -1;
+  const visited: string[] = [];
+  const win = {
+    performance: { now: () => clock },
+    history: {
+      pushState: (_s: unknown, _t: string, path: string) => {
+        visited.push(path);
+        shownAt = frames;
+      },
+    },
+    dispatchEvent: () => true,
+    // Each frame takes 16 ms.
+    requestAnimationFrame: (cb: () => void) => {
+      setTimeout(() => {
+        frames += 1;
+        clock += 16;
+        cb();
+      }, 0);
+      return frames;
+    },
+    document: {
+      querySelectorAll: (selector: string) => {
+        if (selector.includes('!')) throw new SyntaxError('bad selector');
+        const n = shownAt >= 0 && frames - shownAt >= rowsAfterFrames ? rows : 0;
+        return { length: n };
+      },
+    },
+  };
+  return { win: win as unknown as Window, visited };
+}
+
+const saved = (globalThis as { PopStateEvent?: unknown }).PopStateEvent;
+beforeEach(() => {
+  (globalThis as { PopStateEvent?: unknown }).PopStateEvent = class extends Event {};
+});
+afterEach(() => {
+  (globalThis as { PopStateEvent?: unknown }).PopStateEvent = saved;
+});
+
+describe('the driver’s timed command', () => {
+  it('answers when the rows have been drawn, with the time from the address', async () => {
+    const { win, visited } = fakeWindow(5, 500);
+    const answer = await runDriverCommand('timed 500 tbody tr /agency-catalog', win);
+    expect(visited).toEqual(['/agency-catalog']);
+    // Found on the fifth frame, answered after the next one was drawn: 6 frames of 16 ms.
+    expect(answer).toBe('ok timed /agency-catalog: 500 tbody tr drawn after 96 ms');
+  });
+
+  it('refuses a line it cannot read without going anywhere', async () => {
+    for (const line of ['timed 500 /agency-catalog', 'timed many tbody tr /agency-catalog', 'timed 5 tr agency']) {
+      const { win, visited } = fakeWindow(1, 5);
+      expect(await runDriverCommand(line, win)).toBe('failed timed: write "timed <count> <selector> <address>"');
+      expect(visited).toEqual([]);
+    }
+    const { win } = fakeWindow(1, 5);
+    expect(await runDriverCommand('timed 5 tr! /agency-catalog', win)).toBe('failed timed: tr! is not a selector');
+  });
+});
