@@ -35,7 +35,7 @@ int clampMark(double x) {
   return static_cast<int>(roundHalfUp(x));
 }
 int markFromShare(double f) { return clampMark(1 + 4 * f); }
-std::string wholePercent(double f) { return toFixed(roundHalfUp(f * 100), 0) + "%"; }
+std::string strategyWholePercent(double f) { return toFixed(roundHalfUp(f * 100), 0) + "%"; }
 
 StrategyReading safety(const plan::Plan& p, const engine::SimulationResult* result, int64_t currentYear) {
   if (!result)
@@ -43,7 +43,7 @@ StrategyReading safety(const plan::Plan& p, const engine::SimulationResult* resu
   const auto coverage = guaranteedIncomeCoverage(p, *result, currentYear);
   if (!coverage) return {std::nullopt, "The projection has no retirement years to read a floor from."};
   const double r = std::clamp(coverage->minCoverage, 0.0, 1.0);
-  return {markFromShare(r), "Guaranteed income covers " + wholePercent(r) +
+  return {markFromShare(r), "Guaranteed income covers " + strategyWholePercent(r) +
                                 " of essential spending in the thinnest year (" +
                                 std::to_string(coverage->minCoverageYear) + ")."};
 }
@@ -56,7 +56,7 @@ StrategyReading commitment(const plan::Plan& p) {
   }
   if (total <= 0) return {std::nullopt, "No investable balances to read a commitment share from."};
   return {markFromShare(committed / total),
-          wholePercent(committed / total) +
+          strategyWholePercent(committed / total) +
               " of investable balances is in contracts that pay for life or carry a surrender charge."};
 }
 
@@ -72,7 +72,7 @@ StrategyReading frontLoading(const plan::Plan& p) {
   const double drop = 1 - last / first;
   return {clampMark(1 + std::max(0.0, drop) * 8),
           "Discretionary spending is set to " +
-              (last >= first ? std::string("hold or rise") : "fall by " + wholePercent(drop)) +
+              (last >= first ? std::string("hold or rise") : "fall by " + strategyWholePercent(drop)) +
               " from the first curve point to the last."};
 }
 
@@ -96,7 +96,7 @@ StrategyReading legacy(const plan::Plan& p, const engine::SimulationResult* resu
     return {1, "No bequest goal is set; the plan spends for the household's own lifetime."};
   if (!result) return {std::nullopt, "Needs the projection to read what is left against the goal."};
   const double share = std::min(1.0, result->summary.terminalBalance / goal.amountTodayDollars);
-  return {markFromShare(share), "The projection ends with " + wholePercent(share) + " of the " +
+  return {markFromShare(share), "The projection ends with " + strategyWholePercent(share) + " of the " +
                                     (goal.kind == plan::BequestGoalKind::heirs ? "heirs" : "charity") +
                                     " goal on hand."};
 }
