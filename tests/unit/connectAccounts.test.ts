@@ -142,7 +142,7 @@ describe("the sweep's connected-account rows", () => {
     clientName: 'Lee',
     clientId: 'velc_lee',
     clientDir: lee,
-    planName: planPath,
+    planName: 'A',
     planPath,
     rows: [{ signal, headline: signal, before: null, after: null, unit: null, detail: null, overTolerance: true }],
     noBaseline: true,
