@@ -125,7 +125,7 @@ Json carryOverUnreachedPinsJson(const Json& a) {
 }
 
 Json sortStackByRunningOrderJson(const Json& a) {
-  return listJson(sortStackByRunningOrder(
+  return workspaceListJson(sortStackByRunningOrder(
       entriesOf<ScenarioStackEntry>(a, "stack", "scenarioStack", parseScenarioStackEntry), textList(a, "order")));
 }
 
@@ -199,13 +199,13 @@ Json withTaskStatusJson(const Json& a) {
   TaskStatus status{};
   if (!fromString(args::text(a, "status"), status))
     throw Error("The value of status must be not-started, in-progress or complete.");
-  return listJson(
+  return workspaceListJson(
       withTaskStatus(entriesOf<ImplementationTask>(a, "tasks", "implementationTasks", parseImplementationTask),
                      args::text(a, "id"), status, args::text(a, "at")));
 }
 
 Json withVersionImplementedJson(const Json& a) {
-  return listJson(
+  return workspaceListJson(
       withVersionImplemented(entriesOf<AgreedPlanVersion>(a, "versions", "agreedPlanVersions", parseAgreedPlanVersion),
                              args::text(a, "id"), args::text(a, "at")));
 }

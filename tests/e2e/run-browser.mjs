@@ -9329,6 +9329,104 @@ await check(
   },
 );
 
+// Connected accounts in the client record and the worklist.
+await check(
+  'connected accounts: the Connections tab shows the snapshot as test data, Confirm writes the match file, and the worklist shows its drift',
+  async (page) => {
+    await page.setViewportSize({ width: 1280, height: 900 });
+    const consoleErrors = [];
+    page.on('console', (m) => m.type() === 'error' && consoleErrors.push(m.text()));
+    const home = mkdtempSync(join(tmpdir(), 'vel-home-'));
+    const root = join(home, 'Practice');
+    const now = new Date();
+    try {
+      const client = coreValue('exampleClients', { nowMs: now.getTime() }).clients.find((c) => c.planIds.length === 1);
+      const dir = join(root, client.folder);
+      mkdirSync(dir, { recursive: true });
+      writeFileSync(join(dir, 'client.json'), JSON.stringify(client.record, null, 2));
+      const { plan } = coreValue('buildExamplePlan', { id: client.planIds[0], now: now.toISOString() });
+      writeFileSync(
+        join(dir, `${client.planIds[0]}.velplan.json`),
+        coreValue('planFileText', { plan, exportedAt: now.toISOString(), refDataFingerprint: null, stamp: true }).text,
+      );
+      // One account of a kind the plan holds once, well above the plan's figure, and a checking account.
+      const lines = coreValue('planAccountsForMatching', { plan });
+      const line = lines.find((p) => p.kind !== 'other' && lines.filter((q) => q.kind === p.kind).length === 1);
+      const gap = Math.max(50000, Math.round(line.balance * 0.2));
+      const account = (accountId, institution, kind, balance, mask) => ({
+        accountId,
+        institution,
+        name: null,
+        mask,
+        kind,
+        ownerName: null,
+        balance,
+        observedAt: null,
+      });
+      writeFileSync(
+        join(dir, 'connect-snapshot.json'),
+        JSON.stringify({
+          version: 2,
+          clientId: client.record.id,
+          source: 'balance feed',
+          capturedAt: now.toISOString(),
+          accounts: [
+            account('acc-1', 'Harbor Trust', line.kind, line.balance + gap, '4421'),
+            account('acc-2', 'Harbor Trust', 'cash', 2500, '0090'),
+          ],
+        }),
+      );
+      await installFolderHost(page, { home, appData: join(home, '.appdata') });
+      await page.addInitScript((folder) => localStorage.setItem('velmoor:agency-workspace:v1', folder), root);
+      await bootToFrame(page, `/agency-client?tab=connections&dir=${encodeURIComponent(dir)}`);
+      // The folder's only plan opens on entry; then the panel reads the two files.
+      const panel = page.getByRole('region', { name: 'Connected accounts' });
+      await panel.getByTestId('connect-accounts').waitFor({ timeout: 60000 });
+      await panel
+        .getByText(
+          "Test data — this file does not say which environment it came from. None of these balances are this household's money.",
+        )
+        .waitFor();
+      const rows = panel.getByTestId('connect-row');
+      expectEqual(await rows.count(), 2, 'account rows');
+      const held = rows.filter({ hasText: 'ending 4421' });
+      await held.getByText('Not matched.').waitFor();
+      await rows
+        .filter({ hasText: 'ending 0090' })
+        .getByText('Not a plan account — the plan has no line for this kind.')
+        .waitFor();
+      expectEqual(await rows.filter({ hasText: 'ending 0090' }).getByRole('button').count(), 0, 'no action on cash');
+      const chosen = held.getByRole('combobox');
+      expectEqual(await chosen.inputValue(), line.id, 'first suggestion chosen');
+      await held.getByRole('button', { name: 'Confirm' }).click();
+      await held.getByText(`${line.label} — confirmed`).waitFor({ timeout: 30000 });
+      const stored = readFileSync(join(dir, 'connect-match.json'), 'utf8');
+      expectEqual(stored.endsWith('}\n') && stored.includes('\n  "matches": ['), true, 'match file layout');
+      const match = JSON.parse(stored);
+      expectEqual(match.matches.length, 1, 'one match');
+      expectEqual(match.matches[0].planAccountId, line.id, 'matched plan account');
+      expectEqual(match.matches[0].evidence.mask, '4421', 'evidence');
+      writeFileSync(new URL('vel-connected-accounts.png', artefacts), await panel.screenshot());
+
+      // The worklist's sweep: the balance now disagrees with the plan.
+      await goTo(page, '/agency-practice');
+      const drift = page.getByRole('region', { name: 'What moved since these clients were last shown' });
+      const row = drift
+        .getByTestId('drift-row')
+        .filter({ hasText: `${line.label} holds $${gap.toLocaleString('en-US')} more than the plan assumes.` });
+      await row.waitFor({ timeout: 60000 });
+      expectEqual(await row.getByTestId('drift-chip').textContent(), 'Connected', 'chip');
+      await drift
+        .getByTestId('drift-row')
+        .filter({ hasText: 'Harbor Trust — one connected account of kinds this plan does not model: Cash.' })
+        .waitFor();
+      if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+    } finally {
+      rmSync(home, { recursive: true, force: true });
+    }
+  },
+);
+
 harness.close();
 await browser.close();
 server.close();

@@ -37,6 +37,8 @@ import {
   readQueueFile,
   readStoredTemplates,
   scanClients,
+  withConnectRows,
+  type CatalogClient,
 } from '../../storage/practice';
 import { readSweepCacheFile, writeSweepCacheFile } from '../../storage/practice/sweepCache';
 import { runSweepSession, type SweepTarget } from '../../workers/sweepSession';
@@ -176,9 +178,11 @@ export default function AgencyOutreachScreen() {
       const today = sweptAt.slice(0, 10);
       const targets: SweepTarget[] = [];
       const plans = new Map<string, Plan>();
+      const swept: CatalogClient[] = [];
       for (const client of clients) {
         if (client.unfiled) continue;
         if (!demo && client.dirPath && rules.isExampleClientPath(core, folder, client.dirPath)) continue;
+        swept.push(client);
         let record: unknown = null;
         let baseline: rules.SweepHeadlines | null = null;
         if (client.dirPath) {
@@ -221,7 +225,15 @@ export default function AgencyOutreachScreen() {
       await writeSweepCacheFile(folder, fs, session.cache, 'agencySweepSession');
       if (session.failures.length > 0 && session.results.length === 0) throw new Error(session.failures[0].error);
       for (const f of session.failures) logRecovered('agencyOutreach.sweep', new Error(`${f.planPath}: ${f.error}`));
-      const candidates = waitingCandidates(core, session.results, queue.queue, today);
+      // Connected-account rows are read afresh every sweep: their files change without the plan changing.
+      const results = await withConnectRows(core, fs, {
+        clients: swept,
+        plans,
+        results: session.results,
+        year: Number(sweptAt.slice(0, 4)),
+      });
+      if (!isCurrent()) return;
+      const candidates = waitingCandidates(core, results, queue.queue, today);
 
       // Starting from a finding: the first plan of the client folder the address names.
       let fromFinding: FromFinding | null = null;
@@ -264,7 +276,7 @@ export default function AgencyOutreachScreen() {
       setLoaded({ candidates, fromFinding, firmName });
       // The example clients are never sent to a CRM; the adviser's own findings go when allowed.
       if (!demo)
-        publishSweepFindings(core, monitoring.partitionSweep(core, session.results).plans).then(
+        publishSweepFindings(core, monitoring.partitionSweep(core, results).plans).then(
           (line) => {
             if (isCurrent()) setCrmLine(line);
           },

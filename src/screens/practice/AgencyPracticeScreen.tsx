@@ -13,6 +13,7 @@ import { Link, useLocation, useNavigate } from 'react-router';
 import { logError, logRecovered } from '../../app/diagnostics';
 import { CommonScreenHeader } from '../../components';
 import type { Finding } from '../../core/health';
+import type { Plan } from '../../core/generated/plan';
 import * as monitoring from '../../core/monitoring';
 import * as rules from '../../core/practice';
 import type {
@@ -41,6 +42,7 @@ import {
   readClientRecord,
   readQueueFile,
   scanClients,
+  withConnectRows,
   writeClientRecord,
   writeQueueChange,
   type CatalogClient,
@@ -201,7 +203,7 @@ export default function AgencyPracticeScreen() {
     setSweep(NO_SWEEP);
     setCrmLine(null);
     const today = utcDate(new Date());
-    const plans = new Map<string, unknown>();
+    const plans = new Map<string, Plan>();
     let clients: CatalogClient[] = [];
     let current: string | null = null;
     let settings: Record<string, unknown> | null = null;
@@ -265,8 +267,10 @@ export default function AgencyPracticeScreen() {
     const sweptAt = new Date().toISOString();
     try {
       const targets: SweepTarget[] = [];
+      const swept: CatalogClient[] = [];
       for (const client of clients) {
         if (client.dirPath && rules.isExampleClientPath(core, folder, client.dirPath)) continue;
+        swept.push(client);
         let record: unknown = null;
         let baseline: rules.SweepHeadlines | null = null;
         if (client.dirPath) {
@@ -314,14 +318,22 @@ export default function AgencyPracticeScreen() {
       await writeSweepCacheFile(folder, fs, session.cache, 'agencySweepSession');
       if (session.failures.length > 0 && session.results.length === 0) throw new Error(session.failures[0].error);
       for (const f of session.failures) logRecovered('agencyPractice.sweep', new Error(`${f.planPath}: ${f.error}`));
-      const partition = monitoring.partitionSweep(core, session.results);
+      // Connected-account rows are read afresh every sweep: their files change without the plan changing.
+      const results = await withConnectRows(core, fs, {
+        clients: swept,
+        plans,
+        results: session.results,
+        year: Number(sweptAt.slice(0, 4)),
+      });
+      if (!isCurrent()) return;
+      const partition = monitoring.partitionSweep(core, results);
       setSweep({
         running: false,
         done: session.total,
         total: session.total,
         error: null,
         partition,
-        results: session.results,
+        results,
         simulated: session.simulated,
       });
       // The findings go to the practice CRM when the adviser allowed it; never blocks the screen.

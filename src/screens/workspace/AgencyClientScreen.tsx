@@ -34,6 +34,7 @@ import {
   scanClients,
   type CatalogClient,
   type ClientRecord,
+  type PracticeFileAccess,
   type SnapshotEntry,
 } from '../../storage/practice';
 import { isBuiltAddress } from '../practice/built';
@@ -44,6 +45,8 @@ import { generateReport } from '../../reports/generate';
 import { readReportBranding } from '../../reports/kit/branding';
 import type { ReportViewerState } from '../reports/ReportViewerScreen';
 import { buildMeetingPacketInput } from './meetingPacket';
+import { ConnectedAccountsPanel } from './ConnectedAccountsPanel';
+import { CrmPanel } from './CrmPanel';
 import { practiceFolderOf, useWorkspaceFolder } from '../practice/workspace';
 import {
   chooseClientFolder,
@@ -678,6 +681,8 @@ function PlansTab({
 
 function ConnectionsTab({
   loaded,
+  workspace,
+  fs,
   openPath,
   focusConnect,
   onPlansTab,
@@ -685,12 +690,16 @@ function ConnectionsTab({
   rowErrors,
 }: {
   loaded: Loaded;
+  workspace: string;
+  fs: PracticeFileAccess;
   openPath: string | null;
   focusConnect: boolean;
   onPlansTab: () => void;
   openPlan: (filePath: string, planName: string, suffix: string, tag: string) => Promise<void>;
   rowErrors: Map<string, PlanRowState>;
 }) {
+  const core = useCore();
+  const { plan, updatePlan } = usePlanStore();
   const plans = loaded.entry?.plans ?? [];
   const openHere = openPath !== null && plans.some((p) => p.filePath === openPath);
   const readable = plans.filter((p) => !p.error);
@@ -737,16 +746,24 @@ function ConnectionsTab({
   }
   return (
     <div className="space-y-4">
-      <section ref={accounts} id="connected-accounts" className={PANEL} aria-label="Connected accounts">
-        <h2 className={H2}>Connected accounts</h2>
-        <p className="m-0 text-sm text-slate-600">
-          What an institution reports for this household, and which line of the plan each one is.
-        </p>
-        <p className="m-0 text-sm text-slate-600">
-          This build does not read connected-account files yet, so nothing an institution reports is shown or matched
-          here. The plan's own balances are edited on its accounts screens.
-        </p>
-      </section>
+      <CrmPanel
+        core={core}
+        fs={fs}
+        clientDir={loaded.dir}
+        clientName={rules.baseName(core, loaded.dir)}
+        planName={plans.find((p) => p.filePath === openPath)?.planName ?? null}
+        planPath={openPath}
+        snapshotId={loaded.snapshots[0]?.id ?? null}
+      />
+      <ConnectedAccountsPanel
+        ref={accounts}
+        core={core}
+        workspace={workspace}
+        clientDir={loaded.dir}
+        fs={fs}
+        plan={plan}
+        updatePlan={updatePlan}
+      />
     </div>
   );
 }
@@ -1198,6 +1215,8 @@ export default function AgencyClientScreen() {
           {address.tab === 'connections' && (
             <ConnectionsTab
               loaded={current}
+              workspace={workspace}
+              fs={fs}
               openPath={openPath}
               focusConnect={address.focusConnect}
               onPlansTab={() => chooseTab('plans')}

@@ -1,6 +1,7 @@
 // The practice folder's store: file access, the practice log, client records, the
 // catalog's scan, filing and import, the demo practice, meeting snapshots, the work
-// queue, meeting pins with the open client session, and the monitoring settings.
+// queue, meeting pins with the open client session, the monitoring settings, and the
+// connected-account files of a client folder.
 export * from './fileAccess';
 export * from './log';
 export * from './clients';
@@ -13,3 +14,4 @@ export * from './meeting';
 export * from './intake';
 export * from './monitoringSettings';
 export * from './templates';
+export * from './connect';
