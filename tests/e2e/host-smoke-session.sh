@@ -642,13 +642,16 @@ else
   # in the desktop's folder dialog (its name typed, as step 5 types a file's), checked,
   # made the practice folder, and the demo practice is written into it.
   if drive_ok "click Choose a folder…" 20; then
+    # On a loaded machine the desktop's folder dialog can take several seconds to map;
+    # typing before it has would type the folder's name into the main window.
     dialog=
-    for _ in $(seq 1 50); do
+    for _ in $(seq 1 300); do
       dialog=$(xdotool search --onlyvisible --class vel 2>/dev/null | grep -v "^$win\$" | tail -1)
       [ -n "$dialog" ] && break
       sleep 0.1
     done
-    sleep 0.5
+    [ -n "$dialog" ] || echo "note: no folder dialog appeared within 30 s"
+    sleep 1
     xdotool windowfocus "${dialog:-$win}" 2>/dev/null
     sleep 0.3
     xdotool key ctrl+l
@@ -657,6 +660,13 @@ else
     sleep 0.5
     xdotool key Delete
     xdotool key Return
+    # The choice reaches the page once the dialog has closed.
+    for _ in $(seq 1 100); do
+      if [ -z "$dialog" ] || ! xdotool search --onlyvisible --class vel 2>/dev/null | grep -qx "$dialog"; then
+        break
+      fi
+      sleep 0.1
+    done
     sleep 1
     xdotool windowfocus "$win" 2>/dev/null
     drive_ok "click Use this folder" 20
