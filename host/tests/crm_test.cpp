@@ -16,84 +16,12 @@
 #include "commands/dispatcher.hpp"
 #include "commands/tasks.hpp"
 #include "fakes.hpp"
+#include "loopback_server.hpp"
 
 namespace vel::host {
 namespace {
 
-// One request per connection; the handler returns the whole raw answer.
-class LocalServer {
-public:
-  using Handler = std::function<std::string(const std::string& request)>;
-  explicit LocalServer(Handler handler) : handler_(std::move(handler)) {
-    fd_ = socket(AF_INET, SOCK_STREAM, 0);
-    int one = 1;
-    setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(addr.sin_port);
-    listen(fd_, 16);
-    thread_ = std::thread([this] { loop(); });
-  }
-  ~LocalServer() {
-    stop_ = true;
-    shutdown(fd_, SHUT_RDWR);
-    close(fd_);
-    thread_.join();
-  }
-  std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
-  std::string lastRequest() {
-    std::lock_guard lock(m_);
-    return last_;
-  }
-
-private:
-  void loop() {
-    while (!stop_) {
-      int c = accept(fd_, nullptr, nullptr);
-      if (c < 0) return;
-      std::string req;
-      char buf[65536];
-      while (req.find("\r\n\r\n") == std::string::npos) {
-        ssize_t n = recv(c, buf, sizeof buf, 0);
-        if (n <= 0) break;
-        req.append(buf, static_cast<size_t>(n));
-      }
-      auto head = req.find("\r\n\r\n");
-      auto cl = req.find("Content-Length: ");
-      if (head != std::string::npos && cl != std::string::npos && cl < head) {
-        size_t want = std::stoul(req.substr(cl + 16));
-        while (req.size() < head + 4 + want) {
-          ssize_t n = recv(c, buf, sizeof buf, 0);
-          if (n <= 0) break;
-          req.append(buf, static_cast<size_t>(n));
-        }
-      }
-      {
-        std::lock_guard lock(m_);
-        last_ = req;
-      }
-      std::string answer = handler_(req);
-      size_t sent = 0;
-      while (sent < answer.size()) {
-        ssize_t n = send(c, answer.data() + sent, answer.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) break;
-        sent += static_cast<size_t>(n);
-      }
-      close(c);
-    }
-  }
-  Handler handler_;
-  int fd_;
-  int port_;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-  std::mutex m_;
-  std::string last_;
-};
+using test_support::LoopbackServer;
 
 std::string answer(int status, const std::string& body, const std::string& extra = "") {
   return "HTTP/1.1 " + std::to_string(status) + " X\r\nContent-Length: " + std::to_string(body.size()) +
@@ -112,8 +40,8 @@ const bool kNoProxy = [] {
   return true;
 }();
 
-LocalServer& server() {
-  static LocalServer s([](const std::string& req) {
+LoopbackServer& server() {
+  static LoopbackServer s([](const std::string& req) {
     std::string path = pathOf(req);
     if (path == "/v1/vel/ok") return answer(200, R"({"ok":true})");
     if (path == "/v1/vel/missing") return answer(404, "nope");

@@ -17,82 +17,12 @@
 #include "commands/speech.hpp"
 #include "commands/tasks.hpp"
 #include "fakes.hpp"
+#include "loopback_server.hpp"
 
 namespace vel::host {
 namespace {
 
-// Answers each connection with the handler's raw bytes and closes it.
-class SpeechStandIn {
-public:
-  using Handler = std::function<std::string(const std::string& request)>;
-  explicit SpeechStandIn(Handler handler) : handler_(std::move(handler)) {
-    fd_ = socket(AF_INET, SOCK_STREAM, 0);
-    int one = 1;
-    setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    socklen_t len = sizeof addr;
-    getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(addr.sin_port);
-    listen(fd_, 8);
-    thread_ = std::thread([this] { serve(); });
-  }
-  ~SpeechStandIn() {
-    shutdown(fd_, SHUT_RDWR);
-    close(fd_);
-    thread_.join();
-  }
-  std::string base() const { return "http://127.0.0.1:" + std::to_string(port_); }
-  std::string request() {
-    std::lock_guard lock(m_);
-    return last_;
-  }
-
-private:
-  void serve() {
-    for (;;) {
-      const int c = accept(fd_, nullptr, nullptr);
-      if (c < 0) return;
-      std::string req;
-      char buf[65536];
-      while (req.find("\r\n\r\n") == std::string::npos) {
-        const ssize_t n = recv(c, buf, sizeof buf, 0);
-        if (n <= 0) break;
-        req.append(buf, static_cast<size_t>(n));
-      }
-      const auto head = req.find("\r\n\r\n");
-      const auto cl = req.find("Content-Length: ");
-      if (head != std::string::npos && cl != std::string::npos && cl < head) {
-        const size_t want = std::stoul(req.substr(cl + 16));
-        while (req.size() < head + 4 + want) {
-          const ssize_t n = recv(c, buf, sizeof buf, 0);
-          if (n <= 0) break;
-          req.append(buf, static_cast<size_t>(n));
-        }
-      }
-      {
-        std::lock_guard lock(m_);
-        last_ = req;
-      }
-      const std::string answer = handler_(req);
-      size_t sent = 0;
-      while (sent < answer.size()) {
-        const ssize_t n = send(c, answer.data() + sent, answer.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) break;
-        sent += static_cast<size_t>(n);
-      }
-      close(c);
-    }
-  }
-  Handler handler_;
-  int fd_;
-  int port_;
-  std::thread thread_;
-  std::mutex m_;
-  std::string last_;
-};
+using SpeechStandIn = test_support::LoopbackServer;
 
 std::string speechAnswer(const std::string& statusLine, const std::string& body, const std::string& headers = "",
                          size_t declaredLength = std::string::npos) {
@@ -131,7 +61,7 @@ TEST(SpeechRequest, PostsTheSortedJsonBodyWithTheBearerKeyAndReturnsTheBytes) {
   ASSERT_TRUE(std::holds_alternative<std::vector<uint8_t>>(result)) << errorOf(result);
   EXPECT_EQ(std::get<std::vector<uint8_t>>(result), std::vector<uint8_t>(audio.begin(), audio.end()));
 
-  const auto req = service.request();
+  const auto req = service.lastRequest();
   EXPECT_EQ(req.substr(0, req.find("\r\n")), "POST /v1/audio/speech HTTP/1.1");
   const auto head = req.substr(0, req.find("\r\n\r\n") + 2);
   EXPECT_NE(head.find("\r\nAuthorization: Bearer " + kKey + "\r\n"), std::string::npos) << head;
@@ -152,7 +82,7 @@ TEST(SpeechRequest, BlankOrMissingInstructionsAreLeftOut) {
 TEST(SpeechRequest, ABaseAddressEndingInASlashKeepsIt) {
   SpeechStandIn service([](const std::string&) { return speechAnswer("200 OK", "x"); });
   speech_request(requestTo(service.base() + "/"));
-  const auto req = service.request();
+  const auto req = service.lastRequest();
   EXPECT_EQ(req.substr(0, req.find("\r\n")), "POST //v1/audio/speech HTTP/1.1");
 }
 
@@ -255,7 +185,7 @@ TEST(SpeechRequest, OnlyADevelopmentBuildReachesTheService) {
   const auto audio = narrate("dev_generate_tts_audio", generate, dev);
   ASSERT_TRUE(audio->value) << audio->error.value_or("");
   EXPECT_EQ(*audio->value, Json::array({255, 251, 0}));
-  EXPECT_NE(service.request().find("Authorization: Bearer sk-a\r\n"), std::string::npos);
+  EXPECT_NE(service.lastRequest().find("Authorization: Bearer sk-a\r\n"), std::string::npos);
 
   // Without a key in the call, the one kept by dev_save_openai_api_key.
   Json noKey = generate;
@@ -266,7 +196,7 @@ TEST(SpeechRequest, OnlyADevelopmentBuildReachesTheService) {
   EXPECT_TRUE(narrate("dev_save_openai_api_key", {{"apiKey", " sk-b "}}, dev)->value);
   EXPECT_EQ(narrate("dev_has_openai_api_key", Json::object(), dev)->value, Json(true));
   EXPECT_TRUE(narrate("dev_generate_tts_audio", noKey, dev)->value);
-  EXPECT_NE(service.request().find("Authorization: Bearer sk-b\r\n"), std::string::npos);
+  EXPECT_NE(service.lastRequest().find("Authorization: Bearer sk-b\r\n"), std::string::npos);
   EXPECT_EQ(requests, 3);
 
   // No address configured: a sentence saying so, and nothing sent.
