@@ -74,6 +74,8 @@ export async function generateStepNarration(
   apiKey: string | null,
 ): Promise<void> {
   const start = deps.current();
+  // Read now: the editor may hand back the same state object, changed, later on.
+  const startCounter = start.documentCounter;
   const step = start.draft?.steps[position];
   if (!step) throw new Error('That step no longer exists.');
   const { core } = deps;
@@ -125,7 +127,7 @@ export async function generateStepNarration(
         : `Saved as ${name} (${size} bytes)`,
     );
     const now = deps.current();
-    if (now.documentCounter !== start.documentCounter) {
+    if (now.documentCounter !== startCounter) {
       const message = `Saved as ${name}, but you'd switched to a different lesson before this finished — not attached to any step to avoid attaching it to the wrong one. Find it via 🧹 Unused audio files.`;
       log('error', message);
       deps.logError('CourseEditor.generateStepAudio.lessonSwitched', new Error(message));
