@@ -9,29 +9,9 @@ clients=$4
 . "$(cd "$(dirname "$0")" && pwd)/../../tests/e2e/frame-drawn.sh"
 export NO_AT_BRIDGE=1 VEL_TEST_DRIVER=1
 
-# One command to the page's driver (src/host/testDriver.ts), typed into the field
-# Ctrl+Shift+F12 opens; the page answers a "vel-test:" line in the host's output.
-drive() {
-  xdotool key ctrl+shift+F12
-  sleep 0.3
-  xdotool type --delay 10 "$1"
-  xdotool key Return
-  sleep 0.6
-}
-answers() { grep -cF "vel-test: ok $1" "$log"; }
-# The command again, a second apart, until the page answers it (up to $2 tries).
-drive_ok() {
-  local before
-  before=$(answers "$1")
-  for _ in $(seq 1 "$2"); do
-    drive "$1"
-    for _ in 1 2 3 4 5; do
-      [ "$(answers "$1")" -gt "$before" ] && return 0
-      sleep 0.2
-    done
-  done
-  return 1
-}
+# The page's test driver, answering in each run's host log ($driver_log).
+# shellcheck source=../../tests/e2e/test-driver.sh
+. "$(cd "$(dirname "$0")" && pwd)/../../tests/e2e/test-driver.sh"
 
 times=()
 for i in $(seq 1 "$runs"); do
@@ -40,6 +20,7 @@ for i in $(seq 1 "$runs"); do
   chmod 700 "$tmp/run"
   cp -a "$folder" "$tmp/home/Vel_Clients"
   log="$tmp/host.log"
+  driver_log=$log
   HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/config" XDG_DATA_HOME="$tmp/data" XDG_CACHE_HOME="$tmp/cache" \
     XDG_RUNTIME_DIR="$tmp/run" "$bin" >"$log" 2>&1 &
   host=$!

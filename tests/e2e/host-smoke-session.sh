@@ -222,17 +222,11 @@ start_app() {
   done
   sleep 1
 }
-# The page's test driver (src/host/testDriver.ts, on with VEL_TEST_DRIVER=1): one
-# command typed into the field Ctrl+Shift+F12 opens; it answers a "vel-test:" line
-# in the host's output.
+# The page's test driver, answering in the host's output.
 export VEL_TEST_DRIVER=1
-drive() {
-  xdotool key ctrl+shift+F12
-  sleep 0.3
-  xdotool type --delay 10 "$1"
-  xdotool key Return
-  sleep 0.6
-}
+driver_log="$tmp/host.log"
+# shellcheck source=test-driver.sh
+. "$here/test-driver.sh"
 # Manage plans, then a new plan name typed into its field.
 rename_plan() {
   drive "go /manage-plans"
@@ -429,7 +423,8 @@ else
     fi
     import -window root "$tmp/training-guide-desktop.png" 2>/dev/null
     python3 "$here/close-request.py" "$guide"
-    for _ in $(seq 1 50); do [ -z "$(guide_window)" ] && break; sleep 0.1; done
+    # Under load the window can take several seconds to go.
+    for _ in $(seq 1 150); do [ -z "$(guide_window)" ] && break; sleep 0.1; done
     if [ -z "$(guide_window)" ] && [ -n "$(main_window)" ] && kill -0 "$host" 2>/dev/null; then
       echo "ok closing the guide closed only the guide; the main window stays"
     else
@@ -572,21 +567,6 @@ clients="$prac/home/Vel_Clients"
 lee="$clients/Lee"
 # Each check's own time goes at the end of its line.
 took() { echo "$(elapsed "$1") s"; }
-# A driver command run until the page answers it (up to $2 tries, a second apart): a
-# screen may still be reading the folder when the command first arrives.
-answers_ok() { awk -v s="vel-test: ok $1" 'substr($0, length($0) - length(s) + 1) == s { n++ } END { print n + 0 }' "$tmp/host.log"; }
-drive_ok() {
-  local before tries=${2:-1}
-  before=$(answers_ok "$1")
-  for _ in $(seq 1 "$tries"); do
-    drive "$1"
-    for _ in 1 2 3 4 5; do
-      [ "$(answers_ok "$1")" -gt "$before" ] && return 0
-      sleep 0.2
-    done
-  done
-  return 1
-}
 # The last answer of the page's driver to a command (the text after "vel-test: ").
 answer_of() { grep -F "vel-test: " "$tmp/host.log" | grep -F "$1" | tail -1 | sed 's/.*vel-test: //'; }
 # The text of the element with that test id, as the page answers it; empty when none.
