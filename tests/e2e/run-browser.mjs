@@ -9108,10 +9108,15 @@ await check(
       );
     });
     // The page under the panel cannot be clicked; the grid around a smaller picture lets clicks through.
+    // The start-up splash lies over everything until it has faded out.
+    await page.getByTestId('splash').waitFor({ state: 'detached', timeout: 15000 });
     expectEqual(
-      await page.evaluate(
-        () => !!document.elementFromPoint(300, 400)?.closest('[data-testid=training-callout-picture]'),
-      ),
+      await page.evaluate(() => {
+        const top = document.elementFromPoint(300, 400);
+        return top?.closest('[data-testid=training-callout-picture]')
+          ? true
+          : `${top?.tagName} ${top?.getAttribute('data-testid') ?? ''} ${top?.className ?? ''}`;
+      }),
       true,
       'the panel takes the click',
     );
