@@ -19,8 +19,8 @@
 
 namespace vel::practice {
 
-inline constexpr std::string_view CONNECT_SNAPSHOT_FILE = "connect-snapshot.json";
-inline constexpr std::string_view CONNECT_MATCH_FILE = "connect-match.json";
+inline constexpr std::string_view kConnectSnapshotFile = "connect-snapshot.json";
+inline constexpr std::string_view kConnectMatchFile = "connect-match.json";
 
 // The snapshot file's text read; exactly one of the two is set.
 struct ConnectSnapshotRead {
