@@ -26,7 +26,8 @@ behind=$!
 failed=()
 for stage in test-native test-ui test-browser test-host; do
   echo "== make $stage"
-  "$MAKE" --no-print-directory "$stage" || failed+=("$stage")
+  "$MAKE" --no-print-directory "$stage" 2>&1 | tee "$LOGS/$stage.log"
+  [ "${PIPESTATUS[0]}" = 0 ] || failed+=("$stage")
 done
 
 echo "== waiting for the sanitizer tests and lint, which ran alongside"
@@ -38,6 +39,14 @@ for stage in sanitize lint; do
 done
 
 if ((${#failed[@]})); then
+  # The failing lines again, last, where a shortened log still shows them.
+  echo "== what failed"
+  for stage in "${failed[@]}"; do
+    log="$LOGS/$stage.log"
+    [ -f "$log" ] || log="$LOGS/${stage#test-}.log"
+    echo "-- $stage"
+    grep -E '^(FAIL|not ok)|\(Failed\)|[0-9]+ tests? failed|✗|error:|Error:' "$log" | tail -40
+  done
   echo "make test: failed: ${failed[*]}"
   exit 1
 fi

@@ -262,6 +262,7 @@ function ToolsColumn({ post, tool }: { post: HandrailPost; tool: Tool | undefine
             type="button"
             className="rounded border-2 px-2 py-1 text-left font-semibold"
             style={{ borderColor: 'var(--rail-tool)' }}
+            data-testid="handrail-tool"
             onClick={() => void openFeature(tool.featureId)}
           >
             {tool.name}

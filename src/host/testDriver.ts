@@ -9,6 +9,7 @@
 //                    that accessible name, as a person choosing it does
 //   print            asks the host to print the page, as the report screens do
 //   text <test id>   answers the text of the element with that data-testid
+//   where            answers the address the window shows (path and query)
 //   count <selector> answers how many elements match that CSS selector
 //   timed <n> <selector> <path>
 //                    shows the screen at that address and answers, once at least n
@@ -115,6 +116,8 @@ export async function runDriverCommand(line: string, win: Window = window): Prom
       el.dispatchEvent(new Event('change', { bubbles: true }));
       return `ok choose ${name} = ${option.text.trim()}`;
     }
+    case 'where':
+      return `ok where ${win.location.pathname}${win.location.search}`;
     case 'text': {
       const el = win.document.querySelector(`[data-testid="${CSS.escape(rest)}"]`);
       if (!el) return `failed text: no element ${rest}`;

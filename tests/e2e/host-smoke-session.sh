@@ -434,6 +434,64 @@ else
   ask_close
   ended_within 80 || true
 fi
+# 7b. The Handrail in its own window: opened from the main window, it shows the open
+#     plan's household (the main window sends it), and its tool button brings the
+#     main window to that tool's screen.
+kill "$host" 2>/dev/null
+wait "$host" 2>/dev/null
+start_app
+if [ -z "$win" ]; then
+  echo "FAIL no main window to open the Handrail from"
+else
+  handrail_window() { xdotool search --onlyvisible --name '^Handrail$' 2>/dev/null | head -1; }
+  drive "go /?openHandrail=1"
+  rail=
+  for _ in $(seq 1 150); do
+    rail=$(handrail_window)
+    [ -n "$rail" ] && break
+    sleep 0.1
+  done
+  if [ -z "$rail" ]; then
+    echo "FAIL the Handrail opened no window of its own ($(grep -i 'handrail' "$tmp/host.log" | tail -1))"
+  else
+    # No window manager here: the driver's keys go to the window given the focus.
+    xdotool windowfocus --sync "$rail" 2>/dev/null
+    # Without the main window's household the Handrail shows its default one (a
+    # couple of 63); the open plan is one person of 50.
+    summary=
+    for _ in $(seq 1 15); do
+      drive "text handrail-summary"
+      summary=$(grep -o 'vel-test: ok text handrail-summary: .*' "$tmp/host.log" | tail -1 | sed 's/.*handrail-summary: //')
+      [[ "$summary" == *"· age 50 · solo"* ]] && break
+      sleep 1
+    done
+    import -window "$rail" "$tmp/handrail.png" 2>/dev/null
+    if [[ "$summary" == *"stops apply to you · age 50 · solo"* ]]; then
+      echo "ok the Handrail window shows the open plan's household: $summary"
+    else
+      echo "FAIL the Handrail window did not take the open plan's household (summary: ${summary:-none})"
+    fi
+    drive "text handrail-tool"
+    tool=$(grep -o 'vel-test: ok text handrail-tool: .*' "$tmp/host.log" | tail -1 | sed 's/.*handrail-tool: //')
+    where=
+    if [ -n "$tool" ] && drive_ok "click $tool" 3; then
+      xdotool windowfocus --sync "$win" 2>/dev/null
+      for _ in $(seq 1 10); do
+        drive "where"
+        where=$(grep -o 'vel-test: ok where .*' "$tmp/host.log" | tail -1 | sed 's/.*ok where //')
+        [ "${where%%\?*}" = /assets ] && break
+        sleep 0.5
+      done
+    fi
+    if [ "${where%%\?*}" = /assets ]; then
+      echo "ok the Handrail's \"$tool\" brought the main window to $where"
+    else
+      echo "FAIL the Handrail's tool button (${tool:-none found}) left the main window at ${where:-an unknown address}"
+    fi
+  fi
+  ask_close
+  ended_within 80 || true
+fi
 # The practice CRM screen against a stand-in server on 127.0.0.1: "Test and connect"
 # reaches it through the host's relay and stores the token owner-only; the token can be
 # forgotten; a closed port gives the relay's sentence and stores nothing.
