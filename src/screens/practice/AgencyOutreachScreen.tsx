@@ -189,7 +189,7 @@ export default function AgencyOutreachScreen() {
         { isCurrent },
       );
       if (!swept || !isCurrent()) return;
-      // Connected-account rows never make a candidate, so a sweep of no plan at all is a failure here.
+      // Connected-account rows never make a candidate, so when no plan could be swept the list fails.
       if (swept.error) throw new Error(swept.error);
       const { results, plans } = swept;
       const candidates = waitingCandidates(core, results, queue.queue, today);
