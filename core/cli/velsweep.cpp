@@ -4,7 +4,10 @@
 // functions the Practice Worklist uses, and the outcome is written to
 // FOLDER/_Vel/sweep-results.json (through a temporary file renamed over it, so a reader
 // never sees half a file). Password-protected plans are listed as not checked: a run
-// with nobody at the keyboard has no key for them. `--now` replaces the clock (checks).
+// with nobody at the keyboard has no key for them. Each client folder's connected
+// accounts (connect-snapshot.json and connect-match.json) are read as the worklist reads
+// them: their rows stand in front of each plan's rows, and the book's totals go in the
+// results' `connect`. `--now` replaces the clock (checks).
 // Exit status 0 when the results were written, 1 when they could not be, 2 on a usage error.
 #include <unistd.h>
 
@@ -22,6 +25,7 @@
 #include "lib/error.hpp"
 #include "lib/json.hpp"
 #include "plan/plan.gen.hpp"
+#include "practice/connect.hpp"
 #include "practice/examples.hpp"
 #include "practice/folder.hpp"
 #include "practice/plan_sweep.hpp"
@@ -86,6 +90,27 @@ std::optional<practice::SweepHeadlines> baselineOf(const fs::path& clientDir) {
   return latest ? practice::manifestHeadlines(*latest) : std::nullopt;
 }
 
+// A connected-accounts file of a client folder: missing (a failed existence test counts
+// as missing), opened with its text, or there but unreadable.
+practice::ConnectFileRead connectFileOf(const fs::path& path) {
+  practice::ConnectFileRead out;
+  std::error_code ec;
+  if (!fs::exists(path, ec) || ec) return out;
+  const auto text = readText(path);
+  if (!text) {
+    out.kind = practice::ConnectFileRead::Kind::failed;
+    return out;
+  }
+  out.kind = practice::ConnectFileRead::Kind::opened;
+  out.text = *text;
+  return out;
+}
+
+practice::ConnectFolderState connectStateOf(const fs::path& clientDir) {
+  return practice::connectFolderState(connectFileOf(clientDir / practice::kConnectSnapshotFile),
+                                      connectFileOf(clientDir / practice::kConnectMatchFile));
+}
+
 struct Client {
   std::string name;
   std::optional<fs::path> dir;  // none for a plan lying loose in the practice folder
@@ -117,11 +142,23 @@ std::vector<Client> clientsOf(const fs::path& workspace) {
   return out;
 }
 
-Json driftRowsOf(const std::vector<practice::SweepSignal>& rows) {
+// The connected-account rows first, then the plan's own.
+Json driftRowsOf(const std::vector<practice::SweepSignal>& connectRows,
+                 const std::vector<practice::SweepSignal>& planRows = {}) {
   Json out = Json::array();
-  for (const auto& r : rows)
-    out.push_back({{"signal", r.signal}, {"headline", r.headline}, {"overTolerance", r.overTolerance}});
+  for (const auto* rows : {&connectRows, &planRows})
+    for (const auto& r : *rows)
+      out.push_back({{"signal", r.signal}, {"headline", r.headline}, {"overTolerance", r.overTolerance}});
   return out;
+}
+
+// The book's connected-account totals, or null when no client folder holds a snapshot:
+// a practice without the balance feed has nothing to report here.
+Json connectSummaryJson(const std::vector<practice::ConnectFolderState>& states) {
+  const bool any = std::any_of(states.begin(), states.end(), [](const practice::ConnectFolderState& s) {
+    return s.kind != practice::ConnectFolderState::Kind::absent;
+  });
+  return any ? practice::toJson(practice::connectSweepSummary(states)) : Json(nullptr);
 }
 
 // Written beside the results under a name of this process, then renamed over them.
@@ -180,15 +217,24 @@ int main(int argc, char** argv) {
 
   Json plans = Json::array();
   int64_t swept = 0, simulated = 0, unchecked = 0;
+  std::vector<practice::ConnectFolderState> connectStates;
   for (const Client& client : clientsOf(workspace)) {
     const practice::SweepTolerances tolerances =
         practice::toleranceValues(practice::resolveTolerances(firmTolerances, overrides(client.record)));
     std::optional<practice::SweepHeadlines> baseline;
-    if (client.dir) baseline = baselineOf(*client.dir);
+    practice::ConnectFolderState connect;
+    if (client.dir) {
+      baseline = baselineOf(*client.dir);
+      connect = connectStateOf(*client.dir);
+      connectStates.push_back(connect);
+    }
+    // A plan that could not be read still carries its household's connected-account rows,
+    // compared against no plan balance.
+    const std::vector<practice::SweepSignal> connectWithoutPlan = practice::connectSweepRows(connect, nullptr);
     for (const fs::path& path : client.plans) {
       ++swept;
       Json entry = {{"clientName", client.name}, {"planName", path.filename().string()},
-                    {"planPath", path.string()}, {"driftRows", Json::array()},
+                    {"planPath", path.string()}, {"driftRows", driftRowsOf(connectWithoutPlan)},
                     {"unchecked", nullptr},      {"uncheckedDetail", nullptr}};
       const auto text = readText(path);
       if (!text) {
@@ -210,6 +256,9 @@ int main(int argc, char** argv) {
         const storage::ParsedPlanFile parsed = storage::parsePlanFile(*text, load);
         const Json planJson = plan::toJson(parsed.plan);
         entry["planName"] = parsed.plan.meta.planName;
+        const std::vector<practice::PlanAccountForMatching> accounts = practice::planAccountsAsOf(parsed.plan, year);
+        const std::vector<practice::SweepSignal> connectRows = practice::connectSweepRows(connect, &accounts);
+        entry["driftRows"] = driftRowsOf(connectRows);
         const refdata::RefDataHandle refData =
             engine::applyPlanRefDataOverrides(bundled, engine::planRefDataOverrides(planJson));
         const practice::PlanSweep sweep = practice::sweepPlan({planJson,
@@ -222,7 +271,7 @@ int main(int argc, char** argv) {
                                                                practice::reviewedStrategies(client.record),
                                                                {}});
         ++simulated;
-        entry["driftRows"] = driftRowsOf(sweep.rows);
+        entry["driftRows"] = driftRowsOf(connectRows, sweep.rows);
       } catch (const std::exception& e) {
         ++unchecked;
         entry["unchecked"] = "unreadable";
@@ -240,7 +289,7 @@ int main(int argc, char** argv) {
                         {"plansSimulated", simulated},
                         {"plansUnchecked", unchecked},
                         {"plans", plans},
-                        {"connect", nullptr}};
+                        {"connect", connectSummaryJson(connectStates)}};
   try {
     fs::create_directories(vel, ec);
     writeAtomically(vel / "sweep-results.json", toJsonText(results, 2));

@@ -7,6 +7,7 @@
 #include "lib/error.hpp"
 #include "lib/text.hpp"
 #include "practice/sweep.hpp"
+#include "practice/sweep_settings.hpp"
 #include "schema/runtime.hpp"
 
 namespace vel::practice {
@@ -529,6 +530,38 @@ std::vector<SweepSignal> connectSweepRows(const ConnectFolderState& state,
     case ConnectFolderState::Kind::read: break;
   }
   return connectDriftRows({*state.snapshot, state.matches, planAccounts});
+}
+
+SweepConnectSummary connectSweepSummary(const std::vector<ConnectFolderState>& folders) {
+  using K = ConnectAccountKind;
+  SweepConnectSummary out;
+  std::optional<double> latestMs;
+  for (const ConnectFolderState& folder : folders) {
+    if (folder.kind == ConnectFolderState::Kind::absent) continue;
+    if (folder.kind == ConnectFolderState::Kind::unreadable) {
+      ++out.clientsUnreadable;
+      continue;
+    }
+    ++out.clientsRead;
+    const ConnectSnapshot& snapshot = *folder.snapshot;
+    for (const ConnectAccount& a : snapshot.accounts) {
+      const ConnectMatchState state = connectMatchState(a, folder.matches);
+      if (state.state == ConnectMatchStateKind::matched) {
+        ++out.accountsMatched;
+        continue;
+      }
+      const bool neverOffered = a.kind == K::pension || a.kind == K::cash || a.kind == K::unknown;
+      if (!(neverOffered && state.because == ConnectUnmatchedReason::never_matched)) ++out.accountsUnmatched;
+    }
+    for (const ConnectConnection& c : snapshot.connections)
+      if (connectStatusText(c.status)) ++out.connectionsNeedingAttention;
+    const std::optional<double> ms = isoTimeMs(snapshot.capturedAt);
+    if (ms && (!latestMs || *ms > *latestMs)) {
+      latestMs = ms;
+      out.latestCapturedAt = snapshot.capturedAt;
+    }
+  }
+  return out;
 }
 
 }  // namespace vel::practice

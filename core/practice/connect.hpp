@@ -104,4 +104,12 @@ ConnectFolderState connectFolderState(const ConnectFileRead& snapshot, const Con
 std::vector<SweepSignal> connectSweepRows(const ConnectFolderState& state,
                                           const std::vector<PlanAccountForMatching>* planAccounts);
 
+// The book's connected accounts as a scheduled run reports them, over the client folders'
+// states (absent ones count nowhere): folders read and unreadable; across the read ones,
+// accounts matched now, accounts waiting on the adviser (unmatched or re-proposed; a
+// never-matched pension, cash or unstated account has no plan account to wait for),
+// connections neither healthy nor stale, and the latest `capturedAt` (by its time; a
+// text that is not an ISO time is passed over).
+SweepConnectSummary connectSweepSummary(const std::vector<ConnectFolderState>& folders);
+
 }  // namespace vel::practice

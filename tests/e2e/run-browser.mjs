@@ -9432,6 +9432,71 @@ await check(
   },
 );
 
+// Task "sweep": the worklist when no plan can be swept still shows the connected accounts.
+await check(
+  'practice worklist: when no plan can be swept, the connected-account rows stand beside the error',
+  async (page) => {
+    await page.setViewportSize({ width: 1280, height: 900 });
+    const home = mkdtempSync(join(tmpdir(), 'vel-home-'));
+    const root = join(home, 'Practice');
+    const now = new Date();
+    try {
+      const client = coreValue('exampleClients', { nowMs: now.getTime() }).clients.find((c) => c.planIds.length === 1);
+      const dir = join(root, client.folder);
+      mkdirSync(dir, { recursive: true });
+      writeFileSync(join(dir, 'client.json'), JSON.stringify(client.record, null, 2));
+      const { plan } = coreValue('buildExamplePlan', { id: client.planIds[0], now: now.toISOString() });
+      writeFileSync(
+        join(dir, `${client.planIds[0]}.velplan.json`),
+        coreValue('planFileText', { plan, exportedAt: now.toISOString(), refDataFingerprint: null, stamp: true }).text,
+      );
+      writeFileSync(
+        join(dir, 'connect-snapshot.json'),
+        JSON.stringify({
+          version: 2,
+          clientId: client.record.id,
+          source: 'balance feed',
+          capturedAt: now.toISOString(),
+          accounts: [
+            {
+              accountId: 'acc-9',
+              institution: 'Harbor Trust',
+              name: null,
+              mask: '0090',
+              kind: 'cash',
+              ownerName: null,
+              balance: 2500,
+              observedAt: null,
+            },
+          ],
+        }),
+      );
+      // The sweep's background workers cannot load, so every plan fails to sweep.
+      await page.route('**/progressCall.worker*', (route) => route.abort());
+      await installFolderHost(page, { home, appData: join(home, '.appdata') });
+      await page.addInitScript((folder) => localStorage.setItem('velmoor:agency-workspace:v1', folder), root);
+      await bootToFrame(page, '/agency-practice');
+      const drift = page.getByRole('region', { name: 'What moved since these clients were last shown' });
+      await drift.getByText('The sweep could not finish, so nothing here should be read as “no drift”:').waitFor({
+        timeout: 60000,
+      });
+      const row = drift
+        .getByTestId('drift-row')
+        .filter({ hasText: 'Harbor Trust — one connected account of kinds this plan does not model: Cash.' });
+      await row.waitFor();
+      expectEqual(await row.getByTestId('drift-chip').textContent(), 'Connected', 'chip');
+      expectEqual(
+        await drift.getByText('Nothing has moved beyond the thresholds in force.').count(),
+        0,
+        'no all-clear',
+      );
+      writeFileSync(new URL('vel-practice-worklist-sweep-failed.png', artefacts), await drift.screenshot());
+    } finally {
+      rmSync(home, { recursive: true, force: true });
+    }
+  },
+);
+
 harness.close();
 await browser.close();
 server.close();

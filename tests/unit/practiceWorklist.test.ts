@@ -1,7 +1,7 @@
 // The Practice Worklist's stores and core calls on a real temporary folder: the work
 // queue written by re-reading the file under the lock (another window's entry survives,
 // an unreadable file refuses every write), and the worklist and the background sweep
-// over a small book read from disk.
+// over a small book read from disk, and the book sweep the worklist and outreach share.
 import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -21,6 +21,7 @@ import {
   worklistClients,
   type StatusFilter,
 } from '../../src/screens/practice/worklist';
+import { sweepBook } from '../../src/storage/practice/bookSweep';
 import { writePinForClient } from '../../src/storage/practice/meeting';
 import { readSweepCacheFile, writeSweepCacheFile } from '../../src/storage/practice/sweepCache';
 import { runSweepSession } from '../../src/workers/sweepSession';
@@ -282,4 +283,87 @@ describe('the drift panel filters', () => {
     expect(await pin(outside, rail, null)).toBe(false);
     expect(readdirSync(outside)).toEqual([]);
   });
+});
+
+describe('the book sweep both practice screens run', () => {
+  // Lee's household: one plan, and a balance feed holding a Roth IRA the plan does not have.
+  const book = async () => {
+    const lee = join(root, 'Lee');
+    mkdirSync(lee);
+    writeFileSync(join(lee, 'client.json'), JSON.stringify({ version: 1, id: 'velc_lee' }));
+    writeFileSync(join(lee, 'Lee plan.velplan.json'), planFileText(core, plan, NOW));
+    writeFileSync(
+      join(lee, 'connect-snapshot.json'),
+      JSON.stringify({
+        version: 2,
+        clientId: 'velc_lee',
+        source: 'test feed',
+        capturedAt: '2026-04-30T08:00:00Z',
+        accounts: [
+          {
+            accountId: 'a1',
+            institution: 'Ally',
+            name: null,
+            mask: '9',
+            kind: 'roth-ira',
+            ownerName: null,
+            balance: 12_000,
+            observedAt: null,
+          },
+        ],
+      }),
+    );
+    const parse = (text: string) => parsePlanFile(core, text).plan;
+    const { clients } = await practice.scanClients(core, root, fs, parse);
+    return {
+      workspace: root,
+      clients,
+      fs,
+      planAt: async (path: string) => parse(readFileSync(path, 'utf8')),
+      refData: undefined,
+      fingerprint: 'fp-test',
+      firmTolerances: null,
+      sweptAt: NOW,
+      tag: 'agencyPractice',
+    };
+  };
+  const noWorker = (): Worker => {
+    throw new Error('no workers here');
+  };
+
+  it('puts connected-account rows in front of the plan’s rows and writes the cache', async () => {
+    const args = await book();
+    const swept = await sweepBook(core, args, { createWorker: noWorker, pageCore: async () => core });
+    expect(swept).toMatchObject({ simulated: 1, total: 1, error: null });
+    const [lee] = swept!.results;
+    expect(lee.rows[0].signal).toBe('CONNECT_UNMATCHED_ACCOUNT');
+    expect(lee.rows.slice(1).some((r) => r.signal.startsWith('CONNECT_'))).toBe(false);
+    const cache = await readSweepCacheFile(core, root, fs, 'test');
+    expect(Object.keys(cache.entries)).toEqual([lee.planPath]);
+    // The cached rows are the plan's own: connected-account rows are read afresh every time.
+    expect(cache.entries[lee.planPath].rows).toEqual(lee.rows.slice(1));
+  }, 120_000);
+
+  it('still reports connected-account rows beside the error when no plan could be swept', async () => {
+    const logged: string[] = [];
+    setRecoveredSink((tag) => logged.push(tag));
+    try {
+      const swept = await sweepBook(core, await book(), {
+        createWorker: noWorker,
+        pageCore: async () => {
+          throw new Error('The engine could not be started.');
+        },
+      });
+      expect(swept?.error).toBe('The engine could not be started.');
+      expect(swept?.simulated).toBe(0);
+      expect(swept?.results.map((r) => [r.clientName, r.rows.map((row) => row.signal)])).toEqual([
+        ['Lee', ['CONNECT_UNMATCHED_ACCOUNT']],
+      ]);
+      // What the worklist draws beside the error: the household's card with that row.
+      expect(monitoring.partitionSweep(core, swept!.results).plans).toHaveLength(1);
+      expect(logged).toContain('agencyPractice.sweep');
+    } finally {
+      setRecoveredSink(() => undefined);
+    }
+  }, 120_000);
 });

@@ -481,5 +481,62 @@ TEST(ConnectSweepState, UnreadableFilesGiveOneRowAndNeverAnEmptyBook) {
   }
 }
 
+TEST(ConnectSweepSummary, CountsTheBooksFoldersAccountsAndConnections) {
+  // One household read: a matched account, one whose mask changed since it was matched,
+  // one re-proposed under a new id, a Roth IRA never matched, and a cash account (nothing
+  // to match it to); three connections, one of them in trouble.
+  ConnectMatch matches = emptyConnectMatch();
+  matches = confirmConnectMatch(matches, account("m", "Ally", "roth-ira", 1, "11"), "inv-1", "2026-01-01");
+  matches = confirmConnectMatch(matches, account("e", "Ally", "taxable", 1, "22"), "inv-2", "2026-01-01");
+  matches =
+      confirmConnectMatch(matches, account("old", "Fidelity", "traditional-401k", 1, "33"), "inv-3", "2026-01-01");
+  ConnectFolderState first;
+  first.kind = ConnectFolderState::Kind::read;
+  first.matches = matches;
+  first.snapshot = snapshotOf(
+      Json::array({accountJson("m", "ally ", "roth-ira", 1, "11"), accountJson("e", "Ally", "taxable", 1, "29"),
+                   accountJson("new", "Fidelity", "traditional-401k", 1, "33"),
+                   accountJson("r", "Vanguard", "roth-ira", 1), accountJson("c", "Chase", "cash", 1)}),
+      Json::array({Json{{"id", "c1"},
+                        {"institution", "Ally"},
+                        {"status", "healthy"},
+                        {"statusDetail", nullptr},
+                        {"lastSuccessfulAt", nullptr}},
+                   Json{{"id", "c2"},
+                        {"institution", "Chase"},
+                        {"status", "stale"},
+                        {"statusDetail", nullptr},
+                        {"lastSuccessfulAt", nullptr}},
+                   Json{{"id", "c3"},
+                        {"institution", "Vanguard"},
+                        {"status", "user-action-required"},
+                        {"statusDetail", nullptr},
+                        {"lastSuccessfulAt", nullptr}}}));
+  first.snapshot->capturedAt = "2026-12-01T22:00:00Z";
+  // A second household captured earlier in time though later as text (an offset), and a
+  // third whose capture time is not a time at all.
+  ConnectFolderState second = first;
+  second.matches = emptyConnectMatch();
+  second.snapshot = snapshotOf(Json::array());
+  second.snapshot->capturedAt = "2026-12-02T01:00:00+05:00";
+  ConnectFolderState third = second;
+  third.snapshot->capturedAt = "yesterday";
+  ConnectFolderState unreadable;
+  unreadable.kind = ConnectFolderState::Kind::unreadable;
+  unreadable.detail = "The connected-accounts file is not valid JSON.";
+
+  const SweepConnectSummary summary =
+      connectSweepSummary({ConnectFolderState{}, first, unreadable, second, third, ConnectFolderState{}});
+  EXPECT_EQ(summary.clientsRead, 3);
+  EXPECT_EQ(summary.clientsUnreadable, 1);
+  EXPECT_EQ(summary.accountsMatched, 1);
+  EXPECT_EQ(summary.accountsUnmatched, 3);  // evidence changed, re-proposed, never matched; not the cash
+  EXPECT_EQ(summary.connectionsNeedingAttention, 1);
+  EXPECT_EQ(summary.latestCapturedAt, "2026-12-01T22:00:00Z");
+
+  // Nothing connected anywhere: all zero, no capture time.
+  EXPECT_EQ(connectSweepSummary({ConnectFolderState{}}), SweepConnectSummary{});
+}
+
 }  // namespace
 }  // namespace vel::practice

@@ -13,7 +13,6 @@ import type { Finding } from '../../core/health';
 import { planFindings } from '../../core/health';
 import * as monitoring from '../../core/monitoring';
 import { findingTitles, lastReviewedDate, loadOutreachTemplates, type OutreachTemplateSet } from '../../core/outreach';
-import type { Plan } from '../../core/plan';
 import * as rules from '../../core/practice';
 import { currentRefDataFingerprint, ensureRefDataFingerprint } from '../../core/refdata';
 import { isInHost, opener } from '../../host/host';
@@ -37,11 +36,8 @@ import {
   readQueueFile,
   readStoredTemplates,
   scanClients,
-  withConnectRows,
-  type CatalogClient,
 } from '../../storage/practice';
-import { readSweepCacheFile, writeSweepCacheFile } from '../../storage/practice/sweepCache';
-import { runSweepSession, type SweepTarget } from '../../workers/sweepSession';
+import { sweepBook } from '../../storage/practice/bookSweep';
 import { publishSweepFindings } from '../../crm/findingPublication';
 import { brandingFromStored } from '../../reports/kit/branding';
 import { ScreenLink } from './ScreenLink';
@@ -173,66 +169,29 @@ export default function AgencyOutreachScreen() {
       if (!isCurrent()) return;
       setQueueError(queue.error);
 
-      // The sweep: each plan against its client's latest meeting snapshot.
+      // The sweep: each plan against its client's latest meeting snapshot. A message needs a
+      // household, so plans lying loose in the practice folder are not swept here.
       const sweptAt = new Date().toISOString();
       const today = sweptAt.slice(0, 10);
-      const targets: SweepTarget[] = [];
-      const plans = new Map<string, Plan>();
-      const swept: CatalogClient[] = [];
-      for (const client of clients) {
-        if (client.unfiled) continue;
-        if (!demo && client.dirPath && rules.isExampleClientPath(core, folder, client.dirPath)) continue;
-        swept.push(client);
-        let record: unknown = null;
-        let baseline: rules.SweepHeadlines | null = null;
-        if (client.dirPath) {
-          record = (await readClientRecord(core, client.dirPath, fs).catch(() => ({ record: null }))).record;
-          const latest = (await listSnapshots(core, client.dirPath, fs))[0];
-          if (latest) baseline = monitoring.manifestHeadlines(core, latest.manifest);
-        }
-        const clientOverrides = (record as { sweepTolerances?: unknown } | null)?.sweepTolerances ?? null;
-        const tolerances = monitoring.resolveTolerances(
-          core,
-          settings?.sweepTolerances ?? null,
-          clientOverrides,
-        ).values;
-        for (const p of client.plans) {
-          if (p.error) continue;
-          const plan = parsePlanFile(core, await fs.readText(p.filePath)).plan;
-          plans.set(p.filePath, plan);
-          targets.push({
-            clientName: client.displayName,
-            clientId: client.id,
-            clientDir: client.dirPath,
-            planName: p.planName,
-            planPath: p.filePath,
-            args: {
-              plan,
-              refData,
-              asOfYear: Number(sweptAt.slice(0, 4)),
-              sweptAt,
-              baseline,
-              tolerances,
-              clientRecord: record,
-              fingerprint,
-            },
-          });
-        }
-      }
-      const cache = await readSweepCacheFile(core, folder, fs, 'agencySweepSession');
-      const session = await runSweepSession(targets, { isCurrent, cache });
-      if (!isCurrent()) return;
-      await writeSweepCacheFile(folder, fs, session.cache, 'agencySweepSession');
-      if (session.failures.length > 0 && session.results.length === 0) throw new Error(session.failures[0].error);
-      for (const f of session.failures) logRecovered('agencyOutreach.sweep', new Error(`${f.planPath}: ${f.error}`));
-      // Connected-account rows are read afresh every sweep: their files change without the plan changing.
-      const results = await withConnectRows(core, fs, {
-        clients: swept,
-        plans,
-        results: session.results,
-        year: Number(sweptAt.slice(0, 4)),
-      });
-      if (!isCurrent()) return;
+      const swept = await sweepBook(
+        core,
+        {
+          workspace: folder,
+          clients: clients.filter((c) => !c.unfiled),
+          fs,
+          planAt: async (path) => parsePlanFile(core, await fs.readText(path)).plan,
+          refData,
+          fingerprint,
+          firmTolerances: settings?.sweepTolerances,
+          sweptAt,
+          tag: 'agencyOutreach',
+        },
+        { isCurrent },
+      );
+      if (!swept || !isCurrent()) return;
+      // Connected-account rows never make a candidate, so when no plan could be swept the list fails.
+      if (swept.error) throw new Error(swept.error);
+      const { results, plans } = swept;
       const candidates = waitingCandidates(core, results, queue.queue, today);
 
       // Starting from a finding: the first plan of the client folder the address names.

@@ -37,19 +37,15 @@ import { parsePlanFile } from '../../storage/planFile';
 import {
   checkAgencyStructure,
   hostPracticeFs,
-  listSnapshots,
   messageOf,
-  readClientRecord,
   readQueueFile,
   scanClients,
-  withConnectRows,
   writeClientRecord,
   writeQueueChange,
   type CatalogClient,
 } from '../../storage/practice';
 import { writePinForClient } from '../../storage/practice/meeting';
-import { readSweepCacheFile, writeSweepCacheFile } from '../../storage/practice/sweepCache';
-import { runSweepSession, type SweepTarget } from '../../workers/sweepSession';
+import { sweepBook } from '../../storage/practice/bookSweep';
 import { publishSweepFindings } from '../../crm/findingPublication';
 import { isBuiltAddress } from './built';
 import { scanTime } from './catalog';
@@ -264,78 +260,36 @@ export default function AgencyPracticeScreen() {
     if (!isCurrent() || clients.length === 0) return;
 
     // The sweep, in the background: each plan against its client's latest snapshot.
-    const sweptAt = new Date().toISOString();
     try {
-      const targets: SweepTarget[] = [];
-      const swept: CatalogClient[] = [];
-      for (const client of clients) {
-        if (client.dirPath && rules.isExampleClientPath(core, folder, client.dirPath)) continue;
-        swept.push(client);
-        let record: unknown = null;
-        let baseline: rules.SweepHeadlines | null = null;
-        if (client.dirPath) {
-          record = (await readClientRecord(core, client.dirPath, fs).catch(() => ({ record: null }))).record;
-          const latest = (await listSnapshots(core, client.dirPath, fs))[0];
-          if (latest) baseline = monitoring.manifestHeadlines(core, latest.manifest);
-        }
-        const clientOverrides = (record as { sweepTolerances?: unknown } | null)?.sweepTolerances ?? null;
-        const tolerances = monitoring.resolveTolerances(
-          core,
-          settings?.sweepTolerances ?? null,
-          clientOverrides,
-        ).values;
-        for (const p of client.plans) {
-          const plan = plans.get(p.filePath);
-          if (!plan) continue;
-          targets.push({
-            clientName: client.displayName,
-            clientId: client.id,
-            clientDir: client.dirPath,
-            planName: p.planName,
-            planPath: p.filePath,
-            args: {
-              plan,
-              refData,
-              asOfYear: Number(sweptAt.slice(0, 4)),
-              sweptAt,
-              baseline,
-              tolerances,
-              clientRecord: record,
-              fingerprint: current,
-            },
-          });
-        }
-      }
-      if (!isCurrent()) return;
-      setSweep({ ...NO_SWEEP, running: true, total: targets.length });
-      const cache = await readSweepCacheFile(core, folder, fs, 'agencySweepSession');
-      const session = await runSweepSession(targets, {
-        isCurrent,
-        cache,
-        onProgress: (done, total) => setSweep((s) => ({ ...s, done, total })),
-      });
-      if (!isCurrent()) return;
-      await writeSweepCacheFile(folder, fs, session.cache, 'agencySweepSession');
-      if (session.failures.length > 0 && session.results.length === 0) throw new Error(session.failures[0].error);
-      for (const f of session.failures) logRecovered('agencyPractice.sweep', new Error(`${f.planPath}: ${f.error}`));
-      // Connected-account rows are read afresh every sweep: their files change without the plan changing.
-      const results = await withConnectRows(core, fs, {
-        clients: swept,
-        plans,
-        results: session.results,
-        year: Number(sweptAt.slice(0, 4)),
-      });
-      if (!isCurrent()) return;
-      const partition = monitoring.partitionSweep(core, results);
+      const swept = await sweepBook(
+        core,
+        {
+          workspace: folder,
+          clients,
+          fs,
+          planAt: async (path) => plans.get(path) ?? null,
+          refData,
+          fingerprint: current,
+          firmTolerances: settings?.sweepTolerances,
+          sweptAt: new Date().toISOString(),
+          tag: 'agencyPractice',
+          onStart: (total) => setSweep({ ...NO_SWEEP, running: true, total }),
+        },
+        { isCurrent, onProgress: (done, total) => setSweep((s) => ({ ...s, done, total })) },
+      );
+      if (!swept || !isCurrent()) return;
+      const partition = monitoring.partitionSweep(core, swept.results);
+      // When no plan could be swept the error stands, with the connected-account rows beside it.
       setSweep({
         running: false,
-        done: session.total,
-        total: session.total,
-        error: null,
+        done: swept.total,
+        total: swept.total,
+        error: swept.error,
         partition,
-        results,
-        simulated: session.simulated,
+        results: swept.results,
+        simulated: swept.simulated,
       });
+      if (swept.error) return;
       // The findings go to the practice CRM when the adviser allowed it; never blocks the screen.
       publishSweepFindings(core, partition.plans).then(
         (line) => {
@@ -784,18 +738,22 @@ export default function AgencyPracticeScreen() {
             </p>
           )}
           <div className="mt-2 space-y-3">
-            {sweep.error ? (
+            {sweep.error && (
               <p className="text-sm text-red-900" role="alert">
                 The sweep could not finish, so nothing here should be read as “no drift”: {sweep.error}
               </p>
-            ) : sweep.running || (!sweep.partition && loading) ? (
+            )}
+            {sweep.running || (!sweep.partition && !sweep.error && loading) ? (
               <p className="text-sm text-slate-600" aria-live="polite">
                 Re-checking every plan against today’s tables…
                 {sweep.total > 0 && ` ${sweep.done} of ${sweep.total}`}
               </p>
             ) : drift.cards.length === 0 ? (
-              <p className="text-sm text-slate-600">Nothing has moved beyond the thresholds in force.</p>
+              !sweep.error && (
+                <p className="text-sm text-slate-600">Nothing has moved beyond the thresholds in force.</p>
+              )
             ) : (
+              // Cards stand beside a sweep error too: connected-account rows do not depend on the plans' sweep.
               drift.cards.map(({ plan, rows }) => {
                 const open = !folded.has(plan.planPath);
                 return (
@@ -882,13 +840,15 @@ export default function AgencyPracticeScreen() {
             {sweep.partition && !sweep.running && (
               <div className="space-y-1 text-xs text-slate-600">
                 {drift.snoozed > 0 && <p>{snoozedLine(drift.snoozed)}</p>}
-                {sweep.partition.noBaselinePlans.length > 0 && (
+                {!sweep.error && sweep.partition.noBaselinePlans.length > 0 && (
                   <p>{noBaselineLine(sweep.partition.noBaselinePlans.length)}</p>
                 )}
-                <p>{thresholdsLine(tolerances.descriptions, sweep.partition.smallMovementCount)}</p>
-                <p>
-                  Re-projected {sweep.simulated} of {sweep.total} plans; the rest were unchanged since the last sweep.
-                </p>
+                {!sweep.error && <p>{thresholdsLine(tolerances.descriptions, sweep.partition.smallMovementCount)}</p>}
+                {!sweep.error && (
+                  <p>
+                    Re-projected {sweep.simulated} of {sweep.total} plans; the rest were unchanged since the last sweep.
+                  </p>
+                )}
               </div>
             )}
           </div>
