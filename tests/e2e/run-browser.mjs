@@ -5861,7 +5861,9 @@ await check(
     const support = (f) =>
       f.everCuts
         ? `Funds up to ${Math.round(f.worstCutPct * 100)}% less than your budget asks, in ${f.shortYears === 1 ? '1 year' : `${f.shortYears} years`}`
-        : 'Funds your budget in full, every year';
+        : f.lasts
+          ? 'Funds your budget in full, every year'
+          : 'Funds your budget in full until the money runs out';
     const rowText = async (kind, cell) =>
       (await table.locator(`tr[data-kind="${kind}"] [data-cell="${cell}"]`).innerText()).trim();
     for (const o of core.outcomes.filter((x) => x.figures)) {
@@ -9522,6 +9524,12 @@ await check(
       );
     }
     expectEqual(core.outcomes.filter((x) => x.figures).length, 5, 'rows still projected');
+    // The written budget never cut, but not funded once the money is gone.
+    expectEqual(
+      (await table.locator('tr[data-kind="fixed"] [data-cell="support"]').innerText()).trim(),
+      'Funds your budget in full until the money runs out',
+      'fixed budget support',
+    );
     writeFileSync(new URL('vel-policy-comparison-unfunded.png', artefacts), await page.screenshot({ fullPage: true }));
 
     await page.getByRole('button', { name: 'View controls' }).click();

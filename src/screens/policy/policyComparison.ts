@@ -133,7 +133,10 @@ export function outcomeText(f: PolicyFigures): { text: string; lasts: boolean } 
 }
 
 export function budgetSupportText(f: PolicyFigures): string {
-  if (!f.everCuts) return 'Funds your budget in full, every year';
+  // A policy that never cuts the budget still stops funding it once the money runs
+  // out; "every year" would then contradict the outcome beside it.
+  if (!f.everCuts)
+    return f.lasts ? 'Funds your budget in full, every year' : 'Funds your budget in full until the money runs out';
   return `Funds up to ${wholePercent(f.worstCutPct)} less than your budget asks, in ${yearsText(f.shortYears)}`;
 }
 
