@@ -9546,6 +9546,66 @@ await check(
   },
 );
 
+await check(
+  'the spending tab resets a rule chosen again, locks the living-standard rules it cannot adopt, and the set-aside field stores 0 when emptied',
+  async (page) => {
+    const consoleErrors = collectConsoleErrors(page);
+    await page.setViewportSize({ width: 1280, height: 900 });
+    const smoothing = (plan) => ({
+      ...plan,
+      retirement: {
+        ...plan.retirement,
+        setAsideTodayDollars: 25000,
+        spendingPolicy: {
+          kind: 'consumptionSmoothing',
+          standardPerAdultYearToday: 30000,
+          sharedLivingFactor: 1.6,
+          solvedAt: '2026-03-01T09:30:00.000Z',
+        },
+      },
+    });
+    await openExample(page, 'comprehensive-couple', '/withdrawal-strategy?tab=spending', smoothing);
+    await page.getByRole('heading', { name: 'Spending Policy' }).waitFor();
+    const held = (read) =>
+      page.waitForFunction(
+        (src) => new Function('p', `return ${src}`)(JSON.parse(localStorage.getItem('velmoor:document:v1')).plan),
+        read,
+      );
+    const smoothingRadio = page.getByRole('radio', { name: /Consumption Smoothing/ });
+    expectEqual(await smoothingRadio.isChecked(), true, 'the plan’s rule is chosen');
+    expectEqual(await smoothingRadio.isDisabled(), false, 'the plan’s own living-standard rule stays enabled');
+    expectEqual(await page.getByRole('radio', { name: /Adaptive Standard/ }).isDisabled(), true, 'adaptive locked');
+    await page
+      .getByText(
+        "$30,000/yr per adult (today's $), on top of your essentials floor, ×1.60 while both of you are alive — solved 2026-03-01.",
+        { exact: true },
+      )
+      .waitFor();
+
+    // Choosing a rule writes its starting values; choosing it again resets an edit.
+    await page.getByRole('radio', { name: /Guyton-Klinger Guardrails/ }).click();
+    await held('p.retirement.spendingPolicy.kind === "guytonKlinger"');
+    const prosperity = page.getByRole('spinbutton', { name: 'Prosperity threshold' });
+    await prosperity.fill('35');
+    await prosperity.press('Enter');
+    await held('p.retirement.spendingPolicy.prosperityThreshold === 0.35');
+    await page.getByRole('radio', { name: /Guyton-Klinger Guardrails/ }).click();
+    await held('p.retirement.spendingPolicy.prosperityThreshold === 0.2');
+    expectEqual(await page.getByRole('radio', { name: /Consumption Smoothing/ }).isDisabled(), true, 'now locked');
+
+    // The set-aside: emptied, it stores 0 and the hint says the plan keeps nothing back.
+    await page.getByRole('button', { name: 'Withdrawal order' }).click();
+    await page.getByText("$25,000 in today's money is held back from the projection.").waitFor();
+    const amount = page.getByRole('spinbutton', { name: "Amount to set aside, in today's money" });
+    await amount.fill('');
+    await amount.press('Enter');
+    await held('p.retirement.setAsideTodayDollars === 0');
+    await page.getByText('Optional; the plan never spends it.').waitFor();
+    expectEqual(await amount.inputValue(), '', 'an empty field for 0');
+    if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+  },
+);
+
 harness.close();
 await browser.close();
 server.close();
