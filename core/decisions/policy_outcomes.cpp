@@ -112,6 +112,12 @@ PolicyOutcomesView solvedOutcome(const plan::Plan& plan, const SearchContext& ct
 
 }  // namespace
 
+std::string spendingPolicyName(std::string_view kind) {
+  PolicyKind known{};
+  if (fromString(kind, known)) return std::string(label(known));
+  return std::string(kind);
+}
+
 bool isDirectlyProjected(PolicyKind kind) {
   // The risk-based rails read the built-in risk surface, so they project like the others.
   return kind != PolicyKind::adaptiveStandard && kind != PolicyKind::consumptionSmoothing;

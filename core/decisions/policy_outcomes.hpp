@@ -6,12 +6,19 @@
 // policies need their standard solved first; the caller solves it and projects the
 // solved standard with `solvedSmoothing` / `solvedAdaptive`.
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "decisions/frame.hpp"
 #include "decisions/policy_outcomes.gen.hpp"
 
 namespace vel::decisions {
+
+// The name a screen gives a plan's spending policy when it names it on its own (the
+// paycheck reading, the strategy lens): the trade-off table's name of the kind, or the
+// kind itself for one outside the table.
+std::string spendingPolicyName(std::string_view kind);
 
 // The policies the comparison projects directly, with the plan's own settings when the
 // plan runs that policy and the schema's defaults otherwise.

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <optional>
 
-#include "plan/blank.hpp"
+#include "decisions/policy_outcomes.hpp"
 #include "rules/accounts/spending_policy.hpp"
 
 namespace vel::practice {
@@ -24,7 +24,7 @@ GuardrailSpendLevels guardrailSpendLevels(const accounts::GuardrailState& state)
 PaycheckStatus paycheckStatus(std::string_view policyKind, const std::vector<projection::YearResult>* years) {
   PaycheckStatus out;
   const bool risk = policyKind == "riskBased";
-  out.policyName = plan::spendingPolicyLabel(policyKind);
+  out.policyName = decisions::spendingPolicyName(policyKind);
   if (policyKind != "guytonKlinger" && !risk) {
     out.kind = PaycheckKind::otherPolicy;
     return out;

@@ -157,6 +157,7 @@ export function CommonScreenHeader({
   summary,
   actions,
   metrics,
+  metricsLabel,
 }: {
   eyebrow?: ReactNode;
   heading: ReactNode;
@@ -164,8 +165,10 @@ export function CommonScreenHeader({
   summary?: ReactNode;
   actions?: ReactNode;
   metrics?: Metric[];
+  /** The metric strip's accessible name; "{eyebrow} summary" by default. */
+  metricsLabel?: string;
 }) {
-  const stripLabel = `${typeof eyebrow === 'string' ? eyebrow : 'Screen'} summary`;
+  const stripLabel = metricsLabel ?? `${typeof eyebrow === 'string' ? eyebrow : 'Screen'} summary`;
   return (
     <header className="take2-common-screen-header take2-common-screen-header--agency">
       <ScreenBreadcrumb />

@@ -5,7 +5,7 @@
 // force), so the plan's own row shows the page's figures. A projection the core could
 // not make comes back as a sentence in its row; it is recorded here as recovered.
 import { logRecovered } from '../app/diagnostics';
-import type { PolicyKind, PolicyOutcomesView } from './generated/decisions';
+import { PolicyKindLabels, type PolicyKind, type PolicyOutcomesView } from './generated/decisions';
 import type { Plan } from './generated/plan';
 import type { VelCore } from './index';
 
@@ -17,6 +17,15 @@ export type {
   PolicyOutcomesView,
   PolicySeriesPoint,
 } from './generated/decisions';
+
+/**
+ * The name a screen gives a plan's spending policy when it names it on its own (the
+ * strategy lens, beside the core's paycheck reading, which names it the same way): the
+ * trade-off table's name, or the kind itself for one outside the table.
+ */
+export function spendingPolicyName(kind: string): string {
+  return (PolicyKindLabels as Readonly<Record<string, string>>)[kind] ?? kind;
+}
 
 function logged(view: PolicyOutcomesView): PolicyOutcomesView {
   for (const f of view.failures) logRecovered(f.source, new Error(f.message));

@@ -5861,7 +5861,9 @@ await check(
     const support = (f) =>
       f.everCuts
         ? `Funds up to ${Math.round(f.worstCutPct * 100)}% less than your budget asks, in ${f.shortYears === 1 ? '1 year' : `${f.shortYears} years`}`
-        : 'Funds your budget in full, every year';
+        : f.lasts
+          ? 'Funds your budget in full, every year'
+          : 'Funds your budget in full until the money runs out';
     const rowText = async (kind, cell) =>
       (await table.locator(`tr[data-kind="${kind}"] [data-cell="${cell}"]`).innerText()).trim();
     for (const o of core.outcomes.filter((x) => x.figures)) {
@@ -9432,7 +9434,7 @@ await check(
   },
 );
 
-// Task "sweep": the worklist when no plan can be swept still shows the connected accounts.
+// The worklist when no plan can be swept still shows the connected accounts.
 await check(
   'practice worklist: when no plan can be swept, the connected-account rows stand beside the error',
   async (page) => {
@@ -9494,6 +9496,178 @@ await check(
     } finally {
       rmSync(home, { recursive: true, force: true });
     }
+  },
+);
+
+// The paycheck reading's policy name, the policy screen's glossary terms
+// and settings strip, and the policy comparison of a plan whose essentials cannot be funded.
+await check(
+  'a fixed plan is named by the core’s policy name on the guardrails screen and the strategy lens, and the policy screen links its strategy terms to the glossary',
+  async (page) => {
+    const consoleErrors = collectConsoleErrors(page);
+    await page.setViewportSize({ width: 1280, height: 900 });
+    const fixed = (plan) => ({ ...plan, retirement: { ...plan.retirement, spendingPolicy: { kind: 'fixed' } } });
+    await openExample(page, 'comprehensive-couple', '/spending-guardrails', fixed);
+    await page.getByText('This policy does not create spending rails').waitFor({ timeout: 20000 });
+    const plan = await heldPlan(page);
+    const status = coreValue('paycheckStatus', { plan, options: { currentYear: TODAY_YEAR } });
+    expectEqual(status.kind, 'otherPolicy', 'paycheck kind');
+    // The trade-off table's name, as the comparison screen shows it.
+    expectEqual(status.policyName, 'Fixed', 'paycheck policy name');
+    await page
+      .getByText(
+        `${status.policyName} follows its own spending rule, so there are no raise and cut boundaries to monitor here.`,
+        { exact: true },
+      )
+      .waitFor();
+    await goTo(page, '/zazeraz?view=strategy');
+    await page
+      .getByText(`What produced these figures — ${status.policyName}`, { exact: true })
+      .waitFor({ timeout: 20000 });
+
+    await goTo(page, '/withdrawal-strategy');
+    const strip = page.getByRole('group', { name: 'Current spending and withdrawal settings' });
+    await strip.getByText('Fixed — your line-item budget').waitFor();
+    await page.getByText('Strategy terms').click();
+    const terms = page.locator('details:has(> summary:text-is("Strategy terms")) [data-jargon-term]');
+    expectEqual(
+      JSON.stringify(await terms.evaluateAll((els) => els.map((e) => e.getAttribute('data-jargon-term')))),
+      JSON.stringify(['4% Rule', 'VPW', 'Guyton-Klinger', 'Bengen']),
+      'strategy terms',
+    );
+    await page.locator('[data-jargon-term="Protect essential spending"]').waitFor();
+    await page.getByRole('button', { name: 'Withdrawal order' }).click();
+    await page.locator('[data-training-id="training-withdrawal-strategy-panel"] [data-jargon-term="RMD"]').waitFor();
+    if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+  },
+);
+
+await check(
+  'the spending policy comparison of a plan whose essentials cannot be funded says so for both standards and still shows the other rows',
+  async (page) => {
+    const consoleErrors = collectConsoleErrors(page);
+    await page.setViewportSize({ width: 1280, height: 900 });
+    // Essentials of $20,000 a month against a few hundred thousand dollars and one pension.
+    const unfunded = (plan) => ({
+      ...plan,
+      budget: plan.budget.map((line, i) => (i === 0 ? { ...line, amount: 20000, priority: 'Required' } : line)),
+      retirement: { ...plan.retirement, spendingPolicy: { kind: 'fixed' } },
+    });
+    await openExample(page, 'single-retiree', '/policy-comparison', unfunded);
+    const table = page.getByTestId('policy-outlook');
+    await table.waitFor({ timeout: 30000 });
+    const plan = await heldPlan(page);
+    const solve = coreValue('solveLivingStandard', { plan, currentYear: TODAY_YEAR, sharedLivingFactor: 1 });
+    expectEqual(solve.floorInfeasible, true, 'the core finds the essentials unfundable');
+    const kinds = [
+      'fixed',
+      'fourPercentRule',
+      'vpw',
+      'riskBased',
+      'guytonKlinger',
+      'adaptiveStandard',
+      'consumptionSmoothing',
+    ];
+    const core = coreValue('policyOutcomes', { plan, kinds, currentYear: TODAY_YEAR });
+    const unmeasured = (kind) => table.locator(`tr[data-kind="${kind}"] [data-cell="unmeasured"]`);
+    await unmeasured('consumptionSmoothing')
+      .getByText('There is no steady amount this plan can promise for life.', { exact: true })
+      .waitFor({ timeout: 60000 });
+    await unmeasured('adaptiveStandard')
+      .getByText('No standard holds even at a 20% trim limit.', { exact: true })
+      .waitFor({ timeout: 60000 });
+    // Neither offers a retry: the plan's own answer is not a failure.
+    expectEqual(await unmeasured('consumptionSmoothing').getByRole('button').count(), 0, 'no retry button');
+    for (const o of core.outcomes.filter((x) => x.figures)) {
+      const outcome = await table.locator(`tr[data-kind="${o.policyKind}"] [data-cell="outcome"]`).innerText();
+      expectEqual(
+        outcome.trim(),
+        o.figures.lasts
+          ? `Money lasts, leaving $${Math.round(o.figures.terminalBalance).toLocaleString('en-US')}`
+          : `Money runs out in ${o.figures.ranOutIn}`,
+        `${o.policyKind} outcome`,
+      );
+    }
+    expectEqual(core.outcomes.filter((x) => x.figures).length, 5, 'rows still projected');
+    // The written budget never cut, but not funded once the money is gone.
+    expectEqual(
+      (await table.locator('tr[data-kind="fixed"] [data-cell="support"]').innerText()).trim(),
+      'Funds your budget in full until the money runs out',
+      'fixed budget support',
+    );
+    writeFileSync(new URL('vel-policy-comparison-unfunded.png', artefacts), await page.screenshot({ fullPage: true }));
+
+    await page.getByRole('button', { name: 'View controls' }).click();
+    await page
+      .getByRole('group', { name: 'Policy comparison view' })
+      .getByRole('button', { name: 'Year timeline' })
+      .click();
+    await page.getByRole('button', { name: 'Close view controls' }).click();
+    const panel = (kind) => page.locator(`[data-testid="policy-panel"][data-kind="${kind}"]`);
+    await panel('adaptiveStandard').getByText('No standard holds at 20%', { exact: true }).waitFor();
+    await panel('consumptionSmoothing').getByText('Not projected — see below', { exact: true }).waitFor();
+    expectEqual(await panel('fixed').getByTestId('policy-panel-figures').count(), 1, 'the fixed panel draws');
+    if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+  },
+);
+
+await check(
+  'the spending tab resets a rule chosen again, locks the living-standard rules it cannot adopt, and the set-aside field stores 0 when emptied',
+  async (page) => {
+    const consoleErrors = collectConsoleErrors(page);
+    await page.setViewportSize({ width: 1280, height: 900 });
+    const smoothing = (plan) => ({
+      ...plan,
+      retirement: {
+        ...plan.retirement,
+        setAsideTodayDollars: 25000,
+        spendingPolicy: {
+          kind: 'consumptionSmoothing',
+          standardPerAdultYearToday: 30000,
+          sharedLivingFactor: 1.6,
+          solvedAt: '2026-03-01T09:30:00.000Z',
+        },
+      },
+    });
+    await openExample(page, 'comprehensive-couple', '/withdrawal-strategy?tab=spending', smoothing);
+    await page.getByRole('heading', { name: 'Spending Policy' }).waitFor();
+    const held = (read) =>
+      page.waitForFunction(
+        (src) => new Function('p', `return ${src}`)(JSON.parse(localStorage.getItem('velmoor:document:v1')).plan),
+        read,
+      );
+    const smoothingRadio = page.getByRole('radio', { name: /Consumption Smoothing/ });
+    expectEqual(await smoothingRadio.isChecked(), true, 'the plan’s rule is chosen');
+    expectEqual(await smoothingRadio.isDisabled(), false, 'the plan’s own living-standard rule stays enabled');
+    expectEqual(await page.getByRole('radio', { name: /Adaptive Standard/ }).isDisabled(), true, 'adaptive locked');
+    await page
+      .getByText(
+        "$30,000/yr per adult (today's $), on top of your essentials floor, ×1.60 while both of you are alive — solved 2026-03-01.",
+        { exact: true },
+      )
+      .waitFor();
+
+    // Choosing a rule writes its starting values; choosing it again resets an edit.
+    await page.getByRole('radio', { name: /Guyton-Klinger Guardrails/ }).click();
+    await held('p.retirement.spendingPolicy.kind === "guytonKlinger"');
+    const prosperity = page.getByRole('spinbutton', { name: 'Prosperity threshold' });
+    await prosperity.fill('35');
+    await prosperity.press('Enter');
+    await held('p.retirement.spendingPolicy.prosperityThreshold === 0.35');
+    await page.getByRole('radio', { name: /Guyton-Klinger Guardrails/ }).click();
+    await held('p.retirement.spendingPolicy.prosperityThreshold === 0.2');
+    expectEqual(await page.getByRole('radio', { name: /Consumption Smoothing/ }).isDisabled(), true, 'now locked');
+
+    // The set-aside: emptied, it stores 0 and the hint says the plan keeps nothing back.
+    await page.getByRole('button', { name: 'Withdrawal order' }).click();
+    await page.getByText("$25,000 in today's money is held back from the projection.").waitFor();
+    const amount = page.getByRole('spinbutton', { name: "Amount to set aside, in today's money" });
+    await amount.fill('');
+    await amount.press('Enter');
+    await held('p.retirement.setAsideTodayDollars === 0');
+    await page.getByText('Optional; the plan never spends it.').waitFor();
+    expectEqual(await amount.inputValue(), '', 'an empty field for 0');
+    if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
   },
 );
 

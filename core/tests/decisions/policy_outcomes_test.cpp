@@ -144,6 +144,49 @@ TEST(PolicyOutcomes, SolvedStandardsAreProjectedAtTheirStandard) {
   EXPECT_FALSE(adaptive["outcomes"][0]["figures"].is_null());
 }
 
+// Essentials the money cannot carry: $150,000 against $4,000 a month of required
+// spending. The five policies that project directly still show their rows (the written
+// budget running out years before the horizon), and neither living standard has a
+// level to offer: both solves report the floor infeasible, which the screen turns into
+// its two sentences. Nothing fails.
+TEST(PolicyOutcomes, UnfundedEssentialsStillShowTheOtherRows) {
+  Json plan = retiree({{"kind", "fixed"}});
+  plan["investments"][0]["balance"] = 150000;
+  plan["investments"][0]["costBasis"] = 150000;
+  plan["budget"] = Json::array({policyOutcomesLine("home", 4000, "Required")});
+  const Json view = outcomesOf(plan);
+  EXPECT_TRUE(view["failures"].empty());
+  ASSERT_EQ(view["outcomes"].size(), 7u);
+  const Json own = directProjection(plan, {{"kind", "fixed"}});
+  ASSERT_FALSE(own["summary"]["moneyLastedFullHorizon"].get<bool>());
+  for (const Json& row : view["outcomes"]) {
+    const std::string kind = row["policyKind"];
+    SCOPED_TRACE(kind);
+    if (kind == "adaptiveStandard" || kind == "consumptionSmoothing") {
+      EXPECT_TRUE(row["figures"].is_null());
+      EXPECT_EQ(row["notMeasured"]["kind"], "needs-solve");
+      continue;
+    }
+    ASSERT_FALSE(row["figures"].is_null());
+    EXPECT_FALSE(row["series"].empty());
+  }
+  const Json& fixed = view["outcomes"][0]["figures"];
+  EXPECT_EQ(fixed["lasts"], false);
+  EXPECT_EQ(fixed["ranOutIn"], own["summary"]["terminalYear"]);
+  EXPECT_LT(fixed["ranOutIn"].get<int64_t>(), 2026 + 25 - 1);
+  // The budget run is the plan itself: running dry is not a cut of the written budget.
+  EXPECT_EQ(fixed["everCuts"], false);
+
+  const Json smoothing =
+      bindings::callValue("solveLivingStandard", {{"plan", plan}, {"sharedLivingFactor", 1}, {"currentYear", 2026}});
+  EXPECT_EQ(smoothing["floorInfeasible"], true);
+  const Json options = {
+      {"currentYear", 2026}, {"sharedLivingFactor", 1}, {"leverMaxCutPct", 0.2}, {"nPaths", 20}, {"stdDev", 0.12}};
+  const Json adaptive =
+      bindings::callValue("solveAdaptiveStandard", {{"plan", plan}, {"currentYear", 2026}, {"opts", options}});
+  EXPECT_EQ(adaptive["floorInfeasible"], true);
+}
+
 engine::SimulationResult run(std::initializer_list<std::pair<int64_t, double>> budgets) {
   engine::SimulationResult r;
   for (const auto& [year, budget] : budgets) {

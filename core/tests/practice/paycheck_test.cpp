@@ -29,6 +29,34 @@ std::vector<projection::YearResult> years(std::optional<accounts::GuardrailState
   return out;
 }
 
+// The reading names the plan's policy as the spending-policy trade-off table does, the
+// guardrail kinds too (the workspace's posture shows it), and an unknown kind as itself.
+TEST(PaycheckStatus, PolicyNameIsTheTradeoffTablesName) {
+  const auto rows = years(rails(1e6, 2e6, 1.5e6));
+  const struct {
+    const char* kind;
+    const char* name;
+    PaycheckKind status;
+  } cases[] = {
+      {"fixed", "Fixed", PaycheckKind::otherPolicy},
+      {"fourPercentRule", "4% rule", PaycheckKind::otherPolicy},
+      {"vpw", "VPW (variable percentage withdrawal)", PaycheckKind::otherPolicy},
+      {"consumptionSmoothing", "Consumption smoothing (Living Standard)", PaycheckKind::otherPolicy},
+      {"adaptiveStandard", "Adaptive standard (Living Standard)", PaycheckKind::otherPolicy},
+      {"guytonKlinger", "Guyton-Klinger guardrails", PaycheckKind::guardrails},
+      {"riskBased", "Risk-based guardrails", PaycheckKind::guardrails},
+      {"someFuturePolicy", "someFuturePolicy", PaycheckKind::otherPolicy},
+  };
+  for (const auto& c : cases) {
+    const PaycheckStatus status = paycheckStatus(c.kind, &rows);
+    EXPECT_EQ(status.kind, c.status) << c.kind;
+    ASSERT_TRUE(status.policyName.has_value()) << c.kind;
+    EXPECT_EQ(*status.policyName, c.name) << c.kind;
+  }
+  // Without a projection the guardrail kinds are unavailable and still named.
+  EXPECT_EQ(paycheckStatus("riskBased", nullptr).policyName, std::optional<std::string>("Risk-based guardrails"));
+}
+
 TEST(GuardrailSpendLevels, ScheduledSpendingAndExplicitLevels) {
   auto s = rails(1, 2, 1.5);
   EXPECT_EQ(guardrailSpendLevels(s), (GuardrailSpendLevels{60000, 66000, 54000}));
@@ -39,7 +67,6 @@ TEST(GuardrailSpendLevels, ScheduledSpendingAndExplicitLevels) {
 
 TEST(PaycheckStatus, PolicyProjectionAndRails) {
   EXPECT_EQ(paycheckStatus("fixed", nullptr).kind, PaycheckKind::otherPolicy);
-  EXPECT_EQ(paycheckStatus("fixed", nullptr).policyName, "fixed budget");
   EXPECT_EQ(paycheckStatus("guytonKlinger", nullptr).reason, "This plan has not been projected yet.");
 
   const auto none = years(std::nullopt);

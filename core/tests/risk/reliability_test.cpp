@@ -66,6 +66,46 @@ TEST(RiskAudit, SamplesEveryThirdCandidateYearAndComparesTheReadings) {
   EXPECT_EQ(auditRiskRails(p, baseline.result, in, builtInRiskSurface(), nullptr, at).samples[0].surfaceFires, "raise");
 }
 
+// A pension that covers the essentials and discretionary spending that empties the
+// portfolio within a few years, on every market path: counted by the surface's
+// definition, no nested run leaves an essential dollar unfunded (the shortfall is all
+// discretionary), while every one runs out of money. The essentials test must not read
+// a run that runs dry as one that failed the household's floor.
+TEST(RiskAudit, EssentialsCoveredByIncomeFailOnlyWhenTotalSpendingCounts) {
+  const plan::Plan p = support::planRecord(Json::parse(R"({
+    "investments": [{"id": "inv1", "description": "Roth", "bucket": "roth-ira", "balance": 200000, "ownedBy": "primary"}],
+    "individuals": [{"id": "primary", "name": "Pat", "dateOfBirth": "1955-01-01"}],
+    "income": [{"kind": "recurring", "id": "pen1", "description": "Pension", "attributedTo": "primary",
+                "monthlyAmountTodayDollars": 2500, "startYear": 2026, "stopYear": null,
+                "escalation": {"kind": "fixed", "ratePerYear": 0}, "taxTreatment": "ordinary", "category": "pension"}],
+    "budget": [{"id": "b1", "category": "Living", "description": "Essentials", "amount": 20000, "frequency": "annual",
+                "priority": "Required"},
+               {"id": "b2", "category": "Living", "description": "Travel", "amount": 60000, "frequency": "annual",
+                "priority": "Optional"}],
+    "retirement": {"startYear": 2026, "horizonYears": 20,
+                   "targetReturn": {"kind": "constant", "ratePerYear": 0.04},
+                   "withdrawalStrategy": {"kind": "fixedOrder", "order": ["roth-ira"]}}})"));
+  const ProjectionInputs in{};
+  const PlanRun baseline = projectPlanCopy(p, in, std::nullopt);
+  ASSERT_FALSE(baseline.result.summary.moneyLastedFullHorizon);
+  RiskAuditOptions o = auditOptions();
+  o.sampleStates = 2;
+  RiskSurface surface = builtInRiskSurface();
+  ASSERT_EQ(surface.provenance.failureDefinition, "essentialsUnfunded");
+  const RiskAuditResult essentials = auditRiskRails(p, baseline.result, in, surface, nullptr, o);
+  surface.provenance.failureDefinition = "totalUnfunded";
+  const RiskAuditResult total = auditRiskRails(p, baseline.result, in, surface, nullptr, o);
+  ASSERT_FALSE(essentials.samples.empty());
+  ASSERT_EQ(essentials.samples.size(), total.samples.size());
+  for (size_t i = 0; i < total.samples.size(); ++i) {
+    SCOPED_TRACE(total.samples[i].year);
+    EXPECT_EQ(essentials.samples[i].engineRisk, 0);
+    EXPECT_EQ(total.samples[i].engineRisk, 1);
+  }
+  EXPECT_EQ(essentials.provenance.failureDefinition, "essentialsUnfunded");
+  EXPECT_EQ(total.provenance.failureDefinition, "totalUnfunded");
+}
+
 TEST(RiskAudit, NoMoneyNoSamples) {
   const plan::Plan p = auditPlan(0);
   const PlanRun baseline = projectPlanCopy(p, {}, std::nullopt);

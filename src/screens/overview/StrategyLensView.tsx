@@ -19,7 +19,7 @@ import {
   type StrategyLens,
 } from '../../core/health';
 import type { Plan } from '../../core/generated/plan';
-import { spendingPolicyLabel } from '../../core/plan';
+import { spendingPolicyName } from '../../core/policyComparison';
 import { rothRoomFacts } from '../../core/rothRoom';
 import { whatIfPlanHash } from '../../core/storage';
 import { useCore } from '../../state/core';
@@ -57,7 +57,7 @@ export function StrategyLensView({
       return {
         phases: new Map(lifePhaseLabels(core).map((l) => [l.kind, l])),
         codes: strategyFindingCodes(core),
-        policy: spendingPolicyLabel(core, plan.retirement.spendingPolicy.kind),
+        policy: spendingPolicyName(plan.retirement.spendingPolicy.kind),
         order: describeWithdrawalStrategy(core, plan.retirement.withdrawalStrategy),
         roth: rothRoomFacts(core, plan, plan.retirement.rothConversion).planLabel,
         hash: (plan.whatIfs ?? []).length > 0 ? whatIfPlanHash(core, plan) : '',

@@ -57,6 +57,7 @@ const figures = (f: Partial<PolicyFigures>): PolicyFigures => ({
 describe('a row of the outlook', () => {
   it.each([
     [{}, 'Funds your budget in full, every year'],
+    [{ lasts: false, ranOutIn: 2040 }, 'Funds your budget in full until the money runs out'],
     [{ everCuts: true, worstCutPct: 0.126, shortYears: 1 }, 'Funds up to 13% less than your budget asks, in 1 year'],
     [{ everCuts: true, worstCutPct: 0.3, shortYears: 12 }, 'Funds up to 30% less than your budget asks, in 12 years'],
   ])('budget support %j', (f, text) => {

@@ -3,10 +3,16 @@
 // the timeline's shared scale and the plan's events by year. Every figure is the core's
 // (src/core/policyComparison.ts).
 import type { MajorEvent } from '../../core/generated/health';
-import type { PolicyFigures, PolicyKind, PolicyOutcome } from '../../core/policyComparison';
+import {
+  spendingPolicyName,
+  type PolicyFigures,
+  type PolicyKind,
+  type PolicyOutcome,
+} from '../../core/policyComparison';
 
 export interface SpendingPolicyTradeoff {
   kind: PolicyKind;
+  /** The core's name of the kind (core/decisions/schema/policy_outcomes.yaml), shared with the paycheck reading. */
   name: string;
   badge: string | null;
   optimizesFor: string;
@@ -16,28 +22,28 @@ export interface SpendingPolicyTradeoff {
 export const SPENDING_POLICY_TRADEOFFS: readonly SpendingPolicyTradeoff[] = [
   {
     kind: 'fixed',
-    name: 'Fixed',
+    name: spendingPolicyName('fixed'),
     badge: null,
     optimizesFor: 'Predictability — you spend the budget you wrote',
     givesUp: "Adaptability. A bad decade doesn't change anything until it's too late to change much.",
   },
   {
     kind: 'fourPercentRule',
-    name: '4% rule',
+    name: spendingPolicyName('fourPercentRule'),
     badge: null,
     optimizesFor: 'Simplicity — one number, set once at retirement',
     givesUp: 'Both sides. It never adapts to a bad market and never spends a surplus.',
   },
   {
     kind: 'vpw',
-    name: 'VPW (variable percentage withdrawal)',
+    name: spendingPolicyName('vpw'),
     badge: null,
     optimizesFor: "Never running out — mathematically it can't",
     givesUp: 'Income stability. Spending tracks the portfolio directly, so a 30% drop is a 30% pay cut.',
   },
   {
     kind: 'riskBased',
-    name: 'Risk-based guardrails',
+    name: spendingPolicyName('riskBased'),
     badge: 'Recommended',
     optimizesFor:
       "The same middle path, but triggered by your plan's own risk of running short rather than a withdrawal-rate band — so income that hasn't started yet already counts",
@@ -46,7 +52,7 @@ export const SPENDING_POLICY_TRADEOFFS: readonly SpendingPolicyTradeoff[] = [
   },
   {
     kind: 'guytonKlinger',
-    name: 'Guyton-Klinger guardrails',
+    name: spendingPolicyName('guytonKlinger'),
     badge: 'Classic',
     optimizesFor:
       'The same middle path, triggered instead by how far your withdrawal RATE has drifted from where it started',
@@ -55,7 +61,7 @@ export const SPENDING_POLICY_TRADEOFFS: readonly SpendingPolicyTradeoff[] = [
   },
   {
     kind: 'adaptiveStandard',
-    name: 'Adaptive standard (Living Standard)',
+    name: spendingPolicyName('adaptiveStandard'),
     badge: null,
     optimizesFor:
       'The highest level standard the plan can hold when spending is allowed to trim in bad years — a higher number than never cutting at all',
@@ -64,7 +70,7 @@ export const SPENDING_POLICY_TRADEOFFS: readonly SpendingPolicyTradeoff[] = [
   },
   {
     kind: 'consumptionSmoothing',
-    name: 'Consumption smoothing (Living Standard)',
+    name: spendingPolicyName('consumptionSmoothing'),
     badge: null,
     optimizesFor: 'A level lifetime standard — no year is leaner than another',
     givesUp:
@@ -127,7 +133,10 @@ export function outcomeText(f: PolicyFigures): { text: string; lasts: boolean } 
 }
 
 export function budgetSupportText(f: PolicyFigures): string {
-  if (!f.everCuts) return 'Funds your budget in full, every year';
+  // A policy that never cuts the budget still stops funding it once the money runs
+  // out; "every year" would then contradict the outcome beside it.
+  if (!f.everCuts)
+    return f.lasts ? 'Funds your budget in full, every year' : 'Funds your budget in full until the money runs out';
   return `Funds up to ${wholePercent(f.worstCutPct)} less than your budget asks, in ${yearsText(f.shortYears)}`;
 }
 

@@ -3,14 +3,18 @@
 // A risk-based edit that would break the plan's own rail rules (raise trigger below the
 // cut trigger, target between them) is held at the field with the plan's sentence and
 // not written, so the plan never loses its projection to one keystroke.
-import { useState, type ReactNode } from 'react';
+import { Fragment, useState, type ReactNode } from 'react';
 import { Link } from 'react-router';
 import { HoverTip, LearnMore, PercentInput, SectionPanel } from '../../components';
 import type { GuytonKlingerSpending, Plan, RiskBasedSpending, SpendingPolicy } from '../../core/generated/plan';
 import { parseRecord, type PlanIssue } from '../../core/plan';
 import { policyWithDefaults, type ChoosableSpendingKind } from '../../core/withdrawalPolicy';
+import { JargonTerm, lookupJargon } from '../../help/glossary';
 import { useCore } from '../../state/core';
 import { SPENDING_POLICY_CHOICES, SPENDING_POLICY_NAMES, postureRange, smoothingLine } from './withdrawalPolicy';
+
+// The glossary's words for the rules named above, defined once in the dictionary.
+const STRATEGY_TERMS = ['4% Rule', 'VPW', 'Guyton-Klinger', 'Bengen'] as const;
 
 const FIELD = 'w-20 rounded-md border border-slate-300 px-2 py-1 text-sm';
 
@@ -356,24 +360,14 @@ export function SpendingPolicyPanel({ plan, write }: { plan: Plan; write: Write 
         <details>
           <summary className="cursor-pointer text-xs font-semibold text-slate-600">Strategy terms</summary>
           <dl className="mt-1 grid grid-cols-[8rem_1fr] gap-x-3 gap-y-1 text-xs text-slate-600">
-            <dt className="font-semibold">4% Rule</dt>
-            <dd className="m-0">
-              A first-year withdrawal of 4% of the portfolio, then the same amount raised with inflation.
-            </dd>
-            <dt className="font-semibold">VPW</dt>
-            <dd className="m-0">
-              Variable percentage withdrawal: each year an age-based share of the current portfolio.
-            </dd>
-            <dt className="font-semibold">Guyton-Klinger</dt>
-            <dd className="m-0">
-              Guardrails on the withdrawal rate: cut after it drifts far above its start, raise after it drifts far
-              below.
-            </dd>
-            <dt className="font-semibold">Bengen</dt>
-            <dd className="m-0">
-              William Bengen, whose 1994 study of historical returns found the 4% starting rate lasted 30 years in every
-              period tested.
-            </dd>
+            {STRATEGY_TERMS.map((term) => (
+              <Fragment key={term}>
+                <dt className="font-semibold">
+                  <JargonTerm term={term} />
+                </dt>
+                <dd className="m-0">{lookupJargon(term)?.short}</dd>
+              </Fragment>
+            ))}
           </dl>
         </details>
         <Parameters key={policy.kind} policy={policy} write={write} />
@@ -387,7 +381,9 @@ export function SpendingPolicyPanel({ plan, write }: { plan: Plan; write: Write 
             }
           />
           <span>
-            <span className="font-medium">Protect essential spending</span>
+            <span className="font-medium">
+              <JargonTerm term="Protect essential spending" />
+            </span>
             <span className="block text-xs text-slate-500">
               In any year the portfolio cannot fund the full budget, only the lines tagged as essentials are spent; the
               discretionary lines wait. Off, the full budget is spent until the portfolio runs dry.

@@ -22,6 +22,7 @@ import {
   withWithdrawalKind,
   type TaxClass,
 } from '../../core/withdrawalPolicy';
+import { JargonText } from '../../help/glossary';
 import { useCore } from '../../state/core';
 import { usePlanStore } from '../../state/PlanProvider';
 import { BUCKET_LABELS } from '../household/accountLabels';
@@ -185,7 +186,7 @@ function WithdrawalStrategyPanel({ plan, write }: { plan: Plan; write: Write }) 
     <SectionPanel
       title="Withdrawal Strategy"
       data-training-id="training-withdrawal-strategy-panel"
-      hint="RMDs always come from tax-deferred accounts first, regardless of order."
+      hint={<JargonText>RMDs always come from tax-deferred accounts first, regardless of order.</JargonText>}
       help={
         <LearnMore title="Withdrawal Strategy">
           <p>
@@ -312,9 +313,6 @@ export default function WithdrawalStrategyScreen() {
         summary="Define the spending rule and account order as separate decisions, then test alternatives without losing sight of taxes, conversions, and the client’s income floor."
         actions={
           <>
-            <BreadcrumbLink className="text-sm text-blue-600 hover:underline" to="/but-what-if">
-              Test spending scenario
-            </BreadcrumbLink>
             <BreadcrumbLink
               className="inline-flex items-center gap-1 text-sm text-blue-600 hover:underline"
               to="/spending-guardrails"
@@ -322,8 +320,16 @@ export default function WithdrawalStrategyScreen() {
               <Icon name="guardrails" size={14} />
               View live rails
             </BreadcrumbLink>
+            <BreadcrumbLink
+              className="inline-flex items-center gap-1 text-sm text-blue-600 hover:underline"
+              to="/but-what-if"
+            >
+              <Icon name="scenario" size={14} />
+              Test spending scenario
+            </BreadcrumbLink>
           </>
         }
+        metricsLabel="Current spending and withdrawal settings"
         metrics={[
           { label: 'Spending method', value: SPENDING_POLICY_NAMES[plan.retirement.spendingPolicy.kind] },
           { label: 'First funding source', value: firstFundingSource(plan.retirement.withdrawalStrategy) },
