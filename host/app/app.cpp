@@ -9,6 +9,7 @@
 #include "app/icon.hpp"
 #include "app/manifest.hpp"
 #include "app/setup.hpp"
+#include "commands/catalog_check.hpp"
 #include "commands/dispatcher.hpp"
 #include "commands/tasks.hpp"
 #include "platform/platform.hpp"
@@ -63,6 +64,11 @@ public:
       // The speech service's address is the developer's to give; there is no default.
       if (const char* url = std::getenv("VEL_SPEECH_SERVICE_URL")) env_.speechBaseUrl = url;
       env_.speechKeys = &speechKeys_;
+    }
+    // Discarded in a shipped build, which therefore links no core for it.
+    if constexpr (kDevelopmentBuild) {
+      env_.pronunciationCatalogPath = joinPath(std::string(kSourceTree), "src/training/pronunciations.json");
+      env_.pronunciationCatalogReads = &pronunciation_catalog_reads;
     }
     PluginFolders pf;
     pf.vars = ScopeVariables{folders_.config, folders_.localData, folders_.cache, folders_.log, folders_.home};

@@ -11,6 +11,7 @@
 #include "commands/speech.hpp"
 #include "commands/tasks.hpp"
 #include "commands/tokenizer.hpp"
+#include "storage/atomic_file.hpp"
 #include "util/utf8.hpp"
 
 namespace vel::host {
@@ -144,6 +145,25 @@ std::optional<Json> runNarrationCommand(const std::string& name, const Args& arg
   return std::nullopt;
 }
 
+// The catalog file is a few kilobytes; a text far beyond that is no catalog.
+constexpr size_t kMaxCatalogBytes = 1u << 20;
+
+// dev_write_pronunciation_catalog with the switch on: the Course Editor's catalog
+// replaces the source tree's file whole, once the core has read it as a catalog.
+Json writePronunciationCatalog(const Args& args, const std::string& callerLabel, const DispatchEnv& env) {
+  const std::string content = args.string("content");
+  if (callerLabel != "training-editor")
+    throw CommandError("Only the Course Editor window can use dev_write_pronunciation_catalog.");
+  if (env.pronunciationCatalogPath.empty() || !env.pronunciationCatalogReads)
+    throw CommandError("This development build has no pronunciation catalog file to write.");
+  const Json value = content.size() > kMaxCatalogBytes ? Json(nullptr) : Json::parse(content, nullptr, false);
+  if (value.is_discarded() || !env.pronunciationCatalogReads(value))
+    throw CommandError("The pronunciation catalog was not saved: its text is not a list of pronunciation entries.");
+  if (std::error_code ec = write_file_atomically(env.pronunciationCatalogPath, content, false))
+    throw CommandError("Couldn't write the pronunciation catalog: " + ec.message() + ".");
+  return nullptr;
+}
+
 bool isAsync(std::string_view name) {
   return name == "vel_crm_fetch" || name == "dev_generate_tts_audio" || name == "dev_validate_openai_api_key";
 }
@@ -185,8 +205,10 @@ Json runCommand(const std::string& name, const Json& json, platform::Window* cal
     requireNarrationCaller(name, callerLabel, env);
     return count_tts_tokens(text);
   }
-  if (env.developmentBuild)
+  if (env.developmentBuild) {
     if (auto answer = runNarrationCommand(name, args, callerLabel, env)) return *answer;
+    if (name == "dev_write_pronunciation_catalog") return writePronunciationCatalog(args, callerLabel, env);
+  }
   for (const Refusal& r : kRefusals)
     if (name == r.name) {
       r.read(args);

@@ -40,6 +40,11 @@ struct DispatchEnv {
   bool developmentBuild = false;
   std::string speechBaseUrl;             // the speech service's address; empty: none configured
   SpeechKeyStore* speechKeys = nullptr;  // the key kept by dev_save_openai_api_key
+  // With the switch on, the source tree's pronunciation catalog file that
+  // dev_write_pronunciation_catalog replaces, and the check its new text must pass
+  // first (the core's own reading of a catalog). Either missing: the command refuses.
+  std::string pronunciationCatalogPath;
+  bool (*pronunciationCatalogReads)(const Json& value) = nullptr;
 };
 
 // The 22 names, exactly as the page sends them.

@@ -4,8 +4,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
+#include "commands/catalog_check.hpp"
 #include "commands/dispatcher.hpp"
 #include "commands/tasks.hpp"
 #include "fakes.hpp"
@@ -123,6 +127,76 @@ TEST(HostCommands, DevelopmentCommandsReadTheirArgumentsThenRefuse) {
       EXPECT_EQ(*out.reply->error, c.expected) << c.name;
     }
   }
+}
+
+// With the switch on, the Course Editor's catalog replaces the source tree's file, once
+// the core reads it as a catalog; anything else leaves the file as it was.
+TEST(HostCommands, PronunciationCatalogWriteNeedsTheSwitchTheEditorAndAReadableCatalog) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("vel-catalog-" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  const fs::path file = dir / "pronunciations.json";
+  const std::string before = "[\n  {\n    \"text\": \"RMD\",\n    \"mode\": \"spell-out\"\n  }\n]\n";
+  std::ofstream(file) << before;
+  const auto contents = [&] {
+    std::ifstream in(file);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+  };
+  DispatchEnv on;
+  on.developmentBuild = true;
+  on.pronunciationCatalogPath = file.string();
+  on.pronunciationCatalogReads = &pronunciation_catalog_reads;
+  const auto write = [&](const DispatchEnv& env, platform::Window* window, const Json& args) {
+    auto reply = std::make_shared<CaptureReply>();
+    EXPECT_TRUE(dispatch_command("dev_write_pronunciation_catalog", args, window, reply, env));
+    EXPECT_TRUE(reply->wait());
+    return reply;
+  };
+  FakeWindow editor("training-editor"), main("main");
+
+  const std::string after =
+      "[\n  {\n    \"text\": \"IRMAA\",\n    \"mode\": \"phonetic\",\n    \"say\": \"Erma\"\n  }\n]\n";
+  struct Refused {
+    const char* why;
+    const DispatchEnv* env;
+    platform::Window* window;
+    Json args;
+    std::string error;  // a fragment of the rejection
+  };
+  DispatchEnv off = on;
+  off.developmentBuild = false;
+  DispatchEnv noFile = on;
+  noFile.pronunciationCatalogPath.clear();
+  const Refused refused[] = {
+      {"switch off", &off, &editor, {{"content", after}}, "only available in a local dev build"},
+      {"main window", &on, &main, {{"content", after}}, "Only the Course Editor window"},
+      {"no catalog file", &noFile, &editor, {{"content", after}}, "no pronunciation catalog file"},
+      {"missing content", &on, &editor, Json::object(), "missing its argument content"},
+      {"not JSON", &on, &editor, {{"content", "[{\"text\": "}}, "not a list of pronunciation entries"},
+      {"an object", &on, &editor, {{"content", "{\"text\": \"RMD\"}"}}, "not a list of pronunciation entries"},
+      {"unknown mode", &on, &editor, {{"content", R"([{"text":"RMD","mode":"shout"}])"}}, "not a list"},
+      {"entry without text", &on, &editor, {{"content", R"([{"mode":"spell-out"}])"}}, "not a list"},
+      {"far too long", &on, &editor, {{"content", "[" + std::string(2u << 20, ' ') + "]"}}, "not a list"},
+  };
+  for (const Refused& r : refused) {
+    auto reply = write(*r.env, r.window, r.args);
+    ASSERT_TRUE(reply->error) << r.why;
+    EXPECT_NE(reply->error->find(r.error), std::string::npos) << r.why << ": " << *reply->error;
+    EXPECT_EQ(contents(), before) << r.why;
+  }
+
+  auto ok = write(on, &editor, {{"content", after}});
+  ASSERT_TRUE(ok->value) << ok->error.value_or("");
+  EXPECT_TRUE(ok->value->is_null());
+  EXPECT_EQ(contents(), after);
+  // An empty catalog is a catalog.
+  EXPECT_TRUE(write(on, &editor, {{"content", "[]\n"}})->value);
+  EXPECT_EQ(contents(), "[]\n");
+  // Nothing but the file is left in the folder.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+  fs::remove_all(dir);
 }
 
 TEST(HostCommands, PlatformInfoIsTheBuildTargetsConstants) {

@@ -9312,6 +9312,7 @@ await check(
       expectEqual(await page.getByText('Regenerate to bring it back in sync.').count(), 0, 'no regenerate hint');
       expectEqual(await page.getByRole('button', { name: '🔊 Generate with AI' }).count(), 0, 'no generate button');
       expectEqual(await page.getByRole('button', { name: 'TTS settings' }).count(), 0, 'no settings button');
+      expectEqual(await page.getByRole('button', { name: '🔤 Check Jargon' }).count(), 0, 'no jargon check');
       writeFileSync(
         new URL('vel-course-editor-narration-stale.png', artefacts),
         await page.getByTestId('step-card-0').screenshot(),

@@ -27,7 +27,9 @@ import {
   type ValidationContext,
 } from '../../src/screens/editor/draft';
 import {
+  closeQuestionText,
   CourseEditorController,
+  GENERATING_CLOSE_TITLE,
   READ_ONLY_SAVE,
   SAVE_UNPARSED,
   type EditorCommand,
@@ -97,6 +99,7 @@ function harness(
   builtin: Record<string, string> = {},
   seriesUnsaved = false,
   sourceFiles: Record<string, string> = {},
+  generating: () => boolean = () => false,
 ) {
   const sent: EditorCommand[] = [];
   const errors: string[] = [];
@@ -121,6 +124,7 @@ function harness(
     logRecovered: () => {},
     logError: (tag) => void errors.push(tag),
     seriesUnsaved: () => seriesUnsaved,
+    generating,
     uploadMedia: (kind, file) =>
       kind === 'images' ? uploadCustomImage(file, () => 0.1) : uploadCustomAudio(file, () => 0.1),
     mediaAddress: (source, _course, kind, name) =>
@@ -377,6 +381,40 @@ describe('the editor document', () => {
     await series.editor.requestClose('self');
     expect(series.editor.state.question).toEqual({ kind: 'close', asker: 'self', series: true });
     expect(series.destroyed()).toBe(0);
+  });
+
+  it('asks before closing while narration is generating, even with nothing unsaved', async () => {
+    let busy = true;
+    const h = harness({}, false, {}, () => busy);
+    await h.editor.requestClose('main');
+    const asked = h.editor.state.question;
+    expect(asked).toEqual({ kind: 'close', asker: 'main', generating: true });
+    const clean = closeQuestionText(asked as { generating?: boolean }, false);
+    expect(clean.title).toBe(GENERATING_CLOSE_TITLE);
+    expect(clean.body).toMatch(
+      /^Closing now interrupts the request in flight — .* Wait for it to finish first if you can\.$/,
+    );
+    // Cancel: the main window hears "not closed" and the window stays.
+    await h.editor.answer(false);
+    expect(h.closeResults).toEqual([false]);
+    expect(h.destroyed()).toBe(0);
+
+    // With unsaved changes as well, the body says they go too; Discard & Close closes.
+    h.editor.createNew('Unsaved');
+    await h.editor.requestClose('self');
+    const both = closeQuestionText(h.editor.state.question as { generating?: boolean }, h.editor.state.dirty);
+    expect(both.body.endsWith(' This course also has unsaved changes, which would be discarded too.')).toBe(true);
+    await h.editor.answer(true);
+    expect(h.destroyed()).toBe(1);
+    expect(h.closeResults).toEqual([false]);
+
+    // Once the clip is done, a clean editor closes without a question.
+    busy = false;
+    const done = harness({}, false, {}, () => busy);
+    await done.editor.requestClose('main');
+    expect(done.editor.state.question).toBeNull();
+    expect(done.closeResults).toEqual([true]);
+    expect(closeQuestionText({}, true).title).toBe('Discard unsaved changes?');
   });
 
   it('refuses saving and deleting App Courses, previews drafts and deletes My Courses after asking', async () => {

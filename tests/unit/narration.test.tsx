@@ -23,6 +23,9 @@ import {
 } from '../../src/screens/editor/narration';
 import { generateStepNarration, type NarrationLogEntry } from '../../src/screens/editor/narrationRun';
 import { NarrationController } from '../../src/screens/editor/narrationState';
+import { NarrationDialogs } from '../../src/screens/editor/NarrationTools';
+import { findJargonTerms, jargonCoverageText, NO_JARGON_FOUND } from '../../src/screens/editor/jargonCheck';
+import { getRefData } from '../../src/core/refdata';
 
 const wasmBinary = readFileSync(new URL('../../src/core/wasm/velcore.wasm', import.meta.url));
 let core: VelCore;
@@ -277,41 +280,48 @@ describe('generating a step (development builds)', () => {
   });
 });
 
-describe('the narration tools', () => {
-  function controller(available: boolean, instruction = 'The XYZ rule.') {
-    let draft = lessonWithAudio(null);
-    draft = { ...draft, steps: [{ ...draft.steps[0], instruction }] };
-    const validated: string[] = [];
-    const deps = {
-      available,
-      core,
-      current: () => ({ draft, source: 'custom' as const, documentCounter: 0 }),
-      countTokens: async () => 1,
-      generateAudio: async () => new Uint8Array([1]),
-      saveAudio: async () => 'narration.mp3',
-      previewUrl: async () => '',
-      recordPreview: () => {},
-      attach: async () => {},
-      logError: () => {},
-      now: () => 0,
-      random: () => 0,
-      storeSettings: () => {},
-      storePresets: () => {},
-      writeCatalog: async () => {
-        throw CATALOG_ONLY_IN_DEV;
-      },
-      validateKey: async (key: string) => void validated.push(key),
-      saveKey: async () => {},
-      setTimeout: () => {},
-    };
-    const c = new NarrationController(deps, {
-      settings: { voice: DEFAULT_TTS_VOICE, instructions: DEFAULT_TTS_INSTRUCTIONS },
-      presets: [],
-      catalog: builtInPronunciationCatalog(core),
-    });
-    return { c, validated };
-  }
+// The narration tools over a one-step lesson whose instruction is given.
+function controller(
+  available: boolean,
+  instruction = 'The XYZ rule.',
+  overrides: Partial<ConstructorParameters<typeof NarrationController>[0]> = {},
+) {
+  let draft = lessonWithAudio(null);
+  draft = { ...draft, steps: [{ ...draft.steps[0], instruction }] };
+  const validated: string[] = [];
+  const deps = {
+    available,
+    core,
+    current: () => ({ draft, source: 'custom' as const, documentCounter: 0 }),
+    countTokens: async () => 1,
+    generateAudio: async () => new Uint8Array([1]),
+    saveAudio: async () => 'narration.mp3',
+    previewUrl: async () => '',
+    recordPreview: () => {},
+    attach: async () => {},
+    logError: () => {},
+    now: () => 0,
+    random: () => 0,
+    storeSettings: () => {},
+    storePresets: () => {},
+    writeCatalog: async () => {
+      throw CATALOG_ONLY_IN_DEV;
+    },
+    validateKey: async (key: string) => void validated.push(key),
+    saveKey: async () => {},
+    setTimeout: () => {},
+    playAudio: async () => {},
+    ...overrides,
+  };
+  const c = new NarrationController(deps, {
+    settings: { voice: DEFAULT_TTS_VOICE, instructions: DEFAULT_TTS_INSTRUCTIONS },
+    presets: [],
+    catalog: builtInPronunciationCatalog(core),
+  });
+  return { c, validated };
+}
 
+describe('the narration tools', () => {
   it('asks about unknown words, then for a key, before spending a request', async () => {
     const { c, validated } = controller(true);
     await c.generateStep(0);
@@ -347,5 +357,130 @@ describe('the narration tools', () => {
     expect(c.state.error).toBe(
       "Couldn't save the pronunciation catalog: Editing the pronunciation catalog is only available in a local dev build.",
     );
+  });
+
+  it('speaks a catalog entry alone in its test sentence and plays it, logging the outcome', async () => {
+    const spoken: string[] = [];
+    const played: number[] = [];
+    const errors: string[] = [];
+    const { c } = controller(true, 'x', {
+      generateAudio: async (args) => {
+        spoken.push(args.text);
+        expect(args).toMatchObject({
+          voice: DEFAULT_TTS_VOICE,
+          instructions: DEFAULT_TTS_INSTRUCTIONS,
+          apiKeyOverride: 'sk',
+        });
+        return new Uint8Array([1, 2, 3]);
+      },
+      playAudio: async (bytes) => void played.push(bytes.length),
+      logError: (source) => void errors.push(source),
+    });
+    // Without a key in memory the key dialog comes first.
+    await c.testEntry({ text: 'IRMAA', mode: 'phonetic', say: 'Erma' });
+    expect(c.state.keyDialog).toBe(true);
+    c.cancelKey();
+    c.set({ apiKey: 'sk' });
+    for (const entry of [
+      { text: 'IRMAA', mode: 'phonetic' as const, say: 'Erma' },
+      { text: 'RMD', mode: 'spell-out' as const },
+      // A phonetic entry with no spelling is spoken as written.
+      { text: 'XYZ', mode: 'phonetic' as const, say: '  ' },
+      { text: 'SALT', mode: 'as-written' as const },
+    ])
+      await c.testEntry(entry);
+    expect(spoken).toEqual([
+      'This step covers your Erma.',
+      'This step covers your R M D.',
+      'This step covers your XYZ.',
+      'This step covers your SALT.',
+    ]);
+    expect(played).toEqual([3, 3, 3, 3]);
+    expect(c.state.log[0]).toMatchObject({
+      stepTitle: 'Pronunciation test: SALT',
+      outcome: 'success',
+      detail: 'Played back (3 bytes)',
+    });
+    expect(c.state).toMatchObject({ testing: null, error: null });
+    expect(errors).toEqual([]);
+
+    const refused = controller(true, 'x', {
+      generateAudio: async () => {
+        throw 'AI narration is only available in a local dev build.';
+      },
+      logError: (source) => void errors.push(source),
+    }).c;
+    refused.set({ apiKey: 'sk' });
+    await refused.testEntry({ text: 'RMD', mode: 'spell-out' });
+    expect(refused.state.error).toBe(
+      "Couldn't generate test audio: AI narration is only available in a local dev build.",
+    );
+    expect(refused.state.log[0]).toMatchObject({ outcome: 'error' });
+    expect(errors).toEqual(['CourseEditor.testPronunciation']);
+  });
+
+  it("opens the step's jargon check and sends an uncovered term to the catalog form", () => {
+    const { c } = controller(true, 'Check your MAGI before the IRMAA tier lookback.');
+    expect(c.jargonRows()).toBeNull();
+    c.checkJargon(0);
+    expect(c.jargonRows()?.map((r) => r.term)).toEqual(['IRMAA tier', 'MAGI']);
+    c.openSettings('pronunciation', 'IRMAA tier');
+    expect(c.state).toMatchObject({ jargonStep: null, settingsTab: 'pronunciation', prefill: 'IRMAA tier' });
+    const off = controller(false).c;
+    off.checkJargon(0);
+    expect(off.state.jargonStep).toBeNull();
+  });
+});
+
+describe('the jargon check', () => {
+  const catalog = () => builtInPronunciationCatalog(core);
+  const terms = (text: string) => findJargonTerms(text, catalog()).map((r) => r.term);
+
+  it('finds dictionary terms in any case, plurals included, the longest claiming first', () => {
+    const cases: Array<[string, string[]]> = [
+      // "IRMAA tiers" is the term IRMAA tier with its plural; IRMAA alone gives no row.
+      ['Your RMDs and IRMAA tiers.', ['IRMAA tier', 'RMD']],
+      ['SS COLA rises; a Mega Backdoor Roth too.', ['Mega Backdoor Roth', 'SS COLA']],
+      ['Inside a roth conversion window, rmd rules wait.', ['RMD', 'Roth conversion window']],
+      // A letter on either side blocks a term; a digit or punctuation does not.
+      ['The MAGIC number; AGIs; (AGI).', ['AGI']],
+      ['Your 401(k) and 403(b): fine.', ['401(k)', '403(b)']],
+      // Personal-edition terms are not in this edition.
+      ['Plan Lines and Easy Cash Flow', []],
+      ['Nothing to explain here.', []],
+    ];
+    for (const [text, expected] of cases) expect(terms(text), text).toEqual(expected);
+  });
+
+  it('gives the definition and how the catalog covers each term', () => {
+    const rows = findJargonTerms('MAGI, RMD, SALT and the Medigap plan.', [
+      ...catalog(),
+      { text: 'MEDIGAP', mode: 'phonetic', say: '' },
+    ]);
+    expect(rows.map((r) => [r.term, r.catalogEntry && jargonCoverageText(r.catalogEntry)])).toEqual([
+      ['MAGI', 'Phonetic: "May-jye"'],
+      ['Medigap', 'Phonetic (no spelling set)'],
+      ['RMD', 'Spelled out letter by letter'],
+      ['SALT', 'Phonetic: "salt"'],
+    ]);
+    expect(rows.every((r) => r.definition.length > 20)).toBe(true);
+    expect(jargonCoverageText({ text: 'ETag', mode: 'as-written' })).toBe('Confirmed fine as written');
+    expect(findJargonTerms('HECM', [])[0].catalogEntry).toBeNull();
+  });
+
+  it("shows definitions with the reference data's figures, or says nothing was found", () => {
+    const refData = getRefData(core);
+    const render = (instruction: string) => {
+      const { c } = controller(true, instruction);
+      c.checkJargon(0);
+      return renderToStaticMarkup(<NarrationDialogs controller={c} s={c.state} stepCount={1} refData={refData} />);
+    };
+    const salt = render('The SALT cap limits the deduction.');
+    expect(salt).toContain('Jargon check');
+    expect(salt).not.toContain('{{');
+    expect(salt).toMatch(/\$\d{1,3}(,\d{3})+/);
+    expect(salt).toContain('✓ Phonetic: &quot;salt&quot;');
+    expect(render('Open the Budget screen.')).toContain(NO_JARGON_FOUND.replace("'", '&#x27;'));
+    expect(render('Compare a Medigap plan.')).toContain('+ Add to Say catalog');
   });
 });

@@ -11,6 +11,8 @@ import {
   type FontSize,
 } from '../../app/windowAppearance';
 import { loadCore, type VelCore } from '../../core';
+import type { RefData } from '../../core/generated/refdata';
+import { getRefData } from '../../core/refdata';
 import { examplePlanMetas } from '../../core/plan';
 import { DEVELOPMENT_BUILD } from '../../app/developmentBuild';
 import { hostCommands, isInHost, windows } from '../../host/host';
@@ -53,7 +55,7 @@ import { readSourceFile, writeSourceFile } from '../../training/sourceFiles';
 import { CourseOutline } from './CourseOutline';
 import { copyBannerText, SOURCE_LABELS, type CourseDraft } from './draft';
 import { CopyPicker, HelpDrawer, IntroDialog, SyntaxReference, TitlePrompt } from './EditorDialogs';
-import { CourseEditorController, discardBody, type EditorDeps, type Question } from './editorState';
+import { closeQuestionText, CourseEditorController, discardBody, type EditorDeps, type Question } from './editorState';
 import { featureOf, moveStep, parseCollapsed, stepSectionKey, toggleCollapsed, type StepSection } from './formModel';
 import { GuidedForm } from './GuidedForm';
 import {
@@ -197,7 +199,32 @@ function narrationDeps(core: VelCore, editor: CourseEditorController): Narration
       await hostCommands.saveOpenAiApiKey(key);
     },
     setTimeout: (fn, ms) => void window.setTimeout(fn, ms),
+    playAudio: playClip,
   };
+}
+
+/** Plays an MP3 clip at once; the address is released when playback ends or fails. */
+async function playClip(bytes: Uint8Array): Promise<void> {
+  const url = URL.createObjectURL(new Blob([bytes as BlobPart], { type: 'audio/mpeg' }));
+  const audio = new Audio(url);
+  const release = () => URL.revokeObjectURL(url);
+  audio.addEventListener('ended', release, { once: true });
+  audio.addEventListener('error', release, { once: true });
+  try {
+    await audio.play();
+  } catch (e) {
+    release();
+    throw e;
+  }
+}
+
+function builtInRefData(core: VelCore): RefData | null {
+  try {
+    return getRefData(core);
+  } catch (e) {
+    logRecovered('CourseEditor.refData', e);
+    return null;
+  }
 }
 
 function editorDeps(core: VelCore): EditorDeps {
@@ -258,9 +285,25 @@ function readFontSize(): FontSize {
 
 function Editor({ core }: { core: VelCore }) {
   const [seriesEditor] = useState(() => new SeriesEditorController(seriesDeps(core)));
-  const [editor] = useState(
-    () => new CourseEditorController({ ...editorDeps(core), seriesUnsaved: () => seriesEditor.state.dirty }),
-  );
+  // The staleness warning is shown in every build: it reads the stored voice and
+  // instructions and the built-in pronunciation catalog.
+  const [storedNarration] = useState(() => ({
+    settings: readNarrationSettings(localStore(), NARRATION_KEYS),
+    presets: readInstructionPresets(localStore(), NARRATION_KEYS),
+    catalog: builtInPronunciationCatalog(core),
+  }));
+  // The narration tools (development builds in the host only) read the editor's draft,
+  // and closing the editor asks them whether a clip is being made.
+  const [{ editor, narration }] = useState(() => {
+    let tools: NarrationController | null = null;
+    const courseEditor = new CourseEditorController({
+      ...editorDeps(core),
+      seriesUnsaved: () => seriesEditor.state.dirty,
+      generating: () => tools?.busy ?? false,
+    });
+    if (narrationAvailable()) tools = new NarrationController(narrationDeps(core, courseEditor), storedNarration);
+    return { editor: courseEditor, narration: tools };
+  });
   const s = useSyncExternalStore(
     (fn) => editor.subscribe(fn),
     () => editor.state,
@@ -289,21 +332,13 @@ function Editor({ core }: { core: VelCore }) {
   const [galleryFor, setGalleryFor] = useState<number | null>(null);
   const [cleanerOpen, setCleanerOpen] = useState(false);
   const highlightTimer = useRef<number | undefined>(undefined);
-  // The staleness warning is shown in every build: it reads the stored voice and
-  // instructions and the built-in pronunciation catalog.
-  const [storedNarration] = useState(() => ({
-    settings: readNarrationSettings(localStore(), NARRATION_KEYS),
-    presets: readInstructionPresets(localStore(), NARRATION_KEYS),
-    catalog: builtInPronunciationCatalog(core),
-  }));
-  // Development builds in the host only: the generation tools and their state.
-  const [narration] = useState(() =>
-    narrationAvailable() ? new NarrationController(narrationDeps(core, editor), storedNarration) : null,
-  );
   const ns = useSyncExternalStore(
     (fn) => narration?.subscribe(fn) ?? (() => {}),
     () => narration?.state ?? null,
   );
+  // The jargon check's definitions name figures of the built-in reference data, read
+  // from this window's own core as the Help & Guide window does.
+  const narrationRefData = useMemo(() => (narration ? builtInRefData(core) : null), [core, narration]);
   const narrationSettings = ns?.settings ?? storedNarration.settings;
   const catalog = ns?.catalog ?? storedNarration.catalog;
   // While a clip is being made, leaving or replacing the document is held back.
@@ -657,7 +692,9 @@ function Editor({ core }: { core: VelCore }) {
         </div>
       )}
 
-      {s.question && <QuestionDialog question={s.question} onAnswer={(yes) => void editor.answer(yes)} />}
+      {s.question && (
+        <QuestionDialog question={s.question} dirty={s.dirty} onAnswer={(yes) => void editor.answer(yes)} />
+      )}
       {s.titlePrompt && <TitlePrompt onCreate={(t) => editor.createNew(t)} onCancel={() => editor.cancelNew()} />}
       {s.copyPicker && (
         <CopyPicker
@@ -676,6 +713,7 @@ function Editor({ core }: { core: VelCore }) {
       )}
       {helpOpen && (
         <HelpDrawer
+          narration={narration !== null}
           onClose={() => setHelpOpen(false)}
           onIntro={() => {
             setHelpOpen(false);
@@ -699,7 +737,14 @@ function Editor({ core }: { core: VelCore }) {
         <UnusedMediaDialog sources={sources} actions={cleanerActions} onClose={() => setCleanerOpen(false)} />
       )}
       {s.proposal && <TaggingProposalDialog proposal={s.proposal} editor={editor} />}
-      {narration && ns && <NarrationDialogs controller={narration} s={ns} stepCount={s.draft?.steps.length ?? 0} />}
+      {narration && ns && (
+        <NarrationDialogs
+          controller={narration}
+          s={ns}
+          stepCount={s.draft?.steps.length ?? 0}
+          refData={narrationRefData}
+        />
+      )}
     </div>
   );
 }
@@ -782,18 +827,20 @@ function IssueList({ issues }: { issues: ReadonlyArray<{ level: 'error' | 'warni
   );
 }
 
-function QuestionDialog({ question, onAnswer }: { question: Question; onAnswer: (yes: boolean) => void }) {
+function QuestionDialog({
+  question,
+  dirty,
+  onAnswer,
+}: {
+  question: Question;
+  dirty: boolean;
+  onAnswer: (yes: boolean) => void;
+}) {
   const text: { title: string; body: React.ReactNode; confirm: string } =
     question.kind === 'discard'
       ? { title: 'Discard unsaved changes?', body: discardBody(question.reason), confirm: 'Discard' }
       : question.kind === 'close'
-        ? {
-            title: 'Discard unsaved changes?',
-            body: question.series
-              ? 'This series has unsaved changes. Closing the editor now discards them.'
-              : 'This course has unsaved changes. Closing the editor now discards them.',
-            confirm: 'Discard & Close',
-          }
+        ? { ...closeQuestionText(question, dirty), confirm: 'Discard & Close' }
         : question.kind === 'test'
           ? {
               title: 'Switch the main window to this screen?',

@@ -139,7 +139,13 @@ export function IntroDialog({ onClose }: { onClose: () => void }) {
   );
 }
 
-export function HelpDrawer(p: { onClose: () => void; onIntro: () => void; onSyntax: () => void }) {
+export function HelpDrawer(p: {
+  onClose: () => void;
+  onIntro: () => void;
+  onSyntax: () => void;
+  /** Whether this build's narration tools are shown (a development build in the desktop app). */
+  narration: boolean;
+}) {
   const ref = useModalA11y<HTMLDivElement>(p.onClose);
   return (
     <div className="fixed inset-0 z-[60] bg-black/30" onClick={p.onClose}>
@@ -181,9 +187,19 @@ export function HelpDrawer(p: { onClose: () => void; onIntro: () => void; onSynt
           </section>
           <section>
             <h3 className="m-0 text-sm font-semibold">Generate with AI (dev builds only)</h3>
-            <p className="m-0 mt-1">
-              Spoken narration generated from a step's text is a development-build tool and is not part of this build.
-            </p>
+            {p.narration ? (
+              <p className="m-0 mt-1">
+                Each step's Audio section has 🔊 Generate with AI, which speaks the step's text through the OpenAI
+                speech service once the pronunciation catalog has rewritten its acronyms, and 🔤 Check Jargon, which
+                lists the glossary terms the text uses and whether the catalog already says how to speak them. 🎛 TTS
+                settings holds the voice, the delivery instructions and the catalog: 🔊 Test plays one entry in a short
+                sentence, and every change to the catalog is written to src/training/pronunciations.json.
+              </p>
+            ) : (
+              <p className="m-0 mt-1">
+                Spoken narration generated from a step's text is a development-build tool and is not part of this build.
+              </p>
+            )}
           </section>
           <div className="flex flex-col gap-2">
             <button type="button" className="rounded border border-slate-300 px-3 py-1.5" onClick={p.onIntro}>

@@ -1,9 +1,12 @@
-// The narration controls of a development build: the per-step generate button, the
-// questions before spending a request, the key dialog, the TTS settings (voice,
-// delivery, presets, pronunciation catalog) and the generation log. A shipped build
-// never renders any of them.
+// The narration controls of a development build: the per-step generate button and
+// jargon check, the questions before spending a request, the key dialog, the TTS
+// settings (voice, delivery, presets, pronunciation catalog with its spoken test) and
+// the generation log. A shipped build never renders any of them.
 import { useState, type ReactNode } from 'react';
 import type { PronunciationEntry, PronunciationMode } from '../../core/generated/guidance';
+import type { RefData } from '../../core/generated/refdata';
+import { fillPlaceholders } from '../../help/glossary';
+import { jargonCoverageText, NO_JARGON_FOUND } from './jargonCheck';
 import { DEFAULT_TTS_INSTRUCTIONS, TTS_VOICES } from './narration';
 import type { NarrationController, NarrationState } from './narrationState';
 
@@ -13,7 +16,7 @@ const primary = 'rounded bg-teal-600 px-3 py-1.5 text-sm text-white hover:bg-tea
 export function StepNarrationButton(p: { controller: NarrationController; s: NarrationState; position: number }) {
   const mine = p.s.generating === p.position;
   return (
-    <div>
+    <div className="flex flex-wrap gap-1">
       <button
         type="button"
         className={button}
@@ -21,6 +24,9 @@ export function StepNarrationButton(p: { controller: NarrationController; s: Nar
         onClick={() => void p.controller.generateStep(p.position)}
       >
         {mine ? 'Generating…' : '🔊 Generate with AI'}
+      </button>
+      <button type="button" className={button} onClick={() => p.controller.checkJargon(p.position)}>
+        🔤 Check Jargon
       </button>
     </div>
   );
@@ -292,10 +298,23 @@ function SettingsDialog(p: { controller: NarrationController; s: NarrationState;
         </>
       ) : (
         <>
+          {s.error && (
+            <p className="m-0 rounded bg-red-50 px-3 py-2 text-red-800" role="alert">
+              {s.error}
+            </p>
+          )}
           <ul className="m-0 max-h-64 list-none space-y-1 overflow-y-auto p-0">
             {s.catalog.map((e) => (
               <li key={e.text} className="flex items-center gap-2">
                 <code>{e.text}</code>→<span className="flex-1">{spokenText(e)}</span>
+                <button
+                  type="button"
+                  className={button}
+                  disabled={s.testing !== null}
+                  onClick={() => void controller.testEntry(e)}
+                >
+                  {s.testing === e.text ? 'Playing…' : '🔊 Test'}
+                </button>
                 <button type="button" className={button} onClick={() => void controller.removeEntry(e.text)}>
                   Remove
                 </button>
@@ -378,10 +397,57 @@ function LogDialog(p: { controller: NarrationController; s: NarrationState }) {
   );
 }
 
+function JargonDialog(p: { controller: NarrationController; refData: RefData | null }) {
+  const rows = p.controller.jargonRows() ?? [];
+  return (
+    <Dialog title="Jargon check" wide>
+      {rows.length === 0 ? (
+        <p className="m-0">{NO_JARGON_FOUND}</p>
+      ) : (
+        <ul className="m-0 list-none space-y-2 p-0" data-testid="jargon-rows">
+          {rows.map((r) => (
+            <li key={r.term} className="rounded border border-slate-200 px-2 py-1">
+              <div className="flex flex-wrap items-center gap-2">
+                <span className="font-semibold">{r.term}</span>
+                <span className="ml-auto">
+                  {r.catalogEntry ? (
+                    <span className="text-emerald-700">✓ {jargonCoverageText(r.catalogEntry)}</span>
+                  ) : (
+                    <button
+                      type="button"
+                      className={button}
+                      onClick={() => p.controller.openSettings('pronunciation', r.term)}
+                    >
+                      + Add to Say catalog
+                    </button>
+                  )}
+                </span>
+              </div>
+              <p className="m-0 text-xs text-slate-600">{fillPlaceholders(r.definition, p.refData)}</p>
+            </li>
+          ))}
+        </ul>
+      )}
+      <div className="flex justify-end">
+        <button type="button" className={button} onClick={() => p.controller.set({ jargonStep: null })}>
+          Close
+        </button>
+      </div>
+    </Dialog>
+  );
+}
+
 /** Everything the narration tools open over the editor. */
-export function NarrationDialogs(p: { controller: NarrationController; s: NarrationState; stepCount: number }) {
+export function NarrationDialogs(p: {
+  controller: NarrationController;
+  s: NarrationState;
+  stepCount: number;
+  /** The reference data the definitions' figures are read from (the built-in bundle). */
+  refData: RefData | null;
+}) {
   return (
     <>
+      {p.s.jargonStep !== null && <JargonDialog controller={p.controller} refData={p.refData} />}
       {p.s.settingsTab && (
         <SettingsDialog key={p.s.prefill} controller={p.controller} s={p.s} stepCount={p.stepCount} />
       )}

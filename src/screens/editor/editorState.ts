@@ -93,6 +93,8 @@ export interface EditorDeps {
   destroyWindow(): void;
   /** Whether the series editor holds unsaved changes, which closing the window would discard too. */
   seriesUnsaved?(): boolean;
+  /** Whether narration audio is being generated (development builds), which closing would interrupt. */
+  generating?(): boolean;
   setTimeout(fn: () => void, ms: number): void;
   logRecovered(tag: string, error: unknown): void;
   logError(tag: string, error: unknown): void;
@@ -135,7 +137,7 @@ export const PICK_BUTTON_LABEL = 'Pick from main window…';
 export type DiscardReason = 'back' | 'copy' | 'new' | 'open';
 export type Question =
   | { kind: 'discard'; reason: DiscardReason }
-  | { kind: 'close'; asker: 'self' | 'main'; series?: boolean }
+  | { kind: 'close'; asker: 'self' | 'main'; series?: boolean; generating?: boolean }
   | { kind: 'delete' }
   | { kind: 'save-drops'; dropped: string[] }
   | { kind: 'test'; test: StepTest; route: string; hasTarget: boolean };
@@ -181,6 +183,31 @@ const DISCARD_WHAT: Record<DiscardReason, string> = {
   new: 'Starting a new one',
   open: 'Opening another course',
 };
+
+export const GENERATING_CLOSE_TITLE = 'Audio is still generating';
+const GENERATING_CLOSE_BODY =
+  "Closing now interrupts the request in flight — the clip may finish on OpenAI's side with no way to save it here, or save to disk with no step ever recording it exists (an orphaned file, findable later via 🧹 Unused audio files, but wasted work either way). Wait for it to finish first if you can.";
+
+/** The close question's title and body: the generation in flight first, then any unsaved changes. */
+export function closeQuestionText(
+  q: { series?: boolean; generating?: boolean },
+  dirty: boolean,
+): { title: string; body: string } {
+  if (q.generating)
+    return {
+      title: GENERATING_CLOSE_TITLE,
+      body:
+        GENERATING_CLOSE_BODY +
+        (dirty ? ' This course also has unsaved changes, which would be discarded too.' : '') +
+        (q.series ? ' The open series also has unsaved changes, which would be discarded too.' : ''),
+    };
+  return {
+    title: 'Discard unsaved changes?',
+    body: q.series
+      ? 'This series has unsaved changes. Closing the editor now discards them.'
+      : 'This course has unsaved changes. Closing the editor now discards them.',
+  };
+}
 
 export function discardBody(reason: DiscardReason): string {
   return `This course has unsaved changes. ${DISCARD_WHAT[reason]} discards them.`;
@@ -809,8 +836,15 @@ export class CourseEditorController {
   /** "✕ Close" (asker self) or the main window's "request-close" (asker main). */
   async requestClose(asker: 'self' | 'main') {
     const seriesUnsaved = this.deps.seriesUnsaved?.() ?? false;
-    if (this.state.dirty || seriesUnsaved) {
-      this.ask({ kind: 'close', asker, ...(seriesUnsaved && !this.state.dirty ? { series: true } : {}) }, async () => {
+    const generating = this.deps.generating?.() ?? false;
+    if (this.state.dirty || seriesUnsaved || generating) {
+      const question: Question = {
+        kind: 'close',
+        asker,
+        ...(seriesUnsaved && !this.state.dirty ? { series: true } : {}),
+        ...(generating ? { generating: true } : {}),
+      };
+      this.ask(question, async () => {
         if (asker === 'main') await this.reportClose(true);
         this.deps.destroyWindow();
       });

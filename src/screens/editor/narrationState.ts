@@ -5,6 +5,7 @@
 import type { VelCore } from '../../core';
 import type { PronunciationEntry, PronunciationMode } from '../../core/generated/guidance';
 import { errorText, type CourseDraft } from './draft';
+import { findJargonTerms, type JargonRow } from './jargonCheck';
 import { isNarrationUpToDate, type InstructionPreset, type NarrationSettings } from './narration';
 import {
   addLogEntry,
@@ -33,6 +34,10 @@ export interface NarrationState {
   /** The text the Pronunciation tab's add form starts with. */
   prefill: string;
   logOpen: boolean;
+  /** The step whose jargon check is shown, or null. */
+  jargonStep: number | null;
+  /** The catalog entry whose 🔊 Test is being spoken, by its text, or null. */
+  testing: string | null;
   error: string | null;
   notice: string | null;
 }
@@ -46,7 +51,12 @@ export interface NarrationDeps extends Omit<NarrationRunDeps, 'showError' | 'log
   validateKey: (key: string) => Promise<void>;
   saveKey: (key: string) => Promise<void>;
   setTimeout: (fn: () => void, ms: number) => void;
+  /** Plays a clip at once; settles when playback has started. */
+  playAudio: (bytes: Uint8Array) => Promise<void>;
 }
+
+/** What a pronunciation entry's 🔊 Test speaks, before the entry is applied. */
+export const pronunciationTestSentence = (text: string) => `This step covers your ${text}.`;
 
 export const NOTICE_MS = 4000;
 
@@ -71,6 +81,8 @@ export class NarrationController {
       settingsTab: null,
       prefill: '',
       logOpen: false,
+      jargonStep: null,
+      testing: null,
       error: null,
       notice: null,
     };
@@ -250,7 +262,68 @@ export class NarrationController {
 
   // ── Settings ────────────────────────────────────────────────────────────────
   openSettings(tab: 'voice' | 'pronunciation' = 'voice', prefill = '') {
-    this.set({ settingsTab: tab, prefill, question: null });
+    this.set({ settingsTab: tab, prefill, question: null, jargonStep: null });
+  }
+
+  // ── Jargon check ────────────────────────────────────────────────────────────
+  checkJargon(position: number) {
+    if (this.deps.available) this.set({ jargonStep: position });
+  }
+
+  /** The jargon rows of the checked step's instruction, as the draft is now; null when none is checked. */
+  jargonRows(): JargonRow[] | null {
+    const position = this.state.jargonStep;
+    const step = position === null ? undefined : this.deps.current().draft?.steps[position];
+    return step ? findJargonTerms(step.instruction, this.state.catalog) : null;
+  }
+
+  // ── Pronunciation test ──────────────────────────────────────────────────────
+  /** Speaks one entry in a short sentence, with that entry alone applied, and plays it. */
+  async testEntry(entry: PronunciationEntry) {
+    if (!this.deps.available || this.state.testing !== null) return;
+    await this.withKey(() => this.runTest(entry));
+  }
+
+  private async runTest(entry: PronunciationEntry) {
+    const { voice } = this.state.settings;
+    const instructions = this.state.settings.instructions.trim();
+    // A phonetic entry with no spelling leaves its text as written, which is then spoken.
+    const text: string = this.core.fn('applyPronunciations', {
+      text: pronunciationTestSentence(entry.text),
+      catalog: [entry],
+    });
+    const at = this.deps.now();
+    const logged = (outcome: 'success' | 'error', detail: string) =>
+      this.set({
+        log: addLogEntry(this.state.log, {
+          id: logEntryId(at, this.deps.random),
+          at,
+          stepTitle: `Pronunciation test: ${entry.text}`,
+          source: this.deps.current().source,
+          voice,
+          instructions,
+          textLength: text.length,
+          outcome,
+          detail,
+        }),
+      });
+    this.set({ testing: entry.text, error: null });
+    try {
+      const bytes = await this.deps.generateAudio({
+        text,
+        voice,
+        instructions: instructions || null,
+        apiKeyOverride: this.state.apiKey,
+      });
+      await this.deps.playAudio(bytes);
+      logged('success', `Played back (${bytes.length} bytes)`);
+    } catch (e) {
+      logged('error', errorText(e));
+      this.deps.logError('CourseEditor.testPronunciation', e);
+      this.set({ error: `Couldn't generate test audio: ${errorText(e)}` });
+    } finally {
+      this.set({ testing: null });
+    }
   }
 
   chooseVoice(voice: string) {
