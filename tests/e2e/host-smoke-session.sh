@@ -690,20 +690,34 @@ else
     done
     [ -n "$dialog" ] || echo "note: no folder dialog appeared within 30 s"
     sleep 1
-    xdotool windowfocus "${dialog:-$win}" 2>/dev/null
-    sleep 0.3
-    xdotool key ctrl+l
-    xdotool type --delay 10 "$clients"
-    # The location field completes names as they are typed; what it adds is dropped.
-    sleep 0.5
-    xdotool key Delete
-    xdotool key Return
-    # The choice reaches the page once the dialog has closed.
-    for _ in $(seq 1 100); do
-      if [ -z "$dialog" ] || ! xdotool search --onlyvisible --class vel 2>/dev/null | grep -qx "$dialog"; then
-        break
-      fi
-      sleep 0.1
+    dialog_open() { [ -n "$dialog" ] && xdotool search --onlyvisible --class vel 2>/dev/null | grep -qx "$dialog"; }
+    # Waits up to $1 tenths of a second for the dialog to close; true when it has.
+    dialog_closed_within() {
+      for _ in $(seq 1 "$1"); do
+        dialog_open || return 0
+        sleep 0.1
+      done
+      return 1
+    }
+    # The folder's name goes into the location field. The field completes names as
+    # they are typed, and on a loaded machine a late completion can turn Return into
+    # "go into this folder" rather than "choose it": then Return again chooses the
+    # folder now shown, and failing that the name is typed once more.
+    for try in 1 2 3; do
+      xdotool windowfocus --sync "${dialog:-$win}" 2>/dev/null
+      sleep 0.3
+      xdotool key ctrl+l
+      sleep 0.2
+      xdotool key ctrl+a
+      xdotool type --delay 10 "$clients"
+      sleep 0.8
+      xdotool key Delete
+      xdotool key Return
+      dialog_closed_within 100 && break
+      import -window root "$tmp/folder-dialog-$try.png" 2>/dev/null
+      dialog_open && xdotool key Return
+      dialog_closed_within 30 && break
+      echo "note: the folder dialog was still open after try $try"
     done
     sleep 1
     xdotool windowfocus "$win" 2>/dev/null
