@@ -9456,6 +9456,15 @@ await check(
       writes: true,
       steps: [
         {
+          id: 'name',
+          title: 'The name is typed in for you',
+          instruction: 'The lesson types a name into the field.',
+          route: '/individuals',
+          targetId: 'training-primary-name',
+          completion: 'manual',
+          autoFill: { value: 'Pat Example', source: 'literal' },
+        },
+        {
           id: 'dob',
           title: 'The date of birth is filled in for you',
           instruction: 'The lesson writes a date of birth.',
@@ -9480,7 +9489,11 @@ await check(
     await page.getByText('Practice plan data — your real plan is safely set aside.').waitFor();
     const title = guide.getByTestId('training-guide-step-title');
     const next = guide.getByTestId('training-guide-next');
-    await title.filter({ hasText: 'The date of birth is filled in for you' }).waitFor({ timeout: 15000 });
+    // A field the runner has no plan write for gets the value typed in, as the user would.
+    await title.filter({ hasText: 'The name is typed in for you' }).waitFor({ timeout: 15000 });
+    await heldPlanWhere(page, (p) => p.individuals[0].name === 'Pat Example', 'the typed-in name');
+    await next.click();
+    await title.filter({ hasText: 'The date of birth is filled in for you' }).waitFor();
     // The sample plan gets the value, the field shows it, and the step is complete at once.
     await heldPlanWhere(
       page,
