@@ -259,7 +259,8 @@ export function TrainingProvider({ children }: { children: ReactNode }) {
       />
       <TrainingPill state={state} runner={runner} />
       <SetupWizardResume />
-      <SetupWizardPill />
+      {/* A lesson's own pill holds the bottom of the window while it runs. */}
+      {!state.session && <SetupWizardPill />}
     </TrainingContext.Provider>
   );
 }
