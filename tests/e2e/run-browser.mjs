@@ -9552,6 +9552,7 @@ await check(
     await wizard.getByRole('button', { name: 'Close setup wizard' }).click();
     const pill = page.getByTestId('setup-wizard-pill');
     await pill.getByText('2/10').waitFor();
+    writeFileSync(new URL('vel-setup-wizard-pill.png', artefacts), await page.screenshot());
     await pill.getByRole('button', { name: /Return to setup wizard/ }).click();
     await wizard.getByTestId('setup-wizard-count').filter({ hasText: '2/10 complete' }).waitFor();
     expectEqual(await pill.count(), 0, 'no pill over the open wizard');
