@@ -426,6 +426,10 @@ std::string writeLessonMarkdown(const TrainingLesson& lesson) {
     w.directive("route", route.empty() ? std::string("/") : route);
     if (step.targetId) w.directive("target", *step.targetId);
     if (step.imageSrc) w.directive("image", *step.imageSrc);
+    // The diagram part to light up and the window the picture shows in: a copy of a
+    // built-in lesson keeps the picture as the lesson drew it.
+    if (step.imageHighlight) w.directive("image-highlight", *step.imageHighlight);
+    if (step.imageWindow) w.directive("image-window", toString(*step.imageWindow));
     if (step.audioSrc && !trim(*step.audioSrc).empty()) {
       w.directive("audio", *step.audioSrc);
       if (step.audioSourceHash) w.directive("audio-hash", *step.audioSourceHash);

@@ -10,6 +10,7 @@ import { STORAGE_KEYS } from '../storage/keys';
 import { DEFAULT_SAMPLE_PLAN_ID } from './catalog';
 import { lessonUsesPopoutImages } from './diagrams';
 import { markLessonCompleted, markLessonInProgress } from './progress';
+import { applyAutoFill, resolveAutoFillValue, VALUE_PRESENT_CHECKS } from './stepValues';
 
 export type DataMode = 'sample' | 'real';
 export interface TrainingRun {
@@ -82,6 +83,10 @@ export interface RunnerDeps {
   /** Reads the custom and supplemental lessons again (a course saved since the window started). */
   reloadCustomLessons?(): Promise<void>;
   current(): { plan: Plan; openDoc: OpenDoc };
+  /** Changes the open plan (the plan context's updatePlan). */
+  updatePlan(updater: (plan: Plan) => Plan): void;
+  /** Today's date as "YYYY-MM-DD", for an autofill of today. */
+  today(): string;
   /** Opens an example plan without a file. */
   openSample(plan: Plan): void;
   /** Reopens the set-aside plan with its open-document record exactly as it was. */
@@ -109,6 +114,8 @@ export interface RunnerDeps {
   performAction(action: TrainingStep['action'], targetId?: string, waitFor?: string): Promise<string | null>;
   /** Whether the field with this data-training-id holds a value (or is ticked). */
   isFieldFilled(id: string): boolean;
+  /** Types a value into the field with this data-training-id, as a person would. */
+  typeInto(id: string, value: string): void;
   scrollToTop(): void;
   logError(source: string, error: unknown, detail?: string): void;
   /** A failure the run carries on after (the error log's "recovered"); logError when absent. */
@@ -184,6 +191,8 @@ export class LessonRunner {
   private showToken = 0;
   private cancelHighlight: (() => void) | null = null;
   private ending = false;
+  /** The step on show, and whether it has been reported complete (once per showing). */
+  private onShow: { token: number; stepIndex: number; targetId?: string; complete: boolean } | null = null;
 
   constructor(private readonly deps: RunnerDeps) {}
 
@@ -397,15 +406,27 @@ export class LessonRunner {
     this.dropHighlight();
     const token = ++this.showToken;
     this.set({ session: { ...this.state.session, lessonId }, activeStep: stepView(step) });
+    this.onShow = { token, stepIndex, targetId: step.targetId, complete: false };
     this.deps.navigate(step.route);
+    const mayWrite = this.mayWrite(lesson);
+    const written = mayWrite ? this.autoFill(step) : null;
+    this.checkValue(written ?? this.deps.current().plan);
     const current = () => token === this.showToken && this.state.session !== null;
     const ready = () => {
       if (current()) this.deps.sendStatus({ kind: 'step-ready', stepIndex });
     };
-    const highlightThenReady = () => {
-      if (!step.targetId) return ready();
-      this.cancelHighlight = this.deps.highlight(step.targetId, () => {
+    const highlightThenReady = (typeValue: boolean) => {
+      const target = step.targetId;
+      if (!target) return ready();
+      this.cancelHighlight = this.deps.highlight(target, () => {
         this.cancelHighlight = null;
+        if (!current()) return;
+        // A target-only step types its value into the field, as the user would.
+        const typed =
+          typeValue && mayWrite && step.autoFill
+            ? resolveAutoFillValue(step.autoFill, target, this.deps.today(), false)
+            : null;
+        if (typed !== null) this.deps.typeInto(target, typed);
         ready();
       });
     };
@@ -413,16 +434,16 @@ export class LessonRunner {
     else if (step.action || step.waitFor) {
       void this.deps.performAction(step.action, step.targetId, step.waitFor).then((failure) => {
         if (!current()) return;
-        if (failure === null) return highlightThenReady();
+        if (failure === null) return highlightThenReady(false);
         this.deps.logError('training.stepAction', new Error(failure), `${lessonId} / ${step.id}: ${failure}`);
         this.deps.sendStatus({ kind: 'step-failed', stepIndex, message: failure });
       });
-    } else if (step.targetId) highlightThenReady();
+    } else if (step.targetId) highlightThenReady(true);
     else {
       this.deps.scrollToTop();
       ready();
     }
-    this.watch(step, stepIndex);
+    this.watch(step);
   }
 
   private dropHighlight() {
@@ -431,22 +452,64 @@ export class LessonRunner {
     this.deps.clearHighlights();
   }
 
-  private watch(step: TrainingStep, stepIndex: number) {
+  /**
+   * Whether the lesson may write into the plan in this run: only a lesson marked as
+   * writing, and never into a password-protected plan of the user's own.
+   */
+  private mayWrite(lesson: TrainingLesson): boolean {
+    if (!lesson.writes || !this.state.session) return false;
+    return this.state.session.dataMode === 'sample' || !this.deps.current().openDoc.encrypted;
+  }
+
+  /** Writes the step's autofill into the plan; the plan written, or null when nothing was. */
+  private autoFill(step: TrainingStep): Plan | null {
+    const { targetId, autoFill } = step;
+    if (!targetId || !autoFill) return null;
+    const today = this.deps.today();
+    // Nothing to write (a target or value the table does not take): the plan is not touched.
+    if (applyAutoFill(this.deps.current().plan, targetId, autoFill, today) === null) return null;
+    let written: Plan | null = null;
+    this.deps.updatePlan((plan) => {
+      written = applyAutoFill(plan, targetId, autoFill, today);
+      return written ?? plan;
+    });
+    return written;
+  }
+
+  /** The plan changed: the step on show may now be complete. */
+  planChanged(plan: Plan) {
+    this.checkValue(plan);
+  }
+
+  /** Reports the step on show complete, once, when its target's plan condition holds. */
+  private checkValue(plan: Plan) {
+    const shown = this.onShow;
+    if (!shown || shown.complete || shown.token !== this.showToken || !this.state.session || !shown.targetId) return;
+    const holds = VALUE_PRESENT_CHECKS[shown.targetId];
+    if (!holds?.(plan)) return;
+    this.reportComplete(shown);
+  }
+
+  private reportComplete(shown: NonNullable<LessonRunner['onShow']>) {
+    shown.complete = true;
+    this.stopWatching();
+    this.deps.sendStatus({ kind: 'step-completed', stepIndex: shown.stepIndex });
+  }
+
+  private watch(step: TrainingStep) {
     let test: (() => boolean) | null = null;
     const awaited = step.awaitTargetId;
     const field = step.targetId;
     if (step.completion === 'field-filled' && field) test = () => this.deps.isFieldFilled(field);
     else if (step.completion === 'target-present' && awaited) test = () => this.deps.hasTarget(awaited);
     else if (step.completion === 'target-absent' && awaited) test = () => !this.deps.hasTarget(awaited);
-    if (!test) return;
+    const shown = this.onShow;
+    if (!test || !shown || shown.complete) return;
     const passed = test;
     const token = this.showToken;
     const check = () => {
-      if (this.showToken !== token) return this.stopWatching();
-      if (passed()) {
-        this.stopWatching();
-        this.deps.sendStatus({ kind: 'step-completed', stepIndex });
-      }
+      if (this.showToken !== token || shown.complete) return this.stopWatching();
+      if (passed()) this.reportComplete(shown);
     };
     this.poll = this.deps.setInterval(check, 300);
     this.hintTimer = this.deps.setTimeout(() => {
@@ -478,6 +541,7 @@ export class LessonRunner {
     this.stopWatching();
     this.dropHighlight();
     this.showToken++;
+    this.onShow = null;
     this.set({ activeStep: null, autoplayCountdown: null });
     try {
       await this.deps.closeGuide();

@@ -211,6 +211,11 @@ export function isWizardBannerDismissed(s: WizardStore): boolean {
   return readWizardProgress(s).dismissedCta;
 }
 
+/** A wizard started and not yet finished: the return pill shows, and a new start offers to resume it. */
+export function isWizardUnfinished(p: WizardProgress): boolean {
+  return p.stage !== null && tickedSteps(p) < SETUP_WIZARD_STEPS.length;
+}
+
 /** Whether this page has already offered to resume the wizard. */
 const THIS_PAGE = { asked: false };
 
@@ -221,7 +226,7 @@ const THIS_PAGE = { asked: false };
 export function shouldResumeWizard(s: WizardStore, once: { asked: boolean } = THIS_PAGE): boolean {
   if (once.asked) return false;
   const p = readWizardProgress(s);
-  if (p.stage === null || tickedSteps(p) >= SETUP_WIZARD_STEPS.length) return false;
+  if (!isWizardUnfinished(p)) return false;
   once.asked = true;
   return true;
 }

@@ -79,6 +79,29 @@ export function isTrainingFieldFilled(id: string): boolean {
   return false;
 }
 
+/**
+ * Types a value into the target field as a person would: the value goes in through the
+ * element's own setter, then input, change and leaving the field, so the screen's
+ * handlers see it. A target that is not a text field, or is disabled, is left alone.
+ */
+export function typeIntoTrainingTarget(id: string, value: string): boolean {
+  const el = findTrainingTarget(id);
+  const proto =
+    el instanceof HTMLInputElement
+      ? HTMLInputElement.prototype
+      : el instanceof HTMLTextAreaElement
+        ? HTMLTextAreaElement.prototype
+        : null;
+  if (!el || !proto || (el as HTMLInputElement | HTMLTextAreaElement).disabled) return false;
+  if (el instanceof HTMLInputElement && (el.type === 'checkbox' || el.type === 'radio')) return false;
+  Object.getOwnPropertyDescriptor(proto, 'value')?.set?.call(el, value);
+  el.dispatchEvent(new Event('input', { bubbles: true }));
+  el.dispatchEvent(new Event('change', { bubbles: true }));
+  // Fields that keep what was typed only on leaving them (text and number fields) commit here.
+  el.dispatchEvent(new FocusEvent('focusout', { bubbles: true }));
+  return true;
+}
+
 export function scrollMainToTop(): void {
   requestAnimationFrame(() => document.querySelector<HTMLElement>('.app-main-scroll')?.scrollTo({ top: 0 }));
 }

@@ -9672,6 +9672,147 @@ await check(
   },
 );
 
+// A lesson's autofill writes the sample plan and a value-present step
+// completes when the plan holds its value; the user's own plan comes back unchanged;
+// the return-to-wizard pill.
+await check(
+  'a lesson autofills a field, a value step completes on the plan, and the user plan comes back',
+  async (page) => {
+    await page.setViewportSize({ width: 1100, height: 800 });
+    await openExample(page, 'pension-couple', '/individuals', (p) => ({
+      ...p,
+      meta: { ...p.meta, planName: 'Our own plan' },
+    }));
+    await page.evaluate(() => localStorage.setItem('training-guide-autoplay', 'off'));
+    const dob = page.locator('[data-training-id=training-primary-dob]');
+    await dob.waitFor();
+    expectEqual(await dob.inputValue(), '1959-02-28', 'the user plan on screen');
+    const before = await heldPlanWhere(page, (p) => p.meta.planName === 'Our own plan', 'the user plan');
+    const lesson = {
+      id: 'autofill-check',
+      title: 'Autofill check',
+      category: 'Custom',
+      description: '',
+      writes: true,
+      steps: [
+        {
+          id: 'name',
+          title: 'The name is typed in for you',
+          instruction: 'The lesson types a name into the field.',
+          route: '/individuals',
+          targetId: 'training-primary-name',
+          completion: 'manual',
+          autoFill: { value: 'Pat Example', source: 'literal' },
+        },
+        {
+          id: 'dob',
+          title: 'The date of birth is filled in for you',
+          instruction: 'The lesson writes a date of birth.',
+          route: '/individuals',
+          targetId: 'training-primary-dob',
+          completion: 'value-present',
+          autoFill: { value: '1958-03-02', source: 'literal' },
+        },
+        {
+          id: 'policy',
+          title: 'Choose guardrails',
+          instruction: 'Press Guyton-Klinger Guardrails.',
+          route: '/withdrawal-strategy',
+          targetId: 'training-spending-policy-select',
+          completion: 'value-present',
+        },
+      ],
+    };
+    const opened = page.waitForEvent('popup');
+    await sendTrainingCommand(page, { kind: 'preview-lesson', lesson });
+    const guide = await opened;
+    await page.getByText('Practice plan data — your real plan is safely set aside.').waitFor();
+    const title = guide.getByTestId('training-guide-step-title');
+    const next = guide.getByTestId('training-guide-next');
+    // A field the runner has no plan write for gets the value typed in, as the user would.
+    await title.filter({ hasText: 'The name is typed in for you' }).waitFor({ timeout: 15000 });
+    await heldPlanWhere(page, (p) => p.individuals[0].name === 'Pat Example', 'the typed-in name');
+    await next.click();
+    await title.filter({ hasText: 'The date of birth is filled in for you' }).waitFor();
+    // The sample plan gets the value, the field shows it, and the step is complete at once.
+    await heldPlanWhere(
+      page,
+      (p) => p.meta.planName !== 'Our own plan' && p.individuals[0].dateOfBirth === '1958-03-02',
+      'the autofilled date of birth',
+    );
+    const dobShows = (value) =>
+      page.waitForFunction(
+        (v) => document.querySelector('[data-training-id=training-primary-dob]')?.value === v,
+        value,
+      );
+    await dobShows('1958-03-02');
+    await guide.waitForFunction(() => !document.querySelector('[data-testid=training-guide-next]').disabled);
+    await next.click();
+
+    // The value step waits for the plan, not for a click.
+    await title.filter({ hasText: 'Choose guardrails' }).waitFor();
+    await guide.getByText('Waiting for that field to be filled in…').waitFor();
+    expectEqual(await next.isDisabled(), true, 'next waits for the value');
+    await page.waitForURL((u) => u.pathname === '/withdrawal-strategy');
+    await page.getByRole('radiogroup', { name: 'Spending policy' }).getByText('Guyton-Klinger Guardrails').click();
+    await guide.getByText('Waiting for that field to be filled in…').waitFor({ state: 'detached', timeout: 5000 });
+    expectEqual(await next.isDisabled(), false, 'next once the value is there');
+    expectEqual(await next.textContent(), 'Finish', 'last step');
+    const closed = guide.waitForEvent('close');
+    await next.click({ noWaitAfter: true }).catch((e) => {
+      if (!/closed/.test(String(e))) throw e;
+    });
+    await closed;
+
+    // The user's plan is back exactly, on the screen the run started from.
+    await page.getByText('Practice plan data — your real plan is safely set aside.').waitFor({ state: 'detached' });
+    const after = await heldPlanWhere(page, (p) => p.meta.planName === 'Our own plan', 'the user plan back');
+    expectEqual(JSON.stringify(after), JSON.stringify(before), 'the user plan');
+    await page.waitForURL((u) => u.pathname === '/individuals');
+    await dobShows('1959-02-28');
+  },
+);
+
+await check(
+  'the return-to-wizard pill reopens an unfinished wizard and its × hides it, keeping the ticks',
+  async (page) => {
+    await page.setViewportSize({ width: 1100, height: 800 });
+    await page.addInitScript(() => {
+      if (sessionStorage.getItem('vel-test-seeded')) return;
+      localStorage.setItem(
+        'velmoor:setup-wizard:v1',
+        JSON.stringify({ completed: ['individuals', 'assets'], dismissedCta: true, stage: 'started' }),
+      );
+      sessionStorage.setItem('vel-test-seeded', '1');
+    });
+    await bootToFrame(page, '/income');
+    // The unfinished wizard opens once at start; closed, the pill stays to bring it back.
+    const wizard = page.getByTestId('setup-wizard');
+    await wizard.waitFor({ timeout: 15000 });
+    await wizard.getByRole('button', { name: 'Close setup wizard' }).click();
+    const pill = page.getByTestId('setup-wizard-pill');
+    await pill.getByText('2/10').waitFor();
+    writeFileSync(new URL('vel-setup-wizard-pill.png', artefacts), await page.screenshot());
+    await pill.getByRole('button', { name: /Return to setup wizard/ }).click();
+    await wizard.getByTestId('setup-wizard-count').filter({ hasText: '2/10 complete' }).waitFor();
+    expectEqual(await pill.count(), 0, 'no pill over the open wizard');
+    await wizard.getByRole('button', { name: 'Open Budget screen →' }).click();
+    await page.waitForURL((u) => u.pathname === '/budget');
+    await pill.waitFor();
+    await pill.getByRole('button', { name: 'Hide the return-to-wizard pill' }).click();
+    await pill.waitFor({ state: 'detached' });
+    expectEqual(
+      await page.evaluate(() => localStorage.getItem('velmoor:setup-wizard:v1')),
+      JSON.stringify({ completed: ['individuals', 'assets'], dismissedCta: true, stage: null }),
+      'ticks kept, wizard no longer started',
+    );
+    // Hidden for good: the next start neither reopens the wizard nor shows the pill.
+    await bootToFrame(page, '/budget');
+    await page.waitForTimeout(500);
+    expectEqual((await wizard.count()) + (await pill.count()), 0, 'nothing offered after the ×');
+  },
+);
+
 harness.close();
 await browser.close();
 server.close();

@@ -152,6 +152,18 @@ describe('the draft and the canonical text', () => {
     expect(again.ok && courseDraftToMarkdown(core, again.draft)).toBe(text);
   });
 
+  it('keeps the picture’s diagram highlight and window, so a copied built-in lesson draws as it did', () => {
+    const text = WITH_DROPS.replace(
+      '- completion: target-present',
+      '- completion: target-present\n- image: guardrails-band.svg\n- image-highlight: cut\n- image-window: popout',
+    );
+    const parse = parseCourseDraft(core, text);
+    if (!parse.ok) throw new Error(parse.error);
+    const written = courseDraftToMarkdown(core, parse.draft);
+    expect(written).toContain('- image: guardrails-band.svg\n- image-highlight: cut\n- image-window: popout\n');
+    expect(droppedDirectives(parse.lesson, text)).not.toContain('Step 1: image-highlight');
+  });
+
   it('names every directive a save would drop', () => {
     const parse = parseCourseDraft(core, WITH_DROPS);
     if (!parse.ok) throw new Error(parse.error);

@@ -104,6 +104,16 @@ describe('the guide on its own', () => {
     expect(t.g.state.ready).toBe(false);
   });
 
+  it('keeps a value step completed before it is ready (the value was there when the step showed)', () => {
+    const t = guide([lesson('l', [step('value', { completion: 'value-present' }), step('next')])], { autoplay: false });
+    t.g.onStatus({ kind: 'step-completed', stepIndex: 0 });
+    expect(t.g.canAdvance()).toBe(false);
+    t.ready();
+    expect(t.g.canAdvance()).toBe(true);
+    t.g.next();
+    expect(t.g.state.stepIndex).toBe(1);
+  });
+
   it('moves on 1.2 s after a watched step completes, unless the user went back first', () => {
     const steps = [step('a'), step('press', { completion: 'target-present', awaitTargetId: 'x' }), step('c')];
     const t = guide([lesson('l', steps)], { autoplay: false });

@@ -84,6 +84,8 @@ function setup(opts: { encrypted?: boolean; guideFails?: boolean } = {}) {
     }),
     customLessons: () => [lesson('my-own', { source: 'custom', courseFilename: 'my-own.md' })],
     current: () => doc,
+    updatePlan: (change) => (doc.plan = change(doc.plan)),
+    today: () => '2026-12-17',
     openSample: (plan) => {
       doc.plan = plan;
       doc.openDoc = { path: null, savedPlanHash: 'sample' };
@@ -115,6 +117,7 @@ function setup(opts: { encrypted?: boolean; guideFails?: boolean } = {}) {
     clearHighlights: () => {},
     performAction: async () => null,
     isFieldFilled: (id) => targets.has(id),
+    typeInto: vi.fn(),
     scrollToTop: () => {},
     logError: vi.fn(),
     warn: vi.fn(),
@@ -524,5 +527,132 @@ describe("the guide's autoplay countdown", () => {
     await t.runner.command({ kind: 'autoplay-countdown', secondsRemaining: 1 });
     await t.runner.endSession(false);
     expect(t.runner.state.autoplayCountdown).toBeNull();
+  });
+});
+
+describe('autofill and value checks', () => {
+  type Step = TrainingLesson['steps'][number];
+  const person = (id: string, dateOfBirth: string) => ({ id, name: id, dateOfBirth });
+  // Just the parts of a plan the autofill and the checks read.
+  const samplePlan = (id: string) =>
+    ({
+      meta: { planName: `example ${id}` },
+      individuals: [person('primary', '1961-04-15'), person('spouse', '1970-09-22')],
+      investments: [],
+      homes: [],
+      settings: {},
+      retirement: { spendingPolicy: { kind: 'fixed' }, survivorScenario: null },
+    }) as unknown as Plan;
+  const withPolicy = (plan: Plan, kind: string) =>
+    ({ ...plan, retirement: { ...plan.retirement, spendingPolicy: { kind } } }) as Plan;
+  const step = (id: string, extra: Partial<Step>): Step => ({
+    id,
+    title: id,
+    instruction: '',
+    route: '/individuals',
+    completion: 'manual',
+    ...extra,
+  });
+  const STEPS: Step[] = [
+    step('dob', {
+      targetId: 'training-primary-dob',
+      completion: 'value-present',
+      autoFill: { value: '', source: 'sample-default' },
+    }),
+    step('policy', {
+      route: '/withdrawal-strategy',
+      targetId: 'training-spending-policy-select',
+      completion: 'value-present',
+    }),
+    step('typed', { targetId: 'training-income-amount', autoFill: { value: '52000', source: 'literal' } }),
+    step('typed-default', { targetId: 'training-primary-dob', autoFill: { value: '', source: 'sample-default' } }),
+    step('retired', {
+      targetId: 'training-primary-retired-as-of',
+      action: 'click',
+      autoFill: { value: '', source: 'today' },
+    }),
+  ];
+  const runWith = (lessonExtra: Partial<TrainingLesson>, opts: { encrypted?: boolean; realPlan?: Plan } = {}) => {
+    const t = setup(opts);
+    if (opts.realPlan) t.doc.plan = opts.realPlan;
+    const runner = new LessonRunner({
+      ...t.deps,
+      builtinLessons: async () => ({ fills: lesson('fills', { steps: STEPS, ...lessonExtra }) }),
+      buildExample: (id) => samplePlan(id),
+    });
+    return { ...t, runner };
+  };
+
+  it('writes on sample data, reports each value step complete once, and gives the user plan back exactly', async () => {
+    vi.useFakeTimers();
+    const t = runWith({ writes: true });
+    const before = JSON.stringify({ plan: t.doc.plan, openDoc: t.doc.openDoc });
+    await t.runner.startSession('fills', 'sample');
+    t.runner.showStep('fills', 0);
+    expect(t.doc.plan.individuals.map((p) => p.dateOfBirth)).toEqual(['1960-01-01', '1970-09-22']);
+    // The date of birth is there as soon as the step is shown: complete at once, and only once.
+    t.runner.planChanged(t.doc.plan);
+    expect(t.statuses).toEqual([
+      { kind: 'step-completed', stepIndex: 0 },
+      { kind: 'step-ready', stepIndex: 0 },
+    ]);
+
+    t.statuses.length = 0;
+    t.runner.showStep('fills', 1);
+    t.runner.planChanged(t.doc.plan);
+    expect(t.statuses).toEqual([{ kind: 'step-ready', stepIndex: 1 }]);
+    // The user picks guardrails, then goes back and forth: one completion.
+    for (const kind of ['guytonKlinger', 'fixed', 'guytonKlinger']) {
+      t.doc.plan = withPolicy(t.doc.plan, kind);
+      t.runner.planChanged(t.doc.plan);
+    }
+    vi.advanceTimersByTime(6000);
+    expect(t.statuses).toEqual([
+      { kind: 'step-ready', stepIndex: 1 },
+      { kind: 'step-completed', stepIndex: 1 },
+    ]);
+    expect(t.runner.state.waitingHint).toBeNull();
+
+    await t.runner.endSession(true);
+    expect(JSON.stringify({ plan: t.doc.plan, openDoc: t.doc.openDoc })).toBe(before);
+    // A plan change after the run reports nothing.
+    const reported = t.statuses.length;
+    t.runner.planChanged(withPolicy(samplePlan('after'), 'guytonKlinger'));
+    expect(t.statuses).toHaveLength(reported);
+  });
+
+  it('types a target-only step’s value into its field, never a sample default and never after an action', async () => {
+    const t = runWith({ writes: true });
+    await t.runner.startSession('fills', 'sample');
+    for (const i of [2, 3, 4]) t.runner.showStep('fills', i);
+    await Promise.resolve();
+    expect(t.deps.typeInto).toHaveBeenCalledTimes(1);
+    expect(t.deps.typeInto).toHaveBeenCalledWith('training-income-amount', '52000');
+    // The retired-as-of step still writes the plan, whatever its action.
+    expect(t.doc.plan.individuals[0].retiredAsOf).toBe('2026-12-17');
+  });
+
+  it('writes nothing for a lesson not marked as writing, or into a password-protected plan', async () => {
+    const own = samplePlan('ours');
+    const quiet = runWith({}, { realPlan: own });
+    await quiet.runner.startSession('fills', 'real');
+    quiet.runner.showStep('fills', 0);
+    quiet.runner.showStep('fills', 2);
+    expect(quiet.doc.plan).toBe(own);
+    expect(quiet.deps.typeInto).not.toHaveBeenCalled();
+
+    // A fix-it walkthrough runs on the user's own plan whatever it says; a protected plan is not written.
+    const locked = runWith({ writes: true }, { encrypted: true, realPlan: own });
+    await locked.runner.startAdHocSession(lesson('fills', { steps: STEPS, writes: true }));
+    locked.runner.showStep('fills', 0);
+    locked.runner.showStep('fills', 2);
+    expect(locked.doc.plan).toBe(own);
+    expect(locked.deps.typeInto).not.toHaveBeenCalled();
+
+    // The user's own unprotected plan is written when the lesson says it writes.
+    const open = runWith({ writes: true }, { realPlan: own });
+    await open.runner.startSession('fills', 'real');
+    open.runner.showStep('fills', 0);
+    expect(open.doc.plan.individuals[0].dateOfBirth).toBe('1960-01-01');
   });
 });

@@ -3,6 +3,8 @@
 // series records.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "guidance/lesson.hpp"
@@ -154,7 +156,8 @@ TEST(LessonWriter, RoundTripsWhatTheCanonicalFormCarries) {
       "# Tax & RMDs\n<!-- lesson-id: tax-rmds -->\n<!-- category: Custom -->\n<!-- description:  -->\n"
       "<!-- order: 12 -->\n<!-- level: advanced -->\n<!-- kind: scenario -->\n<!-- sample-plan: mfs-couple -->\n"
       "<!-- autoplay: true -->\n<!-- autoplay-pause: 4 -->\n<!-- copied-from: roth-basics@1.2 -->\n\n"
-      "## Open the tax screen\n- route: /tax?year=2030\n- target: tax-table\n- image: chart.svg\n- audio: "
+      "## Open the tax screen\n- route: /tax?year=2030\n- target: tax-table\n- image: chart.svg\n"
+      "- image-highlight: lag\n- image-window: popout\n- audio: "
       "a1b2-narration.mp3\n"
       "- audio-hash: 9f00\n- completion: timed\n- delay: 7.5\n- callout: 2-3\n- callout-b: 4-5\n"
       "- callout-text: Look here\\nand here\n- callout-bg: #fef3c7\n- callout-color: #111\n- callout-border: true\n"
@@ -176,6 +179,34 @@ TEST(LessonWriter, RoundTripsWhatTheCanonicalFormCarries) {
             "# Untitled Course\n<!-- lesson-id: custom-course -->\n<!-- category: Custom -->\n"
             "<!-- description:  -->\n\n## Untitled step\n- route: /\n\n(no instructions yet)\n");
   EXPECT_EQ(writeLessonMarkdown(parseLessonMarkdown(written)), written);
+}
+
+// A copy of a built-in lesson goes through the writer: its pictures keep the diagram
+// part they light up and the window they show in.
+TEST(LessonWriter, KeepsTheBuiltInLessonsPictureHighlightAndWindow) {
+  std::ifstream in(std::string(VEL_SOURCE_DIR) + "/src/training/lessons/glidepath-allocation-walkthrough.md");
+  ASSERT_TRUE(in) << "the built-in glidepath lesson is missing";
+  std::stringstream text;
+  text << in.rdbuf();
+  const auto builtIn = parseLessonMarkdown(text.str());
+  const auto copy = parseLessonMarkdown(writeLessonMarkdown(builtIn));
+  ASSERT_EQ(copy.steps.size(), builtIn.steps.size());
+  int highlights = 0;
+  int popouts = 0;
+  for (size_t i = 0; i < builtIn.steps.size(); ++i) {
+    const auto& a = builtIn.steps[i];
+    const auto& b = copy.steps[i];
+    EXPECT_EQ(b.imageSrc, a.imageSrc) << "step " << i + 1;
+    EXPECT_EQ(b.imageHighlight, a.imageHighlight) << "step " << i + 1;
+    EXPECT_EQ(b.imageWindow, a.imageWindow) << "step " << i + 1;
+    highlights += a.imageHighlight.has_value() ? 1 : 0;
+    popouts += a.imageWindow == ImageWindow::popout ? 1 : 0;
+  }
+  // The lesson has both, so the comparison above is not empty.
+  EXPECT_GT(highlights, 0);
+  EXPECT_GT(popouts, 0);
+  // The written form is canonical: writing the copy again changes nothing.
+  EXPECT_EQ(writeLessonMarkdown(copy), writeLessonMarkdown(builtIn));
 }
 
 TEST(LessonWriter, RefusesTextItCannotCarryAndNamesTheStep) {

@@ -256,6 +256,8 @@ const DIRECTIVES: ReadonlyArray<[string, string]> = [
   ['completion', 'manual (Next), value-present (the target is filled in) or timed'],
   ['delay', 'seconds before a timed step moves on'],
   ['image', 'a picture shown with the callout'],
+  ['image-highlight', 'the named part of a built-in diagram to light up'],
+  ['image-window', 'main (the default: in the main window with the step) or popout (the Course Diagrams window)'],
   ['image-grid-a / image-grid-b', 'grid cells "row-column" (1 to 9) that place the picture'],
   ['audio', 'a narration clip played with the step'],
   ['callout / callout-b', 'one or two grid cells that place the floating callout'],
@@ -282,10 +284,9 @@ export function SyntaxReference({ onClose }: { onClose: () => void }) {
         <h3 className="m-0 text-sm font-semibold">Step directives</h3>
         <Table rows={DIRECTIVES} />
         <p className="m-0 text-xs text-slate-500">
-          The built-in lessons use a few more directives (window, action, wait-for, await, click, waiting-hint,
-          image-highlight, image-window) and headers (audience, writes, voice, course-number) that drive the program's
-          own windows. The editor cannot keep them: Validate lists any it finds, and Save names them and asks before the
-          file is rewritten without them.
+          The built-in lessons use a few more directives (window, action, wait-for, await, click, waiting-hint) and
+          headers (audience, writes, voice, course-number) that drive the program's own windows. The editor cannot keep
+          them: Validate lists any it finds, and Save names them and asks before the file is rewritten without them.
         </p>
       </div>
       <div className="mt-4 flex justify-end">

@@ -8,6 +8,7 @@ import type {
   AutoFillSource,
   CalloutAlign,
   CalloutVerticalAlign,
+  ImageWindow,
   LessonKind,
   LessonLevel,
   StepCompletion,
@@ -26,6 +27,9 @@ export interface StepDraft {
   route: string;
   targetId: string;
   imageFilename: string;
+  /** The diagram part the picture lights up, and the window it shows in (no form field: kept from the text). */
+  imageHighlight: string;
+  imageWindow: string;
   audioFilename: string;
   audioSourceHash: string;
   completion: StepCompletion;
@@ -68,6 +72,8 @@ export function newStepDraft(title = ''): StepDraft {
     route: '/',
     targetId: '',
     imageFilename: '',
+    imageHighlight: '',
+    imageWindow: '',
     audioFilename: '',
     audioSourceHash: '',
     completion: 'manual',
@@ -127,6 +133,8 @@ export function lessonToDraft(l: TrainingLesson): CourseDraft {
       route: s.route,
       targetId: text(s.targetId),
       imageFilename: text(s.imageSrc),
+      imageHighlight: text(s.imageHighlight),
+      imageWindow: text(s.imageWindow),
       audioFilename: text(s.audioSrc),
       audioSourceHash: text(s.audioSourceHash),
       completion: s.completion,
@@ -169,6 +177,8 @@ function stepOf(s: StepDraft): TrainingStep {
     completion: s.completion,
     targetId: optional(s.targetId),
     imageSrc: optional(s.imageFilename),
+    imageHighlight: optional(s.imageHighlight),
+    imageWindow: (optional(s.imageWindow) as ImageWindow | undefined) ?? undefined,
     audioSrc: optional(s.audioFilename),
     audioSourceHash: optional(s.audioSourceHash),
     delaySeconds: s.completion === 'timed' ? numberOf(s.delaySeconds, false) : undefined,
@@ -234,8 +244,6 @@ const STEP_DROPS: ReadonlyArray<[keyof TrainingStep, string]> = [
   ['awaitTargetId', 'await'],
   ['preClickTargetIds', 'click'],
   ['waitingHint', 'waiting-hint'],
-  ['imageHighlight', 'image-highlight'],
-  ['imageWindow', 'image-window'],
 ];
 
 /** Whether a header comment with this key stands before the first step. */

@@ -442,7 +442,7 @@ export const PRE_RETIREMENT_GROUPS: readonly PreRetirementGroup[] = [
         when: 'When a first setup was left part-way.',
         why: 'Picks up at the step you left.',
         where:
-          'Not in this version: an unfinished setup wizard opens again by itself the next time Vel starts, where you left it.',
+          'A “↩ Return to setup wizard” pill at the bottom right of every screen while the wizard is started and unfinished; its × hides it and keeps your ticks. An unfinished wizard also opens again by itself the next time Vel starts.',
       },
     ],
   },

@@ -34,8 +34,11 @@ import {
   isTrainingFieldFilled,
   performStepAction,
   scrollMainToTop,
+  typeIntoTrainingTarget,
 } from '../../training/targets';
+import { localDateText } from '../../training/stepValues';
 import type { VelCore } from '../../core';
+import { SetupWizardPill } from './SetupWizardPill';
 import { SetupWizardResume } from './SetupWizardPrompt';
 import { TrainingCallout } from './TrainingCallout';
 import { TrainingModeModal } from './TrainingModeModal';
@@ -121,6 +124,8 @@ function runnerDeps(core: VelCore, latest: { readonly current: Latest }, custom:
     customLessons: () => custom.lessons,
     reloadCustomLessons: async () => void (await custom.reload()),
     current: () => ({ plan: latest.current.planStore.plan, openDoc: latest.current.planStore.openDoc }),
+    updatePlan: (updater) => latest.current.planStore.updatePlan(updater),
+    today: () => localDateText(new Date()),
     openSample: (plan) => latest.current.planStore.openDocument(plan, { path: null }),
     restoreDocument: (plan, doc) => latest.current.planStore.restoreDocument(plan, doc),
     exampleIds: () => examplePlanMetas(core).map((m) => m.id),
@@ -142,6 +147,7 @@ function runnerDeps(core: VelCore, latest: { readonly current: Latest }, custom:
     clearHighlights: () => clearTrainingHighlights(),
     performAction: performStepAction,
     isFieldFilled: isTrainingFieldFilled,
+    typeInto: (id, value) => void typeIntoTrainingTarget(id, value),
     scrollToTop: scrollMainToTop,
     logError: (source, e, detail) => logError(source, e, detail),
     logRecovered: (source, e, detail) => logRecovered(source, e, detail),
@@ -174,6 +180,8 @@ export function TrainingProvider({ children }: { children: ReactNode }) {
     () => runner.state,
   );
 
+  // Every change of the plan may finish a step that waits for a value.
+  useEffect(() => runner.planChanged(planStore.plan), [runner, planStore.plan]);
   // A sample run the program did not live to end gives the user's plan back first.
   useEffect(() => runner.recoverAfterCrash(), [runner]);
   useEffect(() => void custom.reload(), [custom]);
@@ -251,6 +259,8 @@ export function TrainingProvider({ children }: { children: ReactNode }) {
       />
       <TrainingPill state={state} runner={runner} />
       <SetupWizardResume />
+      {/* A lesson's own pill holds the bottom of the window while it runs. */}
+      {!state.session && <SetupWizardPill />}
     </TrainingContext.Provider>
   );
 }
