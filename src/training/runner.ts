@@ -10,6 +10,7 @@ import { STORAGE_KEYS } from '../storage/keys';
 import { DEFAULT_SAMPLE_PLAN_ID } from './catalog';
 import { lessonUsesPopoutImages } from './diagrams';
 import { markLessonCompleted, markLessonInProgress } from './progress';
+import type { WindowStepDispatcher } from './windowSteps';
 
 export type DataMode = 'sample' | 'real';
 export interface TrainingRun {
@@ -110,6 +111,8 @@ export interface RunnerDeps {
   /** Whether the field with this data-training-id holds a value (or is ticked). */
   isFieldFilled(id: string): boolean;
   scrollToTop(): void;
+  /** Steps shown in the Notes, Calculators or Handrail window. */
+  windows?: Pick<WindowStepDispatcher, 'show' | 'end'>;
   logError(source: string, error: unknown, detail?: string): void;
   /** A failure the run carries on after (the error log's "recovered"); logError when absent. */
   logRecovered?(source: string, error: unknown, detail?: string): void;
@@ -409,7 +412,8 @@ export class LessonRunner {
         ready();
       });
     };
-    if (step.window && step.window !== 'main') ready();
+    const sentToWindow = this.deps.windows?.show(step, stepIndex);
+    if (step.window && step.window !== 'main') void Promise.resolve(sentToWindow).then(ready);
     else if (step.action || step.waitFor) {
       void this.deps.performAction(step.action, step.targetId, step.waitFor).then((failure) => {
         if (!current()) return;
@@ -477,6 +481,7 @@ export class LessonRunner {
     this.seriesPreview = false;
     this.stopWatching();
     this.dropHighlight();
+    this.deps.windows?.end();
     this.showToken++;
     this.set({ activeStep: null, autoplayCountdown: null });
     try {
