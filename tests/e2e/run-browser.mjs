@@ -9690,10 +9690,9 @@ await check(
       }
       throw new Error(`no ${label} window`);
     };
-    // The Course Editor's side of the training channel, played by a page of the same origin.
-    const editor = await page.context().newPage();
-    await editor.goto(`${origin}/index.html?window=training-diagrams`);
-    await editor.getByTestId('diagram-window').waitFor();
+    // The Course Editor's side of the training channel, played by channels of the main page's own
+    // (a channel hears every other channel of its name in the same origin, its own page's included).
+    const editor = page;
     await editor.evaluate(() => {
       window.__statuses = [];
       const listen = new BroadcastChannel('vel-training');
