@@ -9675,7 +9675,7 @@ await check(
 // The window agent: a lesson step that opens the Handrail highlights its target there, and a
 // step whose target the Handrail lacks comes back to the guide as a failure of that step.
 await check(
-  'a lesson step opens the Handrail, highlights its card blocks there and reports a missing target',
+  'a lesson step opens the Handrail, highlights its card blocks there and reports a missing target; a balloon marks its card',
   async (page) => {
     await page.setViewportSize({ width: 1100, height: 800 });
     await bootToFrame(page, '/withdrawal-strategy');
@@ -9757,6 +9757,13 @@ await check(
     );
     // The highlight of step 1 went with it.
     expectEqual(await handrail.locator('.training-highlight').count(), 0, 'highlight cleared');
+    // The thought balloon opens the first card that does not answer the speech, marked for a moment.
+    await handrail.getByTestId('handrail-thought').locator('text').first().click();
+    const marked = handrail.locator('[data-testid=handrail-open-card][data-highlighted]');
+    await marked.waitFor();
+    expectEqual(await marked.locator('h2').textContent(), 'A trust fund shortfall is not a zero', 'the card named');
+    await marked.waitFor({ state: 'detached', timeout: 5000 });
+    await handrail.getByTestId('handrail-open-card').waitFor();
     await send({ kind: 'exit', completed: false });
   },
 );
