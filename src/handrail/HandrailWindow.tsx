@@ -3,7 +3,7 @@
 // and questions to take to a professional. The window never sees the plan: the main
 // window sends the household profile, and exploring another age, household or savings
 // tier changes only what the window shows.
-import { Suspense, useDeferredValue, useEffect, useMemo, useState } from 'react';
+import { Suspense, useDeferredValue, useEffect, useMemo, useRef, useState } from 'react';
 import { logError, logRecovered } from '../app/diagnostics';
 import { requestMainWindowNavigate } from '../app/popouts';
 import { PopoutFontSizeButton } from '../app/PopoutRoot';
@@ -21,6 +21,18 @@ import { fillTokens, tokenTexts } from './tokens';
 import { HANDRAIL_LIBRARY } from './library';
 import type { HandrailTool } from './timelineGeometry';
 import { onHandrailSync, sendHandrailCommand } from './transport';
+import { useTrainingWindowAgent } from '../training/windowAgent';
+import {
+  afterSpeakingChange,
+  BALLOON_HIGHLIGHT_MS,
+  balloonCard,
+  clickBlock,
+  closeCard,
+  NO_CARD_CHOICE,
+  shownCard,
+  type CardChoice,
+} from './narration';
+import { NarrationBar, useNarration, type Narration } from './NarrationBar';
 import type { HandrailCard, HandrailContext, HandrailExploreOverrides, HandrailPost } from './types';
 import {
   exploreDifferences,
@@ -61,6 +73,8 @@ const CARD_COLOURS = [
   'bg-teal-600 border-teal-600',
 ];
 const cardColour = (i: number) => CARD_COLOURS[i] ?? 'bg-slate-600 border-slate-600';
+const CARD_TINTS = ['bg-sky-600/15', 'bg-amber-600/15', 'bg-violet-600/15', 'bg-teal-600/15'];
+const cardTint = (i: number) => CARD_TINTS[i] ?? 'bg-slate-600/15';
 
 /** The plan's profile from the main window: the default until it answers, then every push. */
 function usePlanProfile(): HandrailContext {
@@ -131,7 +145,13 @@ function Header({
         )}
       </div>
       <div className="flex items-center gap-3">
-        <div className="flex" role="group" aria-label="View" data-testid="training-handrail-view-toggle">
+        <div
+          className="flex"
+          role="group"
+          aria-label="View"
+          data-testid="training-handrail-view-toggle"
+          data-training-id="training-handrail-view-toggle"
+        >
           {(['rail', 'board'] as const).map((v) => (
             <button
               key={v}
@@ -254,7 +274,7 @@ function CardBody({ card, tokens }: { card: HandrailCard; tokens: ReadonlyMap<st
 
 function ToolsColumn({ post, tool }: { post: HandrailPost; tool: Tool | undefined }) {
   return (
-    <div data-testid="training-handrail-tools">
+    <div data-testid="training-handrail-tools" data-training-id="training-handrail-tools">
       {tool && (
         <div className="flex flex-col gap-1 text-sm">
           <span className="text-xs tracking-wide uppercase opacity-70">Do it in the app</span>
@@ -291,38 +311,72 @@ function Stop({
   post,
   tool,
   tokens,
+  narration,
 }: {
   post: HandrailPost;
   tool: Tool | undefined;
   tokens: ReadonlyMap<string, string>;
+  narration: Narration;
 }) {
   const cards = post.cards.filter((c) => c.id);
-  const [open, setOpen] = useState<string | null>(null);
+  const cardIds = cards.map((c) => c.id);
+  const speaking = narration.speaking;
+  const [choice, setChoice] = useState<CardChoice>(NO_CARD_CHOICE);
+  const [heardLast, setHeardLast] = useState(speaking);
+  if (heardLast !== speaking) {
+    setHeardLast(speaking);
+    setChoice((c) => afterSpeakingChange(c, speaking));
+  }
+  const [highlighted, setHighlighted] = useState<string | null>(null);
+  const highlightTimer = useRef(0);
+  useEffect(() => () => window.clearTimeout(highlightTimer.current), []);
+  useEffect(() => {
+    if (highlighted)
+      document
+        .getElementById(`handrail-card-${highlighted}`)
+        ?.scrollIntoView?.({ behavior: 'smooth', block: 'nearest' });
+  }, [highlighted]);
   const deferred = useDeferredValue(post);
+  const open = shownCard(choice, speaking, cardIds);
   const openIndex = cards.findIndex((c) => c.id === open);
-  const nameCard = (speech: boolean) => {
-    const card = cards.find((c) => Boolean(c.addresses_speech) === speech) ?? cards[0];
-    if (card) setOpen(card.id);
+  // A balloon opens the card that answers it and marks it for a moment.
+  const nameCard = (balloon: 'speech' | 'thought') => {
+    const id = balloonCard(cards, balloon);
+    if (!id) return;
+    if (id !== open) setChoice({ opened: id, openedUnder: speaking, closed: null });
+    setHighlighted(id);
+    window.clearTimeout(highlightTimer.current);
+    highlightTimer.current = window.setTimeout(() => setHighlighted(null), BALLOON_HIGHLIGHT_MS);
   };
   return (
     <>
       <div className="grid grid-cols-[9rem_1fr_10rem] items-start gap-3">
-        <ol className="m-0 flex list-none flex-col gap-2 p-0" data-testid="training-handrail-blocks">
+        <ol
+          className="m-0 flex list-none flex-col gap-2 p-0"
+          data-testid="training-handrail-blocks"
+          data-training-id="training-handrail-blocks"
+        >
           {cards.map((card, i) => {
             const isOpen = card.id === open;
+            const live = card.id === speaking;
+            const [fill, ring] = cardColour(i).split(' ');
             return (
               <li key={card.id}>
                 <button
                   type="button"
                   aria-label={card.title ? `Section ${i + 1}: ${card.title}` : `Section ${i + 1}`}
                   aria-expanded={isOpen}
-                  className={`flex w-full items-start gap-2 rounded border-2 bg-transparent p-1.5 text-left text-sm ${
-                    isOpen ? cardColour(i).split(' ')[1] : 'border-transparent'
-                  }`}
-                  onClick={() => setOpen(isOpen ? null : card.id)}
+                  data-live={live || undefined}
+                  className={`flex w-full items-start gap-2 rounded border-2 p-1.5 text-left text-sm ${
+                    isOpen ? ring : 'border-transparent'
+                  } ${live ? `${fill} text-white` : 'bg-transparent'}`}
+                  onClick={() => {
+                    setChoice(clickBlock(choice, open, card.id, speaking));
+                    if (!isOpen) narration.dispatch({ kind: 'jump', key: card.id });
+                  }}
                 >
                   <span
-                    className={`flex h-6 w-6 shrink-0 items-center justify-center rounded-full text-xs font-bold text-white ${cardColour(i).split(' ')[0]}`}
+                    className={`flex h-6 w-6 shrink-0 items-center justify-center rounded-full text-xs font-bold text-white ${fill}`}
                   >
                     {i + 1}
                   </span>
@@ -332,14 +386,17 @@ function Stop({
             );
           })}
         </ol>
-        <HandrailPanel post={deferred} onThought={() => nameCard(false)} onSpeech={() => nameCard(true)} />
+        <HandrailPanel post={deferred} onThought={() => nameCard('thought')} onSpeech={() => nameCard('speech')} />
         <ToolsColumn post={post} tool={tool} />
       </div>
       {openIndex >= 0 && (
         <section
-          className="relative mt-3 rounded border-2 p-3 text-sm"
+          className={`relative mt-3 rounded border-2 p-3 text-sm transition-shadow ${
+            highlighted === open ? 'shadow-[0_0_0_4px_#dc2626]' : ''
+          }`}
           style={{ background: 'var(--panel-fill)' }}
           data-testid="handrail-open-card"
+          data-highlighted={highlighted === open || undefined}
           id={`handrail-card-${cards[openIndex].id}`}
         >
           <div className="flex items-start gap-2">
@@ -349,7 +406,12 @@ function Stop({
               {openIndex + 1}
             </span>
             <h2 className="m-0 flex-1 text-base font-semibold">{cards[openIndex].title}</h2>
-            <button type="button" aria-label="Close" className="px-1" onClick={() => setOpen(null)}>
+            <button
+              type="button"
+              aria-label="Close"
+              className="px-1"
+              onClick={() => setChoice(closeCard(cards[openIndex].id))}
+            >
               ✕
             </button>
           </div>
@@ -424,6 +486,7 @@ function Board({
     groups.set(title, [...(groups.get(title) ?? []), post]);
   }
   const open = HANDRAIL_POSTS.find((p) => p.id === expanded);
+  const narration = useNarration(open);
   return (
     <div className={`text-sm ${open ? 'pb-80' : ''}`} data-testid="handrail-board">
       <p className="my-2">
@@ -478,12 +541,16 @@ function Board({
             {selected.has(open.id) && ' · applies to you'}
           </p>
           <p className="my-1">{open.caption.join(' ')}</p>
+          <NarrationBar post={open} narration={narration} />
           <div className="grid grid-cols-[1fr_10rem] gap-4">
             <ol className="m-0 list-none p-0">
               {open.cards
                 .filter((c) => c.id)
                 .map((card, i) => (
-                  <li key={card.id} className="mt-2 flex gap-2">
+                  <li
+                    key={card.id}
+                    className={`mt-2 flex gap-2 rounded ${card.id === narration.speaking ? cardTint(i) : ''}`}
+                  >
                     <span
                       className={`flex h-6 w-6 shrink-0 items-center justify-center rounded-full text-xs font-bold text-white ${cardColour(i).split(' ')[0]}`}
                     >
@@ -532,6 +599,7 @@ function Window() {
   const activeIndex =
     chosen.signature === signature ? Math.min(chosen.index, shown.length - 1) : defaultStopIndex(shown, effective.age);
   const current = shown[activeIndex] as HandrailPost | undefined;
+  const narration = useNarration(current);
   const lowest = Math.min(...HANDRAIL_POSTS.map((p) => p.age));
 
   return (
@@ -546,12 +614,13 @@ function Window() {
         view={view}
         setView={setView}
       />
+      {view === 'rail' && current && <NarrationBar post={current} narration={narration} />}
       <ExploreControls plan={planProfile} effective={effective} overrides={overrides} setOverrides={setOverrides} />
       {view === 'board' ? (
         <Board selected={selectedIds} exploring={exploring} tokens={tokens} />
       ) : current ? (
         <>
-          <Stop key={current.id} post={current} tool={tools.get(current.id)} tokens={tokens} />
+          <Stop key={current.id} post={current} tool={tools.get(current.id)} tokens={tokens} narration={narration} />
           <div className="mt-3">
             <HandrailTimeline
               posts={shown}
@@ -594,6 +663,7 @@ function Window() {
 }
 
 export default function HandrailWindow() {
+  useTrainingWindowAgent('handrail');
   const [theme] = useState(() => readWindowAppearance().uiTheme);
   return (
     <div

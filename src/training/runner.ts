@@ -11,6 +11,7 @@ import { DEFAULT_SAMPLE_PLAN_ID } from './catalog';
 import { lessonUsesPopoutImages } from './diagrams';
 import { markLessonCompleted, markLessonInProgress } from './progress';
 import { applyAutoFill, resolveAutoFillValue, VALUE_PRESENT_CHECKS } from './stepValues';
+import type { WindowStepDispatcher } from './windowSteps';
 
 export type DataMode = 'sample' | 'real';
 export interface TrainingRun {
@@ -117,6 +118,8 @@ export interface RunnerDeps {
   /** Types a value into the field with this data-training-id, as a person would. */
   typeInto(id: string, value: string): void;
   scrollToTop(): void;
+  /** Steps shown in the Notes, Calculators or Handrail window. */
+  windows?: Pick<WindowStepDispatcher, 'show' | 'end'>;
   logError(source: string, error: unknown, detail?: string): void;
   /** A failure the run carries on after (the error log's "recovered"); logError when absent. */
   logRecovered?(source: string, error: unknown, detail?: string): void;
@@ -430,7 +433,8 @@ export class LessonRunner {
         ready();
       });
     };
-    if (step.window && step.window !== 'main') ready();
+    const sentToWindow = this.deps.windows?.show(step, stepIndex);
+    if (step.window && step.window !== 'main') void Promise.resolve(sentToWindow).then(ready);
     else if (step.action || step.waitFor) {
       void this.deps.performAction(step.action, step.targetId, step.waitFor).then((failure) => {
         if (!current()) return;
@@ -540,6 +544,7 @@ export class LessonRunner {
     this.seriesPreview = false;
     this.stopWatching();
     this.dropHighlight();
+    this.deps.windows?.end();
     this.showToken++;
     this.onShow = null;
     this.set({ activeStep: null, autoplayCountdown: null });

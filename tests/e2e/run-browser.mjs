@@ -9813,6 +9813,102 @@ await check(
   },
 );
 
+// The window agent: a lesson step that opens the Handrail highlights its target there, and a
+// step whose target the Handrail lacks comes back to the guide as a failure of that step.
+await check(
+  'a lesson step opens the Handrail, highlights its card blocks there and reports a missing target; a balloon marks its card',
+  async (page) => {
+    await page.setViewportSize({ width: 1100, height: 800 });
+    await bootToFrame(page, '/withdrawal-strategy');
+    await page.evaluate(() => localStorage.setItem('training-guide-autoplay', 'off'));
+    const popups = [];
+    page.on('popup', (p) => popups.push(p));
+    const windowOf = async (label) => {
+      for (let i = 0; i < 150; i++) {
+        const found = popups.find((p) => p.url().includes(`window=${label}`));
+        if (found) return found;
+        await page.waitForTimeout(100);
+      }
+      throw new Error(`no ${label} window`);
+    };
+    // The Course Editor's side of the training channel, played by channels of the main page's own
+    // (a channel hears every other channel of its name in the same origin, its own page's included).
+    const editor = page;
+    await editor.evaluate(() => {
+      window.__statuses = [];
+      const listen = new BroadcastChannel('vel-training');
+      listen.onmessage = (e) => e.data?.event === 'training-status' && window.__statuses.push(e.data.payload);
+      window.__listen = listen;
+    });
+    const lesson = {
+      id: 'handrail-agent-check',
+      title: 'The Handrail from a lesson',
+      steps: [
+        {
+          id: 'open',
+          title: 'Open the Handrail',
+          instruction: 'The numbered blocks are the sections of this stop.',
+          route: '/withdrawal-strategy',
+          window: 'handrail',
+          action: 'open-window',
+          targetId: 'training-handrail-blocks',
+        },
+        {
+          id: 'missing',
+          title: 'Press a button the Handrail does not have',
+          instruction: 'This step names no element of the Handrail.',
+          route: '/withdrawal-strategy',
+          window: 'handrail',
+          action: 'click',
+          targetId: 'training-handrail-no-such-button',
+        },
+      ],
+    };
+    const send = (payload) =>
+      editor.evaluate((p) => {
+        const c = new BroadcastChannel('vel-training');
+        c.postMessage({ event: 'training-command', payload: p });
+        c.close();
+      }, payload);
+    await send({ kind: 'preview-lesson', lesson });
+    const guide = await windowOf('training-guide');
+    await guide
+      .getByTestId('training-guide-step-title')
+      .filter({ hasText: 'Open the Handrail' })
+      .waitFor({ timeout: 30000 });
+    await send({ kind: 'show-step', lessonId: lesson.id, stepIndex: 0 });
+    const handrail = await windowOf('handrail');
+    const blocks = handrail.locator('[data-training-id="training-handrail-blocks"]');
+    await blocks.and(handrail.locator('.training-highlight')).waitFor({ timeout: 30000 });
+    writeFileSync(new URL('vel-handrail-lesson-highlight.png', artefacts), await handrail.screenshot());
+    // The next step's target is not in the window: the agent's failure reaches the guide for step 1.
+    await send({ kind: 'show-step', lessonId: lesson.id, stepIndex: 1 });
+    await editor.waitForFunction(() => window.__statuses.some((s) => s.kind === 'step-failed'), null, {
+      timeout: 30000,
+    });
+    const failedStatus = await editor.evaluate(() => window.__statuses.find((s) => s.kind === 'step-failed'));
+    expectEqual(
+      JSON.stringify(failedStatus),
+      JSON.stringify({
+        kind: 'step-failed',
+        stepIndex: 1,
+        message: 'Could not find "training-handrail-no-such-button" to click.',
+      }),
+      'failure of step 2',
+    );
+    // The highlight of step 1 went with it.
+    expectEqual(await handrail.locator('.training-highlight').count(), 0, 'highlight cleared');
+    // The thought balloon opens the first card that does not answer the speech, marked for a moment.
+    await handrail.getByTestId('handrail-thought').locator('text').first().click();
+    const marked = handrail.locator('[data-testid=handrail-open-card][data-highlighted]');
+    await marked.waitFor();
+    expectEqual(await marked.locator('h2').textContent(), 'A trust fund shortfall is not a zero', 'the card named');
+    await marked.waitFor({ state: 'detached', timeout: 5000 });
+    await handrail.getByTestId('handrail-open-card').waitFor();
+    await send({ kind: 'exit', completed: false });
+  },
+);
+
 harness.close();
 await browser.close();
 server.close();

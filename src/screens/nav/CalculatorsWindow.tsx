@@ -18,6 +18,7 @@ import {
 } from './calculators';
 import { newNote } from './notes';
 import { sendNotesCommand } from './notesChannel';
+import { useTrainingWindowAgent } from '../../training/windowAgent';
 
 type Tab = 'basic' | 'fv' | 'pv' | 'mortgage';
 const TABS: Array<[Tab, string]> = [
@@ -124,6 +125,7 @@ function SaveDialog({ summary, onClose, onSaved }: { summary: string; onClose: (
 }
 
 export default function CalculatorsWindow() {
+  useTrainingWindowAgent('calculators');
   const [tab, setTab] = useState<Tab>('basic');
   const [basic, setBasic] = useState(BASIC_START);
   const [pressed, setPressed] = useState(false);

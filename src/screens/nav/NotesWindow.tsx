@@ -7,6 +7,7 @@ import { PopoutFontSizeButton } from '../../app/PopoutRoot';
 import { acceptSync, isNoteAlerting, newNote } from './notes';
 import { onNotesSync, sendNotesCommand } from './notesChannel';
 import { formatDisplayDate, todayIsoDate } from '../../app/dates';
+import { useTrainingWindowAgent } from '../../training/windowAgent';
 
 const STATUS_CLASS: Record<string, string> = {
   Active: 'bg-amber-100 text-amber-900 border-amber-300',
@@ -24,6 +25,7 @@ const FIELD =
   'rounded-md border border-slate-300 px-2 py-1 text-sm focus:ring-2 focus:ring-emerald-500 focus:outline-none';
 
 export default function NotesWindow() {
+  useTrainingWindowAgent('notes');
   const [notes, setNotes] = useState<PlanNote[]>([]);
   const [loaded, setLoaded] = useState(false);
   const lastEdit = useRef(0);

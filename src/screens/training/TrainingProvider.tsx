@@ -39,6 +39,9 @@ import {
 import { localDateText } from '../../training/stepValues';
 import type { VelCore } from '../../core';
 import { SetupWizardPill } from './SetupWizardPill';
+import { launchCalculatorsWindow, launchHandrailWindow, launchNotesWindow } from '../../app/popouts';
+import { onTrainingWindowStatus, sendTrainingWindowCommand, type TrainingWindowName } from '../../training/windowAgent';
+import { WindowStepDispatcher } from '../../training/windowSteps';
 import { SetupWizardResume } from './SetupWizardPrompt';
 import { TrainingCallout } from './TrainingCallout';
 import { TrainingModeModal } from './TrainingModeModal';
@@ -117,9 +120,30 @@ class CustomLessonsBox {
   }
 }
 
+const OPEN_WINDOW: Record<TrainingWindowName, () => Promise<void>> = {
+  notes: launchNotesWindow,
+  calculators: launchCalculatorsWindow,
+  handrail: launchHandrailWindow,
+};
+
+function windowStepDispatcher(): WindowStepDispatcher {
+  return new WindowStepDispatcher({
+    openWindow: (w) => OPEN_WINDOW[w](),
+    sendCommand: sendTrainingWindowCommand,
+    sendStatus: sendTrainingStatus,
+    logError: (source, e, detail) => logError(source, e, detail),
+  });
+}
+
 /** What the runner reaches in the main window: the plan store, the router, storage and the host. */
-function runnerDeps(core: VelCore, latest: { readonly current: Latest }, custom: CustomLessonsBox): RunnerDeps {
+function runnerDeps(
+  core: VelCore,
+  latest: { readonly current: Latest },
+  custom: CustomLessonsBox,
+  windowSteps: WindowStepDispatcher,
+): RunnerDeps {
   return {
+    windows: windowSteps,
     builtinLessons: async () => (await loadLessons()).LESSONS,
     customLessons: () => custom.lessons,
     reloadCustomLessons: async () => void (await custom.reload()),
@@ -170,7 +194,8 @@ export function TrainingProvider({ children }: { children: ReactNode }) {
   const [lessons, setLessons] = useState<readonly TrainingLesson[] | null>(null);
   const [series, setSeries] = useState<readonly SeriesSummary[]>([]);
   const [custom] = useState(() => new CustomLessonsBox(core));
-  const [runner] = useState(() => new LessonRunner(runnerDeps(core, latest, custom)));
+  const [windowSteps] = useState(windowStepDispatcher);
+  const [runner] = useState(() => new LessonRunner(runnerDeps(core, latest, custom, windowSteps)));
   const customLessons = useSyncExternalStore(
     (fn) => custom.subscribe(fn),
     () => custom.lessons,
@@ -208,6 +233,14 @@ export function TrainingProvider({ children }: { children: ReactNode }) {
 
   // The guide's and the editor's commands, acted on only from those windows.
   useEffect(() => onTrainingCommand((c) => void runner.command(c)), [runner]);
+  // The pop-outs' answers to the steps shown in them, while a run lasts.
+  useEffect(
+    () =>
+      onTrainingWindowStatus((s) => {
+        if (runner.state.session) windowSteps.status(s);
+      }),
+    [runner, windowSteps],
+  );
   // The Handrail window's "Walk me through it" runs its course on the user's plan.
   useEffect(
     () =>
