@@ -203,6 +203,16 @@ export XDG_RUNTIME_DIR="$app/run"
 plan="$app/plans/harbor.velplan.json"
 
 main_window() { xdotool search --onlyvisible --name '^Vel$' 2>/dev/null | head -1; }
+# The visible window with this exact title, waited for up to 15 s (nothing when none).
+await_window() {
+  local id=
+  for _ in $(seq 1 150); do
+    id=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1)
+    [ -n "$id" ] && break
+    sleep 0.1
+  done
+  echo "$id"
+}
 start_app() {
   "$bin" >>"$tmp/host.log" 2>&1 &
   host=$!
@@ -398,12 +408,7 @@ if [ -z "$win" ]; then
 else
   guide_window() { xdotool search --onlyvisible --name '^Training Guide$' 2>/dev/null | head -1; }
   drive "go /what-if?startLesson=what-if-levers-basics"
-  guide=
-  for _ in $(seq 1 150); do
-    guide=$(guide_window)
-    [ -n "$guide" ] && break
-    sleep 0.1
-  done
+  guide=$(await_window 'Training Guide')
   if [ -z "$guide" ]; then
     echo "FAIL starting a lesson opened no \"Training Guide\" window ($(grep -i 'training' "$tmp/host.log" | tail -1))"
   else
@@ -443,14 +448,8 @@ start_app
 if [ -z "$win" ]; then
   echo "FAIL no main window to open the Handrail from"
 else
-  handrail_window() { xdotool search --onlyvisible --name '^Handrail$' 2>/dev/null | head -1; }
   drive "go /?openHandrail=1"
-  rail=
-  for _ in $(seq 1 150); do
-    rail=$(handrail_window)
-    [ -n "$rail" ] && break
-    sleep 0.1
-  done
+  rail=$(await_window Handrail)
   if [ -z "$rail" ]; then
     echo "FAIL the Handrail opened no window of its own ($(grep -i 'handrail' "$tmp/host.log" | tail -1))"
   else
