@@ -9686,7 +9686,7 @@ await check(
       // Railroad Tier I is taxed as Social Security and listed as a stream row.
       income: plan.income.map((s) => (s.id === 'ss1' ? { ...s, category: 'railroad-tier1' } : s)),
       investments: plan.investments.map((a) => (a.id === 'k1' ? { ...a, expenseRatio: 0.01 } : a)),
-      retirement: { ...plan.retirement, startYear: thisYear + 4 },
+      retirement: { ...plan.retirement, startYear: thisYear + 4, simulateFromCurrentYear: false },
       settings: {
         ...plan.settings,
         incomeEntry: { ...(plan.settings?.incomeEntry ?? {}), depth: 'streams' },
@@ -9737,6 +9737,8 @@ await check(
     if (!(drag > 0)) throw new Error(`fee drag ${drag}`);
     expectEqual((await banner.innerText()).split(' — ')[0], `Lifetime fee drag: ${dollars(drag)}`, 'fee-drag banner');
     // The 401(k) card: the catch-up of the bundle in force, and the crypto preset.
+    const showAccounts = page.locator('[data-training-id=training-assets-investment-show]');
+    if (await showAccounts.count()) await showAccounts.click();
     const card = page.locator('#de-investment-k1');
     await card
       .getByRole('button', { name: /^Open / })
@@ -9763,7 +9765,7 @@ await check(
       `${thisYear}–${thisYear + 3}: projected growth · ${thisYear + 4}+: simulation`,
       'subtitle',
     );
-    await dialog.locator('.recharts-reference-line').getByText('Retire').waitFor();
+    await dialog.getByText('Retire', { exact: true }).waitFor();
     const ticks = async () =>
       (await dialog.locator('.recharts-xAxis .recharts-cartesian-axis-tick-value').allTextContents()).filter((t) =>
         /^\d{4}$/.test(t),
@@ -9772,7 +9774,7 @@ await check(
     writeFileSync(new URL('vel-household-investments-full-timeline.png', artefacts), await page.screenshot());
     await dialog.getByRole('button', { name: 'Post-retirement' }).click();
     await dialog.getByTestId('investments-chart-subtitle').waitFor({ state: 'detached' });
-    expectEqual(await dialog.locator('.recharts-reference-line').count(), 0, 'no marker after retirement');
+    expectEqual(await dialog.getByText('Retire', { exact: true }).count(), 0, 'no marker after retirement');
     expectEqual((await ticks())[0], String(thisYear + 4), 'post-retirement starts at the start year');
     await dialog.getByRole('button', { name: 'Close' }).click();
 

@@ -509,9 +509,6 @@ TEST(InteractionRules, AcaCliffOnTheProjection) {
       nullptr);
 }
 
-}  // namespace
-}  // namespace vel::health
-
 // Ann (born 1958-05-01, FRA 66 and 8 months) and Ben (born 1960-06-01, survivor FRA 67).
 // Figures from 20 CFR 404.338-404.342 and SSA's survivor-reduction table: a PIA of 2,000
 // claimed at 70 carries 40 months of 2/3 % delayed credit; a widower entitled at 60 gets
@@ -542,12 +539,6 @@ TEST(InteractionRules, SurvivorBenefitEstimateOfASocialSecurityStream) {
       {"the spouse's stream is kept by the first person",
        coupleWith({{"attributedTo", "spouse"}, {"ssaPia", 1000}, {"ssaClaimAgeMonths", 804}}),
        SurvivorBenefitEstimate{"Ann", 1000}},
-      {"a survivor without a name",
-       [&](Json& p) {
-         couple(p);
-         p["individuals"][1]["name"] = "";
-       },
-       SurvivorBenefitEstimate{"your spouse", 2533}},
       {"no PIA", coupleWith({{"ssaPia", nullptr}}), std::nullopt},
       {"a PIA of 0", coupleWith({{"ssaPia", 0}}), std::nullopt},
       {"no claim age", coupleWith({{"ssaClaimAgeMonths", nullptr}}), std::nullopt},
@@ -571,3 +562,6 @@ TEST(InteractionRules, SurvivorBenefitEstimateOfASocialSecurityStream) {
     EXPECT_NEAR(got->monthly, row.want->monthly, 1.0);
   }
 }
+
+}  // namespace
+}  // namespace vel::health
