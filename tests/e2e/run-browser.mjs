@@ -9767,9 +9767,7 @@ await check(
     );
     await dialog.getByText('Retire', { exact: true }).waitFor();
     const ticks = async () =>
-      (await dialog.locator('.recharts-xAxis .recharts-cartesian-axis-tick-value').allTextContents()).filter((t) =>
-        /^\d{4}$/.test(t),
-      );
+      (await dialog.locator('.recharts-cartesian-axis-tick-value').allTextContents()).filter((t) => /^\d{4}$/.test(t));
     expectEqual((await ticks())[0], String(thisYear), 'full timeline starts this year');
     writeFileSync(new URL('vel-household-investments-full-timeline.png', artefacts), await page.screenshot());
     await dialog.getByRole('button', { name: 'Post-retirement' }).click();
