@@ -687,6 +687,12 @@ Json unhideFamilyJson(const Json& a) { return planJson(unhideFamily(args::planRe
 
 Json earningsTestConflictsJson(const Json& a) { return listJson(earningsTestConflicts(args::planRecord(a))); }
 
+Json survivorBenefitEstimateJson(const Json& a) {
+  const auto estimate = survivorBenefitEstimate(
+      args::planRecord(a), args::record<plan::RecurringIncome>(a, "entry", plan::parseRecurringIncome));
+  return estimate ? toJson(*estimate) : Json(nullptr);
+}
+
 // ---- simple housing, vehicle and Medicare entry ---------------------------------
 
 SimplePayment paymentArg(const Json& a) {
@@ -956,6 +962,7 @@ VEL_EXPORT("hiddenFeatureReasons", hiddenFeatureReasonsJson);
 VEL_EXPORT("familyOfFeature", familyOfFeatureJson);
 VEL_EXPORT("unhideFamily", unhideFamilyJson);
 VEL_EXPORT("earningsTestConflicts", earningsTestConflictsJson);
+VEL_EXPORT("survivorBenefitEstimate", survivorBenefitEstimateJson);
 VEL_EXPORT("strategyDimensions", strategyDimensionsJson);
 VEL_EXPORT("planStrategyReadings", planStrategyReadingsJson);
 VEL_EXPORT("compareStrategyProfile", compareStrategyProfileJson);

@@ -161,6 +161,30 @@ std::vector<EarningsTestConflict> earningsTestConflicts(const plan::Plan& p) {
   return out;
 }
 
+std::optional<SurvivorBenefitEstimate> survivorBenefitEstimate(const plan::Plan& p, const plan::RecurringIncome& r) {
+  if (r.taxTreatment != plan::TaxTreatment::social_security) return std::nullopt;
+  if (r.attributedTo == plan::OwnerId::joint || p.individuals.size() < 2) return std::nullopt;
+  if (!r.ssaPia || !(*r.ssaPia > 0)) return std::nullopt;
+  const auto claimAge = claimAgeOf(r);
+  if (!claimAge) return std::nullopt;
+  const bool ownerIsSecond = r.attributedTo == plan::OwnerId::spouse;
+  const plan::Individual& deceased = p.individuals[ownerIsSecond ? 1 : 0];
+  const plan::Individual& survivor = p.individuals[ownerIsSecond ? 0 : 1];
+  const auto deceasedBorn = birthYearOf(deceased.dateOfBirth);
+  const auto survivorBorn = birthYearOf(survivor.dateOfBirth);
+  if (!deceasedBorn || !survivorBorn || *deceasedBorn == 0 || *survivorBorn == 0) return std::nullopt;
+  const int64_t scheduleYear = ssa::ssaScheduleYear(*deceasedBorn, deceased.dateOfBirth);
+  const double deceasedFra = ssa::fraFromBirthYear(scheduleYear);
+  const double survivorFra = ssa::survivorFraFromBirthYear(*survivorBorn, survivor.dateOfBirth);
+  const int64_t claimYear = ssa::claimStartMonth(deceased.dateOfBirth, *deceasedBorn, *claimAge).year;
+  // 20 CFR 404.335(c): a widow(er)'s benefit starts at 60 at the earliest.
+  constexpr double kEarliestWidowAge = 60;
+  const double entitlementAge = std::max(kEarliestWidowAge, static_cast<double>(claimYear - *survivorBorn));
+  const double monthly =
+      ssa::survivorBenefitMonthly({*r.ssaPia, *claimAge, deceasedFra, entitlementAge, survivorFra, scheduleYear});
+  return SurvivorBenefitEstimate{orText(survivor.name, "your spouse"), monthly};
+}
+
 // ---- returns and allocations ------------------------------------------------------------
 
 std::optional<Finding> allocationOverridesTargetReturn(const PlanRuleContext& c) {

@@ -19,8 +19,10 @@ import type {
   StrategyComparison,
   StrategyDimensionInfo,
   StrategyLens,
+  SurvivorBenefitEstimate,
 } from './generated/health';
-import type { DismissedPrompt, DismissedPromptKind, IndividualId, Plan } from './generated/plan';
+import type { DismissedPrompt, DismissedPromptKind, IndividualId, Plan, RecurringIncome } from './generated/plan';
+import type { RefData } from './generated/refdata';
 import { withNamedRefData } from '../workers/refData';
 import type { VelCore } from './index';
 
@@ -149,6 +151,23 @@ export function hiddenFamilies(core: VelCore, plan: Plan, findingCodes: string[]
 /** The Social Security claims made before full retirement age while the same person still earns. */
 export function earningsTestConflicts(core: VelCore, plan: Plan): EarningsTestConflict[] {
   return core.fn('earningsTestConflicts', { plan });
+}
+
+/**
+ * How much smaller the terminal balance is with the plan's expense ratios and advisory
+ * fee than without them; 0 when there are no fees or either projection fails.
+ */
+export function lifetimeFeeDrag(core: VelCore, plan: Plan, refData: RefData): number {
+  return core.fn('feeDrag', withNamedRefData(core, { plan, refData: refData as unknown }));
+}
+
+/** What the other person would keep of a Social Security stream as a survivor, or null. */
+export function survivorBenefitEstimate(
+  core: VelCore,
+  plan: Plan,
+  entry: RecurringIncome,
+): SurvivorBenefitEstimate | null {
+  return core.fn('survivorBenefitEstimate', { plan, entry });
 }
 
 /** The client tools the firm settings' `clientTools` record hides; none when it is absent or malformed. */

@@ -9909,6 +9909,115 @@ await check(
   },
 );
 
+// Household entry controls: the survivor line and payment timing on income rows, the
+// fee-drag banner, the crypto preset and live catch-up amount, and the investments
+// chart's two periods, each figure compared with the core's own.
+await check(
+  'household entry controls show the core figures for survivor, fee drag, catch-up and the chart',
+  async (page) => {
+    const consoleErrors = collectConsoleErrors(page);
+    await page.setViewportSize({ width: 1280, height: 900 });
+    const thisYear = new Date().getFullYear();
+    await openWithExample(page, 'comprehensive-couple', '/income', (plan) => ({
+      ...plan,
+      // Railroad Tier I is taxed as Social Security and listed as a stream row.
+      income: plan.income.map((s) => (s.id === 'ss1' ? { ...s, category: 'railroad-tier1' } : s)),
+      investments: plan.investments.map((a) => (a.id === 'k1' ? { ...a, expenseRatio: 0.01 } : a)),
+      retirement: { ...plan.retirement, startYear: thisYear + 4, simulateFromCurrentYear: false },
+      settings: {
+        ...plan.settings,
+        incomeEntry: { ...(plan.settings?.incomeEntry ?? {}), depth: 'streams' },
+        assetEntry: { ...(plan.settings?.assetEntry ?? {}), depth: 'accounts' },
+      },
+    }));
+    const stored = () => page.evaluate(() => JSON.parse(localStorage.getItem('velmoor:document:v1')).plan);
+    const held = (read) =>
+      page.waitForFunction(
+        (src) => new Function('p', `return ${src}`)(JSON.parse(localStorage.getItem('velmoor:document:v1')).plan),
+        read,
+      );
+    const corePage = await browser.newPage();
+    await corePage.goto(`${harnessOrigin}/index.html`);
+    await corePage.waitForFunction(() => document.body.dataset.ready === 'true');
+    const coreCall = (name, args) =>
+      corePage.evaluate(async ([n, a]) => (await window.velHarness.loadCore()).call(n, a), [name, args]);
+    const dollars = (n) => `$${Math.round(n).toLocaleString('en-US')}`;
+
+    // Income: the survivor line of the core's estimate, and the payment timing written.
+    const row = page.locator('#de-income-ss1');
+    await row.waitFor();
+    const plan = await stored();
+    const estimate = await coreCall('survivorBenefitEstimate', {
+      plan,
+      entry: plan.income.find((s) => s.id === 'ss1'),
+    });
+    if (!estimate) throw new Error('the core gives no survivor estimate for the example');
+    expectEqual(
+      await row.getByTestId('income-survivor-line').innerText(),
+      `If Bram dies first, ${estimate.name} keeps ${dollars(estimate.monthly)}/mo of it`,
+      'survivor line',
+    );
+    await row.getByRole('button', { name: /^Open / }).click();
+    const timing = row.getByRole('group', { name: 'Payment timing' });
+    await timing.getByText('Metadata only — does not affect the engine').waitFor();
+    const day = timing.getByLabel('Day of month');
+    await day.fill('15');
+    await day.press('Enter');
+    await held('p.income.find((s) => s.id === "ss1").timing?.day === 15');
+    writeFileSync(new URL('vel-household-income-survivor-timing.png', artefacts), await page.screenshot());
+
+    // Assets: the fee-drag banner shows the core's figure for the stored plan.
+    await goTo(page, '/assets');
+    const banner = page.getByTestId('assets-fee-drag');
+    await banner.waitFor();
+    const drag = await coreCall('feeDrag', { plan: await stored() });
+    if (!(drag > 0)) throw new Error(`fee drag ${drag}`);
+    expectEqual((await banner.innerText()).split(' — ')[0], `Lifetime fee drag: ${dollars(drag)}`, 'fee-drag banner');
+    // The 401(k) card: the catch-up of the bundle in force, and the crypto preset.
+    const showAccounts = page.locator('[data-training-id=training-assets-investment-show]');
+    if (await showAccounts.count()) await showAccounts.click();
+    const card = page.locator('#de-investment-k1');
+    await card
+      .getByRole('button', { name: /^Open / })
+      .first()
+      .click();
+    const refData = await coreCall('getRefData', {});
+    expectEqual(
+      await card.getByTestId('account-catch-up-amount').innerText(),
+      `+${dollars(refData.federal.electiveDeferralLimits.catchUp50)}/yr (today's $)`,
+      'catch-up amount',
+    );
+    await card.getByRole('button', { name: 'Crypto preset' }).click();
+    await held(
+      '(({ ratePerYear, assumedVolatility }) => ratePerYear === 0.1 && assumedVolatility === 0.6)(p.investments.find((a) => a.id === "k1"))',
+    );
+    writeFileSync(new URL('vel-household-assets-fee-drag.png', artefacts), await page.screenshot());
+
+    // The chart: grown working years, the subtitle and the Retire marker; then the projection only.
+    await page.getByRole('button', { name: 'Chart' }).click();
+    const dialog = page.getByRole('dialog', { name: 'Investments & Assets' });
+    await dialog.locator('.recharts-line').first().waitFor();
+    expectEqual(
+      await dialog.getByTestId('investments-chart-subtitle').innerText(),
+      `${thisYear}–${thisYear + 3}: projected growth · ${thisYear + 4}+: simulation`,
+      'subtitle',
+    );
+    await dialog.getByText('Retire', { exact: true }).waitFor();
+    const ticks = async () =>
+      (await dialog.locator('.recharts-cartesian-axis-tick-value').allTextContents()).filter((t) => /^\d{4}$/.test(t));
+    expectEqual((await ticks())[0], String(thisYear), 'full timeline starts this year');
+    writeFileSync(new URL('vel-household-investments-full-timeline.png', artefacts), await page.screenshot());
+    await dialog.getByRole('button', { name: 'Post-retirement' }).click();
+    await dialog.getByTestId('investments-chart-subtitle').waitFor({ state: 'detached' });
+    expectEqual(await dialog.getByText('Retire', { exact: true }).count(), 0, 'no marker after retirement');
+    expectEqual((await ticks())[0], String(thisYear + 4), 'post-retirement starts at the start year');
+    await dialog.getByRole('button', { name: 'Close' }).click();
+
+    await corePage.close();
+    if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+  },
+);
+
 harness.close();
 await browser.close();
 server.close();

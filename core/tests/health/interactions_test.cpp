@@ -509,5 +509,59 @@ TEST(InteractionRules, AcaCliffOnTheProjection) {
       nullptr);
 }
 
+// Ann (born 1958-05-01, FRA 66 and 8 months) and Ben (born 1960-06-01, survivor FRA 67).
+// Figures from 20 CFR 404.338-404.342 and SSA's survivor-reduction table: a PIA of 2,000
+// claimed at 70 carries 40 months of 2/3 % delayed credit; a widower entitled at 60 gets
+// 71.5 % of the PIA, under the 82.5 % floor of an early claim.
+TEST(InteractionRules, SurvivorBenefitEstimateOfASocialSecurityStream) {
+  struct Row {
+    const char* what;
+    PlanEdit edit;
+    std::optional<SurvivorBenefitEstimate> want;
+  };
+  const auto couple = [](Json& p) {
+    p["individuals"][0]["dateOfBirth"] = "1958-05-01";
+    p["individuals"].push_back({{"id", "spouse"}, {"name", "Ben"}, {"dateOfBirth", "1960-06-01"}});
+    p["income"][0]["ssaPia"] = 2000;
+    p["income"][0]["ssaClaimAgeMonths"] = 840;
+  };
+  const auto coupleWith = [&](Json extra) {
+    return [=](Json& p) {
+      couple(p);
+      p["income"][0].merge_patch(extra);
+    };
+  };
+  const std::vector<Row> rows = {
+      {"claimed at 70, the survivor past full retirement age keeps the delayed credits", couple,
+       SurvivorBenefitEstimate{"Ben", 2533}},
+      {"claimed at 62, the survivor entitled at 60", coupleWith({{"ssaClaimAgeMonths", 744}}),
+       SurvivorBenefitEstimate{"Ben", 1430}},
+      {"the spouse's stream is kept by the first person",
+       coupleWith({{"attributedTo", "spouse"}, {"ssaPia", 1000}, {"ssaClaimAgeMonths", 804}}),
+       SurvivorBenefitEstimate{"Ann", 1000}},
+      {"no PIA", coupleWith({{"ssaPia", nullptr}}), std::nullopt},
+      {"a PIA of 0", coupleWith({{"ssaPia", 0}}), std::nullopt},
+      {"no claim age", coupleWith({{"ssaClaimAgeMonths", nullptr}}), std::nullopt},
+      {"a joint stream", coupleWith({{"attributedTo", "joint"}}), std::nullopt},
+      {"not taxed as Social Security", coupleWith({{"taxTreatment", "ordinary"}}), std::nullopt},
+      {"a single person",
+       [](Json& p) {
+         p["income"][0]["ssaPia"] = 2000;
+         p["income"][0]["ssaClaimAgeMonths"] = 840;
+       },
+       std::nullopt},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const plan::Plan p = editedPlan(row.edit);
+    const auto& entry = std::get<plan::RecurringIncome>(p.income[0].value);
+    const auto got = survivorBenefitEstimate(p, entry);
+    ASSERT_EQ(got.has_value(), row.want.has_value());
+    if (!got) continue;
+    EXPECT_EQ(got->name, row.want->name);
+    EXPECT_NEAR(got->monthly, row.want->monthly, 1.0);
+  }
+}
+
 }  // namespace
 }  // namespace vel::health

@@ -9,6 +9,9 @@ import { BUCKET_DESCRIPTIONS, BUCKET_FAMILIES, BUCKET_LABELS } from './accountLa
 import {
   ALLOCATION_PRESETS,
   allocationPreset,
+  CATCH_UP,
+  catchUpAmountText,
+  CRYPTO_PRESET,
   effectiveRate,
   isSingleOwnerBucket,
   planAssetClassRates,
@@ -19,6 +22,7 @@ import { Field, NumberField, PercentField, Select, TextField } from './fields';
 import { formatCompactMoney } from './format';
 import { todayIsoDate } from '../../app/dates';
 import { useCore } from '../../state/core';
+import { usePlanStore } from '../../state/PlanProvider';
 import {
   BalanceHistory,
   ContributionEditor,
@@ -55,14 +59,6 @@ export function withBalance(core: VelCore, a: Investment, balance: number, today
   };
 }
 
-const CATCH_UP: Partial<Record<Bucket, string>> = {
-  '401k': 'Apply IRS catch-up at age 50+',
-  'roth-401k': 'Apply IRS catch-up at age 50+',
-  'traditional-ira': 'Apply IRS catch-up at age 50+',
-  'roth-ira': 'Apply IRS catch-up at age 50+',
-  hsa: 'Apply IRS catch-up at age 55+',
-};
-
 export function AccountCard({
   account: a,
   plan,
@@ -95,7 +91,10 @@ export function AccountCard({
   firstHsa?: boolean;
 }) {
   const core = useCore();
+  const { refData } = usePlanStore();
   const taxClass = taxClassOf(core, a.bucket);
+  const catchUp = CATCH_UP[a.bucket];
+  const catchUpAmount = catchUpAmountText(a.bucket, refData);
   const set = (change: Partial<Investment>) => onChange({ ...a, ...change });
   const rate = a.ratePerYear ?? null;
   const fee = a.expenseRatio ?? 0;
@@ -263,6 +262,16 @@ export function AccountCard({
                 onCommit={(v) => set({ ratePerYear: v })}
               />
             </span>
+            {!a.allocation && !a.glidepath && (
+              <button
+                type="button"
+                className="mt-1 text-xs text-blue-600 hover:underline"
+                title="10% a year expected return with 60% volatility"
+                onClick={() => set({ ...CRYPTO_PRESET })}
+              >
+                Crypto preset
+              </button>
+            )}
           </Field>
           <details
             className="rounded-md border border-slate-200 bg-slate-50 px-3 py-2 md:col-span-3"
@@ -355,14 +364,19 @@ export function AccountCard({
             <div className="mb-2 text-xs font-bold text-slate-500 uppercase">Pre-retirement contribution</div>
             <div className="grid grid-cols-1 gap-3 md:grid-cols-3">
               <ContributionEditor a={a} plan={plan} set={set} first={first} />
-              {CATCH_UP[a.bucket] && (
+              {catchUp && (
                 <label className="flex items-center gap-2 text-sm text-slate-700">
                   <input
                     type="checkbox"
                     checked={a.applyAgeBasedCatchUp}
                     onChange={(e) => set({ applyAgeBasedCatchUp: e.target.checked })}
                   />
-                  {CATCH_UP[a.bucket]}
+                  {catchUp.label}
+                  {catchUpAmount && (
+                    <span className="text-xs text-slate-500" data-testid="account-catch-up-amount">
+                      {catchUpAmount}
+                    </span>
+                  )}
                 </label>
               )}
               {a.bucket === 'hsa' && (

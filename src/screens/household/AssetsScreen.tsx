@@ -1,6 +1,6 @@
 // The assets screen: what the household owns that the projection grows, draws or
 // counts — entered one figure per tax-treatment pot, or account by account.
-import { useState, type ReactNode } from 'react';
+import { useMemo, useState, type ReactNode } from 'react';
 import { Link } from 'react-router';
 import {
   ChartButton,
@@ -49,7 +49,8 @@ import { useHiddenForPlan } from '../health/useHiddenForPlan';
 import { INPUT_CLASS } from './CatalogPicker';
 import { EquityGrantCard } from './EquityGrantCard';
 import { Field, NumberField, Select, TextField } from './fields';
-import { formatCompactMoney } from './format';
+import { formatCompactMoney, wholeDollars } from './format';
+import { lifetimeFeeDrag } from '../../core/health';
 import { taxClassOf, timesPerYear } from './householdCore';
 import { InvestmentsChartDialog } from './InvestmentsChart';
 import { PolicyRow, TermLifeRow } from './InsuranceRows';
@@ -114,6 +115,9 @@ export default function AssetsScreen() {
   const [open, setOpen] = useState<Set<string>>(new Set());
   useScrollToHash();
   const depth: Depth = plan.settings.assetEntry.depth;
+  // Two full projections: computed once per change of the plan or the reference data.
+  const feeDrag = useMemo(() => lifetimeFeeDrag(core, plan, refData), [core, plan, refData]);
+  const feeDragBanner = feeDrag > 0 && <FeeDragBanner amount={feeDrag} />;
   const classOf: ClassOf = (b) => taxClassOf(core, b);
   const newInvestment = (record: Record<string, unknown>): Investment => {
     const parsed = parseRecord<Investment>(core, 'investmentSchema', record);
@@ -308,13 +312,16 @@ export default function AssetsScreen() {
       />
       <div className="mt-3 flex flex-col gap-3">
         {depth === 'pots' ? (
-          <PotsView
-            plan={plan}
-            classOf={classOf}
-            onWrite={(key, person, v) => updatePlan((p) => writePot(p, key, person, v, classOf, newInvestment))}
-            onAside={(key, person, aside) => updatePlan((p) => setPotAside(p, key, person, aside, classOf))}
-            onShowAccounts={() => setDepth('accounts')}
-          />
+          <>
+            <PotsView
+              plan={plan}
+              classOf={classOf}
+              onWrite={(key, person, v) => updatePlan((p) => writePot(p, key, person, v, classOf, newInvestment))}
+              onAside={(key, person, aside) => updatePlan((p) => setPotAside(p, key, person, aside, classOf))}
+              onShowAccounts={() => setDepth('accounts')}
+            />
+            {feeDragBanner}
+          </>
         ) : (
           <>
             <ParkedPanel plan={plan} onPutBack={(id) => updatePlan((p) => putBack(p, id))} />
@@ -404,6 +411,7 @@ export default function AssetsScreen() {
                 )}
               </SectionPanel>
             )}
+            {feeDragBanner}
             {shown('pre-retirement-savings') && (
               <PreRetirementSavings
                 plan={plan}
@@ -854,6 +862,19 @@ function PreRetirementSavings({
         <WhyThisNumber id="payroll-tax-not-in-total" />
       </p>
     </SectionPanel>
+  );
+}
+
+function FeeDragBanner({ amount }: { amount: number }) {
+  return (
+    <p
+      className="m-0 rounded-lg border border-amber-200 bg-amber-50 px-3 py-2 text-sm text-amber-900"
+      data-testid="assets-fee-drag"
+    >
+      <strong>Lifetime fee drag: {wholeDollars(amount)}</strong> — how much smaller your terminal balance is projected
+      to be because of fund expense ratios and any advisory fee, compared to an identical plan with zero investment
+      fees.
+    </p>
   );
 }
 

@@ -12,6 +12,8 @@ import { MonthSelect } from './CatalogPicker';
 import { ForeignCurrencyField } from './ForeignCurrencyField';
 import { Field, NumberField, PercentField, Select, TextField } from './fields';
 import { centsText, formatMonthly, formatMonthlyAsAnnualShort, wholeDollars } from './format';
+import { survivorBenefitEstimate } from '../../core/health';
+import { BudgetTiming } from '../spending/BudgetTiming';
 import { formatClaimAge, medicareFromSocialSecurity, streamClaimAge } from './householdCore';
 import {
   ESCALATION_LABELS,
@@ -151,9 +153,11 @@ export function StreamRow({
   onPhaseDown: () => void;
   onPause: () => void;
 }) {
+  const core = useCore();
   const withheld = entry.taxesWithheldAnnual ?? 0;
   const net = entry.monthlyAmountTodayDollars - withheld / 12;
   const owner = ownerName(plan, entry.attributedTo);
+  const survivor = entry.taxTreatment === 'social-security' ? survivorBenefitEstimate(core, plan, entry) : null;
   return (
     <article
       id={`de-income-${entry.id}`}
@@ -175,6 +179,11 @@ export function StreamRow({
           <div className="text-xs text-slate-500">
             {owner} · {TAX_TREATMENT_LABELS[entry.taxTreatment]} · {yearsText(entry.startYear, entry.stopYear)}
           </div>
+          {survivor && (
+            <div className="text-xs text-slate-500" data-testid="income-survivor-line">
+              If {owner} dies first, {survivor.name} keeps {formatMonthly(survivor.monthly)} of it
+            </div>
+          )}
         </div>
         <CurrencyBadge code={entry.foreignCurrency?.currencyCode} />
         {entry.startYear > currentYear && (
@@ -497,6 +506,18 @@ function StreamEditor({
           />
         </Field>
       )}
+      <div className="text-sm md:col-span-3" role="group" aria-label="Payment timing">
+        <span className="text-xs font-semibold text-slate-600">
+          Payment timing
+          <span className="ml-1 font-normal text-slate-400">(optional — when within each period)</span>
+        </span>
+        <div className="mt-0.5">
+          <BudgetTiming frequency={entry.frequency} timing={entry.timing} onChange={(timing) => onChange({ timing })} />
+        </div>
+        <div className="mt-0.5 text-xs text-slate-500">
+          Metadata only — does not affect the engine's annual calculations.
+        </div>
+      </div>
     </div>
   );
 }

@@ -1,8 +1,18 @@
 // The "Investments & Assets" chart: balances by account bucket and real estate over
 // the projected years.
-import { useMemo } from 'react';
+import { useMemo, useState } from 'react';
 import { createPortal } from 'react-dom';
-import { CartesianGrid, Legend, Line, LineChart, ResponsiveContainer, Tooltip, XAxis, YAxis } from 'recharts';
+import {
+  CartesianGrid,
+  Legend,
+  Line,
+  LineChart,
+  ReferenceLine,
+  ResponsiveContainer,
+  Tooltip,
+  XAxis,
+  YAxis,
+} from 'recharts';
 import {
   BUCKET_CHART_COLORS,
   BUCKET_CHART_LABELS,
@@ -20,18 +30,26 @@ const REAL_ESTATE = 'Real Estate';
 // Two labels the kit's colour table does not list.
 const EXTRA_COLORS: Record<string, string> = { 'Roth 403(b)': '#65a30d', 'Roth 457(b)': '#be185d' };
 
+/** "Full timeline" puts the grown working years before the projection; "Post-retirement" shows the projection only. */
+export type ChartPeriod = 'full' | 'post';
+
 /**
  * One row per year: each bucket's label → its balance (never below 0), and real estate.
- * The working years before the projection starts come first, grown by the core
- * (`preRetirementBalances`); the projected years follow with their ending balances.
+ * In the full timeline the working years before the projection starts come first, grown
+ * by the core (`preRetirementBalances`), kept only for years before the first projected
+ * year; the projected years follow with their ending balances. `projected` counts the
+ * grown rows shown.
  */
 export function investmentRows(
   pre: readonly PreRetirementRow[],
   years: YearResult[],
-): { rows: Array<Record<string, number>>; labels: string[] } {
+  period: ChartPeriod = 'full',
+): { rows: Array<Record<string, number>>; labels: string[]; projected: number } {
   const buckets = Object.keys(BUCKET_CHART_LABELS) as Bucket[];
   const order = [...buckets.map((b) => BUCKET_CHART_LABELS[b]), REAL_ESTATE];
-  const before = pre.map((r) => {
+  const firstYear = years.length ? years[0].year : Infinity;
+  const grown = period === 'full' ? pre.filter((r) => r.year < firstYear) : [];
+  const before = grown.map((r) => {
     const row: Record<string, number> = { year: r.year };
     for (const b of buckets) row[BUCKET_CHART_LABELS[b]] = Math.max(0, r.byBucket[b] ?? 0);
     row[REAL_ESTATE] = Math.max(0, r.realEstate);
@@ -46,7 +64,18 @@ export function investmentRows(
   const rows = [...before, ...projected];
   const labels = order.filter((l) => rows.some((r) => r[l] > 0));
   if (labels.length > 1) for (const r of rows) r.Total = labels.reduce((s, l) => s + r[l], 0);
-  return { rows, labels };
+  return { rows, labels, projected: before.length };
+}
+
+/** Whether grown working-year rows exist at all: only then are the two periods offered. */
+export function hasProjectedRows(pre: readonly PreRetirementRow[], years: YearResult[]): boolean {
+  const firstYear = years.length ? years[0].year : Infinity;
+  return pre.some((r) => r.year < firstYear);
+}
+
+/** "2026–2029: projected growth · 2030+: simulation". */
+export function timelineSubtitle(firstGrownYear: number, startYear: number): string {
+  return `${firstGrownYear}–${startYear - 1}: projected growth · ${startYear}+: simulation`;
 }
 
 export function InvestmentsChart({ years }: { years: YearResult[] }) {
@@ -54,39 +83,79 @@ export function InvestmentsChart({ years }: { years: YearResult[] }) {
   const core = useCore();
   const { plan } = usePlanStore();
   const pre = useMemo(() => preRetirementBalances(core, plan, currentYear), [core, plan]);
-  const { rows, labels } = investmentRows(pre, years);
+  const [period, setPeriod] = useState<ChartPeriod>('full');
+  const offered = hasProjectedRows(pre, years);
+  const { rows, labels, projected } = investmentRows(pre, years, offered ? period : 'post');
+  const startYear = plan.retirement.startYear;
   return (
-    <div style={{ height: 320 }}>
-      <ResponsiveContainer width="100%" height="100%">
-        <LineChart data={rows} margin={{ top: 4, right: 8, bottom: 0, left: 8 }}>
-          <CartesianGrid strokeDasharray="3 3" stroke="var(--chart-grid)" />
-          <XAxis dataKey="year" interval="preserveStartEnd" tick={{ fontSize: font.tick(11) }} />
-          <YAxis tickFormatter={formatAxisDollars} width={font.yWidth(56)} tick={{ fontSize: font.tick(11) }} />
-          <Tooltip formatter={(v) => formatAxisDollars(Number(v))} />
-          <Legend iconSize={10} wrapperStyle={{ fontSize: font.legend(11) }} />
-          {labels.map((l) => (
-            <Line
-              key={l}
-              type="monotone"
-              dataKey={l}
-              dot={false}
-              stroke={BUCKET_CHART_COLORS[l] ?? EXTRA_COLORS[l] ?? '#64748b'}
-              strokeWidth={2}
-              isAnimationActive={false}
-            />
-          ))}
-          {labels.length > 1 && (
-            <Line
-              type="monotone"
-              dataKey="Total"
-              dot={false}
-              stroke="#0f172a"
-              strokeDasharray="5 4"
-              isAnimationActive={false}
-            />
+    <div>
+      {offered && (
+        <div className="mb-2 flex flex-wrap items-center gap-2">
+          <div className="inline-flex overflow-hidden rounded-md border border-slate-300" role="group">
+            {(
+              [
+                ['full', 'Full timeline'],
+                ['post', 'Post-retirement'],
+              ] as const
+            ).map(([key, text]) => (
+              <button
+                key={key}
+                type="button"
+                aria-pressed={period === key}
+                className={`px-2 py-1 text-xs ${period === key ? 'bg-slate-800 text-white' : 'bg-white text-slate-700 hover:bg-slate-100'}`}
+                onClick={() => setPeriod(key)}
+              >
+                {text}
+              </button>
+            ))}
+          </div>
+          {projected > 0 && (
+            <span className="text-xs text-slate-500" data-testid="investments-chart-subtitle">
+              {timelineSubtitle(rows[0].year, startYear)}
+            </span>
           )}
-        </LineChart>
-      </ResponsiveContainer>
+        </div>
+      )}
+      <div style={{ height: 320 }}>
+        <ResponsiveContainer width="100%" height="100%">
+          <LineChart data={rows} margin={{ top: 4, right: 8, bottom: 0, left: 8 }}>
+            <CartesianGrid strokeDasharray="3 3" stroke="var(--chart-grid)" />
+            <XAxis dataKey="year" interval="preserveStartEnd" tick={{ fontSize: font.tick(11) }} />
+            <YAxis tickFormatter={formatAxisDollars} width={font.yWidth(56)} tick={{ fontSize: font.tick(11) }} />
+            <Tooltip formatter={(v) => formatAxisDollars(Number(v))} />
+            <Legend iconSize={10} wrapperStyle={{ fontSize: font.legend(11) }} />
+            {labels.map((l) => (
+              <Line
+                key={l}
+                type="monotone"
+                dataKey={l}
+                dot={false}
+                stroke={BUCKET_CHART_COLORS[l] ?? EXTRA_COLORS[l] ?? '#64748b'}
+                strokeWidth={2}
+                isAnimationActive={false}
+              />
+            ))}
+            {labels.length > 1 && (
+              <Line
+                type="monotone"
+                dataKey="Total"
+                dot={false}
+                stroke="#0f172a"
+                strokeDasharray="5 4"
+                isAnimationActive={false}
+              />
+            )}
+            {projected > 0 && (
+              <ReferenceLine
+                x={startYear}
+                stroke="#475569"
+                strokeDasharray="4 4"
+                label={{ value: 'Retire', position: 'insideTopLeft', fontSize: font.tick(11), fill: '#475569' }}
+              />
+            )}
+          </LineChart>
+        </ResponsiveContainer>
+      </div>
     </div>
   );
 }

@@ -4,10 +4,13 @@ import { loadCore } from '../../core';
 import { accountProfile, type Bucket, type YearResult } from '../../core/engine';
 import { buildExamplePlan, parsePlan, parseRecord, type Investment, type Plan } from '../../core/plan';
 import { withBalance } from './AccountCard';
-import { investmentRows } from './InvestmentsChart';
+import { hasProjectedRows, investmentRows, timelineSubtitle } from './InvestmentsChart';
+import type { PreRetirementRow } from '../../core/generated/health';
+import type { RefData } from '../../core/generated/refdata';
 import { preRetirementBalances } from './householdCore';
 import {
   allocationPreset,
+  catchUpAmountText,
   defaultOwner,
   effectiveRate,
   equityGrantsTotal,
@@ -232,5 +235,62 @@ describe('investments chart', () => {
       ),
     ).toEqual([]);
     expect(preRetirementBalances(core, later, 2030)).toEqual([]);
+  });
+
+  it('offers the two periods only with grown rows before the first projected year', async () => {
+    const pre = [2026, 2027, 2028, 2029].map((y) => ({
+      year: y,
+      byBucket: { '401k': 100 * (y - 2025), taxable: -5 },
+      realEstate: 0,
+    })) as unknown as PreRetirementRow[];
+    const year = (y: number, k: number) =>
+      ({
+        year: y,
+        endingBalances: { '401k': k, taxable: 0 },
+        endingHomeValues: 0,
+        endingRentalValues: 0,
+      }) as unknown as YearResult;
+    // The projection starts in 2028: grown rows of 2028 and later are not drawn twice.
+    const overlap = investmentRows(pre, [year(2028, 900), year(2029, 950)]);
+    expect(overlap.rows.map((r) => [r.year, r['401(k)']])).toEqual([
+      [2026, 100],
+      [2027, 200],
+      [2028, 900],
+      [2029, 950],
+    ]);
+    expect(overlap.projected).toBe(2);
+    // A single shown label draws no Total line; a negative balance draws as 0.
+    expect(overlap.labels).toEqual(['401(k)']);
+    expect(overlap.rows.every((r) => r.Total === undefined && r.Taxable === 0)).toBe(true);
+    const post = investmentRows(pre, [year(2030, 1000)], 'post');
+    expect(post.rows.map((r) => r.year)).toEqual([2030]);
+    expect(post.projected).toBe(0);
+    expect(hasProjectedRows(pre, [year(2030, 1000)])).toBe(true);
+    // The accumulation years simulated: nothing grown lies before the first projected year.
+    expect(hasProjectedRows(pre, [year(2026, 100)])).toBe(false);
+    expect(hasProjectedRows([], [year(2030, 100)])).toBe(false);
+    expect(timelineSubtitle(2026, 2030)).toBe('2026–2029: projected growth · 2030+: simulation');
+  });
+});
+
+describe('contribution catch-up and presets', () => {
+  it('shows the catch-up of the bundle in force for each bucket that has one', async () => {
+    const core = await loadCore({ wasmBinary });
+    const refData = core.call<RefData>('getRefData', {});
+    const fed = refData.federal;
+    const money = (n: number) => `+$${n.toLocaleString('en-US')}/yr (today's $)`;
+    expect(catchUpAmountText('401k', refData)).toBe(money(fed.electiveDeferralLimits!.catchUp50));
+    expect(catchUpAmountText('roth-ira', refData)).toBe(money(fed.iraContributionLimits!.catchUp50));
+    expect(catchUpAmountText('hsa', refData)).toBe(money(fed.hsaContributionLimits!.catchUp55!));
+    expect(catchUpAmountText('taxable', refData)).toBeNull();
+    // A changed bundle changes the figure shown; a bundle without it shows none.
+    const raised = {
+      ...refData,
+      federal: { ...fed, electiveDeferralLimits: { ...fed.electiveDeferralLimits!, catchUp50: 9999 } },
+    };
+    expect(catchUpAmountText('roth-401k', raised)).toBe(money(9999));
+    expect(
+      catchUpAmountText('401k', { ...refData, federal: { ...fed, electiveDeferralLimits: undefined } }),
+    ).toBeNull();
   });
 });

@@ -2,6 +2,8 @@
 // of the short form, parked accounts, reordering, the catalogue's new records and
 // the screen's readings. Every function takes the plan and gives the next plan.
 import type { Bucket } from '../../core/engine';
+import type { RefData } from '../../core/generated/refdata';
+import { placeholderValue } from '../../help/glossary/placeholders';
 import type { CashAccount, EquityGrant, Investment, Plan } from '../../core/generated/plan';
 
 export type TaxClass = 'taxable' | 'ordinary-deferred' | 'annuity' | 'hsa' | 'roth' | '529';
@@ -431,3 +433,22 @@ const SECTION_FAMILIES: Readonly<Record<string, string>> = {
 export function sectionsOfHiddenFamilies(hiddenFamilies: ReadonlySet<string>): Set<string> {
   return new Set(Object.keys(SECTION_FAMILIES).filter((id) => hiddenFamilies.has(SECTION_FAMILIES[id] ?? '')));
 }
+
+/** The age catch-up checkbox of a bucket and the reference figure it adds, by placeholder name. */
+export const CATCH_UP: Partial<Record<Bucket, { label: string; figure: string }>> = {
+  '401k': { label: 'Apply IRS catch-up at age 50+', figure: 'electiveDeferralCatchUp50' },
+  'roth-401k': { label: 'Apply IRS catch-up at age 50+', figure: 'electiveDeferralCatchUp50' },
+  'traditional-ira': { label: 'Apply IRS catch-up at age 50+', figure: 'iraCatchUp50' },
+  'roth-ira': { label: 'Apply IRS catch-up at age 50+', figure: 'iraCatchUp50' },
+  hsa: { label: 'Apply IRS catch-up at age 55+', figure: 'hsaCatchUp55' },
+};
+
+/** "+$7,500/yr (today's $)": the catch-up of the bundle in force, or null when it has none for the bucket. */
+export function catchUpAmountText(bucket: Bucket, refData: RefData | null): string | null {
+  const c = CATCH_UP[bucket];
+  const amount = c ? placeholderValue(c.figure, refData) : null;
+  return amount === null ? null : `+${amount}/yr (today's $)`;
+}
+
+/** The "Crypto preset": a high expected return with the volatility of a single crypto asset. */
+export const CRYPTO_PRESET = { ratePerYear: 0.1, assumedVolatility: 0.6 } as const;
