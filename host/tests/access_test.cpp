@@ -416,7 +416,9 @@ TEST_F(FileScopes, ReadFolderAnswersTheListingAndTheWantedFilesOfAPickedFolder) 
   known["known"] = Json{{"plan.velplan.json", {{"mtime", stat["mtime"]}, {"size", stat["size"]}}},
                         {"client.json", {{"mtime", stat["mtime"]}, {"size", 999}}}};
   files.clear();
-  for (const Json& f : readFolder("main", known)["value"]["files"]) files[f["name"].get<std::string>()] = f;
+  const Json second = readFolder("main", known);
+  ASSERT_TRUE(second.contains("value")) << second.dump();
+  for (const Json& f : second["value"]["files"]) files[f["name"].get<std::string>()] = f;
   EXPECT_FALSE(files["plan.velplan.json"].contains("text"));
   EXPECT_EQ(files["plan.velplan.json"]["size"], stat["size"]);
   EXPECT_EQ(files["client.json"]["text"], R"({"version":1})");
