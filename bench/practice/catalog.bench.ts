@@ -1,7 +1,8 @@
 // The Client Catalog's work over a generated practice folder of 500 clients with two
 // plans each (bench/practice/fixture.mjs), with the page's own code on Node's file
-// system (the desktop host's disk as the storage tests play it): the first scan (every
-// client record and plan file read), the rescan with the stat cache (nothing changed),
+// system (the desktop host's disk as the storage tests play it): the first scan as the
+// screen runs it (each folder read in one call, each plan's facts and house-view
+// differences in one core call), the rescan with the stat cache (nothing changed),
 // and the plan-health summary the screen fills in after the rows are drawn (each
 // client's first plan read and checked, one after another, as the screen does it); and
 // a 1 MB report filed with a client's meeting record (plan, document, SHA-256 manifest).
@@ -12,6 +13,7 @@ import { join } from 'node:path';
 import { afterAll, beforeAll, bench, describe } from 'vitest';
 import { loadCore, type VelCore } from '../../src/core';
 import { planFindings } from '../../src/core/health';
+import { planCatalogFacts, readFirmDefaults } from '../../src/storage/firmDefaults';
 import { setFileHost } from '../../src/storage';
 import { parsePlanFile } from '../../src/storage/planFile';
 import * as practice from '../../src/storage/practice';
@@ -28,6 +30,12 @@ let root: string;
 let fs: practice.PracticeFileAccess;
 let warm: practice.ScanResult;
 const parse = (text: string) => parsePlanFile(core, text).plan;
+// As the catalog screen scans: with the house view in force and the one-call plan reader.
+const screenOptions = () => ({
+  houseView: readFirmDefaults(core, null),
+  readFacts: (text: string, fileName: string, view: practice.ScanOptions['houseView']) =>
+    planCatalogFacts(core, text, fileName, view ?? null),
+});
 
 beforeAll(async () => {
   core = await loadCore({ wasmBinary: readFileSync(new URL('../../src/core/wasm/velcore.wasm', import.meta.url)) });
@@ -37,7 +45,7 @@ beforeAll(async () => {
   (globalThis as Record<string, unknown>).localStorage = new MemoryStorage();
   setFileHost(nodeFileHost(() => join(dir, 'appdata')));
   fs = practice.hostPracticeFs(core);
-  warm = await practice.scanClients(core, root, fs, parse);
+  warm = await practice.scanClients(core, root, fs, parse, screenOptions());
   if (warm.clients.length !== CLIENTS) throw new Error(`scanned ${warm.clients.length} clients`);
 }, 120_000);
 
@@ -50,7 +58,7 @@ describe(`catalog of ${CLIENTS} clients × ${PLANS_PER_CLIENT} plans`, () => {
   bench(
     'first scan (aim: rows within 5 s)',
     async () => {
-      await practice.scanClients(core, root, fs, parse);
+      await practice.scanClients(core, root, fs, parse, screenOptions());
     },
     { iterations: 3, time: 0, warmupIterations: 0 },
   );
@@ -58,7 +66,7 @@ describe(`catalog of ${CLIENTS} clients × ${PLANS_PER_CLIENT} plans`, () => {
   bench(
     'rescan with the stat cache (aim 0.5 s)',
     async () => {
-      await practice.scanClients(core, root, fs, parse, { cache: warm.cache });
+      await practice.scanClients(core, root, fs, parse, { ...screenOptions(), cache: warm.cache });
     },
     { iterations: 5, time: 0, warmupIterations: 1 },
   );

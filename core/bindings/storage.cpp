@@ -184,6 +184,24 @@ Json firmDefaultDifferencesExport(const Json& a) {
 
 Json planSummaryExport(const Json& a) { return toJson(planSummary(args::planRecord(a), args::text(a, "fileName"))); }
 
+// {text, fileName, now, seed?, defaults?} → {planName, individuals, refDataFingerprint,
+// lastSavedByAppVersion, differences}: what the client catalog shows of one plan file,
+// read in one call so the whole plan never crosses the boundary (a book of a thousand
+// plans otherwise carries each of them out and back in twice). A file that does not
+// parse raises the parser's own error. No `defaults`: no differences.
+Json planCatalogFactsExport(const Json& a) {
+  plan::LoadOptions options;
+  options.now = args::text(a, "now", "1970-01-01T00:00:00.000Z");
+  options.seed = seedOf(a);
+  const ParsedPlanFile parsed = parsePlanFile(args::text(a, "text"), options);
+  Json out = toJson(planSummary(parsed.plan, args::text(a, "fileName")));
+  Json rows = Json::array();
+  if (!value(a, "defaults").is_null())
+    for (const auto& d : firmDefaultDifferences(parsed.plan, defaultsArg(a))) rows.push_back(toJson(d));
+  out["differences"] = std::move(rows);
+  return out;
+}
+
 Json planListCsvExport(const Json& a) { return one("text", planListCsv(args::list(a, "entries"))); }
 
 Json safeScenarioStemExport(const Json& a) { return one("stem", safeScenarioStem(args::text(a, "name"))); }
@@ -266,6 +284,7 @@ VEL_EXPORT("readFirmDefaults", readFirmDefaultsExport);
 VEL_EXPORT("applyFirmDefaults", applyFirmDefaultsExport);
 VEL_EXPORT("firmDefaultDifferences", firmDefaultDifferencesExport);
 VEL_EXPORT("planSummary", planSummaryExport);
+VEL_EXPORT("planCatalogFacts", planCatalogFactsExport);
 VEL_EXPORT("planListCsv", planListCsvExport);
 VEL_EXPORT("safeScenarioStem", safeScenarioStemExport);
 VEL_EXPORT("splitPlanPath", splitPlanPathExport);

@@ -169,6 +169,8 @@ std::vector<Capability> capabilities() {
   def.push_back({prefixed("fs", {"stat", "lstat"}), mainFiles, {}});
   def.push_back({prefixed("fs", {"exists"}), mainFiles, {}});
   def.push_back({prefixed("fs", {"create_practice_folder"}), {}, {}});
+  // Confined in the command itself to what the user picked (the practice folder).
+  def.push_back({prefixed("fs", {"read_folder"}), {}, {}});
   for (Permission& p : http(generalHttp)) def.push_back(std::move(p));
   def.push_back({prefixed("opener", {"reveal_item_in_dir"}), {}, {}});
   def.push_back({prefixed("window-state", {"filename", "restore_state", "save_window_state"}), {}, {}});

@@ -6,9 +6,12 @@
 
 #include <cerrno>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -103,11 +106,15 @@ void writeAll(const std::string& path, const std::string& bytes, bool append, bo
     throw CommandError("failed to write file at path: " + path + " with error: " + failed.message());
 }
 
+// A time in whole milliseconds, as every stat answer gives it (the page's stat cache
+// compares these numbers for equality, so there is one way to make them).
+double millisecondsOf(const timespec& t) { return static_cast<double>(t.tv_sec) * 1000 + t.tv_nsec / 1000000; }
+
 Json statJson(const std::string& path, bool follow) {
   struct stat st;
   int rc = follow ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st);
   if (rc != 0) throw CommandError("failed to get metadata of path: " + path + " with error: " + std::strerror(errno));
-  auto ms = [](const timespec& t) { return static_cast<double>(t.tv_sec) * 1000 + t.tv_nsec / 1000000; };
+  auto ms = millisecondsOf;
   return Json{{"isFile", S_ISREG(st.st_mode)},
               {"isDirectory", S_ISDIR(st.st_mode)},
               {"isSymlink", S_ISLNK(st.st_mode)},
@@ -117,10 +124,110 @@ Json statJson(const std::string& path, bool follow) {
               {"readonly", (st.st_mode & S_IWUSR) == 0}};
 }
 
+// A folder read in one call answers the text of files up to this size, and of files
+// together up to the second; a larger file is answered with its stat alone and the page
+// reads it with its own call.
+constexpr uint64_t kFolderReadFileLimit = 8u << 20;
+constexpr uint64_t kFolderReadTotalLimit = 64u << 20;
+
+// The stat and, unless `skipText`, the whole text of a plain file opened without
+// following a link (a link or anything but a plain file gives nothing).
+std::optional<Json> readPlainFile(const std::string& path, const std::string& name,
+                                  const std::function<bool(const struct stat&)>& skipText) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  Json out{{"name", name}, {"size", static_cast<uint64_t>(st.st_size)}, {"mtime", millisecondsOf(st.st_mtim)}};
+  if (!skipText(st)) {
+    std::string text;
+    text.reserve(static_cast<size_t>(st.st_size));
+    char buffer[65536];
+    bool failed = false;
+    for (;;) {
+      const ssize_t n = ::read(fd, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) failed = true;
+      if (n <= 0) break;
+      text.append(buffer, static_cast<size_t>(n));
+    }
+    // A failed read leaves the text out: the page's own read then reports why.
+    if (!failed) out["text"] = std::move(text);
+  }
+  ::close(fd);
+  return out;
+}
+
 }  // namespace
 
 bool fs_command_known(const std::string& command) {
-  return kKnown.count(command) > 0 || command == "create_practice_folder";
+  return kKnown.count(command) > 0 || command == "create_practice_folder" || command == "read_folder";
+}
+
+Json read_folder(const Json& json, const std::vector<const CommandScope*>& scopes, const CommandScope& picked,
+                 const ScopeVariables& vars) {
+  Args args(json, "plugin:fs|read_folder");
+  const std::string path = args.string("path");
+  const std::vector<std::string> names = args.stringList("names");
+  const std::vector<std::string> suffixes = args.stringList("suffixes");
+  const std::vector<std::string> except = args.raw("except") ? args.stringList("except") : std::vector<std::string>{};
+  const Json* known = args.raw("known");
+  if (known && !known->is_null() && !known->is_object()) args.invalid("known", "an object of file stats");
+  const std::vector<const CommandScope*> pickedOnly{&picked};
+  auto admittedHere = [&](const std::string& p) {
+    return path_admitted(p, scopes, vars) && path_admitted(p, pickedOnly, vars);
+  };
+  if (!admittedHere(path)) throw CommandError("forbidden path: " + path);
+
+  auto has = [](const std::vector<std::string>& list, const std::string& name) {
+    return std::find(list.begin(), list.end(), name) != list.end();
+  };
+  auto wanted = [&](const std::string& name) {
+    if (has(names, name)) return true;
+    if (has(except, name)) return false;
+    for (const std::string& s : suffixes)
+      if (!s.empty() && name.size() > s.size() && name.ends_with(s)) return true;
+    return false;
+  };
+  Json entries = Json::array();
+  std::vector<std::string> toRead;
+  std::error_code ec;
+  for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) {
+    const auto status = it->symlink_status();
+    std::string name = it->path().filename().string();
+    entries.push_back(Json{{"name", name},
+                           {"isDirectory", fs::is_directory(status)},
+                           {"isFile", fs::is_regular_file(status)},
+                           {"isSymlink", fs::is_symlink(status)}});
+    if (fs::is_regular_file(status) && wanted(name)) toRead.push_back(std::move(name));
+  }
+  if (ec) throw CommandError("failed to read directory at path: " + path + " with error: " + ec.message());
+
+  const std::string prefix = path.ends_with('/') ? path : path + "/";
+  Json files = Json::array();
+  uint64_t total = 0;
+  for (const std::string& name : toRead) {
+    const std::string file = prefix + name;
+    if (!admittedHere(file)) continue;
+    auto skipText = [&](const struct stat& st) {
+      const uint64_t size = static_cast<uint64_t>(st.st_size);
+      if (known && known->is_object()) {
+        auto k = known->find(name);
+        if (k != known->end() && k->is_object() && k->contains("mtime") && k->contains("size") &&
+            (*k)["mtime"].is_number() && (*k)["size"].is_number() &&
+            (*k)["mtime"].get<double>() == millisecondsOf(st.st_mtim) && (*k)["size"].get<double>() == size)
+          return true;  // unchanged since the page last read it
+      }
+      if (size > kFolderReadFileLimit || total + size > kFolderReadTotalLimit) return true;
+      total += size;
+      return false;
+    };
+    if (auto read = readPlainFile(file, name, skipText)) files.push_back(std::move(*read));
+  }
+  return Json{{"entries", std::move(entries)}, {"files", std::move(files)}};
 }
 
 std::string create_practice_folder(const ScopeVariables& vars) {

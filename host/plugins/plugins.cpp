@@ -155,6 +155,15 @@ Json PluginHost::runSync(const std::string& area, const std::string& command, co
     runtime_.allowFolder(path);
     return path;
   }
+  if (area == "fs" && command == "read_folder") {
+    // The catalog's folder read: the practice folder the user chose, from the main window.
+    if (caller.label() != "main") throw CommandError("Only the main window can read a client folder.");
+    std::vector<const CommandScope*> scopes = access.scopes;
+    if (auto g = table_.globalScopes.find("fs"); g != table_.globalScopes.end()) scopes.push_back(&g->second);
+    const CommandScope picked = runtime_.snapshot();
+    scopes.push_back(&picked);
+    return read_folder(args, scopes, picked, folders_.vars);
+  }
   if (area == "fs") {
     std::vector<const CommandScope*> scopes = access.scopes;
     CommandScope runtime;

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "access/access.hpp"
@@ -28,7 +29,7 @@ bool allowed(const std::string& key, const std::string& window) {
 TEST(AccessTable, HasTheResolvedShape) {
   const AccessTable& t = access_table();
   // With plugin:fs|lstat for the main window's plan files and plugin:fs|create_practice_folder.
-  EXPECT_EQ(t.allowed.size(), 125u);
+  EXPECT_EQ(t.allowed.size(), 126u);
   EXPECT_TRUE(t.denied.empty());
   EXPECT_EQ(t.scopes.size(), 35u);
   EXPECT_EQ(t.scopes.begin()->first, 1u);
@@ -75,6 +76,7 @@ TEST(AccessTable, WhichWindowMayCallWhat) {
       {"plugin:window|close", kAllWindows},
       {"plugin:fs|lstat", {"main"}},
       {"plugin:fs|create_practice_folder", {"main"}},
+      {"plugin:fs|read_folder", {"main"}},
       {"plugin:window|title", kAllWindows},
       {"plugin:window|is_maximized", kAllWindows},
       {"plugin:window|set_focus", popOutsButGuide},
@@ -357,6 +359,102 @@ TEST_F(FileScopes, CourseMediaServesOnlyItsTwoFolders) {
     auto refused = get(bad);
     EXPECT_FALSE(refused.error.empty()) << bad;
     EXPECT_TRUE(refused.body.empty()) << bad;
+  }
+}
+
+// The catalog's one-call folder read: what read_dir lists, plus the stat and text of the
+// wanted plain files; nothing through a link, nothing outside what the user picked.
+TEST_F(FileScopes, ReadFolderAnswersTheListingAndTheWantedFilesOfAPickedFolder) {
+  const fs::path clients = root_ / "home/Clients";
+  const fs::path smith = clients / "Smith";
+  fs::create_directories(smith / "documents");
+  write(smith / "client.json", R"({"version":1})");
+  write(smith / "plan.velplan.json", "plan text");
+  write(smith / "working.velplan.json", "working copy");
+  write(smith / "notes.txt", "not wanted");
+  fs::create_symlink(root_ / "outside/secret.txt", smith / "escape.velplan.json");
+  fs::create_directory_symlink(root_ / "outside", clients / "Linked");
+  RuntimeScope runtime(p("config/local.velmoor.desktop/.file-access.json"));
+  runtime.allowFolder(clients.string());
+  const CommandScope picked = runtime.snapshot();
+  auto readFolder = [&](const std::string& window, const Json& args) {
+    AccessDecision d = check_access(access_table(), "plugin:fs|read_folder", window, true);
+    if (!d.allowed) return Json{{"refused", not_allowed_message("plugin:fs|read_folder")}};
+    std::vector<const CommandScope*> scopes = d.scopes;
+    scopes.push_back(&access_table().globalScopes.at("fs"));
+    scopes.push_back(&picked);
+    try {
+      return Json{{"value", read_folder(args, scopes, picked, vars_)}};
+    } catch (const CommandError& e) { return Json{{"refused", e.what()}}; }
+  };
+  const Json wanted{{"path", smith.string()},
+                    {"names", {"client.json"}},
+                    {"suffixes", {".velplan.json"}},
+                    {"except", {"working.velplan.json"}}};
+  Json out = readFolder("main", wanted);
+  ASSERT_TRUE(out.contains("value")) << out.dump();
+  // The listing is read_dir's, entry for entry.
+  Json listed = run("main", "read_dir", Json{{"path", smith.string()}}, &picked)["value"];
+  auto byName = [](Json list) {
+    std::sort(list.begin(), list.end(), [](const Json& a, const Json& b) { return a["name"] < b["name"]; });
+    return list;
+  };
+  EXPECT_EQ(byName(out["value"]["entries"]), byName(listed));
+  std::map<std::string, Json> files;
+  for (const Json& f : out["value"]["files"]) files[f["name"].get<std::string>()] = f;
+  // The working copy, other files and the link are not read.
+  ASSERT_EQ(files.size(), 2u) << out.dump();
+  EXPECT_EQ(files["client.json"]["text"], R"({"version":1})");
+  EXPECT_EQ(files["plan.velplan.json"]["text"], "plan text");
+  // Size and time as stat gives them, so the page's stat cache compares like with like.
+  Json stat = run("main", "stat", Json{{"path", (smith / "plan.velplan.json").string()}}, &picked)["value"];
+  EXPECT_EQ(files["plan.velplan.json"]["size"], stat["size"]);
+  EXPECT_EQ(files["plan.velplan.json"]["mtime"], stat["mtime"]);
+
+  // A file whose time and size the page already knows comes without its text; a changed one with it.
+  Json known = wanted;
+  known["known"] = Json{{"plan.velplan.json", {{"mtime", stat["mtime"]}, {"size", stat["size"]}}},
+                        {"client.json", {{"mtime", stat["mtime"]}, {"size", 999}}}};
+  files.clear();
+  const Json second = readFolder("main", known);
+  ASSERT_TRUE(second.contains("value")) << second.dump();
+  for (const Json& f : second["value"]["files"]) files[f["name"].get<std::string>()] = f;
+  EXPECT_FALSE(files["plan.velplan.json"].contains("text"));
+  EXPECT_EQ(files["plan.velplan.json"]["size"], stat["size"]);
+  EXPECT_EQ(files["client.json"]["text"], R"({"version":1})");
+
+  // Refused: a folder reached through a link out of the pick, the application's own
+  // folders (which the other file commands reach), anything before it is picked, a
+  // pop-out, and malformed arguments.
+  const std::string appFolder = p("config/local.velmoor.desktop/training-courses");
+  struct Case {
+    const char* window;
+    Json args;
+    std::string refusal;
+  };
+  const Case refused[] = {
+      {"main",
+       {{"path", (clients / "Linked").string()}, {"names", Json::array()}, {"suffixes", Json::array()}},
+       "forbidden path: " + (clients / "Linked").string()},
+      {"main",
+       {{"path", appFolder}, {"names", Json::array()}, {"suffixes", Json::array()}},
+       "forbidden path: " + appFolder},
+      {"main",
+       {{"path", p("home/Documents")}, {"names", Json::array()}, {"suffixes", Json::array()}},
+       "forbidden path: " + p("home/Documents")},
+      {"notes", wanted, "Command plugin:fs|read_folder not allowed by ACL"},
+  };
+  for (const Case& c : refused) EXPECT_EQ(readFolder(c.window, c.args)["refused"], c.refusal) << c.args.dump();
+  EXPECT_TRUE(run("main", "read_dir", Json{{"path", appFolder}}).contains("value"));
+  for (const Json& bad : {Json{{"path", smith.string()}, {"suffixes", Json::array()}},
+                          Json{{"path", smith.string()}, {"names", "client.json"}, {"suffixes", Json::array()}},
+                          Json{{"path", smith.string()},
+                               {"names", Json::array()},
+                               {"suffixes", Json::array()},
+                               {"known", Json::array()}}}) {
+    Json refusal = readFolder("main", bad);
+    ASSERT_TRUE(refusal.contains("refused")) << bad.dump();
+    EXPECT_NE(refusal["refused"].get<std::string>().find("argument"), std::string::npos) << refusal.dump();
   }
 }
 

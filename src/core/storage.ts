@@ -165,6 +165,22 @@ export function planSummary(core: VelCore, plan: Plan, fileName: string): PlanSu
   return core.call('planSummary', { plan, fileName });
 }
 
+/** A plan file's summary and its differences from the house view (none without one), read in one call. */
+export interface PlanCatalogFacts extends PlanSummary {
+  differences: HouseViewDifference[];
+}
+
+/** Parses a plan file's text and answers only what the catalog shows of it; throws the parser's error. */
+export function planCatalogFacts(
+  core: VelCore,
+  text: string,
+  fileName: string,
+  defaults: FirmDefaults | null,
+  sources: PlanSources = currentSources(),
+): PlanCatalogFacts {
+  return core.call('planCatalogFacts', { text, fileName, defaults, ...sources });
+}
+
 export function planListCsv(core: VelCore, entries: unknown[]): string {
   return core.call<{ text: string }>('planListCsv', { entries }).text;
 }

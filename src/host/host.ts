@@ -62,6 +62,31 @@ export interface FileInfo {
   readonly: boolean;
 }
 
+/** A wanted file of a folder read in one call: its stat, and its text unless it was not sent. */
+export interface FolderFile {
+  name: string;
+  size: number;
+  mtime: number;
+  /** Left out for a file whose `known` stat is unchanged, one too large for one answer, or one that failed to read. */
+  text?: string;
+}
+
+export interface FolderRead {
+  /** As `readDir` lists them. */
+  entries: DirEntry[];
+  /** The wanted plain files that could be opened (links never are). */
+  files: FolderFile[];
+}
+
+/** Which files of a folder to read with its listing: by name, or by ending unless excepted. */
+export interface FolderWanted {
+  names: string[];
+  suffixes: string[];
+  except: string[];
+  /** Time and size already held for a file name: its text is not sent again while they are unchanged. */
+  known: Record<string, { mtime: number; size: number }>;
+}
+
 /** Files, within the calling window's scopes (absolute paths). */
 export const fs = {
   exists: (path: string) => invoke<boolean>('plugin:fs|exists', { path }),
@@ -96,6 +121,8 @@ export const fs = {
     invoke<null>('plugin:fs|remove', { path, recursive: options.recursive ?? false }),
   rename: (oldPath: string, newPath: string) => invoke<null>('plugin:fs|rename', { oldPath, newPath }),
   readDir: (path: string) => invoke<DirEntry[]>('plugin:fs|read_dir', { path }),
+  /** A folder the user picked (the main window only): listing and wanted files in one call. */
+  readFolder: (path: string, wanted: FolderWanted) => invoke<FolderRead>('plugin:fs|read_folder', { path, ...wanted }),
   stat: (path: string) => invoke<FileInfo>('plugin:fs|stat', { path }),
   /** Like stat, but a symbolic link is described itself rather than followed. */
   lstat: (path: string) => invoke<FileInfo>('plugin:fs|lstat', { path }),

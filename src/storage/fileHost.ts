@@ -3,7 +3,18 @@
 // atomically: a temporary sibling "<name>.tmp-" + 8 hex digits, flushed, renamed over
 // the target). Outside the host `available()` is false and the modules do what each
 // operation does without the disk. Tests put their own host in place.
-import { dialog, fs, invoke, isInHost, opener, type DialogFilter, type DirEntry, type FileInfo } from '../host/host';
+import {
+  dialog,
+  fs,
+  invoke,
+  isInHost,
+  opener,
+  type DialogFilter,
+  type DirEntry,
+  type FileInfo,
+  type FolderRead,
+  type FolderWanted,
+} from '../host/host';
 
 export interface FileHost {
   available(): boolean;
@@ -21,6 +32,11 @@ export interface FileHost {
   exists(path: string): Promise<boolean>;
   remove(path: string): Promise<void>;
   readDir(path: string): Promise<DirEntry[]>;
+  /**
+   * A folder's listing and the stat and text of its wanted plain files in one call (a
+   * host without it is read entry by entry). Only folders the user picked.
+   */
+  readFolder?(path: string, wanted: FolderWanted): Promise<FolderRead>;
   /** Follows symbolic links. */
   stat(path: string): Promise<FileInfo>;
   /** Describes a symbolic link itself. */
@@ -59,6 +75,7 @@ export const desktopHost: FileHost = {
     await fs.remove(path);
   },
   readDir: (path) => fs.readDir(path),
+  readFolder: (path, wanted) => fs.readFolder(path, wanted),
   stat: (path) => fs.stat(path),
   lstat: (path) => fs.lstat(path),
   mkdir: async (path, recursive) => {

@@ -7,13 +7,13 @@ import type { LtcRegionalCost, Plan } from '../core/plan';
 import type { FirmCostOfCareRow, LtcRateCard } from '../core/generated/refdata';
 import * as practice from '../core/practice';
 import * as format from '../core/storage';
-import type { FirmDefaults, HouseViewDifference, PlanSummary } from '../core/storage';
+import type { FirmDefaults, HouseViewDifference, PlanCatalogFacts, PlanSummary } from '../core/storage';
 import { fileHost } from './fileHost';
 import { STORAGE_KEYS, localStore } from './keys';
 import { logRecovered } from './log';
 import { atomicWriteText, isPlanFileName, normPath, PLAN_FILE_EXTENSION } from './planFile';
 
-export type { FirmDefaults, HouseViewDifference, PlanSummary };
+export type { FirmDefaults, HouseViewDifference, PlanCatalogFacts, PlanSummary };
 export { PLAN_FILE_EXTENSION };
 
 /** Sent on the window after this window saves firm.json (the house view or any other field). */
@@ -247,6 +247,16 @@ export function planFilesAmong(names: string[]): string[] {
 
 export function planSummary(core: VelCore, plan: Plan, fileName: string): PlanSummary {
   return format.planSummary(core, plan, fileName);
+}
+
+/** A plan file's summary and house-view differences, parsed and derived in one core call. */
+export function planCatalogFacts(
+  core: VelCore,
+  text: string,
+  fileName: string,
+  houseView: FirmDefaults | null,
+): PlanCatalogFacts {
+  return format.planCatalogFacts(core, text, fileName, houseView);
 }
 
 export interface StatKey {

@@ -13,6 +13,7 @@ import {
   writeFileSync,
 } from 'node:fs';
 import { dirname } from 'node:path';
+import { readFolderFromDisk } from './read-folder.mjs';
 
 const info = (s) => ({
   isFile: s.isFile(),
@@ -68,6 +69,7 @@ export async function installFolderHost(page, { home, appData, pick = () => null
         isFile: e.isFile(),
         isSymlink: e.isSymbolicLink(),
       })),
+    'plugin:fs|read_folder': (a) => readFolderFromDisk(a.path, a),
     'plugin:fs|stat': (a) => info(statSync(a.path)),
     'plugin:fs|lstat': (a) => info(lstatSync(a.path)),
     'plugin:path|resolve_directory': (a) => (a.directory === 'Home' ? home : appData),

@@ -15,6 +15,7 @@ import {
   type Stats,
 } from 'node:fs';
 import type { FileHost } from '../../src/storage/fileHost';
+import { readFolderFromDisk } from '../e2e/read-folder.mjs';
 
 let tmpCount = 0;
 
@@ -80,6 +81,7 @@ export function nodeFileHost(appData: () => string, asked: string[] = []): FileH
           isSymlink: e.isSymbolicLink(),
         })),
       ),
+    readFolder: (p, wanted) => wrap(() => readFolderFromDisk(p, wanted)),
     stat: (p) => wrap(() => info(statSync(p))),
     lstat: (p) => wrap(() => info(lstatSync(p))),
     mkdir: (p, recursive) => wrap(() => void mkdirSync(p, { recursive })),

@@ -18,9 +18,10 @@ import { afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { loadCore, type VelCore } from '../../src/core';
 import { buildExamplePlan, type Plan } from '../../src/core/plan';
 import { setFileHost, setRecoveredSink } from '../../src/storage';
-import { saveFirmSetting } from '../../src/storage/firmDefaults';
+import { planCatalogFacts, readFirmDefaults, saveFirmSetting, type FirmDefaults } from '../../src/storage/firmDefaults';
 import { parsePlanFile, planFileText } from '../../src/storage/planFile';
 import * as practice from '../../src/storage/practice';
+import type { FileHost } from '../../src/storage/fileHost';
 import { MemoryStorage, nodeFileHost } from './nodeFileHost';
 
 const wasmBinary = readFileSync(new URL('../../src/core/wasm/velcore.wasm', import.meta.url));
@@ -121,6 +122,85 @@ describe('the catalog scan', () => {
     expect(issues.find((i) => i.name === 'Copy A')!.detail).toContain('(velc_same) with 1 other folder');
     expect(readFileSync(join(root, 'Damaged', 'client.json'), 'utf8')).toBe('[1, 2]');
     expect(existsSync(join(root, 'Bare', 'client.json'))).toBe(false);
+  });
+
+  it('reads each folder in one host call and each plan in one core call, with the same rows as before', async () => {
+    put(join(root, 'Lee', 'client.json'), JSON.stringify({ id: 'velc_1', note: 'hi' }));
+    put(join(root, 'Lee', 'a.velplan.json'), planText('Lee A'));
+    put(join(root, 'Lee', 'b.velplan.json'), planText('Lee B'));
+    put(join(root, 'Lee', 'working.velplan.json'), planText('working'));
+    put(join(root, 'Lee', 'notes.txt'), 'not a plan');
+    put(join(root, 'Bare', 'x.velplan.json'), planText('Bare X'));
+    put(join(root, 'Damaged', 'client.json'), '{"id":');
+    put(join(dir, 'outside', 'client.json'), JSON.stringify({ id: 'velc_outside' }));
+    put(join(dir, 'outside', 'o.velplan.json'), planText('Outside'));
+    mkdirSync(join(root, 'Linked'));
+    symlinkSync(join(dir, 'outside', 'client.json'), join(root, 'Linked', 'client.json'));
+    symlinkSync(join(dir, 'outside', 'o.velplan.json'), join(root, 'Linked', 'o.velplan.json'));
+    put(join(root, 'Ames.velplan.json'), planText('Ames loose'));
+    put(join(root, 'broken.velplan.json'), '{"format":');
+
+    const calls: string[] = [];
+    const counted = (host: FileHost): FileHost =>
+      Object.fromEntries(
+        Object.entries(host).map(([name, fn]) => [
+          name,
+          (...args: unknown[]) => {
+            if (name !== 'available') calls.push(`${name} ${String(args[0]).slice(root.length)}`);
+            return (fn as (...a: unknown[]) => unknown)(...args);
+          },
+        ]),
+      ) as unknown as FileHost;
+    const batched = practice.hostPracticeFs(core, counted(nodeFileHost(() => join(dir, 'appdata'))));
+    const { readFolder: _dropped, ...entrywiseHost } = nodeFileHost(() => join(dir, 'appdata'));
+    const entrywise = practice.hostPracticeFs(core, entrywiseHost);
+
+    // The house view differs from the plans in three ways, so every row carries differences.
+    const houseView = readFirmDefaults(core, {
+      firmDefaults: { horizonYears: 35, inflation: 0.09, targetReturn: 0.11 },
+    });
+    const readFacts = (text: string, fileName: string, view: FirmDefaults | null) =>
+      planCatalogFacts(core, text, fileName, view);
+    const one = await practice.scanClients(core, root, batched, parse, { houseView, readFacts });
+    const other = await practice.scanClients(core, root, entrywise, parse, { houseView });
+    expect(one.clients.find((c) => c.displayName === 'Lee')!.plans[0].driftFromHouseView.length).toBeGreaterThan(0);
+    expect(one.clients).toEqual(other.clients);
+    expect([...one.warnings].sort()).toEqual([...other.warnings].sort());
+    expect([...one.cache]).toEqual([...other.cache]);
+    expect(one.clients.map((c) => [c.displayName, c.plans.map((p) => p.planName)])).toEqual([
+      ['Ames loose', ['Ames loose']],
+      ['Bare', ['Bare X']],
+      ['broken', ['broken']],
+      ['Damaged', []],
+      ['Lee', ['Lee A', 'Lee B']],
+      ['Linked', []],
+    ]);
+    expect(one.clients.find((c) => c.displayName === 'Linked')).toMatchObject({ id: 'velc_outside', hasRecord: true });
+    // One call per folder; only the linked record is read on its own, as before.
+    expect(calls.filter((c) => !c.startsWith('readFolder')).sort()).toEqual([
+      'exists /Linked/client.json',
+      'readTextFile /Linked/client.json',
+    ]);
+    expect(calls.filter((c) => c.startsWith('readFolder'))).toHaveLength(5);
+
+    // A rescan sends no unchanged text; a plan saved meanwhile is read again.
+    const host = nodeFileHost(() => join(dir, 'appdata'));
+    const sentTexts: string[] = [];
+    const watching = practice.hostPracticeFs(core, {
+      ...host,
+      readFolder: async (path, wanted) => {
+        const answer = await host.readFolder!(path, wanted);
+        for (const f of answer.files) if (f.text !== undefined && f.name !== 'client.json') sentTexts.push(f.name);
+        return answer;
+      },
+    });
+    writeFileSync(join(root, 'Lee', 'b.velplan.json'), planText('Lee B, revised'));
+    const again = await practice.scanClients(core, root, watching, parse, { cache: one.cache });
+    expect(sentTexts).toEqual(['b.velplan.json']);
+    expect(again.clients.find((c) => c.displayName === 'Lee')!.plans.map((p) => p.planName)).toEqual([
+      'Lee A',
+      'Lee B, revised',
+    ]);
   });
 
   it('drops a scan that a newer one overtook', async () => {

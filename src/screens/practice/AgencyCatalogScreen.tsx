@@ -12,7 +12,13 @@ import { isInHost } from '../../host/host';
 import { useCore } from '../../state/core';
 import { readHiddenClientTools } from '../../state/firmClientTools';
 import { currentYear, usePlanStore } from '../../state/PlanProvider';
-import { isSamePath, planListCsv, readFirmDefaults, readFirmSettings } from '../../storage/firmDefaults';
+import {
+  isSamePath,
+  planCatalogFacts,
+  planListCsv,
+  readFirmDefaults,
+  readFirmSettings,
+} from '../../storage/firmDefaults';
 import { parsePlanFile } from '../../storage/planFile';
 import { getForeignLock, identity } from '../../storage/planLock';
 import {
@@ -188,6 +194,7 @@ export default function AgencyCatalogScreen() {
       const result = await scanAndRepair(core, folder, fs, (text) => parsePlanFile(core, text).plan, {
         cache: cache.current,
         houseView,
+        readFacts: (text, fileName, view) => planCatalogFacts(core, text, fileName, view),
         isCurrent,
       });
       // A scan overtaken by a newer one (a folder switch meanwhile) is dropped.

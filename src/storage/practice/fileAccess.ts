@@ -4,6 +4,7 @@
 // target); `writeTextNew` and `writeBinary(…, true)` refuse a name that exists.
 import type { VelCore } from '../../core';
 import * as rules from '../../core/practice';
+import type { FolderRead } from '../../host/host';
 import { fileHost, type FileHost } from '../fileHost';
 
 export const CATALOG_NEEDS_DESKTOP =
@@ -16,6 +17,30 @@ export interface FileStat {
   size: number | null;
 }
 
+/** A wanted file read with its folder: its stat, and its text unless the host left it out. */
+export interface PrefetchedFile {
+  stat: FileStat;
+  text: string | null;
+}
+
+/** A folder read in one call: what `listFiles`, `listDirs` and `listEntries` give, and the wanted files. */
+export interface FolderSnapshot {
+  files: string[];
+  dirs: string[];
+  entries: string[];
+  read: Map<string, PrefetchedFile>;
+}
+
+export interface FolderWish {
+  /** Read by exact name. */
+  names: string[];
+  /** Read by ending, except the names in `except`. */
+  suffixes: string[];
+  except: string[];
+  /** Stats already held per file name: those files' texts are not sent again while unchanged. */
+  known: Map<string, FileStat>;
+}
+
 export interface PracticeFileAccess {
   join(folder: string, name: string): string;
   /** Names of the plain files (dot-files included). */
@@ -24,6 +49,12 @@ export interface PracticeFileAccess {
   listDirs(folder: string): Promise<string[]>;
   /** Every name in the folder. */
   listEntries(folder: string): Promise<string[]>;
+  /**
+   * The listing and the wanted files of a folder the user picked, in one call to the
+   * host; absent where the host has no such call. A file missing from `read` (a link,
+   * one that could not be opened) or read without text is for the caller to read itself.
+   */
+  readFolder?(folder: string, wish: FolderWish): Promise<FolderSnapshot>;
   readText(path: string): Promise<string>;
   writeTextAtomic(path: string, text: string): Promise<void>;
   /** Writes only while nothing has the name; raises otherwise. */
@@ -43,6 +74,24 @@ export interface PracticeFileAccess {
 }
 
 /** The practice folder over a file host (the desktop host unless a test put its own in place). */
+const finiteOrNull = (n: number): number | null => (Number.isFinite(n) ? n : null);
+
+/** The host's answer as the practice stores read a folder: files, sub-folders (no dot-names), every name. */
+function folderSnapshot(answer: FolderRead): FolderSnapshot {
+  const read = new Map<string, PrefetchedFile>();
+  for (const f of answer.files)
+    read.set(f.name, {
+      stat: { mtimeMs: finiteOrNull(f.mtime), size: finiteOrNull(f.size) },
+      text: typeof f.text === 'string' ? f.text : null,
+    });
+  return {
+    files: answer.entries.filter((e) => e.isFile).map((e) => e.name),
+    dirs: answer.entries.filter((e) => e.isDirectory && !e.name.startsWith('.')).map((e) => e.name),
+    entries: answer.entries.map((e) => e.name),
+    read,
+  };
+}
+
 export function hostPracticeFs(core: VelCore, host: FileHost = fileHost()): PracticeFileAccess {
   const read = async <T>(fn: () => Promise<T>): Promise<T> => {
     if (!host.available()) throw new Error(CATALOG_NEEDS_DESKTOP);
@@ -52,8 +101,22 @@ export function hostPracticeFs(core: VelCore, host: FileHost = fileHost()): Prac
     if (!host.available()) throw new Error(SNAPSHOTS_NEED_DESKTOP);
     return fn();
   };
+  const readFolder = host.readFolder?.bind(host);
   return {
     join: (folder, name) => rules.joinPath(core, folder, name),
+    ...(readFolder
+      ? {
+          readFolder: (folder: string, wish: FolderWish) =>
+            read(async () => {
+              const known: Record<string, { mtime: number; size: number }> = {};
+              for (const [name, stat] of wish.known)
+                if (stat.mtimeMs !== null && stat.size !== null) known[name] = { mtime: stat.mtimeMs, size: stat.size };
+              return folderSnapshot(
+                await readFolder(folder, { names: wish.names, suffixes: wish.suffixes, except: wish.except, known }),
+              );
+            }),
+        }
+      : {}),
     listFiles: (folder) => read(async () => (await host.readDir(folder)).filter((e) => e.isFile).map((e) => e.name)),
     listDirs: (folder) =>
       read(async () =>
@@ -66,10 +129,7 @@ export function hostPracticeFs(core: VelCore, host: FileHost = fileHost()): Prac
     statFile: (path) =>
       read(async () => {
         const info = await host.stat(path);
-        return {
-          mtimeMs: Number.isFinite(info.mtime) ? info.mtime : null,
-          size: Number.isFinite(info.size) ? info.size : null,
-        };
+        return { mtimeMs: finiteOrNull(info.mtime), size: finiteOrNull(info.size) };
       }),
     isRealDir: (path) =>
       read(async () => {

@@ -12,11 +12,29 @@ import {
   sameStat,
   type PlanFolderEntry,
 } from '../firmDefaults';
-import { planFilesAmong, type FirmDefaults, type HouseViewDifference } from '../firmDefaults';
+import {
+  planFilesAmong,
+  type FirmDefaults,
+  type HouseViewDifference,
+  type PlanCatalogFacts,
+  type PlanSummary,
+} from '../firmDefaults';
 import { logRecovered } from '../log';
-import { ENCRYPTED_PLAN_REJECTED, inspectPlanFile, isPlanFileName, PLAN_FILE_EXTENSION } from '../planFile';
-import { clientDisplayName, readClientRecord, withClientRecordWrite, type ClientRecord } from './clients';
-import { messageOf, type FileStat, type PracticeFileAccess } from './fileAccess';
+import {
+  ENCRYPTED_PLAN_REJECTED,
+  inspectPlanFile,
+  isPlanFileName,
+  PLAN_FILE_EXTENSION,
+  WORKING_COPY_NAME,
+} from '../planFile';
+import { CLIENT_FILE, clientDisplayName, readClientRecord, withClientRecordWrite, type ClientRecord } from './clients';
+import {
+  messageOf,
+  type FileStat,
+  type FolderSnapshot,
+  type PracticeFileAccess,
+  type PrefetchedFile,
+} from './fileAccess';
 
 /** At most this many client folders, and plan files of one folder, are read at a time. */
 export const SCAN_CONCURRENCY = 8;
@@ -64,9 +82,68 @@ export interface ScanResult {
 export interface ScanOptions {
   cache?: ScanCache | null;
   houseView?: FirmDefaults | null;
+  /**
+   * Reads what a row shows of a plan file in one step (`planCatalogFacts`) in place of
+   * the scan's parser followed by the summary and the house-view comparison: the same
+   * facts, without carrying each whole plan out of the core and back in twice.
+   */
+  readFacts?: (text: string, fileName: string, houseView: FirmDefaults | null) => PlanCatalogFacts;
 }
 
 const textOrNull = (v: unknown): string | null => (typeof v === 'string' && v.trim() !== '' ? v : null);
+
+/**
+ * The previous scan's plan stats by folder, as `readFolder` takes them: a folder's key is
+ * the prefix `join` gives its files, so a path is found under exactly its own folder.
+ */
+type KnownByFolder = Map<string, Map<string, FileStat>>;
+
+function knownByFolder(cache: ScanCache | null | undefined): KnownByFolder {
+  const out: KnownByFolder = new Map();
+  for (const [path, entry] of cache ?? []) {
+    const cut = Math.max(path.lastIndexOf('/'), path.lastIndexOf('\\')) + 1;
+    const prefix = path.slice(0, cut);
+    if (!out.has(prefix)) out.set(prefix, new Map());
+    out.get(prefix)!.set(path.slice(cut), entry.stat);
+  }
+  return out;
+}
+
+/**
+ * A folder's listing with its client record and plan files read in the same call, when
+ * the access object can; null when it cannot or the call fails, and the scan then reads
+ * the folder entry by entry (which also reports any failure in its usual words).
+ */
+async function snapshotOf(
+  fs: PracticeFileAccess,
+  folder: string,
+  known: KnownByFolder,
+): Promise<FolderSnapshot | null> {
+  if (!fs.readFolder) return null;
+  try {
+    return await fs.readFolder(folder, {
+      names: [CLIENT_FILE],
+      suffixes: [PLAN_FILE_EXTENSION],
+      except: [WORKING_COPY_NAME],
+      known: known.get(fs.join(folder, 'x').slice(0, -1)) ?? new Map(),
+    });
+  } catch {
+    return null;
+  }
+}
+
+/** The client record from a folder read in one call; the record's own read when the call did not bring it. */
+async function recordOf(
+  core: VelCore,
+  dirPath: string,
+  fs: PracticeFileAccess,
+  snapshot: FolderSnapshot | null,
+): Promise<{ record: ClientRecord | null; error: string | null }> {
+  if (snapshot && !snapshot.entries.includes(CLIENT_FILE)) return { record: null, error: null };
+  const text = snapshot?.read.get(CLIENT_FILE)?.text;
+  if (typeof text === 'string') return rules.readClientRecordText(core, text, dirPath);
+  return readClientRecord(core, dirPath, fs);
+}
 
 async function planEntry(
   core: VelCore,
@@ -76,13 +153,16 @@ async function planEntry(
   parsePlan: (text: string) => Plan,
   options: ScanOptions,
   next: ScanCache,
+  prefetched?: PrefetchedFile,
 ): Promise<PlanFolderEntry> {
   let stat: FileStat = { mtimeMs: null, size: null };
-  try {
-    stat = await fs.statFile(path);
-  } catch (e) {
-    logRecovered('agencyClients.statFile', e);
-  }
+  if (prefetched) stat = prefetched.stat;
+  else
+    try {
+      stat = await fs.statFile(path);
+    } catch (e) {
+      logRecovered('agencyClients.statFile', e);
+    }
   const cached = options.cache?.get(path);
   let derived: CachedPlan;
   if (cached && sameStat(cached.stat, stat)) {
@@ -99,14 +179,21 @@ async function planEntry(
     };
     let text: string | null = null;
     try {
-      text = await fs.readText(path);
-      const plan = parsePlan(text);
-      const summary = planSummary(core, plan, fileName);
+      text = prefetched?.text ?? (await fs.readText(path));
+      let summary: PlanSummary;
+      if (options.readFacts) {
+        const facts = options.readFacts(text, fileName, options.houseView ?? null);
+        summary = facts;
+        derived.driftFromHouseView = facts.differences;
+      } else {
+        const plan = parsePlan(text);
+        summary = planSummary(core, plan, fileName);
+        derived.driftFromHouseView = options.houseView ? firmDefaultDifferences(core, plan, options.houseView) : [];
+      }
       derived.planName = summary.planName;
       derived.individuals = summary.individuals;
       derived.refDataFingerprint = summary.refDataFingerprint ?? null;
       derived.lastSavedByAppVersion = summary.lastSavedByAppVersion ?? null;
-      derived.driftFromHouseView = options.houseView ? firmDefaultDifferences(core, plan, options.houseView) : [];
     } catch (e) {
       derived.error = messageOf(e);
       if (text !== null) {
@@ -147,10 +234,14 @@ export async function scanClients(
   parsePlan: (text: string) => Plan,
   options: ScanOptions = {},
 ): Promise<ScanResult> {
+  const known = knownByFolder(options.cache);
+  const root = await snapshotOf(fs, workspace, known);
   let files: string[];
   let dirs: string[];
   try {
-    [files, dirs] = await Promise.all([fs.listFiles(workspace), fs.listDirs(workspace)]);
+    [files, dirs] = root
+      ? [root.files, root.dirs]
+      : await Promise.all([fs.listFiles(workspace), fs.listDirs(workspace)]);
   } catch (e) {
     throw new Error(`Could not read the workspace folder: ${messageOf(e)}`, { cause: e });
   }
@@ -159,9 +250,10 @@ export async function scanClients(
   const clientDirs = dirs.filter((d) => !rules.isReservedRootDir(core, d));
   const folderRows = await mapWithConcurrency(clientDirs, SCAN_CONCURRENCY, async (name) => {
     const dirPath = fs.join(workspace, name);
+    const snapshot = await snapshotOf(fs, dirPath, known);
     let names: string[];
     try {
-      names = await fs.listFiles(dirPath);
+      names = snapshot ? snapshot.files : await fs.listFiles(dirPath);
     } catch (e) {
       logRecovered('agencyClients.listClientFolder', e);
       warnings.push(`Could not read the folder "${name}".`);
@@ -169,14 +261,14 @@ export async function scanClients(
     }
     let read: { record: ClientRecord | null; error: string | null };
     try {
-      read = await readClientRecord(core, dirPath, fs);
+      read = await recordOf(core, dirPath, fs, snapshot);
     } catch (e) {
       read = { record: null, error: messageOf(e) };
     }
     if (read.error) warnings.push(`${name}: ${read.error}`);
     const planNames = planFilesAmong(names);
     const plans = await mapWithConcurrency(planNames, SCAN_CONCURRENCY, (file) =>
-      planEntry(core, fs.join(dirPath, file), file, fs, parsePlan, options, cache),
+      planEntry(core, fs.join(dirPath, file), file, fs, parsePlan, options, cache, snapshot?.read.get(file)),
     );
     const r = read.record;
     const row: CatalogClient = {
@@ -205,7 +297,7 @@ export async function scanClients(
   });
   const loose = await mapWithConcurrency(files.filter(isPlanFileName), SCAN_CONCURRENCY, async (file) => {
     const path = fs.join(workspace, file);
-    const entry = await planEntry(core, path, file, fs, parsePlan, options, cache);
+    const entry = await planEntry(core, path, file, fs, parsePlan, options, cache, root?.read.get(file));
     const row: CatalogClient = {
       id: rules.legacyClientId(core, path),
       externalId: null,
