@@ -8,6 +8,7 @@ import {
   CommonScreenHeader,
   DeleteButton,
   FREQUENCY_LABELS,
+  HoverTip,
   LearnMore,
   NumericInput,
   PercentInput,
@@ -16,6 +17,7 @@ import {
   useScrollToHash,
 } from '../../components';
 import type {
+  CostBasisAdjustment,
   Frequency,
   Home,
   HomeSalePlan,
@@ -30,7 +32,13 @@ import { useCore } from '../../state/core';
 import { SPENDING_PRIORITY_LABELS, formatWholeDollars } from './budgetModel';
 import { TextField } from './fields';
 import {
+  adjustmentsTotal,
   firstSalePlan,
+  homeBasicsSummary,
+  newCostBasisAdjustment,
+  newSquareFootageEntry,
+  ownerOptions,
+  squareFootageTotals,
   horizonLastYear,
   houseValueCells,
   houseValueHint,
@@ -200,6 +208,7 @@ export default function HousingScreen() {
                 />
               </Field>
             </div>
+            <LeaseDetails rented={plan.rentedHome} onChange={setRented} />
             <CostsEditor
               costs={plan.rentedHome.ongoingCosts}
               onChange={(ongoingCosts) => setRented({ ongoingCosts })}
@@ -287,15 +296,53 @@ function HomeCard({
               onChange={(r) => set({ appreciationRatePerYear: r ?? 0 })}
             />
           </Field>
-          <Field label="Cost basis">
+          <Field label="Original purchase price (cost basis)">
             <Money
-              label="Cost basis"
+              label="Original purchase price (cost basis)"
               value={h.costBasis}
               trainingId="training-housing-cost-basis"
               onChange={(v) => set({ costBasis: v ?? 0 })}
             />
           </Field>
+          <Field label="Year built">
+            <YearInput label="Year built" value={h.yearBuilt} onChange={(yearBuilt) => set({ yearBuilt })} />
+          </Field>
+          <Field label="Year purchased">
+            <YearInput
+              label="Year purchased"
+              value={h.purchaseYear}
+              onChange={(purchaseYear) => set({ purchaseYear })}
+            />
+          </Field>
+          <Field label="Owner">
+            <select
+              aria-label="Owner"
+              data-training-id="training-housing-owner"
+              className={INPUT}
+              value={h.ownedBy}
+              onChange={(e) => set({ ownedBy: e.target.value as Home['ownedBy'] })}
+            >
+              {ownerOptions(plan).map((o) => (
+                <option key={o.value} value={o.value}>
+                  {o.label}
+                </option>
+              ))}
+            </select>
+            <HoverTip text="Who holds title. Only used for the cost-basis reset at death: property owned solely by whoever dies resets in full, a jointly-held property resets by half — or in full in a community-property state. It changes nothing while both of you are alive.">
+              <span className="block text-[0.68rem] text-slate-500 underline decoration-dotted">
+                Basis reset at death only
+              </span>
+            </HoverTip>
+          </Field>
         </div>
+        <div className="text-xs text-slate-600" data-testid="housing-basics-summary">
+          {homeBasicsSummary(h, plan, formatWholeDollars).map((line) => (
+            <p key={line} className="m-0">
+              {line}
+            </p>
+          ))}
+        </div>
+        <CostBasisWorkArea home={h} onChange={set} />
         <div className="rounded-md border border-slate-200 p-3">
           <h3 className="m-0 mb-2 text-sm font-semibold text-slate-800">Mortgage</h3>
           <div className="flex flex-wrap gap-4">
@@ -468,8 +515,16 @@ function HomeCard({
               <dd className="text-right font-mono">−{formatWholeDollars(preview.payoff)}</dd>
               <dt className="font-semibold">Net proceeds (cash to plan)</dt>
               <dd className="text-right font-mono font-semibold">{formatWholeDollars(preview.netProceeds)}</dd>
-              <dt className="mt-2">Capital gain</dt>
-              <dd className="mt-2 text-right font-mono">{formatWholeDollars(preview.gain)}</dd>
+              <dt className="mt-2">Original purchase price (basis)</dt>
+              <dd className="mt-2 text-right font-mono">{formatWholeDollars(h.costBasis)}</dd>
+              <dt>+ Cost basis adjustments</dt>
+              <dd className="text-right font-mono">{formatWholeDollars(preview.adjustments)}</dd>
+              <dt className="font-semibold">= Adjusted cost basis</dt>
+              <dd className="text-right font-mono font-semibold">{formatWholeDollars(preview.adjustedBasis)}</dd>
+              <dt className="mt-2">= Capital gain</dt>
+              <dd className="mt-2 text-right font-mono" data-testid="housing-capital-gain">
+                {formatWholeDollars(preview.gain)}
+              </dd>
               <dt>
                 {plan.taxes.filingStatus === 'MarriedFilingJointly'
                   ? '§121 exclusion used (MFJ $500K)'
@@ -979,7 +1034,7 @@ function Replacement({
               type="radio"
               name={`replacement-${sale.saleYear}`}
               checked={r.kind === kind}
-              onChange={() => onChange(replacementFor(kind, sale.saleYear))}
+              onChange={() => onChange(replacementFor(kind, sale))}
             />
             {label}
           </label>
@@ -1024,13 +1079,7 @@ function Replacement({
           </p>
         </div>
       )}
-      {r.kind === 'buy' && (
-        <p className="m-0 text-xs text-slate-600">
-          Replacement-home buy mode: configure purchase price and ongoing costs in the simplified UI here in a future
-          update. For now, the engine treats this as zero monthly housing cost. Use &quot;Rent&quot; mode to model a
-          single monthly housing line.
-        </p>
-      )}
+      {r.kind === 'buy' && <BuyReplacementEditor value={r} onChange={onChange} onRefuse={onRefuse} onAccept={onAccept} />}
       {r.kind === 'none' && (
         <p className="m-0 text-xs text-slate-600">
           No replacement housing costs will be added to the budget. Use this if you&apos;ll be living in a care facility
@@ -1188,5 +1237,413 @@ function AddHomeDialog({
       </div>
     </div>,
     document.body,
+  );
+}
+
+
+function YearInput({
+  label,
+  value,
+  onChange,
+  min = 1700,
+  max = 2100,
+}: {
+  label: string;
+  value: number | null;
+  onChange: (year: number | null) => void;
+  min?: number;
+  max?: number;
+}) {
+  return (
+    <NumericInput
+      aria-label={label}
+      className={`${INPUT} w-20`}
+      value={value}
+      min={min}
+      max={max}
+      step={1}
+      decimals={0}
+      onChange={onChange}
+    />
+  );
+}
+
+/** Deposit and lease end: kept as reminders, neither moves a figure in the plan. */
+function LeaseDetails({ rented, onChange }: { rented: RentedHome; onChange: (patch: Partial<RentedHome>) => void }) {
+  return (
+    <div className="rounded-md border border-slate-200 p-3">
+      <div className="mb-1 flex items-center gap-2">
+        <h3 className="m-0 text-sm font-semibold text-slate-800">Lease details</h3>
+        <LearnMore title="Lease details">
+          <p>
+            Deposits are normally refundable at move-out, so this isn&apos;t treated as an expense. A lease end date is
+            just a reminder shown here — it doesn&apos;t trigger a rent change on its own; update &quot;Monthly
+            rent&quot; yourself when your lease renews at a new rate.
+          </p>
+        </LearnMore>
+      </div>
+      <p className="m-0 mb-2 text-xs text-slate-500">Informational only — not used in the plan.</p>
+      <div className="flex flex-wrap gap-4">
+        <Field label="Current lease ends">
+          <input
+            type="date"
+            aria-label="Current lease ends"
+            className={INPUT}
+            value={rented.leaseEndDate ?? ''}
+            onChange={(e) => onChange({ leaseEndDate: e.target.value || null })}
+          />
+        </Field>
+        <Field label="Security deposit (today's $)">
+          <Money
+            label="Security deposit (today's $)"
+            value={rented.securityDeposit}
+            onChange={(v) => onChange({ securityDeposit: v ?? 0 })}
+          />
+        </Field>
+      </div>
+    </div>
+  );
+}
+
+/** The "Cost basis" figures of an owned home: its as-purchased areas and the improvements that raise its basis. */
+function CostBasisWorkArea({ home: h, onChange }: { home: Home; onChange: (patch: Partial<Home>) => void }) {
+  return (
+    <>
+      <SquareFootageEditor home={h} onChange={(originalSquareFootage) => onChange({ originalSquareFootage })} />
+      <CostBasisAdjustmentsEditor
+        adjustments={h.costBasisAdjustments}
+        onChange={(costBasisAdjustments) => onChange({ costBasisAdjustments })}
+      />
+    </>
+  );
+}
+
+const SQ_FT = new Intl.NumberFormat('en-US', { maximumFractionDigits: 0 });
+
+function SquareFootageEditor({
+  home: h,
+  onChange,
+}: {
+  home: Home;
+  onChange: (rows: Home['originalSquareFootage']) => void;
+}) {
+  const rows = h.originalSquareFootage;
+  const setRow = (i: number, patch: Partial<Home['originalSquareFootage'][number]>) =>
+    onChange(rows.map((r, j) => (j === i ? { ...r, ...patch } : r)));
+  const totals = squareFootageTotals(h);
+  return (
+    <div className="rounded-md border border-slate-200 p-3">
+      <div className="mb-1 flex items-center gap-2">
+        <h3 className="m-0 flex-1 text-sm font-semibold text-slate-800">Original Square Footage</h3>
+        <button type="button" className={SMALL_BUTTON} onClick={() => onChange([...rows, newSquareFootageEntry()])}>
+          + Add area
+        </button>
+      </div>
+      <p className="m-0 mb-2 text-xs text-slate-500">
+        As-purchased footprint by area. Total Sq Ft = original + improvements that add square footage.
+      </p>
+      {rows.length === 0 ? (
+        <p className="m-0 text-xs text-slate-500">No square-footage entries.</p>
+      ) : (
+        <table className="text-xs" aria-label="Original square footage">
+          <thead className="text-left text-slate-600">
+            <tr>
+              <th className="px-1">Area</th>
+              <th className="px-1">Sq Ft</th>
+              <th className="px-1">Comments</th>
+              <th />
+            </tr>
+          </thead>
+          <tbody>
+            {rows.map((r, i) => (
+              <tr key={i}>
+                <td className="px-1">
+                  <TextField
+                    aria-label="Area"
+                    placeholder="e.g. 1st Floor"
+                    className={`${INPUT} w-36`}
+                    value={r.label}
+                    onCommit={(label) => setRow(i, { label })}
+                  />
+                </td>
+                <td className="px-1">
+                  <NumericInput
+                    aria-label="Sq Ft"
+                    className={`${INPUT} w-20 text-right`}
+                    value={r.squareFeet}
+                    min={0}
+                    step={1}
+                    decimals={0}
+                    grouping
+                    nullable={false}
+                    onChange={(v) => setRow(i, { squareFeet: v ?? 0 })}
+                  />
+                </td>
+                <td className="px-1">
+                  <TextField
+                    aria-label="Comments"
+                    placeholder="Notes"
+                    className={`${INPUT} w-48`}
+                    value={r.comments}
+                    onCommit={(comments) => setRow(i, { comments })}
+                  />
+                </td>
+                <td className="px-1">
+                  <DeleteButton
+                    title="Remove area"
+                    label={r.label || undefined}
+                    onDelete={() => onChange(rows.filter((_, j) => j !== i))}
+                  />
+                </td>
+              </tr>
+            ))}
+          </tbody>
+        </table>
+      )}
+      <dl className="m-0 mt-2 grid max-w-xs grid-cols-2 gap-x-4 text-xs" aria-label="Square footage totals">
+        <dt className="text-slate-500">Original sq ft</dt>
+        <dd className="m-0 text-right font-mono">{SQ_FT.format(totals.original)}</dd>
+        <dt className="text-slate-500">Added by improvements</dt>
+        <dd className="m-0 text-right font-mono">{SQ_FT.format(totals.added)}</dd>
+        <dt className="font-semibold">Total sq ft</dt>
+        <dd className="m-0 text-right font-mono font-semibold">{SQ_FT.format(totals.total)}</dd>
+      </dl>
+    </div>
+  );
+}
+
+/** Capital improvements that raise the basis used at sale, each dated; rows matched by id. */
+export function CostBasisAdjustmentsEditor({
+  adjustments,
+  onChange,
+  hint = 'Capital improvements that raise the basis used at sale.',
+}: {
+  adjustments: CostBasisAdjustment[];
+  onChange: (adjustments: CostBasisAdjustment[]) => void;
+  hint?: string;
+}) {
+  const setRow = (id: string, patch: Partial<CostBasisAdjustment>) =>
+    onChange(adjustments.map((a) => (a.id === id ? { ...a, ...patch } : a)));
+  return (
+    <div className="rounded-md border border-slate-200 p-3" id="housing-cost-basis-adjustments">
+      <div className="mb-1 flex items-center gap-2">
+        <h3 className="m-0 flex-1 text-sm font-semibold text-slate-800">Cost Basis Adjustments</h3>
+        <button
+          type="button"
+          className={SMALL_BUTTON}
+          onClick={() => onChange([...adjustments, newCostBasisAdjustment(currentYear)])}
+        >
+          + Add improvement
+        </button>
+      </div>
+      <p className="m-0 mb-2 text-xs text-slate-500">{hint}</p>
+      {adjustments.length === 0 ? (
+        <p className="m-0 text-xs text-slate-500">No improvements recorded.</p>
+      ) : (
+        <table className="text-xs" aria-label="Cost basis adjustments">
+          <thead className="text-left text-slate-600">
+            <tr>
+              <th className="px-1">Description</th>
+              <th className="px-1">Year</th>
+              <th className="px-1">Amount</th>
+              <th className="px-1" title="Dimensions">
+                Dims
+              </th>
+              <th className="px-1" title="Additional sq ft">
+                + Sq Ft
+              </th>
+              <th className="px-1">Comments</th>
+              <th />
+            </tr>
+          </thead>
+          <tbody>
+            {adjustments.map((a) => (
+              <tr key={a.id}>
+                <td className="px-1">
+                  <TextField
+                    aria-label="Improvement description"
+                    placeholder="e.g. Kitchen remodel"
+                    className={`${INPUT} w-40`}
+                    value={a.description}
+                    onCommit={(description) => setRow(a.id, { description })}
+                  />
+                </td>
+                <td className="px-1">
+                  <NumericInput
+                    aria-label="Improvement year"
+                    className={`${INPUT} w-16`}
+                    value={a.year}
+                    min={1990}
+                    max={2080}
+                    step={1}
+                    decimals={0}
+                    nullable={false}
+                    onChange={(y) => setRow(a.id, { year: y ?? 1990 })}
+                  />
+                </td>
+                <td className="px-1">
+                  <Money
+                    label="Improvement amount"
+                    value={a.amount}
+                    onChange={(v) => setRow(a.id, { amount: v ?? 0 })}
+                  />
+                </td>
+                <td className="px-1">
+                  <TextField
+                    aria-label="Dimensions"
+                    placeholder="15 x 12"
+                    className={`${INPUT} w-20`}
+                    value={a.dimensions}
+                    onCommit={(dimensions) => setRow(a.id, { dimensions })}
+                  />
+                </td>
+                <td className="px-1">
+                  <NumericInput
+                    aria-label="Additional sq ft"
+                    className={`${INPUT} w-16 text-right`}
+                    value={a.additionalSquareFeet}
+                    min={0}
+                    step={1}
+                    decimals={0}
+                    nullable={false}
+                    onChange={(v) => setRow(a.id, { additionalSquareFeet: v ?? 0 })}
+                  />
+                </td>
+                <td className="px-1">
+                  <TextField
+                    aria-label="Improvement comments"
+                    placeholder="Notes"
+                    className={`${INPUT} w-36`}
+                    value={a.comments}
+                    onCommit={(comments) => setRow(a.id, { comments })}
+                  />
+                </td>
+                <td className="px-1">
+                  <DeleteButton
+                    title="Remove improvement"
+                    label={a.description || undefined}
+                    onDelete={() => onChange(adjustments.filter((x) => x.id !== a.id))}
+                  />
+                </td>
+              </tr>
+            ))}
+          </tbody>
+        </table>
+      )}
+      <p className="m-0 mt-2 text-xs">
+        <span className="text-slate-500">Total adjustments </span>
+        <span className="font-mono" data-testid="housing-adjustments-total">
+          {formatWholeDollars(adjustmentsTotal(adjustments))}
+        </span>
+      </p>
+    </div>
+  );
+}
+
+type BuyReplacement = Extract<HomeSalePlan['replacement'], { kind: 'buy' }>;
+
+/** The smaller home bought after the sale: every figure of the purchase on its own field. */
+function BuyReplacementEditor({
+  value: r,
+  onChange,
+  onRefuse,
+  onAccept,
+}: {
+  value: BuyReplacement;
+  onChange: (r: HomeSalePlan['replacement']) => void;
+  onRefuse: (text: string) => void;
+  onAccept: () => void;
+}) {
+  const set = (patch: Partial<BuyReplacement>) => onChange({ ...r, ...patch });
+  return (
+    <div className="space-y-2">
+      <div className="flex flex-wrap items-end gap-4">
+        <Field label="Purchase year">
+          <YearInput
+            label="Replacement purchase year"
+            value={r.purchaseYear}
+            min={currentYear}
+            max={2100}
+            onChange={(y) => set({ purchaseYear: y ?? currentYear })}
+          />
+        </Field>
+        <Field label="Purchase price (today's $)">
+          <NumericInput
+            aria-label="Replacement purchase price (today's $)"
+            className={`${INPUT} w-28 text-right`}
+            value={r.purchasePrice}
+            min={0}
+            step={1000}
+            decimals={2}
+            grouping
+            nullable={false}
+            onChange={(v) => {
+              if (!v || v <= 0)
+                return onRefuse('A purchase price must be above $0 — choose “None” when nothing is bought.');
+              onAccept();
+              set({ purchasePrice: v, downPayment: Math.min(r.downPayment, v) });
+            }}
+          />
+        </Field>
+        <Field label="Down payment (today's $)">
+          <NumericInput
+            aria-label="Replacement down payment (today's $)"
+            className={`${INPUT} w-28 text-right`}
+            value={r.downPayment}
+            min={0}
+            max={r.purchasePrice}
+            step={1000}
+            decimals={2}
+            grouping
+            nullable={false}
+            onChange={(v) => set({ downPayment: v ?? 0 })}
+          />
+        </Field>
+        <Field label="Mortgage rate (optional)">
+          <PercentInput
+            aria-label="Replacement mortgage rate"
+            className={`${INPUT} w-20 text-right`}
+            value={r.mortgageRate ?? null}
+            min={0}
+            max={30}
+            step={0.1}
+            decimals={3}
+            onChange={(v) => set({ mortgageRate: v ?? undefined })}
+          />
+        </Field>
+        <Field label="Mortgage term (years, optional)">
+          <NumericInput
+            aria-label="Replacement mortgage term (years)"
+            className={`${INPUT} w-16 text-right`}
+            value={r.mortgageTermYears ?? null}
+            min={1}
+            max={40}
+            step={1}
+            decimals={0}
+            onChange={(v) => set({ mortgageTermYears: v ?? undefined })}
+          />
+        </Field>
+        <Field label="Appreciation rate (%/yr)">
+          <PercentInput
+            aria-label="Replacement appreciation rate (%/yr)"
+            className={`${INPUT} w-20 text-right`}
+            value={r.appreciationRatePerYear}
+            min={0}
+            max={15}
+            step={0.1}
+            decimals={2}
+            nullable={false}
+            onChange={(v) => set({ appreciationRatePerYear: v ?? 0 })}
+          />
+        </Field>
+      </div>
+      <p className="m-0 text-xs text-slate-600">
+        From {r.purchaseYear} on, the replacement home&apos;s running costs below are charged to the budget. Its price,
+        down payment and loan terms are kept with the plan as a record of the purchase: the projection does not yet
+        spend the down payment, charge a loan payment or count the new home&apos;s value, so set aside the cash yourself
+        and put any loan payment in the running costs.
+      </p>
+      <CostsEditor costs={r.ongoingCosts} onChange={(ongoingCosts) => set({ ongoingCosts })} />
+    </div>
   );
 }

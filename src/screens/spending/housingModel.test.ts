@@ -120,7 +120,7 @@ it('runs the house value table five years past a sale, with the rent that replac
       saleYear: 2029,
       expectedSalePriceTodayDollars: 400000,
       salesCommissionRate: 0.06,
-      replacement: { ...replacementFor('rent', 2029), monthlyRent: 2000, rentInflationRate: 0.05 },
+      replacement: { ...replacementFor('rent', { saleYear: 2029, expectedSalePriceTodayDollars: 400000 }), monthlyRent: 2000, rentInflationRate: 0.05 },
     },
   } as typeof home;
   const t = homeValueTable(core, sold, 2026);

@@ -2,6 +2,7 @@
 // default cost lines, the planned sale and its replacement, and the refusals that keep
 // a plan projectable (a sale past the horizon, a zero price, a zero replacement rent).
 import type {
+  CostBasisAdjustment,
   Home,
   HomeSalePlan,
   HousingCost,
@@ -9,6 +10,7 @@ import type {
   Plan,
   RentedHome,
   ReverseMortgage,
+  SquareFootageEntry,
 } from '../../core/generated/plan';
 
 function randomTail(): string {
@@ -121,18 +123,90 @@ export function firstSalePlan(home: Home, year: number): HomeSalePlan {
   };
 }
 
-export function replacementFor(kind: 'rent' | 'buy' | 'none', saleYear: number): HomeSalePlan['replacement'] {
+/**
+ * The replacement chosen after a sale, with every figure on its own field: renting starts
+ * at 2,000 a month at 3 %; buying starts from what the sold home fetches in today's money,
+ * bought outright in the sale year, so nothing is assumed that the screen does not show.
+ */
+export function replacementFor(
+  kind: 'rent' | 'buy' | 'none',
+  sale: Pick<HomeSalePlan, 'saleYear' | 'expectedSalePriceTodayDollars'>,
+): HomeSalePlan['replacement'] {
   if (kind === 'rent') return { kind: 'rent', monthlyRent: 2000, rentInflationRate: 0.03 };
   if (kind === 'buy')
     return {
       kind: 'buy',
-      purchaseYear: saleYear,
-      purchasePrice: 300000,
-      downPayment: 60000,
+      purchaseYear: sale.saleYear,
+      purchasePrice: sale.expectedSalePriceTodayDollars,
+      downPayment: sale.expectedSalePriceTodayDollars,
       appreciationRatePerYear: 0.03,
       ongoingCosts: [],
-    } as HomeSalePlan['replacement'];
+    };
   return { kind: 'none' };
+}
+
+/** A new capital improvement, dated this year. */
+export function newCostBasisAdjustment(currentYear: number): CostBasisAdjustment {
+  return {
+    id: `cba-${randomTail()}`,
+    description: '',
+    year: currentYear,
+    amount: 0,
+    dimensions: '',
+    additionalSquareFeet: 0,
+    comments: '',
+  };
+}
+
+export function newSquareFootageEntry(): SquareFootageEntry {
+  return { label: '', squareFeet: 0, comments: '' };
+}
+
+/** The square-footage totals: the as-purchased areas and what improvements added, whatever their year. */
+export function squareFootageTotals(home: Pick<Home, 'originalSquareFootage' | 'costBasisAdjustments'>): {
+  original: number;
+  added: number;
+  total: number;
+} {
+  const original = home.originalSquareFootage.reduce((s, e) => s + e.squareFeet, 0);
+  const added = home.costBasisAdjustments.reduce((s, a) => s + a.additionalSquareFeet, 0);
+  return { original, added, total: original + added };
+}
+
+/** The sum of every improvement's amount, whatever its year. */
+export function adjustmentsTotal(adjustments: readonly CostBasisAdjustment[]): number {
+  return adjustments.reduce((s, a) => s + a.amount, 0);
+}
+
+/** The owner choices: each person by name (by id when unnamed), then joint title. */
+export function ownerOptions(plan: Pick<Plan, 'individuals'>): Array<{ value: Home['ownedBy']; label: string }> {
+  return [
+    ...plan.individuals.map((p) => ({ value: p.id as Home['ownedBy'], label: p.name || p.id })),
+    { value: 'joint' as const, label: 'Joint' },
+  ];
+}
+
+/** The Home Basics reading summary: built, bought and titled, then the gain over the price paid. */
+export function homeBasicsSummary(
+  home: Pick<Home, 'yearBuilt' | 'purchaseYear' | 'costBasis' | 'currentValue' | 'ownedBy'>,
+  plan: Pick<Plan, 'individuals'>,
+  dollars: (v: number) => string,
+): string[] {
+  const parts: string[] = [];
+  if (home.yearBuilt !== null) parts.push(`built ${home.yearBuilt}`);
+  if (home.purchaseYear !== null)
+    parts.push(`bought ${home.purchaseYear}${home.costBasis > 0 ? ` for ${dollars(home.costBasis)}` : ''}`);
+  else if (home.costBasis > 0) parts.push(`originally cost ${dollars(home.costBasis)}`);
+  if (home.ownedBy === 'joint') parts.push('joint title');
+  else {
+    const name = plan.individuals.find((p) => p.id === home.ownedBy)?.name;
+    parts.push(`titled to ${name || 'one owner'}`);
+  }
+  const first = parts.join(' · ');
+  const lines = [`${first.charAt(0).toUpperCase()}${first.slice(1)}.`];
+  if (home.costBasis > 0 && home.currentValue > home.costBasis)
+    lines.push(`${dollars(home.currentValue - home.costBasis)} gain over original price, before improvements.`);
+  return lines;
 }
 
 /** A new mortgage or home-equity line: a payment of 0 and nothing else known yet. */
