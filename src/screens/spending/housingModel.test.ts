@@ -7,7 +7,15 @@ import {
   adjustmentsTotal,
   firstSalePlan,
   homeBasicsSummary,
+  homeStory,
   houseValueCells,
+  housingMetrics,
+  initialSelection,
+  newHome,
+  newRentedHome,
+  RENTED_SELECTION,
+  shownSelection,
+  workAreaFromTab,
   houseValueHint,
   newCostBasisAdjustment,
   newLoan,
@@ -133,7 +141,11 @@ it('runs the house value table five years past a sale, with the rent that replac
       saleYear: 2029,
       expectedSalePriceTodayDollars: 400000,
       salesCommissionRate: 0.06,
-      replacement: { ...replacementFor('rent', { saleYear: 2029, expectedSalePriceTodayDollars: 400000 }), monthlyRent: 2000, rentInflationRate: 0.05 },
+      replacement: {
+        ...replacementFor('rent', { saleYear: 2029, expectedSalePriceTodayDollars: 400000 }),
+        monthlyRent: 2000,
+        rentInflationRate: 0.05,
+      },
     },
   } as typeof home;
   const t = homeValueTable(core, sold, 2026);
@@ -204,17 +216,34 @@ it('a replacement purchase starts from the sold home’s price, shown on its fie
     ongoingCosts: [],
   });
   expect(replacementFor('none', salePlan)).toEqual({ kind: 'none' });
-  const plan: Plan = { ...base, homes: [{ ...home, currentValue: 640000, salePlan: { ...salePlan, replacement: buy } }] };
+  const plan: Plan = {
+    ...base,
+    homes: [{ ...home, currentValue: 640000, salePlan: { ...salePlan, replacement: buy } }],
+  };
   const parsed = parsePlan(core, plan, { now: NOW, seed: 1 });
   expect(parsed.ok ? [] : parsed.issues).toEqual([]);
 });
 
 it.each([
-  [{ yearBuilt: 1988, purchaseYear: 2004, costBasis: 310000, currentValue: 520000, ownedBy: 'joint' }, ['Built 1988 · bought 2004 for $310,000 · joint title.', '$210,000 gain over original price, before improvements.']],
-  [{ yearBuilt: null, purchaseYear: null, costBasis: 200000, currentValue: 150000, ownedBy: 'primary' }, ['Originally cost $200,000 · titled to Alex.']],
-  [{ yearBuilt: null, purchaseYear: 2010, costBasis: 0, currentValue: 300000, ownedBy: 'spouse' }, ['Bought 2010 · titled to one owner.']],
+  [
+    { yearBuilt: 1988, purchaseYear: 2004, costBasis: 310000, currentValue: 520000, ownedBy: 'joint' },
+    ['Built 1988 · bought 2004 for $310,000 · joint title.', '$210,000 gain over original price, before improvements.'],
+  ],
+  [
+    { yearBuilt: null, purchaseYear: null, costBasis: 200000, currentValue: 150000, ownedBy: 'primary' },
+    ['Originally cost $200,000 · titled to Alex.'],
+  ],
+  [
+    { yearBuilt: null, purchaseYear: 2010, costBasis: 0, currentValue: 300000, ownedBy: 'spouse' },
+    ['Bought 2010 · titled to one owner.'],
+  ],
 ] as const)('the Home Basics summary of %j', (home, lines) => {
-  const plan = { individuals: [{ id: 'primary', name: 'Alex' }, { id: 'spouse', name: '' }] } as unknown as Plan;
+  const plan = {
+    individuals: [
+      { id: 'primary', name: 'Alex' },
+      { id: 'spouse', name: '' },
+    ],
+  } as unknown as Plan;
   expect(homeBasicsSummary(home, plan, formatWholeDollars)).toEqual(lines);
   expect(ownerOptions(plan)).toEqual([
     { value: 'primary', label: 'Alex' },
@@ -238,4 +267,58 @@ it('the What you owe cards write the home and vehicle payments, a blank balance 
   expect(car.vehicles[0]).toMatchObject({ monthlyPayment: 420, loanBalance: 18000, loanInterestRate: 0.069 });
   const cleared = setVehiclePayment(core, car, { monthly: 420, balance: null, rate: null });
   expect(cleared.vehicles[0]).toMatchObject({ loanBalance: null, loanInterestRate: null });
+});
+
+it('the header figures and the story line follow the arrangement shown', () => {
+  const base = buildExamplePlan(core, 'comprehensive-couple', NOW);
+  const home = {
+    ...newHome('primary', 400000, 200000),
+    mortgage: { ...newLoan(), monthlyPayment: 1500, payoffYear: 2040, currentBalance: 200000, interestRate: 0.05 },
+    heloc: { ...newLoan(), monthlyPayment: 100, currentBalance: 30000 },
+  };
+  const plan: Plan = { ...base, homes: [home], rentedHome: newRentedHome(1800) };
+  const perYear = (f: string) => ({ monthly: 12, quarterly: 4, annual: 1 })[f] ?? 1;
+  const values = (sel: string | null) =>
+    housingMetrics(plan, sel, perYear, formatWholeDollars).map((m) => `${m.value} / ${m.detail}`);
+  // The seven default lines come to 1,366.67 a month; with mortgage and line of credit 2,966.67.
+  expect(values(home.id)).toEqual([
+    'Own / Primary Residence',
+    '$2,967 / mortgage, HELOC and ongoing costs',
+    '$170,000 / $400,000 value less $230,000 recorded debt',
+    '2040 / $1,500/mo leaves the plan then',
+  ]);
+  expect(values(RENTED_SELECTION)).toEqual([
+    'Renting / Rented Home',
+    '$1,820 / rent and ongoing costs',
+    'Not applicable / No owned home selected',
+    'Not applicable / No mortgage payment recorded',
+  ]);
+  const under = { ...home, currentValue: 100000 };
+  expect(housingMetrics({ homes: [under], rentedHome: null }, under.id, perYear, formatWholeDollars)[2].value).toBe(
+    '$0',
+  );
+  expect(homeStory({ ...home, ownedBy: 'spouse' }, plan, formatWholeDollars)).toEqual([
+    `Home worth $400,000 · owned by ${plan.individuals[1]?.name || 'one of you'}, kept for life in this plan · growing 3.0%/yr`,
+    'Mortgage of $1,500/mo until 2040 — $200,000 still owed.',
+  ]);
+  expect(homeStory({ ...home, mortgage: null }, plan, formatWholeDollars)[1]).toBe(
+    'Owned outright — no mortgage recorded.',
+  );
+});
+
+it('the screen opens on the home the address names, else the rented home, else the first home', () => {
+  const a = newHome('primary', 1, null);
+  const b = newHome('second', 1, null);
+  const rented = newRentedHome(1000);
+  expect(initialSelection({ homes: [a, b], rentedHome: rented }, `#de-home-${b.id}`)).toBe(b.id);
+  expect(initialSelection({ homes: [a, b], rentedHome: rented }, '#de-home-nothing')).toBe(RENTED_SELECTION);
+  expect(initialSelection({ homes: [a, b], rentedHome: null }, '')).toBe(a.id);
+  expect(initialSelection({ homes: [], rentedHome: null }, '')).toBeNull();
+  // A removed home falls back to the first home, then the rented home.
+  expect(shownSelection({ homes: [b], rentedHome: rented }, a.id)).toBe(b.id);
+  expect(shownSelection({ homes: [], rentedHome: rented }, a.id)).toBe(RENTED_SELECTION);
+  expect(workAreaFromTab('selling')).toBe('selling');
+  expect(workAreaFromTab('costBasis')).toBe('costBasis');
+  expect(workAreaFromTab('bogus')).toBe('primary');
+  expect(workAreaFromTab(null)).toBe('primary');
 });

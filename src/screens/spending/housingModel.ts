@@ -245,3 +245,119 @@ export function houseValueCells(
 export function houseValueHint(lastYear: number, appreciationRatePerYear: number): string {
   return `Through ${lastYear} at ${(appreciationRatePerYear * 100).toFixed(2)}%/yr`;
 }
+
+export type HousingWorkArea = 'primary' | 'costBasis' | 'selling';
+
+export const HOUSING_WORK_AREAS: ReadonlyArray<{ value: HousingWorkArea; label: string }> = [
+  { value: 'primary', label: 'Primary residence' },
+  { value: 'costBasis', label: 'Cost basis' },
+  { value: 'selling', label: 'Selling' },
+];
+
+/** The work area named by the query key `tab`; anything else opens "Primary residence". */
+export function workAreaFromTab(tab: string | null): HousingWorkArea {
+  return tab === 'costBasis' || tab === 'selling' ? tab : 'primary';
+}
+
+/** The rented home's key in the selection; owned homes are selected by their id. */
+export const RENTED_SELECTION = 'rent';
+
+/** Which card the screen opens on: the home the hash names, else the rented home, else the first home. */
+export function initialSelection(plan: Pick<Plan, 'homes' | 'rentedHome'>, hash: string): string | null {
+  const named = hash.startsWith('#de-home-') ? hash.slice('#de-home-'.length) : null;
+  if (named && plan.homes.some((h) => h.id === named)) return named;
+  if (plan.rentedHome) return RENTED_SELECTION;
+  return plan.homes[0]?.id ?? null;
+}
+
+/** The selection as drawn: a stale home id falls back to the first home. */
+export function shownSelection(plan: Pick<Plan, 'homes' | 'rentedHome'>, selected: string | null): string | null {
+  if (selected === RENTED_SELECTION && plan.rentedHome) return RENTED_SELECTION;
+  if (selected && plan.homes.some((h) => h.id === selected)) return selected;
+  return plan.homes[0]?.id ?? (plan.rentedHome ? RENTED_SELECTION : null);
+}
+
+/** A cost line's monthly figure; a weekly interval counts 52 a year whatever its length. */
+export function costLinesMonthly(lines: readonly HousingCost[], perYear: (frequency: string) => number): number {
+  return lines.reduce((s, c) => s + (c.amount * (c.frequency === 'everyNWeeks' ? 52 : perYear(c.frequency))) / 12, 0);
+}
+
+export interface HousingMetric {
+  label: string;
+  value: string;
+  detail: string;
+}
+
+/** The header's four figures for the arrangement shown. */
+export function housingMetrics(
+  plan: Pick<Plan, 'homes' | 'rentedHome'>,
+  selected: string | null,
+  perYear: (frequency: string) => number,
+  dollars: (v: number) => string,
+): HousingMetric[] {
+  const renting = selected === RENTED_SELECTION ? plan.rentedHome : null;
+  const home = plan.homes.find((h) => h.id === selected) ?? null;
+  const monthly = renting
+    ? renting.monthlyRent + costLinesMonthly(renting.ongoingCosts, perYear)
+    : home
+      ? costLinesMonthly(home.ongoingCosts, perYear) +
+        (home.mortgage?.monthlyPayment ?? 0) +
+        (home.heloc?.monthlyPayment ?? 0)
+      : 0;
+  const debt = home
+    ? (home.mortgage?.currentBalance ?? 0) +
+      (home.heloc?.currentBalance ?? 0) +
+      (home.reverseMortgage?.startingBalance ?? 0)
+    : 0;
+  const payment = home?.mortgage?.monthlyPayment ?? 0;
+  return [
+    {
+      label: 'Housing arrangement',
+      value: renting ? 'Renting' : home ? 'Own' : 'Not entered',
+      detail: renting ? renting.description : home ? home.description : 'Add a home or rental arrangement',
+    },
+    {
+      label: 'Costs each month',
+      value: dollars(monthly),
+      detail: renting ? 'rent and ongoing costs' : 'mortgage, HELOC and ongoing costs',
+    },
+    {
+      label: 'Equity after recorded debt',
+      value: home ? dollars(Math.max(0, home.currentValue - debt)) : 'Not applicable',
+      detail: home
+        ? `${dollars(home.currentValue)} value less ${dollars(debt)} recorded debt`
+        : 'No owned home selected',
+    },
+    {
+      label: 'Mortgage ends',
+      value: !home
+        ? 'Not applicable'
+        : home.mortgage?.payoffYear != null
+          ? String(home.mortgage.payoffYear)
+          : 'Not recorded',
+      detail: payment > 0 ? `${dollars(payment)}/mo leaves the plan then` : 'No mortgage payment recorded',
+    },
+  ];
+}
+
+/** The card's story line: what the home is worth, who owns it, whether it is sold, and its mortgage. */
+export function homeStory(
+  home: Home,
+  plan: Pick<Plan, 'individuals'>,
+  dollars: (v: number) => string,
+): [string, string] {
+  const owner =
+    home.ownedBy === 'joint'
+      ? 'owned jointly'
+      : `owned by ${plan.individuals.find((p) => p.id === home.ownedBy)?.name || 'one of you'}`;
+  const fate = home.salePlan ? `, sold in ${home.salePlan.saleYear} in this plan` : ', kept for life in this plan';
+  const first = `Home worth ${dollars(home.currentValue)} · ${owner}${fate} · growing ${(home.appreciationRatePerYear * 100).toFixed(1)}%/yr`;
+  const m = home.mortgage;
+  const second =
+    m && m.monthlyPayment > 0
+      ? `Mortgage of ${dollars(m.monthlyPayment)}/mo${m.payoffYear !== null ? ` until ${m.payoffYear}` : ''}${
+          (m.currentBalance ?? 0) > 0 ? ` — ${dollars(m.currentBalance ?? 0)} still owed` : ''
+        }.`
+      : 'Owned outright — no mortgage recorded.';
+  return [first, second];
+}
