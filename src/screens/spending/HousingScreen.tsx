@@ -201,7 +201,7 @@ export default function HousingScreen() {
               onClick={() => setAdding(true)}
               disabled={plan.homes.length >= 2 && !!plan.rentedHome}
             >
-              ＋ Add
+              + Add
             </Button>
           </>
         }
@@ -210,7 +210,7 @@ export default function HousingScreen() {
       {shown === null && (
         <div className="rounded-lg border border-slate-200 bg-white p-4 text-sm">
           <p className="m-0 font-semibold text-slate-800">🗺 Nothing set up yet</p>
-          <p className="m-0 text-slate-500">Use ＋ Add above to add your home or set up renting.</p>
+          <p className="m-0 text-slate-500">Use + Add above to add your home or set up renting.</p>
         </div>
       )}
       {home && (
