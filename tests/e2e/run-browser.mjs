@@ -2446,7 +2446,7 @@ await check("the house value table follows the home's growth rate and ends five 
   const year = page.getByRole('spinbutton', { name: 'Sale year (blank = no sale)' });
   await year.fill(String(now + 3));
   await year.press('Enter');
-  await page.getByText(`Sold in ${now + 3}`, { exact: false }).waitFor();
+  await page.getByText(`Sold in ${now + 3} — about`, { exact: false }).waitFor();
   await goTo(page, '/housing');
   await page.getByText(`Through ${now + 8} at 5.00%/yr`).waitFor();
   expectEqual(await table.locator('tbody tr').count(), 9, 'rows to five years past the sale');
