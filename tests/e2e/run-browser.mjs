@@ -2400,7 +2400,7 @@ await check(
   'a home sale with a rent replacement previews its proceeds and refuses a year past the plan',
   async (page) => {
     await page.setViewportSize({ width: 1280, height: 800 });
-    await openExample(page, 'comprehensive-couple', '/housing');
+    await openExample(page, 'comprehensive-couple', '/housing?tab=selling');
     await page.getByRole('heading', { level: 1, name: /^Housing/ }).waitFor();
     const year = page.getByRole('spinbutton', { name: 'Sale year (blank = no sale)' });
     // The plan runs 2026–2057: a sale in 2090 is refused where it is typed.
@@ -2441,9 +2441,13 @@ await check("the house value table follows the home's growth rate and ends five 
   await rate.fill('5');
   await rate.press('Enter');
   await table.getByText('$546,000').waitFor();
+  // The sale is entered on the Selling work area; the table is on Primary residence.
+  await goTo(page, '/housing?tab=selling');
   const year = page.getByRole('spinbutton', { name: 'Sale year (blank = no sale)' });
   await year.fill(String(now + 3));
   await year.press('Enter');
+  await page.getByText(`Sold in ${now + 3} — about`, { exact: false }).waitFor();
+  await goTo(page, '/housing');
   await page.getByText(`Through ${now + 8} at 5.00%/yr`).waitFor();
   expectEqual(await table.locator('tbody tr').count(), 9, 'rows to five years past the sale');
   // 520,000 × 1.05³ = 601,965 in the sale year; nothing after it.
@@ -10015,6 +10019,115 @@ await check(
 
     await corePage.close();
     if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+  },
+);
+
+// Task housing: every stored housing field entered on the Housing screen survives a save
+// and reload, and the improvements entered lower the sale gain the core books.
+await check(
+  'housing: every home field round-trips through a reload and improvements lower the sale gain',
+  async (page) => {
+    await page.setViewportSize({ width: 1280, height: 900 });
+    await openExample(page, 'comprehensive-couple', '/housing');
+    await page.getByRole('heading', { level: 1, name: /^Housing/ }).waitFor();
+    const now = TODAY_YEAR;
+    const spin = (name) => page.getByRole('spinbutton', { name, exact: true });
+    const enter = async (name, value) => {
+      await spin(name).fill(String(value));
+      await spin(name).press('Enter');
+    };
+    const text = async (name, value) => {
+      await page.getByRole('textbox', { name, exact: true }).fill(value);
+      await page.getByRole('textbox', { name, exact: true }).press('Enter');
+    };
+    const home0 = (await heldPlan(page)).homes[0];
+    // Primary residence: the home's basic facts.
+    await enter('Year built', 1988);
+    await enter('Year purchased', 2004);
+    await page.getByRole('combobox', { name: 'Owner' }).selectOption('primary');
+    // Selling: a sale with a smaller home bought on the proceeds.
+    await goTo(page, '/housing?tab=selling');
+    await enter('Sale year (blank = no sale)', now + 4);
+    await page.getByRole('radio', { name: 'Buy smaller home' }).check();
+    await enter("Replacement purchase price (today's $)", 350000);
+    await enter("Replacement down payment (today's $)", 100000);
+    // Cost basis: the as-purchased area and one improvement.
+    await goTo(page, '/housing?tab=costBasis');
+    await page.getByRole('button', { name: '+ Add area' }).click();
+    await text('Area', '1st Floor');
+    await enter('Sq Ft', 1400);
+    await page.getByRole('button', { name: '+ Add improvement' }).click();
+    await text('Improvement description', 'Kitchen remodel');
+    await enter('Improvement year', 2015);
+    await enter('Improvement amount', 60000);
+    await enter('Additional sq ft', 150);
+    await text('Dimensions', '15 x 12');
+    await page.getByText('1,550', { exact: true }).waitFor();
+    // A rented home beside the owned one carries the lease details; adding it shows its card.
+    await page.locator('#housing-add-home').click();
+    await page.getByRole('button', { name: 'Renting', exact: true }).click();
+    await page.getByRole('spinbutton', { name: 'Monthly rent', exact: true }).fill('1900');
+    await page.getByRole('button', { name: 'Add to plan' }).click();
+    await page.getByLabel('Current lease ends').fill(`${now + 1}-06-30`);
+    await page.getByLabel('Current lease ends').blur();
+    await enter("Security deposit (today's $)", 2500);
+    const verify = (plan) => {
+      const h = plan.homes[0];
+      expectEqual(`${h.yearBuilt}|${h.purchaseYear}|${h.ownedBy}`, '1988|2004|primary', 'basics');
+      expectEqual(
+        JSON.stringify(h.originalSquareFootage),
+        '[{"label":"1st Floor","squareFeet":1400,"comments":""}]',
+        'area',
+      );
+      const [adj] = h.costBasisAdjustments;
+      expectEqual(
+        `${adj.description}|${adj.year}|${adj.amount}|${adj.dimensions}|${adj.additionalSquareFeet}`,
+        'Kitchen remodel|2015|60000|15 x 12|150',
+        'improvement',
+      );
+      const r = h.salePlan.replacement;
+      expectEqual(
+        `${r.kind}|${r.purchaseYear}|${r.purchasePrice}|${r.downPayment}`,
+        `buy|${now + 4}|350000|100000`,
+        'buy',
+      );
+      expectEqual(
+        `${plan.rentedHome.leaseEndDate}|${plan.rentedHome.securityDeposit}`,
+        `${now + 1}-06-30|2500`,
+        'lease',
+      );
+    };
+    await page.waitForFunction(
+      () => JSON.parse(localStorage.getItem('velmoor:document:v1')).plan.rentedHome?.securityDeposit === 2500,
+    );
+    verify(await heldPlan(page));
+    await page.reload();
+    await page.getByRole('heading', { level: 1, name: /^Housing/ }).waitFor();
+    await page.getByTestId('splash').waitFor({ state: 'detached', timeout: 15000 });
+    verify(await heldPlan(page));
+    // The screen opens on the rented home; its chip row leads back to the owned one.
+    expectEqual(await page.getByLabel('Current lease ends').inputValue(), `${now + 1}-06-30`, 'lease shown');
+    await page.getByRole('group', { name: 'Homes' }).getByRole('button').nth(1).click();
+    expectEqual(await page.getByTestId('housing-adjustments-total').textContent(), '$60,000', 'total adjustments');
+    await goTo(page, '/housing');
+    expectEqual(await spin('Year built').inputValue(), '1988', 'year built shown');
+    expectEqual(await spin('Year purchased').inputValue(), '2004', 'year purchased shown');
+    expectEqual(await page.getByRole('combobox', { name: 'Owner' }).inputValue(), 'primary', 'owner shown');
+    // The gain shown is the core's, and the projection sells the home at the raised basis.
+    await goTo(page, '/housing?tab=selling');
+    const plan = await heldPlan(page);
+    const preview = coreValue('homeSalePreview', {
+      home: plan.homes[0],
+      currentYear: now,
+      filingStatus: plan.taxes.filingStatus,
+    });
+    expectEqual(preview.adjustedBasis, home0.costBasis + 60000, 'previewed basis');
+    const shown = await page.getByTestId('housing-capital-gain').textContent();
+    expectEqual(shown, `$${Math.round(preview.gain).toLocaleString('en-US')}`, 'gain shown');
+    const run = coreValue('simulate', { plan, options: { currentYear: now } });
+    const sale = run.yearResults.find((y) => y.year === now + 4).homeSale;
+    expectEqual(Math.round(sale.costBasis), Math.round(home0.costBasis + 60000), 'basis at sale');
+    writeFileSync(new URL('vel-housing-every-field.png', artefacts), await page.screenshot({ fullPage: true }));
   },
 );
 

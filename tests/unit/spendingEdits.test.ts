@@ -93,7 +93,13 @@ describe('edits reachable from the spending screens keep the plan sound', () => 
       'a new home sold with a rent replacement, and a rented home',
       (p) => {
         const home = newHome('second', 0, null);
-        const sold = { ...home, salePlan: { ...firstSalePlan(home, 2030), replacement: replacementFor('rent', 2030) } };
+        const sold = {
+          ...home,
+          salePlan: {
+            ...firstSalePlan(home, 2030),
+            replacement: replacementFor('rent', { saleYear: 2030, expectedSalePriceTodayDollars: 1 }),
+          },
+        };
         return { ...p, homes: [sold], rentedHome: newRentedHome(1500) };
       },
     ],

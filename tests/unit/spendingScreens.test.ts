@@ -102,6 +102,10 @@ describe('housing records', () => {
     expect(home.mortgage).toBeNull();
     expect(firstSalePlan(home, 2030)).toMatchObject({ saleYear: 2030, salesCommissionRate: 0.07 });
     expect(firstSalePlan(home, 2030).expectedSalePriceTodayDollars).toBeGreaterThan(0);
-    expect(replacementFor('rent', 2030)).toEqual({ kind: 'rent', monthlyRent: 2000, rentInflationRate: 0.03 });
+    expect(replacementFor('rent', { saleYear: 2030, expectedSalePriceTodayDollars: 1 })).toEqual({
+      kind: 'rent',
+      monthlyRent: 2000,
+      rentInflationRate: 0.03,
+    });
   });
 });

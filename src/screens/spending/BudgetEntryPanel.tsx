@@ -15,15 +15,21 @@ import {
 import type { BudgetLineItem, Plan } from '../../core/generated/plan';
 import { usePlanStore } from '../../state/PlanProvider';
 import { useCore } from '../../state/core';
-import { compactDollars, formatWholeDollars } from './budgetModel';
+import { formatWholeDollars } from './budgetModel';
 import { TextField } from './fields';
 import {
   addOwedDebt,
   budgetEntryFigures,
   collapseToTotals,
+  hasSingleHome,
+  hasSingleVehicle,
+  housingKind,
+  setHomePayment,
+  setVehiclePayment,
   writeSplit,
   writeTotal,
   type BudgetEntryFigures,
+  type SimplePayment,
 } from './spendingCore';
 
 type Period = 'monthly' | 'annual';
@@ -325,20 +331,8 @@ function OwedPanel({ figures: f, period }: { figures: BudgetEntryFigures; period
       <h3 className="m-0 text-sm font-semibold text-slate-800">What you owe</h3>
       <p className="m-0 font-mono text-lg text-slate-900">{formatWholeDollars(f.owedMonthly)} a month</p>
       <div className="grid grid-cols-2 gap-2 text-xs">
-        <div className="rounded border border-slate-200 p-2">
-          <div className="font-semibold text-slate-700">Home</div>
-          <div>{compactDollars(f.housingMonthly)}/mo</div>
-          <BreadcrumbLink to="/housing?from=budget" className="text-emerald-700 underline">
-            More housing detail
-          </BreadcrumbLink>
-        </div>
-        <div className="rounded border border-slate-200 p-2">
-          <div className="font-semibold text-slate-700">Vehicle</div>
-          <div>{compactDollars(f.vehicleMonthly)}/mo</div>
-          <BreadcrumbLink to="/vehicle?from=budget" className="text-emerald-700 underline">
-            More vehicle detail
-          </BreadcrumbLink>
-        </div>
+        <HomeOwedCard monthly={f.housingMonthly} />
+        <VehicleOwedCard />
       </div>
       <div className="space-y-1">
         <div className="text-xs font-semibold text-slate-700">Other debts</div>
@@ -403,6 +397,163 @@ function OwedPanel({ figures: f, period }: { figures: BudgetEntryFigures; period
           the spending above.
         </p>
       )}
+    </div>
+  );
+}
+
+const OWED_INPUT = 'rounded border border-slate-300 bg-white px-2 py-1 text-xs';
+
+/** The fields of one owed card: the payment, and when it is a loan its balance and rate. */
+function OwedPaymentFields({
+  name,
+  paymentLabel,
+  payment,
+  withLoan,
+  onChange,
+}: {
+  name: string;
+  paymentLabel: string;
+  payment: SimplePayment;
+  withLoan: boolean;
+  onChange: (p: SimplePayment) => void;
+}) {
+  return (
+    <div className="space-y-1">
+      <label className="flex items-center justify-between gap-2">
+        <span>{paymentLabel}</span>
+        <NumericInput
+          aria-label={`${name} ${paymentLabel.toLowerCase()}`}
+          className={`${OWED_INPUT} w-24 text-right`}
+          value={payment.monthly}
+          min={0}
+          step={50}
+          decimals={2}
+          grouping
+          nullable={false}
+          onChange={(v) => onChange({ ...payment, monthly: v ?? 0 })}
+        />
+      </label>
+      {withLoan && (
+        <>
+          <label className="flex items-center justify-between gap-2">
+            <span>Balance</span>
+            <NumericInput
+              aria-label={`${name} balance`}
+              className={`${OWED_INPUT} w-24 text-right`}
+              value={payment.balance}
+              min={0}
+              step={1000}
+              decimals={2}
+              grouping
+              onChange={(balance) => onChange({ ...payment, balance })}
+            />
+          </label>
+          <label className="flex items-center justify-between gap-2">
+            <span>Rate</span>
+            <PercentInput
+              aria-label={`${name} rate`}
+              className={`${OWED_INPUT} w-20 text-right`}
+              value={payment.rate}
+              min={0}
+              max={30}
+              step={0.01}
+              decimals={2}
+              onChange={(rate) => onChange({ ...payment, rate })}
+            />
+          </label>
+          {payment.monthly > 0 && (
+            <p className="m-0 text-slate-500">
+              {payment.balance !== null && payment.rate !== null
+                ? 'Tracked: the plan pays this down each year and what is left comes out of your net worth.'
+                : 'The payment is spent every year, but with no balance and rate the debt is not tracked against your net worth.'}
+            </p>
+          )}
+        </>
+      )}
+    </div>
+  );
+}
+
+/** "Home" in what you owe: one payment for a single home or rented home; more than one stays on the Housing screen. */
+function HomeOwedCard({ monthly }: { monthly: number }) {
+  const core = useCore();
+  const { plan, updatePlan } = usePlanStore();
+  const single = hasSingleHome(core, plan);
+  const kind = housingKind(core, plan);
+  const mortgage = plan.homes[0]?.mortgage ?? null;
+  const current: SimplePayment = {
+    monthly,
+    balance: mortgage?.currentBalance ?? null,
+    rate: mortgage?.interestRate ?? null,
+  };
+  const write = (k: 'own' | 'rent', p: SimplePayment) => updatePlan((x) => setHomePayment(core, x, k, p));
+  return (
+    <div className="space-y-1 rounded border border-slate-200 p-2" data-testid="owed-home">
+      <div className="font-semibold text-slate-700">Home</div>
+      {!single ? (
+        <p className="m-0 text-slate-600">
+          This plan holds more than one home, so the Housing screen keeps them straight. Its payments are already
+          counted below.
+        </p>
+      ) : (
+        <>
+          {kind === null && (
+            <div className="flex gap-1" role="group" aria-label="Own or rent">
+              <Button variant="secondary" onClick={() => write('own', current)}>
+                Own
+              </Button>
+              <Button variant="secondary" onClick={() => write('rent', current)}>
+                Rent
+              </Button>
+            </div>
+          )}
+          <OwedPaymentFields
+            name="Home"
+            paymentLabel={kind === 'rent' ? 'Rent per month' : 'Payment per month'}
+            payment={current}
+            withLoan={kind !== 'rent'}
+            onChange={(p) => write(kind ?? 'own', p)}
+          />
+        </>
+      )}
+      <BreadcrumbLink to="/housing?from=budget" className="text-emerald-700 underline">
+        More housing detail
+      </BreadcrumbLink>
+    </div>
+  );
+}
+
+/** "Vehicle" in what you owe: the single vehicle's loan payment, balance and rate. */
+function VehicleOwedCard() {
+  const core = useCore();
+  const { plan, updatePlan } = usePlanStore();
+  const single = hasSingleVehicle(core, plan);
+  const v = plan.vehicles[0];
+  const current: SimplePayment = {
+    monthly: v?.monthlyPayment ?? 0,
+    balance: v?.loanBalance ?? null,
+    rate: v?.loanInterestRate ?? null,
+  };
+  return (
+    <div className="space-y-1 rounded border border-slate-200 p-2" data-testid="owed-vehicle">
+      <div className="font-semibold text-slate-700">Vehicle</div>
+      {!single ? (
+        <p className="m-0 text-slate-600">
+          This plan holds more than one vehicle, so the Vehicles screen keeps them straight. Its payments are already
+          counted below.
+        </p>
+      ) : (
+        <OwedPaymentFields
+          name="Vehicle"
+          paymentLabel="Payment per month"
+          payment={current}
+          withLoan
+          onChange={(p) => updatePlan((x) => setVehiclePayment(core, x, p))}
+        />
+      )}
+      <BreadcrumbLink to="/vehicle?from=budget" className="text-emerald-700 underline">
+        More vehicle detail
+      </BreadcrumbLink>
     </div>
   );
 }

@@ -1,13 +1,17 @@
 // The Housing screen: the owned homes with their mortgage, running costs and planned
 // sale, and the rented home. The screen creates no budget lines; the projection
 // derives the housing lines from these records year by year.
-import { useState, type ReactNode } from 'react';
+import { useEffect, useState, type ReactNode } from 'react';
+import { useLocation, useSearchParams } from 'react-router';
 import { createPortal } from 'react-dom';
 import {
+  BreadcrumbLink,
   Button,
   CommonScreenHeader,
+  EntryViewControls,
   DeleteButton,
   FREQUENCY_LABELS,
+  HoverTip,
   LearnMore,
   NumericInput,
   PercentInput,
@@ -16,6 +20,7 @@ import {
   useScrollToHash,
 } from '../../components';
 import type {
+  CostBasisAdjustment,
   Frequency,
   Home,
   HomeSalePlan,
@@ -30,8 +35,21 @@ import { useCore } from '../../state/core';
 import { SPENDING_PRIORITY_LABELS, formatWholeDollars } from './budgetModel';
 import { TextField } from './fields';
 import {
+  HOUSING_WORK_AREAS,
+  RENTED_SELECTION,
+  adjustmentsTotal,
+  homeStory,
+  housingMetrics,
+  initialSelection,
+  shownSelection,
+  workAreaFromTab,
+  type HousingWorkArea,
   firstSalePlan,
-  horizonLastYear,
+  homeBasicsSummary,
+  newCostBasisAdjustment,
+  newSquareFootageEntry,
+  ownerOptions,
+  squareFootageTotals,
   houseValueCells,
   houseValueHint,
   newHome,
@@ -43,7 +61,7 @@ import {
   propertySummary,
   saleYearProblem,
 } from './housingModel';
-import { budgetEntryFigures, homeSalePreview, homeValueTable } from './spendingCore';
+import { homeSalePreview, homeValueTable, timesPerYear } from './spendingCore';
 
 const INPUT = 'rounded border border-slate-300 bg-white px-2 py-1 text-xs';
 const LABEL = 'block text-[0.68rem] font-semibold text-slate-600 uppercase';
@@ -93,63 +111,122 @@ export default function HousingScreen() {
   const core = useCore();
   const { plan, updatePlan } = usePlanStore();
   useScrollToHash();
+  const location = useLocation();
+  const [params, setParams] = useSearchParams();
+  const area = workAreaFromTab(params.get('tab'));
+  const from = params.get('from');
   const [adding, setAdding] = useState(false);
-  const figures = budgetEntryFigures(core, plan);
+  const [selected, setSelected] = useState<string | null>(() => initialSelection(plan, location.hash));
+  const [savedAt, setSavedAt] = useState<number | null>(null);
+  useEffect(() => {
+    if (savedAt === null) return;
+    const t = setTimeout(() => setSavedAt(null), 1500);
+    return () => clearTimeout(t);
+  }, [savedAt]);
+  const shown = shownSelection(plan, selected);
+  const edit = (fn: (p: Plan) => Plan) => {
+    updatePlan(fn);
+    setSavedAt(Date.now());
+  };
   const setHome = (id: string, fn: (h: Home) => Home) =>
-    updatePlan((p) => ({ ...p, homes: p.homes.map((h) => (h.id === id ? fn(h) : h)) }));
+    edit((p) => ({ ...p, homes: p.homes.map((h) => (h.id === id ? fn(h) : h)) }));
   const setRented = (patch: Partial<RentedHome>) =>
-    updatePlan((p) => (p.rentedHome ? { ...p, rentedHome: { ...p.rentedHome, ...patch } } : p));
+    edit((p) => (p.rentedHome ? { ...p, rentedHome: { ...p.rentedHome, ...patch } } : p));
+  const setArea = (next: HousingWorkArea) => {
+    const q = new URLSearchParams(params);
+    if (next === 'primary') q.delete('tab');
+    else q.set('tab', next);
+    setParams(q, { replace: true });
+  };
+  const perYear = (f: string) => timesPerYear(core, f) ?? 1;
+  const home = plan.homes.find((h) => h.id === shown) ?? null;
+  const chips = (
+    <div className="mb-3 flex flex-wrap gap-2" role="group" aria-label="Homes">
+      {plan.rentedHome && (
+        <Chip active={shown === RENTED_SELECTION} onClick={() => setSelected(RENTED_SELECTION)}>
+          🔗 {plan.rentedHome.description || 'Renting'}
+        </Chip>
+      )}
+      {plan.homes.map((h) => (
+        <Chip key={h.id} active={shown === h.id} onClick={() => setSelected(h.id)}>
+          🗺 {h.description || 'Untitled home'}
+        </Chip>
+      ))}
+    </div>
+  );
 
   return (
     <div className="space-y-4 p-4">
+      {from === 'budget' && (
+        <BreadcrumbLink to="/budget" className="text-sm text-emerald-700 underline">
+          ← Return to Budget
+        </BreadcrumbLink>
+      )}
+      {from === 'assets' && (
+        <BreadcrumbLink to="/assets" className="text-sm text-emerald-700 underline">
+          ← Return to Assets
+        </BreadcrumbLink>
+      )}
       <CommonScreenHeader
         eyebrow="Plan / Housing"
         heading={<span data-training-id="training-housing-heading">Housing</span>}
-        summary="Homes you own or rent: their value, what is owed on them, what they cost to run and when one is sold."
+        summary="Start with the current housing arrangement. Add value, debt, sale timing, and detailed costs only when needed."
         actions={
-          <Button
-            id="housing-add-home"
-            onClick={() => setAdding(true)}
-            disabled={plan.homes.length >= 2 && !!plan.rentedHome}
-          >
-            + Add home
-          </Button>
+          <>
+            {savedAt !== null && (
+              <span role="status" className="text-xs text-emerald-700">
+                ✓ Saved
+              </span>
+            )}
+            <EntryViewControls
+              displayLabel="Work area"
+              displayControl={
+                <select
+                  aria-label="Housing work area"
+                  className={INPUT}
+                  value={area}
+                  onChange={(e) => setArea(e.target.value as HousingWorkArea)}
+                >
+                  {HOUSING_WORK_AREAS.map((w) => (
+                    <option key={w.value} value={w.value}>
+                      {w.label}
+                    </option>
+                  ))}
+                </select>
+              }
+            />
+            <Button
+              id="housing-add-home"
+              data-training-id="training-housing-add-button"
+              onClick={() => setAdding(true)}
+              disabled={plan.homes.length >= 2 && !!plan.rentedHome}
+            >
+              + Add
+            </Button>
+          </>
         }
-        metrics={[
-          {
-            label: 'Homes owned',
-            value: String(plan.homes.length),
-            detail: plan.rentedHome ? 'and one rented home' : 'No rented home',
-          },
-          {
-            label: 'Monthly payments',
-            value: formatWholeDollars(figures.housingMonthly),
-            detail: 'Mortgage and rent, each month',
-          },
-          {
-            label: 'Planned sales',
-            value: String(plan.homes.filter((h) => h.salePlan).length),
-            detail: `The plan runs to ${horizonLastYear(plan)}`,
-          },
-        ]}
+        metrics={housingMetrics(plan, shown, perYear, formatWholeDollars)}
       />
-      {plan.homes.length === 0 && !plan.rentedHome && (
-        <p className="m-0 rounded-lg border border-slate-200 bg-white p-4 text-sm text-slate-500">
-          No homes yet. Use + Add home to enter the home you own or the rent you pay.
-        </p>
+      {shown === null && (
+        <div className="rounded-lg border border-slate-200 bg-white p-4 text-sm">
+          <p className="m-0 font-semibold text-slate-800">🗺 Nothing set up yet</p>
+          <p className="m-0 text-slate-500">Use + Add above to add your home or set up renting.</p>
+        </div>
       )}
-      {plan.homes.map((h) => (
+      {home && (
         <HomeCard
-          key={h.id}
-          home={h}
+          key={home.id}
+          home={home}
           plan={plan}
-          onChange={(fn) => setHome(h.id, fn)}
-          onRemove={() => updatePlan((p) => ({ ...p, homes: p.homes.filter((x) => x.id !== h.id) }))}
+          area={area}
+          chips={chips}
+          onChange={(fn) => setHome(home.id, fn)}
+          onRemove={() => edit((p) => ({ ...p, homes: p.homes.filter((x) => x.id !== home.id) }))}
         />
-      ))}
-      {plan.rentedHome && (
+      )}
+      {shown === RENTED_SELECTION && plan.rentedHome && (
         <SectionPanel
-          id={`de-rented-home-${plan.rentedHome.id}`}
+          id="de-home-rent"
           title="Rent"
           help={
             <LearnMore title="Rent">
@@ -165,11 +242,15 @@ export default function HousingScreen() {
               title="Remove"
               label="this rented home"
               detail="This removes your rent and its expenses from the plan. If you've since bought a home, add it under Housing instead — nothing here is preserved."
-              onDelete={() => updatePlan((p) => ({ ...p, rentedHome: null }))}
+              onDelete={() => {
+                edit((p) => ({ ...p, rentedHome: null }));
+                setSelected(plan.homes[0]?.id ?? null);
+              }}
             />
           }
         >
           <div className="space-y-3">
+            {chips}
             <div className="flex flex-wrap gap-4">
               <Field label="Description">
                 <TextField
@@ -200,6 +281,7 @@ export default function HousingScreen() {
                 />
               </Field>
             </div>
+            <LeaseDetails rented={plan.rentedHome} onChange={setRented} />
             <CostsEditor
               costs={plan.rentedHome.ongoingCosts}
               onChange={(ongoingCosts) => setRented({ ongoingCosts })}
@@ -211,8 +293,9 @@ export default function HousingScreen() {
         <AddHomeDialog
           plan={plan}
           onClose={() => setAdding(false)}
-          onAdd={(fn) => {
-            updatePlan(fn);
+          onAdd={(fn, pick) => {
+            edit(fn);
+            setSelected(pick);
             setAdding(false);
           }}
         />
@@ -221,14 +304,33 @@ export default function HousingScreen() {
   );
 }
 
+function Chip({ active, onClick, children }: { active: boolean; onClick: () => void; children: ReactNode }) {
+  return (
+    <button
+      type="button"
+      aria-pressed={active}
+      className={`rounded-full border px-3 py-0.5 text-xs ${
+        active ? 'border-emerald-500 bg-emerald-50 text-emerald-800' : 'border-slate-300 bg-white text-slate-700'
+      }`}
+      onClick={onClick}
+    >
+      {children}
+    </button>
+  );
+}
+
 function HomeCard({
   home: h,
   plan,
+  area,
+  chips,
   onChange,
   onRemove,
 }: {
   home: Home;
   plan: Plan;
+  area: HousingWorkArea;
+  chips: ReactNode;
   onChange: (fn: (h: Home) => Home) => void;
   onRemove: () => void;
 }) {
@@ -258,240 +360,301 @@ function HomeCard({
     <SectionPanel
       id={`de-home-${h.id}`}
       title={h.description || 'Home'}
-      hint="Primary residence: value, mortgage and what it costs to run; then the planned sale."
+      hint="Value, mortgage and running costs under Primary residence; improvements under Cost basis; the planned sale under Selling."
       action={<DeleteButton title="Remove home" label={h.description || 'this home'} onDelete={onRemove} />}
     >
       <div className="space-y-4 text-sm">
-        <div className="flex flex-wrap gap-4">
-          <Field label="Description">
-            <TextField
-              aria-label="Description"
-              className={`${INPUT} w-48`}
-              value={h.description}
-              onCommit={(description) => set({ description })}
-            />
-          </Field>
-          <Field label="Current value">
-            <Money label="Current value" value={h.currentValue} onChange={(v) => set({ currentValue: v ?? 0 })} />
-          </Field>
-          <Field label="Appreciation (%/yr)">
-            <PercentInput
-              aria-label="Appreciation (%/yr)"
-              className={`${INPUT} w-20 text-right`}
-              value={h.appreciationRatePerYear}
-              min={-10}
-              max={20}
-              step={0.1}
-              decimals={2}
-              nullable={false}
-              onChange={(r) => set({ appreciationRatePerYear: r ?? 0 })}
-            />
-          </Field>
-          <Field label="Cost basis">
-            <Money
-              label="Cost basis"
-              value={h.costBasis}
-              trainingId="training-housing-cost-basis"
-              onChange={(v) => set({ costBasis: v ?? 0 })}
-            />
-          </Field>
-        </div>
-        <div className="rounded-md border border-slate-200 p-3">
-          <h3 className="m-0 mb-2 text-sm font-semibold text-slate-800">Mortgage</h3>
-          <div className="flex flex-wrap gap-4">
-            <Field label="Monthly payment">
-              <Money
-                label="Monthly mortgage payment"
-                value={mortgage.monthlyPayment}
-                onChange={(v) => setMortgage({ monthlyPayment: v ?? 0 })}
-              />
-            </Field>
-            <Field label="Balance">
-              <Money
-                label="Mortgage balance"
-                value={mortgage.currentBalance}
-                nullable
-                onChange={(v) => setMortgage({ currentBalance: v })}
-              />
-            </Field>
-            <Field label="Rate">
-              <PercentInput
-                aria-label="Mortgage rate"
-                className={`${INPUT} w-20 text-right`}
-                value={mortgage.interestRate}
-                min={0}
-                max={30}
-                step={0.125}
-                decimals={3}
-                onChange={(r) => setMortgage({ interestRate: r })}
-              />
-            </Field>
-            <Field label="Payoff month">
-              <select
-                aria-label="Mortgage payoff month"
-                className={INPUT}
-                value={mortgage.payoffMonth ?? ''}
-                onChange={(e) => setMortgage({ payoffMonth: e.target.value ? Number(e.target.value) : null })}
-              >
-                <option value="">— None</option>
-                {MONTH_NAMES.map((m, i) => (
-                  <option key={m} value={i + 1}>
-                    {m}
-                  </option>
-                ))}
-              </select>
-            </Field>
-            <Field label="Payoff year" note="Last payment month — leave blank for no end date">
-              <NumericInput
-                aria-label="Mortgage payoff year"
-                data-training-id="training-mortgage-payoff-year"
-                placeholder="e.g. 2034"
-                className={`${INPUT} w-20`}
-                value={mortgage.payoffYear}
-                min={currentYear}
-                max={2080}
-                step={1}
-                decimals={0}
-                onChange={(y) => setMortgage({ payoffYear: y })}
-              />
-            </Field>
-          </div>
-          <p className="m-0 mt-1 text-xs text-slate-500">
-            Monthly payment is principal + interest only — taxes/insurance go in Housing Expenses below. Set both the
-            balance and the rate to have the loan count against your net worth and amortize down over time. Leave the
-            balance blank to leave it untracked — the home&apos;s full value counts, the debt doesn&apos;t.
-          </p>
-          <Refinance mortgage={mortgage} onChange={(refinance) => setMortgage({ refinance })} />
-          <LoanFooter loan={mortgage} />
-        </div>
-        <CostsEditor costs={h.ongoingCosts} onChange={(ongoingCosts) => set({ ongoingCosts })} />
-        <HelocEditor heloc={h.heloc} onChange={(heloc) => set({ heloc })} />
-        <ReverseMortgageEditor value={h.reverseMortgage} onChange={(reverseMortgage) => set({ reverseMortgage })} />
-        <HouseValueTable home={h} />
-        <PropertyInformation home={h} onChange={set} />
-        <div className="rounded-md border border-slate-200 p-3" data-training-id="training-home-selling-door">
-          <h3 className="m-0 text-sm font-semibold text-slate-800">Selling Home</h3>
-          <p className="m-0 mb-2 text-xs text-slate-500">
-            Sale year and price; the engine escalates, then nets out commission and payoff.
-          </p>
-          <p className="m-0 mb-2 text-sm text-slate-700">
-            {sale && preview
-              ? `Sold in ${sale.saleYear} — about ${formatWholeDollars(preview.netProceeds)} lands in the plan.`
-              : 'No sale is planned. The home is held for life, and the estate passes it with a stepped-up basis.'}
-          </p>
-          <div className="flex flex-wrap gap-4">
-            <Field label="Sale year (blank = no sale)">
-              <NumericInput
-                key={`sale-year-${shown}`}
-                aria-label="Sale year (blank = no sale)"
-                data-training-id="training-home-sale-year-field"
-                placeholder="e.g. 2037"
-                className={`${INPUT} w-20`}
-                value={sale?.saleYear ?? null}
-                min={currentYear}
-                max={2080}
-                step={1}
-                decimals={0}
-                onChange={(y) => {
-                  if (y === null) {
-                    setRefusal(null);
-                    set({ salePlan: null });
-                    return;
-                  }
-                  const problem = saleYearProblem(plan, y);
-                  if (problem) return refuse(problem);
-                  setRefusal(null);
-                  onChange((x) => ({
-                    ...x,
-                    salePlan: x.salePlan ? { ...x.salePlan, saleYear: y } : firstSalePlan(x, y),
-                  }));
-                }}
-              />
-            </Field>
-            <Field label="Expected sale price (today's $)">
-              <NumericInput
-                key={`sale-price-${shown}`}
-                aria-label="Expected sale price (today's $)"
-                className={`${INPUT} w-28 text-right`}
-                value={sale?.expectedSalePriceTodayDollars ?? null}
-                disabled={!sale}
-                min={0}
-                step={0.01}
-                decimals={2}
-                grouping
-                nullable={false}
-                onChange={(v) => {
-                  if (!v || v <= 0)
-                    return refuse('A sale price must be above $0 — enter what the home would sell for today.');
-                  setRefusal(null);
-                  setSale({ expectedSalePriceTodayDollars: v });
-                }}
-              />
-            </Field>
-            <Field label="Sales commission rate (%)">
-              <PercentInput
-                aria-label="Sales commission rate (%)"
-                className={`${INPUT} w-20 text-right`}
-                value={sale?.salesCommissionRate ?? null}
-                disabled={!sale}
-                min={0}
-                max={20}
-                step={0.1}
-                decimals={2}
-                nullable={false}
-                onChange={(r) => setSale({ salesCommissionRate: r ?? 0 })}
-              />
-            </Field>
-            <Field label="Mortgage payoff at sale">
-              <Money
-                label="Mortgage payoff at sale"
-                value={h.mortgagePayoffAtSale}
-                onChange={(v) => set({ mortgagePayoffAtSale: v ?? 0 })}
-              />
-            </Field>
-          </div>
-          {refusal && (
-            <p role="alert" className="m-0 mt-2 text-xs text-red-700">
-              {refusal}
+        {chips}
+        <div className="text-sm text-slate-700" data-training-id="training-housing-story">
+          {homeStory(h, plan, formatWholeDollars).map((line) => (
+            <p key={line} className="m-0">
+              {line}
             </p>
-          )}
-          {sale && preview && (
-            <dl
-              className="mt-3 grid max-w-md grid-cols-2 gap-x-4 gap-y-0.5 text-xs"
-              data-training-id="training-home-net-proceeds"
-            >
-              <dt>Escalated sale price ({sale.saleYear})</dt>
-              <dd className="text-right font-mono">{formatWholeDollars(preview.price)}</dd>
-              <dt>− Sales commission ({(sale.salesCommissionRate * 100).toFixed(2)}%)</dt>
-              <dd className="text-right font-mono">−{formatWholeDollars(preview.commission)}</dd>
-              <dt>− Mortgage payoff</dt>
-              <dd className="text-right font-mono">−{formatWholeDollars(preview.payoff)}</dd>
-              <dt className="font-semibold">Net proceeds (cash to plan)</dt>
-              <dd className="text-right font-mono font-semibold">{formatWholeDollars(preview.netProceeds)}</dd>
-              <dt className="mt-2">Capital gain</dt>
-              <dd className="mt-2 text-right font-mono">{formatWholeDollars(preview.gain)}</dd>
-              <dt>
-                {plan.taxes.filingStatus === 'MarriedFilingJointly'
-                  ? '§121 exclusion used (MFJ $500K)'
-                  : '§121 exclusion used ($250K)'}
-              </dt>
-              <dd className="text-right font-mono">−{formatWholeDollars(preview.exclusion)}</dd>
-              <dt className="font-semibold">Taxable gain</dt>
-              <dd className="text-right font-mono font-semibold">{formatWholeDollars(preview.taxableGain)}</dd>
-              <dt className="text-slate-500">Estimated tax @ 15% LTCG</dt>
-              <dd className="text-right font-mono text-slate-500">{formatWholeDollars(preview.estimatedTax)}</dd>
-            </dl>
-          )}
-          {sale && (
-            <Replacement
-              key={`replacement-${shown}`}
-              sale={sale}
-              onChange={(replacement) => setSale({ replacement })}
-              onRefuse={refuse}
-              onAccept={() => setRefusal(null)}
-            />
-          )}
+          ))}
         </div>
+        {area === 'costBasis' && <CostBasisWorkArea home={h} onChange={set} />}
+        {area === 'primary' && (
+          <>
+            <div className="flex flex-wrap gap-4">
+              <Field label="Description">
+                <TextField
+                  aria-label="Description"
+                  className={`${INPUT} w-48`}
+                  value={h.description}
+                  onCommit={(description) => set({ description })}
+                />
+              </Field>
+              <Field label="Current value">
+                <Money label="Current value" value={h.currentValue} onChange={(v) => set({ currentValue: v ?? 0 })} />
+              </Field>
+              <Field label="Appreciation (%/yr)">
+                <PercentInput
+                  aria-label="Appreciation (%/yr)"
+                  className={`${INPUT} w-20 text-right`}
+                  value={h.appreciationRatePerYear}
+                  min={-10}
+                  max={20}
+                  step={0.1}
+                  decimals={2}
+                  nullable={false}
+                  onChange={(r) => set({ appreciationRatePerYear: r ?? 0 })}
+                />
+              </Field>
+              <Field label="Original purchase price (cost basis)">
+                <Money
+                  label="Original purchase price (cost basis)"
+                  value={h.costBasis}
+                  trainingId="training-housing-cost-basis"
+                  onChange={(v) => set({ costBasis: v ?? 0 })}
+                />
+              </Field>
+              <Field label="Year built">
+                <YearInput label="Year built" value={h.yearBuilt} onChange={(yearBuilt) => set({ yearBuilt })} />
+              </Field>
+              <Field label="Year purchased">
+                <YearInput
+                  label="Year purchased"
+                  value={h.purchaseYear}
+                  onChange={(purchaseYear) => set({ purchaseYear })}
+                />
+              </Field>
+              <Field label="Owner">
+                <select
+                  aria-label="Owner"
+                  data-training-id="training-housing-owner"
+                  className={INPUT}
+                  value={h.ownedBy}
+                  onChange={(e) => set({ ownedBy: e.target.value as Home['ownedBy'] })}
+                >
+                  {ownerOptions(plan).map((o) => (
+                    <option key={o.value} value={o.value}>
+                      {o.label}
+                    </option>
+                  ))}
+                </select>
+                <HoverTip text="Who holds title. Only used for the cost-basis reset at death: property owned solely by whoever dies resets in full, a jointly-held property resets by half — or in full in a community-property state. It changes nothing while both of you are alive.">
+                  <span className="block text-[0.68rem] text-slate-500 underline decoration-dotted">
+                    Basis reset at death only
+                  </span>
+                </HoverTip>
+              </Field>
+            </div>
+            <div className="text-xs text-slate-600" data-testid="housing-basics-summary">
+              {homeBasicsSummary(h, plan, formatWholeDollars).map((line) => (
+                <p key={line} className="m-0">
+                  {line}
+                </p>
+              ))}
+            </div>
+            <div className="rounded-md border border-slate-200 p-3">
+              <h3 className="m-0 mb-2 text-sm font-semibold text-slate-800">Mortgage</h3>
+              <div className="flex flex-wrap gap-4">
+                <Field label="Monthly payment">
+                  <Money
+                    label="Monthly mortgage payment"
+                    value={mortgage.monthlyPayment}
+                    onChange={(v) => setMortgage({ monthlyPayment: v ?? 0 })}
+                  />
+                </Field>
+                <Field label="Balance">
+                  <Money
+                    label="Mortgage balance"
+                    value={mortgage.currentBalance}
+                    nullable
+                    onChange={(v) => setMortgage({ currentBalance: v })}
+                  />
+                </Field>
+                <Field label="Rate">
+                  <PercentInput
+                    aria-label="Mortgage rate"
+                    className={`${INPUT} w-20 text-right`}
+                    value={mortgage.interestRate}
+                    min={0}
+                    max={30}
+                    step={0.125}
+                    decimals={3}
+                    onChange={(r) => setMortgage({ interestRate: r })}
+                  />
+                </Field>
+                <Field label="Payoff month">
+                  <select
+                    aria-label="Mortgage payoff month"
+                    className={INPUT}
+                    value={mortgage.payoffMonth ?? ''}
+                    onChange={(e) => setMortgage({ payoffMonth: e.target.value ? Number(e.target.value) : null })}
+                  >
+                    <option value="">— None</option>
+                    {MONTH_NAMES.map((m, i) => (
+                      <option key={m} value={i + 1}>
+                        {m}
+                      </option>
+                    ))}
+                  </select>
+                </Field>
+                <Field label="Payoff year" note="Last payment month — leave blank for no end date">
+                  <NumericInput
+                    aria-label="Mortgage payoff year"
+                    data-training-id="training-mortgage-payoff-year"
+                    placeholder="e.g. 2034"
+                    className={`${INPUT} w-20`}
+                    value={mortgage.payoffYear}
+                    min={currentYear}
+                    max={2080}
+                    step={1}
+                    decimals={0}
+                    onChange={(y) => setMortgage({ payoffYear: y })}
+                  />
+                </Field>
+              </div>
+              <p className="m-0 mt-1 text-xs text-slate-500">
+                Monthly payment is principal + interest only — taxes/insurance go in Housing Expenses below. Set both
+                the balance and the rate to have the loan count against your net worth and amortize down over time.
+                Leave the balance blank to leave it untracked — the home&apos;s full value counts, the debt
+                doesn&apos;t.
+              </p>
+              <Refinance mortgage={mortgage} onChange={(refinance) => setMortgage({ refinance })} />
+              <LoanFooter loan={mortgage} />
+            </div>
+            <CostsEditor costs={h.ongoingCosts} onChange={(ongoingCosts) => set({ ongoingCosts })} />
+            <HelocEditor heloc={h.heloc} onChange={(heloc) => set({ heloc })} />
+            <ReverseMortgageEditor value={h.reverseMortgage} onChange={(reverseMortgage) => set({ reverseMortgage })} />
+            <HouseValueTable home={h} />
+            <PropertyInformation home={h} onChange={set} />
+          </>
+        )}
+        {area === 'selling' && (
+          <div className="rounded-md border border-slate-200 p-3" data-training-id="training-home-selling-door">
+            <h3 className="m-0 text-sm font-semibold text-slate-800">Selling Home</h3>
+            <p className="m-0 mb-2 text-xs text-slate-500">
+              Sale year and price; the engine escalates, then nets out commission and payoff.
+            </p>
+            <p className="m-0 mb-2 text-sm text-slate-700">
+              {sale && preview
+                ? `Sold in ${sale.saleYear} — about ${formatWholeDollars(preview.netProceeds)} lands in the plan.`
+                : 'No sale is planned. The home is held for life, and the estate passes it with a stepped-up basis.'}
+            </p>
+            <div className="flex flex-wrap gap-4">
+              <Field label="Sale year (blank = no sale)">
+                <NumericInput
+                  key={`sale-year-${shown}`}
+                  aria-label="Sale year (blank = no sale)"
+                  data-training-id="training-home-sale-year-field"
+                  placeholder="e.g. 2037"
+                  className={`${INPUT} w-20`}
+                  value={sale?.saleYear ?? null}
+                  min={currentYear}
+                  max={2080}
+                  step={1}
+                  decimals={0}
+                  onChange={(y) => {
+                    if (y === null) {
+                      setRefusal(null);
+                      set({ salePlan: null });
+                      return;
+                    }
+                    const problem = saleYearProblem(plan, y);
+                    if (problem) return refuse(problem);
+                    setRefusal(null);
+                    onChange((x) => ({
+                      ...x,
+                      salePlan: x.salePlan ? { ...x.salePlan, saleYear: y } : firstSalePlan(x, y),
+                    }));
+                  }}
+                />
+              </Field>
+              <Field label="Expected sale price (today's $)">
+                <NumericInput
+                  key={`sale-price-${shown}`}
+                  aria-label="Expected sale price (today's $)"
+                  className={`${INPUT} w-28 text-right`}
+                  value={sale?.expectedSalePriceTodayDollars ?? null}
+                  disabled={!sale}
+                  min={0}
+                  step={0.01}
+                  decimals={2}
+                  grouping
+                  nullable={false}
+                  onChange={(v) => {
+                    if (!v || v <= 0)
+                      return refuse('A sale price must be above $0 — enter what the home would sell for today.');
+                    setRefusal(null);
+                    setSale({ expectedSalePriceTodayDollars: v });
+                  }}
+                />
+              </Field>
+              <Field label="Sales commission rate (%)">
+                <PercentInput
+                  aria-label="Sales commission rate (%)"
+                  className={`${INPUT} w-20 text-right`}
+                  value={sale?.salesCommissionRate ?? null}
+                  disabled={!sale}
+                  min={0}
+                  max={20}
+                  step={0.1}
+                  decimals={2}
+                  nullable={false}
+                  onChange={(r) => setSale({ salesCommissionRate: r ?? 0 })}
+                />
+              </Field>
+              <Field label="Mortgage payoff at sale">
+                <Money
+                  label="Mortgage payoff at sale"
+                  value={h.mortgagePayoffAtSale}
+                  onChange={(v) => set({ mortgagePayoffAtSale: v ?? 0 })}
+                />
+              </Field>
+            </div>
+            {refusal && (
+              <p role="alert" className="m-0 mt-2 text-xs text-red-700">
+                {refusal}
+              </p>
+            )}
+            {sale && preview && (
+              <dl
+                className="mt-3 grid max-w-md grid-cols-2 gap-x-4 gap-y-0.5 text-xs"
+                data-training-id="training-home-net-proceeds"
+              >
+                <dt>Escalated sale price ({sale.saleYear})</dt>
+                <dd className="text-right font-mono">{formatWholeDollars(preview.price)}</dd>
+                <dt>− Sales commission ({(sale.salesCommissionRate * 100).toFixed(2)}%)</dt>
+                <dd className="text-right font-mono">−{formatWholeDollars(preview.commission)}</dd>
+                <dt>− Mortgage payoff</dt>
+                <dd className="text-right font-mono">−{formatWholeDollars(preview.payoff)}</dd>
+                <dt className="font-semibold">Net proceeds (cash to plan)</dt>
+                <dd className="text-right font-mono font-semibold">{formatWholeDollars(preview.netProceeds)}</dd>
+                <dt className="mt-2">Original purchase price (basis)</dt>
+                <dd className="mt-2 text-right font-mono">{formatWholeDollars(h.costBasis)}</dd>
+                <dt>+ Cost basis adjustments</dt>
+                <dd className="text-right font-mono">{formatWholeDollars(preview.adjustments)}</dd>
+                <dt className="font-semibold">= Adjusted cost basis</dt>
+                <dd className="text-right font-mono font-semibold">{formatWholeDollars(preview.adjustedBasis)}</dd>
+                <dt className="mt-2">= Capital gain</dt>
+                <dd className="mt-2 text-right font-mono" data-testid="housing-capital-gain">
+                  {formatWholeDollars(preview.gain)}
+                </dd>
+                <dt>
+                  {plan.taxes.filingStatus === 'MarriedFilingJointly'
+                    ? '§121 exclusion used (MFJ $500K)'
+                    : '§121 exclusion used ($250K)'}
+                </dt>
+                <dd className="text-right font-mono">−{formatWholeDollars(preview.exclusion)}</dd>
+                <dt className="font-semibold">Taxable gain</dt>
+                <dd className="text-right font-mono font-semibold">{formatWholeDollars(preview.taxableGain)}</dd>
+                <dt className="text-slate-500">Estimated tax @ 15% LTCG</dt>
+                <dd className="text-right font-mono text-slate-500">{formatWholeDollars(preview.estimatedTax)}</dd>
+              </dl>
+            )}
+            {sale && (
+              <Replacement
+                key={`replacement-${shown}`}
+                sale={sale}
+                onChange={(replacement) => setSale({ replacement })}
+                onRefuse={refuse}
+                onAccept={() => setRefusal(null)}
+              />
+            )}
+          </div>
+        )}
       </div>
     </SectionPanel>
   );
@@ -979,7 +1142,7 @@ function Replacement({
               type="radio"
               name={`replacement-${sale.saleYear}`}
               checked={r.kind === kind}
-              onChange={() => onChange(replacementFor(kind, sale.saleYear))}
+              onChange={() => onChange(replacementFor(kind, sale))}
             />
             {label}
           </label>
@@ -1025,11 +1188,7 @@ function Replacement({
         </div>
       )}
       {r.kind === 'buy' && (
-        <p className="m-0 text-xs text-slate-600">
-          Replacement-home buy mode: configure purchase price and ongoing costs in the simplified UI here in a future
-          update. For now, the engine treats this as zero monthly housing cost. Use &quot;Rent&quot; mode to model a
-          single monthly housing line.
-        </p>
+        <BuyReplacementEditor value={r} onChange={onChange} onRefuse={onRefuse} onAccept={onAccept} />
       )}
       {r.kind === 'none' && (
         <p className="m-0 text-xs text-slate-600">
@@ -1118,7 +1277,7 @@ function AddHomeDialog({
 }: {
   plan: Plan;
   onClose: () => void;
-  onAdd: (fn: (p: Plan) => Plan) => void;
+  onAdd: (fn: (p: Plan) => Plan, select: string) => void;
 }) {
   const ref = useModalA11y<HTMLDivElement>(onClose);
   const [kind, setKind] = useState<'primary' | 'second' | 'rent' | null>(null);
@@ -1158,8 +1317,11 @@ function AddHomeDialog({
             className="space-y-3"
             onSubmit={(e) => {
               e.preventDefault();
-              if (kind === 'rent') onAdd((p) => ({ ...p, rentedHome: newRentedHome(amount) }));
-              else onAdd((p) => ({ ...p, homes: [...p.homes, newHome(kind, amount, balance)] }));
+              if (kind === 'rent') onAdd((p) => ({ ...p, rentedHome: newRentedHome(amount) }), RENTED_SELECTION);
+              else {
+                const made = newHome(kind, amount, balance);
+                onAdd((p) => ({ ...p, homes: [...p.homes, made] }), made.id);
+              }
             }}
           >
             <div className="flex gap-4">
@@ -1188,5 +1350,412 @@ function AddHomeDialog({
       </div>
     </div>,
     document.body,
+  );
+}
+
+function YearInput({
+  label,
+  value,
+  onChange,
+  min = 1700,
+  max = 2100,
+}: {
+  label: string;
+  value: number | null;
+  onChange: (year: number | null) => void;
+  min?: number;
+  max?: number;
+}) {
+  return (
+    <NumericInput
+      aria-label={label}
+      className={`${INPUT} w-20`}
+      value={value}
+      min={min}
+      max={max}
+      step={1}
+      decimals={0}
+      onChange={onChange}
+    />
+  );
+}
+
+/** Deposit and lease end: kept as reminders, neither moves a figure in the plan. */
+function LeaseDetails({ rented, onChange }: { rented: RentedHome; onChange: (patch: Partial<RentedHome>) => void }) {
+  return (
+    <div className="rounded-md border border-slate-200 p-3">
+      <div className="mb-1 flex items-center gap-2">
+        <h3 className="m-0 text-sm font-semibold text-slate-800">Lease details</h3>
+        <LearnMore title="Lease details">
+          <p>
+            Deposits are normally refundable at move-out, so this isn&apos;t treated as an expense. A lease end date is
+            just a reminder shown here — it doesn&apos;t trigger a rent change on its own; update &quot;Monthly
+            rent&quot; yourself when your lease renews at a new rate.
+          </p>
+        </LearnMore>
+      </div>
+      <p className="m-0 mb-2 text-xs text-slate-500">Informational only — not used in the plan.</p>
+      <div className="flex flex-wrap gap-4">
+        <Field label="Current lease ends">
+          <input
+            type="date"
+            aria-label="Current lease ends"
+            className={INPUT}
+            value={rented.leaseEndDate ?? ''}
+            onChange={(e) => onChange({ leaseEndDate: e.target.value || null })}
+          />
+        </Field>
+        <Field label="Security deposit (today's $)">
+          <Money
+            label="Security deposit (today's $)"
+            value={rented.securityDeposit}
+            onChange={(v) => onChange({ securityDeposit: v ?? 0 })}
+          />
+        </Field>
+      </div>
+    </div>
+  );
+}
+
+/** The "Cost basis" figures of an owned home: its as-purchased areas and the improvements that raise its basis. */
+function CostBasisWorkArea({ home: h, onChange }: { home: Home; onChange: (patch: Partial<Home>) => void }) {
+  return (
+    <>
+      <SquareFootageEditor home={h} onChange={(originalSquareFootage) => onChange({ originalSquareFootage })} />
+      <CostBasisAdjustmentsEditor
+        adjustments={h.costBasisAdjustments}
+        onChange={(costBasisAdjustments) => onChange({ costBasisAdjustments })}
+      />
+    </>
+  );
+}
+
+const SQ_FT = new Intl.NumberFormat('en-US', { maximumFractionDigits: 0 });
+
+function SquareFootageEditor({
+  home: h,
+  onChange,
+}: {
+  home: Home;
+  onChange: (rows: Home['originalSquareFootage']) => void;
+}) {
+  const rows = h.originalSquareFootage;
+  const setRow = (i: number, patch: Partial<Home['originalSquareFootage'][number]>) =>
+    onChange(rows.map((r, j) => (j === i ? { ...r, ...patch } : r)));
+  const totals = squareFootageTotals(h);
+  return (
+    <div className="rounded-md border border-slate-200 p-3">
+      <div className="mb-1 flex items-center gap-2">
+        <h3 className="m-0 flex-1 text-sm font-semibold text-slate-800">Original Square Footage</h3>
+        <button type="button" className={SMALL_BUTTON} onClick={() => onChange([...rows, newSquareFootageEntry()])}>
+          + Add area
+        </button>
+      </div>
+      <p className="m-0 mb-2 text-xs text-slate-500">
+        As-purchased footprint by area. Total Sq Ft = original + improvements that add square footage.
+      </p>
+      {rows.length === 0 ? (
+        <p className="m-0 text-xs text-slate-500">No square-footage entries.</p>
+      ) : (
+        <table className="text-xs" aria-label="Original square footage">
+          <thead className="text-left text-slate-600">
+            <tr>
+              <th className="px-1">Area</th>
+              <th className="px-1">Sq Ft</th>
+              <th className="px-1">Comments</th>
+              <th />
+            </tr>
+          </thead>
+          <tbody>
+            {rows.map((r, i) => (
+              <tr key={i}>
+                <td className="px-1">
+                  <TextField
+                    aria-label="Area"
+                    placeholder="e.g. 1st Floor"
+                    className={`${INPUT} w-36`}
+                    value={r.label}
+                    onCommit={(label) => setRow(i, { label })}
+                  />
+                </td>
+                <td className="px-1">
+                  <NumericInput
+                    aria-label="Sq Ft"
+                    className={`${INPUT} w-20 text-right`}
+                    value={r.squareFeet}
+                    min={0}
+                    step={1}
+                    decimals={0}
+                    grouping
+                    nullable={false}
+                    onChange={(v) => setRow(i, { squareFeet: v ?? 0 })}
+                  />
+                </td>
+                <td className="px-1">
+                  <TextField
+                    aria-label="Comments"
+                    placeholder="Notes"
+                    className={`${INPUT} w-48`}
+                    value={r.comments}
+                    onCommit={(comments) => setRow(i, { comments })}
+                  />
+                </td>
+                <td className="px-1">
+                  <DeleteButton
+                    title="Remove area"
+                    label={r.label || undefined}
+                    onDelete={() => onChange(rows.filter((_, j) => j !== i))}
+                  />
+                </td>
+              </tr>
+            ))}
+          </tbody>
+        </table>
+      )}
+      <dl className="m-0 mt-2 grid max-w-xs grid-cols-2 gap-x-4 text-xs" aria-label="Square footage totals">
+        <dt className="text-slate-500">Original sq ft</dt>
+        <dd className="m-0 text-right font-mono">{SQ_FT.format(totals.original)}</dd>
+        <dt className="text-slate-500">Added by improvements</dt>
+        <dd className="m-0 text-right font-mono">{SQ_FT.format(totals.added)}</dd>
+        <dt className="font-semibold">Total sq ft</dt>
+        <dd className="m-0 text-right font-mono font-semibold">{SQ_FT.format(totals.total)}</dd>
+      </dl>
+    </div>
+  );
+}
+
+/** Capital improvements that raise the basis used at sale, each dated; rows matched by id. */
+export function CostBasisAdjustmentsEditor({
+  adjustments,
+  onChange,
+  hint = 'Capital improvements that raise the basis used at sale.',
+}: {
+  adjustments: CostBasisAdjustment[];
+  onChange: (adjustments: CostBasisAdjustment[]) => void;
+  hint?: string;
+}) {
+  const setRow = (id: string, patch: Partial<CostBasisAdjustment>) =>
+    onChange(adjustments.map((a) => (a.id === id ? { ...a, ...patch } : a)));
+  return (
+    <div className="rounded-md border border-slate-200 p-3" id="housing-cost-basis-adjustments">
+      <div className="mb-1 flex items-center gap-2">
+        <h3 className="m-0 flex-1 text-sm font-semibold text-slate-800">Cost Basis Adjustments</h3>
+        <button
+          type="button"
+          className={SMALL_BUTTON}
+          onClick={() => onChange([...adjustments, newCostBasisAdjustment(currentYear)])}
+        >
+          + Add improvement
+        </button>
+      </div>
+      <p className="m-0 mb-2 text-xs text-slate-500">{hint}</p>
+      {adjustments.length === 0 ? (
+        <p className="m-0 text-xs text-slate-500">No improvements recorded.</p>
+      ) : (
+        <table className="text-xs" aria-label="Cost basis adjustments">
+          <thead className="text-left text-slate-600">
+            <tr>
+              <th className="px-1">Description</th>
+              <th className="px-1">Year</th>
+              <th className="px-1">Amount</th>
+              <th className="px-1" title="Dimensions">
+                Dims
+              </th>
+              <th className="px-1" title="Additional sq ft">
+                + Sq Ft
+              </th>
+              <th className="px-1">Comments</th>
+              <th />
+            </tr>
+          </thead>
+          <tbody>
+            {adjustments.map((a) => (
+              <tr key={a.id}>
+                <td className="px-1">
+                  <TextField
+                    aria-label="Improvement description"
+                    placeholder="e.g. Kitchen remodel"
+                    className={`${INPUT} w-40`}
+                    value={a.description}
+                    onCommit={(description) => setRow(a.id, { description })}
+                  />
+                </td>
+                <td className="px-1">
+                  <NumericInput
+                    aria-label="Improvement year"
+                    className={`${INPUT} w-16`}
+                    value={a.year}
+                    min={1990}
+                    max={2080}
+                    step={1}
+                    decimals={0}
+                    nullable={false}
+                    onChange={(y) => setRow(a.id, { year: y ?? 1990 })}
+                  />
+                </td>
+                <td className="px-1">
+                  <Money
+                    label="Improvement amount"
+                    value={a.amount}
+                    onChange={(v) => setRow(a.id, { amount: v ?? 0 })}
+                  />
+                </td>
+                <td className="px-1">
+                  <TextField
+                    aria-label="Dimensions"
+                    placeholder="15 x 12"
+                    className={`${INPUT} w-20`}
+                    value={a.dimensions}
+                    onCommit={(dimensions) => setRow(a.id, { dimensions })}
+                  />
+                </td>
+                <td className="px-1">
+                  <NumericInput
+                    aria-label="Additional sq ft"
+                    className={`${INPUT} w-16 text-right`}
+                    value={a.additionalSquareFeet}
+                    min={0}
+                    step={1}
+                    decimals={0}
+                    nullable={false}
+                    onChange={(v) => setRow(a.id, { additionalSquareFeet: v ?? 0 })}
+                  />
+                </td>
+                <td className="px-1">
+                  <TextField
+                    aria-label="Improvement comments"
+                    placeholder="Notes"
+                    className={`${INPUT} w-36`}
+                    value={a.comments}
+                    onCommit={(comments) => setRow(a.id, { comments })}
+                  />
+                </td>
+                <td className="px-1">
+                  <DeleteButton
+                    title="Remove improvement"
+                    label={a.description || undefined}
+                    onDelete={() => onChange(adjustments.filter((x) => x.id !== a.id))}
+                  />
+                </td>
+              </tr>
+            ))}
+          </tbody>
+        </table>
+      )}
+      <p className="m-0 mt-2 text-xs">
+        <span className="text-slate-500">Total adjustments </span>
+        <span className="font-mono" data-testid="housing-adjustments-total">
+          {formatWholeDollars(adjustmentsTotal(adjustments))}
+        </span>
+      </p>
+    </div>
+  );
+}
+
+type BuyReplacement = Extract<HomeSalePlan['replacement'], { kind: 'buy' }>;
+
+/** The smaller home bought after the sale: every figure of the purchase on its own field. */
+function BuyReplacementEditor({
+  value: r,
+  onChange,
+  onRefuse,
+  onAccept,
+}: {
+  value: BuyReplacement;
+  onChange: (r: HomeSalePlan['replacement']) => void;
+  onRefuse: (text: string) => void;
+  onAccept: () => void;
+}) {
+  const set = (patch: Partial<BuyReplacement>) => onChange({ ...r, ...patch });
+  return (
+    <div className="space-y-2">
+      <div className="flex flex-wrap items-end gap-4">
+        <Field label="Purchase year">
+          <YearInput
+            label="Replacement purchase year"
+            value={r.purchaseYear}
+            min={currentYear}
+            max={2100}
+            onChange={(y) => set({ purchaseYear: y ?? currentYear })}
+          />
+        </Field>
+        <Field label="Purchase price (today's $)">
+          <NumericInput
+            aria-label="Replacement purchase price (today's $)"
+            className={`${INPUT} w-28 text-right`}
+            value={r.purchasePrice}
+            min={0}
+            step={1000}
+            decimals={2}
+            grouping
+            nullable={false}
+            onChange={(v) => {
+              if (!v || v <= 0)
+                return onRefuse('A purchase price must be above $0 — choose “None” when nothing is bought.');
+              onAccept();
+              set({ purchasePrice: v, downPayment: Math.min(r.downPayment, v) });
+            }}
+          />
+        </Field>
+        <Field label="Down payment (today's $)">
+          <NumericInput
+            aria-label="Replacement down payment (today's $)"
+            className={`${INPUT} w-28 text-right`}
+            value={r.downPayment}
+            min={0}
+            max={r.purchasePrice}
+            step={1000}
+            decimals={2}
+            grouping
+            nullable={false}
+            onChange={(v) => set({ downPayment: v ?? 0 })}
+          />
+        </Field>
+        <Field label="Mortgage rate (optional)">
+          <PercentInput
+            aria-label="Replacement mortgage rate"
+            className={`${INPUT} w-20 text-right`}
+            value={r.mortgageRate ?? null}
+            min={0}
+            max={30}
+            step={0.1}
+            decimals={3}
+            onChange={(v) => set({ mortgageRate: v ?? undefined })}
+          />
+        </Field>
+        <Field label="Mortgage term (years, optional)">
+          <NumericInput
+            aria-label="Replacement mortgage term (years)"
+            className={`${INPUT} w-16 text-right`}
+            value={r.mortgageTermYears ?? null}
+            min={1}
+            max={40}
+            step={1}
+            decimals={0}
+            onChange={(v) => set({ mortgageTermYears: v ?? undefined })}
+          />
+        </Field>
+        <Field label="Appreciation rate (%/yr)">
+          <PercentInput
+            aria-label="Replacement appreciation rate (%/yr)"
+            className={`${INPUT} w-20 text-right`}
+            value={r.appreciationRatePerYear}
+            min={0}
+            max={15}
+            step={0.1}
+            decimals={2}
+            nullable={false}
+            onChange={(v) => set({ appreciationRatePerYear: v ?? 0 })}
+          />
+        </Field>
+      </div>
+      <p className="m-0 text-xs text-slate-600">
+        From {r.purchaseYear} on, the replacement home&apos;s running costs below are charged to the budget. Its price,
+        down payment and loan terms are kept with the plan as a record of the purchase: the projection does not yet
+        spend the down payment, charge a loan payment or count the new home&apos;s value, so set aside the cash yourself
+        and put any loan payment in the running costs.
+      </p>
+      <CostsEditor costs={r.ongoingCosts} onChange={(ongoingCosts) => set({ ongoingCosts })} />
+    </div>
   );
 }

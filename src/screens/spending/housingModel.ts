@@ -2,6 +2,7 @@
 // default cost lines, the planned sale and its replacement, and the refusals that keep
 // a plan projectable (a sale past the horizon, a zero price, a zero replacement rent).
 import type {
+  CostBasisAdjustment,
   Home,
   HomeSalePlan,
   HousingCost,
@@ -9,6 +10,7 @@ import type {
   Plan,
   RentedHome,
   ReverseMortgage,
+  SquareFootageEntry,
 } from '../../core/generated/plan';
 
 function randomTail(): string {
@@ -121,18 +123,90 @@ export function firstSalePlan(home: Home, year: number): HomeSalePlan {
   };
 }
 
-export function replacementFor(kind: 'rent' | 'buy' | 'none', saleYear: number): HomeSalePlan['replacement'] {
+/**
+ * The replacement chosen after a sale, with every figure on its own field: renting starts
+ * at 2,000 a month at 3 %; buying starts from what the sold home fetches in today's money,
+ * bought outright in the sale year, so nothing is assumed that the screen does not show.
+ */
+export function replacementFor(
+  kind: 'rent' | 'buy' | 'none',
+  sale: Pick<HomeSalePlan, 'saleYear' | 'expectedSalePriceTodayDollars'>,
+): HomeSalePlan['replacement'] {
   if (kind === 'rent') return { kind: 'rent', monthlyRent: 2000, rentInflationRate: 0.03 };
   if (kind === 'buy')
     return {
       kind: 'buy',
-      purchaseYear: saleYear,
-      purchasePrice: 300000,
-      downPayment: 60000,
+      purchaseYear: sale.saleYear,
+      purchasePrice: sale.expectedSalePriceTodayDollars,
+      downPayment: sale.expectedSalePriceTodayDollars,
       appreciationRatePerYear: 0.03,
       ongoingCosts: [],
-    } as HomeSalePlan['replacement'];
+    };
   return { kind: 'none' };
+}
+
+/** A new capital improvement, dated this year. */
+export function newCostBasisAdjustment(currentYear: number): CostBasisAdjustment {
+  return {
+    id: `cba-${randomTail()}`,
+    description: '',
+    year: currentYear,
+    amount: 0,
+    dimensions: '',
+    additionalSquareFeet: 0,
+    comments: '',
+  };
+}
+
+export function newSquareFootageEntry(): SquareFootageEntry {
+  return { label: '', squareFeet: 0, comments: '' };
+}
+
+/** The square-footage totals: the as-purchased areas and what improvements added, whatever their year. */
+export function squareFootageTotals(home: Pick<Home, 'originalSquareFootage' | 'costBasisAdjustments'>): {
+  original: number;
+  added: number;
+  total: number;
+} {
+  const original = home.originalSquareFootage.reduce((s, e) => s + e.squareFeet, 0);
+  const added = home.costBasisAdjustments.reduce((s, a) => s + a.additionalSquareFeet, 0);
+  return { original, added, total: original + added };
+}
+
+/** The sum of every improvement's amount, whatever its year. */
+export function adjustmentsTotal(adjustments: readonly CostBasisAdjustment[]): number {
+  return adjustments.reduce((s, a) => s + a.amount, 0);
+}
+
+/** The owner choices: each person by name (by id when unnamed), then joint title. */
+export function ownerOptions(plan: Pick<Plan, 'individuals'>): Array<{ value: Home['ownedBy']; label: string }> {
+  return [
+    ...plan.individuals.map((p) => ({ value: p.id as Home['ownedBy'], label: p.name || p.id })),
+    { value: 'joint' as const, label: 'Joint' },
+  ];
+}
+
+/** The Home Basics reading summary: built, bought and titled, then the gain over the price paid. */
+export function homeBasicsSummary(
+  home: Pick<Home, 'yearBuilt' | 'purchaseYear' | 'costBasis' | 'currentValue' | 'ownedBy'>,
+  plan: Pick<Plan, 'individuals'>,
+  dollars: (v: number) => string,
+): string[] {
+  const parts: string[] = [];
+  if (home.yearBuilt !== null) parts.push(`built ${home.yearBuilt}`);
+  if (home.purchaseYear !== null)
+    parts.push(`bought ${home.purchaseYear}${home.costBasis > 0 ? ` for ${dollars(home.costBasis)}` : ''}`);
+  else if (home.costBasis > 0) parts.push(`originally cost ${dollars(home.costBasis)}`);
+  if (home.ownedBy === 'joint') parts.push('joint title');
+  else {
+    const name = plan.individuals.find((p) => p.id === home.ownedBy)?.name;
+    parts.push(`titled to ${name || 'one owner'}`);
+  }
+  const first = parts.join(' · ');
+  const lines = [`${first.charAt(0).toUpperCase()}${first.slice(1)}.`];
+  if (home.costBasis > 0 && home.currentValue > home.costBasis)
+    lines.push(`${dollars(home.currentValue - home.costBasis)} gain over original price, before improvements.`);
+  return lines;
 }
 
 /** A new mortgage or home-equity line: a payment of 0 and nothing else known yet. */
@@ -170,4 +244,120 @@ export function houseValueCells(
 
 export function houseValueHint(lastYear: number, appreciationRatePerYear: number): string {
   return `Through ${lastYear} at ${(appreciationRatePerYear * 100).toFixed(2)}%/yr`;
+}
+
+export type HousingWorkArea = 'primary' | 'costBasis' | 'selling';
+
+export const HOUSING_WORK_AREAS: ReadonlyArray<{ value: HousingWorkArea; label: string }> = [
+  { value: 'primary', label: 'Primary residence' },
+  { value: 'costBasis', label: 'Cost basis' },
+  { value: 'selling', label: 'Selling' },
+];
+
+/** The work area named by the query key `tab`; anything else opens "Primary residence". */
+export function workAreaFromTab(tab: string | null): HousingWorkArea {
+  return tab === 'costBasis' || tab === 'selling' ? tab : 'primary';
+}
+
+/** The rented home's key in the selection; owned homes are selected by their id. */
+export const RENTED_SELECTION = 'rent';
+
+/** Which card the screen opens on: the home the hash names, else the rented home, else the first home. */
+export function initialSelection(plan: Pick<Plan, 'homes' | 'rentedHome'>, hash: string): string | null {
+  const named = hash.startsWith('#de-home-') ? hash.slice('#de-home-'.length) : null;
+  if (named && plan.homes.some((h) => h.id === named)) return named;
+  if (plan.rentedHome) return RENTED_SELECTION;
+  return plan.homes[0]?.id ?? null;
+}
+
+/** The selection as drawn: a stale home id falls back to the first home. */
+export function shownSelection(plan: Pick<Plan, 'homes' | 'rentedHome'>, selected: string | null): string | null {
+  if (selected === RENTED_SELECTION && plan.rentedHome) return RENTED_SELECTION;
+  if (selected && plan.homes.some((h) => h.id === selected)) return selected;
+  return plan.homes[0]?.id ?? (plan.rentedHome ? RENTED_SELECTION : null);
+}
+
+/** A cost line's monthly figure; a weekly interval counts 52 a year whatever its length. */
+export function costLinesMonthly(lines: readonly HousingCost[], perYear: (frequency: string) => number): number {
+  return lines.reduce((s, c) => s + (c.amount * (c.frequency === 'everyNWeeks' ? 52 : perYear(c.frequency))) / 12, 0);
+}
+
+export interface HousingMetric {
+  label: string;
+  value: string;
+  detail: string;
+}
+
+/** The header's four figures for the arrangement shown. */
+export function housingMetrics(
+  plan: Pick<Plan, 'homes' | 'rentedHome'>,
+  selected: string | null,
+  perYear: (frequency: string) => number,
+  dollars: (v: number) => string,
+): HousingMetric[] {
+  const renting = selected === RENTED_SELECTION ? plan.rentedHome : null;
+  const home = plan.homes.find((h) => h.id === selected) ?? null;
+  const monthly = renting
+    ? renting.monthlyRent + costLinesMonthly(renting.ongoingCosts, perYear)
+    : home
+      ? costLinesMonthly(home.ongoingCosts, perYear) +
+        (home.mortgage?.monthlyPayment ?? 0) +
+        (home.heloc?.monthlyPayment ?? 0)
+      : 0;
+  const debt = home
+    ? (home.mortgage?.currentBalance ?? 0) +
+      (home.heloc?.currentBalance ?? 0) +
+      (home.reverseMortgage?.startingBalance ?? 0)
+    : 0;
+  const payment = home?.mortgage?.monthlyPayment ?? 0;
+  return [
+    {
+      label: 'Housing arrangement',
+      value: renting ? 'Renting' : home ? 'Own' : 'Not entered',
+      detail: renting ? renting.description : home ? home.description : 'Add a home or rental arrangement',
+    },
+    {
+      label: 'Costs each month',
+      value: dollars(monthly),
+      detail: renting ? 'rent and ongoing costs' : 'mortgage, HELOC and ongoing costs',
+    },
+    {
+      label: 'Equity after recorded debt',
+      value: home ? dollars(Math.max(0, home.currentValue - debt)) : 'Not applicable',
+      detail: home
+        ? `${dollars(home.currentValue)} value less ${dollars(debt)} recorded debt`
+        : 'No owned home selected',
+    },
+    {
+      label: 'Mortgage ends',
+      value: !home
+        ? 'Not applicable'
+        : home.mortgage?.payoffYear != null
+          ? String(home.mortgage.payoffYear)
+          : 'Not recorded',
+      detail: payment > 0 ? `${dollars(payment)}/mo leaves the plan then` : 'No mortgage payment recorded',
+    },
+  ];
+}
+
+/** The card's story line: what the home is worth, who owns it, whether it is sold, and its mortgage. */
+export function homeStory(
+  home: Home,
+  plan: Pick<Plan, 'individuals'>,
+  dollars: (v: number) => string,
+): [string, string] {
+  const owner =
+    home.ownedBy === 'joint'
+      ? 'owned jointly'
+      : `owned by ${plan.individuals.find((p) => p.id === home.ownedBy)?.name || 'one of you'}`;
+  const fate = home.salePlan ? `, sold in ${home.salePlan.saleYear} in this plan` : ', kept for life in this plan';
+  const first = `Home worth ${dollars(home.currentValue)} · ${owner}${fate} · growing ${(home.appreciationRatePerYear * 100).toFixed(1)}%/yr`;
+  const m = home.mortgage;
+  const second =
+    m && m.monthlyPayment > 0
+      ? `Mortgage of ${dollars(m.monthlyPayment)}/mo${m.payoffYear !== null ? ` until ${m.payoffYear}` : ''}${
+          (m.currentBalance ?? 0) > 0 ? ` — ${dollars(m.currentBalance ?? 0)} still owed` : ''
+        }.`
+      : 'Owned outright — no mortgage recorded.';
+  return [first, second];
 }

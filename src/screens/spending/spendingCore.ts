@@ -363,3 +363,47 @@ export interface VehicleChart {
 export function vehicleChartRows(core: VelCore, plan: Plan, currentYear: number, toYear: number): VehicleChart {
   return core.call<VehicleChart>('vehicleChartRows', { plan, currentYear, toYear });
 }
+
+// ---------------------------------------------------------------------------
+// One payment figure for the home and the vehicle (the summary levels)
+
+export type HousingKind = 'own' | 'rent';
+
+/** A payment with its optional balance and rate (a fraction), as the summary cards enter it. */
+export interface SimplePayment {
+  monthly: number;
+  balance: number | null;
+  rate: number | null;
+}
+
+/** Own when the plan holds a home, rent when only a rented home, else none. */
+export function housingKind(core: VelCore, plan: Plan): HousingKind | null {
+  return core.call<HousingKind | null>('housingKind', { plan });
+}
+
+/** At most one home or rented home: one set of boxes can then say which figure is whose. */
+export function hasSingleHome(core: VelCore, plan: Plan): boolean {
+  return core.call<boolean>('hasSingleHome', { plan });
+}
+
+export function hasSingleVehicle(core: VelCore, plan: Plan): boolean {
+  return core.call<boolean>('hasSingleVehicle', { plan });
+}
+
+/** The plan with the home's payment (and a mortgage's balance and rate) written; refuses two homes. */
+export function setHomePayment(core: VelCore, plan: Plan, kind: HousingKind, payment: SimplePayment): Plan {
+  return core.call<Plan>('setHomePayment', { plan, kind, ...paymentArgs(payment) });
+}
+
+// A blank balance or rate is left out: the core reads an absent figure as not given.
+function paymentArgs(p: SimplePayment): Record<string, number> {
+  const out: Record<string, number> = { monthly: p.monthly };
+  if (p.balance !== null) out.balance = p.balance;
+  if (p.rate !== null) out.rate = p.rate;
+  return out;
+}
+
+/** The plan with the vehicle's payment, loan balance and rate written; refuses two vehicles. */
+export function setVehiclePayment(core: VelCore, plan: Plan, payment: SimplePayment): Plan {
+  return core.call<Plan>('setVehiclePayment', { plan, ...paymentArgs(payment) });
+}
