@@ -1,7 +1,7 @@
 // The rows of the income screen's streams view: the Social Security card, the row of
 // any other recurring stream with its editor, a one-time receipt, and the phase-down
 // and pause dialogs that reshape a stream in time.
-import { useState, type ReactNode } from 'react';
+import { useMemo, useState, type ReactNode } from 'react';
 import { createPortal } from 'react-dom';
 import { Link } from 'react-router';
 import { Button, DeleteButton, HoverTip, LearnMore, useModalA11y } from '../../components';
@@ -157,7 +157,11 @@ export function StreamRow({
   const withheld = entry.taxesWithheldAnnual ?? 0;
   const net = entry.monthlyAmountTodayDollars - withheld / 12;
   const owner = ownerName(plan, entry.attributedTo);
-  const survivor = entry.taxTreatment === 'social-security' ? survivorBenefitEstimate(core, plan, entry) : null;
+  // The estimate carries the whole plan across the core's boundary: once per plan or row change, not per redraw.
+  const survivor = useMemo(
+    () => (entry.taxTreatment === 'social-security' ? survivorBenefitEstimate(core, plan, entry) : null),
+    [core, plan, entry],
+  );
   return (
     <article
       id={`de-income-${entry.id}`}
