@@ -18,9 +18,20 @@ export const HELP_PANEL_WIDTHS: Readonly<Record<HelpPanelWidth, string>> = {
   widest: '44rem',
 };
 
+const WIDTH_CHOICES: readonly { value: HelpPanelWidth; label: string }[] = [
+  { value: 'narrow', label: 'Narrow' },
+  { value: 'medium', label: 'Medium' },
+  { value: 'wide', label: 'Wide' },
+  { value: 'widest', label: 'Widest' },
+];
+
 export default function HelpPanel({ onClose }: { onClose: () => void }) {
   const location = useLocation();
-  const { plan } = usePlanStore();
+  const { plan, updatePlanCosmetic } = usePlanStore();
+  const width = plan.settings.helpPanelWidth ?? 'narrow';
+  // The width is a view setting: it is saved with the plan but never counts as a plan change.
+  const setWidth = (w: HelpPanelWidth) =>
+    updatePlanCosmetic((p) => ({ ...p, settings: { ...p.settings, helpPanelWidth: w } }));
   const key = offeredHelpKey(location.pathname, location.search, hasScreen);
   const doc = key ? HELP_DOCS[key] : undefined;
 
@@ -33,7 +44,7 @@ export default function HelpPanel({ onClose }: { onClose: () => void }) {
   return (
     <aside
       className="print-hide flex min-h-0 shrink-0 flex-col overflow-auto border-l border-slate-200 bg-white px-4 pb-6 text-sm leading-relaxed text-slate-700"
-      style={{ width: HELP_PANEL_WIDTHS[plan.settings.helpPanelWidth ?? 'narrow'] }}
+      style={{ width: HELP_PANEL_WIDTHS[width] }}
       aria-label="Help for this screen"
       data-testid="help-panel"
       data-help-key={key ?? ''}
@@ -43,14 +54,29 @@ export default function HelpPanel({ onClose }: { onClose: () => void }) {
           <div className="text-xs font-semibold tracking-wide text-slate-500 uppercase">Help</div>
           <h2 className="text-lg font-semibold text-slate-900">{doc?.title ?? 'This screen'}</h2>
         </div>
-        <button
-          type="button"
-          className="rounded px-2 text-lg text-slate-500 hover:bg-slate-100"
-          aria-label="Close help"
-          onClick={onClose}
-        >
-          ×
-        </button>
+        <div className="flex items-center gap-1">
+          <select
+            className="rounded border border-slate-200 bg-white px-1 py-0.5 text-xs text-slate-600"
+            aria-label="Help panel width"
+            data-testid="help-panel-width"
+            value={width}
+            onChange={(e) => setWidth(e.target.value as HelpPanelWidth)}
+          >
+            {WIDTH_CHOICES.map((c) => (
+              <option key={c.value} value={c.value}>
+                {c.label}
+              </option>
+            ))}
+          </select>
+          <button
+            type="button"
+            className="rounded px-2 text-lg text-slate-500 hover:bg-slate-100"
+            aria-label="Close help"
+            onClick={onClose}
+          >
+            ×
+          </button>
+        </div>
       </div>
       {!doc ? (
         <p>This screen has no help page of its own. The help button offers one on each screen that has it.</p>

@@ -5207,11 +5207,17 @@ await check(
     expectEqual(await panel.locator('[data-help-field]').count(), 9, 'projection fields');
     await panel.getByText('Common mistakes').waitFor();
     writeFileSync(new URL('vel-help-panel-projection.png', artefacts), await page.screenshot());
+    // The width control widens the panel from 20rem to 34rem, and the width stays across screens.
+    const rem = await page.evaluate(() => parseFloat(getComputedStyle(document.documentElement).fontSize));
+    expectEqual(Math.round((await panel.boundingBox()).width), 20 * rem, 'narrow help panel');
+    await panel.getByTestId('help-panel-width').selectOption('wide');
+    await page.waitForFunction((w) => document.querySelector('[data-testid="help-panel"]').offsetWidth === w, 34 * rem);
     // A related link goes to its screen and the open panel follows with that screen's document.
     await panel.getByRole('link', { name: /^Taxes — / }).click();
     await page.waitForURL((u) => u.pathname === '/taxes');
     await panel.getByRole('heading', { name: 'Taxes', level: 2 }).waitFor();
     await page.getByRole('link', { name: 'Back to Projection' }).waitFor();
+    expectEqual(await panel.getByTestId('help-panel-width').inputValue(), 'wide', 'help panel width after a link');
     // A query picks the tab's own document.
     await page.goto(`${origin}/what-if?tab=survivor`);
     await page.locator('.take2-main-shell').waitFor({ timeout: 30000 });
