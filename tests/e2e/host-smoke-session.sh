@@ -399,7 +399,8 @@ else
 fi
 # 7. The Training Guide: a lesson started in the main window opens the guide as a
 #    window of its own, painted with the lesson's first step; closing it as a user
-#    does closes only the guide.
+#    does, by its frame, closes only the guide and ends the lesson in the main window
+#    (the step's highlight there goes).
 kill "$host" 2>/dev/null
 wait "$host" 2>/dev/null
 start_app
@@ -427,6 +428,19 @@ else
       echo "FAIL the \"Training Guide\" window looks blank ($colours colours)"
     fi
     import -window root "$tmp/training-guide-desktop.png" 2>/dev/null
+    # The lesson's first step marks its target in the main window. The driver's keys go
+    # to the window given the focus.
+    highlights() {
+      xdotool windowfocus --sync "$win" 2>/dev/null
+      drive "count .training-highlight"
+      grep -F "vel-test: ok count .training-highlight: " "$tmp/host.log" | tail -1 | sed 's/.*: //'
+    }
+    lit=0
+    for _ in $(seq 1 10); do
+      lit=$(highlights)
+      [ "${lit:-0}" -ge 1 ] && break
+      sleep 1
+    done
     python3 "$here/close-request.py" "$guide"
     # Under load the window can take several seconds to go.
     for _ in $(seq 1 150); do [ -z "$(guide_window)" ] && break; sleep 0.1; done
@@ -435,13 +449,26 @@ else
     else
       echo "FAIL closing the guide: guide $([ -n "$(guide_window)" ] && echo still open || echo gone), main $([ -n "$(main_window)" ] && echo open || echo gone)"
     fi
+    # The guide reports "exit" as it goes; the runner then clears the step's mark.
+    left=$lit
+    for _ in $(seq 1 10); do
+      left=$(highlights)
+      [ "${left:-1}" = 0 ] && break
+      sleep 1
+    done
+    if [ "${lit:-0}" -ge 1 ] && [ "$left" = 0 ]; then
+      echo "ok closing the guide by its frame ended the lesson: the main window's step highlight went"
+    else
+      echo "FAIL the lesson in the main window: ${lit:-no} highlight(s) while the guide was open, ${left:-unknown} after it closed"
+    fi
   fi
   ask_close
   ended_within 80 || true
 fi
 # 7b. The Handrail in its own window: opened from the main window, it shows the open
-#     plan's household (the main window sends it), and its tool button brings the
-#     main window to that tool's screen.
+#     plan's household (the main window sends it), its tool button brings the
+#     main window to that tool's screen, and its "Walk me through it" starts the post's
+#     course: the main window opens the Training Guide beside it.
 kill "$host" 2>/dev/null
 wait "$host" 2>/dev/null
 start_app
@@ -486,6 +513,19 @@ else
       echo "ok the Handrail's \"$tool\" brought the main window to $where"
     else
       echo "FAIL the Handrail's tool button (${tool:-none found}) left the main window at ${where:-an unknown address}"
+    fi
+    xdotool windowfocus --sync "$rail" 2>/dev/null
+    if drive_ok "click Walk me through it" 3; then
+      course_guide=$(await_window 'Training Guide')
+      if [ -n "$course_guide" ]; then
+        import -window "$course_guide" "$tmp/handrail-course-guide.png" 2>/dev/null
+        echo "ok the Handrail's \"Walk me through it\" started its course: the \"Training Guide\" window opened"
+        python3 "$here/close-request.py" "$course_guide"
+      else
+        echo "FAIL the Handrail's \"Walk me through it\" opened no \"Training Guide\" ($(grep -i 'lesson\|training' "$tmp/host.log" | tail -1))"
+      fi
+    else
+      echo "FAIL the Handrail's post has no \"Walk me through it\" ($(grep -F 'Walk me through it' "$tmp/host.log" | tail -1))"
     fi
   fi
   ask_close

@@ -89,6 +89,16 @@ function Result({ entry, reason, family }: { entry: SearchEntry; reason: string 
   );
 }
 
+// Gathering the index (once per window) and ranking it, timed apart for the search bench.
+function timedRank(query: string): SearchEntry[] {
+  const gathering = performance.now();
+  const index = buildSearchIndex();
+  const ranking = performance.now();
+  performance.measure('vel:search:index', { start: gathering, end: ranking });
+  const found = rankSearch(index, query);
+  performance.measure('vel:search:rank', { start: ranking });
+  return found;
+}
 export default function SearchWindow() {
   const [query, setQuery] = useState('');
   const [core, setCore] = useState<VelCore | null>(null);
@@ -114,7 +124,7 @@ export default function SearchWindow() {
 
   const trimmed = query.trim();
   const ranked = useMemo(
-    () => (trimmed === '' ? [] : rankSearch(buildSearchIndex(), query)),
+    () => (trimmed === '' ? [] : timedRank(query)),
     // The index grows once the question catalogue has been read.
     // eslint-disable-next-line react-hooks/exhaustive-deps
     [query, trimmed, indexVersion],

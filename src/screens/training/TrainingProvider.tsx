@@ -80,7 +80,25 @@ export function useTraining(): TrainingValue {
 }
 
 const NO_LESSONS: readonly TrainingLesson[] = [];
-const loadLessons = () => import('../../training/lessonLibrary');
+// The built-in lessons come in their own chunk on first use; the time until they are
+// ready is measured for the lessons bench. A failed load is tried again next time.
+let lessonsLoading: Promise<typeof import('../../training/lessonLibrary')> | null = null;
+const loadLessons = () => {
+  if (!lessonsLoading) {
+    const started = performance.now();
+    lessonsLoading = import('../../training/lessonLibrary').then(
+      (m) => {
+        performance.measure('vel:lessons:ready', { start: started });
+        return m;
+      },
+      (e: unknown) => {
+        lessonsLoading = null;
+        throw e;
+      },
+    );
+  }
+  return lessonsLoading;
+};
 
 function screenLabel(route: string): string | null {
   return FEATURE_CATALOG.find((f) => f.to === route)?.name ?? null;

@@ -1,0 +1,67 @@
+// Dragging the Handrail's scrubber from its first stop to its last, in Debian's Chromium:
+// the default household's eight stops, the pointer moved across the whole axis in small
+// steps as a hand drags it. Each move is timed from the pointer's event to the next paint
+// after it; the aim is a 16 ms frame for every move, stop changes included.
+//   node bench/browser/handrail_scrub.mjs [dist folder] [drags]
+import { readFileSync } from 'node:fs';
+import { serveAndLaunch } from './kit.mjs';
+
+const dist = process.argv[2] ?? 'dist';
+const drags = Number(process.argv[3] ?? 3);
+const STEPS = 60;
+
+const served = await serveAndLaunch(dist);
+const { browser } = served;
+const times = [];
+let stopsVisited = 0;
+try {
+  const page = await browser.newPage({ viewport: { width: 900, height: 940 } });
+  await page.goto(`${served.origin}/index.html?window=handrail`);
+  await page.getByTestId('handrail-panel').locator('svg').waitFor({ timeout: 30000 });
+  const stops = await page.getByTestId('handrail-marker').count();
+  const box = await page.getByTestId('handrail-scrubber').boundingBox();
+  const y = box.y + box.height / 2;
+  await page.evaluate(() => {
+    window.__moves = [];
+    const input = document.querySelector('[data-testid="handrail-scrubber"]');
+    input.addEventListener(
+      'pointermove',
+      (e) => {
+        if (e.buttons === 0) return;
+        const move = { at: e.timeStamp };
+        window.__moves.push(move);
+        requestAnimationFrame(() => setTimeout(() => (move.painted = performance.now()), 0));
+      },
+      { capture: true },
+    );
+  });
+  for (let d = 0; d < drags; d++) {
+    await page.evaluate(() => (window.__moves = []));
+    const seen = new Set();
+    await page.mouse.move(box.x + 2, y);
+    await page.mouse.down();
+    for (let i = 1; i <= STEPS; i++) {
+      await page.mouse.move(box.x + 2 + ((box.width - 4) * i) / STEPS, y);
+      const current = await page.evaluate(() =>
+        [...document.querySelectorAll('[data-testid="handrail-marker"]')].findIndex(
+          (m) => m.getAttribute('aria-current') === 'true',
+        ),
+      );
+      seen.add(current);
+    }
+    await page.mouse.up();
+    await page.waitForFunction(() => window.__moves.every((m) => m.painted));
+    times.push(...(await page.evaluate(() => window.__moves.map((m) => m.painted - m.at))));
+    stopsVisited = Math.max(stopsVisited, seen.size);
+    if (stopsVisited < stops) throw new Error(`the drag visited ${seen.size} of ${stops} stops`);
+  }
+} finally {
+  await served.close();
+}
+const sorted = [...times].sort((a, b) => a - b);
+const over = times.filter((t) => t > 16).length;
+const load = readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ');
+console.log(
+  `chromium Handrail scrubber dragged across ${stopsVisited} stops: pointer move to paint median ${sorted[sorted.length >> 1].toFixed(1)} ms, ` +
+    `slowest ${sorted.at(-1).toFixed(1)} ms, ${over} of ${times.length} moves over 16 ms (aim 16 ms; load ${load})`,
+);
