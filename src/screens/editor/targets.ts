@@ -846,19 +846,25 @@ export const ROUTE_TARGETS: Readonly<Record<string, readonly TargetDescription[]
   ],
   '/insurance-checkup': [
     t('insurance-checkup-heading', 'Insurance Checkup — the "Insurance checkup" header at the top of the screen'),
-    t('checkup-care', 'Insurance Checkup — the long-term care question card'),
+    t('checkup-care', 'Insurance Checkup — the "If one of us needs care, what happens to the plan?" question card'),
     t('checkup-care-answer', 'Insurance Checkup — the estimate box inside the long-term care question'),
     t(
       'checkup-care-advanced',
       'Insurance Checkup — the "Carrier quote: a carrier quote you were given" fold of the long-term care question',
     ),
-    t('checkup-survivor', 'Insurance Checkup — the survivor cover question card'),
-    t('checkup-guaranteed-income', 'Insurance Checkup — the guaranteed income question card'),
+    t(
+      'checkup-survivor',
+      'Insurance Checkup — the "If one of us dies first, does the other have enough?" question card',
+    ),
+    t(
+      'checkup-guaranteed-income',
+      'Insurance Checkup — the "How much of our income is guaranteed for life?" question card',
+    ),
     t(
       'checkup-guaranteed-income-advanced',
       'Insurance Checkup — the "Compare an annuity" fold of the guaranteed income question',
     ),
-    t('checkup-policies', 'Insurance Checkup — the existing policies question card'),
+    t('checkup-policies', 'Insurance Checkup — the "What about the policies we already have?" question card'),
   ],
   '/ltc-funding': [
     t('medical-ltc-scenarios', 'Long-Term Care — the "Long-term care scenarios" section'),
@@ -868,7 +874,7 @@ export const ROUTE_TARGETS: Readonly<Record<string, readonly TargetDescription[]
     t('ltc-medicaid-status', 'Long-Term Care — the "What the plan assumes about Medicaid" section'),
     t(
       'ltc-partnership',
-      'Long-Term Care — a scenario\'s "certified under the state\'s Partnership program" box, shown once Medicaid is ticked',
+      'Long-Term Care — a scenario\'s "certified under the state’s Partnership program" box, shown once Medicaid is ticked',
     ),
     t('ltc-funding-heading', 'Long-Term Care — the "Long-Term Care" header at the top of the screen'),
     t('ltc-quote', 'Long-Term Care — the "A real quote, if you have one" section'),
@@ -896,7 +902,7 @@ export const ROUTE_TARGETS: Readonly<Record<string, readonly TargetDescription[]
   ],
   '/spending-guardrails': [
     t('guardrails-heading', 'Spending Guardrails — the "Spending Guardrails" heading at the top of the screen'),
-    t('guardrails-reading', 'Spending Guardrails — the "This year\'s reading" card'),
+    t('guardrails-reading', 'Spending Guardrails — the "This year’s reading" card'),
     t('guardrails-keyline', 'Spending Guardrails — the row of cards starting with "Plan spending today"'),
     t(
       'guardrails-portfolio-track',
