@@ -84,7 +84,10 @@ export const ROUTE_TARGETS: Readonly<Record<string, readonly TargetDescription[]
       'survivor-benefit-percent',
       'Income — an open stream\'s "Survivor benefit %" field, the share that continues to the surviving spouse',
     ),
-    t('income-social-security-section', "Income — the Social Security section panel listing the household's benefits"),
+    t(
+      'income-social-security-section',
+      'Income — the "Social Security" section panel: each person\'s benefit and claim age',
+    ),
   ],
   '/strategy-search': [
     t('strategy-search-heading', 'Strategy Search — the "Strategy Search" heading at the top of the screen'),
@@ -446,7 +449,10 @@ export const ROUTE_TARGETS: Readonly<Record<string, readonly TargetDescription[]
     ),
     t('but-what-if-verdict', 'But What If — build your own — the verdict line of the readout'),
     t('but-what-if-save', 'But What If — build your own — the "Save scenario" button beside "Saved"'),
-    t('but-what-if-saved', 'But What If — build your own — the list of saved what-ifs, opened by the "Saved" button'),
+    t(
+      'but-what-if-saved',
+      'But What If — build your own — the list in the "Saved what-ifs" dialog, opened by the "Saved" button',
+    ),
   ],
   '/chart': [t('chart-heading', 'Chart — the heading naming the chart shown, at the top of the screen')],
   '/estate': [
@@ -805,7 +811,7 @@ export const ROUTE_TARGETS: Readonly<Record<string, readonly TargetDescription[]
       'medical-medicare-reading',
       'Medical — a person\'s "Medicare — published, not asked" box of premiums and surcharges',
     ),
-    t('medical-health-inflation', 'Medical — the health inflation section: how fast medical costs rise in this plan'),
+    t('medical-health-inflation', 'Medical — the "Health inflation" section: how fast medical costs rise in this plan'),
   ],
   '/taxes': [
     t('taxes-heading', 'Taxes — the "Taxes" heading at the top of the screen'),
@@ -820,7 +826,10 @@ export const ROUTE_TARGETS: Readonly<Record<string, readonly TargetDescription[]
     ),
     t('taxes-gains-harvesting', 'Taxes — the "Gains Harvesting" strategy, on the Tax adjustments tab'),
     t('taxes-loss-harvesting', 'Taxes — the "Tax-Loss Harvesting" strategy, on the Tax adjustments tab'),
-    t('taxes-alternative-local-tax', 'Taxes — the "Model an alternative state/local tax instead" box and its fields'),
+    t(
+      'taxes-alternative-local-tax',
+      'Taxes — the "Model an alternative state/local tax instead" box in "State Income Tax", for a state with no income tax',
+    ),
   ],
   '/vehicle': [
     t('vehicle-heading', 'Vehicle — the "Vehicles" heading at the top of the screen'),
@@ -829,7 +838,7 @@ export const ROUTE_TARGETS: Readonly<Record<string, readonly TargetDescription[]
       'vehicle-combined-expenses',
       'Vehicle — the "Combined Vehicle Expenses" section, summed from each vehicle\'s expenses',
     ),
-    t('vehicle-expense-categories', 'Vehicle — the expense categories panel shared by all vehicles'),
+    t('vehicle-expense-categories', 'Vehicle — the "Expense Categories" panel shared by all vehicles'),
     t('vehicle-add-button', 'Vehicle — the "+ Add vehicle" button in the header'),
     t('vehicle-catalog-modal', 'Vehicle — the "Add vehicle" dialog'),
     t('vehicle-catalog-submit', 'Vehicle — the "Add to plan" button at the foot of the "Add vehicle" form'),
@@ -898,7 +907,10 @@ export const ROUTE_TARGETS: Readonly<Record<string, readonly TargetDescription[]
     t('on-track-working-years', 'Am I On Track? — the "Working longer" lever'),
     t('on-track-working-years-apply', 'Am I On Track? — the "Apply this change" button of the "Working longer" lever'),
     t('on-track-contributions', 'Am I On Track? — the "Contributing more" lever'),
-    t('on-track-required-return', 'Am I On Track? — "The return this plan would need" section'),
+    t(
+      'on-track-required-return',
+      'Am I On Track? — the section "The return this plan would need", read as a diagnosis',
+    ),
   ],
   '/spending-guardrails': [
     t('guardrails-heading', 'Spending Guardrails — the "Spending Guardrails" heading at the top of the screen'),
@@ -921,7 +933,10 @@ export const ROUTE_TARGETS: Readonly<Record<string, readonly TargetDescription[]
       'Spending Guardrails — the "Adjustment approach" section: review schedule and who decides',
     ),
     t('guardrails-explore', 'Spending Guardrails — the teal "Planning scenario" panel of spending choices'),
-    t('guardrails-difficult-markets', 'Spending Guardrails — "How this plan behaves in difficult markets"'),
+    t(
+      'guardrails-difficult-markets',
+      'Spending Guardrails — the "How this plan behaves in difficult markets" section of historical income',
+    ),
   ],
   '/living-standard': [
     t('living-standard-heading', 'Living Standard — the "Living standard" heading at the top of the screen'),
