@@ -5496,8 +5496,12 @@ await check(
         .first()
         .click();
       await page.getByTestId('step-0-target').click();
-      await page.getByRole('option', { name: /Income — Heading/ }).click();
-      expectEqual(await page.getByTestId('step-0-target').textContent(), 'Income — Heading▾', 'target shown');
+      await page.getByRole('option', { name: /Income — the "Income" heading/ }).click();
+      expectEqual(
+        await page.getByTestId('step-0-target').textContent(),
+        'Income — the "Income" heading at the top of the screen▾',
+        'target shown',
+      );
       // Test asks before it switches the main window, then shows what it sent there.
       await page.getByTestId('step-card-0').getByRole('button', { name: 'Test' }).first().click();
       const ask = page.getByRole('dialog', { name: 'Switch the main window to this screen?' });
