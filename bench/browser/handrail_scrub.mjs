@@ -19,15 +19,13 @@ try {
   await page.goto(`${served.origin}/index.html?window=handrail`);
   await page.getByTestId('handrail-panel').locator('svg').waitFor({ timeout: 30000 });
   const stops = await page.getByTestId('handrail-marker').count();
-  const box = await page.getByTestId('handrail-scrubber').boundingBox();
-  const y = box.y + box.height / 2;
   await page.evaluate(() => {
     window.__moves = [];
-    const input = document.querySelector('[data-testid="handrail-scrubber"]');
-    input.addEventListener(
+    // On the document: the timeline may draw the scrubber anew between drags.
+    document.addEventListener(
       'pointermove',
       (e) => {
-        if (e.buttons === 0) return;
+        if (e.buttons === 0 || e.target?.dataset?.testid !== 'handrail-scrubber') return;
         const move = { at: e.timeStamp };
         window.__moves.push(move);
         requestAnimationFrame(() => setTimeout(() => (move.painted = performance.now()), 0));
@@ -38,6 +36,10 @@ try {
   for (let d = 0; d < drags; d++) {
     await page.evaluate(() => (window.__moves = []));
     const seen = new Set();
+    // The stop's panel above the timeline changes height with the stop, which moves the scrubber.
+    await page.getByTestId('handrail-scrubber').scrollIntoViewIfNeeded();
+    const box = await page.getByTestId('handrail-scrubber').boundingBox();
+    const y = box.y + box.height / 2;
     await page.mouse.move(box.x + 2, y);
     await page.mouse.down();
     for (let i = 1; i <= STEPS; i++) {
