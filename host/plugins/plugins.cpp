@@ -496,21 +496,21 @@ Json PluginHost::windowStateCommand(const std::string& command, const Json& args
 void PluginHost::attachWindow(platform::Window& window) {
   std::string label = window.label();
   if (label != "main") windowStateCommand("restore_state", Json{{"label", label}});
-  // The main window's page decides when it closes (it may have a plan to save): while
-  // it listens for the close request, the request goes to the page and the window
-  // stays until the page destroys it. A page that never listened closes as usual.
-  if (label == "main")
-    window.holdCloseWhen([this, label] {
-      platform::Window* w = platform_.findWindow(label);
-      bool listening;
-      {
-        std::lock_guard lock(mutex_);
-        listening = listeners_[label].count(std::string(kCloseRequestedEvent)) > 0;
-      }
-      if (!w || !listening) return false;
-      deliver(*w, std::string(kCloseRequestedEvent), nullptr, std::string());
-      return true;
-    });
+  // A page that listens for the close request decides when its window closes: the main
+  // window's may have a plan to save, the Training Guide's reports the lesson's end to
+  // the main window first. The request goes to the page and the window stays until the
+  // page destroys it. A page that never listened closes as usual.
+  window.holdCloseWhen([this, label] {
+    platform::Window* w = platform_.findWindow(label);
+    bool listening;
+    {
+      std::lock_guard lock(mutex_);
+      listening = listeners_[label].count(std::string(kCloseRequestedEvent)) > 0;
+    }
+    if (!w || !listening) return false;
+    deliver(*w, std::string(kCloseRequestedEvent), nullptr, std::string());
+    return true;
+  });
   window.onEvent([this, label](platform::WindowEvent e) {
     if (e == platform::WindowEvent::CloseRequested) saveWindowStates();
     if (e == platform::WindowEvent::Destroyed) {

@@ -4,7 +4,8 @@ import { useEffect, useRef, useState, useSyncExternalStore, type ReactNode } fro
 import { logRecovered } from '../../app/diagnostics';
 import { loadCore, type VelCore } from '../../core';
 import type { TrainingLesson } from '../../core/generated/guidance';
-import { isInHost, windows } from '../../host/host';
+import { CLOSE_REQUESTED_EVENT, HOST_SENDER, isInHost, listen, windows } from '../../host/host';
+import { stopWhenRegistered } from '../../app/listening';
 import { localStore } from '../../storage/keys';
 import { diagramSyncMessage, lessonUsesPopoutImages } from '../../training/diagrams';
 import { FONT_SIZES, GuideController, resolveGuideSession, type GuideState } from '../../training/guide';
@@ -84,9 +85,23 @@ function Guide({ lessons, seriesId }: { lessons: TrainingLesson[]; seriesId?: st
     });
     const gone = () => guide.pageGone(reloading);
     window.addEventListener('pagehide', gone);
+    // In the desktop app a window closed by its frame is gone before its page could
+    // report anything, so the host hands the close to this page: the lesson's end goes
+    // to the main window first, then the window closes.
+    const stopCloseRequests = isInHost()
+      ? stopWhenRegistered(
+          listen(CLOSE_REQUESTED_EVENT, (_payload, source) => {
+            if (source !== HOST_SENDER) return;
+            if (guide.state.ended) closeThisWindow();
+            else guide.exit(false);
+          }),
+          'TrainingGuide.closeRequested.listen',
+        )
+      : () => undefined;
     guide.start();
     return () => {
       window.removeEventListener('pagehide', gone);
+      stopCloseRequests();
       stopStatus();
       stopCommands();
     };
