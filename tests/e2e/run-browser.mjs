@@ -2133,11 +2133,11 @@ await check('a plan that runs short names the same first short year on every scr
   );
   writeFileSync(new URL('vel-shortfall-cashflow.png', artefacts), await page.screenshot({ fullPage: true }));
 
-  // /chart without a view opens on a chart this build draws.
+  // /chart without a view opens on the Major Events view.
   await goWithin(page, '/chart');
   const card = page.getByTestId('chart-card');
   await card.waitFor();
-  await page.locator('[data-testid=chart-card] .recharts-surface').first().waitFor();
+  await page.getByTestId('major-events-chart').waitFor();
   if ((await card.innerText()).includes('not available')) throw new Error('/chart opens on an unavailable view');
   writeFileSync(new URL('vel-shortfall-chart.png', artefacts), await page.screenshot());
 
@@ -10130,6 +10130,71 @@ await check(
     writeFileSync(new URL('vel-housing-every-field.png', artefacts), await page.screenshot({ fullPage: true }));
   },
 );
+
+// Task "results": the Major Events, Investments, Income and Estate chart views draw
+// without a console error, and the RMD detail shows one card per person with the
+// figures of the core's traced year.
+{
+  const { plan, result } = await projectedExample('high-net-worth-trusts');
+  await check('results views: four chart views draw and the RMD cards show the traced year', async (page) => {
+    await page.setViewportSize({ width: 1280, height: 900 });
+    const errors = await openWithPlan(page, plan, '/chart?view=majorEvents');
+    const events = page.getByTestId('major-events-chart');
+    await events.waitFor();
+    const today = new Date().getFullYear();
+    const last = plan.retirement.startYear + plan.retirement.horizonYears - 1;
+    const listed = coreValue('listMajorEvents', { plan });
+    const past = listed.filter((e) => e.year < today).map((e) => e.year);
+    const start = past.length ? Math.min(...past) : today;
+    expectEqual(
+      await events.getByTestId('major-event-dot').count(),
+      listed.filter((e) => e.year >= start && e.year <= last).length,
+      'event dots',
+    );
+    writeFileSync(new URL('vel-results-major-events.png', artefacts), await page.screenshot({ fullPage: true }));
+    for (const view of ['investments', 'income', 'estate']) {
+      await goWithin(page, `/chart?view=${view}`);
+      await page.locator('[data-testid=chart-card] .recharts-surface').first().waitFor();
+      writeFileSync(new URL(`vel-results-${view}.png`, artefacts), await page.screenshot({ fullPage: true }));
+    }
+    expectEqual(await page.locator('[data-testid=chart-card] .recharts-surface').count(), 1, 'estate draws its flow');
+
+    // The RMD detail of the first retirement year with a required distribution.
+    const y = result.yearResults.find((r) => r.rmdFloor > 0 && r.year >= plan.retirement.startYear);
+    if (!y) throw new Error('the example plan has no RMD year');
+    const traced = coreValue('tracedYear', { plan, year: y.year, options: { currentYear: today } });
+    const rows = traced.trace.rmdDetail;
+    await goWithin(page, '/projection?tab=retirement');
+    const table = page.getByTestId('projection-table');
+    await table.waitFor();
+    await table.locator(`tr[data-year="${y.year}"] td[data-col="RMD"] button`).click();
+    const dialog = page.getByRole('dialog', { name: `RMD detail — ${y.year}` });
+    await dialog.waitFor();
+    const cards = dialog.getByTestId('breakdown-card');
+    expectEqual(await cards.count(), rows.length, 'one card per person');
+    for (let i = 0; i < rows.length; i++) {
+      const text = await cards.nth(i).innerText();
+      const want = [`Age ${rows[i].age} in ${y.year}`];
+      if (rows[i].divisor != null)
+        want.push(wholeDollars(rows[i].priorYearEndBalance), rows[i].divisor.toFixed(1), wholeDollars(rows[i].amount));
+      for (const w of want) if (!text.includes(w)) throw new Error(`card ${i} lacks ${w}: ${text}`);
+    }
+    writeFileSync(new URL('vel-results-rmd-cards.png', artefacts), await page.screenshot({ fullPage: true }));
+    await page.keyboard.press('Escape');
+
+    // A guardrail year opened from the cash-flow strip shows its portfolio between the rails.
+    await goWithin(page, '/chart?view=cashflow');
+    await page.getByRole('checkbox', { name: 'Show guardrails' }).check();
+    await page.getByTestId('funded-glance').getByRole('button').first().click();
+    const strip = page.getByTestId('rail-strip');
+    await strip.waitFor();
+    const label = await strip.getAttribute('aria-label');
+    if (!/^Portfolio \$[\d.,]+[KM]?, cut rail \$[\d.,]+[KM]?, raise rail \$[\d.,]+[KM]?$/.test(label))
+      throw new Error(`rail strip name: ${label}`);
+    writeFileSync(new URL('vel-results-rail-strip.png', artefacts), await page.screenshot({ fullPage: true }));
+    if (errors.length) throw new Error(`console errors: ${errors.join('; ')}`);
+  });
+}
 
 harness.close();
 await browser.close();
