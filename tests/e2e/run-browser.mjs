@@ -10191,7 +10191,30 @@ await check(
     const label = await strip.getAttribute('aria-label');
     if (!/^Portfolio \$[\d.,]+[KM]?, cut rail \$[\d.,]+[KM]?, raise rail \$[\d.,]+[KM]?$/.test(label))
       throw new Error(`rail strip name: ${label}`);
-    writeFileSync(new URL('vel-results-rail-strip.png', artefacts), await page.screenshot({ fullPage: true }));
+    await strip.scrollIntoViewIfNeeded();
+    writeFileSync(new URL('vel-results-rail-strip.png', artefacts), await page.screenshot());
+    if (errors.length) throw new Error(`console errors: ${errors.join('; ')}`);
+  });
+
+  // Alabama's relief as the bundled data states it, and the notes behind it.
+  await check('results views: the Taxes screen lists the state exemptions and their notes', async (page) => {
+    await page.setViewportSize({ width: 1280, height: 900 });
+    const inAlabama = { ...plan, taxes: { ...plan.taxes, state: 'AL' } };
+    const errors = await openWithPlan(page, inAlabama, '/taxes');
+    const line = page.getByTestId('taxes-state-exemptions');
+    await line.waitFor();
+    expectEqual(
+      await line.innerText(),
+      'AL state-tax exemptions applied: Social Security · Pension income · up to $6,000 each from age 65 of retirement income.',
+      'exemptions line',
+    );
+    await page.getByRole('button', { name: /Where these figures come from/ }).click();
+    const notes = page.getByTestId('taxes-state-notes');
+    await notes.waitFor();
+    if (!(await notes.innerText()).includes('defined-benefit pensions are exempt'))
+      throw new Error(`notes: ${await notes.innerText()}`);
+    await line.scrollIntoViewIfNeeded();
+    writeFileSync(new URL('vel-results-taxes-exemptions.png', artefacts), await page.screenshot());
     if (errors.length) throw new Error(`console errors: ${errors.join('; ')}`);
   });
 }
