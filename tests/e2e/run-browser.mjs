@@ -10217,6 +10217,63 @@ await check(
     writeFileSync(new URL('vel-results-taxes-exemptions.png', artefacts), await page.screenshot());
     if (errors.length) throw new Error(`console errors: ${errors.join('; ')}`);
   });
+
+  // In a client folder, a finding goes to the next meeting as a pin that reopens it, and
+  // "Prepare client note" opens the outreach screen on that finding.
+  await check('results views: Plan Health pins a finding to the meeting in a client folder', async (page) => {
+    await page.setViewportSize({ width: 1280, height: 900 });
+    const home = mkdtempSync(join(tmpdir(), 'vel-home-'));
+    const root = join(home, 'Practice');
+    const dir = join(root, 'Okafor');
+    mkdirSync(dir, { recursive: true });
+    const consoleErrors = collectConsoleErrors(page);
+    writeFileSync(
+      join(dir, 'Okafor.velplan.json'),
+      JSON.stringify(JSON.parse(exampleDocument('comprehensive-couple')).plan),
+    );
+    writeFileSync(join(dir, 'client.json'), JSON.stringify({ version: 1, id: 'velc_okafor' }));
+    try {
+      await installFolderHost(page, { home, appData: join(home, '.appdata') });
+      await page.addInitScript((folder) => localStorage.setItem('velmoor:agency-workspace:v1', folder), root);
+      await bootToFrame(page, '/agency-catalog');
+      const rows = page.getByRole('region', { name: 'Clients' }).locator('tbody tr');
+      await rows.first().waitFor({ timeout: 30000 });
+      await rows.first().getByRole('button', { name: 'Prepare meeting', exact: true }).click();
+      const ask = page.getByRole('button', { name: 'Open this client' });
+      await page.getByTestId('room-meeting').or(ask).first().waitFor({ timeout: 30000 });
+      if (await ask.count()) await ask.click();
+      await page.getByTestId('room-meeting').waitFor({ timeout: 30000 });
+      await goTo(page, '/plan-health');
+      await page.getByRole('button', { name: 'View controls', exact: true }).click();
+      await page.getByRole('button', { name: /^All \(/ }).click();
+      await page.getByRole('button', { name: 'Close view controls' }).click();
+      const detail = page.getByTestId('health-detail');
+      await detail.waitFor({ timeout: 30000 });
+      const title = await detail.getByRole('heading', { level: 2 }).innerText();
+      const note = await detail.getByRole('link', { name: 'Prepare client note' }).getAttribute('href');
+      const noteUrl = new URL(note, origin);
+      expectEqual(noteUrl.pathname, '/agency-outreach', 'client note screen');
+      expectEqual(noteUrl.searchParams.get('dir'), dir, 'client note folder');
+      await detail.getByRole('button', { name: 'Add to meeting' }).click();
+      await detail.getByRole('button', { name: 'Added to meeting' }).waitFor({ timeout: 30000 });
+      const pin = JSON.parse(readFileSync(join(dir, 'client.json'), 'utf8')).pins.find(
+        (p) => p.featureId === 'plan-health',
+      );
+      expectEqual(
+        JSON.stringify([pin.route, pin.title, pin.audience]),
+        JSON.stringify([
+          `/plan-health?finding=${encodeURIComponent(noteUrl.searchParams.get('finding'))}`,
+          title,
+          'advisor-only',
+        ]),
+        'pin written',
+      );
+      writeFileSync(new URL('vel-results-plan-health-pin.png', artefacts), await page.screenshot());
+      if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+    } finally {
+      rmSync(home, { recursive: true, force: true });
+    }
+  });
 }
 
 harness.close();

@@ -358,7 +358,7 @@ function FindingDetail({
           <HoverTip text="Prepare a client message about this finding. You review it before anything is sent.">
             <Link
               to={clientNoteHref(clientDir, row.code)}
-              className="rounded border border-slate-300 bg-white px-3 py-1 text-sm text-slate-700 hover:bg-slate-50"
+              className="inline-block rounded border border-slate-300 bg-white px-3 py-1 text-sm text-slate-700 hover:bg-slate-50"
             >
               Prepare client note
             </Link>
