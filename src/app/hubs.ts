@@ -525,7 +525,7 @@ function indexOfBreadcrumbs(): Map<string, BreadcrumbEntry[]> {
 const ADDRESS_DEFAULTS: Record<string, { query?: [string, string]; anchor?: string }> = {
   '/what-if': { query: ['tab', 'levers'] },
   '/welcome': { anchor: 'concepts' },
-  '/chart': { query: ['view', 'financials'] },
+  '/chart': { query: ['view', 'majorEvents'] },
   '/start-a-plan': { anchor: 'examples' },
 };
 

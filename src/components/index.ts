@@ -1,6 +1,7 @@
 // The design kit: every screen of every window builds from these.
 export { Button, TabStrip, type ButtonProps, type TabItem } from './Button';
 export { HoverTip, HoverTipPortal, ClippedText } from './HoverTip';
+export { MetricTile } from './MetricTile';
 export { Icon, ICON_PATHS } from './Icon';
 export { NumericInput, PercentInput } from './NumericInput';
 export { FrequencyPicker } from './FrequencyPicker';

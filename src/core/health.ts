@@ -10,6 +10,7 @@ import type {
   HiddenFamilyEntry,
   GuaranteedCoverage,
   LifePhaseLabel,
+  MajorEvent,
   MajorEventCategory,
   MajorEventYear,
   OverviewFigures,
@@ -225,6 +226,11 @@ export function strategyFindingCodes(core: VelCore): string[] {
 /** The label and one-line note of each life phase of the strategy lens. */
 export function lifePhaseLabels(core: VelCore): LifePhaseLabel[] {
   return core.fn('lifePhaseLabels', {});
+}
+
+/** Every event the plan sets a year for, by year and, within a year, by category. */
+export function listMajorEvents(core: VelCore, plan: Plan): MajorEvent[] {
+  return core.fn('listMajorEvents', { plan });
 }
 
 /** The plan's major events by year, years ascending, each event with its label. */

@@ -2133,11 +2133,11 @@ await check('a plan that runs short names the same first short year on every scr
   );
   writeFileSync(new URL('vel-shortfall-cashflow.png', artefacts), await page.screenshot({ fullPage: true }));
 
-  // /chart without a view opens on a chart this build draws.
+  // /chart without a view opens on the Major Events view.
   await goWithin(page, '/chart');
   const card = page.getByTestId('chart-card');
   await card.waitFor();
-  await page.locator('[data-testid=chart-card] .recharts-surface').first().waitFor();
+  await page.getByTestId('major-events-chart').waitFor();
   if ((await card.innerText()).includes('not available')) throw new Error('/chart opens on an unavailable view');
   writeFileSync(new URL('vel-shortfall-chart.png', artefacts), await page.screenshot());
 
@@ -10140,6 +10140,151 @@ await check(
     writeFileSync(new URL('vel-housing-every-field.png', artefacts), await page.screenshot({ fullPage: true }));
   },
 );
+
+// Task "results": the Major Events, Investments, Income and Estate chart views draw
+// without a console error, and the RMD detail shows one card per person with the
+// figures of the core's traced year.
+{
+  const { plan, result } = await projectedExample('high-net-worth-trusts');
+  await check('results views: four chart views draw and the RMD cards show the traced year', async (page) => {
+    await page.setViewportSize({ width: 1280, height: 900 });
+    const errors = await openWithPlan(page, plan, '/chart?view=majorEvents');
+    const events = page.getByTestId('major-events-chart');
+    await events.waitFor();
+    const today = new Date().getFullYear();
+    const last = plan.retirement.startYear + plan.retirement.horizonYears - 1;
+    const listed = coreValue('listMajorEvents', { plan });
+    const past = listed.filter((e) => e.year < today).map((e) => e.year);
+    const start = past.length ? Math.min(...past) : today;
+    expectEqual(
+      await events.getByTestId('major-event-dot').count(),
+      listed.filter((e) => e.year >= start && e.year <= last).length,
+      'event dots',
+    );
+    writeFileSync(new URL('vel-results-major-events.png', artefacts), await page.screenshot({ fullPage: true }));
+    for (const view of ['investments', 'income', 'estate']) {
+      await goWithin(page, `/chart?view=${view}`);
+      await page.locator('[data-testid=chart-card] .recharts-surface').first().waitFor();
+      writeFileSync(new URL(`vel-results-${view}.png`, artefacts), await page.screenshot({ fullPage: true }));
+    }
+    expectEqual(await page.locator('[data-testid=chart-card] .recharts-surface').count(), 1, 'estate draws its flow');
+
+    // The RMD detail of the first retirement year with a required distribution.
+    const y = result.yearResults.find((r) => r.rmdFloor > 0 && r.year >= plan.retirement.startYear);
+    if (!y) throw new Error('the example plan has no RMD year');
+    const traced = coreValue('tracedYear', { plan, year: y.year, options: { currentYear: today } });
+    const rows = traced.trace.rmdDetail;
+    await goWithin(page, '/projection?tab=retirement');
+    const table = page.getByTestId('projection-table');
+    await table.waitFor();
+    await table.locator(`tr[data-year="${y.year}"] td[data-col="RMD"] button`).click();
+    const dialog = page.getByRole('dialog', { name: `RMD detail — ${y.year}` });
+    await dialog.waitFor();
+    const cards = dialog.getByTestId('breakdown-card');
+    expectEqual(await cards.count(), rows.length, 'one card per person');
+    for (let i = 0; i < rows.length; i++) {
+      const text = await cards.nth(i).innerText();
+      const want = [`Age ${rows[i].age} in ${y.year}`];
+      if (rows[i].divisor != null)
+        want.push(wholeDollars(rows[i].priorYearEndBalance), rows[i].divisor.toFixed(1), wholeDollars(rows[i].amount));
+      for (const w of want) if (!text.includes(w)) throw new Error(`card ${i} lacks ${w}: ${text}`);
+    }
+    writeFileSync(new URL('vel-results-rmd-cards.png', artefacts), await page.screenshot({ fullPage: true }));
+    await page.keyboard.press('Escape');
+
+    // A guardrail year opened from the cash-flow strip shows its portfolio between the rails.
+    await goWithin(page, '/chart?view=cashflow');
+    await page.getByRole('checkbox', { name: 'Show guardrails' }).check();
+    await page.getByTestId('funded-glance').getByRole('button').first().click();
+    const strip = page.getByTestId('rail-strip');
+    await strip.waitFor();
+    const label = await strip.getAttribute('aria-label');
+    if (!/^Portfolio \$[\d.,]+[KM]?, cut rail \$[\d.,]+[KM]?, raise rail \$[\d.,]+[KM]?$/.test(label))
+      throw new Error(`rail strip name: ${label}`);
+    await strip.scrollIntoViewIfNeeded();
+    writeFileSync(new URL('vel-results-rail-strip.png', artefacts), await page.screenshot());
+    if (errors.length) throw new Error(`console errors: ${errors.join('; ')}`);
+  });
+
+  // Alabama's relief as the bundled data states it, and the notes behind it.
+  await check('results views: the Taxes screen lists the state exemptions and their notes', async (page) => {
+    await page.setViewportSize({ width: 1280, height: 900 });
+    const inAlabama = { ...plan, taxes: { ...plan.taxes, state: 'AL' } };
+    const errors = await openWithPlan(page, inAlabama, '/taxes');
+    const line = page.getByTestId('taxes-state-exemptions');
+    await line.waitFor();
+    expectEqual(
+      await line.innerText(),
+      'AL state-tax exemptions applied: Social Security · Pension income · up to $6,000 each from age 65 of retirement income.',
+      'exemptions line',
+    );
+    await page.getByRole('button', { name: /Where these figures come from/ }).click();
+    const notes = page.getByTestId('taxes-state-notes');
+    await notes.waitFor();
+    if (!(await notes.innerText()).includes('defined-benefit pensions are exempt'))
+      throw new Error(`notes: ${await notes.innerText()}`);
+    await line.scrollIntoViewIfNeeded();
+    writeFileSync(new URL('vel-results-taxes-exemptions.png', artefacts), await page.screenshot());
+    if (errors.length) throw new Error(`console errors: ${errors.join('; ')}`);
+  });
+
+  // In a client folder, a finding goes to the next meeting as a pin that reopens it, and
+  // "Prepare client note" opens the outreach screen on that finding.
+  await check('results views: Plan Health pins a finding to the meeting in a client folder', async (page) => {
+    await page.setViewportSize({ width: 1280, height: 900 });
+    const home = mkdtempSync(join(tmpdir(), 'vel-home-'));
+    const root = join(home, 'Practice');
+    const dir = join(root, 'Okafor');
+    mkdirSync(dir, { recursive: true });
+    const consoleErrors = collectConsoleErrors(page);
+    writeFileSync(
+      join(dir, 'Okafor.velplan.json'),
+      JSON.stringify(JSON.parse(exampleDocument('comprehensive-couple')).plan),
+    );
+    writeFileSync(join(dir, 'client.json'), JSON.stringify({ version: 1, id: 'velc_okafor' }));
+    try {
+      await installFolderHost(page, { home, appData: join(home, '.appdata') });
+      await page.addInitScript((folder) => localStorage.setItem('velmoor:agency-workspace:v1', folder), root);
+      await bootToFrame(page, '/agency-catalog');
+      const rows = page.getByRole('region', { name: 'Clients' }).locator('tbody tr');
+      await rows.first().waitFor({ timeout: 30000 });
+      await rows.first().getByRole('button', { name: 'Prepare meeting', exact: true }).click();
+      const ask = page.getByRole('button', { name: 'Open this client' });
+      await page.getByTestId('room-meeting').or(ask).first().waitFor({ timeout: 30000 });
+      if (await ask.count()) await ask.click();
+      await page.getByTestId('room-meeting').waitFor({ timeout: 30000 });
+      await goTo(page, '/plan-health');
+      await page.getByRole('button', { name: 'View controls', exact: true }).click();
+      await page.getByRole('button', { name: /^All \(/ }).click();
+      await page.getByRole('button', { name: 'Close view controls' }).click();
+      const detail = page.getByTestId('health-detail');
+      await detail.waitFor({ timeout: 30000 });
+      const title = await detail.getByRole('heading', { level: 2 }).innerText();
+      const note = await detail.getByRole('link', { name: 'Prepare client note' }).getAttribute('href');
+      const noteUrl = new URL(note, origin);
+      expectEqual(noteUrl.pathname, '/agency-outreach', 'client note screen');
+      expectEqual(noteUrl.searchParams.get('dir'), dir, 'client note folder');
+      await detail.getByRole('button', { name: 'Add to meeting' }).click();
+      await detail.getByRole('button', { name: 'Added to meeting' }).waitFor({ timeout: 30000 });
+      const pin = JSON.parse(readFileSync(join(dir, 'client.json'), 'utf8')).pins.find(
+        (p) => p.featureId === 'plan-health',
+      );
+      expectEqual(
+        JSON.stringify([pin.route, pin.title, pin.audience]),
+        JSON.stringify([
+          `/plan-health?finding=${encodeURIComponent(noteUrl.searchParams.get('finding'))}`,
+          title,
+          'advisor-only',
+        ]),
+        'pin written',
+      );
+      writeFileSync(new URL('vel-results-plan-health-pin.png', artefacts), await page.screenshot());
+      if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+    } finally {
+      rmSync(home, { recursive: true, force: true });
+    }
+  });
+}
 
 harness.close();
 await browser.close();

@@ -319,9 +319,9 @@ describe('Plan Health filter', () => {
 });
 
 describe('the chart screen', () => {
-  it('opens on a view this build draws', () => {
-    expect(chartTabFromQuery(null)).toBe('financials');
-    expect(chartTabFromQuery('nonsense')).toBe('financials');
+  it('opens on Major Events without a view or with one that names none', () => {
+    expect(chartTabFromQuery(null)).toBe('majorEvents');
+    expect(chartTabFromQuery('nonsense')).toBe('majorEvents');
     expect(chartTabFromQuery('taxes')).toBe('taxes');
   });
 });

@@ -69,7 +69,14 @@ export function IncomeSourcesChart({ years }: { years: YearResult[] }) {
               <Tooltip formatter={(v) => formatAxisDollars(Number(v))} />
               <Legend iconSize={10} wrapperStyle={{ fontSize: font.legend(11) }} />
               {series.map((s) => (
-                <Bar key={s.key} dataKey={s.key} name={s.label} stackId="income" fill={s.color} />
+                <Bar
+                  key={s.key}
+                  dataKey={s.key}
+                  name={s.label}
+                  stackId="income"
+                  fill={s.color}
+                  isAnimationActive={false}
+                />
               ))}
             </BarChart>
           </ResponsiveContainer>

@@ -22,6 +22,7 @@ import {
 } from '../../components';
 import type { Bucket, SimulationResult, YearResult } from '../../core/engine';
 import type { PreRetirementRow } from '../../core/generated/health';
+import type { Plan } from '../../core/generated/plan';
 import { useCore } from '../../state/core';
 import { currentYear, usePlanStore } from '../../state/PlanProvider';
 import { preRetirementBalances } from './householdCore';
@@ -78,10 +79,9 @@ export function timelineSubtitle(firstGrownYear: number, startYear: number): str
   return `${firstGrownYear}–${startYear - 1}: projected growth · ${startYear}+: simulation`;
 }
 
-export function InvestmentsChart({ years }: { years: YearResult[] }) {
+export function InvestmentsChart({ years, plan }: { years: YearResult[]; plan: Plan }) {
   const font = useChartFontScale();
   const core = useCore();
-  const { plan } = usePlanStore();
   const pre = useMemo(() => preRetirementBalances(core, plan, currentYear), [core, plan]);
   const [period, setPeriod] = useState<ChartPeriod>('full');
   const offered = hasProjectedRows(pre, years);
@@ -162,6 +162,7 @@ export function InvestmentsChart({ years }: { years: YearResult[] }) {
 
 export function InvestmentsChartDialog({ result, onClose }: { result: SimulationResult | null; onClose: () => void }) {
   const ref = useModalA11y<HTMLDivElement>(onClose);
+  const { plan } = usePlanStore();
   return createPortal(
     <div className="fixed inset-0 z-[60] flex items-start justify-center bg-black/50 p-4 pt-[6vh]" onClick={onClose}>
       <div
@@ -179,7 +180,7 @@ export function InvestmentsChartDialog({ result, onClose }: { result: Simulation
         </div>
         <div className="p-5">
           {result ? (
-            <InvestmentsChart years={result.yearResults} />
+            <InvestmentsChart years={result.yearResults} plan={plan} />
           ) : (
             <p className="m-0 text-sm text-slate-500">No projection results yet — run the engine first.</p>
           )}

@@ -5,7 +5,11 @@ export function BreakdownView({ blocks }: { blocks: BreakdownBlock[] }) {
   return (
     <div className="space-y-3 text-sm text-slate-700">
       {blocks.map((b, i) => (
-        <div key={i}>
+        <div
+          key={i}
+          className={b.card ? 'rounded-md border border-slate-200 bg-slate-50 p-2' : undefined}
+          data-testid={b.card ? 'breakdown-card' : undefined}
+        >
           {b.heading && (
             <h3 className="m-0 mb-1 text-xs font-semibold uppercase tracking-wide text-slate-500">{b.heading}</h3>
           )}

@@ -24,7 +24,11 @@ import {
   INCOME_STREAMS,
   NO_GUARDRAILS_REASON,
   portfolioFlowRows,
+  RAIL_STRIP_HEIGHT,
+  RAIL_STRIP_WIDTH,
+  railStripLayout,
   type CashFlowRow,
+  type GuardrailReading,
   type ClassOf,
   type TaxClass,
 } from './charts';
@@ -438,10 +442,51 @@ function GuardrailYearDetail({ row, onClose }: { row: CashFlowRow; onClose: () =
         </p>
       )}
       {g.note && <p className="m-0 mt-1 italic">{g.note}</p>}
+      <RailStrip g={g} />
       <Link to="/spending-guardrails" className="mt-2 inline-block text-teal-700 hover:underline">
         Full policy, and every year a rule fires →
       </Link>
     </div>
+  );
+}
+
+/** The year's portfolio between its cut and raise rails. */
+function RailStrip({ g }: { g: GuardrailReading }) {
+  const at = railStripLayout(g);
+  if (!at) return null;
+  const mid = 30;
+  return (
+    <svg
+      viewBox={`0 0 ${RAIL_STRIP_WIDTH} ${RAIL_STRIP_HEIGHT}`}
+      width="100%"
+      className="mt-2 block"
+      role="img"
+      aria-label={`Portfolio ${formatAxisDollars(g.portfolio)}, cut rail ${formatAxisDollars(g.lowerRail)}, raise rail ${formatAxisDollars(g.upperRail)}`}
+      data-testid="rail-strip"
+    >
+      <text x={16} y={12} fontSize={11} fill="#d97706">
+        cut rail — portfolio {formatAxisDollars(g.lowerRail)}
+      </text>
+      <text x={884} y={12} fontSize={11} fill="#059669" textAnchor="end">
+        raise rail — portfolio {formatAxisDollars(g.upperRail)}
+      </text>
+      <rect
+        x={Math.min(at.lower, at.upper)}
+        y={mid - 7}
+        width={Math.abs(at.upper - at.lower)}
+        height={14}
+        rx={4}
+        fill="#059669"
+        fillOpacity={0.15}
+      />
+      <line x1={16} x2={884} y1={mid} y2={mid} stroke="#cbd5e1" />
+      <line x1={at.lower} x2={at.lower} y1={mid - 10} y2={mid + 10} stroke="#d97706" strokeWidth={2} />
+      <line x1={at.upper} x2={at.upper} y1={mid - 10} y2={mid + 10} stroke="#059669" strokeWidth={2} />
+      <circle cx={at.portfolio} cy={mid} r={6} fill={at.inside ? '#2563eb' : '#d97706'} />
+      <text x={at.labelX} y={58} fontSize={11} fill="#334155" textAnchor="middle">
+        portfolio today {formatAxisDollars(g.portfolio)}
+      </text>
+    </svg>
   );
 }
 

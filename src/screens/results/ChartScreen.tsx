@@ -1,7 +1,12 @@
 // The chart screen: one chart of the open plan at a time, chosen by the address.
 import { useMemo } from 'react';
+import { useCore } from '../../state/core';
+import { EstateSankeyChart } from '../household/EstateSankeyChart';
+import { heirDistribution } from '../household/estate';
+import { IncomeSourcesChart, IncomeTimelineChart } from '../household/IncomeCharts';
+import { InvestmentsChart } from '../household/InvestmentsChart';
 import { Link, useSearchParams } from 'react-router';
-import { CommonScreenHeader, EmptyState } from '../../components';
+import { CommonScreenHeader } from '../../components';
 import type { YearResult } from '../../core/engine';
 import type { Plan } from '../../core/generated/plan';
 import type { Finding } from '../../core/health';
@@ -12,10 +17,14 @@ import { CashFlowChart, type CashFlowView } from './CashFlowChart';
 import { CHART_TABS, chartTabFromQuery, yearsWithinLifespan, type ChartTabId } from './charts';
 import { DateBoundedTimeline } from './DateBoundedTimeline';
 import { FinancialsChart } from './FinancialsChart';
+import { MajorEventsChart } from './MajorEventsChart';
 import { OverviewPanels } from './OverviewPanels';
 import { PropertyValuesChart } from './PropertyValuesChart';
 import { useHiddenFindingCodes, withoutHiddenCodes } from '../../state/hiddenRules';
 import { useFindings } from './useFindings';
+
+const ESTATE_EMPTY_HINT =
+  'Assign at least one asset or trust to a heir on the Estate screen’s "Assign assets to trusts / heirs" card.';
 
 export function ChartBody({
   tab,
@@ -36,11 +45,27 @@ export function ChartBody({
   onChangeCashFlowView?: (v: CashFlowView) => void;
   agencyCompact?: boolean;
 }) {
+  const core = useCore();
+  const isEstate = tab === 'estate';
+  const heirs = useMemo(() => (isEstate ? heirDistribution(core, plan) : null), [core, plan, isEstate]);
   switch (tab) {
     case 'overview':
       return <OverviewPanels years={years} findings={findings} onOpenTab={onOpenTab} />;
+    case 'majorEvents':
+      return <MajorEventsChart plan={plan} />;
     case 'financials':
       return <FinancialsChart years={years} />;
+    case 'investments':
+      return <InvestmentsChart years={[...years]} plan={plan} />;
+    case 'income':
+      return (
+        <div className="space-y-4">
+          <IncomeSourcesChart years={[...years]} />
+          <IncomeTimelineChart years={[...years]} plan={plan} />
+        </div>
+      );
+    case 'estate':
+      return <EstateSankeyChart graph={heirs!} emptyStateHint={ESTATE_EMPTY_HINT} />;
     case 'cashflow':
       return (
         <CashFlowChart years={years} compact={agencyCompact} view={cashFlowView} onChangeView={onChangeCashFlowView} />
@@ -59,16 +84,8 @@ export function ChartBody({
       return <VehicleValueChart plan={plan} />;
     case 'medical':
       return <MedicalCostChart plan={plan} years={years} />;
-    default: {
-      const t = CHART_TABS.find((c) => c.id === tab);
-      return (
-        <EmptyState
-          icon={t?.icon}
-          title={t?.label}
-          hint="This chart is not available in this version yet. Choose another view from All charts."
-        />
-      );
-    }
+    default:
+      return null;
   }
 }
 

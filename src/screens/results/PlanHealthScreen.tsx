@@ -17,13 +17,17 @@ import type { Plan } from '../../core/generated/plan';
 import { useCore } from '../../state/core';
 import { usePlanStore } from '../../state/PlanProvider';
 import { useTraining } from '../training/TrainingProvider';
+import { useOpenHousehold } from '../workspace/useOpenHousehold';
+import { usePinToMeeting } from '../workspace/usePinToMeeting';
 import { fixItLesson, fixItOffer } from './fixIt';
 import { opensInThisBuild } from './opensInThisBuild';
 import { hideFinding, useHiddenFindingCodes, withoutHiddenCodes } from '../../state/hiddenRules';
 import { HiddenRulesReview } from '../health/HiddenRulesReview';
 import { PlanPrompt } from '../health/PlanPrompt';
 import {
+  clientNoteHref,
   countBySeverity,
+  findingPinInput,
   healthRows,
   hiddenByFilterText,
   SEVERITIES,
@@ -273,6 +277,8 @@ function useFixIt(plan: Plan, finding: Finding | undefined) {
   }, [core, plan, finding]);
 }
 
+const PINNED_MARK_MS = 2000;
+
 function FindingDetail({
   row,
   finding,
@@ -289,6 +295,18 @@ function FindingDetail({
   const fixIt = useFixIt(plan, finding);
   const hasLink = Boolean(row.fixHref && row.fixLabel && opensInThisBuild(row.fixHref));
   const offer = fixItOffer(fixIt, hasLink, opensInThisBuild);
+  const meeting = usePinToMeeting();
+  const { clientDir } = useOpenHousehold();
+  const [pinnedCode, setPinnedCode] = useState<string | null>(null);
+  useEffect(() => {
+    if (pinnedCode === null) return;
+    const t = setTimeout(() => setPinnedCode(null), PINNED_MARK_MS);
+    return () => clearTimeout(t);
+  }, [pinnedCode]);
+  const pinFinding = async () => {
+    const ok = await meeting.pin(findingPinInput(row));
+    if (ok) setPinnedCode(row.code);
+  };
   return (
     <section id={row.id} className="rounded-lg border border-slate-200 bg-white p-4" data-testid="health-detail">
       <div className="flex items-start gap-2">
@@ -324,6 +342,27 @@ function FindingDetail({
           >
             Open {row.fixLabel}
           </Link>
+        )}
+        {meeting.available && (
+          <HoverTip text="Capture this finding for the next client meeting. It remains advisor-only until you choose to share it.">
+            <button
+              type="button"
+              className="rounded border border-slate-300 bg-white px-3 py-1 text-sm text-slate-700 hover:bg-slate-50"
+              onClick={() => void pinFinding()}
+            >
+              {pinnedCode === row.code ? 'Added to meeting' : 'Add to meeting'}
+            </button>
+          </HoverTip>
+        )}
+        {meeting.available && clientDir && (
+          <HoverTip text="Prepare a client message about this finding. You review it before anything is sent.">
+            <Link
+              to={clientNoteHref(clientDir, row.code)}
+              className="inline-block rounded border border-slate-300 bg-white px-3 py-1 text-sm text-slate-700 hover:bg-slate-50"
+            >
+              Prepare client note
+            </Link>
+          </HoverTip>
         )}
         {row.source === 'plan' && (
           <HoverTip text="Hide this planning rule until the annual review. It stays available in Rules List Reference.">

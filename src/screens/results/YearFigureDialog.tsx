@@ -4,7 +4,7 @@ import type { YearResult } from '../../core/engine';
 import type { Plan } from '../../core/generated/plan';
 import type { RefData } from '../../core/generated/refdata';
 import { useCore } from '../../state/core';
-import { currentYear } from '../../state/PlanProvider';
+import { currentYear, tracedYearNow } from '../../state/PlanProvider';
 import { BreakdownView } from './BreakdownView';
 import type { BreakdownKind } from './projection';
 import { dateBoundedPlan } from './projection';
@@ -35,6 +35,9 @@ export function YearFigureDialog({
       inp.budgetLines = budgetForYear(core, plan, year.year, currentYear).byLine;
       inp.medicalLines = medicalCostsForYear(core, plan, year.year, currentYear).byLine;
     }
+    // Each person's RMD row is kept only in a traced run of the same plan and year.
+    if (kind === 'rmd' && year.rmdFloor > 0)
+      inp.rmdDetail = tracedYearNow(core, plan, year.year)?.trace.rmdDetail ?? [];
     if (kind === 'adjustments')
       inp.budgetLines = budgetForYear(core, dateBoundedPlan(plan), year.year, currentYear).byLine;
     if (kind === 'irmaa' && year.irmaa.applies) {

@@ -23,11 +23,8 @@ export const CHART_TABS = [
 
 export type ChartTabId = (typeof CHART_TABS)[number]['id'];
 
-/**
- * The view `/chart` opens on without a `view` in its address: Retirement Financials,
- * a view this build draws (the Major Events timeline is not built yet).
- */
-export const DEFAULT_CHART_VIEW: ChartTabId = 'financials';
+/** The view `/chart` opens on without a `view` in its address. */
+export const DEFAULT_CHART_VIEW: ChartTabId = 'majorEvents';
 
 export function chartTabFromQuery(v: string | null): ChartTabId {
   return (CHART_TABS.find((t) => t.id === v)?.id ?? DEFAULT_CHART_VIEW) as ChartTabId;
@@ -181,4 +178,36 @@ export function portfolioFlowRows(years: readonly YearResult[], classOf: ClassOf
       conversion: y.rothConversionAmount,
     };
   });
+}
+
+export const RAIL_STRIP_WIDTH = 900;
+export const RAIL_STRIP_HEIGHT = 66;
+
+export interface RailStripLayout {
+  /** x of the cut rail, the raise rail and the portfolio. */
+  lower: number;
+  upper: number;
+  portfolio: number;
+  /** The portfolio lies between the rails, rails included. */
+  inside: boolean;
+  /** x of the "portfolio today" text, kept inside the strip. */
+  labelX: number;
+}
+
+/** Where the rails and the portfolio sit on the year detail's strip; null when there is no range to draw. */
+export function railStripLayout(
+  g: Pick<GuardrailReading, 'portfolio' | 'lowerRail' | 'upperRail'>,
+): RailStripLayout | null {
+  const low = Math.min(g.lowerRail, g.portfolio) * 0.93;
+  const high = Math.max(g.upperRail, g.portfolio) * 1.05;
+  if (!(high > low)) return null;
+  const x = (v: number) => 16 + (868 * (v - low)) / (high - low);
+  const portfolio = x(g.portfolio);
+  return {
+    lower: x(g.lowerRail),
+    upper: x(g.upperRail),
+    portfolio,
+    inside: g.portfolio >= g.lowerRail && g.portfolio <= g.upperRail,
+    labelX: Math.min(824, Math.max(76, portfolio)),
+  };
 }

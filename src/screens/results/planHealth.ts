@@ -2,6 +2,7 @@
 // of rows, counted, filtered and ordered.
 import type { Diagnostic } from '../../core/engine';
 import type { Finding } from '../../core/health';
+import type { PinInput } from '../../storage/practice';
 
 export type Severity = 'critical' | 'warning' | 'info' | 'opportunity';
 export const SEVERITIES: Severity[] = ['critical', 'warning', 'info', 'opportunity'];
@@ -156,4 +157,20 @@ export function hiddenByFilterText(rows: readonly HealthRow[], listedCount: numb
   const parts = SEVERITIES.filter((sv) => c[sv] > 0).map((sv) => `${c[sv]} ${COUNT_WORDS[sv][c[sv] === 1 ? 0 : 1]}`);
   const n = rows.length;
   return `${n} ${n === 1 ? 'finding is' : 'findings are'} outside this filter: ${parts.join(', ')}.`;
+}
+
+/** The meeting pin of a finding: it opens Plan Health on that finding, for the adviser only. */
+export function findingPinInput(row: Pick<HealthRow, 'code' | 'title' | 'message'>): PinInput {
+  return {
+    featureId: 'plan-health',
+    route: `/plan-health?finding=${encodeURIComponent(row.code)}`,
+    title: row.title,
+    summary: row.message,
+    audience: 'advisor-only',
+  };
+}
+
+/** The outreach screen, opened on a message about one finding for the client folder. */
+export function clientNoteHref(clientDir: string, code: string): string {
+  return `/agency-outreach?dir=${encodeURIComponent(clientDir)}&finding=${encodeURIComponent(code)}`;
 }

@@ -1,6 +1,7 @@
 // The content of a year figure's breakdown: rows read from the year's result, its
 // trace and the plan. Pure, so each kind can be checked against a result by hand.
 import type { Bucket, YearResult } from '../../core/engine';
+import type { RmdDetailRow } from '../../core/generated/projection';
 import type { Plan } from '../../core/generated/plan';
 import { BUCKET_CHART_LABELS } from '../../components/chart';
 import { formatCurrency, wholeDollars } from './format';
@@ -21,6 +22,8 @@ export interface BreakdownBlock {
   notice?: 'red' | 'amber';
   rows?: BreakdownRow[];
   scroll?: boolean;
+  /** A boxed card: one person's or one account's figures. */
+  card?: boolean;
 }
 
 export const BREAKDOWN_TITLES: Record<BreakdownKind, string> = {
@@ -51,6 +54,8 @@ export interface BreakdownInputs {
   irmaa?: { tiers: IrmaaTierRow[]; tier: IrmaaTierRow | null; filingStatus: string; tableYear: number };
   /** Budget: the year's medical lines (Medicare premiums among them), as the projection charges them. */
   medicalLines?: Array<{ description: string; annual: number }>;
+  /** RMD: each person's row of the traced year (the living people, then the deceased in the death year). */
+  rmdDetail?: RmdDetailRow[];
   /** IRMAA: who pays Part B and Part D that year. */
   enrolment?: Array<{ name: string; partB: boolean; partD: boolean }>;
 }
@@ -73,6 +78,12 @@ function personName(plan: Plan, index: number, fallback: string): string {
   const p = plan.individuals[index] as unknown as { name?: string } | undefined;
   return p?.name?.trim() ? p.name : fallback;
 }
+
+const NOT_YET_RMD_ROW: BreakdownRow = {
+  label: 'Not yet at RMD start age — no distribution required.',
+  value: '',
+  subtle: true,
+};
 
 /** The label of a remainder beyond the budget lines that no named cost explains. */
 export const BEYOND_LINES_LABEL = 'Other modeled costs';
@@ -217,6 +228,22 @@ export function breakdownBlocks(kind: BreakdownKind, y: YearResult, inp: Breakdo
         {
           text: "Each account owner's required minimum distribution is the prior year-end tax-deferred balance divided by the IRS Uniform Lifetime divisor for their age. The household total is the floor of this year's withdrawal.",
         },
+        ...(inp.rmdDetail ?? []).map((r): BreakdownBlock => {
+          const person = inp.plan.individuals.find((p) => p.id === r.individualId);
+          const name = person?.name?.trim() ? person.name : r.individualId;
+          return r.divisor == null
+            ? { card: true, heading: name, text: `Age ${r.age} in ${yr}`, rows: [NOT_YET_RMD_ROW] }
+            : {
+                card: true,
+                heading: name,
+                text: `Age ${r.age} in ${yr}`,
+                rows: [
+                  row('Prior year-end tax-deferred balance', r.priorYearEndBalance),
+                  { label: `IRS divisor (age ${r.age})`, value: r.divisor.toFixed(1) },
+                  row('RMD amount', r.amount, { total: true }),
+                ],
+              };
+        }),
         { rows: [row('Total household RMD', y.rmdFloor, { total: true })] },
         { text: 'The actual withdrawal is max(base need, RMD total). See Withdrawal for the full picture.' },
       ];
@@ -341,6 +368,7 @@ export function breakdownBlocks(kind: BreakdownKind, y: YearResult, inp: Breakdo
           text: 'Under the 10-year rule an inherited IRA must be emptied by the end of the tenth year after the original owner’s death; the projection spreads the balance over the years that remain.',
         },
         ...rows.map((r) => ({
+          card: true,
           heading: r.description,
           rows: [
             row('Balance at start of year', r.balanceStart),

@@ -42,6 +42,8 @@ import {
   filingBlock,
   filingWarning,
   stateCondition,
+  stateExemptionItems,
+  stateTaxNotes,
   taxTabFromQuery,
   taxTabsShown,
   type TaxTab,
@@ -103,6 +105,9 @@ export default function TaxesScreen() {
     : stateRules?.retirementExclusion
       ? 'retirement-income exclusion applies'
       : null;
+
+  const exemptionItems = stateExemptionItems(stateRules);
+  const stateNotes = stateTaxNotes(stateRules);
 
   const edit = (fn: (p: Plan) => Plan) => {
     // The core applies the plan's own overrides, as the projection does.
@@ -361,6 +366,12 @@ export default function TaxesScreen() {
               </p>
             )}
             {condition === 'none' && <AlternativeLocalTax state={taxes.state} onChange={setAlt} />}
+            {exemptionItems.length > 0 && (
+              <p className="m-0" data-testid="taxes-state-exemptions">
+                <strong>{taxes.state} state-tax exemptions applied:</strong> {exemptionItems.join(' · ')}.
+              </p>
+            )}
+            <StateTaxNotes key={taxes.state} notes={stateNotes} />
           </div>
         </SectionPanel>
       </div>
@@ -381,6 +392,33 @@ export default function TaxesScreen() {
       </p>
       {charting && <TaxByTypeDialog years={result?.yearResults ?? null} onClose={() => setCharting(false)} />}
       {brackets && <BracketPositionDialog jurisdiction={brackets} merged={merged} onClose={() => setBrackets(null)} />}
+    </div>
+  );
+}
+
+/** "Where these figures come from": the notes the bundled data keeps for the state. */
+function StateTaxNotes({ notes }: { notes: string[] }) {
+  const [open, setOpen] = useState(false);
+  if (notes.length === 0) return null;
+  return (
+    <div className="text-xs text-slate-600">
+      <button
+        type="button"
+        aria-expanded={open}
+        className="cursor-pointer border-0 bg-transparent p-0 text-xs text-slate-600 hover:text-slate-800"
+        onClick={() => setOpen(!open)}
+      >
+        {open ? '▼' : '▶'} Where these figures come from
+      </button>
+      {open && (
+        <div className="mt-1 space-y-1" data-testid="taxes-state-notes">
+          {notes.map((n, i) => (
+            <p key={i} className="m-0">
+              {n}
+            </p>
+          ))}
+        </div>
+      )}
     </div>
   );
 }

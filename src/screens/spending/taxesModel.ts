@@ -299,3 +299,45 @@ export function taxTabsShown(depth: 'essentials' | 'full', search: string, hash:
   if (depth === 'full' || new URLSearchParams(search).has('tab')) return true;
   return hash !== '' && hash !== '#' && hash !== '#pa-resident-state' && hash !== '#pa-filing-status';
 }
+
+const fmtCap = new Intl.NumberFormat('en-US', { maximumFractionDigits: 0 });
+
+/**
+ * The state's retirement-income relief as one line's items: the exemptions it carries,
+ * then its exclusion's largest tier. A tier without a cap is written as such rather than
+ * as "up to $0".
+ */
+export function stateExemptionItems(
+  rules: Pick<StateTaxRules, 'retirementExemptions' | 'retirementExclusion'> | undefined,
+): string[] {
+  const items: string[] = [];
+  const ex = rules?.retirementExemptions;
+  if (ex?.socialSecurity) items.push('Social Security');
+  if (ex?.taxDeferredQualified) items.push('Traditional IRA / 401(k) distributions');
+  if (ex?.pension) items.push('Pension income');
+  const exclusion = rules?.retirementExclusion;
+  if (exclusion?.tiers.length) {
+    const top = exclusion.tiers.reduce((best, t) =>
+      (t.unlimited && !best.unlimited) || (t.unlimited === best.unlimited && t.perPersonCap > best.perPersonCap)
+        ? t
+        : best,
+    );
+    const covers =
+      (top.appliesTo ?? exclusion.appliesTo) === 'anyIncome' ? ' against any income' : ' of retirement income';
+    items.push(
+      top.unlimited
+        ? `no cap from age ${top.minAge}${covers}`
+        : `up to $${fmtCap.format(top.perPersonCap)} each from age ${top.minAge}${covers}`,
+    );
+  }
+  return items;
+}
+
+/** The notes the state's record, its exemptions and its exclusion carry, in that order. */
+export function stateTaxNotes(
+  rules: Pick<StateTaxRules, 'notes' | 'retirementExemptions' | 'retirementExclusion'> | undefined,
+): string[] {
+  return [rules?.notes, rules?.retirementExemptions?.notes, rules?.retirementExclusion?.notes].filter(
+    (n): n is string => Boolean(n?.trim()),
+  );
+}
