@@ -515,6 +515,11 @@ else
       echo "FAIL the Handrail's tool button (${tool:-none found}) left the main window at ${where:-an unknown address}"
     fi
     xdotool windowfocus --sync "$rail" 2>/dev/null
+    # The stop shown first has no course; the Social Security stop has one (its marker's
+    # name says whether it is in this household's plan).
+    claim_stop="63 · When to claim Social Security"
+    drive_ok "click $claim_stop — opens SS claim-age optimizer" 2 ||
+      drive_ok "click $claim_stop — exploring; not in your plan — opens SS claim-age optimizer" 2
     if drive_ok "click Walk me through it" 3; then
       course_guide=$(await_window 'Training Guide')
       if [ -n "$course_guide" ]; then
