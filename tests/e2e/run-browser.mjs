@@ -10193,6 +10193,7 @@ await check(
     await catalogue
       .getByText("You already own a home — owning and renting your primary aren't modeled together.")
       .waitFor();
+    expectEqual(await catalogue.locator('.catalog-tile-icon').count(), 4, 'tile icons');
     await catalogue.getByRole('searchbox').fill('vacation');
     expectEqual(
       await catalogue.locator('[data-tile-id]').evaluateAll((ts) => ts.map((t) => t.dataset.tileId).join(',')),
