@@ -10179,10 +10179,12 @@ await check(
     // Every detail: hiding the HELOC section hides its panel and keeps the mortgage.
     await depth('Every detail');
     await page.getByRole('button', { name: '+ Add HELOC' }).waitFor();
-    await viewControls((d) => d.locator('.screen-sections-button').click());
-    const chooser = page.getByRole('dialog', { name: 'Housing — choose sections' });
-    await chooser.getByRole('checkbox', { name: /HELOC \(home equity line of credit\)/ }).uncheck();
-    await chooser.getByRole('button', { name: 'Done' }).click();
+    await viewControls(async (d) => {
+      await d.locator('.screen-sections-button').click();
+      const chooser = page.getByRole('dialog', { name: 'Housing — choose sections' });
+      await chooser.getByRole('checkbox', { name: /HELOC \(home equity line of credit\)/ }).uncheck();
+      await chooser.getByRole('button', { name: 'Done' }).click();
+    });
     expectEqual(await page.getByRole('button', { name: '+ Add HELOC' }).count(), 0, 'HELOC hidden');
     await page.getByRole('heading', { name: 'Mortgage', exact: true }).waitFor();
 

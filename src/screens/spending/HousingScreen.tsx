@@ -270,7 +270,7 @@ export default function HousingScreen() {
               data-training-id="training-housing-add-button"
               onClick={() => setAdding(true)}
             >
-              ＋ Add
+              + Add
             </Button>
           </>
         }
@@ -283,7 +283,7 @@ export default function HousingScreen() {
             🗺
           </div>
           <p className="m-0 font-semibold text-slate-800">Nothing set up yet</p>
-          <p className="m-0 text-xs text-slate-500">Use ＋ Add above to add your home or set up renting.</p>
+          <p className="m-0 text-xs text-slate-500">Use + Add above to add your home or set up renting.</p>
         </div>
       )}
       {depth === 'full' && home && (
