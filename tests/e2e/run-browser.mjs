@@ -514,9 +514,9 @@ await check(
     await page.locator('.take2-metric-strip').getByText('$450K', { exact: true }).waitFor();
     writeFileSync(new URL('vel-firstuse-assets.png', artefacts), await page.screenshot());
 
-    // Housing: the rent Quick Start was given, corrected.
+    // Housing: the rent Quick Start was given, corrected. A new plan opens on the essentials.
     await goTo(page, '/housing');
-    const rent = page.getByLabel("Monthly rent (today's $)").first();
+    const rent = page.getByRole('spinbutton', { name: 'Rent, per month' });
     await rent.waitFor();
     const amount = (text) => Number(text.replace(/[^0-9.]/g, ''));
     expectEqual(amount(await rent.inputValue()), 1000, 'rent from Quick Start');
