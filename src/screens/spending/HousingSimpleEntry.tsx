@@ -12,6 +12,7 @@ import {
   simpleEquity,
   simpleHousingWrite,
   withFirstHomeValue,
+  withFirstLoan,
   type SimpleHousingEdit,
   type SimpleHousingNow,
 } from './housingModel';
@@ -47,7 +48,8 @@ export function HousingSimpleEntry({ onFullScreen }: { onFullScreen: () => void 
   const write = (edit: SimpleHousingEdit) =>
     updatePlan((p) => {
       const w = simpleHousingWrite(now, edit);
-      return setHomePayment(core, p, w.kind, { monthly: w.monthly, balance: w.balance, rate: w.rate });
+      const written = setHomePayment(core, p, w.kind, { monthly: w.monthly, balance: w.balance, rate: w.rate });
+      return w.kind === 'own' ? withFirstLoan(written, w.balance, w.rate) : written;
     });
   // A value typed before anything is recorded first makes the owned home it belongs to.
   const writeValue = (v: number | null) =>

@@ -18,6 +18,7 @@ import {
   simpleEquity,
   simpleHousingWrite,
   withFirstHomeValue,
+  withFirstLoan,
   withoutHome,
   type SimpleHousingEdit,
   type SimpleHousingNow,
@@ -49,7 +50,8 @@ function nowOf(plan: Plan): SimpleHousingNow {
 /** One simple-panel edit applied as the screen applies it. */
 function simpleEdit(plan: Plan, edit: SimpleHousingEdit): Plan {
   const w = simpleHousingWrite(nowOf(plan), edit);
-  return setHomePayment(core, plan, w.kind, { monthly: w.monthly, balance: w.balance, rate: w.rate });
+  const written = setHomePayment(core, plan, w.kind, { monthly: w.monthly, balance: w.balance, rate: w.rate });
+  return w.kind === 'own' ? withFirstLoan(written, w.balance, w.rate) : written;
 }
 
 describe('the add catalogue', () => {
@@ -200,6 +202,18 @@ describe('the simple editor', () => {
     expect(both.homes).toHaveLength(1);
     expect(both.rentedHome).not.toBeNull();
     expect(hasSingleHome(core, both)).toBe(false);
+  });
+
+  it('emptying "Still owed" stops tracking the debt; the payment and rate stay', () => {
+    const tracked = simpleEdit(simpleEdit(empty, { field: 'balance', value: 200000 }), { field: 'rate', value: 0.05 });
+    const paid = simpleEdit(tracked, { field: 'monthly', value: 1200 });
+    expect(paid.homes[0].mortgage).toMatchObject({ monthlyPayment: 1200, currentBalance: 200000, interestRate: 0.05 });
+    const untracked = simpleEdit(paid, { field: 'balance', value: null });
+    expect(untracked.homes[0].mortgage).toMatchObject({
+      monthlyPayment: 1200,
+      currentBalance: null,
+      interestRate: 0.05,
+    });
   });
 
   it('the value row writes the first home, never below 0, and the equity may be negative', () => {

@@ -630,3 +630,14 @@ export function clearHomeRequest(onClear: () => void): {
     onConfirm: onClear,
   };
 }
+
+/**
+ * The first home's loan as the simple panel last wrote it. The home-payment writer keeps a balance or
+ * rate it is not given, so a box emptied on purpose is written here as no figure: the debt untracked.
+ */
+export function withFirstLoan(plan: Plan, balance: number | null, rate: number | null): Plan {
+  const first = plan.homes[0];
+  if (!first?.mortgage) return plan;
+  const mortgage = { ...first.mortgage, currentBalance: balance, interestRate: rate };
+  return { ...plan, homes: plan.homes.map((h, i) => (i === 0 ? { ...h, mortgage } : h)) };
+}
