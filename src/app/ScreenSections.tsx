@@ -79,12 +79,15 @@ export function ScreenSectionsButton({ sections, trainingId }: { sections: Scree
   return (
     <button
       type="button"
-      className="entry-view-controls__change"
+      className="entry-view-controls__change screen-sections-button"
       data-training-id={trainingId}
       aria-label={sections.ariaLabel}
       onClick={sections.open}
     >
-      Sections <span className="ml-1 rounded-full bg-slate-100 px-2 text-xs text-slate-600">{sections.pillText}</span>
+      Sections{' '}
+      <span className="screen-sections-button__count ml-1 rounded-full bg-slate-100 px-2 text-xs text-slate-600">
+        {sections.pillText}
+      </span>
     </button>
   );
 }

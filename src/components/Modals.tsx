@@ -238,7 +238,7 @@ export function LearnMore({ title, children }: { title: string; label?: string; 
       <button
         type="button"
         aria-label={`More information about ${title}`}
-        className="inline-grid h-5 w-5 place-items-center rounded-full text-slate-400 hover:bg-slate-100 hover:text-slate-700"
+        className="section-help-trigger inline-grid h-5 w-5 place-items-center rounded-full text-slate-400 hover:bg-slate-100 hover:text-slate-700"
         onClick={(e) => {
           e.preventDefault();
           e.stopPropagation();

@@ -192,7 +192,7 @@ export function CommonScreenHeader({
           )}
         </h1>
         {actions && (
-          <div className="take2-workroom-actions">
+          <div className="take2-workroom-actions screen-header-actions">
             <BreadcrumbControlsScope>{actions}</BreadcrumbControlsScope>
           </div>
         )}

@@ -514,9 +514,9 @@ await check(
     await page.locator('.take2-metric-strip').getByText('$450K', { exact: true }).waitFor();
     writeFileSync(new URL('vel-firstuse-assets.png', artefacts), await page.screenshot());
 
-    // Housing: the rent Quick Start was given, corrected.
+    // Housing: the rent Quick Start was given, corrected. A new plan opens on the essentials.
     await goTo(page, '/housing');
-    const rent = page.getByLabel("Monthly rent (today's $)").first();
+    const rent = page.getByRole('spinbutton', { name: 'Rent, per month' });
     await rent.waitFor();
     const amount = (text) => Number(text.replace(/[^0-9.]/g, ''));
     expectEqual(amount(await rent.inputValue()), 1000, 'rent from Quick Start');
@@ -10073,11 +10073,18 @@ await check(
     await enter('Additional sq ft', 150);
     await text('Dimensions', '15 x 12');
     await page.getByText('1,550', { exact: true }).waitFor();
-    // A rented home beside the owned one carries the lease details; adding it shows its card.
-    await page.locator('#housing-add-home').click();
-    await page.getByRole('button', { name: 'Renting', exact: true }).click();
-    await page.getByRole('spinbutton', { name: 'Monthly rent', exact: true }).fill('1900');
-    await page.getByRole('button', { name: 'Add to plan' }).click();
+    // A rented home beside the owned one carries the lease details. The Add catalogue does not
+    // pair owning with renting; the essentials editor's other kind adds it beside the home.
+    const depth = async (name) => {
+      await page.getByRole('button', { name: 'View controls', exact: true }).click();
+      await page.getByRole('group', { name: 'Housing detail level' }).getByRole('button', { name }).click();
+      await page.getByRole('button', { name: 'Close view controls' }).click();
+    };
+    await depth('The essentials');
+    await page.getByRole('button', { name: 'Rent', exact: true }).click();
+    await page.getByText('This plan holds more than one home').waitFor();
+    await depth('Every detail');
+    await page.getByRole('group', { name: 'Homes' }).getByRole('button').first().click();
     await page.getByLabel('Current lease ends').fill(`${now + 1}-06-30`);
     await page.getByLabel('Current lease ends').blur();
     await enter("Security deposit (today's $)", 2500);
@@ -10141,7 +10148,7 @@ await check(
   },
 );
 
-// Task "results": the Major Events, Investments, Income and Estate chart views draw
+// The Major Events, Investments, Income and Estate chart views draw
 // without a console error, and the RMD detail shows one card per person with the
 // figures of the core's traced year.
 {
@@ -10285,6 +10292,116 @@ await check(
     }
   });
 }
+
+// The Housing screen's detail levels, its optional sections, the Add catalogue
+// with its limits, "Clear all data" and the value chart; and the kit's class names in place.
+await check(
+  'housing2: detail levels, the section chooser, the Add catalogue, Clear all data and the chart',
+  async (page) => {
+    await page.setViewportSize({ width: 1280, height: 900 });
+    await openExample(page, 'comprehensive-couple', '/housing?from=budget');
+    await page.getByRole('heading', { level: 1, name: /^Housing/ }).waitFor();
+    await page.getByRole('link', { name: '← Return to Budget' }).waitFor();
+    const viewControls = async (act) => {
+      await page.getByRole('button', { name: 'View controls', exact: true }).click();
+      await act(page.getByRole('dialog', { name: 'View controls' }));
+      await page.getByRole('button', { name: 'Close view controls' }).click();
+    };
+    const depth = (name) =>
+      viewControls((d) => d.getByRole('group', { name: 'Housing detail level' }).getByRole('button', { name }).click());
+
+    // The essentials: one panel with the Budget screen's figures and the equity worked out.
+    await depth('The essentials');
+    await page.getByRole('heading', { name: 'Where you live' }).waitFor();
+    expectEqual(await page.locator('[id^="de-home-"]').count(), 0, 'no cards in the essentials');
+    const before = (await heldPlan(page)).homes[0];
+    const owed = before.mortgage?.currentBalance ?? 0;
+    expectEqual(
+      await page.getByTestId('housing-simple-equity').textContent(),
+      `$${Math.round(before.currentValue - owed).toLocaleString('en-US')}`,
+      'equity',
+    );
+    await page.getByText('You have more here than these boxes can hold').waitFor();
+    const payment = page.getByRole('spinbutton', { name: 'Payment, per month' });
+    await payment.fill('2500');
+    await payment.press('Enter');
+    await page.waitForFunction(
+      () => JSON.parse(localStorage.getItem('velmoor:document:v1')).plan.homes[0].mortgage?.monthlyPayment === 2500,
+    );
+    expectEqual((await heldPlan(page)).settings.housingEntry.depth, 'simple', 'depth stored');
+    writeFileSync(new URL('vel-housing2-essentials.png', artefacts), await page.screenshot({ fullPage: true }));
+
+    // Every detail: hiding the HELOC section hides its panel and keeps the mortgage.
+    await depth('Every detail');
+    await page.getByRole('button', { name: '+ Add HELOC' }).waitFor();
+    await viewControls(async (d) => {
+      await d.locator('.screen-sections-button').click();
+      const chooser = page.getByRole('dialog', { name: 'Housing — choose sections' });
+      await chooser.getByRole('checkbox', { name: /HELOC \(home equity line of credit\)/ }).uncheck();
+      await chooser.getByRole('button', { name: 'Done' }).click();
+    });
+    expectEqual(await page.getByRole('button', { name: '+ Add HELOC' }).count(), 0, 'HELOC hidden');
+    await page.getByRole('heading', { name: 'Mortgage', exact: true }).waitFor();
+
+    // The Add catalogue: a second home is offered, a first home and renting are refused with reasons.
+    await page.locator('#housing-add-home').click();
+    const catalogue = page.getByRole('dialog', { name: 'Add', exact: true });
+    await catalogue.getByText('You already have a home or rental set up — add a second home instead.').waitFor();
+    await catalogue
+      .getByText("You already own a home — owning and renting your primary aren't modeled together.")
+      .waitFor();
+    expectEqual(await catalogue.locator('.catalog-tile-icon').count(), 4, 'tile icons');
+    await catalogue.getByRole('searchbox').fill('vacation');
+    expectEqual(
+      await catalogue.locator('[data-tile-id]').evaluateAll((ts) => ts.map((t) => t.dataset.tileId).join(',')),
+      'second-home',
+      'search',
+    );
+    await catalogue.getByRole('searchbox').fill('');
+    writeFileSync(new URL('vel-housing2-catalogue.png', artefacts), await page.screenshot());
+    await catalogue.locator('[data-tile-id="second-home"]').click();
+    const details = page.getByRole('dialog', { name: 'Add — details' });
+    const value = details.getByRole('spinbutton', { name: 'Current value' });
+    expectEqual((await value.inputValue()).replace(/\D/g, ''), '40000000', 'default value 400,000.00');
+    await value.fill('350000');
+    await details.getByRole('button', { name: 'Add to plan' }).click();
+    await page.waitForFunction(() => JSON.parse(localStorage.getItem('velmoor:document:v1')).plan.homes.length === 2);
+    const two = await heldPlan(page);
+    expectEqual(two.homes.length, 2, 'second home added');
+    const added = two.homes[1];
+    expectEqual(`${added.description}|${added.currentValue}|${added.mortgage}`, 'Second Home|350000|null', 'record');
+    expectEqual(added.ongoingCosts.length, 7, 'default cost lines');
+    await page.locator(`#de-home-${added.id}`).waitFor();
+
+    // "Clear all data" asks first; cancelling keeps the home, confirming removes only it.
+    await page.getByRole('button', { name: 'Clear all data' }).click();
+    await page.getByRole('heading', { name: 'Clear all housing data?' }).waitFor();
+    await page.getByRole('button', { name: 'Cancel' }).click();
+    expectEqual((await heldPlan(page)).homes.length, 2, 'cancel keeps the home');
+    await page.getByRole('button', { name: 'Clear all data' }).click();
+    await page.getByRole('button', { name: 'Clear all data' }).last().click();
+    await page.waitForFunction(() => JSON.parse(localStorage.getItem('velmoor:document:v1')).plan.homes.length === 1);
+    const after = await heldPlan(page);
+    expectEqual(after.homes[0].id, two.homes[0].id, 'the first home stays');
+    expectEqual(JSON.stringify(after.rentals), JSON.stringify(two.rentals), 'rentals untouched');
+    await page.locator(`#de-home-${two.homes[0].id}`).waitFor();
+
+    // The chart dialog draws the value and the expenses.
+    await page.getByRole('button', { name: 'Chart' }).click();
+    const chart = page.getByRole('dialog', { name: 'Housing Value & Expenses' });
+    await chart.getByText('Home Value & Annual Expenses').waitFor();
+    await chart.locator('.recharts-area').first().waitFor();
+    writeFileSync(new URL('vel-housing2-chart.png', artefacts), await page.screenshot());
+    await chart.getByRole('button', { name: 'Close' }).click();
+
+    // The kit's own class names sit on the built screens.
+    for (const cls of ['screen-header-actions', 'section-panel-shell', 'take2-common-screen-header'])
+      expectEqual((await page.locator(`.${cls}`).count()) > 0, true, cls);
+    await goTo(page, '/income');
+    await page.locator('.income-screen .income-source-ledger').waitFor();
+    expectEqual((await page.locator('.income-source-ledger__row').count()) > 0, true, 'ledger rows');
+  },
+);
 
 harness.close();
 await browser.close();

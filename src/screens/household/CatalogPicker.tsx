@@ -133,7 +133,7 @@ function TileButton<P>({ tile, onChoose }: { tile: CatalogTile<P>; onChoose: () 
       }`}
       onClick={onChoose}
     >
-      <span className="text-xl leading-none" aria-hidden>
+      <span className="catalog-tile-icon text-xl leading-none" aria-hidden>
         {tile.icon}
       </span>
       <span className="min-w-0 flex-1">

@@ -79,6 +79,7 @@ export function EstateSankeyChart({ graph, emptyStateHint }: { graph: HeirGraph;
           const d = `M${p.sourceX},${p.sourceY} C${p.sourceControlX},${p.sourceY} ${p.targetControlX},${p.targetY} ${p.targetX},${p.targetY}`;
           return (
             <path
+              className="app-sankey-ribbon"
               d={d}
               fill="none"
               stroke={target.colour}
@@ -93,8 +94,9 @@ export function EstateSankeyChart({ graph, emptyStateHint }: { graph: HeirGraph;
           const shown = fitSankeyLabel(n.name, MARGIN.left - 6, fontPx);
           return (
             <g>
-              <rect x={p.x} y={p.y} width={p.width} height={p.height} fill={n.colour} />
+              <rect className="app-sankey-node" x={p.x} y={p.y} width={p.width} height={p.height} fill={n.colour} />
               <text
+                className="app-sankey-label"
                 x={left ? p.x - 6 : p.x + p.width + 6}
                 y={p.y + p.height / 2}
                 textAnchor={left ? 'end' : 'start'}

@@ -249,7 +249,7 @@ export default function IncomeScreen() {
   });
 
   return (
-    <div className="take2-workspace-screen" data-route="/income">
+    <div className="take2-workspace-screen income-screen" data-route="/income">
       <CommonScreenHeader
         eyebrow="Plan / Income"
         heading={<span data-training-id="training-income-heading">Income</span>}
@@ -297,7 +297,7 @@ export default function IncomeScreen() {
           },
         ]}
       />
-      <div className="mt-3 flex flex-col gap-3">
+      <div className="income-entry-panel mt-3 flex flex-col gap-3">
         <Ledger plan={plan} onAdd={() => setCatalogOpen(true)} />
         {sections.isVisible('earnings-test') && (
           <EarningsTestWarning
@@ -440,10 +440,15 @@ export default function IncomeScreen() {
 function Ledger({ plan, onAdd }: { plan: Plan; onAdd: () => void }) {
   const rows = [...plan.income.filter(isRecurring), ...plan.income.filter((e) => e.kind === 'lumpSum')];
   return (
-    <section aria-label="Income source ledger" className="rounded-lg border border-slate-200 bg-white">
-      <div className="flex items-center gap-3 border-b border-slate-200 px-4 py-3">
+    <section
+      aria-label="Income source ledger"
+      className="income-source-ledger rounded-lg border border-slate-200 bg-white"
+    >
+      <div className="income-source-ledger__header flex items-center gap-3 border-b border-slate-200 px-4 py-3">
         <div className="min-w-0 flex-1">
-          <div className="text-[0.68rem] font-bold text-slate-500 uppercase">At a glance</div>
+          <div className="income-source-ledger__eyebrow text-[0.68rem] font-bold text-slate-500 uppercase">
+            At a glance
+          </div>
           <h2 className="m-0 text-base font-semibold text-slate-800">Income sources</h2>
         </div>
         <span className="text-xs text-slate-500">
@@ -453,26 +458,28 @@ function Ledger({ plan, onAdd }: { plan: Plan; onAdd: () => void }) {
           type="button"
           id="income-add-income"
           data-training-id="training-income-add-button"
-          className="rounded-md bg-emerald-700 px-3 py-1.5 text-sm font-medium text-white hover:bg-emerald-800"
+          className="income-source-ledger__actions rounded-md bg-emerald-700 px-3 py-1.5 text-sm font-medium text-white hover:bg-emerald-800"
           onClick={onAdd}
         >
           + Add income
         </button>
       </div>
       {rows.length === 0 ? (
-        <p className="m-0 px-4 py-3 text-sm text-slate-500">No income sources yet.</p>
+        <p className="income-source-ledger__empty m-0 px-4 py-3 text-sm text-slate-500">No income sources yet.</p>
       ) : (
-        <ul className="m-0 list-none divide-y divide-slate-100 p-0">
+        <ul className="income-source-ledger__rows m-0 list-none divide-y divide-slate-100 p-0">
           {rows.map((e) => (
             <li key={e.id}>
               <a
                 href={`#de-income-${e.id}`}
-                className="grid grid-cols-[1fr_auto_auto] items-center gap-4 px-4 py-2 text-sm text-slate-800 no-underline hover:bg-slate-50"
+                className="income-source-ledger__row grid grid-cols-[1fr_auto_auto] items-center gap-4 px-4 py-2 text-sm text-slate-800 no-underline hover:bg-slate-50"
               >
                 {isRecurring(e) ? (
                   <>
                     <span className="min-w-0">
-                      <span className="block truncate font-semibold">{e.description || 'Unnamed income'}</span>
+                      <span className="income-source-ledger__name block truncate font-semibold">
+                        {e.description || 'Unnamed income'}
+                      </span>
                       <span className="block text-xs text-slate-500">
                         {ownerWord(e.attributedTo)} · {titleCaseWords(e.taxTreatment)}
                       </span>
@@ -493,7 +500,9 @@ function Ledger({ plan, onAdd }: { plan: Plan; onAdd: () => void }) {
                 ) : (
                   <>
                     <span className="min-w-0">
-                      <span className="block truncate font-semibold">{e.description || 'One-time receipt'}</span>
+                      <span className="income-source-ledger__name block truncate font-semibold">
+                        {e.description || 'One-time receipt'}
+                      </span>
                       <span className="block text-xs text-slate-500">{ownerWord(e.attributedTo)} · One-time</span>
                     </span>
                     <span className="text-right">
@@ -548,6 +557,7 @@ function BySource({
   return (
     <>
       <SectionPanel
+        className="income-entry-editor"
         title="What comes in"
         hint="One figure each for salary, Social Security, pension, annuity and anything else — per person, monthly, in today's dollars."
       >

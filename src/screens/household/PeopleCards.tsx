@@ -15,16 +15,19 @@ function Card({
   highlighted,
   header,
   children,
+  className = '',
 }: {
   id: string;
   highlighted: boolean;
   header: ReactNode;
   children: ReactNode;
+  /** The card's own class, beside the shared look. */
+  className?: string;
 }) {
   return (
     <article
       id={id}
-      className={`rounded-lg border bg-white p-4 transition-shadow ${highlighted ? 'border-emerald-300 ring-2 ring-emerald-300' : 'border-slate-200'}`}
+      className={`${className} rounded-lg border bg-white p-4 transition-shadow ${highlighted ? 'border-emerald-300 ring-2 ring-emerald-300' : 'border-slate-200'}`}
     >
       <header className="mb-3 flex items-start gap-2">{header}</header>
       {children}
@@ -65,6 +68,7 @@ export function PersonCard({
   return (
     <Card
       id={`de-individual-${person.id}`}
+      className="individuals-person-editor"
       highlighted={highlighted}
       header={
         <>

@@ -219,7 +219,7 @@ export default function CalculatorsWindow() {
               {basic.expression || ' '}
             </div>
             <div
-              className="rounded-b-md bg-slate-900 px-3 pb-2 text-right font-mono text-2xl text-white"
+              className="calculator-readout rounded-b-md bg-slate-900 px-3 pb-2 text-right font-mono text-2xl text-white"
               data-testid="calc-display"
             >
               {basic.display}

@@ -192,7 +192,12 @@ export default function FeatureHubScreen({ path }: { path: string; screen: strin
   // The strategy hub opens on its decisions; the full list of its tools is folded below them.
   if (hubId === 'strategy')
     return (
-      <div className="take2-workspace-screen" data-route={path} data-testid="feature-hub" data-hub-id={hubId}>
+      <div
+        className="take2-workspace-screen hub-page-shell"
+        data-route={path}
+        data-testid="feature-hub"
+        data-hub-id={hubId}
+      >
         <StrategyWorkroomIndex
           features={featureMapEntries()}
           plan={plan}
@@ -206,7 +211,12 @@ export default function FeatureHubScreen({ path }: { path: string; screen: strin
     );
 
   return (
-    <div className="take2-workspace-screen" data-route={path} data-testid="feature-hub" data-hub-id={hubId}>
+    <div
+      className="take2-workspace-screen hub-page-shell"
+      data-route={path}
+      data-testid="feature-hub"
+      data-hub-id={hubId}
+    >
       <CommonScreenHeader
         heading={<span data-training-id={`${training}-heading`}>{label}</span>}
         summary={

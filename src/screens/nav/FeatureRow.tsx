@@ -125,13 +125,13 @@ export function FeatureCard(p: FeatureListRowProps & { importance?: 'core' | 'op
   return (
     <div
       data-feature-id={p.featureId}
-      className={`flex flex-col gap-2 rounded-lg border p-3 ${
+      className={`hub-card-shell flex flex-col gap-2 rounded-lg border p-3 ${
         tinted ? 'border-amber-200 border-l-4 border-l-amber-500 bg-amber-50' : 'border-slate-200 bg-white'
       }`}
     >
       <div className="flex items-start gap-2">
         {p.iconName && (
-          <span className="rounded-md bg-emerald-50 p-1.5 text-emerald-800" aria-hidden>
+          <span className="hub-card-icon-badge rounded-md bg-emerald-50 p-1.5 text-emerald-800" aria-hidden>
             <Icon name={p.iconName} size={18} />
           </span>
         )}
@@ -206,13 +206,13 @@ export function HubChoiceCard(p: {
     <button
       type="button"
       data-training-id={p.trainingId}
-      className={`flex w-full items-start gap-3 rounded-lg border p-3 text-left hover:border-emerald-400 ${
+      className={`hub-card-shell flex w-full items-start gap-3 rounded-lg border p-3 text-left hover:border-emerald-400 ${
         p.tinted ? 'border-emerald-200 bg-emerald-50' : 'border-slate-200 bg-white'
       }`}
       onClick={p.onSelect}
     >
       {p.icon && (
-        <span className="text-emerald-800" aria-hidden>
+        <span className="hub-card-icon-badge text-emerald-800" aria-hidden>
           <Icon name={p.icon} size={20} />
         </span>
       )}

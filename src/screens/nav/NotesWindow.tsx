@@ -63,7 +63,7 @@ export default function NotesWindow() {
   const alerting = notes.filter((n) => isNoteAlerting(n, today)).length;
 
   return (
-    <div className="flex h-full flex-col overflow-auto bg-slate-50" data-testid="notes-window">
+    <div className="notes-window-root flex h-full flex-col overflow-auto bg-slate-50" data-testid="notes-window">
       <header className="flex items-start gap-3 border-b border-slate-200 bg-white px-4 py-3">
         <div className="flex-1">
           <h1 className="m-0 text-lg font-semibold text-slate-800">Notes</h1>

@@ -145,7 +145,7 @@ export function PlanLockWarning({
   const choice = (answer: LockAnswer, title: string, line: string) => (
     <button
       type="button"
-      className="flex w-full flex-col items-start rounded-md border border-slate-200 px-3 py-2 text-left hover:border-emerald-500 hover:bg-emerald-50"
+      className="plan-lock-option flex w-full flex-col items-start rounded-md border border-slate-200 px-3 py-2 text-left hover:border-emerald-500 hover:bg-emerald-50"
       onClick={() => onAnswer(answer)}
     >
       <span className="text-sm font-semibold text-slate-800">{title}</span>
@@ -160,12 +160,14 @@ export function PlanLockWarning({
         aria-modal="true"
         aria-label="Plan file may be in use"
         tabIndex={-1}
-        className="w-full max-w-[32rem] rounded-xl bg-white p-5 shadow-2xl"
+        className="plan-lock-warning-modal w-full max-w-[32rem] rounded-xl bg-white p-5 shadow-2xl"
       >
-        <h2 className="m-0 text-base font-semibold text-amber-900">
-          {mine ? 'Open in another window' : 'Plan file may be in use'}
-        </h2>
-        <p className="m-0 mt-1 font-mono text-xs text-slate-600">{base}</p>
+        <div className="plan-lock-warning-header">
+          <h2 className="plan-lock-warning-title m-0 text-base font-semibold text-amber-900">
+            {mine ? 'Open in another window' : 'Plan file may be in use'}
+          </h2>
+          <p className="plan-lock-warning-path m-0 mt-1 font-mono text-xs text-slate-600">{base}</p>
+        </div>
         <div className="mt-3 rounded-md bg-amber-50 px-3 py-2 text-sm">
           <div className="font-semibold">
             {lock.user} on {lock.host}
@@ -195,7 +197,7 @@ export function PlanLockWarning({
         <div className="mt-4 flex justify-end">
           <button
             type="button"
-            className="rounded-md border border-slate-300 px-3 py-1.5 text-sm"
+            className="plan-lock-quit-button rounded-md border border-slate-300 px-3 py-1.5 text-sm"
             onClick={() => onAnswer('quit')}
           >
             Quit application

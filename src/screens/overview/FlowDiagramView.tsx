@@ -50,6 +50,7 @@ export function FlowDiagramView({ data, factor, scale = 1 }: { data: FlowDiagram
           const d = `M${p.sourceX},${p.sourceY} C${p.sourceControlX},${p.sourceY} ${p.targetControlX},${p.targetY} ${p.targetX},${p.targetY}`;
           return (
             <path
+              className="app-sankey-ribbon"
               d={d}
               fill="none"
               stroke={flowNodeColor(source.node.colorKey)}
@@ -66,6 +67,7 @@ export function FlowDiagramView({ data, factor, scale = 1 }: { data: FlowDiagram
           const route = node.route;
           const label = (
             <text
+              className={hub ? 'app-sankey-label app-sankey-label-hub' : 'app-sankey-label'}
               x={x}
               y={hub ? p.y - 4 : p.y + p.height / 2}
               textAnchor={hub ? 'middle' : left ? 'end' : 'start'}
@@ -80,7 +82,14 @@ export function FlowDiagramView({ data, factor, scale = 1 }: { data: FlowDiagram
           );
           return (
             <g>
-              <rect x={p.x} y={p.y} width={p.width} height={p.height} fill={flowNodeColor(node.colorKey)} />
+              <rect
+                className="app-sankey-node"
+                x={p.x}
+                y={p.y}
+                width={p.width}
+                height={p.height}
+                fill={flowNodeColor(node.colorKey)}
+              />
               {route ? (
                 <g
                   role="button"

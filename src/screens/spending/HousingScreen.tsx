@@ -3,10 +3,10 @@
 // derives the housing lines from these records year by year.
 import { useEffect, useState, type ReactNode } from 'react';
 import { useLocation, useSearchParams } from 'react-router';
-import { createPortal } from 'react-dom';
 import {
   BreadcrumbLink,
   Button,
+  ChartButton,
   CommonScreenHeader,
   EntryViewControls,
   DeleteButton,
@@ -16,9 +16,15 @@ import {
   NumericInput,
   PercentInput,
   SectionPanel,
-  useModalA11y,
+  useDeleteConfirm,
   useScrollToHash,
 } from '../../components';
+import { ScreenSectionsButton, ScreenSectionsDialog, useScreenSections } from '../../app/ScreenSections';
+import { STORAGE_KEYS } from '../../storage/keys';
+import { startLessonById } from '../training/TrainingProvider';
+import { AddHousingCatalog, HomeValueChart } from './HousingDialogs';
+import { HousingSimpleEntry } from './HousingSimpleEntry';
+import { ChartDialog } from './SpendingCharts';
 import type {
   CostBasisAdjustment,
   Frequency,
@@ -35,8 +41,13 @@ import { useCore } from '../../state/core';
 import { SPENDING_PRIORITY_LABELS, formatWholeDollars } from './budgetModel';
 import { TextField } from './fields';
 import {
+  HOUSING_SECTION_OPTIONS,
   HOUSING_WORK_AREAS,
   RENTED_SELECTION,
+  selectionAfterRemoval,
+  addedHousing,
+  clearHomeRequest,
+  withoutHome,
   adjustmentsTotal,
   homeStory,
   housingMetrics,
@@ -52,9 +63,7 @@ import {
   squareFootageTotals,
   houseValueCells,
   houseValueHint,
-  newHome,
   newHousingCost,
-  newRentedHome,
   replacementFor,
   newLoan,
   newReverseMortgage,
@@ -107,6 +116,13 @@ function Money({
   );
 }
 
+const JUST_ADDED_MS = 2400;
+
+/** The element id of a selection's card, the anchor other screens link to. */
+function cardAnchor(selection: string): string {
+  return selection === RENTED_SELECTION ? 'de-home-rent' : `de-home-${selection}`;
+}
+
 export default function HousingScreen() {
   const core = useCore();
   const { plan, updatePlan } = usePlanStore();
@@ -115,23 +131,50 @@ export default function HousingScreen() {
   const [params, setParams] = useSearchParams();
   const area = workAreaFromTab(params.get('tab'));
   const from = params.get('from');
+  const depth = plan.settings.housingEntry.depth;
   const [adding, setAdding] = useState(false);
+  const [charting, setCharting] = useState(false);
   const [selected, setSelected] = useState<string | null>(() => initialSelection(plan, location.hash));
   const [savedAt, setSavedAt] = useState<number | null>(null);
+  const [justAdded, setJustAdded] = useState<string | null>(null);
+  const sections = useScreenSections({
+    storageKey: STORAGE_KEYS.housingSectionPrefs,
+    options: HOUSING_SECTION_OPTIONS,
+    availability: {},
+    screenLabel: 'Housing',
+  });
   useEffect(() => {
     if (savedAt === null) return;
     const t = setTimeout(() => setSavedAt(null), 1500);
     return () => clearTimeout(t);
   }, [savedAt]);
   const shown = shownSelection(plan, selected);
+  // A card just added scrolls to the top of the view and rings for a moment.
+  useEffect(() => {
+    if (!justAdded) return;
+    document.getElementById(cardAnchor(justAdded))?.scrollIntoView({ behavior: 'smooth', block: 'start' });
+    const t = setTimeout(() => setJustAdded(null), JUST_ADDED_MS);
+    return () => clearTimeout(t);
+  }, [justAdded]);
+  const ring = (sel: string) => (justAdded === sel ? 'rounded-lg ring-2 ring-amber-300' : undefined);
   const edit = (fn: (p: Plan) => Plan) => {
     updatePlan(fn);
     setSavedAt(Date.now());
   };
+  const setDepth = (next: 'simple' | 'full') =>
+    updatePlan((p) => ({
+      ...p,
+      settings: { ...p.settings, housingEntry: { ...p.settings.housingEntry, depth: next } },
+    }));
   const setHome = (id: string, fn: (h: Home) => Home) =>
     edit((p) => ({ ...p, homes: p.homes.map((h) => (h.id === id ? fn(h) : h)) }));
   const setRented = (patch: Partial<RentedHome>) =>
     edit((p) => (p.rentedHome ? { ...p, rentedHome: { ...p.rentedHome, ...patch } } : p));
+  const removeHome = (id: string) => {
+    const next = withoutHome(plan, id);
+    edit((p) => withoutHome(p, id));
+    setSelected(selectionAfterRemoval(next));
+  };
   const setArea = (next: HousingWorkArea) => {
     const q = new URLSearchParams(params);
     if (next === 'primary') q.delete('tab');
@@ -153,6 +196,18 @@ export default function HousingScreen() {
         </Chip>
       ))}
     </div>
+  );
+  const depthButton = (value: 'simple' | 'full', label: string) => (
+    <button
+      type="button"
+      aria-pressed={depth === value}
+      className={`rounded px-2 py-0.5 text-xs ${
+        depth === value ? 'bg-emerald-700 font-semibold text-white' : 'bg-white text-slate-700 hover:bg-slate-50'
+      }`}
+      onClick={() => setDepth(value)}
+    >
+      {label}
+    </button>
   );
 
   return (
@@ -179,6 +234,20 @@ export default function HousingScreen() {
               </span>
             )}
             <EntryViewControls
+              sectionsControl={
+                <ScreenSectionsButton sections={sections} trainingId="training-housing-sections-button" />
+              }
+              detailLabel={depth === 'simple' ? 'Simple' : 'Every detail'}
+              detailControl={
+                <div
+                  role="group"
+                  aria-label="Housing detail level"
+                  className="inline-flex gap-0.5 rounded border border-slate-300 p-0.5"
+                >
+                  {depthButton('simple', 'The essentials')}
+                  {depthButton('full', 'Every detail')}
+                </div>
+              }
               displayLabel="Work area"
               displayControl={
                 <select
@@ -195,11 +264,11 @@ export default function HousingScreen() {
                 </select>
               }
             />
+            <ChartButton data-training-id="training-housing-chart-button" onClick={() => setCharting(true)} />
             <Button
               id="housing-add-home"
               data-training-id="training-housing-add-button"
               onClick={() => setAdding(true)}
-              disabled={plan.homes.length >= 2 && !!plan.rentedHome}
             >
               + Add
             </Button>
@@ -207,99 +276,116 @@ export default function HousingScreen() {
         }
         metrics={housingMetrics(plan, shown, perYear, formatWholeDollars)}
       />
-      {shown === null && (
-        <div className="rounded-lg border border-slate-200 bg-white p-4 text-sm">
-          <p className="m-0 font-semibold text-slate-800">🗺 Nothing set up yet</p>
-          <p className="m-0 text-slate-500">Use + Add above to add your home or set up renting.</p>
+      {depth === 'simple' && <HousingSimpleEntry onFullScreen={() => setDepth('full')} />}
+      {depth === 'full' && shown === null && (
+        <div className="rounded-lg border border-slate-200 bg-white p-6 text-center text-sm">
+          <div className="text-3xl" aria-hidden>
+            🗺
+          </div>
+          <p className="m-0 font-semibold text-slate-800">Nothing set up yet</p>
+          <p className="m-0 text-xs text-slate-500">Use + Add above to add your home or set up renting.</p>
         </div>
       )}
-      {home && (
-        <HomeCard
-          key={home.id}
-          home={home}
-          plan={plan}
-          area={area}
-          chips={chips}
-          onChange={(fn) => setHome(home.id, fn)}
-          onRemove={() => edit((p) => ({ ...p, homes: p.homes.filter((x) => x.id !== home.id) }))}
-        />
+      {depth === 'full' && home && (
+        <div className={ring(home.id)}>
+          <HomeCard
+            key={home.id}
+            home={home}
+            plan={plan}
+            area={area}
+            chips={chips}
+            isShown={sections.isVisible}
+            onChange={(fn) => setHome(home.id, fn)}
+            onRemove={() => removeHome(home.id)}
+          />
+        </div>
       )}
-      {shown === RENTED_SELECTION && plan.rentedHome && (
-        <SectionPanel
-          id="de-home-rent"
-          title="Rent"
-          help={
-            <LearnMore title="Rent">
-              <p>
-                Rent is entered in today&apos;s dollars and grows each year by its own rent inflation rate, which may
-                run above the plan&apos;s inflation rate.
-              </p>
-              <p>Renting adds a Required housing line to the budget every year and has no value, mortgage or gain.</p>
-            </LearnMore>
-          }
-          action={
-            <DeleteButton
-              title="Remove"
-              label="this rented home"
-              detail="This removes your rent and its expenses from the plan. If you've since bought a home, add it under Housing instead — nothing here is preserved."
-              onDelete={() => {
-                edit((p) => ({ ...p, rentedHome: null }));
-                setSelected(plan.homes[0]?.id ?? null);
-              }}
-            />
-          }
-        >
-          <div className="space-y-3">
-            {chips}
-            <div className="flex flex-wrap gap-4">
-              <Field label="Description">
-                <TextField
-                  aria-label="Description"
-                  className={`${INPUT} w-48`}
-                  value={plan.rentedHome.description}
-                  onCommit={(description) => setRented({ description })}
-                />
-              </Field>
-              <Field label="Monthly rent (today's $)">
-                <Money
-                  label="Monthly rent (today's $)"
-                  value={plan.rentedHome.monthlyRent}
-                  onChange={(v) => setRented({ monthlyRent: v ?? 0 })}
-                />
-              </Field>
-              <Field label="Rent inflation rate (%/yr)">
-                <PercentInput
-                  aria-label="Rent inflation rate (%/yr)"
-                  className={`${INPUT} w-20 text-right`}
-                  value={plan.rentedHome.rentInflationRate}
-                  min={0}
-                  max={20}
-                  step={0.1}
-                  decimals={2}
-                  nullable={false}
-                  onChange={(r) => setRented({ rentInflationRate: r ?? 0 })}
-                />
-              </Field>
+      {depth === 'full' && shown === RENTED_SELECTION && plan.rentedHome && (
+        <div className={ring(RENTED_SELECTION)}>
+          <SectionPanel
+            id="de-home-rent"
+            title="Rent"
+            help={
+              <LearnMore title="Rent">
+                <p>
+                  Rent is entered in today&apos;s dollars and grows each year by its own rent inflation rate, which may
+                  run above the plan&apos;s inflation rate.
+                </p>
+                <p>Renting adds a Required housing line to the budget every year and has no value, mortgage or gain.</p>
+              </LearnMore>
+            }
+            action={
+              <DeleteButton
+                title="Remove"
+                label="this rented home"
+                detail="This removes your rent and its expenses from the plan. If you've since bought a home, add it under Housing instead — nothing here is preserved."
+                onDelete={() => {
+                  edit((p) => ({ ...p, rentedHome: null }));
+                  setSelected(plan.homes[0]?.id ?? null);
+                }}
+              />
+            }
+          >
+            <div className="space-y-3">
+              {chips}
+              <div className="flex flex-wrap gap-4">
+                <Field label="Description">
+                  <TextField
+                    aria-label="Description"
+                    className={`${INPUT} w-48`}
+                    value={plan.rentedHome.description}
+                    onCommit={(description) => setRented({ description })}
+                  />
+                </Field>
+                <Field label="Monthly rent (today's $)">
+                  <Money
+                    label="Monthly rent (today's $)"
+                    value={plan.rentedHome.monthlyRent}
+                    onChange={(v) => setRented({ monthlyRent: v ?? 0 })}
+                  />
+                </Field>
+                <Field label="Rent inflation rate (%/yr)">
+                  <PercentInput
+                    aria-label="Rent inflation rate (%/yr)"
+                    className={`${INPUT} w-20 text-right`}
+                    value={plan.rentedHome.rentInflationRate}
+                    min={0}
+                    max={20}
+                    step={0.1}
+                    decimals={2}
+                    nullable={false}
+                    onChange={(r) => setRented({ rentInflationRate: r ?? 0 })}
+                  />
+                </Field>
+              </div>
+              <LeaseDetails rented={plan.rentedHome} onChange={setRented} />
+              <CostsEditor
+                costs={plan.rentedHome.ongoingCosts}
+                onChange={(ongoingCosts) => setRented({ ongoingCosts })}
+              />
             </div>
-            <LeaseDetails rented={plan.rentedHome} onChange={setRented} />
-            <CostsEditor
-              costs={plan.rentedHome.ongoingCosts}
-              onChange={(ongoingCosts) => setRented({ ongoingCosts })}
-            />
-          </div>
-        </SectionPanel>
+          </SectionPanel>
+        </div>
       )}
       {adding && (
-        <AddHomeDialog
+        <AddHousingCatalog
           plan={plan}
           onClose={() => setAdding(false)}
-          onAdd={(fn, pick) => {
-            edit(fn);
-            setSelected(pick);
+          onAdd={(tile, amount, balance) => {
+            const added = addedHousing(tile, amount, balance);
+            edit(added.apply);
+            setSelected(added.select);
+            setJustAdded(added.select);
             setAdding(false);
           }}
         />
       )}
+      {charting && (
+        <ChartDialog title="Housing Value & Expenses" onClose={() => setCharting(false)}>
+          <HomeValueChart plan={plan} currentYear={currentYear} />
+        </ChartDialog>
+      )}
+      {sections.isOpen && <ScreenSectionsDialog sections={sections} />}
     </div>
   );
 }
@@ -324,6 +410,7 @@ function HomeCard({
   plan,
   area,
   chips,
+  isShown,
   onChange,
   onRemove,
 }: {
@@ -331,6 +418,8 @@ function HomeCard({
   plan: Plan;
   area: HousingWorkArea;
   chips: ReactNode;
+  /** Whether an optional section (mortgage, HELOC, reverse mortgage, value table) is shown. */
+  isShown: (section: string) => boolean;
   onChange: (fn: (h: Home) => Home) => void;
   onRemove: () => void;
 }) {
@@ -361,10 +450,18 @@ function HomeCard({
       id={`de-home-${h.id}`}
       title={h.description || 'Home'}
       hint="Value, mortgage and running costs under Primary residence; improvements under Cost basis; the planned sale under Selling."
-      action={<DeleteButton title="Remove home" label={h.description || 'this home'} onDelete={onRemove} />}
     >
       <div className="space-y-4 text-sm">
         {chips}
+        {area === 'primary' && (
+          <button
+            type="button"
+            className="rounded-md border border-slate-300 bg-white px-3 py-1 text-xs text-slate-700 hover:bg-slate-50"
+            onClick={() => startLessonById('home-sale-setup')}
+          >
+            Switching to renting? See how to model a home sale on the Selling tab
+          </button>
+        )}
         <div className="text-sm text-slate-700" data-training-id="training-housing-story">
           {homeStory(h, plan, formatWholeDollars).map((line) => (
             <p key={line} className="m-0">
@@ -446,80 +543,87 @@ function HomeCard({
                 </p>
               ))}
             </div>
-            <div className="rounded-md border border-slate-200 p-3">
-              <h3 className="m-0 mb-2 text-sm font-semibold text-slate-800">Mortgage</h3>
-              <div className="flex flex-wrap gap-4">
-                <Field label="Monthly payment">
-                  <Money
-                    label="Monthly mortgage payment"
-                    value={mortgage.monthlyPayment}
-                    onChange={(v) => setMortgage({ monthlyPayment: v ?? 0 })}
-                  />
-                </Field>
-                <Field label="Balance">
-                  <Money
-                    label="Mortgage balance"
-                    value={mortgage.currentBalance}
-                    nullable
-                    onChange={(v) => setMortgage({ currentBalance: v })}
-                  />
-                </Field>
-                <Field label="Rate">
-                  <PercentInput
-                    aria-label="Mortgage rate"
-                    className={`${INPUT} w-20 text-right`}
-                    value={mortgage.interestRate}
-                    min={0}
-                    max={30}
-                    step={0.125}
-                    decimals={3}
-                    onChange={(r) => setMortgage({ interestRate: r })}
-                  />
-                </Field>
-                <Field label="Payoff month">
-                  <select
-                    aria-label="Mortgage payoff month"
-                    className={INPUT}
-                    value={mortgage.payoffMonth ?? ''}
-                    onChange={(e) => setMortgage({ payoffMonth: e.target.value ? Number(e.target.value) : null })}
-                  >
-                    <option value="">— None</option>
-                    {MONTH_NAMES.map((m, i) => (
-                      <option key={m} value={i + 1}>
-                        {m}
-                      </option>
-                    ))}
-                  </select>
-                </Field>
-                <Field label="Payoff year" note="Last payment month — leave blank for no end date">
-                  <NumericInput
-                    aria-label="Mortgage payoff year"
-                    data-training-id="training-mortgage-payoff-year"
-                    placeholder="e.g. 2034"
-                    className={`${INPUT} w-20`}
-                    value={mortgage.payoffYear}
-                    min={currentYear}
-                    max={2080}
-                    step={1}
-                    decimals={0}
-                    onChange={(y) => setMortgage({ payoffYear: y })}
-                  />
-                </Field>
+            {isShown('mortgage') && (
+              <div className="rounded-md border border-slate-200 p-3">
+                <h3 className="m-0 mb-2 text-sm font-semibold text-slate-800">Mortgage</h3>
+                <div className="flex flex-wrap gap-4">
+                  <Field label="Monthly payment">
+                    <Money
+                      label="Monthly mortgage payment"
+                      value={mortgage.monthlyPayment}
+                      onChange={(v) => setMortgage({ monthlyPayment: v ?? 0 })}
+                    />
+                  </Field>
+                  <Field label="Balance">
+                    <Money
+                      label="Mortgage balance"
+                      value={mortgage.currentBalance}
+                      nullable
+                      onChange={(v) => setMortgage({ currentBalance: v })}
+                    />
+                  </Field>
+                  <Field label="Rate">
+                    <PercentInput
+                      aria-label="Mortgage rate"
+                      className={`${INPUT} w-20 text-right`}
+                      value={mortgage.interestRate}
+                      min={0}
+                      max={30}
+                      step={0.125}
+                      decimals={3}
+                      onChange={(r) => setMortgage({ interestRate: r })}
+                    />
+                  </Field>
+                  <Field label="Payoff month">
+                    <select
+                      aria-label="Mortgage payoff month"
+                      className={INPUT}
+                      value={mortgage.payoffMonth ?? ''}
+                      onChange={(e) => setMortgage({ payoffMonth: e.target.value ? Number(e.target.value) : null })}
+                    >
+                      <option value="">— None</option>
+                      {MONTH_NAMES.map((m, i) => (
+                        <option key={m} value={i + 1}>
+                          {m}
+                        </option>
+                      ))}
+                    </select>
+                  </Field>
+                  <Field label="Payoff year" note="Last payment month — leave blank for no end date">
+                    <NumericInput
+                      aria-label="Mortgage payoff year"
+                      data-training-id="training-mortgage-payoff-year"
+                      placeholder="e.g. 2034"
+                      className={`${INPUT} w-20`}
+                      value={mortgage.payoffYear}
+                      min={currentYear}
+                      max={2080}
+                      step={1}
+                      decimals={0}
+                      onChange={(y) => setMortgage({ payoffYear: y })}
+                    />
+                  </Field>
+                </div>
+                <p className="m-0 mt-1 text-xs text-slate-500">
+                  Monthly payment is principal + interest only — taxes/insurance go in Housing Expenses below. Set both
+                  the balance and the rate to have the loan count against your net worth and amortize down over time.
+                  Leave the balance blank to leave it untracked — the home&apos;s full value counts, the debt
+                  doesn&apos;t.
+                </p>
+                <Refinance mortgage={mortgage} onChange={(refinance) => setMortgage({ refinance })} />
+                <LoanFooter loan={mortgage} />
               </div>
-              <p className="m-0 mt-1 text-xs text-slate-500">
-                Monthly payment is principal + interest only — taxes/insurance go in Housing Expenses below. Set both
-                the balance and the rate to have the loan count against your net worth and amortize down over time.
-                Leave the balance blank to leave it untracked — the home&apos;s full value counts, the debt
-                doesn&apos;t.
-              </p>
-              <Refinance mortgage={mortgage} onChange={(refinance) => setMortgage({ refinance })} />
-              <LoanFooter loan={mortgage} />
-            </div>
+            )}
             <CostsEditor costs={h.ongoingCosts} onChange={(ongoingCosts) => set({ ongoingCosts })} />
-            <HelocEditor heloc={h.heloc} onChange={(heloc) => set({ heloc })} />
-            <ReverseMortgageEditor value={h.reverseMortgage} onChange={(reverseMortgage) => set({ reverseMortgage })} />
-            <HouseValueTable home={h} />
-            <PropertyInformation home={h} onChange={set} />
+            {isShown('heloc') && <HelocEditor heloc={h.heloc} onChange={(heloc) => set({ heloc })} />}
+            {isShown('reverse-mortgage') && (
+              <ReverseMortgageEditor
+                value={h.reverseMortgage}
+                onChange={(reverseMortgage) => set({ reverseMortgage })}
+              />
+            )}
+            {isShown('value-table') && <HouseValueTable home={h} />}
+            <PropertyInformation home={h} onChange={set} onClear={onRemove} />
           </>
         )}
         {area === 'selling' && (
@@ -736,7 +840,16 @@ function HouseValueTable({ home: h }: { home: Home }) {
   );
 }
 
-function PropertyInformation({ home: h, onChange }: { home: Home; onChange: (patch: Partial<Home>) => void }) {
+function PropertyInformation({
+  home: h,
+  onChange,
+  onClear,
+}: {
+  home: Home;
+  onChange: (patch: Partial<Home>) => void;
+  onClear: () => void;
+}) {
+  const { confirmDelete } = useDeleteConfirm();
   const text = (label: string, value: string, write: (v: string) => void) => (
     <Field label={label}>
       <TextField aria-label={label} className={`${INPUT} w-56`} value={value} onCommit={write} />
@@ -744,7 +857,16 @@ function PropertyInformation({ home: h, onChange }: { home: Home; onChange: (pat
   );
   return (
     <div className="rounded-md border border-slate-200 p-3">
-      <h3 className="m-0 text-sm font-semibold text-slate-800">Property Information</h3>
+      <div className="flex items-center gap-2">
+        <h3 className="m-0 flex-1 text-sm font-semibold text-slate-800">Property Information</h3>
+        <button
+          type="button"
+          className="rounded border border-red-200 px-2 py-0.5 text-xs text-red-700 hover:bg-red-50"
+          onClick={() => confirmDelete(clearHomeRequest(onClear))}
+        >
+          Clear all data
+        </button>
+      </div>
       <p className="m-0 mb-2 text-xs text-slate-500">
         {propertySummary(h) ?? 'Address and property ID. Surfaces in any future tax/cost-basis exports.'}
       </p>
@@ -1267,89 +1389,6 @@ function CostsEditor({ costs, onChange }: { costs: HousingCost[]; onChange: (cos
         ))}
       </div>
     </div>
-  );
-}
-
-function AddHomeDialog({
-  plan,
-  onClose,
-  onAdd,
-}: {
-  plan: Plan;
-  onClose: () => void;
-  onAdd: (fn: (p: Plan) => Plan, select: string) => void;
-}) {
-  const ref = useModalA11y<HTMLDivElement>(onClose);
-  const [kind, setKind] = useState<'primary' | 'second' | 'rent' | null>(null);
-  const [amount, setAmount] = useState<number | null>(null);
-  const [balance, setBalance] = useState<number | null>(null);
-  const tiles = [
-    { kind: 'primary' as const, label: 'Primary home', ok: plan.homes.length < 2 },
-    { kind: 'second' as const, label: 'Second home', ok: plan.homes.length < 2 },
-    { kind: 'rent' as const, label: 'Renting', ok: !plan.rentedHome },
-  ];
-  return createPortal(
-    <div className="fixed inset-0 z-50 flex items-center justify-center bg-black/45 p-4" onClick={onClose}>
-      <div
-        ref={ref}
-        role="dialog"
-        aria-label="Add home"
-        className="w-full max-w-[32rem] space-y-3 rounded-xl bg-white p-5 shadow-2xl"
-        onClick={(e) => e.stopPropagation()}
-      >
-        <h2 className="m-0 text-base font-semibold text-slate-900">Add home</h2>
-        {!kind ? (
-          <div className="grid grid-cols-3 gap-2">
-            {tiles.map((t) => (
-              <button
-                key={t.kind}
-                type="button"
-                disabled={!t.ok}
-                className="rounded-lg border border-slate-200 p-3 text-sm hover:border-emerald-400 hover:bg-emerald-50 disabled:opacity-40"
-                onClick={() => setKind(t.kind)}
-              >
-                {t.label}
-              </button>
-            ))}
-          </div>
-        ) : (
-          <form
-            className="space-y-3"
-            onSubmit={(e) => {
-              e.preventDefault();
-              if (kind === 'rent') onAdd((p) => ({ ...p, rentedHome: newRentedHome(amount) }), RENTED_SELECTION);
-              else {
-                const made = newHome(kind, amount, balance);
-                onAdd((p) => ({ ...p, homes: [...p.homes, made] }), made.id);
-              }
-            }}
-          >
-            <div className="flex gap-4">
-              <Field label={kind === 'rent' ? 'Monthly rent' : 'Current value'}>
-                <Money
-                  label={kind === 'rent' ? 'Monthly rent' : 'Current value'}
-                  value={amount}
-                  nullable
-                  onChange={setAmount}
-                />
-              </Field>
-              {kind !== 'rent' && (
-                <Field label="Mortgage balance (blank = none)">
-                  <Money label="Mortgage balance" value={balance} nullable onChange={setBalance} />
-                </Field>
-              )}
-            </div>
-            <div className="flex justify-between">
-              <Button variant="secondary" type="button" onClick={() => setKind(null)}>
-                Back
-              </Button>
-              <Button type="submit">Add to plan</Button>
-            </div>
-          </form>
-        )}
-      </div>
-    </div>,
-    document.body,
   );
 }
 

@@ -361,3 +361,283 @@ export function homeStory(
       : 'Owned outright — no mortgage recorded.';
   return [first, second];
 }
+
+// ---------------------------------------------------------------------------
+// The add catalogue, the optional sections and the simple editor
+
+/** The optional panels of an owned home's card; all shown until the user hides one. */
+export const HOUSING_SECTION_OPTIONS = [
+  { id: 'mortgage', label: 'Mortgage', question: 'Do you want to show the mortgage section?' },
+  { id: 'heloc', label: 'HELOC', question: 'Do you want to show the HELOC (home equity line of credit) section?' },
+  {
+    id: 'reverse-mortgage',
+    label: 'Reverse mortgage (HECM)',
+    question: 'Do you want to show the reverse mortgage section?',
+  },
+  {
+    id: 'value-table',
+    label: 'House Value Over Time',
+    question: 'Do you want to show the year-by-year house value table?',
+  },
+] as const;
+
+export type HousingTileId = 'primary-home' | 'second-home' | 'rent-home' | 'redirect-rental-income';
+
+export interface HousingTile {
+  id: HousingTileId;
+  label: string;
+  icon: string;
+  hint: string;
+  chip?: string;
+  presetSummary?: string;
+  search: string[];
+  /** Null when the tile can be chosen, else why not. */
+  refusal: string | null;
+  route?: string;
+}
+
+/** The add dialog's tiles, with the limits of the plan (two owned homes, one rented, not both kinds). */
+export function housingCatalogTiles(plan: Pick<Plan, 'homes' | 'rentedHome'>): {
+  add: HousingTile[];
+  elsewhere: HousingTile[];
+} {
+  const homes = plan.homes.length;
+  const renting = plan.rentedHome !== null;
+  return {
+    add: [
+      {
+        id: 'primary-home',
+        label: 'Primary home',
+        icon: '🏠',
+        hint: 'Your main residence — value, mortgage, ongoing costs, and (if you ever sell) the capital-gains math all live on the card afterward.',
+        presetSummary:
+          'Value and mortgage now — everything else (ongoing costs, cost basis, a planned sale) is on the card afterward',
+        search: ['primary home own house residence'],
+        refusal:
+          homes === 0 && !renting ? null : 'You already have a home or rental set up — add a second home instead.',
+      },
+      {
+        id: 'second-home',
+        label: 'Second home',
+        icon: '🏡',
+        hint: 'A vacation home, a place you split time with, or any second owned property.',
+        presetSummary: 'Value and mortgage now — everything else is on the card afterward',
+        search: ['second home vacation property second property'],
+        refusal:
+          homes === 0 && !renting
+            ? 'Add a primary home (or set up renting) first.'
+            : homes >= 2
+              ? 'This app supports up to two owned homes.'
+              : null,
+      },
+      {
+        id: 'rent-home',
+        label: 'I rent my home',
+        icon: '🔑',
+        hint: 'Track your rent and lease details instead of a mortgage.',
+        chip: 'No mortgage — track rent instead',
+        presetSummary:
+          "Monthly rent now — lease end date, security deposit, and renter's insurance are on the card afterward",
+        search: ['rent renting lease apartment'],
+        refusal: renting
+          ? "You're already set up as renting your home."
+          : homes > 0
+            ? "You already own a home — owning and renting your primary aren't modeled together."
+            : null,
+      },
+    ],
+    elsewhere: [
+      {
+        id: 'redirect-rental-income',
+        label: 'Rental property (I earn income from it)',
+        icon: '🏘️',
+        hint: 'A property you lease out for income is modeled on Rental Property — depreciation, Schedule E, and a planned sale all live there, separate from a home you live in.',
+        search: ['rental property income tenant lease landlord schedule e'],
+        refusal: null,
+        route: '/rental',
+      },
+    ],
+  };
+}
+
+/**
+ * The record the add dialog's form makes, as an edit of the plan (the home appended, or the rented
+ * home set) and the selection that shows it. The record is made once, so the edit and the selection agree.
+ */
+export function addedHousing(
+  tile: 'primary-home' | 'second-home' | 'rent-home',
+  amount: number | null,
+  balance: number | null,
+): { apply: (plan: Plan) => Plan; select: string } {
+  if (tile === 'rent-home') {
+    const rented = newRentedHome(amount);
+    return { apply: (plan) => ({ ...plan, rentedHome: rented }), select: RENTED_SELECTION };
+  }
+  const home = newHome(tile === 'primary-home' ? 'primary' : 'second', amount, balance);
+  return { apply: (plan) => ({ ...plan, homes: [...plan.homes, home] }), select: home.id };
+}
+
+/** The plan without one owned home ("Clear all data"); nothing else in the plan changes. */
+export function withoutHome(plan: Plan, id: string): Plan {
+  return { ...plan, homes: plan.homes.filter((h) => h.id !== id) };
+}
+
+/** What is selected once a home has gone: the first remaining home, else the rented home, else nothing. */
+export function selectionAfterRemoval(plan: Pick<Plan, 'homes' | 'rentedHome'>): string | null {
+  return plan.homes[0]?.id ?? (plan.rentedHome ? RENTED_SELECTION : null);
+}
+
+/** What the simple panel cannot show, in the order the notice lists it. */
+export function hiddenHousingDetail(plan: Pick<Plan, 'homes' | 'rentals'>): string[] {
+  const first = plan.homes[0];
+  const items: string[] = [];
+  if (plan.homes.length > 1) items.push('a second home');
+  if (plan.rentals.length === 1) items.push('a rental property');
+  if (plan.rentals.length > 1) items.push('rental properties');
+  if (first?.heloc) items.push('a home-equity line');
+  if (first?.reverseMortgage) items.push('a reverse mortgage');
+  if (first?.salePlan) items.push('a plan to sell');
+  if (first && first.ongoingCosts.length > 0) items.push('housing costs entered line by line');
+  return items;
+}
+
+/** The notice's sentence for the hidden items. */
+export function hiddenHousingSentence(items: readonly string[]): string {
+  return `${items.join(', ')} — still here, still counted, and still exactly as you left ${items.length > 1 ? 'them' : 'it'}.`;
+}
+
+export type SimpleKind = 'own' | 'rent';
+
+/** One edit in the simple panel: a kind button, or one of the payment, balance and rate rows. */
+export type SimpleHousingEdit = { press: SimpleKind } | { field: 'monthly' | 'balance' | 'rate'; value: number | null };
+
+/** What the simple panel shows now: the kind recorded, the rent, the payment and the first home's loan. */
+export interface SimpleHousingNow {
+  kind: SimpleKind | null;
+  rent: number;
+  monthlyPayment: number;
+  balance: number | null;
+  rate: number | null;
+}
+
+/**
+ * The kind and figures one simple-panel edit hands to the home-payment writer: the kind is the
+ * button pressed, else the kind recorded (own when none); a figure not edited keeps its current value
+ * (the rent when renting, else the monthly housing payment); a blank payment is 0, a blank balance or rate none.
+ */
+export function simpleHousingWrite(
+  now: SimpleHousingNow,
+  edit: SimpleHousingEdit,
+): { kind: SimpleKind; monthly: number; balance: number | null; rate: number | null } {
+  const current = now.kind === 'rent' ? now.rent : now.monthlyPayment;
+  if ('press' in edit) return { kind: edit.press, monthly: current, balance: now.balance, rate: now.rate };
+  return {
+    kind: now.kind ?? 'own',
+    monthly: edit.field === 'monthly' ? (edit.value ?? 0) : current,
+    balance: edit.field === 'balance' ? edit.value : now.balance,
+    rate: edit.field === 'rate' ? edit.value : now.rate,
+  };
+}
+
+/** The plan with the first home's value written from the simple panel: blank is 0, never below 0. */
+export function withFirstHomeValue(plan: Plan, value: number | null): Plan {
+  const first = plan.homes[0];
+  if (!first) return plan;
+  const currentValue = Math.max(0, value ?? 0);
+  return { ...plan, homes: plan.homes.map((h, i) => (i === 0 ? { ...h, currentValue } : h)) };
+}
+
+/** The simple panel's equity: value less what is still owed on the mortgage; it may be negative. */
+export function simpleEquity(home: Pick<Home, 'currentValue' | 'mortgage'>): number {
+  return home.currentValue - (home.mortgage?.currentBalance ?? 0);
+}
+
+// ---------------------------------------------------------------------------
+// The chart dialog
+
+export interface HomeChartRow {
+  year: number;
+  'Home Value': number | null;
+  'Annual Expenses': number | null;
+  [basis: string]: number | null;
+}
+
+/** The year a home enters the chart: bought, else built, else this year. */
+function chartStartYear(h: Pick<Home, 'purchaseYear' | 'yearBuilt'>, currentYear: number): number {
+  return h.purchaseYear ?? h.yearBuilt ?? currentYear;
+}
+
+/** The name of a home's basis series. */
+export function basisSeriesName(h: Pick<Home, 'description'>): string {
+  return `${h.description || 'Home'} Basis`;
+}
+
+/**
+ * The rows of the home value chart: the homes' value (back-filled in a straight line from the basis at
+ * the start year to today's value, grown at the appreciation rate after today), each home's basis with
+ * the improvements dated by then, and the year's housing expenses from today on (`expensesFor`, the
+ * annual amounts of the budget's Housing lines). Years run from the earliest start to the horizon's end.
+ */
+export function homeValueChartRows(
+  plan: Pick<Plan, 'homes' | 'retirement'>,
+  currentYear: number,
+  expensesFor: (year: number) => number,
+): HomeChartRow[] {
+  const homes = plan.homes;
+  const first = homes.length ? Math.min(...homes.map((h) => chartStartYear(h, currentYear))) : currentYear;
+  const last = plan.retirement.startYear + plan.retirement.horizonYears;
+  const rows: HomeChartRow[] = [];
+  for (let year = first; year <= last; year++) {
+    let value = 0;
+    const row: HomeChartRow = { year, 'Home Value': null, 'Annual Expenses': null };
+    for (const h of homes) {
+      const start = chartStartYear(h, currentYear);
+      const sold = h.salePlan?.saleYear ?? Infinity;
+      const exists = year >= start && year <= sold;
+      if (exists) {
+        if (year <= currentYear)
+          value +=
+            start < currentYear
+              ? h.costBasis + ((h.currentValue - h.costBasis) * (year - start)) / (currentYear - start)
+              : h.currentValue;
+        else value += h.currentValue * Math.pow(1 + h.appreciationRatePerYear, year - currentYear);
+      }
+      if (h.costBasis > 0)
+        row[basisSeriesName(h)] = exists
+          ? Math.round(
+              h.costBasis + h.costBasisAdjustments.filter((a) => a.year <= year).reduce((s, a) => s + a.amount, 0),
+            )
+          : null;
+    }
+    row['Home Value'] = Math.round(value) === 0 ? null : Math.round(value);
+    row['Annual Expenses'] = year >= currentYear ? Math.round(expensesFor(year)) : null;
+    rows.push(row);
+  }
+  return rows;
+}
+
+/** The question "Clear all data" asks before it removes the home; confirming runs `onClear`. */
+export function clearHomeRequest(onClear: () => void): {
+  title: string;
+  body: string;
+  confirmLabel: string;
+  onConfirm: () => void;
+} {
+  return {
+    title: 'Clear all housing data?',
+    body: 'All data across all three tabs — address, values, cost basis, square footage, expenses, mortgage, and sale plan — will be cleared. This cannot be undone.',
+    confirmLabel: 'Clear all data',
+    onConfirm: onClear,
+  };
+}
+
+/**
+ * The first home's loan as the simple panel last wrote it. The home-payment writer keeps a balance or
+ * rate it is not given, so a box emptied on purpose is written here as no figure: the debt untracked.
+ */
+export function withFirstLoan(plan: Plan, balance: number | null, rate: number | null): Plan {
+  const first = plan.homes[0];
+  if (!first?.mortgage) return plan;
+  const mortgage = { ...first.mortgage, currentBalance: balance, interestRate: rate };
+  return { ...plan, homes: plan.homes.map((h, i) => (i === 0 ? { ...h, mortgage } : h)) };
+}

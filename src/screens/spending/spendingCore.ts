@@ -386,6 +386,11 @@ export function hasSingleHome(core: VelCore, plan: Plan): boolean {
   return core.call<boolean>('hasSingleHome', { plan });
 }
 
+/** The monthly housing payment the Budget screen asks for: every mortgage payment plus the rent. */
+export function monthlyHousingPayment(core: VelCore, plan: Plan): number {
+  return core.call<number>('monthlyHousingPayment', { plan });
+}
+
 export function hasSingleVehicle(core: VelCore, plan: Plan): boolean {
   return core.call<boolean>('hasSingleVehicle', { plan });
 }
