@@ -10032,7 +10032,7 @@ await check(
   },
 );
 
-// Task housing: every stored housing field entered on the Housing screen survives a save
+// Every stored housing field entered on the Housing screen survives a save
 // and reload, and the improvements entered lower the sale gain the core books.
 await check(
   'housing: every home field round-trips through a reload and improvements lower the sale gain',
