@@ -3,7 +3,7 @@
 // storage modules (src/storage/) call these and reach the disk through the host.
 import type { Plan } from './generated/plan';
 import type { EncryptionHeader, FirmDefaults, ScenarioLevers, ScenarioSet } from './generated/storage';
-import type { VelCore } from './index';
+import type { CoreCall, VelCore } from './index';
 import { currentSources, type PlanSources } from './plan';
 
 export type * from './generated/storage';
@@ -170,6 +170,16 @@ export interface PlanCatalogFacts extends PlanSummary {
   differences: HouseViewDifference[];
 }
 
+/** The core call of `planCatalogFacts`, to run on the page or in a worker of the core. */
+export function planCatalogFactsCall(
+  text: string,
+  fileName: string,
+  defaults: FirmDefaults | null,
+  sources: PlanSources = currentSources(),
+): CoreCall<PlanCatalogFacts> {
+  return { name: 'planCatalogFacts', args: { text, fileName, defaults, ...sources } };
+}
+
 /** Parses a plan file's text and answers only what the catalog shows of it; throws the parser's error. */
 export function planCatalogFacts(
   core: VelCore,
@@ -178,7 +188,8 @@ export function planCatalogFacts(
   defaults: FirmDefaults | null,
   sources: PlanSources = currentSources(),
 ): PlanCatalogFacts {
-  return core.call('planCatalogFacts', { text, fileName, defaults, ...sources });
+  const { name, args } = planCatalogFactsCall(text, fileName, defaults, sources);
+  return core.call(name, args);
 }
 
 export function planListCsv(core: VelCore, entries: unknown[]): string {

@@ -7,6 +7,7 @@ import type { LtcRegionalCost, Plan } from '../core/plan';
 import type { FirmCostOfCareRow, LtcRateCard } from '../core/generated/refdata';
 import * as practice from '../core/practice';
 import * as format from '../core/storage';
+import { WorkerPoolFailure, type CoreWorkerPool } from '../core/workerPool';
 import type { FirmDefaults, HouseViewDifference, PlanCatalogFacts, PlanSummary } from '../core/storage';
 import { fileHost } from './fileHost';
 import { STORAGE_KEYS, localStore } from './keys';
@@ -257,6 +258,28 @@ export function planCatalogFacts(
   houseView: FirmDefaults | null,
 ): PlanCatalogFacts {
   return format.planCatalogFacts(core, text, fileName, houseView);
+}
+
+/**
+ * The same facts read in one of the pool's workers, so that many plan files are read
+ * side by side and not one after another on the page; read on the page when the pool
+ * cannot answer (no worker started, or one stopped), so the answer never depends on it.
+ */
+export async function planCatalogFactsInPool(
+  core: VelCore,
+  pool: CoreWorkerPool,
+  text: string,
+  fileName: string,
+  houseView: FirmDefaults | null,
+): Promise<PlanCatalogFacts> {
+  const { name, args } = format.planCatalogFactsCall(text, fileName, houseView);
+  try {
+    return await pool.call<PlanCatalogFacts>(name, args);
+  } catch (e) {
+    if (!(e instanceof WorkerPoolFailure)) throw e;
+    logRecovered('agencyClients.readFactsInWorker', e);
+    return core.call<PlanCatalogFacts>(name, args);
+  }
 }
 
 export interface StatKey {

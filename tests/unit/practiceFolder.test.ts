@@ -18,10 +18,17 @@ import { afterEach, beforeAll, beforeEach, describe, expect, it } from 'vitest';
 import { loadCore, type VelCore } from '../../src/core';
 import { buildExamplePlan, type Plan } from '../../src/core/plan';
 import { setFileHost, setRecoveredSink } from '../../src/storage';
-import { planCatalogFacts, readFirmDefaults, saveFirmSetting, type FirmDefaults } from '../../src/storage/firmDefaults';
+import {
+  planCatalogFacts,
+  planCatalogFactsInPool,
+  readFirmDefaults,
+  saveFirmSetting,
+  type FirmDefaults,
+} from '../../src/storage/firmDefaults';
 import { parsePlanFile, planFileText } from '../../src/storage/planFile';
 import * as practice from '../../src/storage/practice';
 import type { FileHost } from '../../src/storage/fileHost';
+import { InProcessWorker, poolOf } from './inProcessCoreWorker';
 import { MemoryStorage, nodeFileHost } from './nodeFileHost';
 
 const wasmBinary = readFileSync(new URL('../../src/core/wasm/velcore.wasm', import.meta.url));
@@ -163,10 +170,20 @@ describe('the catalog scan', () => {
       planCatalogFacts(core, text, fileName, view);
     const one = await practice.scanClients(core, root, batched, parse, { houseView, readFacts });
     const other = await practice.scanClients(core, root, entrywise, parse, { houseView });
+    // As the screen scans: the plans read in a pool of core workers, answering out of turn.
+    const pool = poolOf([new InProcessWorker(core), new InProcessWorker(core)]);
+    const pooled = await practice.scanClients(core, root, entrywise, parse, {
+      houseView,
+      readFacts: (text, fileName, view) => planCatalogFactsInPool(core, pool, text, fileName, view),
+    });
     expect(one.clients.find((c) => c.displayName === 'Lee')!.plans[0].driftFromHouseView.length).toBeGreaterThan(0);
-    expect(one.clients).toEqual(other.clients);
-    expect([...one.warnings].sort()).toEqual([...other.warnings].sort());
-    expect([...one.cache]).toEqual([...other.cache]);
+    for (const scan of [other, pooled]) {
+      expect(one.clients).toEqual(scan.clients);
+      expect([...one.warnings].sort()).toEqual([...scan.warnings].sort());
+      // The cache is keyed by path; plans read side by side enter it in another order.
+      const byPath = (cache: practice.ScanCache) => [...cache].sort(([a], [b]) => a.localeCompare(b));
+      expect(byPath(one.cache)).toEqual(byPath(scan.cache));
+    }
     expect(one.clients.map((c) => [c.displayName, c.plans.map((p) => p.planName)])).toEqual([
       ['Ames loose', ['Ames loose']],
       ['Bare', ['Bare X']],

@@ -8,13 +8,14 @@ import { saveTextToDisk } from '../../components/fileSave';
 import { logError, logRecovered } from '../../app/diagnostics';
 import * as rules from '../../core/practice';
 import { planFindings } from '../../core/health';
+import { CoreWorkerPool, coreWorkerPoolSize } from '../../core/workerPool';
 import { isInHost } from '../../host/host';
 import { useCore } from '../../state/core';
 import { readHiddenClientTools } from '../../state/firmClientTools';
 import { currentYear, usePlanStore } from '../../state/PlanProvider';
 import {
   isSamePath,
-  planCatalogFacts,
+  planCatalogFactsInPool,
   planListCsv,
   readFirmDefaults,
   readFirmSettings,
@@ -181,6 +182,7 @@ export default function AgencyCatalogScreen() {
     const isCurrent = () => seq === scanSeq.current;
     setScanning(true);
     setFailure(null);
+    const pool = new CoreWorkerPool(coreWorkerPoolSize(navigator.hardwareConcurrency));
     try {
       if (!(await fs.isRealDir(folder)) && !(await fs.exists(folder))) {
         if (!isCurrent()) return;
@@ -194,9 +196,12 @@ export default function AgencyCatalogScreen() {
       const result = await scanAndRepair(core, folder, fs, (text) => parsePlanFile(core, text).plan, {
         cache: cache.current,
         houseView,
-        readFacts: (text, fileName, view) => planCatalogFacts(core, text, fileName, view),
+        readFacts: (text, fileName, view) => planCatalogFactsInPool(core, pool, text, fileName, view),
         isCurrent,
       });
+      // The workers start with the first plan that must be read; a rescan with nothing
+      // changed starts none. They are not kept beyond the scan.
+      pool.terminate();
       // A scan overtaken by a newer one (a folder switch meanwhile) is dropped.
       if (!result || !isCurrent()) return;
       cache.current = result.cache;
@@ -230,6 +235,7 @@ export default function AgencyCatalogScreen() {
       setWarnings([]);
       setFailure(messageOf(e));
     } finally {
+      pool.terminate();
       if (isCurrent()) setScanning(false);
     }
   }, [core, desktop, folder, fs, summarise]);

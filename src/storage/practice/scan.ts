@@ -85,9 +85,14 @@ export interface ScanOptions {
   /**
    * Reads what a row shows of a plan file in one step (`planCatalogFacts`) in place of
    * the scan's parser followed by the summary and the house-view comparison: the same
-   * facts, without carrying each whole plan out of the core and back in twice.
+   * facts, without carrying each whole plan out of the core and back in twice. It may
+   * answer later (read in a worker of the core), so plan files are read side by side.
    */
-  readFacts?: (text: string, fileName: string, houseView: FirmDefaults | null) => PlanCatalogFacts;
+  readFacts?: (
+    text: string,
+    fileName: string,
+    houseView: FirmDefaults | null,
+  ) => PlanCatalogFacts | Promise<PlanCatalogFacts>;
 }
 
 const textOrNull = (v: unknown): string | null => (typeof v === 'string' && v.trim() !== '' ? v : null);
@@ -182,7 +187,7 @@ async function planEntry(
       text = prefetched?.text ?? (await fs.readText(path));
       let summary: PlanSummary;
       if (options.readFacts) {
-        const facts = options.readFacts(text, fileName, options.houseView ?? null);
+        const facts = await options.readFacts(text, fileName, options.houseView ?? null);
         summary = facts;
         derived.driftFromHouseView = facts.differences;
       } else {
