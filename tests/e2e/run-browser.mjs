@@ -10166,6 +10166,7 @@ await check('an at-death note made under an earlier action name shows on its act
   const kept = (await heldPlan(page)).notes.find((n) => n.id === 'note-1700000000000-abcd');
   expectEqual(kept?.title, 'Notify SSA and claim the survivor benefit — "Social Security (primary)"', 'note title');
   expectEqual(kept?.status, 'Pending', 'note status');
+  await page.getByTestId('splash').waitFor({ state: 'detached', timeout: 10000 });
   writeFileSync(new URL('vel-at-death-carried-note.png', artefacts), await page.screenshot());
 });
 
