@@ -9,6 +9,7 @@
 #include "health/plan_text.hpp"
 #include "lib/calendar.hpp"
 #include "lib/text.hpp"
+#include "plan/at_death_labels.hpp"
 
 namespace vel::health {
 namespace {
@@ -29,29 +30,6 @@ int daysInMonth(int64_t year, int month) {
 }
 
 std::string twoDigits(int v) { return (v < 10 ? "0" : "") + std::to_string(v); }
-
-const char* bucketLabel(plan::Bucket b) {
-  using B = plan::Bucket;
-  switch (b) {
-    case B::taxable: return "Taxable Brokerage";
-    case B::traditional_ira: return "Traditional IRA";
-    case B::roth_ira: return "Roth IRA";
-    case B::_401k: return "401(k)";
-    case B::roth_401k: return "Roth 401(k)";
-    case B::annuity_cash_value: return "Annuity (cash value)";
-    case B::hsa: return "HSA (Health Savings Account)";
-    case B::tsp: return "TSP (Traditional)";
-    case B::roth_tsp: return "Roth TSP";
-    case B::_403b: return "403(b)";
-    case B::roth_403b: return "Roth 403(b)";
-    case B::_457b: return "457(b)";
-    case B::roth_457b: return "Roth 457(b)";
-    case B::sep_ira: return "SEP-IRA";
-    case B::simple_ira: return "SIMPLE IRA";
-    case B::_529: return "529 Education Savings";
-  }
-  return "";
-}
 
 std::string monthly(double amount) { return dollars(amount) + "/mo"; }
 
@@ -175,9 +153,7 @@ std::vector<AtDeathAction> deriveAtDeathActions(const plan::Plan& p, std::string
     if (!r || !owns(r->attributedTo)) continue;
     const std::string m = monthly(r->monthlyAmountTodayDollars);
     if (r->taxTreatment == plan::TaxTreatment::social_security) {
-      out.push_back({"inc-ss-" + r->id, "social-security",
-                     (survivor ? "Notify SSA and claim the survivor benefit — " : "Notify SSA of the death — ") +
-                         inQuotes(r->description),
+      out.push_back({"inc-ss-" + r->id, "social-security", plan::atDeathIncomeLabel(*r, survivor),
                      m + (survivor ? ". The survivor keeps the higher of the two Social Security benefits, not both."
                                    : ". This benefit stops at death; ask SSA whether anyone outside this household has "
                                      "a survivor claim."),
@@ -192,50 +168,48 @@ std::vector<AtDeathAction> deriveAtDeathActions(const plan::Plan& p, std::string
     else if (r->survivorBenefitPercent * 100 >= 0.5)
       detail = m + ". Survivor benefit continues at " + pct + "% of the current amount.";
     else detail = m + ". This income stops entirely at death (survivor benefit 0%).";
-    out.push_back({"inc-" + r->id, "income", "Contact the payer of " + inQuotes(r->description), detail, std::nullopt,
-                   std::nullopt});
+    out.push_back(
+        {"inc-" + r->id, "income", plan::atDeathIncomeLabel(*r, survivor), detail, std::nullopt, std::nullopt});
   }
   for (const plan::Investment& inv : p.investments) {
     if (!owns(inv.ownedBy)) continue;
-    const std::string d = inQuotes(inv.description);
-    AtDeathAction a{"inv-" + inv.id, "accounts", "", "", std::nullopt, std::nullopt};
-    const engine::TaxClass taxClass = taxClassOf(inv.bucket);
-    if (engine::isExclusionRatioBucket(engineBucket(inv.bucket))) {
-      a.label = "Contact the issuer of annuity " + d;
-      a.detail = "Handle the death benefit / beneficiary payout.";
-    } else if (inv.bucket == plan::Bucket::hsa) {
-      a.label = "Handle HSA " + d;
-      a.detail = survivor
-                     ? "A surviving spouse treats it as their own HSA; a non-spouse beneficiary takes it as taxable "
-                       "income."
-                     : "A non-spouse beneficiary takes the HSA as taxable income; confirm the beneficiary and "
-                       "distribution timing with the custodian.";
-    } else if (inv.bucket == plan::Bucket::_529) {
-      a.label = "Confirm the successor owner on 529 " + d;
-      a.detail =
-          "A 529 passes to its named successor owner, not through the will, and the beneficiary does not "
-          "automatically gain control. Confirm a successor owner is on file with the plan administrator; the "
-          "beneficiary can also be changed to another family member.";
-    } else if (taxClass == engine::TaxClass::ordinaryDeferred || taxClass == engine::TaxClass::roth) {
-      a.label = "Transfer the " + std::string(bucketLabel(inv.bucket)) + " " + d;
-      a.detail = survivor
-                     ? "A surviving spouse can roll it into their own account; a non-spouse establishes an "
-                       "inherited account (10-year rule or EDB stretch). Update the beneficiaries."
-                     : "The beneficiary establishes an inherited account; most non-spouse beneficiaries use the "
-                       "10-year rule or an eligible designated beneficiary stretch. Confirm the beneficiary before "
-                       "moving funds.";
-    } else {
-      a.label = "Retitle " + d + " and record the step-up in basis";
-      a.detail = survivor ? "Taxable accounts get a cost-basis step-up to the date-of-death value — set the account's "
-                            "cost basis for the survivor."
-                          : "Taxable accounts may get a cost-basis step-up to the date-of-death value — confirm final "
-                            "ownership and set the estate or beneficiary's cost basis before a sale.";
+    AtDeathAction a{"inv-" + inv.id, "accounts", plan::atDeathAccountLabel(inv), "", std::nullopt, std::nullopt};
+    switch (plan::atDeathAccountKind(inv.bucket)) {
+      case plan::AtDeathAccountKind::annuity: a.detail = "Handle the death benefit / beneficiary payout."; break;
+      case plan::AtDeathAccountKind::hsa:
+        a.detail = survivor
+                       ? "A surviving spouse treats it as their own HSA; a non-spouse beneficiary takes it as taxable "
+                         "income."
+                       : "A non-spouse beneficiary takes the HSA as taxable income; confirm the beneficiary and "
+                         "distribution timing with the custodian.";
+        break;
+      case plan::AtDeathAccountKind::education:
+        a.detail =
+            "A 529 passes to its named successor owner, not through the will, and the beneficiary does not "
+            "automatically gain control. Confirm a successor owner is on file with the plan administrator; the "
+            "beneficiary can also be changed to another family member.";
+        break;
+      case plan::AtDeathAccountKind::retirement:
+        a.detail = survivor
+                       ? "A surviving spouse can roll it into their own account; a non-spouse establishes an "
+                         "inherited account (10-year rule or EDB stretch). Update the beneficiaries."
+                       : "The beneficiary establishes an inherited account; most non-spouse beneficiaries use the "
+                         "10-year rule or an eligible designated beneficiary stretch. Confirm the beneficiary before "
+                         "moving funds.";
+        break;
+      case plan::AtDeathAccountKind::taxable:
+        a.detail = survivor
+                       ? "Taxable accounts get a cost-basis step-up to the date-of-death value — set the account's "
+                         "cost basis for the survivor."
+                       : "Taxable accounts may get a cost-basis step-up to the date-of-death value — confirm final "
+                         "ownership and set the estate or beneficiary's cost basis before a sale.";
+        break;
     }
     out.push_back(std::move(a));
   }
   for (const plan::Policy& pol : p.policies)
     if (owns(pol.ownedBy))
-      out.push_back({"pol-" + pol.id, "insurance", "Review insurance policy " + inQuotes(pol.description),
+      out.push_back({"pol-" + pol.id, "insurance", plan::atDeathPolicyLabel(pol),
                      "If it's life insurance, file the death-benefit claim; otherwise cancel or convert the policy as "
                      "needed.",
                      std::nullopt, std::nullopt});

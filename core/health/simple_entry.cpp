@@ -120,8 +120,8 @@ plan::Plan setHomePayment(const plan::Plan& p, HousingKind kind, const SimplePay
     home.mortgage = std::move(m);
   } else {
     home.mortgage->monthlyPayment = monthly;
-    if (payment.balance) home.mortgage->currentBalance = payment.balance;
-    if (payment.rate) home.mortgage->interestRate = payment.rate;
+    home.mortgage->currentBalance = payment.balance;
+    home.mortgage->interestRate = payment.rate;
   }
   return out;
 }

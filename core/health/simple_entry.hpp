@@ -18,8 +18,10 @@ struct SimplePayment {
 std::optional<HousingKind> housingKind(const plan::Plan& plan);
 bool hasSingleHome(const plan::Plan& plan);
 bool hasSingleVehicle(const plan::Plan& plan);
-// The home's mortgage payment (or the rent) from one monthly figure. Throws vel::Error
-// when the plan has more than one home.
+// The home's mortgage payment (or the rent) from one monthly figure. For a home the
+// three figures are the mortgage as the Home card shows it: a balance or rate not given
+// (a blanked box) leaves the mortgage without one, rather than keeping the old figure
+// the user just cleared. Throws vel::Error when the plan has more than one home.
 plan::Plan setHomePayment(const plan::Plan& plan, HousingKind kind, const SimplePayment& payment);
 // The vehicle's loan payment from one monthly figure. Throws vel::Error when the plan
 // has more than one vehicle.

@@ -28,10 +28,10 @@ std::vector<EstateAllocation> allocationsOf(const std::optional<std::vector<plan
 }
 
 template <typename T>
-void addAssets(std::vector<EstateAsset>& out, const std::vector<T>& items, const char* fallback,
+void addAssets(std::vector<EstateAsset>& out, const std::vector<T>& items, EstateAssetKind kind, const char* fallback,
                double (*valueOf)(const T&)) {
   for (const T& item : items)
-    out.push_back({valueOf(item), trustIdOf(item.trustId), allocationsOf(item.bequestAllocations),
+    out.push_back({kind, item.id, valueOf(item), trustIdOf(item.trustId), allocationsOf(item.bequestAllocations),
                    item.description.empty() ? std::string(fallback) : item.description});
 }
 
@@ -169,21 +169,25 @@ std::optional<int64_t> ageOnDate(std::string_view dateOfBirth, std::string_view 
 
 std::vector<EstateAsset> estateAssets(const plan::Plan& p) {
   std::vector<EstateAsset> out;
-  addAssets<plan::Home>(out, p.homes, "Home", [](const plan::Home& h) { return h.currentValue; });
-  addAssets<plan::RentalProperty>(out, p.rentals, "Rental property",
+  using K = EstateAssetKind;
+  addAssets<plan::Home>(out, p.homes, K::home, "Home", [](const plan::Home& h) { return h.currentValue; });
+  addAssets<plan::RentalProperty>(out, p.rentals, K::rental, "Rental property",
                                   [](const plan::RentalProperty& r) { return r.currentValue; });
-  addAssets<plan::Investment>(out, p.investments, "Investment account",
+  addAssets<plan::Investment>(out, p.investments, K::investment, "Investment account",
                               [](const plan::Investment& i) { return i.balance; });
-  addAssets<plan::Policy>(out, p.policies, "Insurance policy", [](const plan::Policy& x) { return x.cashValue; });
-  addAssets<plan::Vehicle>(out, p.vehicles, "Vehicle", [](const plan::Vehicle& v) { return v.currentValue; });
+  addAssets<plan::Policy>(out, p.policies, K::policy, "Insurance policy",
+                          [](const plan::Policy& x) { return x.cashValue; });
+  addAssets<plan::Vehicle>(out, p.vehicles, K::vehicle, "Vehicle",
+                           [](const plan::Vehicle& v) { return v.currentValue; });
   for (const plan::EquityGrant& grant : p.equityGrants)
     std::visit(
         [&](const auto& g) {
-          out.push_back({equityGrantValue(grant), trustIdOf(g.trustId), allocationsOf(g.bequestAllocations),
+          out.push_back({K::equityGrant, g.id, equityGrantValue(grant), trustIdOf(g.trustId),
+                         allocationsOf(g.bequestAllocations),
                          g.description.empty() ? std::string("Equity grant") : g.description});
         },
         grant.value);
-  addAssets<plan::CashAccount>(out, p.cashAccounts, "Cash account",
+  addAssets<plan::CashAccount>(out, p.cashAccounts, K::cash, "Cash account",
                                [](const plan::CashAccount& a) { return a.balance; });
   return out;
 }

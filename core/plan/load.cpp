@@ -6,6 +6,7 @@
 #include "lib/error.hpp"
 #include "lib/json.hpp"
 #include "lib/text.hpp"
+#include "plan/at_death_labels.hpp"
 
 namespace vel::plan {
 
@@ -260,6 +261,9 @@ LoadedPlan loadPlan(const Json& raw, const LoadOptions& options) {
     plan = dedupeLedgerEntryIds(std::move(plan));
   }
   plan = syncClaimAgeMonths(std::move(plan));
+  // Notes tracked under the at-death checklist's earlier action names follow the
+  // actions to their current names, whichever store the plan comes from.
+  plan = carryOverAtDeathNotes(std::move(plan));
   LoadedPlan out{std::move(plan), {}};
   const auto labels = takeGeneratedIdLog(ctx);
   if (options.reportGeneratedIds && !labels.empty()) out.warnings.push_back(generatedIdWarning(labels));

@@ -45,10 +45,10 @@ export function SaveBeforeClosingPrompt({
             Save As…
           </button>
         </div>
-        <p className="mt-3 text-xs text-slate-500">A plan must be saved to a file before the app can close.</p>
-        <p className="mt-1 text-xs text-slate-500">
-          If no file can be written here, you can still close: the plan stays in this app and opens again next time, but
-          no file is made for it.
+        <p className="mt-3 text-xs text-slate-500" data-testid="exit-no-file-choices">
+          <strong>Save As…</strong> writes the plan to a file you name; the app closes once it is saved.{' '}
+          <strong>Close without a file</strong> closes the app now without making a file: the plan stays in this app and
+          opens again next time. <strong>Cancel</strong> keeps the window open.
         </p>
         <div className="mt-4 flex flex-wrap justify-end gap-2">
           <button type="button" className={SECONDARY} onClick={onCloseWithoutFile}>

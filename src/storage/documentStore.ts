@@ -241,6 +241,11 @@ export function startFresh(now = new Date().toISOString()): RecoverySnapshot | n
   return record;
 }
 
+/** The backup reason of a plan displaced by opening the file at `path`. */
+export function openedBackupReason(path: string): string {
+  return `Opened "${path}"`;
+}
+
 /** The boot notice of a Start Fresh snapshot, or null when there is none. */
 export function recoveryNotice(): string | null {
   try {
@@ -250,7 +255,8 @@ export function recoveryNotice(): string | null {
     if (typeof record.reason !== 'string' || !record.reason.includes('Start Fresh')) return null;
     const day = typeof record.at === 'string' ? record.at.slice(0, 10) : 'an earlier session';
     return `Previous data preserved from your Start Fresh on ${day}.`;
-  } catch {
+  } catch (e) {
+    logRecovered('PlanProvider.readRecoverySnapshot', e);
     return null;
   }
 }

@@ -217,6 +217,28 @@ export function applyFirmDefaults(core: VelCore, plan: Plan, defaults: FirmDefau
   return format.applyFirmDefaults(core, plan, defaults);
 }
 
+/** The house view of the practice folder this device works in (every field null without one). */
+export async function currentFirmDefaults(core: VelCore): Promise<FirmDefaults> {
+  return readFirmDefaults(core, await readFirmSettings(readWorkspaceFolder()));
+}
+
+/**
+ * A plan started with `defaults` applied to `blank`, stamped `now`, and whether the house
+ * view changed anything (it does when it differs from a plan with no firm defaults).
+ */
+export function startFromHouseView(
+  core: VelCore,
+  blank: Plan,
+  defaults: FirmDefaults,
+  now: string,
+): { plan: Plan; fromHouseView: boolean } {
+  const housed = applyFirmDefaults(core, blank, defaults);
+  return {
+    plan: { ...housed, meta: { ...housed.meta, createdAt: now, updatedAt: now } },
+    fromHouseView: firmDefaultDifferences(core, blank, defaults).length > 0,
+  };
+}
+
 export function firmDefaultDifferences(core: VelCore, plan: Plan, defaults: FirmDefaults): HouseViewDifference[] {
   return format.firmDefaultDifferences(core, plan, defaults);
 }

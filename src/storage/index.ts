@@ -47,6 +47,7 @@ export {
   clearBackup,
   startFresh,
   recoveryNotice,
+  openedBackupReason,
   type OpenDoc,
   type StoredDocument,
   type LoadResult,

@@ -5,9 +5,11 @@ import type { VelCore } from '../core';
 import type { Plan } from '../core/plan';
 import { currentRefDataFingerprint } from '../core/refdata';
 import * as format from '../core/storage';
+import * as practice from '../core/practice';
 import type { EncryptionHeader, ParsedPlanFile, PlanFileInspection } from '../core/storage';
 import type { FileKey } from './fileCipher';
 import { fileHost } from './fileHost';
+import { readWorkspaceFolder } from './firmDefaults';
 import { logRecovered, messageOf } from './log';
 
 export type { FileKey, ParsedPlanFile, PlanFileInspection };
@@ -223,14 +225,23 @@ export async function savePlanInPlace(core: VelCore, path: string, plan: Plan, k
 }
 
 /**
- * Save As. `saveTargetVerdict` is the practice folder's rule for where a plan may be
- * saved: a sentence refuses the path, null allows it.
+ * The practice folder's rule for where a plan may be saved (the folder this device works
+ * in): a sentence refuses the path, null allows it.
+ */
+export async function practiceSaveVerdict(core: VelCore, path: string): Promise<string | null> {
+  const verdict = practice.saveTargetVerdict(core, path, readWorkspaceFolder());
+  return verdict.ok ? null : (verdict.reason ?? 'That folder cannot hold a plan file.');
+}
+
+/**
+ * Save As. `saveTargetVerdict` says where a plan may be saved: a sentence refuses the
+ * path, null allows it; by default the practice folder's rule.
  */
 export async function savePlanAs(
   core: VelCore,
   plan: Plan,
   key?: FileKey | null,
-  saveTargetVerdict: (path: string) => Promise<string | null> = async () => null,
+  saveTargetVerdict: (path: string) => Promise<string | null> = (path) => practiceSaveVerdict(core, path),
 ): Promise<SaveAsResult> {
   const { text, fileName } = buildText(core, plan, key);
   const host = fileHost();

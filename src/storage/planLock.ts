@@ -49,13 +49,26 @@ export function lockPathFor(core: VelCore, planPath: string): string {
   return format.lockPathFor(core, planPath);
 }
 
+/**
+ * A lock file's record; null when it holds no object. A lock written by hand or by
+ * another program may lack its holder: a missing or blank user or computer reads as
+ * "unknown user" / "unknown computer" rather than as the word "undefined".
+ */
+export function parseLockText(text: string): PlanLock | null {
+  const value = JSON.parse(text) as unknown;
+  if (typeof value !== 'object' || value === null || Array.isArray(value)) return null;
+  const lock = value as PlanLock;
+  const named = (v: unknown, unknown: string) => (typeof v === 'string' && v.trim() !== '' ? v : unknown);
+  return { ...lock, user: named(lock.user, 'unknown user'), host: named(lock.host, 'unknown computer') };
+}
+
 export async function readLock(core: VelCore, planPath: string): Promise<PlanLock | null> {
   const host = fileHost();
   if (!host.available()) return null;
   const path = lockPathFor(core, planPath);
   try {
     if (!(await host.exists(path))) return null;
-    return JSON.parse(await host.readTextFile(path)) as PlanLock;
+    return parseLockText(await host.readTextFile(path));
   } catch (e) {
     logRecovered('plan-lock', e, 'readLock');
     return null;
@@ -140,6 +153,7 @@ export const planLock = {
   getForeignLock,
   identity,
   lockPathFor,
+  parseLockText,
   readLock,
   releaseLock,
 };

@@ -10403,6 +10403,45 @@ await check(
   },
 );
 
+// A note tracked under the checklist's earlier action name is carried to the
+// core's action when the stored plan loads.
+await check('an at-death note made under an earlier action name shows on its action after loading', async (page) => {
+  await page.setViewportSize({ width: 1280, height: 900 });
+  await openWithExample(page, 'comprehensive-couple', '/at-death', (plan) => ({
+    ...plan,
+    notes: [
+      {
+        id: 'note-1700000000000-abcd',
+        title: 'Notify Social Security: Social Security (primary)',
+        body: 'Called the local office; appointment booked.',
+        status: 'Pending',
+        alertAtStartup: false,
+        alertStart: null,
+        alertStop: null,
+        atDeathOf: 'primary',
+        createdAt: '2025-11-02T08:00:00.000Z',
+      },
+      ...plan.notes,
+    ],
+  }));
+  await page.getByRole('heading', { name: 'At-death checklist' }).waitFor();
+  const row = page
+    .locator('[data-testid=at-death-action]')
+    .filter({ hasText: 'Notify SSA and claim the survivor benefit — "Social Security (primary)"' });
+  await row.getByText('✓ Tracked').waitFor();
+  // Attached to its action, it is not left over among the tracked notes.
+  expectEqual(
+    await page.locator('[data-testid=at-death-note]').filter({ hasText: 'Called the local office' }).count(),
+    0,
+    'the note listed apart',
+  );
+  const kept = (await heldPlan(page)).notes.find((n) => n.id === 'note-1700000000000-abcd');
+  expectEqual(kept?.title, 'Notify SSA and claim the survivor benefit — "Social Security (primary)"', 'note title');
+  expectEqual(kept?.status, 'Pending', 'note status');
+  await page.getByTestId('splash').waitFor({ state: 'detached', timeout: 10000 });
+  writeFileSync(new URL('vel-at-death-carried-note.png', artefacts), await page.screenshot());
+});
+
 harness.close();
 await browser.close();
 server.close();

@@ -4,6 +4,7 @@ import { describe, expect, it } from 'vitest';
 import { loadCore } from '../../src/core';
 import { buildExamplePlan } from '../../src/core/plan';
 import { monteCarloOptions, monteCarloStdDev } from '../../src/state/monteCarloOptions';
+import { COMPARISON_MC_SEED } from '../../src/screens/strategy/comparison';
 
 const wasmBinary = readFileSync(new URL('../../src/core/wasm/velcore.wasm', import.meta.url));
 const nativeDriver =
@@ -97,4 +98,20 @@ describe('the Monte Carlo volatility of the open plan', () => {
     };
     expect(monteCarloStdDev(core, unknown)).toBe(0.1);
   });
+});
+
+describe('the Monte Carlo seed', () => {
+  // The plan's own runs use 42; a caller with its own fixed seed (the option comparison's
+  // 20260725) keeps it all the way to the drawn paths.
+  it('is 42 unless the caller gives one, and the given seed reaches the draws', async () => {
+    const core = await loadCore({ wasmBinary });
+    const plan = buildExamplePlan(core, 'comprehensive-couple', NOW);
+    const own = monteCarloOptions(core, plan, { nPaths: 30, currentYear: 2026 });
+    const compared = monteCarloOptions(core, plan, { nPaths: 30, currentYear: 2026, seed: COMPARISON_MC_SEED });
+    expect(own.seed).toBe(42);
+    expect(compared.seed).toBe(20260725);
+    const run = (opts: typeof own) => core.callText('runMonteCarloPaths', JSON.stringify({ plan, opts }));
+    expect(run(compared)).not.toBe(run(own));
+    expect(run(compared)).toBe(run({ ...own, seed: COMPARISON_MC_SEED }));
+  }, 60_000);
 });

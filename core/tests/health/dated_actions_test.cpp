@@ -2,7 +2,9 @@
 
 #include "bindings/registry.hpp"
 #include "health/dated_actions.hpp"
+#include "health/plan_quantities.hpp"
 #include "health_fixtures.hpp"
+#include "plan/at_death_labels.hpp"
 
 namespace vel::health {
 namespace {
@@ -100,6 +102,24 @@ TEST(DatedActions, AtDeathChecklist) {
   EXPECT_EQ(ann[0].label, "Notify SSA and claim the survivor benefit — \"Social Security\"");
   EXPECT_EQ(ann[1].detail, "$1,000/mo. Survivor benefit continues at 50% of the current amount.");
   EXPECT_EQ(standardAtDeathActions(couple).size(), 20u);
+}
+
+// The checklist's account wording follows the engine's own classification of each
+// bucket: an exclusion-ratio annuity, the HSA, the 529, a deferred or Roth account, or
+// a taxable one.
+TEST(DatedActions, AtDeathAccountKindFollowsTheTaxClass) {
+  for (int i = 0; i < static_cast<int>(engine::kBucketCount); ++i) {
+    const auto bucket = static_cast<plan::Bucket>(i);
+    const engine::Bucket b = engineBucket(bucket);
+    const engine::TaxClass c = engine::taxClassOf(b);
+    plan::AtDeathAccountKind expected = plan::AtDeathAccountKind::taxable;
+    if (engine::isExclusionRatioBucket(b)) expected = plan::AtDeathAccountKind::annuity;
+    else if (bucket == plan::Bucket::hsa) expected = plan::AtDeathAccountKind::hsa;
+    else if (bucket == plan::Bucket::_529) expected = plan::AtDeathAccountKind::education;
+    else if (c == engine::TaxClass::ordinaryDeferred || c == engine::TaxClass::roth)
+      expected = plan::AtDeathAccountKind::retirement;
+    EXPECT_EQ(plan::atDeathAccountKind(bucket), expected) << plan::toString(bucket);
+  }
 }
 
 // The boundary reads the year's row off the plan's own projection; a year the

@@ -26,9 +26,18 @@ TEST(SimpleEntry, HousingAndVehiclePayments) {
   EXPECT_EQ(owned.homes[0].id, "home1");
   EXPECT_EQ(owned.homes[0].mortgage->monthlyPayment, 0);
   EXPECT_EQ(owned.homes[0].mortgage->currentBalance, 250000);
-  owned = setHomePayment(owned, HousingKind::own, {1800, std::nullopt, std::nullopt});
+  owned = setHomePayment(owned, HousingKind::own, {1800, 250000, 0.06});
   EXPECT_EQ(owned.homes[0].mortgage->monthlyPayment, 1800);
   EXPECT_EQ(owned.homes[0].mortgage->interestRate, 0.06);
+  // The Home card's boxes are the mortgage: a blanked balance or rate is cleared, not
+  // put back; a blanked payment reads as 0 and leaves the balance and rate entered.
+  const plan::Plan cleared = setHomePayment(owned, HousingKind::own, {1800, std::nullopt, std::nullopt});
+  EXPECT_EQ(cleared.homes[0].mortgage->monthlyPayment, 1800);
+  EXPECT_EQ(cleared.homes[0].mortgage->currentBalance, std::nullopt);
+  EXPECT_EQ(cleared.homes[0].mortgage->interestRate, std::nullopt);
+  const plan::Plan noPayment = setHomePayment(owned, HousingKind::own, {0, 250000, 0.06});
+  EXPECT_EQ(noPayment.homes[0].mortgage->monthlyPayment, 0);
+  EXPECT_EQ(noPayment.homes[0].mortgage->currentBalance, 250000);
   try {
     setHomePayment(setHomePayment(owned, HousingKind::rent, {900, std::nullopt, std::nullopt}), HousingKind::own,
                    {1, std::nullopt, std::nullopt});

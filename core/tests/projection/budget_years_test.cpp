@@ -149,6 +149,16 @@ TEST(BudgetYears, TheTracedBudgetDetailNamesEveryComponent) {
   for (const char* key : {"irmaa", "medical", "ltc", "oneTime", "education", "dependentSupport", "vehicle",
                           "policyPremiums", "vehiclePayments", "vehicleOperating", "debt"})
     EXPECT_EQ(detail[key], 0) << key;
+  // A HELOC payment is a debt payment: spent, and reported under `debt` beside the
+  // categories rather than dropped from the breakdown.
+  Json borrowing = plan;
+  borrowing["homes"][0]["heloc"] = {{"currentBalance", 20000}, {"interestRate", 0}, {"monthlyPayment", 500}};
+  const Json withHeloc = bindings::callValue("simulate", {{"plan", borrowing}, {"options", {{"currentYear", 2030}}}});
+  const Json& helocDetail = withHeloc["yearResults"][0]["trace"]["budgetDetail"];
+  EXPECT_EQ(helocDetail["total"], 68000);
+  EXPECT_EQ(helocDetail["debt"], 6000);
+  EXPECT_EQ(helocDetail["mortgage"], 12000);
+  EXPECT_EQ(helocDetail["byCategory"], Json({{"Living", 40000}, {"Travel", 10000}}));
   // An untraced run carries no category breakdown.
   const Json quiet =
       bindings::callValue("simulate", {{"plan", plan}, {"options", {{"currentYear", 2030}, {"trace", false}}}});

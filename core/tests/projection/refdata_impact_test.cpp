@@ -162,6 +162,9 @@ TEST(RefDataImpact, RelevanceProfileReadsMonthlySocialSecurityAndTheLastProjecte
   EXPECT_FALSE(engine::planRelevanceProfile(record).reachesMedicareAge);
   record.individuals[0].dateOfBirth = "19x1-06-01";
   EXPECT_FALSE(engine::planRelevanceProfile(record).reachesMedicareAge);
+  // A birth date not entered is no year at all, not year 0 (which would be 65 long ago).
+  record.individuals[0].dateOfBirth = "";
+  EXPECT_FALSE(engine::planRelevanceProfile(record).reachesMedicareAge);
 }
 
 TEST(RefDataImpact, PathRelevanceByDomain) {

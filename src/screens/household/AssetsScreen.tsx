@@ -531,7 +531,7 @@ export default function AssetsScreen() {
             {shown('equity-comp') && (
               <SectionPanel
                 id="assets-equity-compensation"
-                title={<SectionTitle label="Equity Compensation" total={equityGrantsTotal(plan.equityGrants)} />}
+                title={<SectionTitle label="Equity Compensation" total={equityGrantsTotal(core, plan.equityGrants)} />}
                 action={
                   <span className="flex flex-wrap gap-1">
                     {(['rsu', 'nso', 'iso', 'espp'] as const).map((k) => (

@@ -2,7 +2,7 @@
 // accounts and policies the plan gives them), the record of each custodian's
 // beneficiary form, notes for either outcome, and the standard administrative to-dos.
 // Nothing here changes the projection; notes and designations are kept in the plan.
-import { useState, type ReactNode } from 'react';
+import { useMemo, useState, type ReactNode } from 'react';
 import { Link } from 'react-router';
 import {
   CommonScreenHeader,
@@ -14,6 +14,7 @@ import {
 import { formatDisplayDate, nowIsoString, todayIsoDate } from '../../app/dates';
 import type { BeneficiaryDesignation, OwnerId, Plan } from '../../core/generated/plan';
 import { usePlanStore } from '../../state/PlanProvider';
+import { useCore } from '../../state/core';
 import {
   AT_DEATH_CATEGORY_LABELS,
   AT_DEATH_TIMING_LABELS,
@@ -131,7 +132,8 @@ function PersonChecklist({
   edit: (fn: (p: Plan) => Plan) => void;
 }) {
   const name = personLabel(plan, personId);
-  const actions = deriveAtDeathActions(plan, personId);
+  const core = useCore();
+  const actions = useMemo(() => deriveAtDeathActions(core, plan, personId), [core, plan, personId]);
   const others = otherTrackedNotes(
     plan.notes,
     personId,
@@ -400,7 +402,8 @@ function JointNotes({ plan, edit }: { plan: Plan; edit: (fn: (p: Plan) => Plan) 
 
 function Administration({ plan }: { plan: Plan }) {
   const { isCollapsed, toggleSection } = useCollapsedSections();
-  const actions = standardAtDeathActions(plan);
+  const core = useCore();
+  const actions = useMemo(() => standardAtDeathActions(core, plan), [core, plan]);
   return (
     <SectionPanel
       id="at-death-administrative"

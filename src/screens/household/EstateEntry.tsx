@@ -1,9 +1,10 @@
 // The estate screen's entry sections: the bequest goal, lifetime gifts, heirs (with a
 // preview of what each would receive), trusts, and the assignment of every asset to a
 // trust or to heirs. Every edit goes through the plan context.
-import { useState } from 'react';
+import { useMemo, useState } from 'react';
 import { DeleteButton, HoverTip, SectionPanel, useCollapsedSections } from '../../components';
 import type { BequestAllocation, Heir, LifetimeGift, OwnerId, Plan, Trust } from '../../core/generated/plan';
+import { useCore } from '../../state/core';
 import { INPUT_CLASS } from './CatalogPicker';
 import {
   allocationWarning,
@@ -396,6 +397,7 @@ export function HeirsSection({
   edit: PlanEdit;
   trustValue: (t: Trust) => number;
 }) {
+  const core = useCore();
   const [preview, setPreview] = useState<string | null>(null);
   const links = new Set((plan.meta.flowThru ?? []).map((l) => l.heirId));
   const setHeir = (id: string, change: Partial<Heir>) =>
@@ -444,7 +446,7 @@ export function HeirsSection({
         <div className="flex flex-col gap-3">
           {plan.heirs.map((h) => {
             const shown = preview === h.id && !h.isCharity;
-            const rows = shown ? heirPreview(plan, h.id, trustValue) : null;
+            const rows = shown ? heirPreview(core, plan, h.id, trustValue) : null;
             return (
               <div key={h.id} className="rounded-md border border-slate-200 p-3" data-testid="heir-row">
                 <div className="grid grid-cols-[auto_1fr_1fr_auto_auto] items-end gap-3">
@@ -698,8 +700,9 @@ const BADGE: Record<string, string> = {
 
 export function AssignmentSection({ plan, edit }: { plan: Plan; edit: PlanEdit }) {
   const [open, setOpen] = useState<string | null>(null);
-  const assets = estateAssets(plan);
-  const r = assignmentReading(plan);
+  const core = useCore();
+  const assets = useMemo(() => estateAssets(core, plan), [core, plan]);
+  const r = useMemo(() => assignmentReading(core, plan), [core, plan]);
   const trustName = (id: string) => plan.trusts.find((t) => t.id === id)?.name.trim() ?? '';
   const heldIn =
     plan.trusts.length === 1 ? plan.trusts[0].name.trim() || 'a trust' : plan.trusts.length > 1 ? 'trusts' : 'a trust';

@@ -4,6 +4,7 @@
 import { SectionPanel, useCollapsedSections } from '../../components';
 import type { Bucket, YearResult } from '../../core/engine';
 import type { Plan } from '../../core/generated/plan';
+import { useCore } from '../../state/core';
 import type { StateEstateTax } from '../../core/generated/refdata';
 import { HEIR_TAX_CHOICES, tenYearDrawdown, trustTaggedValue } from './estate';
 import { formatCompactMoney, wholeDollars } from './format';
@@ -53,10 +54,11 @@ export function ExemptionWarnings({
 }
 
 export function HeldInTrusts({ plan, irrevocableValue }: { plan: Plan; irrevocableValue: (id: string) => number }) {
+  const core = useCore();
   if (plan.trusts.length === 0) return null;
   const tagged = plan.trusts
     .filter((t) => t.type === 'irrevocable')
-    .reduce((s, t) => s + trustTaggedValue(plan, t.id), 0);
+    .reduce((s, t) => s + trustTaggedValue(core, plan, t.id), 0);
   return (
     <SectionPanel id="estate-trusts-held" title="Held in trusts" hint="What each trust holds and who it passes to.">
       {tagged > 0 && (
@@ -69,7 +71,7 @@ export function HeldInTrusts({ plan, irrevocableValue }: { plan: Plan; irrevocab
       <div className="flex flex-col gap-3">
         {plan.trusts.map((t) => {
           const irrevocable = t.type === 'irrevocable';
-          const value = irrevocable ? irrevocableValue(t.id) : trustTaggedValue(plan, t.id);
+          const value = irrevocable ? irrevocableValue(t.id) : trustTaggedValue(core, plan, t.id);
           return (
             <div key={t.id} className="text-sm" data-testid="trust-held">
               <div className="flex items-baseline justify-between gap-3">

@@ -13,6 +13,7 @@ const count = (n: number, one: string, many: string) => `${n} ${n === 1 ? one : 
 export function FamilyLegacySummary({ plan }: { plan: Plan }) {
   const core = useCore();
   const f = familyLegacyFigures(
+    core,
     plan,
     (date) => core.call<number | null>('yearOfDate', { date }),
     (b) => BENEFICIARY_FORM_BUCKETS.includes(b),

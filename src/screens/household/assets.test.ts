@@ -202,7 +202,7 @@ describe('readings', () => {
     expect(grants[0]).toMatchObject({ description: 'RSU grant', vestingSchedule: [{ vestYear: 2027 }] });
     expect(grants[2]).toMatchObject({ plannedSaleYear: 2029 });
     expect(grants[3]).toMatchObject({ purchaseYear: 2026, plannedSaleYear: 2028 });
-    expect(equityGrantsTotal(grants)).toBe(0);
+    expect(equityGrantsTotal(await loadCore({ wasmBinary }), grants)).toBe(0);
     expect(valid({ ...plan, equityGrants: [...plan.equityGrants, ...grants] })).toBe(true);
   });
 });

@@ -1,6 +1,7 @@
 // The household's accounts as the assets screen edits them: the tax-treatment pots
 // of the short form, parked accounts, reordering, the catalogue's new records and
 // the screen's readings. Every function takes the plan and gives the next plan.
+import type { VelCore } from '../../core';
 import type { Bucket } from '../../core/engine';
 import type { RefData } from '../../core/generated/refdata';
 import { placeholderValue } from '../../help/glossary/placeholders';
@@ -251,13 +252,9 @@ export function termLifeInForce(plan: Plan): number {
   return plan.termLife.filter((t) => t.inForce).reduce((s, t) => s + t.faceAmount, 0);
 }
 
-export function equityGrantValue(g: EquityGrant): number {
-  if (g.kind === 'espp') return g.shares * g.fmvPerShareAtPurchase;
-  return g.vestingSchedule.reduce((s, t) => s + t.sharesVesting * g.fmvPerShareAtGrant, 0);
-}
-
-export function equityGrantsTotal(grants: EquityGrant[]): number {
-  return grants.reduce((s, g) => s + equityGrantValue(g), 0);
+/** Today's value of the grants, each valued by the core's `equityGrantValue`. */
+export function equityGrantsTotal(core: VelCore, grants: EquityGrant[]): number {
+  return grants.reduce((s, grant) => s + (core.fn('equityGrantValue', { grant }) as number), 0);
 }
 
 /** Monthly essential spending: the "Required" budget lines, at their occurrences a year. */

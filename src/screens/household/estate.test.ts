@@ -7,6 +7,7 @@ import {
   allocationWarning,
   assignmentReading,
   bequestStatus,
+  estateAssets,
   familyLegacyFigures,
   fitSankeyLabel,
   heirDistribution,
@@ -100,7 +101,7 @@ describe("heir shares at today's values", () => {
       homes: plan.homes.map((h) => ({ ...h, trustId: null })),
       cashAccounts: plan.cashAccounts.map((c) => ({ ...c, trustId: 'trust1' })),
     };
-    expect(trustTaggedValue(p, 'trust1')).toBe(0);
+    expect(trustTaggedValue(core, p, 'trust1')).toBe(0);
     expect(heirDistribution(core, p).sources.find((s) => s.label === 'Revocable Living Trust')?.total).toBeCloseTo(
       120_000,
       6,
@@ -129,7 +130,7 @@ describe("heir shares at today's values", () => {
     // Two gifts of 10,000 grown at 3 % from 2015 to 2026: 20,000 × 1.03^11.
     const value = trustValueInYear(core, trust, gifted.lifetimeGifts, 2026);
     expect(value).toBeCloseTo(20_000 * 1.03 ** 11, 4);
-    const preview = heirPreview(gifted, 'heir2', (t) => trustValueInYear(core, t, gifted.lifetimeGifts, 2026));
+    const preview = heirPreview(core, gifted, 'heir2', (t) => trustValueInYear(core, t, gifted.lifetimeGifts, 2026));
     expect(preview.rows.map((r) => r.label)).toEqual([
       'Primary residence',
       'Lake house',
@@ -143,12 +144,18 @@ describe("heir shares at today's values", () => {
 
   it('reads the assignment: held in trusts, direct and unassigned sums', async () => {
     const plan = await trustsPlan();
-    const r = assignmentReading(plan);
+    const r = assignmentReading(await loadCore({ wasmBinary }), plan);
     expect(r.inTrust).toBe(1_800_000 + 900_000 + 1_450_000 + 180_000);
     expect(r.direct).toBe(0);
     expect(r.unassigned).toBe(1_600_000 + 800_000 + 2_100_000 + 120_000);
     expect(r.allUnassigned).toBe(false);
-    const bare = assignmentReading({ ...plan, homes: [], investments: [], policies: [], cashAccounts: [] });
+    const bare = assignmentReading(await loadCore({ wasmBinary }), {
+      ...plan,
+      homes: [],
+      investments: [],
+      policies: [],
+      cashAccounts: [],
+    });
     expect(bare.total).toBe(0);
   });
 });
@@ -276,13 +283,49 @@ describe('family and legacy figures', () => {
       investments: plan.investments.map((a) => ({ ...a, trustId: null })),
       policies: plan.policies.map((x) => ({ ...x, trustId: null })),
     };
-    const f = familyLegacyFigures(p, birthYear, formBucket);
+    const f = familyLegacyFigures(core, p, birthYear, formBucket);
     expect(f.planningStarted).toBe(true);
     // Heirs but no trust: every asset without a split needs direction.
     expect(f.unassignedAssets).toBe(2 + 4 + 1 + 1);
     expect([f.firstYear, f.lastYear]).toEqual([2033, 2036]);
     expect([f.commitments, f.linkedCommitments]).toEqual([1, 0]);
-    const none = familyLegacyFigures({ ...p, heirs: [] }, birthYear, formBucket);
+    const none = familyLegacyFigures(core, { ...p, heirs: [] }, birthYear, formBucket);
     expect(none.unassignedAssets).toBe(0);
+  });
+});
+
+describe('the assets that can be directed', () => {
+  // The rows the screen drew from its own reading before it asked the core: equity
+  // grants at vesting shares × grant price (the ESPP at shares × purchase price).
+  it('reads every asset kind with its figures from the core, labelled as before', async () => {
+    const core = await loadCore({ wasmBinary });
+    const plan = buildExamplePlan(core, 'tech-equity-comp', NOW);
+    const rows = (p: Plan) => estateAssets(core, p).map((a) => [a.kind, a.id, a.label, a.value]);
+    expect(rows(plan)).toEqual([
+      ['home', 'h1', 'Home', 680_000],
+      ['investment', 'k1', '401(k)', 210_000],
+      ['investment', 'roth1', 'Roth IRA', 60_000],
+      ['investment', 'brk1', 'Brokerage', 140_000],
+      ['equityGrant', 'eq1', 'New-hire RSUs', 84_000],
+      ['equityGrant', 'eq2', 'Early NSOs', 24_000],
+      ['equityGrant', 'eq3', 'ESPP purchase', 18_000],
+      ['cash', 'cash1', 'Checking & savings', 35_000],
+    ]);
+    // A blank description reads as the kind in brackets; a trust tag and allocations pass through.
+    const edited: Plan = {
+      ...plan,
+      homes: plan.homes.map((h) => ({ ...h, description: '  ', trustId: 't1' })),
+      equityGrants: plan.equityGrants.map((g, i) =>
+        i === 2 ? { ...g, description: '', bequestAllocations: [{ heirId: 'hA', percent: 0.5 }] } : g,
+      ),
+    };
+    const assets = estateAssets(core, edited);
+    expect(assets[0]).toMatchObject({ label: '(Home)', trustId: 't1', allocations: [] });
+    expect(assets[6]).toMatchObject({
+      label: '(Equity grant)',
+      trustId: null,
+      allocations: [{ heirId: 'hA', percent: 0.5 }],
+      value: 18_000,
+    });
   });
 });

@@ -3,10 +3,9 @@
 // and the texts the estate screen builds from them. Today's values come straight from
 // the plan's records; projected figures come from the core.
 import type { VelCore } from '../../core';
-import type { HeirDistribution } from '../../core/generated/health';
+import type { EstateAsset as CoreEstateAsset, HeirDistribution } from '../../core/generated/health';
 import type { Bucket } from '../../core/engine';
 import type { BequestAllocation, Heir, Plan, Trust } from '../../core/generated/plan';
-import { equityGrantValue } from './assets';
 
 export type AssetKind = 'home' | 'rental' | 'investment' | 'policy' | 'vehicle' | 'equityGrant' | 'cash';
 
@@ -34,36 +33,35 @@ export function kindLabel(kind: AssetKind): string {
   return KIND_LABEL[kind];
 }
 
-interface EstateFields {
-  id: string;
-  description?: string;
-  trustId?: string | null;
-  bequestAllocations?: BequestAllocation[];
-}
+const RECORDS: Record<AssetKind, (plan: Plan) => ReadonlyArray<{ id: string; description?: string }>> = {
+  home: (p) => p.homes,
+  rental: (p) => p.rentals,
+  investment: (p) => p.investments,
+  policy: (p) => p.policies,
+  vehicle: (p) => p.vehicles,
+  equityGrant: (p) => p.equityGrants,
+  cash: (p) => p.cashAccounts,
+};
 
-function asset(kind: AssetKind, r: EstateFields, value: number): EstateAsset {
-  const d = (r.description ?? '').trim();
-  return {
-    kind,
-    id: r.id,
-    label: d || `(${KIND_LABEL[kind]})`,
-    value,
-    trustId: r.trustId || null,
-    allocations: r.bequestAllocations ?? [],
-  };
-}
-
-/** Every asset that can be directed, in the screen's order, at today's values. */
-export function estateAssets(plan: Plan): EstateAsset[] {
-  return [
-    ...plan.homes.map((h) => asset('home', h, h.currentValue)),
-    ...plan.rentals.map((r) => asset('rental', r, r.currentValue)),
-    ...plan.investments.map((i) => asset('investment', i, i.balance)),
-    ...plan.policies.map((p) => asset('policy', p, p.cashValue)),
-    ...plan.vehicles.map((v) => asset('vehicle', v, v.currentValue)),
-    ...plan.equityGrants.map((g) => asset('equityGrant', g, equityGrantValue(g))),
-    ...plan.cashAccounts.map((c) => asset('cash', c, c.balance)),
-  ];
+/**
+ * Every asset that can be directed, in the screen's order, at today's values (the
+ * core's reading, which values an equity grant with `equityGrantValue`); each row is
+ * labelled by its record's trimmed description, or by its kind in brackets when that
+ * is blank.
+ */
+export function estateAssets(core: VelCore, plan: Plan): EstateAsset[] {
+  const assets = core.fn('estateAssets', { plan }) as CoreEstateAsset[];
+  return assets.map((a) => {
+    const description = (RECORDS[a.kind](plan).find((r) => r.id === a.id)?.description ?? '').trim();
+    return {
+      kind: a.kind,
+      id: a.id,
+      label: description || `(${KIND_LABEL[a.kind]})`,
+      value: a.value,
+      trustId: a.trustId || null,
+      allocations: a.bequestAllocations,
+    };
+  });
 }
 
 export type BequestStatus = 'trust' | 'complete' | 'partial' | 'unassigned';
@@ -137,12 +135,13 @@ const PREVIEW_LABEL: Partial<Record<AssetKind, string>> = {
  * at its value this year (from the core, through `trustValue`).
  */
 export function heirPreview(
+  core: VelCore,
   plan: Plan,
   heirId: string,
   trustValue: (trust: Trust) => number,
 ): { rows: HeirPreviewRow[]; total: number } {
   const rows: HeirPreviewRow[] = [];
-  for (const a of estateAssets(plan)) {
+  for (const a of estateAssets(core, plan)) {
     const fallback = PREVIEW_LABEL[a.kind];
     if (!fallback) continue;
     const share = heirShareOf(a, heirId, plan.trusts);
@@ -172,8 +171,8 @@ export function heirDistribution(core: VelCore, plan: Plan): HeirGraph {
 }
 
 /** Today's value of the homes, rentals, investments, policies and vehicles a trust holds. */
-export function trustTaggedValue(plan: Plan, trustId: string): number {
-  return estateAssets(plan)
+export function trustTaggedValue(core: VelCore, plan: Plan, trustId: string): number {
+  return estateAssets(core, plan)
     .filter((a) => a.trustId === trustId && a.kind !== 'equityGrant' && a.kind !== 'cash')
     .reduce((s, a) => s + a.value, 0);
 }
@@ -187,8 +186,8 @@ export interface AssignmentReading {
   unassignedLabels: string[];
 }
 
-export function assignmentReading(plan: Plan): AssignmentReading {
-  const rows = estateAssets(plan).map((a) => ({ a, status: bequestStatus(a.trustId, a.allocations) }));
+export function assignmentReading(core: VelCore, plan: Plan): AssignmentReading {
+  const rows = estateAssets(core, plan).map((a) => ({ a, status: bequestStatus(a.trustId, a.allocations) }));
   const sum = (f: (s: BequestStatus) => boolean) => rows.filter((r) => f(r.status)).reduce((s, r) => s + r.a.value, 0);
   const unassignedRows = rows.filter((r) => r.status === 'unassigned');
   return {
@@ -299,6 +298,7 @@ export interface FamilyLegacyFigures {
  * its beneficiary form.
  */
 export function familyLegacyFigures(
+  core: VelCore,
   plan: Plan,
   birthYear: (date: string) => number | null,
   formBucket: (b: Bucket) => boolean,
@@ -321,7 +321,7 @@ export function familyLegacyFigures(
   }
   const planningStarted = plan.heirs.length > 0 || plan.trusts.length > 0;
   const unassigned = planningStarted
-    ? estateAssets(plan).filter(
+    ? estateAssets(core, plan).filter(
         (a) => (a.kind !== 'equityGrant' || a.value > 0) && bequestStatus(a.trustId, a.allocations) === 'unassigned',
       ).length
     : 0;

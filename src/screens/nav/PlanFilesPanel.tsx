@@ -15,6 +15,7 @@ import {
   loadBackup,
   noteRecentPlanSaved,
   noteRecentPlanSavedAs,
+  openedBackupReason,
   planFile,
   planLock,
   saveBackup,
@@ -128,7 +129,7 @@ export function PlanFilesPanel({ onClose }: { onClose?: () => void }) {
   };
 
   const openFrom = async (path: string, parsed: { plan: Plan }) => {
-    saveBackup(plan, `Opened ${fileNameOf(path)}`);
+    saveBackup(plan, openedBackupReason(path));
     openDocument(parsed.plan, { path });
     noteDiskHash(await planFile.statContentHash(core, path));
     addRecentPlan({ path, name: parsed.plan.meta.planName, accessedAt: new Date().toISOString() });
@@ -163,17 +164,16 @@ export function PlanFilesPanel({ onClose }: { onClose?: () => void }) {
     }
   };
 
-  const startNew = (planName: string) => {
+  const startNew = async (planName: string) => {
     setNewOpen(false);
     saveBackup(plan, 'Started a new plan');
     const now = new Date().toISOString();
-    const blank = createBlankPlan(core, planName, now);
-    const defaults = firmDefaults.readFirmDefaults(core, null);
-    const housed = firmDefaults.applyFirmDefaults(core, blank, defaults);
-    const differs = firmDefaults.firmDefaultDifferences(core, blank, defaults).length > 0;
-    openDocument({ ...housed, meta: { ...housed.meta, planName, createdAt: now, updatedAt: now } }, { path: null });
+    // The house view lives in the practice folder's firm.json; without one nothing changes.
+    const defaults = await firmDefaults.currentFirmDefaults(core);
+    const started = firmDefaults.startFromHouseView(core, createBlankPlan(core, planName, now), defaults, now);
+    openDocument({ ...started.plan, meta: { ...started.plan.meta, planName } }, { path: null });
     status(
-      `Started a new plan "${planName}"${differs ? " from your firm's house view" : ''}. Use Save As to write it to a file.`,
+      `Started a new plan "${planName}"${started.fromHouseView ? " from your firm's house view" : ''}. Use Save As to write it to a file.`,
     );
   };
 
@@ -330,7 +330,7 @@ export function PlanFilesPanel({ onClose }: { onClose?: () => void }) {
           label="Name for the new plan"
           initialValue="New Plan"
           confirmLabel="Create plan"
-          onSubmit={(v) => startNew(v)}
+          onSubmit={(v) => void startNew(v)}
           onCancel={() => setNewOpen(false)}
         />
       )}

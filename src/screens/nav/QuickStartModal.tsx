@@ -6,7 +6,8 @@ import { useModalA11y } from '../../components';
 import { logRecovered } from '../../app/diagnostics';
 import { useCore } from '../../state/core';
 import { currentYear, usePlanStore } from '../../state/PlanProvider';
-import { saveBackup } from '../../storage';
+import { firmDefaults, saveBackup } from '../../storage';
+import type { VelCore } from '../../core';
 import {
   peopleComplete,
   RAPID_READY_STEPS,
@@ -30,6 +31,15 @@ function rememberedDetailLevel(): DetailLevel {
   } catch {
     return 'standard';
   }
+}
+
+/**
+ * The level a new quick plan opens at: the firm's default detail level when the
+ * practice folder's house view sets one, else the level chosen last time.
+ */
+export async function quickStartDetailLevel(core: VelCore): Promise<DetailLevel> {
+  const level = (await firmDefaults.currentFirmDefaults(core)).detailLevel;
+  return level === 'simple' || level === 'standard' || level === 'full' ? level : rememberedDetailLevel();
 }
 
 let justCreatedConsumed = false;
@@ -57,6 +67,18 @@ export function QuickStartModal({ onClose }: { onClose: () => void }) {
   const ref = useModalA11y<HTMLDivElement>(onClose);
   const body = useRef<HTMLDivElement>(null);
   const set = (p: Partial<RapidReadyAnswers>) => setAnswers((a) => ({ ...a, ...p }));
+  const levelChosen = useRef(false);
+  useEffect(() => {
+    let live = true;
+    quickStartDetailLevel(core)
+      .then((opening) => {
+        if (live && !levelChosen.current) setLevel(opening);
+      })
+      .catch((e: unknown) => logRecovered('QuickStartModal.firmDetailLevel', e));
+    return () => {
+      live = false;
+    };
+  }, [core]);
   useEffect(() => {
     body.current?.scrollTo(0, 0);
   }, [step]);
@@ -124,7 +146,10 @@ export function QuickStartModal({ onClose }: { onClose: () => void }) {
             onChange={set}
             voice="household"
             detailLevel={level}
-            onDetailLevel={setLevel}
+            onDetailLevel={(l) => {
+              levelChosen.current = true;
+              setLevel(l);
+            }}
           />
           {error && (
             <p role="alert" className="m-0 mt-3 text-xs text-red-700">

@@ -258,6 +258,9 @@ it('the What you owe cards write the home and vehicle payments, a blank balance 
   const owned = setHomePayment(core, empty, 'own', { monthly: 1800, balance: 250000, rate: 0.06 });
   expect(owned.homes).toHaveLength(1);
   expect(owned.homes[0].mortgage).toMatchObject({ monthlyPayment: 1800, currentBalance: 250000, interestRate: 0.06 });
+  // Blanking the balance and rate of the existing mortgage clears them, as for the vehicle.
+  const blanked = setHomePayment(core, owned, 'own', { monthly: 1800, balance: null, rate: null });
+  expect(blanked.homes[0].mortgage).toMatchObject({ monthlyPayment: 1800, currentBalance: null, interestRate: null });
   const untracked = setHomePayment(core, empty, 'own', { monthly: 1500, balance: null, rate: null });
   expect(untracked.homes[0].mortgage).toMatchObject({ monthlyPayment: 1500, currentBalance: null, interestRate: null });
   const renting = setHomePayment(core, empty, 'rent', { monthly: 2100, balance: null, rate: null });
