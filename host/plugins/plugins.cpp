@@ -78,7 +78,7 @@ const char* kUngrantedWindowCommands[] = {
     "set_max_size"};
 
 const char* kAsyncCommands[] = {"plugin:dialog|open", "plugin:dialog|save", "plugin:dialog|message",
-                                "plugin:http|fetch"};
+                                "plugin:http|fetch", "plugin:fs|read_folder"};
 
 }  // namespace
 
@@ -155,15 +155,6 @@ Json PluginHost::runSync(const std::string& area, const std::string& command, co
     runtime_.allowFolder(path);
     return path;
   }
-  if (area == "fs" && command == "read_folder") {
-    // The catalog's folder read: the practice folder the user chose, from the main window.
-    if (caller.label() != "main") throw CommandError("Only the main window can read a client folder.");
-    std::vector<const CommandScope*> scopes = access.scopes;
-    if (auto g = table_.globalScopes.find("fs"); g != table_.globalScopes.end()) scopes.push_back(&g->second);
-    const CommandScope picked = runtime_.snapshot();
-    scopes.push_back(&picked);
-    return read_folder(args, scopes, picked, folders_.vars);
-  }
   if (area == "fs") {
     std::vector<const CommandScope*> scopes = access.scopes;
     CommandScope runtime;
@@ -227,6 +218,25 @@ Json PluginHost::runSync(const std::string& area, const std::string& command, co
 void PluginHost::runAsync(const std::string& area, const std::string& command, const Json& args,
                           platform::Window& caller, const AccessDecision& access,
                           const std::shared_ptr<platform::Reply>& reply) {
+  if (area == "fs" && command == "read_folder") {
+    // The catalog's folder read: the practice folder the user chose, from the main
+    // window. The catalog asks for many folders at once, so they are read on the task
+    // threads, not one after another on the window's thread. What the user picked is
+    // taken now; the access table's scopes live as long as the host.
+    if (caller.label() != "main") throw CommandError("Only the main window can read a client folder.");
+    std::vector<const CommandScope*> scopes = access.scopes;
+    if (auto g = table_.globalScopes.find("fs"); g != table_.globalScopes.end()) scopes.push_back(&g->second);
+    auto picked = std::make_shared<const CommandScope>(runtime_.snapshot());
+    tasks_.spawn([args, scopes, picked, vars = folders_.vars, reply]() mutable {
+      try {
+        scopes.push_back(picked.get());
+        reply->resolve(read_folder(args, scopes, *picked, vars));
+      } catch (const CommandError& e) { reply->reject(e.what()); } catch (const std::exception& e) {
+        reply->reject(std::string("The command plugin:fs|read_folder failed: ") + e.what());
+      }
+    });
+    return;
+  }
   Args a(args, "plugin:" + area + "|" + command);
   if (area == "http") {
     const Json* config = a.raw("clientConfig");

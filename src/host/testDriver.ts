@@ -11,6 +11,8 @@
 //   text <test id>   answers the text of the element with that data-testid
 //   where            answers the address the window shows (path and query)
 //   count <selector> answers how many elements match that CSS selector
+//   press <selector> clicks the first element matching that CSS selector, for drawn
+//                    controls whose names a test cannot know in full (a chart's marks)
 //   timed <n> <selector> <path>
 //                    shows the screen at that address and answers, once at least n
 //                    elements match the selector and a frame holding them has been
@@ -129,6 +131,18 @@ export async function runDriverCommand(line: string, win: Window = window): Prom
       } catch {
         return `failed count: ${rest} is not a selector`;
       }
+    }
+    case 'press': {
+      let el: Element | null;
+      try {
+        el = win.document.querySelector(rest);
+      } catch {
+        return `failed press: ${rest} is not a selector`;
+      }
+      if (!el) return `failed press: nothing matches ${rest}`;
+      // A drawn (SVG) control has no click() of its own: the event a click sends does.
+      el.dispatchEvent(new MouseEvent('click', { bubbles: true, cancelable: true, view: win }));
+      return `ok press ${rest}`;
     }
     case 'timed': {
       const words = rest.split(' ');

@@ -514,12 +514,18 @@ else
     else
       echo "FAIL the Handrail's tool button (${tool:-none found}) left the main window at ${where:-an unknown address}"
     fi
-    xdotool windowfocus --sync "$rail" 2>/dev/null
-    # The stop shown first has no course; the Social Security stop has one (its marker's
-    # name says whether it is in this household's plan).
-    claim_stop="63 · When to claim Social Security"
-    drive_ok "click $claim_stop — opens SS claim-age optimizer" 2 ||
-      drive_ok "click $claim_stop — exploring; not in your plan — opens SS claim-age optimizer" 2
+    # The stop shown first has no course: take the first stop on the timeline that has
+    # one and a tool (whose column offers the walk-through), by its marker's name.
+    for _ in 1 2 3; do
+      xdotool windowfocus --sync "$rail" 2>/dev/null
+      drive "where"
+      [[ "$(grep -a -o 'vel-test: ok where .*' "$tmp/host.log" | tail -1)" == *window=handrail* ]] && break
+      sleep 1
+    done
+    for stop in "Catch-up contributions" "When to claim Social Security" "Working past 65" \
+      "When Social Security is most of the income" "Roth or pre-tax" "Your health savings account"; do
+      drive_ok "press [data-testid=\"handrail-marker\"][aria-label*=\"· $stop — \"][aria-label*=\"opens\"]" 1 && break
+    done
     if drive_ok "click Walk me through it" 3; then
       course_guide=$(await_window 'Training Guide')
       if [ -n "$course_guide" ]; then

@@ -70,3 +70,23 @@ describe('the driver’s timed command', () => {
     expect(await runDriverCommand('timed 5 tr! /agency-catalog', win)).toBe('failed timed: tr! is not a selector');
   });
 });
+
+describe('the driver’s press command', () => {
+  it('clicks the first element a selector matches and says when none does', async () => {
+    const clicked: string[] = [];
+    const mark = { dispatchEvent: (e: Event) => (clicked.push(e.type), true) };
+    const win = {
+      document: {
+        querySelector: (selector: string) => {
+          if (selector.includes('!')) throw new SyntaxError('bad selector');
+          return selector === '[aria-label^="50 ·"]' ? mark : null;
+        },
+      },
+    } as unknown as Window;
+    (globalThis as { MouseEvent?: unknown }).MouseEvent ??= class extends Event {};
+    expect(await runDriverCommand('press [aria-label^="50 ·"]', win)).toBe('ok press [aria-label^="50 ·"]');
+    expect(clicked).toEqual(['click']);
+    expect(await runDriverCommand('press .none', win)).toBe('failed press: nothing matches .none');
+    expect(await runDriverCommand('press a!b', win)).toBe('failed press: a!b is not a selector');
+  });
+});
