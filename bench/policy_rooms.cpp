@@ -8,6 +8,7 @@
 
 #include "bench_plans.hpp"
 #include "decisions/debt_vs_invest.hpp"
+#include "decisions/guided.hpp"
 #include "decisions/living_standard.hpp"
 #include "decisions/pension_lump_sum.hpp"
 #include "decisions/policy_outcomes.hpp"
@@ -68,6 +69,21 @@ void GuardrailWalk(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(vel::practice::guardrailWalk(plan, inputs, kPolicyRoomsYear));
 }
 BENCHMARK(GuardrailWalk)->ArgName("plan")->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+
+// The guided plan's five steps as the page reads them: the plan projected, then every
+// figure over that projection and a living-standard solve made once beforehand (the solve
+// is timed on its own above).
+void GuidedFigures(benchmark::State& state) {
+  const auto plan = policyRoomsPlan(state);
+  const auto solved = vel::decisions::solveLivingStandard(plan, policyRoomsContext(), 1.6, 0);
+  const std::optional<vel::decisions::GuidedSolve> solve =
+      vel::decisions::GuidedSolve{solved.deltaMonthlyToday, solved.floorInfeasible};
+  for (auto _ : state) {
+    const auto run = vel::risk::projectPlanCopy(plan, policyRoomsInputs(), kPolicyRoomsYear);
+    benchmark::DoNotOptimize(vel::decisions::guidedPlanFigures(plan, &run.result, solve, kPolicyRoomsYear));
+  }
+}
+BENCHMARK(GuidedFigures)->ArgName("plan")->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
 // The plan's first loan paid $500 a month faster, against investing it in its first
 // account that takes a yearly amount.

@@ -1,7 +1,8 @@
 // The spending-policy and one-off decision rooms through the wasm boundary, with the
 // arguments the page sends, on the 40-year couple and the richest example plan (the
 // comprehensive couple): every spending policy compared (`policyOutcomes`), the
-// living-standard solve, the guardrail walk over the historical record, and each one-off
+// living-standard solve, the guardrail walk over the historical record, the guided plan's
+// figures (`guidedPlan`, which projects the plan itself), and each one-off
 // comparison the plan offers (a loan paid down against investing, a sale year tried, a
 // pension against its lump sum; the pension couple stands in where a plan has no
 // pension). Median clock of a few calls after a warm-up, with CPU time beside it.
@@ -60,6 +61,18 @@ function benchPlan(core, label, plan) {
     100,
   );
   timed(core, `guardrailWalk, ${label}`, 'guardrailWalk', base, 500, 3);
+  const solve = reply(core, 'solveLivingStandard', { ...base, sharedLivingFactor: 1.6, terminalFloorTodayDollars: 0 });
+  timed(
+    core,
+    `guidedPlan, ${label}`,
+    'guidedPlan',
+    {
+      ...base,
+      solve: { deltaMonthlyToday: solve.deltaMonthlyToday, floorInfeasible: solve.floorInfeasible },
+      projected: true,
+    },
+    50,
+  );
 
   const loan = reply(core, 'debtLoans', { plan })[0];
   const invest = reply(core, 'investDestinationIds', { plan })[0];

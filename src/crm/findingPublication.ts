@@ -7,6 +7,7 @@
 import type { VelCore } from '../core';
 import type { FindingHeldBack, PlanSweepResult } from '../core/generated/practice';
 import * as monitoring from '../core/monitoring';
+import type { BookSweep } from '../storage/practice/bookSweep';
 import { identity } from '../storage/planLock';
 import { readCrmCredential, type CrmCredential } from './crmCredentials';
 import { hostRelay, listCrmClients, postSyncEvents, type CrmFailure, type CrmRelay } from './velCrmPayload';
@@ -114,4 +115,18 @@ export async function publishSweepFindings(
     relay,
   );
   return findingsPublishedLine(outcome);
+}
+
+/**
+ * What both practice screens run right after a book sweep. It runs whether or not any plan
+ * could be projected: the households' connected-account rows (an unreadable balance file,
+ * a balance that disagrees with the plan) stand without the projections, so they are sent
+ * all the same.
+ */
+export function publishBookSweepFindings(
+  core: VelCore,
+  swept: Pick<BookSweep, 'results'>,
+  deps: AfterSweepDeps = {},
+): Promise<string | null> {
+  return publishSweepFindings(core, monitoring.partitionSweep(core, swept.results).plans, deps);
 }

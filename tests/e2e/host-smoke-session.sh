@@ -970,6 +970,107 @@ PY
     echo "FAIL printing the client illustration: ink $ink, first page: $(head -c 160 <<<"$text" | tr '\n' ' ') ($(answer_of 'Print or save PDF'))"
   fi
 
+  # The viewer's page count as the page answers it now: an earlier viewer's answer in the
+  # log is not taken for this one's.
+  page_count_now() {
+    local n
+    n=$(grep -cF 'vel-test: ' "$tmp/host.log")
+    drive "text page-count"
+    for _ in $(seq 1 10); do
+      [ "$(grep -cF 'vel-test: ' "$tmp/host.log")" -gt "$n" ] && break
+      sleep 0.2
+    done
+    grep -F 'vel-test: ' "$tmp/host.log" | tail -n +"$((n + 1))" | grep -F 'text page-count' | tail -1 |
+      sed -n 's/.*vel-test: ok text page-count: //p'
+  }
+
+  # The meeting packet of Lee's household: prepared on the client record (the plan's
+  # Monte Carlo run first), opened in the report viewer, filed in the client's snapshot
+  # with a matching SHA-256, and printed through print_webview with the household's name.
+  started=$(now)
+  drive "go /agency-client?dir=$lee"
+  drive_ok "click Prepare meeting packet" 30
+  packet_pages=
+  # The packet waits for the plan's Monte Carlo run, then the viewer counts its pages.
+  for _ in $(seq 1 120); do
+    packet_pages=$(page_count_now)
+    [ -n "$packet_pages" ] && break
+    sleep 1
+  done
+  packet=
+  for _ in $(seq 1 100); do
+    packet=$(find "$lee/snapshots" -name manifest.json -exec grep -l 'meeting-packet' {} + 2>/dev/null | head -1)
+    [ -n "$packet" ] && break
+    sleep 0.1
+  done
+  sleep 1
+  import -window root "$tmp/meeting-packet-viewer.png" 2>/dev/null
+  filed=$(python3 - "$packet" <<'PY'
+import hashlib, json, os, sys
+try:
+    m = json.load(open(sys.argv[1]))
+    folder = os.path.dirname(sys.argv[1])
+    docs = [d for d in m["documents"] if "meeting-packet" in d["fileName"]]
+    same = [d for d in docs if hashlib.sha256(open(os.path.join(folder, d["fileName"]), "rb").read()).hexdigest() == d["sha256"]]
+    print(f"ok {docs[0]['fileName']}" if docs and len(same) == len(docs) else f"mismatch {json.dumps(m)[:200]}")
+except Exception as e:
+    print(f"unreadable: {e}")
+PY
+)
+  before=$(prints_done)
+  [ -n "$packet_pages" ] && drive_ok "click 🖨 Print" 3
+  for _ in $(seq 1 300); do [ "$(prints_done)" -gt "$before" ] && break; sleep 0.1; done
+  sleep 1
+  printed=$(pdfinfo "$prac/print.pdf" 2>/dev/null | sed -n 's/^Pages: *//p')
+  ink=$(ink_share "$prac/print.pdf" "$tmp/meeting-packet-print")
+  # The viewer prints its pages as pictures, so the words are read from the filed copy.
+  text=$(pdftotext -f 1 -l 1 "$(dirname "$packet")/${filed#ok }" - 2>/dev/null)
+  if [ -n "$packet_pages" ] && [[ "$filed" == ok* ]] && [ "$(prints_done)" -gt "$before" ] &&
+    [ "$printed" = "${packet_pages%% *}" ] && inked "$ink" && grep -q 'Meeting Packet' <<<"$text" &&
+    grep -q 'Lee' <<<"$text"; then
+    echo "ok the meeting packet opened in the desktop's report viewer ($packet_pages), ${filed#ok } with the household's name landed in the client's snapshot, and it printed inked ($ink) ($(took "$started"))"
+  else
+    echo "FAIL the meeting packet in the desktop viewer: ${packet_pages:-no pages shown}; snapshot: ${filed:-none}; printed ${printed:-no} pages, ink $ink; filed text: $(head -c 120 <<<"$text" | tr '\n' ' ') ($(answer_of 'Prepare meeting packet'))"
+  fi
+
+  # The spending policy's PDF: the living-standard rescale of Lee's Discretionary lines,
+  # previewed as a PDF in the report viewer and printed through print_webview.
+  started=$(now)
+  drive "go /living-standard"
+  figure=
+  for _ in $(seq 1 120); do
+    figure=$(text_of living-standard-figure)
+    [ -n "$figure" ] && break
+    sleep 0.5
+  done
+  monthly=$(grep -o '^\$[0-9,]*/mo' <<<"$figure")
+  drive_ok "click Budget alignment" 10
+  rescale_pages=
+  if [ -n "$monthly" ] && drive_ok "click Rescale Discretionary lines to $monthly…" 10 && drive_ok "click Preview as PDF" 10; then
+    for _ in $(seq 1 120); do
+      rescale_pages=$(page_count_now)
+      [ -n "$rescale_pages" ] && break
+      sleep 0.5
+    done
+  fi
+  sleep 1
+  import -window root "$tmp/rescale-viewer.png" 2>/dev/null
+  before=$(prints_done)
+  [ -n "$rescale_pages" ] && drive_ok "click 🖨 Print" 3
+  for _ in $(seq 1 300); do [ "$(prints_done)" -gt "$before" ] && break; sleep 0.1; done
+  sleep 1
+  printed=$(pdfinfo "$prac/print.pdf" 2>/dev/null | sed -n 's/^Pages: *//p')
+  ink=$(ink_share "$prac/print.pdf" "$tmp/rescale-print")
+  # The viewer files it with today's snapshot too; its words are read from that copy.
+  preview=$(find "$lee/snapshots" -name 'budget-rescale-preview*.pdf' 2>/dev/null | head -1)
+  text=$(pdftotext -f 1 -l 1 "$preview" - 2>/dev/null)
+  if [ -n "$rescale_pages" ] && [ "$(prints_done)" -gt "$before" ] && [ "$printed" = "${rescale_pages%% *}" ] &&
+    inked "$ink" && grep -q 'Budget Rescale Preview' <<<"$text" && grep -q 'Lines that change' <<<"$text"; then
+    echo "ok the budget rescale preview opened as a PDF in the desktop's report viewer ($rescale_pages) with its table of changed lines, and printed inked ($ink) ($(took "$started"))"
+  else
+    echo "FAIL the budget rescale PDF in the desktop app: figure \"${figure:-none}\", ${rescale_pages:-no pages shown}, printed ${printed:-no} pages, ink $ink, filed copy ${preview:-none}: $(head -c 120 <<<"$text" | tr '\n' ' ') ($(answer_of 'Rescale Discretionary'))"
+  fi
+
   # The same plan opened through the client folder that is a link out of the practice
   # folder (from the plan files' "Open…"): the Roth room reads it, and files nothing.
   started=$(now)

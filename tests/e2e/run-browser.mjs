@@ -10442,6 +10442,45 @@ await check('an at-death note made under an earlier action name shows on its act
   writeFileSync(new URL('vel-at-death-carried-note.png', artefacts), await page.screenshot());
 });
 
+// The year timeline's "Not projected — see below" panels have their reasons below them.
+await check('the policy timeline explains under its panels why the level standard is not projected', async (page) => {
+  const consoleErrors = collectConsoleErrors(page);
+  await page.setViewportSize({ width: 1280, height: 900 });
+  const unfunded = (plan) => ({
+    ...plan,
+    budget: plan.budget.map((line, i) => (i === 0 ? { ...line, amount: 20000, priority: 'Required' } : line)),
+    retirement: { ...plan.retirement, spendingPolicy: { kind: 'fixed' } },
+  });
+  await openExample(page, 'single-retiree', '/policy-comparison', unfunded);
+  await page.getByTestId('policy-outlook').waitFor({ timeout: 30000 });
+  await page.getByRole('button', { name: 'View controls' }).click();
+  await page
+    .getByRole('group', { name: 'Policy comparison view' })
+    .getByRole('button', { name: 'Year timeline' })
+    .click();
+  await page.getByRole('button', { name: 'Close view controls' }).click();
+  const panel = (kind) => page.locator(`[data-testid="policy-panel"][data-kind="${kind}"]`);
+  const reason = (kind) => page.locator(`[data-testid="policy-timeline-not-projected"] li[data-kind="${kind}"]`);
+  // The level standard: its panel points below, and below is the plan's answer, not a retry.
+  await reason('consumptionSmoothing')
+    .getByText('There is no steady amount this plan can promise for life.', { exact: true })
+    .waitFor({ timeout: 60000 });
+  await panel('consumptionSmoothing').getByText('Not projected — see below', { exact: true }).waitFor();
+  expectEqual(await reason('consumptionSmoothing').getByRole('button').count(), 0, 'no retry button');
+  // The adaptive standard says why in its own panel, so it is not repeated below.
+  await panel('adaptiveStandard').getByText('No standard holds at 20%', { exact: true }).waitFor();
+  expectEqual(await reason('adaptiveStandard').count(), 0, 'adaptive not repeated');
+  // Only the panels that point below are explained there.
+  expectEqual(await page.locator('[data-testid="policy-timeline-not-projected"] li').count(), 1, 'one reason listed');
+  expectEqual(
+    (await reason('consumptionSmoothing').innerText()).trim(),
+    'Consumption smoothing (Living Standard): There is no steady amount this plan can promise for life.',
+    'the reason is named',
+  );
+  writeFileSync(new URL('vel-policy-timeline-not-projected.png', artefacts), await page.screenshot({ fullPage: true }));
+  if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+});
+
 harness.close();
 await browser.close();
 server.close();

@@ -1,7 +1,7 @@
 // A sweep's findings sent to the practice CRM against a stand-in server on 127.0.0.1:
 // the households listed first, the events posted for linked clients only, the line the
 // screens show, and nothing at all unless the adviser switched findings on.
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer, type IncomingMessage, type Server, type ServerResponse } from 'node:http';
 import type { AddressInfo } from 'node:net';
 import { tmpdir } from 'node:os';
@@ -10,9 +10,13 @@ import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from
 import { loadCore, type VelCore } from '../../src/core';
 import type { PlanSweepResult, SweepSignal } from '../../src/core/generated/practice';
 import { writeCrmCredential } from '../../src/crm/crmCredentials';
-import { publishFindingsToCrm, publishSweepFindings } from '../../src/crm/findingPublication';
+import { buildExamplePlan } from '../../src/core/plan';
+import { publishBookSweepFindings, publishFindingsToCrm, publishSweepFindings } from '../../src/crm/findingPublication';
 import type { CrmRelay } from '../../src/crm/velCrmPayload';
-import { setFileHost } from '../../src/storage';
+import { setFileHost, setRecoveredSink } from '../../src/storage';
+import { planFileText, parsePlanFile } from '../../src/storage/planFile';
+import * as practice from '../../src/storage/practice';
+import { sweepBook } from '../../src/storage/practice/bookSweep';
 import { nodeFileHost } from './nodeFileHost';
 
 interface Seen {
@@ -229,4 +233,52 @@ describe('Findings to the practice CRM after a sweep', () => {
     expect(await publishSweepFindings(core, quiet, deps)).toBeNull();
     expect(seen.map((s) => s.method)).toEqual(['GET', 'GET']);
   });
+
+  it('sends the connected-account rows when no plan in the book could be swept', async () => {
+    // Ada's household: one plan, and a balance file this program cannot read. The engine
+    // fails to start, so no plan is projected; the unreadable-accounts row still stands.
+    const now = '2026-06-01T06:00:00.000Z';
+    const root = join(dir, 'Book');
+    const ada = join(root, 'Lovelace');
+    mkdirSync(join(root, '_Vel'), { recursive: true });
+    mkdirSync(ada);
+    writeFileSync(join(ada, 'client.json'), JSON.stringify({ version: 1, id: 'velc_ada' }));
+    writeFileSync(
+      join(ada, 'retire.velplan.json'),
+      planFileText(core, buildExamplePlan(core, 'single-retiree', now), now),
+    );
+    writeFileSync(join(ada, 'connect-snapshot.json'), JSON.stringify({ version: 1, accounts: [] }));
+    const fs = practice.hostPracticeFs(core);
+    const parse = (text: string) => parsePlanFile(core, text).plan;
+    const { clients } = await practice.scanClients(core, root, fs, parse);
+    setRecoveredSink(() => undefined);
+    const swept = await sweepBook(
+      core,
+      {
+        workspace: root,
+        clients,
+        fs,
+        planAt: async (path) => parse(readFileSync(path, 'utf8')),
+        refData: undefined,
+        fingerprint: null,
+        firmTolerances: null,
+        sweptAt: now,
+        tag: 'agencyPractice',
+      },
+      {
+        createWorker: () => {
+          throw new Error('no workers here');
+        },
+        pageCore: () => Promise.reject(new Error('The engine could not be started.')),
+      },
+    );
+    expect(swept?.error).toBe('The engine could not be started.');
+
+    await connect(true);
+    handle = crm;
+    expect(await publishBookSweepFindings(core, swept!, deps)).toBe('Sent 1 finding(s) to your CRM.');
+    const events = (JSON.parse(seen[2].body) as { events: { crmHouseholdId: string; payload: { signal: string } }[] })
+      .events;
+    expect(events.map((e) => [e.crmHouseholdId, e.payload.signal])).toEqual([['hh-1', 'CONNECT_SNAPSHOT_UNREADABLE']]);
+  }, 120_000);
 });

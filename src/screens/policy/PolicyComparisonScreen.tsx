@@ -447,9 +447,41 @@ function YearTimeline({ rows, state }: { rows: PolicyOutcome[]; state: SolveStat
               <PolicyPanel key={row.policyKind} row={row} year={year} range={range} state={state} />
             ))}
           </div>
+          <NotProjectedReasons rows={rows} state={state} />
         </div>
       )}
     </SectionPanel>
+  );
+}
+
+const NOT_PROJECTED = 'Not projected — see below';
+
+/** What a timeline panel without a series says instead of its chart. */
+function panelMissingText(row: PolicyOutcome, state: SolveStates): string {
+  if (row.policyKind === 'adaptiveStandard' && state.adaptive?.error && !state.adaptive.failed)
+    return `No standard holds at ${wholePercent(state.trim)}`;
+  if (row.policyKind === 'consumptionSmoothing' && state.smoothing?.solving) return 'Working out its standard…';
+  return NOT_PROJECTED;
+}
+
+/**
+ * The reasons the panels marked "see below" point at. The outlook table carries them too,
+ * but it is another view, so the timeline repeats them under its panels.
+ */
+function NotProjectedReasons({ rows, state }: { rows: PolicyOutcome[]; state: SolveStates }) {
+  const unexplained = rows.filter((r) => r.series.length === 0 && panelMissingText(r, state) === NOT_PROJECTED);
+  if (unexplained.length === 0) return null;
+  return (
+    <ul className="m-0 list-none space-y-1 p-0 text-xs text-slate-600" data-testid="policy-timeline-not-projected">
+      {unexplained.map((row) => (
+        <li key={row.policyKind} data-kind={row.policyKind}>
+          <span className="font-medium text-slate-800">
+            <PolicyName kind={row.policyKind} trim={state.trim} />:
+          </span>{' '}
+          <UnmeasuredCell row={row} state={state} />
+        </li>
+      ))}
+    </ul>
   );
 }
 
@@ -458,10 +490,7 @@ function PolicyPanel(p: { row: PolicyOutcome; year: number; range: number; state
   const colour = kindColour(row.policyKind);
   const point = row.series.find((s) => s.year === year);
   const data = row.series.map((s) => ({ year: s.year, spend: s.spend, short: -s.shortfall }));
-  let missing = 'Not projected — see below';
-  if (row.policyKind === 'adaptiveStandard' && state.adaptive?.error && !state.adaptive.failed)
-    missing = `No standard holds at ${wholePercent(state.trim)}`;
-  if (row.policyKind === 'consumptionSmoothing' && state.smoothing?.solving) missing = 'Working out its standard…';
+  const missing = panelMissingText(row, state);
   return (
     <div className="rounded-md border border-slate-200 p-3" data-kind={row.policyKind} data-testid="policy-panel">
       <div className="flex items-baseline justify-between gap-2 text-sm font-medium text-slate-800">

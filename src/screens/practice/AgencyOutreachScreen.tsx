@@ -38,7 +38,7 @@ import {
   scanClients,
 } from '../../storage/practice';
 import { sweepBook } from '../../storage/practice/bookSweep';
-import { publishSweepFindings } from '../../crm/findingPublication';
+import { publishBookSweepFindings } from '../../crm/findingPublication';
 import { brandingFromStored } from '../../reports/kit/branding';
 import { ScreenLink } from './ScreenLink';
 import {
@@ -189,6 +189,15 @@ export default function AgencyOutreachScreen() {
         { isCurrent },
       );
       if (!swept || !isCurrent()) return;
+      // The example clients are never sent to a CRM; the adviser's own findings go when allowed,
+      // the connected-account rows among them even when no plan could be swept.
+      if (!demo)
+        publishBookSweepFindings(core, swept).then(
+          (line) => {
+            if (isCurrent()) setCrmLine(line);
+          },
+          (e: unknown) => logRecovered('agencyOutreach.crmPublish', e),
+        );
       // Connected-account rows never make a candidate, so when no plan could be swept the list fails.
       if (swept.error) throw new Error(swept.error);
       const { results, plans } = swept;
@@ -233,14 +242,6 @@ export default function AgencyOutreachScreen() {
       }
       const firmName = brandingFromStored(settings?.branding).agencyName?.trim() || null;
       setLoaded({ candidates, fromFinding, firmName });
-      // The example clients are never sent to a CRM; the adviser's own findings go when allowed.
-      if (!demo)
-        publishSweepFindings(core, monitoring.partitionSweep(core, results).plans).then(
-          (line) => {
-            if (isCurrent()) setCrmLine(line);
-          },
-          (e: unknown) => logRecovered('agencyOutreach.crmPublish', e),
-        );
     } catch (e) {
       if (!isCurrent()) return;
       logError('agencyOutreach.load', e);

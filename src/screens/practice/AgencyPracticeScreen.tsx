@@ -46,7 +46,7 @@ import {
 } from '../../storage/practice';
 import { writePinForClient } from '../../storage/practice/meeting';
 import { sweepBook } from '../../storage/practice/bookSweep';
-import { publishSweepFindings } from '../../crm/findingPublication';
+import { publishBookSweepFindings } from '../../crm/findingPublication';
 import { isBuiltAddress } from './built';
 import { scanTime } from './catalog';
 import { QueueControls, type QueueChoice } from './QueueControls';
@@ -289,9 +289,9 @@ export default function AgencyPracticeScreen() {
         results: swept.results,
         simulated: swept.simulated,
       });
-      if (swept.error) return;
-      // The findings go to the practice CRM when the adviser allowed it; never blocks the screen.
-      publishSweepFindings(core, partition.plans).then(
+      // The findings go to the practice CRM when the adviser allowed it, the connected-account
+      // rows among them even when no plan could be swept; never blocks the screen.
+      publishBookSweepFindings(core, swept).then(
         (line) => {
           if (isCurrent()) setCrmLine(line);
         },

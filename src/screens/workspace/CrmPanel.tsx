@@ -4,22 +4,23 @@
 // recognised by their keys and left unticked.
 import { useEffect, useState } from 'react';
 import { Link } from 'react-router';
-import { logRecovered } from '../../app/diagnostics';
 import type { VelCore } from '../../core';
-import {
-  crmLinksOf,
-  crmMeetingOperations,
-  recordCrmSent,
-  withCrmLink,
-  withoutCrmLink,
-  type CrmLink,
-  type CrmMeetingOperation,
-} from '../../core/crmLink';
-import { readCrmCredential } from '../../crm/crmCredentials';
+import type { CrmLink } from '../../core/crmLink';
 import { providerFromStoredCredential, type ContactMatch, type WealthboxProvider } from '../../crm/crmProvider';
 import { identity } from '../../storage/planLock';
-import { messageOf, mutateClientRecord, readClientRecord, type PracticeFileAccess } from '../../storage/practice';
+import type { PracticeFileAccess } from '../../storage/practice';
 import { isBuiltAddress } from '../practice/built';
+import {
+  crmMeetingPreview,
+  linkCrmContact,
+  readCrmPanel,
+  searchCrmContacts,
+  sendCrmMeeting,
+  unlinkCrm,
+  wealthboxLinkOf,
+  type CrmActionOutcome,
+  type CrmPreview,
+} from './crmPanelActions';
 
 const BTN =
   'rounded-md border border-slate-300 bg-white px-2.5 py-1 text-xs text-slate-700 hover:bg-slate-50 disabled:opacity-50';
@@ -38,14 +39,6 @@ export interface CrmPanelProps {
   provider?: () => Promise<WealthboxProvider | null>;
 }
 
-interface Preview {
-  operations: CrmMeetingOperation[];
-  ticked: Set<string>;
-  sent: Set<string>;
-}
-
-const wealthboxOf = (links: CrmLink[]) => links.find((l) => l.provider === 'wealthbox') ?? null;
-
 export function CrmPanel({
   core,
   fs,
@@ -62,133 +55,77 @@ export function CrmPanel({
   const [results, setResults] = useState<{ name: string; contacts: ContactMatch[] } | null>(null);
   const [message, setMessage] = useState<string | null>(null);
   const [failure, setFailure] = useState<string | null>(null);
-  const [preview, setPreview] = useState<Preview | null>(null);
+  const [preview, setPreview] = useState<CrmPreview | null>(null);
   const [sending, setSending] = useState(false);
+  const household = { core, fs, clientDir };
 
   useEffect(() => {
     let live = true;
-    const credential = readCrmCredential('wealthbox').catch((e: unknown) => {
-      logRecovered('crmPanel.load', e);
-      return null;
+    void readCrmPanel({ core, fs, clientDir }).then((state) => {
+      if (!live) return;
+      setLoaded({ links: state.links, credential: state.credential });
+      if (state.failure) setFailure(state.failure);
     });
-    Promise.all([readClientRecord(core, clientDir, fs), credential]).then(
-      ([read, stored]) => {
-        if (live) setLoaded({ links: crmLinksOf(core, read.record?.crmLinks ?? null), credential: stored !== null });
-      },
-      (e: unknown) => {
-        logRecovered('crmPanel.load', e);
-        if (!live) return;
-        setLoaded({ links: [], credential: false });
-        setFailure(messageOf(e));
-      },
-    );
     return () => {
       live = false;
     };
   }, [core, clientDir, fs]);
 
-  const writeLinks = async (change: (links: CrmLink[]) => CrmLink[]) => {
-    const record = await mutateClientRecord(
-      core,
-      clientDir,
-      (current) => ({ crmLinks: change(crmLinksOf(core, current?.crmLinks ?? null)) }),
-      fs,
-    );
-    const links = crmLinksOf(core, record.crmLinks ?? null);
-    setLoaded((l) => ({ credential: l?.credential ?? false, links }));
-    return links;
-  };
-
   if (!loaded) return null;
-  const link = wealthboxOf(loaded.links);
+  const link = wealthboxLinkOf(loaded.links);
   if (!loaded.credential && !link) return null;
 
+  const show = (outcome: CrmActionOutcome) => {
+    const { links } = outcome;
+    if (links) setLoaded((l) => ({ credential: l?.credential ?? false, links }));
+    setMessage(outcome.message);
+    setFailure(outcome.failure);
+  };
+
   const search = async () => {
-    const wanted = name.trim();
-    if (!wanted) return;
+    if (!name.trim()) return;
     setSearching(true);
     setFailure(null);
     setMessage(null);
-    try {
-      const client = await provider();
-      if (!client) {
-        setResults(null);
-        setMessage('No CRM is connected on this machine.');
-        return;
-      }
-      setResults({ name: wanted, contacts: await client.searchContacts(wanted) });
-    } catch (e) {
-      logRecovered('crmPanel.search', e);
-      setFailure(messageOf(e));
-    } finally {
-      setSearching(false);
+    const found = await searchCrmContacts(provider, name);
+    setSearching(false);
+    if (found.failure) setFailure(found.failure);
+    else {
+      setResults(found.results);
+      setMessage(found.message);
     }
   };
 
   const attach = async (contact: ContactMatch) => {
     setFailure(null);
-    try {
-      const now = new Date().toISOString();
-      await writeLinks((links) =>
-        withCrmLink(core, links, {
-          provider: 'wealthbox',
-          remoteContactId: contact.remoteContactId,
-          remoteHouseholdId: contact.remoteHouseholdId ?? null,
-          remoteDisplayName: contact.displayName,
-          linkedAt: now,
-          lastCheckedAt: now,
-        }),
-      );
+    const outcome = await linkCrmContact(household, contact, new Date().toISOString());
+    if (outcome.links) {
       setResults(null);
-      setMessage(`Linked to ${contact.displayName} in Wealthbox.`);
-    } catch (e) {
-      logRecovered('crmPanel.link', e);
-      setFailure(messageOf(e));
-    }
+      show(outcome);
+    } else setFailure(outcome.failure);
   };
 
   const unlink = async () => {
     setFailure(null);
     setPreview(null);
-    try {
-      await writeLinks((links) => withoutCrmLink(core, links, 'wealthbox'));
-      setMessage('The CRM link has been removed. Nothing was changed in Wealthbox.');
-    } catch (e) {
-      logRecovered('crmPanel.unlink', e);
-      setFailure(messageOf(e));
-    }
+    const outcome = await unlinkCrm(household);
+    if (outcome.links) show(outcome);
+    else setFailure(outcome.failure);
   };
 
   const showPreview = async () => {
     setFailure(null);
     setMessage(null);
-    try {
-      const read = await readClientRecord(core, clientDir, fs);
-      if (read.error) throw new Error(read.error);
-      const record: Record<string, unknown> = read.record ?? {};
-      const nextReview = typeof record.nextReview === 'string' && record.nextReview ? record.nextReview : null;
-      const operations = crmMeetingOperations(core, {
-        clientId: clientDir,
-        clientName,
-        planName,
-        planPath,
-        snapshotId,
-        createdBy: (await identity()).user,
-        createdAt: new Date().toISOString(),
-        pins: Array.isArray(record.pins) ? record.pins : [],
-        agenda: Array.isArray(record.agenda) ? record.agenda : [],
-        nextReview,
-      } as Parameters<typeof crmMeetingOperations>[1]);
-      const sent = new Set(link?.sentKeys ?? []);
-      setPreview({
-        operations,
-        sent,
-        ticked: new Set(operations.filter((op) => !sent.has(op.key)).map((op) => op.key)),
-      });
-    } catch (e) {
-      logRecovered('crmPanel.load', e);
-      setFailure(messageOf(e));
-    }
+    const made = await crmMeetingPreview(household, link, {
+      clientName,
+      planName,
+      planPath,
+      snapshotId,
+      createdBy: (await identity()).user,
+      createdAt: new Date().toISOString(),
+    });
+    if ('preview' in made) setPreview(made.preview);
+    else setFailure(made.failure);
   };
 
   const send = async () => {
@@ -196,36 +133,10 @@ export function CrmPanel({
     setSending(true);
     setFailure(null);
     setMessage(null);
-    const target = { remoteContactId: link.remoteContactId ?? '', remoteDisplayName: link.remoteDisplayName };
-    const done: string[] = [];
-    const failures: string[] = [];
-    try {
-      const client = await provider();
-      if (!client) throw new Error('No CRM is connected on this machine.');
-      for (const op of preview.operations) {
-        if (!preview.ticked.has(op.key)) continue;
-        try {
-          if (op.kind === 'note') await client.createNote({ subject: op.title, body: op.body, link: target });
-          else if (op.kind === 'task') await client.createTask({ title: op.title, dueDate: op.dueDate, link: target });
-          else await client.createEvent({ title: op.title, startsOn: op.startsOn ?? '', body: op.body, link: target });
-          done.push(op.key);
-        } catch (e) {
-          logRecovered('crmPanel.send', e);
-          failures.push(`${op.title} — ${messageOf(e)}`);
-        }
-      }
-      if (done.length > 0) {
-        await writeLinks((links) => recordCrmSent(core, links, 'wealthbox', done, new Date().toISOString()));
-        setMessage(`Sent ${done.length === 1 ? 'one item' : `${done.length} items`} to Wealthbox.`);
-        setPreview(null);
-      }
-    } catch (e) {
-      logRecovered('crmPanel.send', e);
-      failures.push(messageOf(e));
-    } finally {
-      setSending(false);
-    }
-    if (failures.length > 0) setFailure(failures.join('\n'));
+    const outcome = await sendCrmMeeting(household, provider, link, preview, () => new Date().toISOString());
+    setSending(false);
+    if (outcome.anySent) setPreview(null);
+    show(outcome);
   };
 
   return (
