@@ -11,6 +11,7 @@
 //   text <test id>   answers the text of the element with that data-testid
 //   where            answers the address the window shows (path and query)
 //   count <selector> answers how many elements match that CSS selector
+//   measures <name>  answers the durations (ms) of the page's own measures of that name
 //   press <selector> clicks the first element matching that CSS selector, for drawn
 //                    controls whose names a test cannot know in full (a chart's marks)
 //   timed <n> <selector> <path>
@@ -131,6 +132,10 @@ export async function runDriverCommand(line: string, win: Window = window): Prom
       } catch {
         return `failed count: ${rest} is not a selector`;
       }
+    }
+    case 'measures': {
+      const spans = win.performance.getEntriesByName(rest, 'measure').map((e) => e.duration.toFixed(1));
+      return `ok measures ${rest}: ${spans.join(' ')}`;
     }
     case 'press': {
       let el: Element | null;

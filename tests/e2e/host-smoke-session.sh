@@ -428,6 +428,12 @@ else
       echo "FAIL the \"Training Guide\" window looks blank ($colours colours)"
     fi
     import -window root "$tmp/training-guide-desktop.png" 2>/dev/null
+    # The guide's own measure of its first step: from asking the main window to show it
+    # to the answer that it is on show (reported, not judged: it depends on the load).
+    xdotool windowfocus --sync "$guide" 2>/dev/null
+    drive "measures vel:training:step-ready"
+    step_ready=$(grep -a -o 'vel-test: ok measures vel:training:step-ready: .*' "$tmp/host.log" | tail -1 | sed 's/.*: //')
+    echo "ok the guide's first step: show-step to step-ready ${step_ready:-not measured} ms (load $(cut -d' ' -f1 /proc/loadavg))"
     # The lesson's first step marks its target in the main window. The driver's keys go
     # to the window given the focus.
     highlights() {

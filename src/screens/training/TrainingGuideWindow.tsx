@@ -21,6 +21,18 @@ const loadLessons = () => import('../../training/lessonLibrary');
 
 type Session = { lessons: TrainingLesson[]; seriesId?: string } | null;
 
+// From asking the main window for a step to its answer that the step is on show,
+// measured for the lesson benches ("vel:training:step-ready").
+let stepAsked: { stepIndex: number; at: number } | null = null;
+function noteStepAsked(stepIndex: number) {
+  stepAsked = { stepIndex, at: performance.now() };
+}
+function noteStepReady(stepIndex: number) {
+  if (stepAsked?.stepIndex !== stepIndex) return;
+  performance.measure('vel:training:step-ready', { start: stepAsked.at });
+  stepAsked = null;
+}
+
 /** Removes this window: the host's own window, or the browser pop-up. */
 function closeThisWindow() {
   if (isInHost()) windows.destroy().catch((e: unknown) => logRecovered('TrainingGuide.close', e));
@@ -54,7 +66,10 @@ function Guide({ lessons, seriesId }: { lessons: TrainingLesson[]; seriesId?: st
   const [guide] = useState(
     () =>
       new GuideController(lessons, seriesId, {
-        send: sendTrainingCommand,
+        send: (command) => {
+          if (command.kind === 'show-step') noteStepAsked(command.stepIndex);
+          sendTrainingCommand(command);
+        },
         close: closeThisWindow,
         prefs: localStore(),
         logRecovered: (source, e) => logRecovered(source, e),
@@ -75,7 +90,10 @@ function Guide({ lessons, seriesId }: { lessons: TrainingLesson[]; seriesId?: st
 
   useEffect(() => {
     let reloading = false;
-    const stopStatus = onTrainingStatus((s) => guide.onStatus(s));
+    const stopStatus = onTrainingStatus((s) => {
+      if (s.kind === 'step-ready') noteStepReady(s.stepIndex);
+      guide.onStatus(s);
+    });
     const stopCommands = onTrainingGuideCommand((c) => {
       if (c.kind === 'close') closeThisWindow();
       else if (c.kind === 'load-session' && typeof c.search === 'string' && c.search.startsWith('?')) {
