@@ -1,8 +1,9 @@
 // The readings the household and tax entry screens ask the core for on each change, on
 // the richest example plan, through the boundary as the page makes them: the assets
 // screen's totals, the income screen's recurring totals, a rental's maintenance
-// schedule and next replacements, the itemized-deduction preview, and the ISO/ESPP
-// qualifying test. bench/wasm/screen_readings.mjs times the same calls in wasm.
+// schedule and next replacements, the itemized-deduction preview, the ISO/ESPP
+// qualifying test, and the Calculators window's three figures.
+// bench/wasm/screen_readings.mjs times the same calls in wasm.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -72,6 +73,25 @@ void BM_IsoQualifyingDisposition(benchmark::State& state) {
               {{"grant", {{"grantYear", 2024}}}, {"tranche", {{"vestYear", 2025}}}, {"saleYear", 2027}});
 }
 
+// The Calculators window's three figures, as it asks for them on each keystroke.
+void BM_CalculatorFigures(benchmark::State& state) {
+  const std::string fv = vel::toJsonText({{"pv", 3000},
+                                          {"pmt", 500},
+                                          {"annualRate", 0.075},
+                                          {"spanYears", 20},
+                                          {"compoundsPerYear", 12},
+                                          {"paymentTiming", "end"}},
+                                         0);
+  const std::string pv =
+      vel::toJsonText({{"fv", 12000}, {"annualRate", 0.05}, {"spanYears", 5}, {"compoundsPerYear", 12}}, 0);
+  const std::string mortgage = vel::toJsonText({{"principal", 320000}, {"annualRate", 0.065}, {"termYears", 30}}, 0);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(vel::bindings::call("futureValue", fv));
+    benchmark::DoNotOptimize(vel::bindings::call("presentValue", pv));
+    benchmark::DoNotOptimize(vel::bindings::call("mortgagePayment", mortgage));
+  }
+}
+
 }  // namespace
 
 BENCHMARK(BM_AssetTotals)->Unit(benchmark::kMicrosecond);
@@ -80,3 +100,4 @@ BENCHMARK(BM_MaintenanceSchedule)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_NextReplacementYear)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ItemizedPreview)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_IsoQualifyingDisposition)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CalculatorFigures)->Unit(benchmark::kMicrosecond);
