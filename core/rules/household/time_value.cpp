@@ -5,7 +5,7 @@
 namespace vel::engine {
 
 std::optional<FutureValueFigures> futureValue(double pv, double pmt, double annualRate, double years,
-                                             double compoundsPerYear, PaymentTiming timing) {
+                                              double compoundsPerYear, PaymentTiming timing) {
   if (!(compoundsPerYear > 0) || years < 0) return std::nullopt;
   const double i = annualRate / compoundsPerYear;
   const double n = years * compoundsPerYear;

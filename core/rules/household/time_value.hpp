@@ -15,7 +15,7 @@ using ::vel::household::PaymentTiming;
 // a deposit `pmt` each period (at its end, or its start for `begin`). None with no
 // periods a year or a negative number of years.
 std::optional<FutureValueFigures> futureValue(double pv, double pmt, double annualRate, double years,
-                                             double compoundsPerYear, PaymentTiming timing);
+                                              double compoundsPerYear, PaymentTiming timing);
 
 // `fv` discounted over the same periods; none under the same conditions.
 std::optional<double> presentValue(double fv, double annualRate, double years, double compoundsPerYear);
