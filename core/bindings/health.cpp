@@ -27,6 +27,7 @@
 #include "health/major_events.hpp"
 #include "health/medical_entry.hpp"
 #include "health/overview.hpp"
+#include "health/plan_totals.hpp"
 #include "health/prompts.hpp"
 #include "health/readiness.hpp"
 #include "health/relocation.hpp"
@@ -837,6 +838,17 @@ Json annuityObjectiveVerdictJson(const Json& a) {
   return toJson(annuityObjectiveVerdict(decision, objective));
 }
 
+// {plan}: the assets screen's totals.
+Json assetTotalsJson(const Json& a) { return toJson(assetTotals(args::planRecord(a))); }
+
+// {plan}: the income screen's recurring totals, all and guaranteed.
+Json recurringIncomeTotalsJson(const Json& a) { return toJson(recurringIncomeTotals(args::planRecord(a))); }
+
+// {entry}: one income entry's certainty class.
+Json incomeCertaintyClassJson(const Json& a) {
+  return toJson(incomeGuaranteeClass(args::record<plan::IncomeStream>(a, "entry", plan::parseIncomeStream)));
+}
+
 }  // namespace
 
 VEL_EXPORT("clientTools", clientToolsJson);
@@ -844,6 +856,9 @@ VEL_EXPORT("hiddenClientTools", hiddenClientToolsJson);
 VEL_EXPORT("suppressAnsweredFindings", suppressAnsweredFindingsJson);
 VEL_EXPORT("toolsAnsweringFinding", toolsAnsweringFindingJson);
 VEL_EXPORT("rankClientTools", rankClientToolsJson);
+VEL_EXPORT("assetTotals", assetTotalsJson);
+VEL_EXPORT("recurringIncomeTotals", recurringIncomeTotalsJson);
+VEL_EXPORT("incomeCertaintyClass", incomeCertaintyClassJson);
 VEL_EXPORT("strategyFindingCodes", strategyFindingCodesJson);
 VEL_EXPORT("lifePhaseLabels", lifePhaseLabelsJson);
 VEL_EXPORT("strategyLens", strategyLensJson);

@@ -16,6 +16,7 @@
 #include "projection/compile_household.hpp"
 #include "rules/household/income_riders.hpp"
 #include "rules/household/survivors.hpp"
+#include "rules/household/time_value.hpp"
 
 namespace vel::engine {
 namespace {
@@ -74,6 +75,25 @@ Json exportRentalCashflow(const Json& a) {
   return rentalCashflowJson(rentalCashflowForYear(rental, property, integer(a, "year"), integer(a, "currentYear")));
 }
 
+MajorItem majorItemOf(const plan::MajorItem& m) {
+  return {m.installYear, static_cast<double>(m.expectedLifeYears), m.replacementCostTodayDollars, m.includeInCashflow};
+}
+
+// {item: MajorItem, year}
+Json exportNextReplacementYear(const Json& a) {
+  return orNull(nextReplacementYear(majorItemOf(record(a, "item", plan::parseMajorItem)), integer(a, "year")));
+}
+
+// {items: [MajorItem], year}: the rental's replacements over the next 30 years.
+Json exportMaintenanceSchedule(const Json& a) {
+  std::vector<NamedMajorItem> items;
+  for (const plan::MajorItem& m : recordList(a, "items", plan::parseMajorItem))
+    items.push_back({m.name, majorItemOf(m)});
+  Json out = Json::array();
+  for (const MaintenanceRow& row : maintenanceSchedule(items, integer(a, "year"))) out.push_back(toJson(row));
+  return out;
+}
+
 // {stateCode}
 Json exportIsCommunityPropertyState(const Json& a) { return isCommunityPropertyState(text(a, "stateCode")); }
 
@@ -117,11 +137,48 @@ Json exportContributionsForYear(const Json& a) {
 // ---------------------------------------------------------------------------
 // Equity pay
 
+// {grant: {grantYear}, tranche: {vestYear}, saleYear}: the grant is an ISO grant of the
+// plan, its tranche exercised when it vests.
+Json exportIsIsoQualifyingDisposition(const Json& a) {
+  return isIsoQualifyingDisposition(integer(object(a, "grant"), "grantYear"), integer(object(a, "tranche"), "vestYear"),
+                                    integer(a, "saleYear"));
+}
+
 // {grant: {offeringStartYear, purchaseYear}, saleYear}: the grant is an ESPP grant of the plan.
 Json exportIsEsppQualifyingDisposition(const Json& a) {
   const Json& grant = object(a, "grant");
   return isEsppQualifyingDisposition(integer(grant, "offeringStartYear"), integer(grant, "purchaseYear"),
                                      integer(a, "saleYear"));
+}
+
+// ---------------------------------------------------------------------------
+// The standalone calculators. A figure that is not a finite number comes back null,
+// which the window shows as a dash.
+
+Json finiteOrNull(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
+
+// {pv, pmt, annualRate, spanYears, compoundsPerYear, paymentTiming: "end" | "begin"}. The span
+// is not named `years`, which at this boundary is always a calendar year.
+Json exportFutureValue(const Json& a) {
+  PaymentTiming timing = PaymentTiming::end;
+  if (!household::fromString(text(a, "paymentTiming"), timing))
+    throw Error("The value of paymentTiming must be end or begin.");
+  const auto r = futureValue(number(a, "pv"), number(a, "pmt"), number(a, "annualRate"), number(a, "spanYears"),
+                             number(a, "compoundsPerYear"), timing);
+  if (!r || !std::isfinite(r->futureValue) || !std::isfinite(r->totalContributions)) return nullptr;
+  return toJson(*r);
+}
+
+// {fv, annualRate, spanYears, compoundsPerYear}
+Json exportPresentValue(const Json& a) {
+  const auto v =
+      presentValue(number(a, "fv"), number(a, "annualRate"), number(a, "spanYears"), number(a, "compoundsPerYear"));
+  return v ? finiteOrNull(*v) : Json(nullptr);
+}
+
+// {principal, annualRate, termYears}
+Json exportMortgagePayment(const Json& a) {
+  return finiteOrNull(loanMonthlyPayment(number(a, "principal"), number(a, "annualRate"), number(a, "termYears")));
 }
 
 // ---------------------------------------------------------------------------
@@ -329,6 +386,12 @@ VEL_EXPORT("contributionLimitFor", exportContributionLimitFor);
 VEL_EXPORT("retirementYearOf", exportRetirementYearOf);
 VEL_EXPORT("contributionsForYear", exportContributionsForYear);
 VEL_EXPORT("isEsppQualifyingDisposition", exportIsEsppQualifyingDisposition);
+VEL_EXPORT("isIsoQualifyingDisposition", exportIsIsoQualifyingDisposition);
+VEL_EXPORT("maintenanceSchedule", exportMaintenanceSchedule);
+VEL_EXPORT("nextReplacementYear", exportNextReplacementYear);
+VEL_EXPORT("futureValue", exportFutureValue);
+VEL_EXPORT("presentValue", exportPresentValue);
+VEL_EXPORT("mortgagePayment", exportMortgagePayment);
 VEL_EXPORT("supportsIncomeRider", exportSupportsIncomeRider);
 VEL_EXPORT("inflationFactorToYear", exportInflationFactorToYear);
 VEL_EXPORT("projectedTaxCost", exportProjectedTaxCost);

@@ -17,6 +17,7 @@
 #include "rules/tax/social_security.hpp"
 #include "rules/tax/state.hpp"
 #include "rules/tax/state_finish.hpp"
+#include "tax/results.gen.hpp"
 
 namespace vel::tax {
 namespace {
@@ -211,6 +212,28 @@ Json jsComputeItemizedDeductions(const Json& a) {
 }
 Json jsItemizedDeductionTotal(const Json& a) {
   return itemizedDeductionTotal(itemizedInput(arg(a, "input")), itemizedRules(a), number(a, "baseYear"));
+}
+// {deductions: the plan's itemized deductions, filingStatus, federal?}: the best-case
+// itemized total at the federal table's own year against its standard deduction; null
+// when the table carries no itemized-deduction limits.
+Json jsItemizedPreview(const Json& a) {
+  const FederalTaxData federal = federalTables(a);
+  if (!federal.itemizedDeductions) return nullptr;
+  const Json& d = arg(a, "deductions");
+  ItemizedInput in;
+  in.filing = status(a);
+  in.stateLocalTaxPaid = numberOr(d, "propertyTaxPaid", 0);
+  in.mortgageInterestPaid = numberOr(d, "mortgageInterestPaid", 0);
+  in.mortgageAcquisitionDebt = optionalNumber(d, "mortgageAcquisitionDebt");
+  in.charitableGiving = numberOr(d, "charitableGiving", 0);
+  in.medicalExpenses = numberOr(d, "medicalExpenses", 0);
+  const auto year = static_cast<double>(federal.year);
+  ItemizedPreview preview;
+  preview.total = itemizedPreviewTotal(in, *federal.itemizedDeductions,
+                                       saltCapForYear(*federal.itemizedDeductions, year, year).cap);
+  preview.standardDeduction = federalScheduleFor(federal, in.filing).standardDeduction;
+  preview.itemizingWins = preview.total > preview.standardDeduction;
+  return toJson(preview);
 }
 Json jsSalesTaxTableDeduction(const Json& a) {
   std::optional<std::string> city;
@@ -449,6 +472,7 @@ VEL_EXPORT("projectFederalTables", jsProjectFederalTables);
 VEL_EXPORT("saltCapForYear", jsSaltCapForYear);
 VEL_EXPORT("computeItemizedDeductions", jsComputeItemizedDeductions);
 VEL_EXPORT("itemizedDeductionTotal", jsItemizedDeductionTotal);
+VEL_EXPORT("itemizedPreview", jsItemizedPreview);
 VEL_EXPORT("salesTaxTableDeduction", jsSalesTaxTableDeduction);
 VEL_EXPORT("computeOrdinaryIncomeTax", jsComputeOrdinaryIncomeTax);
 VEL_EXPORT("stateScheduleFor", jsStateScheduleFor);

@@ -10481,6 +10481,47 @@ await check('the policy timeline explains under its panels why the level standar
   if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
 });
 
+// coremove: the assets and income screens' head figures and the rental's maintenance
+// schedule are the core's own readings of the plan the page holds.
+await check('the household screens show the core’s totals and maintenance schedule', async (page) => {
+  await page.setViewportSize({ width: 1280, height: 900 });
+  await openWithExample(page, 'rental-landlord-couple', '/assets');
+  const value = (id) => page.locator(`[data-training-id=${id}] .take2-metric-strip__value`);
+  await value('training-assets-total').waitFor();
+  const plan = await heldPlan(page);
+  const totals = coreValue('assetTotals', { plan });
+  // The head shows "$2.20M" or "$310K": within the rounding of that form.
+  const shown = (await value('training-assets-total').textContent()).match(/^\$([\d.,]+)([MK]?)$/);
+  const amount = Number(shown[1].replace(/,/g, '')) * (shown[2] === 'M' ? 1e6 : shown[2] === 'K' ? 1e3 : 1);
+  const step = shown[2] === 'M' ? 5e3 : shown[2] === 'K' ? 500 : 0.5;
+  if (Math.abs(amount - totals.householdAssets) > step)
+    throw new Error(`household assets shown ${amount}, core ${totals.householdAssets}`);
+
+  await goTo(page, '/income');
+  await value('training-income-certainty').waitFor();
+  const income = coreValue('recurringIncomeTotals', { plan });
+  expectEqual(
+    await value('training-income-certainty').textContent(),
+    `$${Math.round(income.guaranteedMonthly).toLocaleString('en-US')}/mo`,
+    'guaranteed income',
+  );
+
+  const rental = plan.rentals[0];
+  const rows = coreValue('maintenanceSchedule', { items: rental.majorItems, year: TODAY_YEAR });
+  await goTo(page, '/rental');
+  await page.getByRole('heading', { level: 1, name: /^Rental property/ }).waitFor();
+  await page.getByRole('button', { name: 'View controls' }).click();
+  await page.getByRole('combobox', { name: 'Rental work area' }).selectOption('Maintenance');
+  await page.getByRole('button', { name: 'Close view controls' }).click();
+  await page.getByText('Maintenance Schedule (next 30 yrs)').waitFor();
+  // The schedule's first row: the core's first replacement, its year first.
+  const schedule = page.locator('section', { hasText: 'Maintenance Schedule (next 30 yrs)' }).last();
+  const first = schedule.locator('tbody tr').first();
+  await first.waitFor();
+  const cells = await first.locator('td').allTextContents();
+  expectEqual(`${cells[0]} ${cells[1]}`, `${rows[0].year} ${rows[0].name}`, 'first replacement');
+});
+
 harness.close();
 await browser.close();
 server.close();

@@ -1,14 +1,8 @@
-import { describe, expect, it } from 'vitest';
-import {
-  BASIC_START,
-  futureValue,
-  mortgagePayment,
-  mortgageTerm,
-  presentValue,
-  pressKey,
-  readNumber,
-  type Key,
-} from '../../src/screens/nav/calculators';
+import { readFileSync } from 'node:fs';
+import { beforeAll, describe, expect, it } from 'vitest';
+import { loadCore, type VelCore } from '../../src/core';
+import type { FutureValueArgs, MortgagePaymentArgs, PresentValueArgs } from '../../src/core/generated/household';
+import { BASIC_START, mortgageTerm, pressKey, readNumber, type Key } from '../../src/screens/nav/calculators';
 import {
   acceptSync,
   alertingNotes,
@@ -20,20 +14,30 @@ import {
 
 const press = (...keys: Key[]) => keys.reduce(pressKey, BASIC_START);
 
+const wasmBinary = readFileSync(new URL('../../src/core/wasm/velcore.wasm', import.meta.url));
+let core: VelCore;
+beforeAll(async () => {
+  core = await loadCore({ wasmBinary });
+}, 60_000);
+const futureValue = (a: FutureValueArgs) => core.fn('futureValue', a);
+const presentValue = (a: PresentValueArgs) => core.fn('presentValue', a);
+const mortgagePayment = (a: MortgagePaymentArgs) => core.fn('mortgagePayment', a);
+
 describe('calculators', () => {
   it('grows a starting amount and deposits, paid at the end or the start of each period', () => {
-    const base = { pv: 3000, pmt: 500, annualRate: 0.075, years: 20, compoundsPerYear: 12 };
-    const end = futureValue({ ...base, paymentTiming: 'end' });
-    const begin = futureValue({ ...base, paymentTiming: 'begin' });
+    const base = { pv: 3000, pmt: 500, annualRate: 0.075, spanYears: 20, compoundsPerYear: 12 };
+    const end = futureValue({ ...base, paymentTiming: 'end' })!;
+    const begin = futureValue({ ...base, paymentTiming: 'begin' })!;
     expect(end.totalContributions).toBe(123000);
     expect(end.futureValue).toBeCloseTo(290_247.81, 1);
     expect(begin.futureValue - end.futureValue).toBeCloseTo(
       (end.futureValue - 3000 * (1 + 0.075 / 12) ** 240) * (0.075 / 12),
       6,
     );
-    expect(futureValue({ ...base, annualRate: 0, paymentTiming: 'end' }).futureValue).toBe(3000 + 500 * 240);
-    expect(Number.isNaN(futureValue({ ...base, years: -1, paymentTiming: 'end' }).futureValue)).toBe(true);
-    expect(presentValue({ fv: 12000, annualRate: 0.05, years: 5, compoundsPerYear: 12 })).toBeCloseTo(9350.46, 1);
+    expect(futureValue({ ...base, annualRate: 0, paymentTiming: 'end' })?.futureValue).toBe(3000 + 500 * 240);
+    // Nothing to grow over: no figure, which the window shows as a dash.
+    expect(futureValue({ ...base, spanYears: -1, paymentTiming: 'end' })).toBeNull();
+    expect(presentValue({ fv: 12000, annualRate: 0.05, spanYears: 5, compoundsPerYear: 12 })).toBeCloseTo(9350.46, 1);
   });
 
   it('amortises a mortgage, with the term read leniently and held to 1 to 50 years', () => {

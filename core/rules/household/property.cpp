@@ -122,6 +122,51 @@ bool majorItemReplacedIn(const MajorItem& item, int64_t year) {
   return lives == std::floor(lives);
 }
 
+std::optional<int64_t> nextReplacementYear(const MajorItem& item, int64_t year) {
+  if (!item.installYear || !(item.expectedLifeYears > 0)) return std::nullopt;
+  const double life = item.expectedLifeYears;
+  const double lives = std::max(1.0, std::ceil(static_cast<double>(year - *item.installYear) / life));
+  return *item.installYear + static_cast<int64_t>(lives * life);
+}
+
+namespace {
+
+// Names compared as a reader sorts them: letters without regard to case, then as written.
+bool maintenanceNameBefore(const std::string& a, const std::string& b) {
+  const auto lower = [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); };
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    const char x = lower(static_cast<unsigned char>(a[i]));
+    const char y = lower(static_cast<unsigned char>(b[i]));
+    if (x != y) return x < y;
+  }
+  if (a.size() != b.size()) return a.size() < b.size();
+  return a < b;
+}
+
+}  // namespace
+
+std::vector<MaintenanceRow> maintenanceSchedule(const std::vector<NamedMajorItem>& items, int64_t year) {
+  constexpr int64_t kScheduleYears = 30;
+  std::vector<MaintenanceRow> rows;
+  for (const NamedMajorItem& named : items) {
+    const auto step = static_cast<int64_t>(named.item.expectedLifeYears);
+    for (auto y = nextReplacementYear(named.item, year); y && *y <= year + kScheduleYears; *y += step) {
+      MaintenanceRow row;
+      row.year = *y;
+      row.name = named.name;
+      row.cost = named.item.replacementCostTodayDollars;
+      row.inCashflow = named.item.includeInCashflow;
+      rows.push_back(std::move(row));
+      if (step <= 0) break;
+    }
+  }
+  std::stable_sort(rows.begin(), rows.end(), [](const MaintenanceRow& a, const MaintenanceRow& b) {
+    return a.year != b.year ? a.year < b.year : maintenanceNameBefore(a.name, b.name);
+  });
+  return rows;
+}
+
 double scheduleENet(const RentalCashflow& cashflow, std::optional<double> interest) {
   if (!interest) return std::max(0.0, cashflow.netBeforePassthrough);
   return std::max(0.0, cashflow.netBeforePassthrough + cashflow.mortgagePaymentThisYear - *interest);

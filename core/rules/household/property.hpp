@@ -128,6 +128,22 @@ struct MajorItem {
 // lives after installation.
 bool majorItemReplacedIn(const MajorItem& item, int64_t year);
 
+// The first replacement year not before `year`: installation plus a whole number (at
+// least one) of lives. None without an install year or a positive life.
+std::optional<int64_t> nextReplacementYear(const MajorItem& item, int64_t year);
+
+// A major item with the name the schedule shows.
+struct NamedMajorItem {
+  std::string name;
+  MajorItem item;
+};
+
+using ::vel::household::MaintenanceRow;
+
+// Every replacement from `year` to 30 years on, in year order and then by name (case
+// set aside first, so "roof" and "Roof" sit together).
+std::vector<MaintenanceRow> maintenanceSchedule(const std::vector<NamedMajorItem>& items, int64_t year);
+
 // Schedule E net of one rental: losses of one rental never offset another, and
 // with the year's interest known, the mortgage payments are added back and only
 // the interest deducted.

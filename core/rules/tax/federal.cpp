@@ -226,6 +226,16 @@ double itemizedDeductionTotal(const ItemizedInput& in, const refdata::ItemizedDe
   return computeItemizedDeductions(in, rules, baseYear).total;
 }
 
+double itemizedPreviewTotal(const ItemizedInput& in, const refdata::ItemizedDeductionLimits& rules, double saltCap) {
+  const bool mfs = isSeparate(in.filing);
+  const double salt = std::min(std::max(0.0, in.stateLocalTaxPaid), mfs ? saltCap / 2 : saltCap);
+  const double debtCap = mfs ? rules.mortgageInterestDebtCapMfs : rules.mortgageInterestDebtCap;
+  double mortgage = in.mortgageInterestPaid;
+  if (in.mortgageAcquisitionDebt && *in.mortgageAcquisitionDebt > debtCap)
+    mortgage = debtCap / *in.mortgageAcquisitionDebt * in.mortgageInterestPaid;
+  return salt + mortgage + std::max(0.0, in.charitableGiving) + std::max(0.0, in.medicalExpenses);
+}
+
 namespace {
 
 bool cityMatches(const std::string& pattern, const std::string& city) {

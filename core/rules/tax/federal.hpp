@@ -62,6 +62,13 @@ ItemizedResult computeItemizedDeductions(const ItemizedInput& in, const refdata:
                                          double baseYear);
 double itemizedDeductionTotal(const ItemizedInput& in, const refdata::ItemizedDeductionLimits& rules, double baseYear);
 
+// The best-case itemized total shown beside the entry fields, at today's figures: no AGI
+// floor or ceiling and no top-earner reduction. `stateLocalTaxPaid` counts up to the
+// year's cap (`saltCapForYear`, halved for a separate return) with no phase-down, and
+// mortgage interest is pro-rated by the acquisition-debt cap over a larger debt (IRC
+// 163(h)(3)(F)). The projection applies every limit with the year's AGI.
+double itemizedPreviewTotal(const ItemizedInput& in, const refdata::ItemizedDeductionLimits& rules, double saltCap);
+
 double salesTaxTableDeduction(const StateTaxData& states, const std::string& stateCode, double income,
                               double familySize, double localRatePercent = 0,
                               const std::optional<std::string>& cityName = std::nullopt);

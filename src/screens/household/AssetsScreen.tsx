@@ -27,9 +27,6 @@ import { AccountCard } from './AccountCard';
 import { AddAccountCatalog, type NewAccount } from './AddAccountCatalog';
 import { expandTargetOf } from './accountSections';
 import {
-  equityGrantsTotal,
-  essentialMonthly,
-  householdAssets,
   moveAccountWithinBucket,
   newEquityGrant,
   planDefaultRate,
@@ -38,8 +35,6 @@ import {
   readPot,
   sectionsOfHiddenFamilies,
   setPotAside,
-  taxTreatmentMix,
-  termLifeInForce,
   writePot,
   type ClassOf,
   type PersonId,
@@ -51,7 +46,7 @@ import { EquityGrantCard } from './EquityGrantCard';
 import { Field, NumberField, Select, TextField } from './fields';
 import { formatCompactMoney, wholeDollars } from './format';
 import { lifetimeFeeDrag } from '../../core/health';
-import { taxClassOf, timesPerYear } from './householdCore';
+import { taxClassOf } from './householdCore';
 import { InvestmentsChartDialog } from './InvestmentsChart';
 import { PolicyRow, TermLifeRow } from './InsuranceRows';
 import { SavedFlag, scrollToElement, useJustAdded, useSavedFlash } from './SavedFlag';
@@ -146,11 +141,11 @@ export default function AssetsScreen() {
     },
   });
 
-  const mix = taxTreatmentMix(plan, classOf);
+  const totals = useMemo(() => core.fn('assetTotals', { plan }), [core, plan]);
+  const mix = totals.taxTreatmentMix;
   const defaultRate = planDefaultRate(plan);
   const taxable = plan.investments.filter((a) => a.bucket === 'taxable');
-  const cashTotal = plan.cashAccounts.reduce((s, a) => s + a.balance, 0);
-  const investTotal = plan.investments.reduce((s, a) => s + a.balance, 0);
+  const { cash: cashTotal, investments: investTotal } = totals;
 
   const addAccount = (n: NewAccount) => {
     setCatalogOpen(false);
@@ -284,7 +279,7 @@ export default function AssetsScreen() {
         metrics={[
           {
             label: 'Household assets',
-            value: formatCompactMoney(householdAssets(plan)),
+            value: formatCompactMoney(totals.householdAssets),
             detail: 'Accounts, cash-value policies, homes, rentals, and vehicles',
             trainingId: 'training-assets-total',
           },
@@ -306,7 +301,7 @@ export default function AssetsScreen() {
           {
             label: 'Protection on file',
             value: plan.policies.length + plan.termLife.length,
-            detail: `${formatCompactMoney(termLifeInForce(plan))} of term coverage in force`,
+            detail: `${formatCompactMoney(totals.termLifeInForce)} of term coverage in force`,
           },
         ]}
       />
@@ -453,15 +448,7 @@ export default function AssetsScreen() {
           </>
         )}
         {(depth === 'pots' || shown('emergency-fund')) && (
-          <EmergencyFund
-            plan={plan}
-            cashTotal={cashTotal}
-            monthly={essentialMonthly(
-              plan,
-              (l) => timesPerYear(core, l.frequency, l.weekInterval, l.frequencyMultiplier) ?? 12,
-            )}
-            onWrite={edit}
-          />
+          <EmergencyFund plan={plan} cashTotal={cashTotal} monthly={totals.essentialMonthly} onWrite={edit} />
         )}
         {depth === 'accounts' && (
           <>
@@ -499,9 +486,9 @@ export default function AssetsScreen() {
                 title={
                   <span className="inline-flex items-center gap-2">
                     Term Life Insurance
-                    {termLifeInForce(plan) > 0 && (
+                    {totals.termLifeInForce > 0 && (
                       <span className="text-xs font-normal text-slate-500">
-                        {formatCompactMoney(termLifeInForce(plan))} in force
+                        {formatCompactMoney(totals.termLifeInForce)} in force
                       </span>
                     )}
                   </span>
@@ -531,7 +518,7 @@ export default function AssetsScreen() {
             {shown('equity-comp') && (
               <SectionPanel
                 id="assets-equity-compensation"
-                title={<SectionTitle label="Equity Compensation" total={equityGrantsTotal(core, plan.equityGrants)} />}
+                title={<SectionTitle label="Equity Compensation" total={totals.equityGrants} />}
                 action={
                   <span className="flex flex-wrap gap-1">
                     {(['rsu', 'nso', 'iso', 'espp'] as const).map((k) => (

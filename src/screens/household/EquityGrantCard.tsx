@@ -4,7 +4,7 @@ import { useState } from 'react';
 import { DeleteButton } from '../../components';
 import type { EquityGrant, Investment, Plan } from '../../core/generated/plan';
 import { currentYear } from '../../state/PlanProvider';
-import { isQualifying } from './assets';
+import { useCore } from '../../state/core';
 import { Field, NumberField, PercentField, Select, TextField } from './fields';
 import { INPUT_CLASS } from './CatalogPicker';
 
@@ -102,6 +102,7 @@ function GrantCard({
   onChange: (next: EquityGrant) => void;
   onRemove: () => void;
 }) {
+  const core = useCore();
   const [open, setOpen] = useState(highlighted);
   const set = (c: Partial<Grant>) => onChange({ ...g, ...c } as EquityGrant);
   const tag = g.kind.toUpperCase();
@@ -289,7 +290,11 @@ function GrantCard({
                     onCommit={(v) => v !== null && v > 0 && setTranche(i, { sharesVesting: v })}
                   />
                 </Field>
-                {g.kind === 'iso' && <Badge ok={isQualifying(g.plannedSaleYear, g.grantYear, t.vestYear)} />}
+                {g.kind === 'iso' && (
+                  <Badge
+                    ok={core.fn('isIsoQualifyingDisposition', { grant: g, tranche: t, saleYear: g.plannedSaleYear })}
+                  />
+                )}
                 {g.vestingSchedule.length > 1 && (
                   <DeleteButton
                     label="tranche"
@@ -319,6 +324,7 @@ function EsppCard({
   onChange: (next: EquityGrant) => void;
   onRemove: () => void;
 }) {
+  const core = useCore();
   const [open, setOpen] = useState(highlighted);
   const set = (c: Partial<Espp>) => onChange({ ...g, ...c });
   const year = (label: string, key: 'offeringStartYear' | 'purchaseYear' | 'plannedSaleYear') => (
@@ -362,7 +368,7 @@ function EsppCard({
         onRemove={onRemove}
       >
         {g.shares.toLocaleString('en-US')} shares · sale {g.plannedSaleYear}{' '}
-        <Badge ok={isQualifying(g.plannedSaleYear, g.offeringStartYear, g.purchaseYear)} />
+        <Badge ok={core.fn('isEsppQualifyingDisposition', { grant: g, saleYear: g.plannedSaleYear })} />
       </Header>
       {open && (
         <div className="grid grid-cols-2 gap-3 border-t border-slate-100 px-3 py-3 md:grid-cols-4">

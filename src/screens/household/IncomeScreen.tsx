@@ -26,12 +26,10 @@ import { retirementYearOf } from './householdCore';
 import {
   entriesOutsideBoxes,
   groupOf,
-  incomeCertaintyClass,
   isRecurring,
   ownerWord,
   pauseStream,
   phaseDown,
-  recurringTotal,
   removeEntry,
   replaceEntry,
   setSourceFlat,
@@ -189,8 +187,10 @@ export default function IncomeScreen() {
     },
     screenLabel: 'Income',
   });
-  const total = recurringTotal(plan);
-  const guaranteed = recurringTotal(plan, (e) => incomeCertaintyClass(e) === 'guaranteed');
+  const { monthly: total, guaranteedMonthly: guaranteed } = useMemo(
+    () => core.fn('recurringIncomeTotals', { plan }),
+    [core, plan],
+  );
 
   const addIncome = (preset: IncomePreset, n: NewIncome) => {
     setCatalogOpen(false);

@@ -13,8 +13,6 @@ import {
   catchUpAmountText,
   defaultOwner,
   effectiveRate,
-  equityGrantsTotal,
-  essentialMonthly,
   moveAccountWithinBucket,
   newEquityGrant,
   putBack,
@@ -181,11 +179,30 @@ describe('accounts', () => {
 
 describe('readings', () => {
   it('works out monthly essential spending from the required lines', async () => {
-    const { plan } = await setup();
+    const { core, plan } = await setup();
     const weekly = { ...plan.budget[0], priority: 'Required' as const, amount: 100, frequency: 'weekly' as const };
     const optional = { ...weekly, priority: 'Optional' as const };
     const p = { ...plan, budget: [weekly, optional] };
-    expect(essentialMonthly(p, (l) => (l.frequency === 'weekly' ? 52 : 12))).toBeCloseTo(433.33, 2);
+    expect(core.fn('assetTotals', { plan: p }).essentialMonthly).toBeCloseTo(433.33, 2);
+  });
+
+  it('adds up the household’s assets as the screen’s head shows them', async () => {
+    const { core, plan } = await setup();
+    const t = core.fn('assetTotals', { plan });
+    const sum = (xs: number[]) => xs.reduce((s, x) => s + x, 0);
+    expect(t.investments).toBeCloseTo(sum(plan.investments.map((a) => a.balance)), 6);
+    expect(t.cash).toBeCloseTo(sum(plan.cashAccounts.map((a) => a.balance)), 6);
+    expect(t.householdAssets).toBeCloseTo(
+      t.investments +
+        t.cash +
+        sum(plan.policies.map((p) => p.cashValue)) +
+        sum(plan.vehicles.map((v) => v.currentValue)) +
+        sum(plan.homes.map((h) => h.currentValue)) +
+        sum(plan.rentals.map((r) => r.currentValue)),
+      6,
+    );
+    const mix = t.taxTreatmentMix!;
+    expect(mix.deferred + mix.free + mix.taxable).toBeCloseTo(t.investments + t.cash, 6);
   });
 
   it('words compact money', () => {
@@ -197,12 +214,12 @@ describe('readings', () => {
   });
 
   it('adds new equity grants of every kind that the plan accepts, worth nothing until priced', async () => {
-    const { plan, valid } = await setup();
+    const { core, plan, valid } = await setup();
     const grants = (['rsu', 'nso', 'iso', 'espp'] as const).map((k) => newEquityGrant(k, `${k}-1`, 2026));
     expect(grants[0]).toMatchObject({ description: 'RSU grant', vestingSchedule: [{ vestYear: 2027 }] });
     expect(grants[2]).toMatchObject({ plannedSaleYear: 2029 });
     expect(grants[3]).toMatchObject({ purchaseYear: 2026, plannedSaleYear: 2028 });
-    expect(equityGrantsTotal(await loadCore({ wasmBinary }), grants)).toBe(0);
+    expect(core.fn('assetTotals', { plan: { ...plan, equityGrants: grants } }).equityGrants).toBe(0);
     expect(valid({ ...plan, equityGrants: [...plan.equityGrants, ...grants] })).toBe(true);
   });
 });

@@ -1,7 +1,6 @@
 // The household's accounts as the assets screen edits them: the tax-treatment pots
 // of the short form, parked accounts, reordering, the catalogue's new records and
 // the screen's readings. Every function takes the plan and gives the next plan.
-import type { VelCore } from '../../core';
 import type { Bucket } from '../../core/engine';
 import type { RefData } from '../../core/generated/refdata';
 import { placeholderValue } from '../../help/glossary/placeholders';
@@ -219,49 +218,6 @@ export function moveAccountWithinBucket(list: Investment[], id: string, dir: 'up
   return list;
 }
 
-export function taxTreatmentMix(
-  plan: Plan,
-  classOf: ClassOf,
-): { deferred: number; free: number; taxable: number } | null {
-  let deferred = 0;
-  let free = 0;
-  let taxable = plan.cashAccounts.reduce((s, a) => s + a.balance, 0);
-  for (const a of plan.investments) {
-    const c = classOf(a.bucket);
-    if (c === 'ordinary-deferred' || c === 'annuity') deferred += a.balance;
-    else if (c === 'taxable') taxable += a.balance;
-    else free += a.balance;
-  }
-  return deferred + free + taxable > 0 ? { deferred, free, taxable } : null;
-}
-
-export function householdAssets(plan: Plan): number {
-  const sum = (xs: Array<{ balance?: number; cashValue?: number; currentValue?: number }>, f: (x: never) => number) =>
-    xs.reduce((s, x) => s + f(x as never), 0);
-  return (
-    sum(plan.investments, (a: Investment) => a.balance) +
-    sum(plan.cashAccounts, (a: CashAccount) => a.balance) +
-    sum(plan.policies, (p: Plan['policies'][number]) => p.cashValue) +
-    sum(plan.vehicles, (v: Plan['vehicles'][number]) => v.currentValue) +
-    sum(plan.homes, (h: Plan['homes'][number]) => h.currentValue) +
-    sum(plan.rentals, (r: Plan['rentals'][number]) => r.currentValue)
-  );
-}
-
-export function termLifeInForce(plan: Plan): number {
-  return plan.termLife.filter((t) => t.inForce).reduce((s, t) => s + t.faceAmount, 0);
-}
-
-/** Today's value of the grants, each valued by the core's `equityGrantValue`. */
-export function equityGrantsTotal(core: VelCore, grants: EquityGrant[]): number {
-  return grants.reduce((s, grant) => s + (core.fn('equityGrantValue', { grant }) as number), 0);
-}
-
-/** Monthly essential spending: the "Required" budget lines, at their occurrences a year. */
-export function essentialMonthly(plan: Plan, timesPerYear: (line: Plan['budget'][number]) => number): number {
-  return plan.budget.filter((l) => l.priority === 'Required').reduce((s, l) => s + l.amount * timesPerYear(l), 0) / 12;
-}
-
 // ---------------------------------------------------------------------------
 // Retirement accounts have one owner
 
@@ -412,11 +368,6 @@ export function newEquityGrant(kind: EquityGrant['kind'], id: string, year: numb
         plannedSaleYear: year + 2,
       };
   }
-}
-
-/** An ISO tranche or ESPP purchase qualifies: sold 2 years after grant and 1 after exercise or purchase. */
-export function isQualifying(saleYear: number, grantYear: number, exerciseYear: number): boolean {
-  return saleYear >= grantYear + 2 && saleYear >= exerciseYear + 1;
 }
 
 /** The account-depth sections that belong to a plan family, by section id. */

@@ -6,7 +6,6 @@ import { formatMonthly, formatMonthlyAsAnnualShort } from './format';
 import {
   entriesOutsideBoxes,
   groupOf,
-  incomeCertaintyClass,
   monthlyFromPayment,
   pauseStream,
   perPayment,
@@ -85,7 +84,17 @@ describe('income by source', () => {
 });
 
 describe('income readings', () => {
-  const base = { kind: 'recurring', taxTreatment: 'ordinary', category: null } as unknown as RecurringIncome;
+  const base: RecurringIncome = {
+    kind: 'recurring',
+    id: 'inc-1',
+    description: 'Stream',
+    attributedTo: 'primary',
+    monthlyAmountTodayDollars: 1000,
+    startYear: 2026,
+    escalation: { kind: 'none' },
+    taxTreatment: 'ordinary',
+    category: null,
+  } as unknown as RecurringIncome;
   it.each([
     [{ category: 'railroad-tier1', taxTreatment: 'social-security' }, 'government', 'guaranteed'],
     [{ taxTreatment: 'social-security' }, 'social-security', 'guaranteed'],
@@ -94,10 +103,11 @@ describe('income readings', () => {
     [{ category: 'business' }, 'work', 'not-guaranteed'],
     [{ category: 'rental' }, 'other', 'not-guaranteed'],
     [{}, 'other', 'unclassified'],
-  ] as const)('%o is in group %s and %s', (change, group, certainty) => {
+  ] as const)('%o is in group %s and %s', async (change, group, certainty) => {
+    const core = await loadCore({ wasmBinary });
     const e = { ...base, ...change } as RecurringIncome;
     expect(groupOf(e)).toBe(group);
-    expect(incomeCertaintyClass(e)).toBe(certainty);
+    expect(core.fn('incomeCertaintyClass', { entry: e })).toBe(certainty);
   });
 
   it('words monthly and yearly amounts', () => {

@@ -274,27 +274,6 @@ export function entriesOutsideBoxes(plan: Plan): IncomeEntry[] {
 // ---------------------------------------------------------------------------
 // Readings
 
-export function incomeCertaintyClass(e: IncomeEntry): 'guaranteed' | 'unclassified' | 'not-guaranteed' {
-  if (!isRecurring(e)) return 'not-guaranteed';
-  if (e.taxTreatment === 'social-security') return 'guaranteed';
-  const c = e.category ?? null;
-  if (c === null) return 'unclassified';
-  const guaranteed: IncomeCategory[] = [
-    'pension',
-    'annuity',
-    'railroad-tier1',
-    'railroad-tier2',
-    'va-benefit',
-    'fers-supplement',
-    'fers-pension',
-  ];
-  return guaranteed.includes(c) ? 'guaranteed' : 'not-guaranteed';
-}
-
-export function recurringTotal(plan: Plan, keep: (e: RecurringIncome) => boolean = () => true): number {
-  return plan.income.filter(isRecurring).reduce((s, e) => (keep(e) ? s + e.monthlyAmountTodayDollars : s), 0);
-}
-
 export function ownerName(plan: Plan, owner: string): string {
   if (owner === 'joint') return 'Joint';
   return plan.individuals.find((p) => p.id === owner)?.name || owner;

@@ -3,13 +3,12 @@
 import { useEffect, useState } from 'react';
 import { useModalA11y } from '../../components';
 import { PopoutFontSizeButton } from '../../app/PopoutRoot';
+import { loadCore, type VelCore } from '../../core';
+import { logRecovered } from '../../app/diagnostics';
 import {
   BASIC_START,
-  futureValue,
   inputValue,
-  mortgagePayment,
   mortgageTerm,
-  presentValue,
   pressKey,
   readNumber,
   wholeDollarText,
@@ -148,23 +147,37 @@ export default function CalculatorsWindow() {
     return () => clearTimeout(t);
   }, [saved]);
 
-  const fvOut = futureValue({
+  // The figures come from the core, which this window loads for itself once it shows;
+  // until it is ready they read as a dash.
+  const [core, setCore] = useState<VelCore | null>(null);
+  useEffect(() => {
+    let shown = true;
+    loadCore().then(
+      (c) => shown && setCore(c),
+      (e: unknown) => logRecovered('calculators.core', e),
+    );
+    return () => {
+      shown = false;
+    };
+  }, []);
+
+  const fvOut = core?.fn('futureValue', {
     pv: inputValue(fv.start),
     pmt: inputValue(fv.deposit),
     annualRate: inputValue(fv.rate) / 100,
-    years: inputValue(fv.years),
+    spanYears: inputValue(fv.years),
     compoundsPerYear: periods(fv.m),
     paymentTiming: fv.timing,
   });
-  const pvOut = presentValue({
+  const pvOut = core?.fn('presentValue', {
     fv: inputValue(pv.future),
     annualRate: inputValue(pv.rate) / 100,
-    years: inputValue(pv.years),
+    spanYears: inputValue(pv.years),
     compoundsPerYear: periods(pv.m),
   });
   const principal = Math.max(0, inputValue(mort.price) - inputValue(mort.down));
   const term = mortgageTerm(mort.term);
-  const payment = mortgagePayment({ principal, annualRate: inputValue(mort.rate) / 100, termYears: term });
+  const payment = core?.fn('mortgagePayment', { principal, annualRate: inputValue(mort.rate) / 100, termYears: term });
 
   const summary =
     tab === 'basic'
@@ -172,7 +185,7 @@ export default function CalculatorsWindow() {
         ? `${basic.expression} ${basic.display}`.trim()
         : ''
       : tab === 'fv'
-        ? `Future Value: starting ${wholeDollarText(inputValue(fv.start))} + ${wholeDollarText(inputValue(fv.deposit))}/period at ${fv.rate}% for ${fv.years} yr = ${wholeDollarText(fvOut.futureValue)}`
+        ? `Future Value: starting ${wholeDollarText(inputValue(fv.start))} + ${wholeDollarText(inputValue(fv.deposit))}/period at ${fv.rate}% for ${fv.years} yr = ${wholeDollarText(fvOut?.futureValue)}`
         : tab === 'pv'
           ? `Present Value: ${wholeDollarText(inputValue(pv.future))} in ${pv.years} yr at ${pv.rate}% = ${wholeDollarText(pvOut)} today`
           : `Mortgage: ${wholeDollarText(principal)} principal over ${term} yr at ${mort.rate}% = ${wholeDollarText(payment)}/mo`;
@@ -297,9 +310,9 @@ export default function CalculatorsWindow() {
               </select>
             </label>
             <div className="flex flex-col gap-1 rounded-md bg-white p-3">
-              <Result main label="Future value" value={wholeDollarText(fvOut.futureValue)} />
-              <Result label="Total contributions" value={wholeDollarText(fvOut.totalContributions)} />
-              <Result label="Interest earned" value={wholeDollarText(fvOut.interestEarned)} />
+              <Result main label="Future value" value={wholeDollarText(fvOut?.futureValue)} />
+              <Result label="Total contributions" value={wholeDollarText(fvOut?.totalContributions)} />
+              <Result label="Interest earned" value={wholeDollarText(fvOut?.interestEarned)} />
             </div>
           </>
         )}
@@ -372,7 +385,10 @@ export default function CalculatorsWindow() {
             <div className="flex flex-col gap-1 rounded-md bg-white p-3">
               <Result main label="Monthly payment" value={wholeDollarText(payment)} />
               <Result label="Loan principal" value={wholeDollarText(principal)} />
-              <Result label="Total interest paid over term" value={wholeDollarText(payment * term * 12 - principal)} />
+              <Result
+                label="Total interest paid over term"
+                value={wholeDollarText(payment == null ? null : payment * term * 12 - principal)}
+              />
               <Result label="Effective rate" value={`${inputValue(mort.rate).toFixed(2)}%`} />
             </div>
           </>

@@ -1,46 +1,13 @@
-// The standalone calculators of the Calculators window: future value, present value,
-// a fixed-rate mortgage payment and the four-function calculator's key handling.
+// The Calculators window's input reading, money text and the four-function calculator's
+// key handling; the future value, present value and mortgage figures come from the core.
 
-export type PaymentTiming = 'end' | 'begin';
-
-export function futureValue(o: {
-  pv: number;
-  pmt: number;
-  annualRate: number;
-  years: number;
-  compoundsPerYear: number;
-  paymentTiming: PaymentTiming;
-}): { futureValue: number; totalContributions: number; interestEarned: number } {
-  const m = o.compoundsPerYear;
-  if (m <= 0 || o.years < 0) return { futureValue: NaN, totalContributions: NaN, interestEarned: NaN };
-  const i = o.annualRate / m;
-  const n = o.years * m;
-  const g = (1 + i) ** n;
-  let deposits = i === 0 ? o.pmt * n : (o.pmt * (g - 1)) / i;
-  if (o.paymentTiming === 'begin') deposits *= 1 + i;
-  const fv = o.pv * g + deposits;
-  const total = o.pv + o.pmt * o.years * m;
-  return { futureValue: fv, totalContributions: total, interestEarned: fv - total };
-}
-
-export function presentValue(o: { fv: number; annualRate: number; years: number; compoundsPerYear: number }): number {
-  const m = o.compoundsPerYear;
-  if (m <= 0 || o.years < 0) return NaN;
-  return o.fv / (1 + o.annualRate / m) ** (o.years * m);
-}
+export type { PaymentTiming } from '../../core/generated/household';
 
 /** The term in whole years the payment is computed over: 30 when unreadable, within 1 to 50. */
 export function mortgageTerm(text: string): number {
   const t = readNumber(text);
   const years = text.trim() === '' || t === null ? 30 : t;
   return Math.min(50, Math.max(1, years));
-}
-
-export function mortgagePayment(o: { principal: number; annualRate: number; termYears: number }): number {
-  const n = o.termYears * 12;
-  const j = o.annualRate / 12;
-  if (j === 0) return o.principal / n;
-  return (o.principal * j) / (1 - (1 + j) ** -n);
 }
 
 /**
@@ -60,8 +27,9 @@ export function inputValue(text: string): number {
   return readNumber(text) ?? 0;
 }
 
-export function wholeDollarText(x: number): string {
-  return Number.isFinite(x) ? `$${Math.round(x).toLocaleString('en-US')}` : '—';
+/** Whole dollars, or a dash for a figure that is missing or not a finite number. */
+export function wholeDollarText(x: number | null | undefined): string {
+  return x != null && Number.isFinite(x) ? `$${Math.round(x).toLocaleString('en-US')}` : '—';
 }
 
 // The four-function calculator.

@@ -41,12 +41,10 @@ import {
   formatRentalDollars,
   formatSignedRentalDollars,
   isStandardItemName,
-  maintenanceSchedule,
   newCustomItem,
   newImprovement,
   newRental,
   newRentalMortgage,
-  nextReplacement,
   rentalSaleYearProblem,
   seededMajorItems,
   withRentIncrease,
@@ -1058,7 +1056,8 @@ function MajorItems({ rental: r, onChange }: { rental: RentalProperty; onChange:
   const setItems = (next: MajorItem[]) => onChange((x) => ({ ...x, majorItems: next }));
   const setItem = (id: string, patch: Partial<MajorItem>) =>
     setItems(items.map((i) => (i.id === id ? { ...i, ...patch } : i)));
-  const schedule = maintenanceSchedule(items, currentYear);
+  const core = useCore();
+  const schedule = core.fn('maintenanceSchedule', { items, year: currentYear });
   return (
     <>
       <SectionPanel
@@ -1145,7 +1144,7 @@ function MajorItems({ rental: r, onChange }: { rental: RentalProperty; onChange:
                       onChange={(v) => setItem(i.id, { replacementCostTodayDollars: v ?? 0 })}
                     />
                   </td>
-                  <td className="font-mono">{nextReplacement(i, currentYear) ?? '—'}</td>
+                  <td className="font-mono">{core.fn('nextReplacementYear', { item: i, year: currentYear }) ?? '—'}</td>
                   <td>
                     <HoverTip
                       text={

@@ -10,13 +10,7 @@ import { useCore } from '../../state/core';
 import { BracketPositionPanel } from './BracketPosition';
 import { formatWholeDollars } from './budgetModel';
 import { TextField } from './fields';
-import {
-  filingBlock,
-  itemizedPreviewTotal,
-  localTaxSummary,
-  nextLocalBracket,
-  sortedLocalBrackets,
-} from './taxesModel';
+import { localTaxSummary, nextLocalBracket, sortedLocalBrackets } from './taxesModel';
 
 const INPUT = 'rounded border border-slate-300 bg-white px-2 py-1 text-sm';
 const MONEY = `${INPUT} w-32 text-right`;
@@ -373,14 +367,12 @@ function ItemizedDeductionsPanel({ merged, edit }: { merged: RefData; edit: Edit
       ...p,
       taxes: { ...p.taxes, itemizedDeductions: { ...p.taxes.itemizedDeductions, ...patch } },
     }));
-  const rules = merged.federal.itemizedDeductions;
   let preview: ReactNode = null;
-  if (d.enabled && rules) {
-    const year = merged.federal.year;
-    const cap = core.call<{ cap: number }>('saltCapForYear', { rules, taxYear: year, baseYear: year }).cap;
-    const total = itemizedPreviewTotal(d, status, cap, rules);
-    const standard = filingBlock(merged.federal, status)?.standardDeduction ?? 0;
-    const wins = total > standard;
+  const reading = d.enabled
+    ? core.fn('itemizedPreview', { deductions: d, filingStatus: status, federal: merged.federal })
+    : null;
+  if (reading) {
+    const { total, standardDeduction: standard, itemizingWins: wins } = reading;
     preview = (
       <p
         className={`m-0 rounded px-2 py-1 text-xs ${wins ? 'bg-emerald-50 text-emerald-800' : 'bg-amber-50 text-amber-900'}`}

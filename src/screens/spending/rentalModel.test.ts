@@ -8,9 +8,7 @@ import {
   firstRentalSale,
   formatRentalDollars,
   formatSignedRentalDollars,
-  maintenanceSchedule,
   newRental,
-  nextReplacement,
   rentalSaleYearProblem,
   seededMajorItems,
   withRentIncrease,
@@ -23,6 +21,9 @@ let core: VelCore;
 beforeAll(async () => {
   core = await loadCore({ wasmBinary });
 }, 60_000);
+
+const nextReplacement = (i: MajorItem, year: number) => core.fn('nextReplacementYear', { item: i, year });
+const maintenanceSchedule = (items: MajorItem[], year: number) => core.fn('maintenanceSchedule', { items, year });
 
 const item = (name: string, installYear: number | null, life: number, inCashflow = false): MajorItem => ({
   id: name,

@@ -1,6 +1,5 @@
 // The Rental property screen's records and checks that are not figures: a new rental,
-// its mortgage, improvements and major items, the maintenance schedule's years, the
-// screen's money form, and the refusals that keep the plan projectable.
+// its mortgage, improvements and major items, the screen's money form, and the refusals that keep the plan projectable.
 import type {
   CostBasisAdjustment,
   MajorItem,
@@ -131,39 +130,6 @@ export function newCustomItem(): MajorItem {
 
 export function isStandardItemName(name: string): boolean {
   return STANDARD_MAJOR_ITEMS.some((s) => s.name === name);
-}
-
-/** The first replacement year (install + k × life, k ≥ 1) not before `year`; null without an install year. */
-export function nextReplacement(item: MajorItem, year: number): number | null {
-  if (item.installYear === null || !(item.expectedLifeYears > 0)) return null;
-  const life = item.expectedLifeYears;
-  const k = Math.max(1, Math.ceil((year - item.installYear) / life));
-  return item.installYear + k * life;
-}
-
-export interface MaintenanceRow {
-  year: number;
-  name: string;
-  cost: number;
-  inCashflow: boolean;
-}
-
-/** Every replacement from `year` to `year` + 30, by year then name. */
-export function maintenanceSchedule(items: readonly MajorItem[], year: number): MaintenanceRow[] {
-  const rows: MaintenanceRow[] = [];
-  for (const item of items) {
-    let y = nextReplacement(item, year);
-    while (y !== null && y <= year + 30) {
-      rows.push({
-        year: y,
-        name: item.name,
-        cost: item.replacementCostTodayDollars,
-        inCashflow: item.includeInCashflow,
-      });
-      y += item.expectedLifeYears;
-    }
-  }
-  return rows.sort((a, b) => a.year - b.year || a.name.localeCompare(b.name));
 }
 
 const WHOLE = new Intl.NumberFormat('en-US', { maximumFractionDigits: 0 });

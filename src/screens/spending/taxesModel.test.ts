@@ -4,6 +4,7 @@ import { loadCore, type VelCore } from '../../core';
 import { buildExamplePlan, type Plan } from '../../core/plan';
 import { getRefData, loadRefData } from '../../core/refdata';
 import { refDataInForce } from '../../refdata/slots';
+import type { FilingStatus } from '../../core/generated/plan';
 import type { TaxBracket } from '../../core/generated/refdata';
 import {
   activeOverrideLayers,
@@ -11,7 +12,6 @@ import {
   baselineStatus,
   bracketPosition,
   bracketPositionInYear,
-  itemizedPreviewTotal,
   localTaxSummary,
   nextLocalBracket,
   openableAddress,
@@ -114,38 +114,56 @@ describe('bracket position', () => {
 
 describe('itemized preview', () => {
   const refData = () => getRefData(core);
+  const preview = (
+    d: Partial<Plan['taxes']['itemizedDeductions']>,
+    filingStatus: FilingStatus,
+    federal = refData().federal,
+  ) =>
+    core.fn('itemizedPreview', {
+      deductions: {
+        enabled: true,
+        mortgageInterestPaid: 0,
+        mortgageAcquisitionDebt: null,
+        propertyTaxPaid: 0,
+        charitableGiving: 0,
+        medicalExpenses: 0,
+        ...d,
+      },
+      filingStatus,
+      federal,
+    });
 
   it('counts property tax up to the year’s cap, interest, gifts and medical costs in full', () => {
     const rules = refData().federal.itemizedDeductions!;
     const year = refData().federal.year;
     const cap = core.call<{ cap: number }>('saltCapForYear', { rules, taxYear: year, baseYear: year }).cap;
-    const d = {
-      mortgageInterestPaid: 20000,
-      mortgageAcquisitionDebt: null,
-      propertyTaxPaid: 9000,
-      charitableGiving: 12000,
-      medicalExpenses: 0,
-    };
-    expect(itemizedPreviewTotal(d, 'MarriedFilingJointly', cap, rules)).toBe(20000 + Math.min(9000, cap) + 12000);
+    const d = { mortgageInterestPaid: 20000, propertyTaxPaid: 9000, charitableGiving: 12000 };
+    expect(preview(d, 'MarriedFilingJointly')?.total).toBe(20000 + Math.min(9000, cap) + 12000);
     // Property tax above the cap counts only to the cap; a separate return halves it.
     const big = { ...d, propertyTaxPaid: cap * 3 };
-    expect(itemizedPreviewTotal(big, 'MarriedFilingJointly', cap, rules)).toBe(20000 + cap + 12000);
-    expect(itemizedPreviewTotal(big, 'MarriedFilingSeparately', cap, rules)).toBe(20000 + cap / 2 + 12000);
+    expect(preview(big, 'MarriedFilingJointly')?.total).toBe(20000 + cap + 12000);
+    expect(preview(big, 'MarriedFilingSeparately')?.total).toBe(20000 + cap / 2 + 12000);
   });
 
   it('pro-rates interest by the debt cap over a larger debt, with the separate-return cap when separate', () => {
-    const caps = { mortgageInterestDebtCap: 750000, mortgageInterestDebtCapMfs: 375000 };
-    const d = (debt: number | null) => ({
-      mortgageInterestPaid: 30000,
-      mortgageAcquisitionDebt: debt,
-      propertyTaxPaid: 0,
-      charitableGiving: 0,
-      medicalExpenses: 0,
+    const d = (debt: number | null) => ({ mortgageInterestPaid: 30000, mortgageAcquisitionDebt: debt });
+    expect(preview(d(1_500_000), 'MarriedFilingJointly')?.total).toBe(15000);
+    expect(preview(d(null), 'MarriedFilingJointly')?.total).toBe(30000);
+    expect(preview(d(500000), 'MarriedFilingJointly')?.total).toBe(30000);
+    expect(preview(d(750000), 'MarriedFilingSeparately')?.total).toBe(15000);
+  });
+
+  it('sets the total against the filing status’s standard deduction, and reads nothing without the limits', () => {
+    const federal = refData().federal;
+    const standard = federal.marriedFilingJointly.standardDeduction;
+    expect(preview({ charitableGiving: standard }, 'MarriedFilingJointly')).toEqual({
+      total: standard,
+      standardDeduction: standard,
+      itemizingWins: false,
     });
-    expect(itemizedPreviewTotal(d(1_500_000), 'MarriedFilingJointly', 40000, caps)).toBe(15000);
-    expect(itemizedPreviewTotal(d(null), 'MarriedFilingJointly', 40000, caps)).toBe(30000);
-    expect(itemizedPreviewTotal(d(500000), 'MarriedFilingJointly', 40000, caps)).toBe(30000);
-    expect(itemizedPreviewTotal(d(750000), 'MarriedFilingSeparately', 40000, caps)).toBe(15000);
+    expect(preview({ charitableGiving: standard + 1 }, 'MarriedFilingJointly')?.itemizingWins).toBe(true);
+    const { itemizedDeductions: _, ...older } = federal;
+    expect(preview({ charitableGiving: 1 }, 'MarriedFilingJointly', older)).toBeNull();
   });
 });
 

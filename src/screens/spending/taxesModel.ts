@@ -250,37 +250,6 @@ export function baselineStatus(inForce: {
 }
 
 // ---------------------------------------------------------------------------
-// Itemized deductions preview
-
-export interface ItemizedPreviewInput {
-  mortgageInterestPaid: number;
-  mortgageAcquisitionDebt: number | null;
-  propertyTaxPaid: number;
-  charitableGiving: number;
-  medicalExpenses: number;
-}
-
-/**
- * The best-case itemized total the Taxes screen previews: no AGI floor or ceiling and
- * no top-earner reduction. Property tax counts up to the year's state-and-local cap
- * (halved for a separate return), and mortgage interest is pro-rated by the debt cap
- * over the debt when the debt is above it. The projection applies every limit.
- */
-export function itemizedPreviewTotal(
-  d: ItemizedPreviewInput,
-  status: FilingStatus,
-  saltCap: number,
-  debtCaps: { mortgageInterestDebtCap: number; mortgageInterestDebtCapMfs: number },
-): number {
-  const separate = status === 'MarriedFilingSeparately';
-  const salt = Math.min(Math.max(0, d.propertyTaxPaid), separate ? saltCap / 2 : saltCap);
-  const debtCap = separate ? debtCaps.mortgageInterestDebtCapMfs : debtCaps.mortgageInterestDebtCap;
-  const debt = d.mortgageAcquisitionDebt;
-  const mortgage = debt !== null && debt > debtCap ? (debtCap / debt) * d.mortgageInterestPaid : d.mortgageInterestPaid;
-  return salt + mortgage + Math.max(0, d.charitableGiving) + Math.max(0, d.medicalExpenses);
-}
-
-// ---------------------------------------------------------------------------
 // The Taxes screen's tabs
 
 export type TaxTab = 'config' | 'adjustments' | 'tables';

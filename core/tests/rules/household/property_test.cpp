@@ -172,5 +172,41 @@ TEST(SaleYearPrice, GrowsFromToday) {
   EXPECT_EQ(saleYearPrice(400000, 0.03, -3), 400000);
 }
 
+TEST(MaintenanceSchedule, ReplacementsOverThirtyYearsByYearThenName) {
+  // Interior paint put in 2020 lasts 7 years, carpet from 2017 lasts 10: seen from 2026,
+  // paint is next due in 2027 and every 7 years after, carpet in 2027, 2037 and 2047.
+  const std::vector<NamedMajorItem> items = {{"Paint Int", {2020, 7, 100, true}}, {"Carpet", {2017, 10, 100, false}}};
+  std::vector<std::string> rows;
+  for (const MaintenanceRow& r : maintenanceSchedule(items, 2026))
+    rows.push_back(std::to_string(r.year) + " " + r.name + (r.inCashflow ? " *" : ""));
+  EXPECT_EQ(rows,
+            (std::vector<std::string>{"2027 Carpet", "2027 Paint Int *", "2034 Paint Int *", "2037 Carpet",
+                                      "2041 Paint Int *", "2047 Carpet", "2048 Paint Int *", "2055 Paint Int *"}));
+  // Names sort as a reader sorts them, without regard to case.
+  const auto mixed = maintenanceSchedule({{"Boiler", {2000, 26, 1, false}}, {"attic fan", {2000, 26, 1, false}}}, 2026);
+  ASSERT_EQ(mixed.size(), 4u);  // each due in 2026 and again in 2052
+  EXPECT_EQ(mixed[0].name, "attic fan");
+}
+
+TEST(MaintenanceSchedule, NextReplacementYear) {
+  struct Case {
+    std::optional<int64_t> installYear;
+    double life;
+    std::optional<int64_t> expected;
+  } const cases[] = {
+      {2020, 7, 2027},   // one life on
+      {2019, 7, 2026},   // due this very year
+      {2030, 10, 2040},  // not installed yet: a whole life after installation
+      {1990, 15, 2035},  // several lives already passed
+      {std::nullopt, 10, std::nullopt},
+      {2020, 0, std::nullopt},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(nextReplacementYear({c.installYear, c.life, 0, false}, 2026), c.expected)
+        << c.installYear.value_or(-1) << " " << c.life;
+  // Beyond 30 years nothing is listed.
+  EXPECT_TRUE(maintenanceSchedule({{"Roof", {2020, 40, 1, true}}}, 2026).empty());
+}
+
 }  // namespace
 }  // namespace vel::engine

@@ -158,6 +158,41 @@ TEST(ItemizedDeductions, SaltCapPhaseOutFloorAndSeparateFilers) {
   }
 }
 
+TEST(ItemizedDeductions, PreviewIgnoresTheAgiLimits) {
+  const auto& rules = *federal2026().itemizedDeductions;  // acquisition-debt caps 750,000 and 375,000
+  struct Case {
+    FilingStatus status;
+    double propertyTax;
+    double interest;
+    std::optional<double> debt;
+    double gifts;
+    double medical;
+    double expected;
+  } const cases[] = {
+      // Interest, gifts and medical costs in full; property tax under the cap in full.
+      {FilingStatus::MarriedFilingJointly, 9000, 20000, std::nullopt, 12000, 0, 41000},
+      {FilingStatus::MarriedFilingJointly, 0, 0, std::nullopt, 5000, 7000, 12000},
+      // Property tax only to the cap, halved when separate.
+      {FilingStatus::MarriedFilingJointly, 120000, 20000, std::nullopt, 12000, 0, 20000 + 40000 + 12000},
+      {FilingStatus::MarriedFilingSeparately, 120000, 20000, std::nullopt, 12000, 0, 20000 + 20000 + 12000},
+      // Interest pro-rated by the debt cap over a larger debt (IRC 163(h)(3)(F)).
+      {FilingStatus::MarriedFilingJointly, 0, 30000, 1500000, 0, 0, 15000},
+      {FilingStatus::MarriedFilingJointly, 0, 30000, 500000, 0, 0, 30000},
+      {FilingStatus::MarriedFilingSeparately, 0, 30000, 750000, 0, 0, 15000},
+  };
+  for (const auto& c : cases) {
+    ItemizedInput in;
+    in.filing = c.status;
+    in.stateLocalTaxPaid = c.propertyTax;
+    in.mortgageInterestPaid = c.interest;
+    in.mortgageAcquisitionDebt = c.debt;
+    in.charitableGiving = c.gifts;
+    in.medicalExpenses = c.medical;
+    EXPECT_DOUBLE_EQ(itemizedPreviewTotal(in, rules, 40000), c.expected)
+        << toString(c.status) << " " << c.propertyTax << " " << c.interest;
+  }
+}
+
 TEST(ItemizedDeductions, MortgageCharityMedicalAndTheOverallLimit) {
   const auto& rules = *federal2026().itemizedDeductions;
   ItemizedInput in;

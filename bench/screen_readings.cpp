@@ -1,0 +1,103 @@
+// The readings the household and tax entry screens ask the core for on each change, on
+// the richest example plan, through the boundary as the page makes them: the assets
+// screen's totals, the income screen's recurring totals, a rental's maintenance
+// schedule and next replacements, the itemized-deduction preview, the ISO/ESPP
+// qualifying test, and the Calculators window's three figures.
+// bench/wasm/screen_readings.mjs times the same calls in wasm.
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "bindings/registry.hpp"
+#include "lib/json.hpp"
+#include "plan/examples.hpp"
+
+namespace {
+
+constexpr const char* kReadingsNow = "2026-05-01T09:30:00.000Z";
+
+const vel::Json& readingsPlan() {
+  static const vel::Json plan = vel::plan::toJson(vel::plan::buildExamplePlan("comprehensive-couple", kReadingsNow));
+  return plan;
+}
+
+void timeReading(benchmark::State& state, const char* name, const vel::Json& args) {
+  const std::string text = vel::toJsonText(args, 0);
+  for (auto _ : state) benchmark::DoNotOptimize(vel::bindings::call(name, text));
+}
+
+// Twelve major items: the standard list a rental is seeded with.
+vel::Json readingsMajorItems() {
+  vel::Json items = vel::Json::array();
+  const char* names[] = {"Roof",       "AC/Heat", "Water Heater", "Paint Int", "Paint Ext", "Carpet",
+                         "Appliances", "Windows", "Flooring",     "Plumbing",  "Driveway",  "Fence"};
+  int64_t i = 0;
+  for (const char* name : names) {
+    items.push_back({{"id", "m" + std::to_string(i)},
+                     {"name", name},
+                     {"installYear", 2005 + i},
+                     {"expectedLifeYears", 7 + i % 5 * 4},
+                     {"replacementCostTodayDollars", 1000 + 500 * i},
+                     {"includeInCashflow", i % 2 == 0}});
+    ++i;
+  }
+  return items;
+}
+
+void BM_AssetTotals(benchmark::State& state) { timeReading(state, "assetTotals", {{"plan", readingsPlan()}}); }
+
+void BM_RecurringIncomeTotals(benchmark::State& state) {
+  timeReading(state, "recurringIncomeTotals", {{"plan", readingsPlan()}});
+}
+
+void BM_MaintenanceSchedule(benchmark::State& state) {
+  timeReading(state, "maintenanceSchedule", {{"items", readingsMajorItems()}, {"year", 2026}});
+}
+
+void BM_NextReplacementYear(benchmark::State& state) {
+  timeReading(state, "nextReplacementYear", {{"item", readingsMajorItems()[0]}, {"year", 2026}});
+}
+
+void BM_ItemizedPreview(benchmark::State& state) {
+  const vel::Json federal = vel::parseJsonText(vel::bindings::call("getRefData", "{}"))["value"]["federal"];
+  vel::Json deductions = readingsPlan()["taxes"]["itemizedDeductions"];
+  deductions["enabled"] = true;
+  deductions["mortgageInterestPaid"] = 18000;
+  deductions["propertyTaxPaid"] = 9000;
+  timeReading(state, "itemizedPreview",
+              {{"deductions", deductions}, {"filingStatus", "MarriedFilingJointly"}, {"federal", federal}});
+}
+
+void BM_IsoQualifyingDisposition(benchmark::State& state) {
+  timeReading(state, "isIsoQualifyingDisposition",
+              {{"grant", {{"grantYear", 2024}}}, {"tranche", {{"vestYear", 2025}}}, {"saleYear", 2027}});
+}
+
+// The Calculators window's three figures, as it asks for them on each keystroke.
+void BM_CalculatorFigures(benchmark::State& state) {
+  const std::string fv = vel::toJsonText({{"pv", 3000},
+                                          {"pmt", 500},
+                                          {"annualRate", 0.075},
+                                          {"spanYears", 20},
+                                          {"compoundsPerYear", 12},
+                                          {"paymentTiming", "end"}},
+                                         0);
+  const std::string pv =
+      vel::toJsonText({{"fv", 12000}, {"annualRate", 0.05}, {"spanYears", 5}, {"compoundsPerYear", 12}}, 0);
+  const std::string mortgage = vel::toJsonText({{"principal", 320000}, {"annualRate", 0.065}, {"termYears", 30}}, 0);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(vel::bindings::call("futureValue", fv));
+    benchmark::DoNotOptimize(vel::bindings::call("presentValue", pv));
+    benchmark::DoNotOptimize(vel::bindings::call("mortgagePayment", mortgage));
+  }
+}
+
+}  // namespace
+
+BENCHMARK(BM_AssetTotals)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RecurringIncomeTotals)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MaintenanceSchedule)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NextReplacementYear)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ItemizedPreview)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IsoQualifyingDisposition)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CalculatorFigures)->Unit(benchmark::kMicrosecond);

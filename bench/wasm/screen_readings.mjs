@@ -1,0 +1,52 @@
+// The readings the household and tax entry screens ask the core for on each change,
+// through the wasm boundary on the richest example plan: the assets screen's totals, the
+// income screen's recurring totals, a rental's maintenance schedule, the
+// itemized-deduction preview, the ISO qualifying test and two of the calculators'
+// figures; set beside bench_screen_readings for wasm/native.
+import { timeCall } from './health.mjs';
+
+const NOW = '2026-05-01T09:30:00.000Z';
+
+export async function run(core) {
+  const plan = core.call('buildExamplePlan', { id: 'comprehensive-couple', now: NOW }).plan;
+  const items = [
+    'Roof',
+    'AC/Heat',
+    'Water Heater',
+    'Paint Int',
+    'Paint Ext',
+    'Carpet',
+    'Appliances',
+    'Windows',
+    'Flooring',
+    'Plumbing',
+    'Driveway',
+    'Fence',
+  ].map((name, i) => ({
+    id: `m${i}`,
+    name,
+    installYear: 2005 + i,
+    expectedLifeYears: 7 + (i % 5) * 4,
+    replacementCostTodayDollars: 1000 + 500 * i,
+    includeInCashflow: i % 2 === 0,
+  }));
+  const federal = core.call('getRefData', {}).federal;
+  const deductions = {
+    ...plan.taxes.itemizedDeductions,
+    enabled: true,
+    mortgageInterestPaid: 18000,
+    propertyTaxPaid: 9000,
+  };
+  const us = (name, args) => timeCall(core, name, JSON.stringify(args)).toFixed(1);
+  const fv = { pv: 3000, pmt: 500, annualRate: 0.075, spanYears: 20, compoundsPerYear: 12, paymentTiming: 'end' };
+  console.log(
+    `wasm screen readings, comprehensive-couple: asset totals ${us('assetTotals', { plan })} µs, ` +
+      `recurring income totals ${us('recurringIncomeTotals', { plan })} µs, ` +
+      `maintenance schedule (12 items) ${us('maintenanceSchedule', { items, year: 2026 })} µs, ` +
+      `next replacement ${us('nextReplacementYear', { item: items[0], year: 2026 })} µs, ` +
+      `itemized preview ${us('itemizedPreview', { deductions, filingStatus: 'MarriedFilingJointly', federal })} µs, ` +
+      `ISO qualifying test ${us('isIsoQualifyingDisposition', { grant: { grantYear: 2024 }, tranche: { vestYear: 2025 }, saleYear: 2027 })} µs, ` +
+      `future value ${us('futureValue', fv)} µs, ` +
+      `mortgage payment ${us('mortgagePayment', { principal: 320000, annualRate: 0.065, termYears: 30 })} µs`,
+  );
+}
