@@ -27,3 +27,33 @@ export const openable = (plan) => ({ ...plan, accounts: { ...plan.accounts, card
 
 /** The stored document the page opens on start, holding `plan` with no file. */
 export const storedDocument = (plan) => JSON.stringify({ openDoc: { path: null }, plan: openable(plan) });
+
+/**
+ * Each keystroke of `queries` typed into the field `box` (matched in the page by
+ * `selector`), `rounds` times: from the key's event to the next paint after the field's
+ * input was handled. Answers one list of spans (ms) per query typed, in order.
+ */
+export async function keystrokesToPaint(page, box, selector, queries, rounds) {
+  await page.evaluate((sel) => {
+    const input = document.querySelector(sel);
+    window.__keys = [];
+    input.addEventListener('keydown', (e) => window.__keys.push({ key: e.timeStamp }), { capture: true });
+    input.addEventListener('input', () => {
+      const entry = window.__keys.at(-1);
+      requestAnimationFrame(() => setTimeout(() => (entry.painted = performance.now()), 0));
+    });
+  }, selector);
+  const typed = [];
+  for (let r = 0; r < rounds; r++)
+    for (const query of queries) {
+      await box.fill('');
+      await page.evaluate(() => (window.__keys = []));
+      await box.pressSequentially(query, { delay: 30 });
+      await page.waitForFunction(
+        (n) => window.__keys.length === n && window.__keys.every((k) => k.painted),
+        query.length,
+      );
+      typed.push(await page.evaluate(() => window.__keys.map((k) => k.painted - k.key)));
+    }
+  return typed;
+}

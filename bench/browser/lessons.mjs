@@ -3,7 +3,7 @@
 // painted list, every step's text searched (aim 16 ms).
 //   node bench/browser/lessons.mjs [dist folder] [rounds]
 import { readFileSync } from 'node:fs';
-import { serveAndLaunch, storedDocument } from './kit.mjs';
+import { keystrokesToPaint, serveAndLaunch, storedDocument } from './kit.mjs';
 
 const dist = process.argv[2] ?? 'dist';
 const rounds = Number(process.argv[3] ?? 3);
@@ -30,26 +30,8 @@ try {
   });
   ready = await page.evaluate(() => performance.getEntriesByName('vel:lessons:ready')[0].duration);
   listed = await page.evaluate(() => document.querySelectorAll('[role="dialog"] li, [role="dialog"] button').length);
-  await page.evaluate(() => {
-    const input = document.querySelector('input[placeholder="Search lessons…"]');
-    window.__keys = [];
-    input.addEventListener('keydown', (e) => window.__keys.push({ key: e.timeStamp }), { capture: true });
-    input.addEventListener('input', () => {
-      const entry = window.__keys.at(-1);
-      requestAnimationFrame(() => setTimeout(() => (entry.painted = performance.now()), 0));
-    });
-  });
-  for (let r = 0; r < rounds; r++)
-    for (const query of QUERIES) {
-      await box.fill('');
-      await page.evaluate(() => (window.__keys = []));
-      await box.pressSequentially(query, { delay: 30 });
-      await page.waitForFunction(
-        (n) => window.__keys.length === n && window.__keys.every((k) => k.painted),
-        query.length,
-      );
-      times.push(...(await page.evaluate(() => window.__keys.map((k) => k.painted - k.key))));
-    }
+  const typed = await keystrokesToPaint(page, box, 'input[placeholder="Search lessons…"]', QUERIES, rounds);
+  times.push(...typed.flat());
 } finally {
   await served.close();
 }

@@ -5,7 +5,7 @@
 // own time to gather the index and to rank it for each keystroke (aims: 30 ms, 2 ms).
 //   node bench/browser/search.mjs [dist folder] [rounds]
 import { readFileSync } from 'node:fs';
-import { serveAndLaunch } from './kit.mjs';
+import { keystrokesToPaint, serveAndLaunch } from './kit.mjs';
 
 const dist = process.argv[2] ?? 'dist';
 const rounds = Number(process.argv[3] ?? 3);
@@ -22,30 +22,11 @@ try {
   const box = page.getByLabel('Search Vel');
   await box.waitFor({ timeout: 30000 });
   // Each keystroke: from the key's event to the next paint after the input's commit.
-  await page.evaluate(() => {
-    const input = document.querySelector('input[type=search]');
-    window.__keys = [];
-    input.addEventListener('keydown', (e) => window.__keys.push({ key: e.timeStamp }), { capture: true });
-    input.addEventListener('input', () => {
-      const entry = window.__keys.at(-1);
-      requestAnimationFrame(() => setTimeout(() => (entry.painted = performance.now()), 0));
-    });
-  });
-  for (let r = 0; r < rounds; r++)
-    for (const query of QUERIES) {
-      await box.fill('');
-      await page.evaluate(() => (window.__keys = []));
-      await box.pressSequentially(query, { delay: 30 });
-      await page.waitForFunction(
-        (n) => window.__keys.length === n && window.__keys.every((k) => k.painted),
-        query.length,
-      );
-      await page.getByTestId('search-count').waitFor();
-      const spans = await page.evaluate(() => window.__keys.map((k) => k.painted - k.key));
-      // The window's first keystroke also gathers the index.
-      if (first === null) first = spans.shift();
-      times.push(...spans);
-    }
+  for (const spans of await keystrokesToPaint(page, box, 'input[type=search]', QUERIES, rounds)) {
+    // The window's first keystroke also gathers the index.
+    if (first === null) first = spans.shift();
+    times.push(...spans);
+  }
   // The page's own measures: gathering the index (each time it is gathered anew) and
   // ranking the whole index for one query.
   measures = await page.evaluate(() =>
