@@ -6,15 +6,14 @@
 // the skipped-sections notice answered at once), timed from the click to the viewer only.
 //   node bench/browser/brochure.mjs [dist folder] [rounds] [brochure|full]
 import { readFileSync } from 'node:fs';
-import { serveAndLaunch } from './kit.mjs';
+import { examplePlan, serveAndLaunch } from './kit.mjs';
 
 const dist = process.argv[2] ?? 'dist';
 const rounds = Number(process.argv[3] ?? 3);
 const mode = process.argv[4] === 'full' ? 'full' : 'brochure';
 const EXAMPLE = 'high-net-worth-trusts';
 
-const plan = JSON.parse(readFileSync(new URL(`../../core/plan/examples/${EXAMPLE}.json`, import.meta.url), 'utf8'));
-plan.meta = { ...plan.meta, createdAt: '2026-01-01T00:00:00.000Z', updatedAt: '2026-01-01T00:00:00.000Z' };
+const plan = examplePlan(EXAMPLE);
 
 const served = await serveAndLaunch(dist);
 const { browser } = served;

@@ -5,14 +5,13 @@
 // report worker) timed apart, and the longest task the page thread ran meanwhile.
 //   node bench/browser/full_report.mjs [dist folder] [rounds]
 import { readFileSync } from 'node:fs';
-import { serveAndLaunch } from './kit.mjs';
+import { examplePlan, serveAndLaunch } from './kit.mjs';
 
 const dist = process.argv[2] ?? 'dist';
 const rounds = Number(process.argv[3] ?? 3);
 const EXAMPLE = 'high-net-worth-trusts';
 
-const plan = JSON.parse(readFileSync(new URL(`../../core/plan/examples/${EXAMPLE}.json`, import.meta.url), 'utf8'));
-plan.meta = { ...plan.meta, createdAt: '2026-01-01T00:00:00.000Z', updatedAt: '2026-01-01T00:00:00.000Z' };
+const plan = examplePlan(EXAMPLE);
 
 const served = await serveAndLaunch(dist);
 const { browser } = served;

@@ -1,6 +1,7 @@
 // What the Chromium benches share: the built page served and a headless Debian
 // Chromium to open it, and an example plan in the form the page opens without its
 // vault prompt.
+import { readFileSync } from 'node:fs';
 import { chromium } from 'playwright-core';
 import { serveDist } from '../../tests/e2e/serve-dist.mjs';
 
@@ -20,6 +21,13 @@ export async function serveAndLaunch(dist) {
       server.close();
     },
   };
+}
+
+/** An example plan of core/plan/examples/, stamped at a fixed time so every run opens the same document. */
+export function examplePlan(id) {
+  const plan = JSON.parse(readFileSync(new URL(`../../core/plan/examples/${id}.json`, import.meta.url), 'utf8'));
+  plan.meta = { ...plan.meta, createdAt: '2026-01-01T00:00:00.000Z', updatedAt: '2026-01-01T00:00:00.000Z' };
+  return plan;
 }
 
 /** The plan without the example's card credentials, which would stop the page at the vault prompt. */

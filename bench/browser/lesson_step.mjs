@@ -5,16 +5,13 @@
 // The desktop check reports the same measure for the desktop app's first step.
 //   node bench/browser/lesson_step.mjs [dist folder] [rounds]
 import { readFileSync } from 'node:fs';
-import { serveAndLaunch, storedDocument } from './kit.mjs';
+import { examplePlan, serveAndLaunch, storedDocument } from './kit.mjs';
 
 const dist = process.argv[2] ?? 'dist';
 const rounds = Number(process.argv[3] ?? 3);
 const LESSON = 'this-year-at-a-glance';
 
-const plan = JSON.parse(
-  readFileSync(new URL('../../core/plan/examples/comprehensive-couple.json', import.meta.url), 'utf8'),
-);
-plan.meta = { ...plan.meta, createdAt: '2026-01-01T00:00:00.000Z', updatedAt: '2026-01-01T00:00:00.000Z' };
+const plan = examplePlan('comprehensive-couple');
 
 const served = await serveAndLaunch(dist);
 const { browser } = served;

@@ -3,16 +3,13 @@
 // painted list, every step's text searched (aim 16 ms).
 //   node bench/browser/lessons.mjs [dist folder] [rounds]
 import { readFileSync } from 'node:fs';
-import { keystrokesToPaint, serveAndLaunch, storedDocument } from './kit.mjs';
+import { examplePlan, keystrokesToPaint, serveAndLaunch, storedDocument } from './kit.mjs';
 
 const dist = process.argv[2] ?? 'dist';
 const rounds = Number(process.argv[3] ?? 3);
 const QUERIES = ['required minimum', 'survivor', 'medicare'];
 
-const plan = JSON.parse(
-  readFileSync(new URL('../../core/plan/examples/comprehensive-couple.json', import.meta.url), 'utf8'),
-);
-plan.meta = { ...plan.meta, createdAt: '2026-01-01T00:00:00.000Z', updatedAt: '2026-01-01T00:00:00.000Z' };
+const plan = examplePlan('comprehensive-couple');
 
 const served = await serveAndLaunch(dist);
 const { browser } = served;

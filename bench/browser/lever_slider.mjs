@@ -4,15 +4,12 @@
 // cards' figures changed (the scenario is projected again in between).
 //   node bench/browser/lever_slider.mjs [dist folder] [moves]
 import { readFileSync } from 'node:fs';
-import { serveAndLaunch, storedDocument } from './kit.mjs';
+import { examplePlan, serveAndLaunch, storedDocument } from './kit.mjs';
 
 const dist = process.argv[2] ?? 'dist';
 const moves = Number(process.argv[3] ?? 11);
 
-const plan = JSON.parse(
-  readFileSync(new URL('../../core/plan/examples/comprehensive-couple.json', import.meta.url), 'utf8'),
-);
-plan.meta = { ...plan.meta, createdAt: '2026-01-01T00:00:00.000Z', updatedAt: '2026-01-01T00:00:00.000Z' };
+const plan = examplePlan('comprehensive-couple');
 const document = storedDocument(plan);
 
 const served = await serveAndLaunch(dist);

@@ -1,5 +1,6 @@
 #include "plan/at_death_labels.hpp"
 
+#include <algorithm>
 #include <map>
 #include <variant>
 
@@ -94,6 +95,9 @@ std::string atDeathAccountLabel(const Investment& a) {
 std::string atDeathPolicyLabel(const Policy& p) { return "Review insurance policy " + atDeathQuoted(p.description); }
 
 Plan carryOverAtDeathNotes(Plan plan) {
+  // Most plans hold no at-death note: their records' names need not be worked out.
+  if (std::none_of(plan.notes.begin(), plan.notes.end(), [](const PlanNote& n) { return n.atDeathOf.has_value(); }))
+    return plan;
   const bool survivor = plan.individuals.size() > 1;
   // Earlier name → current name, per person; the first record with a name keeps it, as
   // the first row with that name was the one the note marked tracked.
