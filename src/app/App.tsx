@@ -1,7 +1,7 @@
 // The main window's root, outermost first: the boot error page, the file-key
 // holder, the plan context, the delete confirmation and the router. The splash is
 // drawn beside it by the start-up module (main.tsx), before this code has loaded.
-import { Suspense, useEffect, useState } from 'react';
+import { Suspense, useEffect, useLayoutEffect, useState } from 'react';
 import { DeleteConfirmProvider } from '../components';
 import type { VelCore } from '../core';
 import { callInWorker } from '../core/worker';
@@ -11,7 +11,7 @@ import { PlanProvider } from '../state/PlanProvider';
 import { AppRoutes } from './AppRoutes';
 import { BootErrorBoundary } from './ErrorBoundaries';
 import { logRecovered } from './diagnostics';
-import { frameCommitted } from './startupTrace';
+import { frameCommitted, markBoot } from './startupTrace';
 import { setRecoveredSink } from '../storage';
 
 // Storage's quiet failures go to the window's error log.
@@ -42,6 +42,7 @@ function CoreStatus({ label }: { label: string }) {
 
 /** Tells the splash that the plan context has loaded and projected the opening plan, and the frame is drawn. */
 function Ready({ onReady }: { onReady: () => void }) {
+  useLayoutEffect(() => markBoot('frame in the document'), []);
   useEffect(() => {
     frameCommitted();
     onReady();
@@ -51,6 +52,7 @@ function Ready({ onReady }: { onReady: () => void }) {
 
 /** The main window's root; `core` is the window's core when it has already loaded. */
 export default function App({ label, onReady, core }: { label: string; onReady: () => void; core?: VelCore }) {
+  markBoot('root render');
   return (
     <BootErrorBoundary>
       <Suspense fallback={null}>

@@ -34,6 +34,7 @@ import { useOpenHousehold } from '../screens/workspace/useOpenHousehold';
 import { readStoredFontSize, writeWindowAppearance, type FontSize } from './windowAppearance';
 import { hasScreen } from './AppRoutes';
 import { offeredHelpKey } from '../help/helpKeys';
+import { markBoot } from './startupTrace';
 
 // The help documents load with the panel, the first time it opens.
 const HelpPanel = lazy(() => import('../help/HelpPanel'));
@@ -375,7 +376,13 @@ function useEndPresentingOnClientChange(presenting: boolean) {
   }, [client, presenting]);
 }
 
+function FrameRendered() {
+  markBoot('frame rendered');
+  return null;
+}
+
 export function AppFrame() {
+  markBoot('frame render');
   const location = useLocation();
   const navigate = useNavigate();
   const presenting = usePresenting();
@@ -456,6 +463,7 @@ export function AppFrame() {
         <QuickStartHost />
         <FlowThruReturnPill />
         <AgencyGlobalOverlays />
+        <FrameRendered />
       </div>
     </TrainingProvider>
   );

@@ -95,6 +95,7 @@ export function StartupSplash({ ready }: { ready: boolean }) {
       onClick={skip}
     >
       <div className="vel-splash-iconwrap">
+        <div className="vel-splash-shadow" aria-hidden="true" />
         <svg className="vel-splash-logo" viewBox="0 0 200 200" role="img" aria-label="Vel — horizon and path">
           <defs>
             <linearGradient id="vel-splash-sky" x1="0" y1="0" x2="0" y2="1">

@@ -39,8 +39,16 @@ const marks: StartupMark[] = [];
 let reported = false;
 let frameSeen = false;
 
-/** A User Timing mark only: a phase of the boot, seen in the bench and the browser's tools. */
+const bootMarksSeen = new Set<string>();
+
+/**
+ * A User Timing mark only: a phase of the boot, seen in the bench and the browser's
+ * tools. Each phase is marked the first time it is reached (a render that runs again
+ * does not move it).
+ */
 export function markBoot(name: string): void {
+  if (bootMarksSeen.has(name)) return;
+  bootMarksSeen.add(name);
   try {
     performance.mark(`vel:${name}`);
   } catch {

@@ -22,6 +22,7 @@ import { currentRefDataFingerprint, getRefData } from '../core/refdata';
 import { initRefDataSlots } from '../refdata/slots';
 import { CLOSE_REQUESTED_EVENT, emitTo, HOST_SENDER, isInHost, listen, windows } from '../host/host';
 import { logError, logRecovered, setBugReportPlan } from '../app/diagnostics';
+import { markBoot } from '../app/startupTrace';
 import { stopWhenRegistered } from '../app/listening';
 import { recoveryNotice, STORAGE_KEYS } from '../storage';
 import { useCore } from './core';
@@ -230,7 +231,9 @@ interface BootOutcome {
 }
 
 function startUp(core: VelCore, storage: PlanStorage): BootOutcome {
+  markBoot('plan start-up');
   const firstRun = createBlankPlan(core, 'Untitled', new Date().toISOString());
+  markBoot('blank plan made');
   let plan = firstRun;
   let openDoc: OpenDoc = { path: null };
   let reason: string | null = null;
@@ -259,11 +262,14 @@ function startUp(core: VelCore, storage: PlanStorage): BootOutcome {
   } catch (e) {
     reason = e instanceof Error ? `${e.name}: ${e.message}` : 'Unknown error loading the open document';
   }
+  markBoot('stored document read');
   const marker = takeExitSaveIncomplete();
+  const result = project(core, plan);
+  markBoot('opening plan projected');
   return {
     plan,
     openDoc,
-    result: project(core, plan),
+    result,
     bootRecoveryReason: reason ?? recoveryNotice(),
     staleFileNotice: marker ? exitSaveNotice(marker) : null,
     deferred,

@@ -100,3 +100,18 @@ describe('start-up timing report', () => {
     expect(report.rows.at(-1)?.step).toBe(paint === null ? 'first render committed' : 'first-contentful-paint');
   });
 });
+
+describe('boot phase marks', () => {
+  it('marks a phase where it is first reached: a render that runs again does not move it', async () => {
+    const { markBoot } = await import('../../src/app/startupTrace');
+    performance.clearMarks();
+    markBoot('frame render');
+    const first = performance.getEntriesByName('vel:frame render')[0]?.startTime;
+    await new Promise((r) => setTimeout(r, 5));
+    markBoot('frame render');
+    markBoot('frame rendered');
+    const marks = performance.getEntriesByType('mark').map((m) => m.name);
+    expect(marks).toEqual(['vel:frame render', 'vel:frame rendered']);
+    expect(performance.getEntriesByName('vel:frame render')[0]?.startTime).toBe(first);
+  });
+});
