@@ -54,23 +54,51 @@ const char* kStates = R"({"year": 2026, "states": {"XX": {"name": "Example", "ha
  "personalCredits": {"perExemption": 50, "exemptions": {"single": 1, "marriedFilingJointly": 2, "headOfHousehold": 1, "marriedFilingSeparately": 1}}
 }}})";
 
-struct Fixture {
-  TaxConfig taxes = readTaxConfig(Json{{"filingStatus", "MarriedFilingJointly"}, {"state", "XX"}});
-  FederalTaxData federal = projectFederalTables(readFederalTaxData(vel::parseJsonText(kFederal)), 2027, 0.03);
-  StateTaxData states = readStateTaxData(vel::parseJsonText(kStates));
-  vel::engine::AccountBook book;
-  vel::engine::AccountVector balances{300000, 600000, 100000};
-  vel::engine::AccountVector taxableBasis{150000, 0, 0};
-  vel::engine::AccountVector annuityBasis{0, 0, 60000};
-  vel::YearValues magiByYear;
+// The same state with the rules single states add on top: the payroll-tax deduction,
+// the standard-deduction limit, Social Security by age, the spouse tax adjustment and
+// the limited income credit.
+Json withStateAdjustments() {
+  Json states = vel::parseJsonText(kStates);
+  Json yy = states["states"]["XX"];
+  yy["payrollTaxDeduction"] = {{"perPersonCap", 2000}, {"source", "Form 1 line 10"}};
+  const Json starts = {{"single", 238950},
+                       {"marriedFilingJointly", 238950},
+                       {"headOfHousehold", 238950},
+                       {"marriedFilingSeparately", 119475}};
+  yy["standardDeductionLimit"] = {{"stages", Json::array({Json{{"start", starts}, {"rate", 0.03}}})},
+                                  {"maxReductionFraction", 0.8},
+                                  {"source", "Form M1 line 4"}};
+  yy["socialSecurityByAge"] = {{"fullFromAge", 65},
+                               {"limitedFromAge", 55},
+                               {"agiCeiling", {{"single", 75000}, {"married", 95000}}},
+                               {"source", "DR 0104AD"}};
+  yy["spouseTaxAdjustment"] = {{"max", 259}, {"minJointTaxable", 3000}, {"source", "Form 760"}};
+  const Json thresholds = {
+      {"single", 8000}, {"marriedFilingJointly", 16400}, {"headOfHousehold", 14400}, {"marriedFilingSeparately", 0}};
+  yy["limitedIncomeCredit"] = {
+      {"threshold", thresholds}, {"incomeLimit", thresholds}, {"rate", 0.1}, {"source", "Form 1 line 29"}};
+  states["states"]["YY"] = yy;
+  return states;
+}
 
-  Fixture() {
+struct Fixture {
+  explicit Fixture(const char* state = "XX")
+      : taxes(readTaxConfig(Json{{"filingStatus", "MarriedFilingJointly"}, {"state", state}})) {
     book.accounts = {{"t", "Brokerage", vel::engine::Bucket::taxable, -1, false},
                      {"i", "IRA", vel::engine::Bucket::traditionalIra, 0, false},
                      {"a", "Annuity", vel::engine::Bucket::annuityCashValue, 1, false}};
     book.personCount = 2;
     book.index();
   }
+
+  TaxConfig taxes;
+  FederalTaxData federal = projectFederalTables(readFederalTaxData(vel::parseJsonText(kFederal)), 2027, 0.03);
+  StateTaxData states = readStateTaxData(withStateAdjustments());
+  vel::engine::AccountBook book;
+  vel::engine::AccountVector balances{300000, 600000, 100000};
+  vel::engine::AccountVector taxableBasis{150000, 0, 0};
+  vel::engine::AccountVector annuityBasis{0, 0, 60000};
+  vel::YearValues magiByYear;
 
   AnnualTaxInput input() {
     AnnualTaxInput in;
@@ -125,6 +153,21 @@ void AnnualTaxComputation(benchmark::State& state) {
   }
 }
 BENCHMARK(AnnualTaxComputation);
+
+// The same year in a state that carries every added state rule.
+void AnnualTaxComputationWithStateAdjustments(benchmark::State& state) {
+  Fixture f("YY");
+  const auto balances = f.balances, taxable = f.taxableBasis, annuity = f.annuityBasis;
+  for (auto _ : state) {
+    f.balances = balances;
+    f.taxableBasis = taxable;
+    f.annuityBasis = annuity;
+    AnnualTaxInput in = f.input();
+    in.employeePayrollTax = 2300;
+    benchmark::DoNotOptimize(computeTaxesForYear(in).tax.total);
+  }
+}
+BENCHMARK(AnnualTaxComputationWithStateAdjustments);
 
 void AnnualTaxComputationWithTrace(benchmark::State& state) {
   Fixture f;

@@ -114,6 +114,7 @@ Json computeTaxesForYearJson(const Json& a) {
                                   category == "pension", category == "employment", text(r, "attributedTo")});
   }
   in.selfEmploymentTaxDeduction = num(a, "selfEmploymentTaxDeduction");
+  in.employeePayrollTax = num(a, "employeePayrollTax");
   in.isoLtcgThisYear = num(a, "isoLtcgThisYear");
   in.numAge65Plus = num(a, "numAge65Plus");
   // "oldestIndividualAge" (year minus birth year) is read by the birth-year rule when

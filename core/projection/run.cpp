@@ -256,6 +256,7 @@ void Run::runYear(int64_t year) {
   payrollTax_ = payroll.payrollTax;
   const tax::SelfEmploymentTax& selfEmployment = payroll.selfEmployment;
   taxIn_.selfEmploymentTaxDeduction = selfEmployment.deductibleHalf;
+  taxIn_.employeePayrollTax = payrollTax_;
   row.trace.selfEmploymentTax = selfEmployment.tax;
 
   // 3 Rental cashflow.

@@ -263,6 +263,7 @@ void computeTaxesForYear(AnnualTaxInput& in, AnnualTaxResult& out) {
   breakdown.iraShareOfDeferred =
       iraDivisor != 0 ? std::min(1.0, in.taken[engine::index(Bucket::traditionalIra)] / iraDivisor) : 0.0;
   breakdown.ssExcessOverBase = ssExcessOverBase;
+  breakdown.employeePayrollTax = in.employeePayrollTax;
   if (in.taxpayerIds.size() == in.taxpayerAges.size() && !in.taxpayerIds.empty()) {
     // A stream row counts once, as Social Security, else pension, else wages.
     using Row = IncomeRowForTax;

@@ -97,6 +97,7 @@ struct AnnualTaxInput {
   std::vector<RentalSaleForTax> rentalSales;
   YearIncomeForTax income;
   double selfEmploymentTaxDeduction = 0;
+  double employeePayrollTax = 0;  // Social Security and Medicare tax withheld from wages
   double isoLtcgThisYear = 0;
   double numAge65Plus = 0;
   bool qcdAgeReached = false;  // a living taxpayer reaches 70½ by the year's end

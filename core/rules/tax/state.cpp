@@ -5,6 +5,7 @@
 
 #include "rules/tax/brackets.hpp"
 #include "rules/tax/phase.hpp"
+#include "rules/tax/state_adjustments.hpp"
 
 namespace vel::tax {
 
@@ -87,7 +88,8 @@ const refdata::ExclusionTier* tierFor(const refdata::RetirementExclusion& ex, do
 }
 
 // Step 1: whole income kinds the state does not tax.
-double applyRetirementExemptions(const refdata::RetirementExemptions& re, const StateOrdinaryInput& in, double r) {
+double applyRetirementExemptions(const refdata::RetirementExemptions& re, const StateOrdinaryInput& in, double r,
+                                 double ssKept) {
   const StateIncomeBreakdown& b = *in.breakdown;
   const double m = in.agiMeasure;
   const FilingStatus status = in.status;
@@ -95,7 +97,7 @@ double applyRetirementExemptions(const refdata::RetirementExemptions& re, const 
   if (re.socialSecurity && b.taxableSs != 0) {
     const auto& c = re.socialSecurityIncomeCeiling;
     if (!c) {
-      r -= b.taxableSs;
+      r -= b.taxableSs - ssKept;
     } else {
       double ceiling = c->single;
       if (status == FilingStatus::MarriedFilingJointly) ceiling = c->married;
@@ -106,7 +108,7 @@ double applyRetirementExemptions(const refdata::RetirementExemptions& re, const 
                               (status == FilingStatus::HeadOfHousehold && c->headOfHousehold.has_value());
       const std::optional<double> end = marriedEnd ? c->phaseOutEndMarried : c->phaseOutEndSingle;
       if (m < ceiling) {
-        r -= b.taxableSs;
+        r -= b.taxableSs - ssKept;
       } else if (end && m < *end) {
         // m ≥ ceiling and m < end, so end − ceiling is positive.
         r -= b.taxableSs * std::clamp((*end - m) / (*end - ceiling), 0.0, 1.0);
@@ -155,7 +157,7 @@ struct ExclusionResult {
 
 // Step 2: the capped exclusion of retirement (or any) income by age.
 ExclusionResult applyRetirementExclusion(const refdata::RetirementExclusion& ex, const StateTaxRules& state,
-                                         const StateOrdinaryInput& in, double r) {
+                                         const StateOrdinaryInput& in, double r, const SocialSecurityKept& ssKept) {
   const StateIncomeBreakdown& b = *in.breakdown;
   const auto& ages = in.ages;
   const size_t n = ages.size();
@@ -171,7 +173,11 @@ ExclusionResult applyRetirementExclusion(const refdata::RetirementExclusion& ex,
     flags.pension = state.retirementExemptions->pension;
   }
   const Covers householdKind = coversFrom(ex.appliesTo);
-  const double h = eligibleIncome(householdKind, flags, b.pension, b.taxDeferredWithdrawals, r);
+  // Social Security the state keeps in income for a person's age falls under that
+  // person's exclusion with the retirement income (it is already in "any income").
+  const bool coversKeptSs = householdKind != Covers::AnyIncome;
+  const double h =
+      eligibleIncome(householdKind, flags, b.pension, b.taxDeferredWithdrawals, r) + (coversKeptSs ? ssKept.total : 0);
 
   double q = 0;
   if (ex.phaseOut) {
@@ -190,7 +196,8 @@ ExclusionResult applyRetirementExclusion(const refdata::RetirementExclusion& ex,
   double ssReduction = 0;
   if (ex.reducedBySocialSecurity == ReducedBy::gross)
     ssReduction = b.hasSocialSecurityGross ? b.socialSecurityGross : b.taxableSs;
-  else if (ex.reducedBySocialSecurity == ReducedBy::taxable) ssReduction = flags.socialSecurity ? b.taxableSs : 0;
+  else if (ex.reducedBySocialSecurity == ReducedBy::taxable)
+    ssReduction = flags.socialSecurity ? b.taxableSs - ssKept.total : 0;
   const double v = ssReduction / (ex.perHousehold ? 1.0 : static_cast<double>(std::max<size_t>(1, n)));
 
   const bool perPersonMatch = b.perPerson.size() == n;
@@ -229,15 +236,18 @@ ExclusionResult applyRetirementExclusion(const refdata::RetirementExclusion& ex,
           const double ownIncome = (flags.pension ? 0 : p.pension) + (flags.deferred ? 0 : p.taxDeferredWithdrawals) +
                                    (flags.socialSecurity ? 0 : p.taxableSs) +
                                    std::max(0.0, r - nonExemptSum) / static_cast<double>(n);
-          const double e = eligibleIncome(kind, flags, p.pension, p.taxDeferredWithdrawals, ownIncome);
+          const double kept = i < ssKept.perPerson.size() ? ssKept.perPerson[i] : 0;
+          const double e = eligibleIncome(kind, flags, p.pension, p.taxDeferredWithdrawals, ownIncome) +
+                           (kind != Covers::AnyIncome ? kept : 0);
           double w = 0;
           if (ex.reducedBySocialSecurity == ReducedBy::gross) w = p.socialSecurityGross;
-          else if (ex.reducedBySocialSecurity == ReducedBy::taxable && flags.socialSecurity) w = p.taxableSs;
+          else if (ex.reducedBySocialSecurity == ReducedBy::taxable && flags.socialSecurity) w = p.taxableSs - kept;
           const double allowance = t->unlimited ? e : std::max(0.0, t->perPersonCap - w - (reducesCombined ? 0 : q));
           x += std::min(allowance, std::max(0.0, e));
           if (offersRoom) out.rooms[i] = std::max(0.0, allowance - std::max(0.0, e));
         } else {
-          const double pooled = eligibleIncome(kind, flags, b.pension, b.taxDeferredWithdrawals, r);
+          const double pooled = eligibleIncome(kind, flags, b.pension, b.taxDeferredWithdrawals, r) +
+                                (kind != Covers::AnyIncome ? ssKept.total : 0);
           const double allowance = std::max(0.0, t->perPersonCap - (reducesCombined ? 0 : q) - v);
           x += t->unlimited ? std::max(0.0, pooled) : std::min(std::max(0.0, pooled), allowance);
           if (offersRoom) out.rooms[i] = allowance;
@@ -343,11 +353,15 @@ ReturnFigures incomeAndDeductions(const StateTaxRules& state, const StateOrdinar
   out.rooms.assign(in.ages.size(), 0.0);
   double r = g;
 
-  if (state.retirementExemptions && in.breakdown) r = applyRetirementExemptions(*state.retirementExemptions, in, r);
+  SocialSecurityKept ssKept;
+  if (state.socialSecurityByAge && in.breakdown)
+    ssKept = socialSecurityKeptByAge(*state.socialSecurityByAge, *in.breakdown, in.ages, status, m);
+  if (state.retirementExemptions && in.breakdown)
+    r = applyRetirementExemptions(*state.retirementExemptions, in, r, ssKept.total);
 
   double extraDeduction = 0;
   if (state.retirementExclusion && in.breakdown && !in.ages.empty()) {
-    const ExclusionResult ex = applyRetirementExclusion(*state.retirementExclusion, state, in, r);
+    const ExclusionResult ex = applyRetirementExclusion(*state.retirementExclusion, state, in, r, ssKept);
     r = ex.r;
     extraDeduction = ex.extraDeduction;
     out.rooms = ex.rooms;
@@ -393,6 +407,18 @@ ReturnFigures incomeAndDeductions(const StateTaxRules& state, const StateOrdinar
   }
   const double ageAmounts = k * valueOr(s.additionalStandardDeductionAge65, 0.0) + f65 +
                             ((c && c->seniorDeduction) ? k * in.effectiveSeniorBonus : 0);
+  // The limit at high income takes from the deduction with its age additions (taken
+  // here off the standard part, which the limit's floor keeps large enough).
+  if (state.standardDeductionLimit)
+    sd -= standardDeductionLimitReduction(*state.standardDeductionLimit, status, m,
+                                          sd + k * valueOr(s.additionalStandardDeductionAge65, 0.0));
+  double payrollDeduction = 0;
+  if (state.payrollTaxDeduction && in.breakdown) {
+    const double paid = statePayrollTaxDeduction(*state.payrollTaxDeduction, *in.breakdown, in.ages.size());
+    // An itemized deduction replaces the standard deduction when it is larger.
+    if (state.payrollTaxDeduction->itemized) sd = std::max(sd, paid);
+    else payrollDeduction = paid;
+  }
 
   double exemptions = s.personalExemption.value_or(0);
   if (s.personalExemptionAgiLimit && m > *s.personalExemptionAgiLimit) exemptions = 0;
@@ -422,7 +448,7 @@ ReturnFigures incomeAndDeductions(const StateTaxRules& state, const StateOrdinar
   }
   out.income = r;
   out.stateIncome = stateIncome;
-  out.deductionTotal = sd + ageAmounts + exemptions + extraDeduction;
+  out.deductionTotal = sd + ageAmounts + exemptions + extraDeduction + payrollDeduction;
   return out;
 }
 

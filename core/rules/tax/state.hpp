@@ -32,6 +32,7 @@ struct StateIncomeBreakdown {
   double iraShareOfDeferred = 0;
   std::optional<double> ssExcessOverBase;
   bool hasSocialSecurityGross = true;
+  double employeePayrollTax = 0;        // Social Security and Medicare tax withheld from the year's wages
   std::vector<PersonIncome> perPerson;  // empty when there is no per-person split
 };
 

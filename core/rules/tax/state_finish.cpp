@@ -5,6 +5,7 @@
 
 #include "rules/tax/brackets.hpp"
 #include "rules/tax/phase.hpp"
+#include "rules/tax/state_adjustments.hpp"
 
 namespace vel::tax {
 
@@ -247,11 +248,22 @@ StateFinishResult finishStateTax(const StateFinishInput& in) {
   }
   r.jointFilingCredit = stateJointFilingCredit(st, status, in.perPerson, in.agi, in.agi - in.stateDeductionTotal,
                                                std::max(0.0, r.ordinaryBeforeCredits + r.gainsTax - r.personalCredits));
-  const double afterCredits =
+  double afterCredits =
       std::max(0.0, r.ordinaryBeforeCredits + r.gainsTax - r.personalCredits - r.creditFraction - r.jointFilingCredit);
+  if (st.spouseTaxAdjustment && in.perPerson.size() == 2) {
+    const TaxpayerValues incomes = spouseIncomes(st, in.perPerson, stateAgi);
+    r.spouseTaxAdjustment =
+        std::min(afterCredits, stateSpouseTaxAdjustment(st, status, incomes, r.taxableIncome + r.taxedGains));
+    afterCredits -= r.spouseTaxAdjustment;
+  }
+  if (st.limitedIncomeCredit) {
+    r.limitedIncomeCredit = stateLimitedIncomeCredit(st, status, stateAgi, afterCredits);
+    afterCredits -= r.limitedIncomeCredit;
+  }
   r.federalTaxCapCredit = stateFederalTaxCap(st, afterCredits, in.federalRegularPlusAmt);
 
-  const double nonrefundable = r.personalCredits + r.creditFraction + r.jointFilingCredit + r.federalTaxCapCredit;
+  const double nonrefundable = r.personalCredits + r.creditFraction + r.jointFilingCredit + r.federalTaxCapCredit +
+                               r.spouseTaxAdjustment + r.limitedIncomeCredit;
   r.creditsAppliedToOrdinary = std::min(nonrefundable, std::max(0.0, r.ordinaryBeforeCredits));
   r.creditsAppliedToGains = std::min(nonrefundable - r.creditsAppliedToOrdinary, std::max(0.0, r.gainsTax));
   r.refundableCredits = stateRefundableCredits(st, in.ages, in.agi, status, in.year);

@@ -91,7 +91,9 @@ struct StateFinishResult {
   double ordinaryBeforeCredits = 0;  // OT
   double creditFraction = 0;         // CF
   double jointFilingCredit = 0;      // JC
-  double federalTaxCapCredit = 0;    // FC
+  double spouseTaxAdjustment = 0;
+  double limitedIncomeCredit = 0;
+  double federalTaxCapCredit = 0;  // FC
   double creditsAppliedToOrdinary = 0;
   double creditsAppliedToGains = 0;
   double refundableCredits = 0;  // RC

@@ -485,11 +485,68 @@ def matrix(m, path, rows=19, cols=6):
             num(x, f"{path}[{i}][{j}]", 0)
 
 
+def state_adjustments(r, path):
+    """Rules of single states' returns: payroll-tax deduction, standard-deduction limit,
+    Social Security by age, spouse tax adjustment, limited income credit."""
+    if "payrollTaxDeduction" in r:
+        p = path + ".payrollTaxDeduction"
+        d = r["payrollTaxDeduction"]
+        if keys(d, p, ("source",), ("perPersonCap", "itemized")):
+            if "perPersonCap" in d:
+                num(d["perPersonCap"], p + ".perPersonCap", gt=0)
+            if "itemized" in d:
+                boolean(d["itemized"], p + ".itemized")
+            text(d["source"], p + ".source", 1)
+    if "standardDeductionLimit" in r:
+        p = path + ".standardDeductionLimit"
+        d = r["standardDeductionLimit"]
+        if keys(d, p, ("stages", "maxReductionFraction", "source")):
+            if lst(d["stages"], p + ".stages", 1):
+                for i, e in enumerate(d["stages"]):
+                    q = f"{p}.stages[{i}]"
+                    if keys(e, q, ("start", "rate")):
+                        amount_per_status(e["start"], q + ".start")
+                        num(e["rate"], q + ".rate", hi=1, gt=0)
+            num(d["maxReductionFraction"], p + ".maxReductionFraction", 0, 1)
+            text(d["source"], p + ".source", 1)
+    if "socialSecurityByAge" in r:
+        p = path + ".socialSecurityByAge"
+        d = r["socialSecurityByAge"]
+        if keys(d, p, ("fullFromAge", "limitedFromAge", "agiCeiling", "source")):
+            num(d["fullFromAge"], p + ".fullFromAge", 0)
+            num(d["limitedFromAge"], p + ".limitedFromAge", 0)
+            if keys(d["agiCeiling"], p + ".agiCeiling", ("single", "married")):
+                num(d["agiCeiling"]["single"], p + ".agiCeiling.single", 0)
+                num(d["agiCeiling"]["married"], p + ".agiCeiling.married", 0)
+            text(d["source"], p + ".source", 1)
+            if not (r.get("retirementExemptions") or {}).get("socialSecurity"):
+                err(p, "limits a Social Security exemption the state does not have")
+    if "spouseTaxAdjustment" in r:
+        p = path + ".spouseTaxAdjustment"
+        d = r["spouseTaxAdjustment"]
+        if keys(d, p, ("max", "minJointTaxable", "source")):
+            num(d["max"], p + ".max", 0)
+            num(d["minJointTaxable"], p + ".minJointTaxable", 0)
+            text(d["source"], p + ".source", 1)
+    if "limitedIncomeCredit" in r:
+        p = path + ".limitedIncomeCredit"
+        d = r["limitedIncomeCredit"]
+        if keys(d, p, ("threshold", "incomeLimit", "rate", "source")):
+            amount_per_status(d["threshold"], p + ".threshold")
+            amount_per_status(d["incomeLimit"], p + ".incomeLimit")
+            num(d["rate"], p + ".rate", hi=1, gt=0)
+            text(d["source"], p + ".source", 1)
+
+
+ADJUSTMENT_FIELDS = ("payrollTaxDeduction", "standardDeductionLimit", "socialSecurityByAge", "spouseTaxAdjustment",
+                     "limitedIncomeCredit")
+
+
 def state_rules(r, path, table_names):
     opt = ("estateTax", "structure", "authority", "federalDeductionConformity", "refundableCredits", "capitalGainsExclusion",
            "federalTaxDeduction", "optionalSalesTax", "capitalGainsSurtax", "preferentialLtcg", "taxBenefitRecapture",
            "personalCredits", "federalTaxCap", "retirementExemptions", "retirementExclusion", "retirementExclusionReview",
-           "separateOnCombinedReturn", "notes")
+           "separateOnCombinedReturn", "notes") + ADJUSTMENT_FIELDS
     if not keys(r, path, ("name", "hasIncomeTax") + STATUSES, opt):
         return
     text(r["name"], path + ".name", 1)
@@ -642,10 +699,11 @@ def state_rules(r, path, table_names):
             text(r["separateOnCombinedReturn"]["source"], p + ".source", 1)
             if "notes" in r["separateOnCombinedReturn"]:
                 text(r["separateOnCombinedReturn"]["notes"], p + ".notes")
+    state_adjustments(r, path)
     if not r.get("hasIncomeTax"):
         for f in ("retirementExemptions", "retirementExclusion", "personalCredits", "federalTaxDeduction", "capitalGainsExclusion",
                   "refundableCredits", "taxBenefitRecapture", "preferentialLtcg", "capitalGainsSurtax", "federalDeductionConformity",
-                  "separateOnCombinedReturn"):
+                  "separateOnCombinedReturn") + ADJUSTMENT_FIELDS:
             if f in r:
                 err(path, f"'{f}' on a state without income tax")
 
@@ -1068,6 +1126,41 @@ def content(d):
     eq("NY city table", (g("NY").get("optionalSalesTax") or {}).get("localTableForCity"), {"namePattern": "new york", "table": "A"})
     eq("CA localRateInTable", (g("CA").get("optionalSalesTax") or {}).get("localRateInTable"), 1.25)
     eq("NV localRateInTable", (g("NV").get("optionalSalesTax") or {}).get("localRateInTable"), 2.25)
+
+    # rules of single states' returns, as the forms give them
+    carriers = {f: sorted(c for c in CODES if f in g(c)) for f in ADJUSTMENT_FIELDS}
+    eq("payrollTaxDeduction states", carriers["payrollTaxDeduction"], ["AL", "MA"])
+    eq("standardDeductionLimit states", carriers["standardDeductionLimit"], ["MN"])
+    eq("socialSecurityByAge states", carriers["socialSecurityByAge"], ["CO"])
+    eq("spouseTaxAdjustment states", carriers["spouseTaxAdjustment"], ["VA"])
+    eq("limitedIncomeCredit states", carriers["limitedIncomeCredit"], ["MA"])
+    al_fica = g("AL").get("payrollTaxDeduction") or {}
+    eq("AL FICA deduction", (al_fica.get("itemized"), al_fica.get("perPersonCap")), (True, None))
+    eq("MA payroll cap", (g("MA").get("payrollTaxDeduction") or {}).get("perPersonCap"), 2000)
+    mn = g("MN").get("standardDeductionLimit") or {}
+    eq("MN limit stages", [(s.get("rate"), s.get("start")) for s in mn.get("stages", [])],
+       [(0.03, {"single": 238950, "marriedFilingJointly": 238950, "headOfHousehold": 238950, "marriedFilingSeparately": 119475}),
+        (0.10, {"single": 330300, "marriedFilingJointly": 330300, "headOfHousehold": 330300, "marriedFilingSeparately": 165150})])
+    eq("MN limit max", mn.get("maxReductionFraction"), 0.8)
+
+    def mn_deduction(agi, base):
+        cut = sum(s["rate"] * max(0, agi - s["start"]["single"]) for s in mn.get("stages", []))
+        return base - min(cut, mn.get("maxReductionFraction", 0) * base)
+
+    for agi, want in ((238949, 15300), (238951, 15299.97), (400000, 3498.5), (500000, 3060)):
+        eq(f"MN single deduction at {agi}", round(mn_deduction(agi, sgl("MN").get("standardDeduction", 0)), 2), want)
+    co = g("CO").get("socialSecurityByAge") or {}
+    eq("CO Social Security by age", (co.get("fullFromAge"), co.get("limitedFromAge"), co.get("agiCeiling")),
+       (65, 55, {"single": 75000, "married": 95000}))
+    va = g("VA").get("spouseTaxAdjustment") or {}
+    eq("VA spouse tax adjustment", (va.get("max"), va.get("minJointTaxable")), (259, 3000))
+    # the Department's example: 47,000 joint taxable, 35,000 and 12,000 apart → 220
+    sta = schedule_tax(47000, mfj("VA")) - schedule_tax(35000, mfj("VA")) - schedule_tax(12000, mfj("VA"))
+    eq("VA spouse tax adjustment example", round(sta, 2), 220)
+    lic = g("MA").get("limitedIncomeCredit") or {}
+    eq("MA limited income credit", (lic.get("rate"), lic.get("threshold"), lic.get("incomeLimit")),
+       (0.10, {"single": 8000, "marriedFilingJointly": 16400, "headOfHousehold": 14400, "marriedFilingSeparately": 0},
+        {"single": 14000, "marriedFilingJointly": 28700, "headOfHousehold": 25200, "marriedFilingSeparately": 0}))
 
 
 def main():

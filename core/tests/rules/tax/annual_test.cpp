@@ -484,6 +484,34 @@ TEST(AnnualTax, KentuckyCouplesFileSeparatelyOnACombinedReturnWhenItCostsLess) {
 // taxable, whatever the age. The plan holds no date of retirement under the pension
 // plan, so a pension being paid counts as received after retirement. Interest stays
 // taxable at 3.07%: 5,000 × 3.07% = 153.50 in each row.
+// Massachusetts Form 1 line 10: the Social Security and Medicare tax withheld from each
+// spouse's wages (7.65%) is deducted up to 2,000 a person, beside the exemptions of
+// 4,400 / 8,800 (line 4); tax 5%. The year's payroll tax is split by wages.
+TEST(AnnualTax, MassachusettsDeductsThePayrollTaxWithheldUpToEachSpousesCap) {
+  struct Case {
+    const char* name;
+    FilingStatus status;
+    double primaryWages, spouseWages, deductionTotal;
+  } cases[] = {
+      {"single, 3,825 withheld", FilingStatus::Single, 50000, 0, 4400 + 2000},
+      {"joint, 3,825 and 1,530 withheld", FilingStatus::MarriedFilingJointly, 50000, 20000, 8800 + 2000 + 1530},
+  };
+  for (const auto& c : cases) {
+    Household h(c.status, "MA", builtInState("MA"));
+    const bool joint = c.status == FilingStatus::MarriedFilingJointly;
+    AnnualTaxInput in = joint ? h.input({45, 44}) : h.input({45});
+    const double wages = c.primaryWages + c.spouseWages;
+    in.income.totalOrdinaryTaxable = wages;
+    in.income.employment = wages;
+    in.income.byStream = {row(c.primaryWages, "primary", false, false, true)};
+    if (joint) in.income.byStream.push_back(row(c.spouseWages, "spouse", false, false, true));
+    in.employeePayrollTax = wages * 0.0765;
+    const AnnualTaxResult r = computeTaxesForYear(in);
+    EXPECT_NEAR(r.trace.taxDetail->state.deductionTotal, c.deductionTotal, 1e-9) << c.name;
+    EXPECT_NEAR(r.tax.ordinaryIncomeTaxState, (wages - c.deductionTotal) * 0.05, 1e-9) << c.name;
+  }
+}
+
 TEST(AnnualTax, PennsylvaniaLeavesOutAPensionAtAnyAge) {
   for (double age : {58.0, 66.0}) {
     Household h(FilingStatus::Single, "PA", builtInState("PA"));
