@@ -15,6 +15,7 @@ const { default: createVelCore } = await import(pathToFileURL(join(root, 'src/co
 const module = await createVelCore({ wasmBinary: readFileSync(join(root, 'src/core/wasm/velcore.wasm')) });
 
 // The same calling convention as src/core/index.ts, without the page's bundler.
+const replyDecoder = new TextDecoder();
 const toHeap = (text) => {
   const size = module.lengthBytesUTF8(text) + 1;
   const ptr = module._malloc(size);
@@ -26,7 +27,8 @@ export const core = {
     const n = toHeap(name);
     const a = toHeap(argsText);
     const out = module._vel_call(n, a);
-    const text = module.UTF8ToString(out);
+    const heap = module.HEAPU8;
+    const text = replyDecoder.decode(heap.subarray(out, heap.indexOf(0, out)));
     module._vel_free(out);
     module._free(n);
     module._free(a);

@@ -13,6 +13,8 @@ export interface VelCoreModule {
   _malloc(size: number): number;
   _free(ptr: number): void;
   UTF8ToString(ptr: number): string;
+  /** The module's memory as bytes; a new view after the memory grows. */
+  HEAPU8: Uint8Array;
   stringToUTF8(text: string, ptr: number, max: number): void;
   lengthBytesUTF8(text: string): number;
   /** The listener of the search now running, set only for the length of one call. */
@@ -32,6 +34,18 @@ export interface CoreCall<T> {
   args: unknown;
   /** Only carries the answer's type. */
   readonly answer?: T;
+}
+
+// A reply (some 200 KB for a 40-year projection, twice that traced) is decoded straight
+// from the module's memory: its end found by the typed array's own search for the
+// closing zero byte and its text by the platform's UTF-8 decoder, rather than the
+// module's script helper walking it byte by byte first. The same text either way.
+const replyDecoder = new TextDecoder();
+
+function replyText(m: VelCoreModule, ptr: number): string {
+  const heap = m.HEAPU8; // read after the call: the call may have grown the memory
+  const end = heap.indexOf(0, ptr);
+  return end < 0 ? m.UTF8ToString(ptr) : replyDecoder.decode(heap.subarray(ptr, end));
 }
 
 export interface CoreLoadOptions {
@@ -87,7 +101,7 @@ export class VelCore {
       const out = m._vel_call(namePtr, argsPtr);
       if (out === 0) throw new CoreError('The core ran out of memory.');
       try {
-        return m.UTF8ToString(out);
+        return replyText(m, out);
       } finally {
         m._vel_free(out);
       }

@@ -1,13 +1,15 @@
 // One glossary term: a dotted underline, its definition in a tooltip and a link to
 // its entry in the glossary.
 import { use, useEffect, useRef, useState, type KeyboardEvent, type MouseEvent, type ReactNode } from 'react';
-import { Link, useInRouterContext, useNavigate } from 'react-router';
+import { useHref, useInRouterContext, useLinkClickHandler, useNavigate } from 'react-router';
 import { HoverTipPortal } from '../../components/HoverTip';
 import { InsideLinkContext } from '../../components/insideLink';
 import type { Rect } from '../../components/tipPlacement';
+import type { RefData } from '../../core/generated/refdata';
 import { useRefDataInForce } from '../../state/PlanProvider';
 import { glossaryTarget, lookupJargon } from './lookup';
 import { fillPlaceholders } from './placeholders';
+import type { JargonEntry } from './types';
 
 const TERM_CLASS = 'cursor-help text-inherit underline decoration-slate-400 decoration-dotted underline-offset-2';
 
@@ -16,37 +18,13 @@ function rectOf(el: HTMLElement): Rect {
   return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height };
 }
 
-type Shown = { rect: Rect; by: 'pointer' | 'focus' } | null;
+type Shown = { rect: Rect; by: 'pointer' | 'focus' };
 
-/** The tooltip's state and the handlers that show and hide it. */
+/** Whether the tooltip is shown, and the handlers that show and hide it. */
 function useTermTip() {
-  const [shown, setShown] = useState<Shown>(null);
+  const [shown, setShown] = useState<Shown | null>(null);
   // A focus that follows a mouse press or a touch on the term does not open the tip.
   const pressed = useRef(false);
-
-  // Any scroll hides a tip the keyboard opened (the term may have moved from under it).
-  useEffect(() => {
-    if (shown?.by !== 'focus') return;
-    const hide = () => setShown(null);
-    window.addEventListener('scroll', hide, { capture: true, passive: true });
-    return () => window.removeEventListener('scroll', hide, { capture: true });
-  }, [shown]);
-
-  // Escape closes a shown tip and goes no further, so an enclosing dialog stays open;
-  // with no tip shown it passes on. Taken first, before the page's own key handlers.
-  const open = shown !== null;
-  useEffect(() => {
-    if (!open) return;
-    const onKey = (e: globalThis.KeyboardEvent) => {
-      if (e.key !== 'Escape') return;
-      e.preventDefault();
-      e.stopPropagation();
-      setShown(null);
-    };
-    document.addEventListener('keydown', onKey, true);
-    return () => document.removeEventListener('keydown', onKey, true);
-  }, [open]);
-
   const handlers = {
     onPointerEnter: (e: { currentTarget: HTMLElement }) => setShown({ rect: rectOf(e.currentTarget), by: 'pointer' }),
     onPointerLeave: () => setShown(null),
@@ -63,13 +41,73 @@ function useTermTip() {
       setShown(null);
     },
   };
-  return { rect: shown?.rect ?? null, handlers };
+  return { shown, setShown, handlers };
+}
+
+/**
+ * The shown tooltip with the listeners that close it. A page draws many terms and
+ * opens one at a time, so only an open term carries these.
+ */
+function OpenTip({ shown, setShown, text }: { shown: Shown; setShown: (shown: Shown | null) => void; text: string }) {
+  // Any scroll hides a tip the keyboard opened (the term may have moved from under it).
+  useEffect(() => {
+    if (shown.by !== 'focus') return;
+    const hide = () => setShown(null);
+    window.addEventListener('scroll', hide, { capture: true, passive: true });
+    return () => window.removeEventListener('scroll', hide, { capture: true });
+  }, [shown, setShown]);
+
+  // Escape closes the tip and goes no further, so an enclosing dialog stays open.
+  // Taken first, before the page's own key handlers.
+  useEffect(() => {
+    const onKey = (e: globalThis.KeyboardEvent) => {
+      if (e.key !== 'Escape') return;
+      e.preventDefault();
+      e.stopPropagation();
+      setShown(null);
+    };
+    document.addEventListener('keydown', onKey, true);
+    return () => document.removeEventListener('keydown', onKey, true);
+  }, [setShown]);
+  return <HoverTipPortal rect={shown.rect} text={text} />;
+}
+
+type Tip = ReturnType<typeof useTermTip>;
+
+/** The tooltip of a term, drawn only while it is shown. */
+function tipOf(tip: Tip, definition: string) {
+  return tip.shown ? <OpenTip shown={tip.shown} setShown={tip.setShown} text={definition} /> : null;
+}
+
+interface TermText {
+  definition: string;
+  label: string;
+  target: string;
+}
+
+// A term's definition, accessible name and glossary address depend only on the term
+// and the reference data in force, so they are worked out once per bundle rather than
+// on every draw of every term.
+const NO_REF_DATA = {};
+const termTexts = new WeakMap<object, Map<string, TermText>>();
+
+function termText(term: string, entry: JargonEntry, refData: RefData | null): TermText {
+  const key = refData ?? NO_REF_DATA;
+  let byTerm = termTexts.get(key);
+  if (!byTerm) termTexts.set(key, (byTerm = new Map()));
+  let text = byTerm.get(term);
+  if (!text) {
+    const definition = fillPlaceholders(entry.short, refData);
+    text = { definition, label: `${term} — ${definition}`, target: glossaryTarget(entry) };
+    byTerm.set(term, text);
+  }
+  return text;
 }
 
 /** The term inside a link: a button that opens the glossary without following the link. */
 function TermInLink({ target, label, definition, children, tip }: TermParts) {
   const navigate = useNavigate();
-  const { rect, handlers } = tip;
+  const { handlers } = tip;
   const open = (e: MouseEvent | KeyboardEvent) => {
     e.preventDefault();
     e.stopPropagation();
@@ -88,7 +126,7 @@ function TermInLink({ target, label, definition, children, tip }: TermParts) {
       }}
     >
       {children}
-      <HoverTipPortal rect={rect} text={definition} />
+      {tipOf(tip, definition)}
     </span>
   );
 }
@@ -98,7 +136,7 @@ interface TermParts {
   label: string;
   definition: string;
   children: ReactNode;
-  tip: ReturnType<typeof useTermTip>;
+  tip: Tip;
 }
 
 /**
@@ -113,16 +151,14 @@ export function JargonTerm({ term, children }: { term: string; children?: ReactN
   const tip = useTermTip();
   const visible = children ?? term;
   if (!entry) return <>{visible}</>;
-  const definition = fillPlaceholders(entry.short, refData);
-  const label = `${term} — ${definition}`;
-  const target = glossaryTarget(entry);
+  const { definition, label, target } = termText(term, entry, refData);
   if (inRouter && insideLink)
     return (
       <TermInLink target={target} label={label} definition={definition} tip={tip}>
         {visible}
       </TermInLink>
     );
-  const tipBox = <HoverTipPortal rect={tip.rect} text={definition} />;
+  const tipBox = tipOf(tip, definition);
   // Outside a router (a window without one) the term keeps its tooltip, with nowhere to go.
   if (!inRouter)
     return (
@@ -132,9 +168,43 @@ export function JargonTerm({ term, children }: { term: string; children?: ReactN
       </span>
     );
   return (
-    <Link to={target} aria-label={label} className={TERM_CLASS} data-jargon-term={term} {...tip.handlers}>
+    <GlossaryLink target={target} label={label} term={term} tip={tip}>
       {visible}
       {tipBox}
-    </Link>
+    </GlossaryLink>
+  );
+}
+
+/**
+ * The term's link to the glossary: an anchor with the router's address and click
+ * handling (the two parts of a router link that a glossary term uses), without the
+ * prefetching and route discovery a page link carries, on the many terms a help page draws.
+ */
+function GlossaryLink({
+  target,
+  label,
+  term,
+  tip,
+  children,
+}: {
+  target: string;
+  label: string;
+  term: string;
+  tip: Tip;
+  children: ReactNode;
+}) {
+  const href = useHref(target);
+  const onClick = useLinkClickHandler(target);
+  return (
+    <a
+      href={href}
+      onClick={onClick}
+      aria-label={label}
+      className={TERM_CLASS}
+      data-jargon-term={term}
+      {...tip.handlers}
+    >
+      {children}
+    </a>
   );
 }
