@@ -2,9 +2,14 @@
 // as a plan file the size a long-kept household ledger reaches.
 #include <benchmark/benchmark.h>
 
+#include "bindings/registry.hpp"
 #include "lib/json.hpp"
+#include "plan/at_death_labels.hpp"
 #include "plan/examples.hpp"
 #include "plan/load.hpp"
+#include "storage/firm_defaults.hpp"
+#include "storage/plan_file.hpp"
+#include "storage/plan_folder.hpp"
 
 namespace {
 
@@ -79,5 +84,137 @@ void LoadLargePlanFromText(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(vel::plan::loadPlan(vel::parseJsonText(text), options));
 }
 BENCHMARK(LoadLargePlanFromText)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+// The client catalog's read of one plan file, over every example plan written as the
+// application saves it, with a house view that sets every setting so each plan's
+// differences are worked out too. The stages show where a row's time goes: the JSON
+// text, a copy of the plan's JSON (what each copy on the way costs), the schema parse
+// that decides whether the file opens, and the load's repairs, which no row shows.
+namespace {
+
+constexpr const char* kCatalogNow = "2026-05-01T09:30:00.000Z";
+
+struct CatalogFile {
+  std::string text;
+  std::string fileName;
+};
+
+const std::vector<CatalogFile>& catalogFiles() {
+  static const std::vector<CatalogFile> files = [] {
+    std::vector<CatalogFile> out;
+    for (const auto& meta : vel::plan::examplePlanMetas()) {
+      const vel::Json plan = vel::plan::toJson(vel::plan::buildExamplePlan(meta["id"].get<std::string>(), kCatalogNow));
+      auto written = vel::storage::buildPlanFileText(plan, kCatalogNow, std::nullopt, true);
+      out.push_back({std::move(written.text), std::move(written.fileName)});
+    }
+    return out;
+  }();
+  return files;
+}
+
+const vel::storage::FirmDefaults& catalogHouseView() {
+  static const vel::storage::FirmDefaults view = vel::storage::readFirmDefaults(
+      vel::parseJsonText(R"({"targetReturn": 0.05, "inflation": 0.025, "healthInflation": 0.05, "horizonYears": 35,
+        "detailLevel": "standard", "expenseDepth": "detailed", "incomeDepth": "detailed", "assetDepth": "detailed",
+        "medicalDepth": "detailed", "housingDepth": "detailed", "guardrailAdjustmentPct": 0.1})"),
+      vel::Json(nullptr));
+  return view;
+}
+
+vel::plan::LoadOptions catalogOptions() {
+  vel::plan::LoadOptions options;
+  options.now = kCatalogNow;
+  return options;
+}
+
+// Per plan: each case reads every example file once per iteration.
+void perPlan(benchmark::State& state) {
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * catalogFiles().size()));
+  state.counters["plans"] = static_cast<double>(catalogFiles().size());
+}
+
+void CatalogJsonText(benchmark::State& state) {
+  for (auto _ : state)
+    for (const auto& f : catalogFiles()) benchmark::DoNotOptimize(vel::parseJsonText(f.text));
+  perPlan(state);
+}
+BENCHMARK(CatalogJsonText)->Unit(benchmark::kMicrosecond);
+
+void CatalogPlanJsonCopy(benchmark::State& state) {
+  std::vector<vel::Json> roots;
+  for (const auto& f : catalogFiles()) roots.push_back(vel::parseJsonText(f.text));
+  for (auto _ : state)
+    for (const auto& r : roots) {
+      vel::Json copy = r["plan"];
+      benchmark::DoNotOptimize(copy);
+    }
+  perPlan(state);
+}
+BENCHMARK(CatalogPlanJsonCopy)->Unit(benchmark::kMicrosecond);
+
+void CatalogSchemaParse(benchmark::State& state) {
+  std::vector<vel::Json> plans;
+  for (const auto& f : catalogFiles()) plans.push_back(vel::parseJsonText(f.text)["plan"]);
+  for (auto _ : state)
+    for (const auto& p : plans) {
+      vel::schema::Context ctx;
+      benchmark::DoNotOptimize(vel::plan::parsePlanDocument(p, ctx));
+    }
+  perPlan(state);
+}
+BENCHMARK(CatalogSchemaParse)->Unit(benchmark::kMicrosecond);
+
+void CatalogLoadRepairs(benchmark::State& state) {
+  std::vector<vel::plan::Plan> plans;
+  for (const auto& f : catalogFiles())
+    plans.push_back(vel::plan::checkedPlan(vel::parseJsonText(f.text)["plan"], catalogOptions()));
+  for (auto _ : state)
+    for (const auto& p : plans) {
+      vel::plan::Plan plan = vel::plan::foldLegacyVehicleExpenses(p);
+      plan = vel::plan::normalizeVehicleExpenseCategories(std::move(plan));
+      plan = vel::plan::dedupeLedgerEntryIds(std::move(plan));
+      plan = vel::plan::syncClaimAgeMonths(std::move(plan));
+      benchmark::DoNotOptimize(vel::plan::carryOverAtDeathNotes(std::move(plan)));
+    }
+  perPlan(state);
+}
+BENCHMARK(CatalogLoadRepairs)->Unit(benchmark::kMicrosecond);
+
+// The row read through the whole plan reader, repairs included.
+void CatalogFactsThroughFullReader(benchmark::State& state) {
+  for (auto _ : state)
+    for (const auto& f : catalogFiles()) {
+      const auto parsed = vel::storage::parsePlanFile(f.text, catalogOptions());
+      benchmark::DoNotOptimize(vel::storage::planSummary(parsed.plan, f.fileName));
+      benchmark::DoNotOptimize(vel::storage::firmDefaultDifferences(parsed.plan, catalogHouseView()));
+    }
+  perPlan(state);
+}
+BENCHMARK(CatalogFactsThroughFullReader)->Unit(benchmark::kMicrosecond);
+
+void CatalogFacts(benchmark::State& state) {
+  for (auto _ : state)
+    for (const auto& f : catalogFiles())
+      benchmark::DoNotOptimize(
+          vel::storage::readPlanCatalogFacts(f.text, f.fileName, &catalogHouseView(), catalogOptions()));
+  perPlan(state);
+}
+BENCHMARK(CatalogFacts)->Unit(benchmark::kMicrosecond);
+
+// The same through the boundary, as a worker of the page calls it.
+void CatalogFactsCall(benchmark::State& state) {
+  std::vector<std::string> args;
+  for (const auto& f : catalogFiles())
+    args.push_back(vel::toJsonText(vel::Json{{"text", f.text},
+                                             {"fileName", f.fileName},
+                                             {"now", kCatalogNow},
+                                             {"defaults", vel::storage::toJson(catalogHouseView())}}));
+  for (auto _ : state)
+    for (const auto& a : args) benchmark::DoNotOptimize(vel::bindings::call("planCatalogFacts", a));
+  perPlan(state);
+}
+BENCHMARK(CatalogFactsCall)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -32,4 +32,59 @@ export async function run(core) {
   for (let i = 0; i < rounds; i++) core.callText('loadPlan', text);
   const ms = (performance.now() - start) / rounds;
   console.log(`wasm loadPlan (parse, normalise, write) of a ${(text.length / 1024).toFixed(0)} KB plan: ${ms.toFixed(2)} ms`);
+  await runCatalog(core);
+}
+
+// The client catalog's read of one plan file, per plan, over every example plan written
+// as the application saves it, with a house view that sets every setting: the one call
+// the catalog makes, the whole plan reader for comparison, and what carrying the text
+// into the core costs alone (a call that only hashes the text it is given).
+export async function runCatalog(core) {
+  const now = '2026-05-01T09:30:00.000Z';
+  const defaults = core.call('readFirmDefaults', {
+    stored: {
+      targetReturn: 0.05,
+      inflation: 0.025,
+      healthInflation: 0.05,
+      horizonYears: 35,
+      detailLevel: 'standard',
+      expenseDepth: 'detailed',
+      incomeDepth: 'detailed',
+      assetDepth: 'detailed',
+      medicalDepth: 'detailed',
+      housingDepth: 'detailed',
+      guardrailAdjustmentPct: 0.1,
+    },
+    rememberedDetailLevel: null,
+  }).defaults;
+  const ids = core.call('examplePlanMetas', {}).metas.map((m) => m.id);
+  const files = ids.map((id) => {
+    const plan = core.call('buildExamplePlan', { id, now }).plan;
+    return core.call('planFileText', { plan, exportedAt: now, refDataFingerprint: null, stamp: true });
+  });
+  const kb = files.reduce((n, f) => n + f.text.length, 0) / files.length / 1024;
+  // The best of several rounds over all the files: on a shared, busy machine the
+  // quickest round is the one least disturbed.
+  const perPlan = (label, call) => {
+    for (const f of files) call(f);
+    let best = Infinity;
+    for (let i = 0; i < 15; i++) {
+      const start = performance.now();
+      for (const f of files) call(f);
+      best = Math.min(best, performance.now() - start);
+    }
+    const us = (best / files.length) * 1000;
+    console.log(
+      `wasm ${label}, per plan (${files.length} example plans, ${kb.toFixed(0)} KB each): ${us.toFixed(0)} µs`,
+    );
+  };
+  perPlan('planCatalogFacts', (f) =>
+    core.callText('planCatalogFacts', JSON.stringify({ text: f.text, fileName: f.fileName, defaults, now })),
+  );
+  perPlan('parsePlanFile (the whole reader)', (f) =>
+    core.callText('parsePlanFile', JSON.stringify({ text: f.text, now })),
+  );
+  perPlan('hashText of the same text (the boundary alone)', (f) =>
+    core.callText('hashText', JSON.stringify({ text: f.text })),
+  );
 }

@@ -193,11 +193,17 @@ Json planCatalogFactsExport(const Json& a) {
   plan::LoadOptions options;
   options.now = args::text(a, "now", "1970-01-01T00:00:00.000Z");
   options.seed = seedOf(a);
-  const ParsedPlanFile parsed = parsePlanFile(args::text(a, "text"), options);
-  Json out = toJson(planSummary(parsed.plan, args::text(a, "fileName")));
+  std::optional<FirmDefaults> houseView;
+  if (!value(a, "defaults").is_null()) houseView = defaultsArg(a);
+  // The text read where it lies: a plan file is tens of kilobytes.
+  const Json* text = args::find(a, "text");
+  if (text && !text->is_string()) throw Error("The value of text must be text.");
+  const std::string_view planText = text ? std::string_view(text->get_ref<const std::string&>()) : "";
+  const PlanCatalogFacts facts =
+      readPlanCatalogFacts(planText, args::text(a, "fileName"), houseView ? &*houseView : nullptr, options);
+  Json out = toJson(facts.summary);
   Json rows = Json::array();
-  if (!value(a, "defaults").is_null())
-    for (const auto& d : firmDefaultDifferences(parsed.plan, defaultsArg(a))) rows.push_back(toJson(d));
+  for (const auto& d : facts.differences) rows.push_back(toJson(d));
   out["differences"] = std::move(rows);
   return out;
 }

@@ -61,12 +61,23 @@ constexpr Step kSteps[] = {{1, 2, renameBiMonthly}, {2, 3, addClaimAgeMonths}};
 
 }  // namespace
 
+namespace {
+
+// The stored schema version; a plan without one is from version 1.
+double storedSchemaVersion(const Json& plan) {
+  if (auto meta = plan.find("meta"); meta != plan.end() && meta->is_object())
+    if (auto sv = meta->find("schemaVersion"); sv != meta->end() && sv->is_number()) return sv->get<double>();
+  return 1;
+}
+
+}  // namespace
+
+bool needsMigration(const Json& input) { return !input.is_object() || storedSchemaVersion(input) != kSchemaVersion; }
+
 Json migratePlan(const Json& input) {
   if (!input.is_object()) throw Error("migratePlan: input is not a plan object");
   Json plan = input;
-  double v = 1;
-  if (auto meta = plan.find("meta"); meta != plan.end() && meta->is_object())
-    if (auto sv = meta->find("schemaVersion"); sv != meta->end() && sv->is_number()) v = sv->get<double>();
+  double v = storedSchemaVersion(plan);
   if (v == kSchemaVersion) return plan;
   if (v > kSchemaVersion)
     throw Error("migratePlan: saved schema version " + jsNumberText(v) +
@@ -246,15 +257,35 @@ std::string generatedIdWarning(const std::vector<std::string>& labels) {
          "new IDs permanent.";
 }
 
-LoadedPlan loadPlan(const Json& raw, const LoadOptions& options) {
-  const Json migrated = options.migrate ? migratePlan(raw) : raw;
-  schema::Context ctx(options.random);
+namespace {
+
+// Migration (when the plan needs it) and the schema parse: everything in loading a
+// plan that can refuse it. A plan already at the current version is read in place.
+Plan migratedAndParsedPlan(const Json& raw, const LoadOptions& options, schema::Context& ctx) {
+  Json migrated;
+  const Json* source = &raw;
+  if (options.migrate && needsMigration(raw)) {
+    migrated = migratePlan(raw);
+    source = &migrated;
+  }
   ctx.seed = options.seed;
   ctx.now = options.now;
   resetGeneratedIdLog(ctx);
-  PlanParse parsed = parsePlanDocument(migrated, ctx);
+  PlanParse parsed = parsePlanDocument(*source, ctx);
   if (!parsed.plan) throw Error(planIssuesReport(parsed.issues));
-  Plan plan = std::move(*parsed.plan);
+  return std::move(*parsed.plan);
+}
+
+}  // namespace
+
+Plan checkedPlan(const Json& raw, const LoadOptions& options) {
+  schema::Context ctx(options.random);
+  return migratedAndParsedPlan(raw, options, ctx);
+}
+
+LoadedPlan loadPlan(const Json& raw, const LoadOptions& options) {
+  schema::Context ctx(options.random);
+  Plan plan = migratedAndParsedPlan(raw, options, ctx);
   if (options.normalize) {
     plan = foldLegacyVehicleExpenses(std::move(plan));
     plan = normalizeVehicleExpenseCategories(std::move(plan));

@@ -18,6 +18,9 @@ inline constexpr int kSchemaVersion = 3;
 // Brings a stored plan object to schema version 3 on plain JSON; raises vel::Error
 // with the migration's own sentence when it cannot.
 Json migratePlan(const Json& input);
+// False only for an object already at schema version 3, which migratePlan would hand
+// back as it came (so a reader can skip copying it).
+bool needsMigration(const Json& input);
 
 // The parse through the whole-document schema.
 struct PlanParse {
@@ -61,5 +64,13 @@ struct LoadedPlan {
 
 // The full gate. Raises vel::Error with the migration sentence or the issue report.
 LoadedPlan loadPlan(const Json& raw, const LoadOptions& options);
+
+// The gate's checks without its repairs: migration when the stored version needs it
+// and the schema parse, then nothing. It accepts and rejects exactly the plans
+// loadPlan does, with the same sentence; the plan differs from loadPlan's only where
+// the normalisers would have changed it (vehicle expenses and their categories,
+// duplicate ledger ids, claim-age months, at-death note titles), so it suits readers
+// that look at none of those — the client catalog's row, for one.
+Plan checkedPlan(const Json& raw, const LoadOptions& options);
 
 }  // namespace vel::plan

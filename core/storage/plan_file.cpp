@@ -105,19 +105,18 @@ PlanFileText buildPlanFileText(const Json& plan, const std::string& exportedAt,
   return {toJsonText(file, 2), safeFileStem(name) + std::string(kPlanFileExtension)};
 }
 
-ParsedPlanFile parsePlanFile(std::string_view text, const plan::LoadOptions& options) {
+PlanFileRoot readPlanFileRoot(std::string_view text) {
   if (text.size() > kMaxPlanFileBytes)
     throw Error("File is too large to be a plan file (over " + std::to_string(kMaxPlanFileBytes / (1024 * 1024)) +
                 " MB).");
   if (!looksLikeText(text)) throw Error("File is not a text file, so it cannot be a plan file.");
-  Json root;
+  PlanFileRoot out;
   try {
-    root = parseJsonText(text);
+    out.root = parseJsonText(text);
   } catch (const Error& e) { throw Error(std::string("File is not valid JSON. ") + e.what()); }
+  const Json& root = out.root;
   if (!root.is_object()) throw Error("File does not contain a JSON object at the root.");
 
-  ParsedPlanFile out;
-  Json planValue;
   const Json* format = member(root, "format");
   if (format && format->is_string() && format->get<std::string>() == kPlanFileFormat) {
     const Json* version = member(root, "formatVersion");
@@ -130,18 +129,31 @@ ParsedPlanFile parsePlanFile(std::string_view text, const plan::LoadOptions& opt
     if (v != kPlanFileFormatVersion)
       out.warnings.push_back("File format version " + v + " differs from current (" +
                              std::string(kPlanFileFormatVersion) + "). Attempting to load anyway.");
-    if (const Json* p = member(root, "plan")) planValue = *p;
+    out.wrapped = true;
     if (const Json* at = member(root, "exportedAt"); at && at->is_string()) out.exportedAt = at->get<std::string>();
   } else if (const Json* meta = member(root, "meta"); meta && meta->is_object()) {
-    planValue = std::move(root);
     out.warnings.emplace_back("File doesn't include the velplan wrapper; loading the bare plan object directly.");
   } else {
     throw Error("Unrecognized file format. Expected an .velplan.json file from this app.");
   }
+  return out;
+}
 
+const Json& PlanFileRoot::plan() const {
+  static const Json kNoPlan;
+  if (!wrapped) return root;
+  const Json* p = member(root, "plan");
+  return p ? *p : kNoPlan;
+}
+
+ParsedPlanFile parsePlanFile(std::string_view text, const plan::LoadOptions& options) {
+  PlanFileRoot file = readPlanFileRoot(text);
+  ParsedPlanFile out;
+  out.exportedAt = std::move(file.exportedAt);
+  out.warnings = std::move(file.warnings);
   plan::LoadOptions load = options;
   load.reportGeneratedIds = true;
-  plan::LoadedPlan loaded = plan::loadPlan(planValue, load);
+  plan::LoadedPlan loaded = plan::loadPlan(file.plan(), load);
   out.plan = std::move(loaded.plan);
   for (auto& w : loaded.warnings) out.warnings.push_back(std::move(w));
   return out;

@@ -67,6 +67,19 @@ struct ParsedPlanFile {
 // user when the text is not a plan this program can open.
 ParsedPlanFile parsePlanFile(std::string_view text, const plan::LoadOptions& options);
 
+// A plan file's text read as far as the plan object: the JSON root, the export time
+// and the warnings about the wrapper. Raises vel::Error with parsePlanFile's sentences
+// for a text that is not JSON text or has neither the wrapper nor a bare plan.
+struct PlanFileRoot {
+  Json root;
+  bool wrapped = false;
+  std::optional<std::string> exportedAt;
+  std::vector<std::string> warnings;
+  // The plan inside the wrapper (null when it has none), or the bare plan.
+  const Json& plan() const;
+};
+PlanFileRoot readPlanFileRoot(std::string_view text);
+
 enum class PlanFileKind { plaintext, encrypted, unknown };
 struct PlanFileInspection {
   PlanFileKind kind = PlanFileKind::unknown;

@@ -36,6 +36,16 @@ PlanSummary planSummary(const plan::Plan& plan, std::string_view fileName) {
   return out;
 }
 
+PlanCatalogFacts readPlanCatalogFacts(std::string_view text, std::string_view fileName, const FirmDefaults* houseView,
+                                      const plan::LoadOptions& options) {
+  const PlanFileRoot file = readPlanFileRoot(text);
+  const plan::Plan plan = plan::checkedPlan(file.plan(), options);
+  PlanCatalogFacts out;
+  out.summary = planSummary(plan, fileName);
+  if (houseView) out.differences = firmDefaultDifferences(plan, *houseView);
+  return out;
+}
+
 Json toJson(const PlanSummary& summary) {
   Json out = Json::object();
   out["planName"] = summary.planName;

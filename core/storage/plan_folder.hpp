@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "lib/json.hpp"
+#include "plan/load.hpp"
 #include "plan/plan.gen.hpp"
+#include "storage/firm_defaults.hpp"
 
 namespace vel::storage {
 
@@ -18,6 +20,18 @@ struct PlanSummary {
 };
 PlanSummary planSummary(const plan::Plan& plan, std::string_view fileName);
 Json toJson(const PlanSummary& summary);
+
+// What the client catalog shows of one plan file: its summary and, with a house view,
+// where it departs from it.
+struct PlanCatalogFacts {
+  PlanSummary summary;
+  std::vector<HouseViewDifference> differences;
+};
+// Reads them from the file's text with the checks of parsePlanFile and none of its
+// repairs: a file parsePlanFile refuses raises the same sentence, and any other gives
+// the facts of the plan parsePlanFile returns (the repairs touch nothing shown here).
+PlanCatalogFacts readPlanCatalogFacts(std::string_view text, std::string_view fileName, const FirmDefaults* houseView,
+                                      const plan::LoadOptions& options);
 
 // Whether a name in a folder listing is a plan file (the working copy is not).
 bool isPlanFileName(std::string_view name);

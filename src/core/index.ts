@@ -17,6 +17,8 @@ export interface VelCoreModule {
   HEAPU8: Uint8Array;
   stringToUTF8(text: string, ptr: number, max: number): void;
   lengthBytesUTF8(text: string): number;
+  /** The module's memory as bytes; a new view after the memory grows. */
+  HEAPU8?: Uint8Array;
   /** The listener of the search now running, set only for the length of one call. */
   velProgress?: (done: number, total: number) => boolean | void;
 }
@@ -60,6 +62,8 @@ export class CoreError extends Error {
     this.name = 'CoreError';
   }
 }
+
+const utf8 = new TextEncoder();
 
 export class VelCore {
   constructor(private readonly module: VelCoreModule) {}
@@ -111,10 +115,23 @@ export class VelCore {
     }
   }
 
+  // The text as NUL-terminated UTF-8 in the module's memory. The browser's encoder does
+  // in microseconds what the module's own character loop takes a millisecond for on a
+  // plan file's arguments (a catalog scan passes a thousand of them).
   private toHeap(text: string): number {
-    const size = this.module.lengthBytesUTF8(text) + 1;
-    const ptr = this.module._malloc(size);
-    this.module.stringToUTF8(text, ptr, size);
+    const m = this.module;
+    if (!m.HEAPU8) {
+      const size = m.lengthBytesUTF8(text) + 1;
+      const ptr = m._malloc(size);
+      m.stringToUTF8(text, ptr, size);
+      return ptr;
+    }
+    const bytes = utf8.encode(text);
+    const ptr = m._malloc(bytes.length + 1);
+    // Read the view after the allocation: a grown memory has a new one.
+    const heap = m.HEAPU8!;
+    heap.set(bytes, ptr);
+    heap[ptr + bytes.length] = 0;
     return ptr;
   }
 }

@@ -40,6 +40,19 @@ describe('core boundary', () => {
     expect(JSON.parse(info)).toEqual(core.call('coreInfo'));
   });
 
+  it('carries text of every width into the core whole, also when the core must grow its memory', async () => {
+    const core = await loadCore({ wasmBinary });
+    // FNV-1a 32 over UTF-16 units, "hash:length" in hex, as the page computes it.
+    const pageHash = (text: string) => {
+      let hash = 0x811c9dc5;
+      for (let i = 0; i < text.length; i++) hash = Math.imul(hash ^ text.charCodeAt(i), 0x01000193) >>> 0;
+      return `${hash.toString(16)}:${text.length.toString(16)}`;
+    };
+    // A 30 MB argument is more than the core's memory holds at the start.
+    const texts = ['', 'abc', 'é', '😀', 'a€😀\u0000z', 'Zoë 😀 '.repeat(3_000_000)];
+    for (const text of texts) expect(core.call<{ hash: string }>('hashText', { text }).hash).toBe(pageHash(text));
+  });
+
   it('turns a core failure into an error with its sentence', async () => {
     const core = await loadCore({ wasmBinary });
     expect(() => core.call('noSuchFunction')).toThrow('There is no core function named "noSuchFunction".');
