@@ -17,8 +17,6 @@ export interface VelCoreModule {
   HEAPU8: Uint8Array;
   stringToUTF8(text: string, ptr: number, max: number): void;
   lengthBytesUTF8(text: string): number;
-  /** The module's memory as bytes; a new view after the memory grows. */
-  HEAPU8?: Uint8Array;
   /** The listener of the search now running, set only for the length of one call. */
   velProgress?: (done: number, total: number) => boolean | void;
 }
@@ -120,16 +118,10 @@ export class VelCore {
   // plan file's arguments (a catalog scan passes a thousand of them).
   private toHeap(text: string): number {
     const m = this.module;
-    if (!m.HEAPU8) {
-      const size = m.lengthBytesUTF8(text) + 1;
-      const ptr = m._malloc(size);
-      m.stringToUTF8(text, ptr, size);
-      return ptr;
-    }
     const bytes = utf8.encode(text);
     const ptr = m._malloc(bytes.length + 1);
     // Read the view after the allocation: a grown memory has a new one.
-    const heap = m.HEAPU8!;
+    const heap = m.HEAPU8;
     heap.set(bytes, ptr);
     heap[ptr + bytes.length] = 0;
     return ptr;
