@@ -3,8 +3,8 @@
 
     embed_sources.py OUT.cpp sources.json
 
-Writes `vel::refdata::data::sourcesJson` (the file's text, NUL-terminated) and
-`sourcesJsonSize`.
+Writes `vel::refdata::data::kSourcesJson` (the file's text, NUL-terminated) and
+`kSourcesJsonSize`.
 """
 import os
 import sys
@@ -20,10 +20,10 @@ def main():
         "#include <cstddef>",
         "",
         "namespace vel::refdata::data {",
-        "extern const char sourcesJson[];",
-        "extern const std::size_t sourcesJsonSize;",
-        "alignas(8) const char sourcesJson[] = {\n" + "\n".join(rows) + "\n0};",
-        f"const std::size_t sourcesJsonSize = {len(data)};",
+        "extern const char kSourcesJson[];",
+        "extern const std::size_t kSourcesJsonSize;",
+        "alignas(8) const char kSourcesJson[] = {\n" + "\n".join(rows) + "\n0};",
+        f"const std::size_t kSourcesJsonSize = {len(data)};",
         "}  // namespace vel::refdata::data\n",
     ])
     os.makedirs(os.path.dirname(out), exist_ok=True)

@@ -10,8 +10,8 @@
 
 namespace vel::refdata {
 namespace data {
-extern const char sourcesJson[];
-extern const std::size_t sourcesJsonSize;
+extern const char kSourcesJson[];
+extern const std::size_t kSourcesJsonSize;
 }  // namespace data
 
 namespace {
@@ -174,7 +174,7 @@ SourceRegistry checkedSourceRegistry(const Json& records) {
 
 const SourceRegistry& builtInSourceRegistry() {
   static const SourceRegistry registry =
-      checkedSourceRegistry(parseJsonText(std::string_view(data::sourcesJson, data::sourcesJsonSize)));
+      checkedSourceRegistry(parseJsonText(std::string_view(data::kSourcesJson, data::kSourcesJsonSize)));
   return registry;
 }
 
