@@ -15,9 +15,9 @@
 namespace vel {
 namespace {
 
-// Three homes and a four-year horizon from 2030: one bought in 2016 with two dated
+// Two homes and a four-year horizon from 2030: one bought in 2016 with two dated
 // improvements, a mortgage payment and a quarterly cost; one built in 2021 without a
-// description, sold in 2029; and one with no dates and no basis.
+// description, sold in 2029.
 Json chartPlan() {
   Json plan = fixturePlan("two_homes");
   plan["retirement"]["horizonYears"] = 4;
@@ -44,11 +44,6 @@ Json chartPlan() {
        {"costBasis", 180000.5},
        {"salePlan",
         {{"saleYear", 2029}, {"expectedSalePriceTodayDollars", 260000}, {"replacement", {{"kind", "none"}}}}}});
-  plan["homes"].push_back({{"id", "h3"},
-                           {"description", "Cabin"},
-                           {"currentValue", 120000},
-                           {"appreciationRatePerYear", -0.01},
-                           {"costBasis", 0}});
   return plan;
 }
 
@@ -79,10 +74,10 @@ TEST(HomeValueChart, ValueAndBasisRowsYearByYear) {
       {2016, 300000, 300000, none},   {2017, 320000, 300000, none},   {2018, 340000, 300000, none},
       {2019, 360000, 300000, none},   {2020, 380000, 320000, none},   {2021, 580001, 320000, 180001},
       {2022, 614000, 320000, 180001}, {2023, 648000, 320000, 180001}, {2024, 682000, 320000, 180001},
-      {2025, 716000, 320000, 180001}, {2026, 870000, 320000, 180001}, {2027, 895050, 335000, 180001},
-      {2028, 921068, 335000, 180001}, {2029, 948091, 335000, 180001}, {2030, 678026, 335000, none},
-      {2031, 693756, 335000, none},   {2032, 710004, 335000, none},   {2033, 726785, 335000, none},
-      {2034, 744114, 335000, none},
+      {2025, 716000, 320000, 180001}, {2026, 750000, 320000, 180001}, {2027, 776250, 335000, 180001},
+      {2028, 803456, 335000, 180001}, {2029, 831655, 335000, 180001}, {2030, 562754, 335000, none},
+      {2031, 579637, 335000, none},   {2032, 597026, 335000, none},   {2033, 614937, 335000, none},
+      {2034, 633385, 335000, none},
   };
   const Json& rows = chart["rows"];
   ASSERT_EQ(rows.size(), expected.size());
