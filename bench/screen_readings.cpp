@@ -2,7 +2,8 @@
 // the richest example plan, through the boundary as the page makes them: the assets
 // screen's totals, the income screen's recurring totals, a rental's maintenance
 // schedule and next replacements, the itemized-deduction preview, the ISO/ESPP
-// qualifying test, and the Calculators window's three figures.
+// qualifying test, the Calculators window's three figures, the Housing value chart, and
+// the sources registry the reference-data screen lists.
 // bench/wasm/screen_readings.mjs times the same calls in wasm.
 #include <benchmark/benchmark.h>
 
@@ -92,6 +93,21 @@ void BM_CalculatorFigures(benchmark::State& state) {
   }
 }
 
+// The Housing chart: the homes' value and basis and the budget's housing lines, each
+// year from the purchase to the end of the horizon.
+void BM_HomeValueChart(benchmark::State& state) {
+  timeReading(state, "homeValueChartRows", {{"plan", readingsPlan()}, {"currentYear", 2026}});
+}
+
+// The sources registry as the page reads it once the core is ready, and the check of
+// every record on its own (the registry's records handed back to be checked).
+void BM_SourceRegistry(benchmark::State& state) { timeReading(state, "sourceRegistry", vel::Json::object()); }
+
+void BM_SourceRegistryProblems(benchmark::State& state) {
+  const vel::Json records = vel::bindings::callValue("sourceRegistry", vel::Json::object())["records"];
+  timeReading(state, "sourceRegistryProblems", {{"records", records}});
+}
+
 }  // namespace
 
 BENCHMARK(BM_AssetTotals)->Unit(benchmark::kMicrosecond);
@@ -101,3 +117,6 @@ BENCHMARK(BM_NextReplacementYear)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ItemizedPreview)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_IsoQualifyingDisposition)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CalculatorFigures)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HomeValueChart)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SourceRegistry)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SourceRegistryProblems)->Unit(benchmark::kMicrosecond);

@@ -16,6 +16,7 @@ import { StartupSplash } from './app/StartupSplash';
 import { loadCore, type VelCore } from './core';
 import { noteRootLoaded, warmUpCore } from './app/coreWarmUp';
 import { currentCalendarYear } from './app/dates';
+import { loadSourcesWhenReady } from './refdata/sources';
 
 const identity = windowIdentity(window.location.search);
 const isPopoutAddress = new URLSearchParams(window.location.search).has('window');
@@ -42,6 +43,7 @@ mainCore?.then(
   (core) => warmUpCore(core, currentCalendarYear()),
   () => undefined, // the plan context meets the failure and the boot error page shows it
 );
+if (mainCore) void loadSourcesWhenReady(mainCore);
 
 type AppModule = typeof import('./app/App');
 type AppRoot = AppModule['default'];

@@ -1,8 +1,9 @@
 // The readings the household and tax entry screens ask the core for on each change,
 // through the wasm boundary on the richest example plan: the assets screen's totals, the
 // income screen's recurring totals, a rental's maintenance schedule, the
-// itemized-deduction preview, the ISO qualifying test and two of the calculators'
-// figures; set beside bench_screen_readings for wasm/native.
+// itemized-deduction preview, the ISO qualifying test, two of the calculators'
+// figures, the Housing value chart and the sources registry with its check; set beside
+// bench_screen_readings for wasm/native.
 import { timeCall } from './health.mjs';
 
 const NOW = '2026-05-01T09:30:00.000Z';
@@ -38,6 +39,7 @@ export async function run(core) {
     propertyTaxPaid: 9000,
   };
   const us = (name, args) => timeCall(core, name, JSON.stringify(args)).toFixed(1);
+  const records = core.call('sourceRegistry', {}).records;
   const fv = { pv: 3000, pmt: 500, annualRate: 0.075, spanYears: 20, compoundsPerYear: 12, paymentTiming: 'end' };
   console.log(
     `wasm screen readings, comprehensive-couple: asset totals ${us('assetTotals', { plan })} µs, ` +
@@ -47,6 +49,9 @@ export async function run(core) {
       `itemized preview ${us('itemizedPreview', { deductions, filingStatus: 'MarriedFilingJointly', federal })} µs, ` +
       `ISO qualifying test ${us('isIsoQualifyingDisposition', { grant: { grantYear: 2024 }, tranche: { vestYear: 2025 }, saleYear: 2027 })} µs, ` +
       `future value ${us('futureValue', fv)} µs, ` +
-      `mortgage payment ${us('mortgagePayment', { principal: 320000, annualRate: 0.065, termYears: 30 })} µs`,
+      `mortgage payment ${us('mortgagePayment', { principal: 320000, annualRate: 0.065, termYears: 30 })} µs, ` +
+      `housing value chart ${us('homeValueChartRows', { plan, currentYear: 2026 })} µs, ` +
+      `sources registry ${us('sourceRegistry', {})} µs, ` +
+      `sources registry check (${records.length} records) ${us('sourceRegistryProblems', { records })} µs`,
   );
 }

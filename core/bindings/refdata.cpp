@@ -14,6 +14,7 @@
 #include "refdata/fingerprint.hpp"
 #include "refdata/lookups.hpp"
 #include "refdata/manifest.hpp"
+#include "refdata/sources.hpp"
 #include "refdata/store.hpp"
 
 namespace vel::refdata {
@@ -68,6 +69,15 @@ Json validateRefDataExport(const Json& args) {
   return out;
 }
 
+// {} → {records, problems}: the built-in sources registry, checked.
+Json sourceRegistryExport(const Json&) { return toJson(builtInSourceRegistry()); }
+
+// {"records": value} → the registry problems of that value, one sentence each.
+Json sourceRegistryProblemsExport(const Json& args) {
+  const auto records = args.find("records");
+  return sourceRegistryProblems(records == args.end() ? Json() : *records);
+}
+
 }  // namespace
 
 VEL_EXPORT("buildBundledRefData", buildBundledRefDataExport);
@@ -75,6 +85,8 @@ VEL_EXPORT_TEXT("getRefData", getRefDataText);
 VEL_EXPORT("loadRefData", loadRefDataExport);
 VEL_EXPORT("refDataFingerprint", refDataFingerprintExport);
 VEL_EXPORT("validateRefData", validateRefDataExport);
+VEL_EXPORT("sourceRegistry", sourceRegistryExport);
+VEL_EXPORT("sourceRegistryProblems", sourceRegistryProblemsExport);
 namespace {
 
 std::optional<std::string> optionalText(const Json& args, const char* key) {

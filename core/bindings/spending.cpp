@@ -14,6 +14,7 @@
 #include "plan/values.hpp"
 #include "projection/compile.hpp"
 #include "projection/compile_household.hpp"
+#include "projection/home_value_chart.hpp"
 #include "projection/simulate.hpp"
 
 namespace vel::engine {
@@ -473,9 +474,17 @@ Json vehicleChartRows(const Json& a) {
   return Json{{"names", names}, {"rows", rows}};
 }
 
+// {plan, currentYear} → the Housing chart's rows: the homes' value, each home's basis
+// and the budget's housing expenses, year by year.
+void homeValueChartRowsText(const Json& a, std::string& out) {
+  const plan::Plan record = planRecord(a);
+  projection::writeJson(out, homeValueChartRows(record, compilePlan(record), integer(a, "currentYear")));
+}
+
 }  // namespace
 
 VEL_EXPORT("todayDollarFactors", todayDollarFactors);
+VEL_EXPORT_TEXT("homeValueChartRows", homeValueChartRowsText);
 VEL_EXPORT("vehicleChartRows", vehicleChartRows);
 VEL_EXPORT("rentalFigures", rentalFigures);
 VEL_EXPORT("homeSalePreview", homeSalePreview);

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace vel {
 
@@ -168,6 +169,51 @@ std::string asciiLower(std::string_view text) {
   for (char& c : out)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   return out;
+}
+
+namespace {
+
+// JavaScript's String.prototype.trim: ASCII white space, line terminators and the
+// Unicode space separators, plus the byte-order mark.
+bool jsTrimWhiteAt(const std::string& s, size_t i, size_t& len) {
+  const auto c = static_cast<unsigned char>(s[i]);
+  len = 1;
+  if (c == ' ' || (c >= 0x09 && c <= 0x0D)) return true;
+  auto bytes = [&](std::initializer_list<unsigned char> b) {
+    if (i + b.size() > s.size()) return false;
+    size_t k = 0;
+    for (unsigned char x : b)
+      if (static_cast<unsigned char>(s[i + k++]) != x) return false;
+    len = b.size();
+    return true;
+  };
+  if (bytes({0xC2, 0xA0}) || bytes({0xE1, 0x9A, 0x80}) || bytes({0xEF, 0xBB, 0xBF}) || bytes({0xE3, 0x80, 0x80}) ||
+      bytes({0xE2, 0x80, 0xA8}) || bytes({0xE2, 0x80, 0xA9}) || bytes({0xE2, 0x80, 0xAF}) || bytes({0xE2, 0x81, 0x9F}))
+    return true;
+  if (i + 3 <= s.size() && c == 0xE2 && static_cast<unsigned char>(s[i + 1]) == 0x80) {
+    const auto d = static_cast<unsigned char>(s[i + 2]);
+    if (d >= 0x80 && d <= 0x8A) {
+      len = 3;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string jsTrim(const std::string& s) {
+  size_t begin = 0, len = 0;
+  while (begin < s.size() && jsTrimWhiteAt(s, begin, len)) begin += len;
+  size_t end = s.size();
+  // Walk back over white space by re-scanning from the start of each code point.
+  while (end > begin) {
+    size_t p = end - 1;
+    while (p > begin && (static_cast<unsigned char>(s[p]) & 0xC0) == 0x80) --p;
+    if (!jsTrimWhiteAt(s, p, len) || p + len != end) break;
+    end = p;
+  }
+  return s.substr(begin, end - begin);
 }
 
 }  // namespace vel

@@ -39,4 +39,7 @@ std::string formatMoney(double value, int fractionDigits = 0);
 // The text with A-Z lowered and every other byte kept (no locale is read).
 std::string asciiLower(std::string_view text);
 
+// JavaScript's String.prototype.trim on UTF-8 text.
+std::string jsTrim(const std::string& text);
+
 }  // namespace vel

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "lib/json.hpp"
+#include "lib/text.hpp"
 #include "plan/plan.gen.hpp"
 #include "schema/runtime.hpp"
 
@@ -32,8 +33,8 @@ PlanParse parsePlanDocument(const Json& input, schema::Context& ctx);
 // "Plan failed schema validation:" and the first five issues, one per line.
 std::string planIssuesReport(const schema::Issues& issues);
 
-// JavaScript's String.prototype.trim on UTF-8 text.
-std::string jsTrim(const std::string& text);
+// JavaScript's String.prototype.trim, kept with the text helpers.
+using ::vel::jsTrim;
 
 // The load normalisers; each returns the plan unchanged when there is nothing to do.
 Plan foldLegacyVehicleExpenses(Plan plan);

@@ -29,3 +29,14 @@ if(NOT EMSCRIPTEN)
     add_test(NAME published.${_folder} COMMAND ${Python3_EXECUTABLE} ${_check} ${_args})
   endforeach()
 endif()
+
+# The sources registry, embedded as bytes and checked when the page first asks for it.
+set(_vel_sources_json ${CMAKE_CURRENT_LIST_DIR}/data/sources/sources.json)
+add_custom_command(
+  OUTPUT ${_vel_refdata_out}/sources_data.cpp
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/embed_sources.py ${_vel_refdata_out}/sources_data.cpp
+          ${_vel_sources_json}
+  DEPENDS ${CMAKE_CURRENT_LIST_DIR}/embed_sources.py ${_vel_sources_json}
+  COMMENT "Embedding the sources registry"
+  VERBATIM)
+set(VEL_CORE_GENERATED_SOURCES ${VEL_CORE_GENERATED_SOURCES} ${_vel_refdata_out}/sources_data.cpp CACHE INTERNAL "")

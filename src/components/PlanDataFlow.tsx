@@ -222,7 +222,7 @@ export function PlanDataFlow({
                 key={s.id}
                 type="button"
                 aria-pressed={pressed}
-                className={`rounded-full border px-3 py-0.5 text-xs ${pressed ? 'border-emerald-700 bg-emerald-700 text-white' : 'border-slate-300 bg-white text-slate-700 hover:bg-slate-50'}`}
+                className={`data-explorer-section-chip rounded-full border px-3 py-0.5 text-xs ${pressed ? 'border-emerald-700 bg-emerald-700 text-white' : 'border-slate-300 bg-white text-slate-700 hover:bg-slate-50'}`}
                 onClick={() => onSelect(s.id)}
               >
                 {pressed ? '✓ ' : ''}

@@ -29,6 +29,8 @@ export interface SectionPanelProps {
   onToggleCollapse?: () => void;
   reading?: ReactNode;
   doorTrainingId?: string;
+  /** Lesson targets inside a collapsible panel: a lesson looking for one opens the panel first. */
+  trainingHolds?: readonly string[];
   busy?: boolean;
   id?: string;
   className?: string;
@@ -96,6 +98,7 @@ export function SectionPanel(p: SectionPanelProps) {
           role="button"
           tabIndex={0}
           aria-expanded={!collapsed}
+          data-training-holds={p.trainingHolds?.join(' ')}
           className={`${headerClass} cursor-pointer hover:bg-slate-100`}
           onClick={() => {
             setForcedOpen(false);

@@ -1,10 +1,20 @@
 // The registry of publications the reference data and rules cite, the screens each
 // category's numbers appear on, and the source-change check that asks each source's
-// server for its identifying headers and compares them with the last ones seen.
-import registry from '../../core/refdata/data/sources/sources.json';
+// server for its identifying headers and compares them with the last ones seen. The
+// registry itself lives in the core, which checks every record; the page reads it
+// once the core has loaded.
+import type { VelCore } from '../core';
+import {
+  SourceCategoryLabels,
+  type SourceCategory,
+  type SourceRecord,
+  type SourceRegistry,
+} from '../core/generated/refdata';
 import { STORAGE_KEYS, localStore } from '../storage/keys';
 import { logRecovered } from '../storage/log';
 import { appFetch, failureMessage, isHostNotAllowed } from './outbound';
+
+export type { SourceCategory, SourceRecord };
 
 function hostOf(url: string): string {
   try {
@@ -14,40 +24,7 @@ function hostOf(url: string): string {
   }
 }
 
-export const SOURCE_CATEGORY_LABELS = {
-  'federal-tax': 'Federal income tax',
-  obbba: 'OBBBA (One Big Beautiful Bill Act)',
-  ltcg: 'Long-term capital gains + NIIT',
-  irmaa: 'Medicare IRMAA',
-  'social-security': 'Social Security',
-  rmd: 'Required Minimum Distributions',
-  'retirement-accounts': 'Retirement account rules',
-  estate: 'Estate tax',
-  'state-tax': 'State income tax',
-  ltc: 'Long-term care costs',
-  medicaid: 'Medicaid long-term-care eligibility',
-  aca: 'ACA premium subsidies',
-  'cost-of-living': 'Cost of living (state comparison)',
-  methodology: 'Methodology references',
-  'data-file': 'Bundled data files',
-} as const;
-
-export type SourceCategory = keyof typeof SOURCE_CATEGORY_LABELS;
-
-export interface SourceRecord {
-  id: string;
-  category: SourceCategory;
-  title: string;
-  publisher: string;
-  url: string;
-  dataUrl?: string;
-  version?: string;
-  publishedDate?: string;
-  retrievedDate: string;
-  appliesTo: string[];
-  expectedNextUpdate?: string;
-  notes?: string;
-}
+export const SOURCE_CATEGORY_LABELS = SourceCategoryLabels;
 
 const screen = (label: string, route: string) => ({ label, route });
 const TAXES = screen('Taxes', '/taxes');
@@ -86,58 +63,53 @@ export const CATEGORY_SCREENS: Record<SourceCategory, ReadonlyArray<{ label: str
   'data-file': [screen('Reference Data', '/reference-data')],
 };
 
-const DATE = /^\d{4}-\d{2}-\d{2}$/;
+const registryRecords: SourceRecord[] = [];
+const registryGroups = new Map<SourceCategory, SourceRecord[]>();
 
-function isAddress(v: unknown): boolean {
-  if (typeof v !== 'string') return false;
-  try {
-    return /^https?:$/.test(new URL(v).protocol);
-  } catch {
-    return false;
-  }
+/** The registry in registry order; empty until `loadSources` has read it from the core. */
+export const SOURCES: readonly SourceRecord[] = registryRecords;
+
+/** The records grouped by category, registry order kept within a group; filled with `SOURCES`. */
+export const sourcesByCategory: ReadonlyMap<SourceCategory, SourceRecord[]> = registryGroups;
+
+/**
+ * Reads the registry from the core into `SOURCES` and `sourcesByCategory`, once per
+ * window; later calls return the records at once. A registry with problems is refused
+ * with the first three of them and leaves both empty.
+ */
+export function loadSources(core: VelCore): readonly SourceRecord[] {
+  if (registryRecords.length) return SOURCES;
+  const registry = core.call<SourceRegistry>('sourceRegistry');
+  if (registry.problems.length)
+    throw new Error(`The sources registry is invalid: ${registry.problems.slice(0, 3).join(' ')}`);
+  registryRecords.push(...registry.records);
+  for (const s of registryRecords) registryGroups.set(s.category, [...(registryGroups.get(s.category) ?? []), s]);
+  return SOURCES;
+}
+
+/**
+ * Reads the registry once the window's core is ready. The window's screens are drawn
+ * after this has run (it is the first to wait on the core); a refused registry is
+ * logged and leaves the lists empty.
+ */
+export function loadSourcesWhenReady(core: Promise<VelCore>): Promise<readonly SourceRecord[]> {
+  return core.then(
+    (c) => {
+      try {
+        return loadSources(c);
+      } catch (e) {
+        logRecovered('sources.load', e);
+        return SOURCES;
+      }
+    },
+    () => SOURCES, // a core that failed to load is reported by the window itself
+  );
 }
 
 /** The problems of a registry, one sentence each; an empty list when it is sound. */
-export function registryProblems(records: unknown): string[] {
-  if (!Array.isArray(records)) return ['The sources registry is not a list.'];
-  const problems: string[] = [];
-  const seen = new Set<string>();
-  records.forEach((r: Record<string, unknown>, i) => {
-    const where = `Source ${typeof r?.id === 'string' ? r.id : `#${i}`}`;
-    if (typeof r?.id !== 'string' || !r.id) problems.push(`${where}: id must be text.`);
-    else if (seen.has(r.id)) problems.push(`${where}: the id is used twice.`);
-    else seen.add(r.id);
-    if (!(typeof r?.category === 'string' && r.category in SOURCE_CATEGORY_LABELS))
-      problems.push(`${where}: unknown category.`);
-    for (const key of ['title', 'publisher'])
-      if (typeof r?.[key] !== 'string' || !(r[key] as string).trim()) problems.push(`${where}: ${key} must be text.`);
-    if (!isAddress(r?.url)) problems.push(`${where}: url must be an address.`);
-    if (r?.dataUrl !== undefined && !isAddress(r.dataUrl)) problems.push(`${where}: dataUrl must be an address.`);
-    if (typeof r?.retrievedDate !== 'string' || !DATE.test(r.retrievedDate))
-      problems.push(`${where}: retrievedDate must be a date.`);
-    if (r?.publishedDate !== undefined && (typeof r.publishedDate !== 'string' || !DATE.test(r.publishedDate)))
-      problems.push(`${where}: publishedDate must be a date.`);
-    if (!Array.isArray(r?.appliesTo) || !r.appliesTo.every((t) => typeof t === 'string'))
-      problems.push(`${where}: appliesTo must be a list of text.`);
-    for (const key of ['version', 'expectedNextUpdate', 'notes'])
-      if (r?.[key] !== undefined && typeof r[key] !== 'string') problems.push(`${where}: ${key} must be text.`);
-  });
-  return problems;
+export function registryProblems(core: VelCore, records: unknown): string[] {
+  return core.call<string[]>('sourceRegistryProblems', { records });
 }
-
-function loadRegistry(records: unknown): SourceRecord[] {
-  const problems = registryProblems(records);
-  if (problems.length) throw new Error(`The sources registry is invalid: ${problems.slice(0, 3).join(' ')}`);
-  return records as SourceRecord[];
-}
-
-export const SOURCES: readonly SourceRecord[] = loadRegistry(registry);
-
-export const sourcesByCategory: ReadonlyMap<SourceCategory, SourceRecord[]> = (() => {
-  const groups = new Map<SourceCategory, SourceRecord[]>();
-  for (const s of SOURCES) groups.set(s.category, [...(groups.get(s.category) ?? []), s]);
-  return groups;
-})();
 
 export function sourceById(id: string): SourceRecord | undefined {
   return SOURCES.find((s) => s.id === id);

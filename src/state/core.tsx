@@ -2,12 +2,16 @@
 // every number text on screen comes from it.
 import { createContext, use, type ReactNode } from 'react';
 import { loadCore, type VelCore } from '../core';
+import { loadSourcesWhenReady } from '../refdata/sources';
 
 const CoreContext = createContext<VelCore | null>(null);
 
 let corePromise: Promise<VelCore> | null = null;
 function coreOnce(): Promise<VelCore> {
-  corePromise ??= loadCore();
+  if (!corePromise) {
+    corePromise = loadCore();
+    void loadSourcesWhenReady(corePromise);
+  }
   return corePromise;
 }
 

@@ -20,6 +20,9 @@ function searchFrames(id: string, found: (el: HTMLElement | null) => void): () =
   const look = () => {
     if (cancelled) return;
     const el = findTrainingTarget(id);
+    // A target inside a folded panel appears once the panel that holds it is opened.
+    if (!el)
+      document.querySelector<HTMLElement>(`[data-training-holds~="${CSS.escape(id)}"][aria-expanded="false"]`)?.click();
     if (el || frames++ >= SEARCH_FRAMES) found(el);
     else handle = requestAnimationFrame(look);
   };

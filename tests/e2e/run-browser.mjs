@@ -2427,9 +2427,29 @@ await check(
   },
 );
 
+/** The header of a Housing panel that folds (a button telling whether it is open). */
+function housingPanelHeader(page, title) {
+  return page
+    .locator('[role="button"][aria-expanded]', { has: page.getByRole('heading', { name: title, exact: true }) })
+    .first();
+}
+
+/** Opens a Housing panel; every one starts folded. */
+async function openHousingPanel(page, title) {
+  const header = housingPanelHeader(page, title);
+  await header.waitFor();
+  if ((await header.getAttribute('aria-expanded')) === 'false') await header.click();
+  await page
+    .locator('[role="button"][aria-expanded="true"]', { has: page.getByRole('heading', { name: title, exact: true }) })
+    .first()
+    .waitFor();
+}
+
 await check("the house value table follows the home's growth rate and ends five years after a sale", async (page) => {
   await page.setViewportSize({ width: 1280, height: 800 });
   await openExample(page, 'comprehensive-couple', '/housing');
+  await openHousingPanel(page, 'Home Basics');
+  await openHousingPanel(page, 'House Value Over Time');
   const table = page.getByRole('table', { name: 'House value over time' });
   await table.waitFor();
   const now = new Date().getFullYear();
@@ -10051,7 +10071,8 @@ await check(
       await page.getByRole('textbox', { name, exact: true }).press('Enter');
     };
     const home0 = (await heldPlan(page)).homes[0];
-    // Primary residence: the home's basic facts.
+    // Primary residence: the home's basic facts (its panel starts folded and stays open once opened).
+    await openHousingPanel(page, 'Home Basics');
     await enter('Year built', 1988);
     await enter('Year purchased', 2004);
     await page.getByRole('combobox', { name: 'Owner' }).selectOption('primary');
@@ -10066,7 +10087,7 @@ await check(
     await page.getByRole('button', { name: '+ Add area' }).click();
     await text('Area', '1st Floor');
     await enter('Sq Ft', 1400);
-    await page.getByRole('button', { name: '+ Add improvement' }).click();
+    await page.getByRole('button', { name: '+ Add improvement', exact: true }).click();
     await text('Improvement description', 'Kitchen remodel');
     await enter('Improvement year', 2015);
     await enter('Improvement amount', 60000);
@@ -10333,14 +10354,14 @@ await check(
 
     // Every detail: hiding the HELOC section hides its panel and keeps the mortgage.
     await depth('Every detail');
-    await page.getByRole('button', { name: '+ Add HELOC' }).waitFor();
+    await page.getByRole('button', { name: '+ Add HELOC', exact: true }).waitFor();
     await viewControls(async (d) => {
       await d.locator('.screen-sections-button').click();
       const chooser = page.getByRole('dialog', { name: 'Housing — choose sections' });
       await chooser.getByRole('checkbox', { name: /HELOC \(home equity line of credit\)/ }).uncheck();
       await chooser.getByRole('button', { name: 'Done' }).click();
     });
-    expectEqual(await page.getByRole('button', { name: '+ Add HELOC' }).count(), 0, 'HELOC hidden');
+    expectEqual(await page.getByRole('button', { name: '+ Add HELOC', exact: true }).count(), 0, 'HELOC hidden');
     await page.getByRole('heading', { name: 'Mortgage', exact: true }).waitFor();
 
     // The Add catalogue: a second home is offered, a first home and renting are refused with reasons.
@@ -10374,12 +10395,12 @@ await check(
     await page.locator(`#de-home-${added.id}`).waitFor();
 
     // "Clear all data" asks first; cancelling keeps the home, confirming removes only it.
-    await page.getByRole('button', { name: 'Clear all data' }).click();
+    await page.getByRole('button', { name: 'Clear all data', exact: true }).click();
     await page.getByRole('heading', { name: 'Clear all housing data?' }).waitFor();
     await page.getByRole('button', { name: 'Cancel' }).click();
     expectEqual((await heldPlan(page)).homes.length, 2, 'cancel keeps the home');
-    await page.getByRole('button', { name: 'Clear all data' }).click();
-    await page.getByRole('button', { name: 'Clear all data' }).last().click();
+    await page.getByRole('button', { name: 'Clear all data', exact: true }).click();
+    await page.getByRole('button', { name: 'Clear all data', exact: true }).last().click();
     await page.waitForFunction(() => JSON.parse(localStorage.getItem('velmoor:document:v1')).plan.homes.length === 1);
     const after = await heldPlan(page);
     expectEqual(after.homes[0].id, two.homes[0].id, 'the first home stays');
@@ -10520,6 +10541,95 @@ await check('the household screens show the core’s totals and maintenance sche
   await first.waitFor();
   const cells = await first.locator('td').allTextContents();
   expectEqual(`${cells[0]} ${cells[1]}`, `${rows[0].year} ${rows[0].name}`, 'first replacement');
+});
+
+// screens55: the Housing panels start folded and remember being opened in the plan,
+// the panels that hold something open by themselves, the Reference Data screen lists
+// the registry the core hands over, and the Data Explorer's section chips carry their class.
+await check('screens55: Housing panels start folded and remember being opened; sources and chips', async (page) => {
+  await page.setViewportSize({ width: 1280, height: 900 });
+  await openExample(page, 'comprehensive-couple', '/housing');
+  await page.getByRole('heading', { level: 1, name: /^Housing/ }).waitFor();
+  const state = async (title) => housingPanelHeader(page, title).getAttribute('aria-expanded');
+  const home = (await heldPlan(page)).homes[0];
+  expectEqual(home.heloc === null, true, 'the example has no HELOC');
+  for (const title of ['Home Basics', 'Mortgage', 'Housing Expenses', 'HELOC', 'Property Information'])
+    expectEqual(await state(title), 'false', `${title} starts folded`);
+  expectEqual(await page.getByRole('spinbutton', { name: 'Year built', exact: true }).count(), 0, 'fields folded');
+  // Opening one is kept in the plan and survives a reload; the others stay folded.
+  await openHousingPanel(page, 'Mortgage');
+  await page.waitForFunction(() =>
+    JSON.parse(localStorage.getItem('velmoor:document:v1')).plan.settings.collapsedSections.includes(
+      '!housing-mortgage',
+    ),
+  );
+  await page.reload();
+  await page.getByRole('heading', { level: 1, name: /^Housing/ }).waitFor();
+  await page.getByRole('spinbutton', { name: 'Mortgage balance' }).waitFor();
+  expectEqual(await state('Mortgage'), 'true', 'Mortgage remembered open');
+  expectEqual(await state('Home Basics'), 'false', 'Home Basics still folded');
+  // Adding a HELOC gives its panel something to hold: it opens by itself.
+  await page.getByRole('button', { name: '+ Add HELOC', exact: true }).click();
+  await page.waitForFunction(
+    () => JSON.parse(localStorage.getItem('velmoor:document:v1')).plan.homes[0].heloc !== null,
+  );
+  expectEqual(await state('HELOC'), 'true', 'HELOC opens once it exists');
+  // Folding the mortgage again is remembered as folded.
+  await housingPanelHeader(page, 'Mortgage').click();
+  await page.waitForFunction(() => {
+    const list = JSON.parse(localStorage.getItem('velmoor:document:v1')).plan.settings.collapsedSections;
+    return list.includes('housing-mortgage') && !list.includes('!housing-mortgage');
+  });
+  expectEqual(await state('Mortgage'), 'false', 'Mortgage folded again');
+  writeFileSync(new URL('vel-screens55-housing-folded.png', artefacts), await page.screenshot({ fullPage: true }));
+
+  // The Reference Data screen lists every record of the core's registry.
+  const registry = coreValue('sourceRegistry', {});
+  expectEqual(registry.problems.length, 0, 'registry sound');
+  await goTo(page, '/reference-data');
+  await page.getByText(`All (${registry.records.length})`, { exact: true }).waitFor({ timeout: 30000 });
+  await page
+    .getByText(registry.records.at(-1).version ?? registry.records.at(-1).title, { exact: false })
+    .first()
+    .waitFor();
+
+  // The Data Explorer's section chips, one per section, the chosen one pressed.
+  await openExample(page, 'rental-landlord-couple', '/data-explorer?category=income');
+  await page.getByRole('heading', { name: 'Data Explorer' }).waitFor();
+  const sections = coreValue('explorerSections', { category: 'income', plan: await heldPlan(page) });
+  const chips = page.locator('.data-explorer-section-chip');
+  expectEqual(await chips.count(), sections.length > 1 ? sections.length : 0, 'one chip per section');
+  if (sections.length > 1) expectEqual(await chips.first().getAttribute('aria-pressed'), 'true', 'first chosen');
+});
+
+await check('screens55: a walkthrough to a field in a folded Housing panel opens the panel', async (page) => {
+  await page.setViewportSize({ width: 1280, height: 800 });
+  const { plan } = await projectedExample('comprehensive-couple');
+  const home = plan.homes[0];
+  const edited = {
+    ...plan,
+    homes: [{ ...home, mortgage: { ...home.mortgage, monthlyPayment: 1800, payoffYear: null } }],
+  };
+  await openWithPlan(page, edited, '/projection');
+  await goWithin(page, '/plan-health');
+  const hint = page.getByText(/findings? (is|are) outside this filter/);
+  await hint.waitFor();
+  const total = Number((await hint.innerText()).match(/^(\d+)/)[1]);
+  await page.getByRole('button', { name: `Show all ${total} findings` }).click();
+  await page
+    .getByTestId('health-list')
+    .getByRole('button', { name: /Mortgage has no payoff date/ })
+    .click();
+  const opened = page.waitForEvent('popup');
+  await page.getByTestId('fixit-walk').click();
+  const guide = await opened;
+  await guide
+    .getByTestId('training-guide-step-title')
+    .filter({ hasText: "Set the mortgage's payoff date" })
+    .waitFor({ timeout: 15000 });
+  await page.waitForURL((u) => u.pathname === '/housing');
+  await page.locator('[data-training-id=training-mortgage-payoff-year].training-highlight').waitFor();
+  expectEqual(await housingPanelHeader(page, 'Mortgage').getAttribute('aria-expanded'), 'true', 'Mortgage opened');
 });
 
 harness.close();

@@ -1,7 +1,9 @@
 // The limitations register as the page reads it: the addresses and sources it points
 // to exist, and the readers skip what they must. (The schema, ids, engine steps and
 // finding codes are checked by the core's tests.)
-import { describe, expect, it } from 'vitest';
+import { readFileSync } from 'node:fs';
+import { beforeAll, describe, expect, it } from 'vitest';
+import { loadCore } from '../../src/core';
 import { ROUTE_TABLE } from '../../src/app/routeTable';
 import {
   currentLimitation,
@@ -11,7 +13,13 @@ import {
   MODEL_LIMITATIONS,
   type ModelLimitation,
 } from '../../src/refdata/limitations';
-import { sourceById } from '../../src/refdata/sources';
+import { loadSources, sourceById } from '../../src/refdata/sources';
+
+beforeAll(async () => {
+  loadSources(
+    await loadCore({ wasmBinary: readFileSync(new URL('../../src/core/wasm/velcore.wasm', import.meta.url)) }),
+  );
+});
 
 const entry = (over: Partial<ModelLimitation>): ModelLimitation => ({
   id: 'x',

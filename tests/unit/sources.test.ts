@@ -1,11 +1,14 @@
 // The sources registry as shipped, its route lookups, and the source-change check
 // against scripted servers.
-import { describe, expect, it } from 'vitest';
+import { readFileSync } from 'node:fs';
+import { beforeAll, describe, expect, it, vi } from 'vitest';
+import { loadCore, type VelCore } from '../../src/core';
 import type { AppResponse, appFetch } from '../../src/refdata/outbound';
 import {
   categoriesForRoute,
   checkSource,
   describeSignature,
+  loadSourcesWhenReady,
   probeSource,
   registryProblems,
   screenLabelForRoute,
@@ -15,10 +18,19 @@ import {
   type SourceRecord,
 } from '../../src/refdata/sources';
 
+const wasmBinary = readFileSync(new URL('../../src/core/wasm/velcore.wasm', import.meta.url));
+let core: VelCore;
+
+beforeAll(async () => {
+  expect(SOURCES).toEqual([]); // nothing before the core has handed the registry over
+  core = await loadCore({ wasmBinary });
+  expect(await loadSourcesWhenReady(Promise.resolve(core))).toBe(SOURCES);
+});
+
 describe('sources registry', () => {
   it('holds the 160 records with their category counts and optional fields', () => {
     expect(SOURCES).toHaveLength(160);
-    expect(registryProblems(SOURCES)).toEqual([]);
+    expect(registryProblems(core, SOURCES)).toEqual([]);
     const counts = Object.fromEntries([...sourcesByCategory].map(([c, list]) => [c, list.length]));
     expect(counts).toEqual({
       'federal-tax': 27,
@@ -49,11 +61,30 @@ describe('sources registry', () => {
       { ...SOURCES[0], url: 'not an address' },
       { ...SOURCES[0], category: 'astrology' },
     ];
-    expect(registryProblems(bad)).toEqual([
+    expect(registryProblems(core, bad)).toEqual([
       'Source irs-rev-proc-2025-32: url must be an address.',
       'Source irs-rev-proc-2025-32: the id is used twice.',
       'Source irs-rev-proc-2025-32: unknown category.',
     ]);
+  });
+
+  it('a refused registry is logged and leaves the lists empty; a core that did not load leaves them too', async () => {
+    vi.resetModules();
+    const fresh = await import('../../src/refdata/sources');
+    const logged = vi.fn();
+    (await import('../../src/storage/log')).setRecoveredSink(logged);
+    const refusing = {
+      call: () => ({ records: [SOURCES[0]], problems: ['Source x: url must be an address.'] }),
+    } as unknown as VelCore;
+    expect(await fresh.loadSourcesWhenReady(Promise.resolve(refusing))).toEqual([]);
+    expect(fresh.sourcesByCategory.size).toBe(0);
+    expect(logged).toHaveBeenCalledWith(
+      'sources.load',
+      new Error('The sources registry is invalid: Source x: url must be an address.'),
+      undefined,
+    );
+    expect(await fresh.loadSourcesWhenReady(Promise.reject(new Error('no core')))).toEqual([]);
+    expect(logged).toHaveBeenCalledTimes(1);
   });
 
   it('lists the categories behind a screen by its route path', () => {

@@ -7,7 +7,6 @@ import type { RefDataActivation } from '../../refdata/slots';
 import {
   describeSignature,
   SOURCE_CATEGORY_LABELS,
-  SOURCES,
   sourcesByCategory,
   type SourceCategory,
   type SourceCheckEntry,
@@ -85,5 +84,3 @@ export function sourceFooter(entry: SourceCheckEntry | null): string | null {
       return `Couldn't auto-check: ${r.reason}`;
   }
 }
-
-export const TOTAL_SOURCES = SOURCES.length;

@@ -18,8 +18,8 @@ import type { Plan } from '../../core/generated/plan';
 import { useCore } from '../../state/core';
 import type { CatalogGroup, CatalogTile } from '../household/catalog';
 import { CatalogField, CatalogForm, CatalogPicker, INPUT_CLASS, PresetSummary } from '../household/CatalogPicker';
-import { basisSeriesName, homeValueChartRows, housingCatalogTiles, type HousingTile } from './housingModel';
-import { budgetForYear } from './spendingCore';
+import { homeChartRowsBySeries, housingCatalogTiles, type HousingTile } from './housingModel';
+import { homeValueChart } from './spendingCore';
 
 type AddTile = 'primary-home' | 'second-home' | 'rent-home';
 interface HousingPreset {
@@ -148,16 +148,9 @@ const BASIS_COLORS = ['#7c3aed', '#a78bfa'];
 export function HomeValueChart({ plan, currentYear }: { plan: Plan; currentYear: number }) {
   const core = useCore();
   const font = useChartFontScale();
-  const rows = useMemo(
-    () =>
-      homeValueChartRows(plan, currentYear, (year) =>
-        (budgetForYear(core, plan, year, currentYear)?.byLine ?? [])
-          .filter((l) => l.category === 'Housing')
-          .reduce((s, l) => s + l.annual, 0),
-      ),
-    [core, plan, currentYear],
-  );
-  const bases = plan.homes.filter((h) => h.costBasis > 0).map(basisSeriesName);
+  const chart = useMemo(() => homeValueChart(core, plan, currentYear), [core, plan, currentYear]);
+  const rows = useMemo(() => (chart ? homeChartRowsBySeries(chart) : []), [chart]);
+  const bases = chart?.basisSeries ?? [];
   const hasValue = rows.some((r) => r['Home Value'] !== null);
   return (
     <div>

@@ -16,6 +16,7 @@ import {
   NumericInput,
   PercentInput,
   SectionPanel,
+  useCollapsedSections,
   useDeleteConfirm,
   useScrollToHash,
 } from '../../components';
@@ -74,6 +75,38 @@ import { homeSalePreview, homeValueTable, timesPerYear } from './spendingCore';
 
 const INPUT = 'rounded border border-slate-300 bg-white px-2 py-1 text-xs';
 const LABEL = 'block text-[0.68rem] font-semibold text-slate-600 uppercase';
+
+/** A panel's open or closed state as `SectionPanel` takes it. */
+interface Fold {
+  collapsed: boolean;
+  onToggleCollapse: () => void;
+  trainingHolds?: readonly string[];
+}
+
+/**
+ * The Housing panels fold away under their section keys, remembered in the plan's
+ * collapsed sections; every one starts collapsed, and a panel told it holds something
+ * opens by itself.
+ */
+function useHousingFold(): (key: string, hasValue?: boolean) => Fold {
+  const { isCollapsed, toggleSection } = useCollapsedSections();
+  return (key, hasValue = false) => {
+    const options = { defaultCollapsed: true, hasValue };
+    return {
+      collapsed: isCollapsed(key, options),
+      onToggleCollapse: () => toggleSection(key, options),
+      trainingHolds: HOUSING_PANEL_TARGETS[key],
+    };
+  };
+}
+
+/** The lesson targets each folding panel holds, so that a lesson can open the panel first. */
+const HOUSING_PANEL_TARGETS: Record<string, readonly string[]> = {
+  'housing-home-basics': ['training-housing-owner', 'training-housing-cost-basis'],
+  'housing-mortgage': ['training-mortgage-payoff-year'],
+  'housing-heloc': ['training-heloc-payment-field'],
+  'housing-reverse-mortgage': ['training-reverse-mortgage-draw-field'],
+};
 
 function Field({ label, children, note }: { label: string; children: ReactNode; note?: ReactNode }) {
   return (
@@ -424,6 +457,7 @@ function HomeCard({
   onRemove: () => void;
 }) {
   const core = useCore();
+  const fold = useHousingFold();
   const [refusal, setRefusal] = useState<string | null>(null);
   // A refused entry redraws its field with the stored value.
   const [shown, setShown] = useState(0);
@@ -469,83 +503,90 @@ function HomeCard({
             </p>
           ))}
         </div>
-        {area === 'costBasis' && <CostBasisWorkArea home={h} onChange={set} />}
+        {area === 'costBasis' && (
+          <CostBasisWorkArea
+            home={h}
+            onChange={set}
+            fold={fold('housing-cost-basis-adjustments', h.costBasisAdjustments.length > 0)}
+          />
+        )}
         {area === 'primary' && (
           <>
-            <div className="flex flex-wrap gap-4">
-              <Field label="Description">
-                <TextField
-                  aria-label="Description"
-                  className={`${INPUT} w-48`}
-                  value={h.description}
-                  onCommit={(description) => set({ description })}
-                />
-              </Field>
-              <Field label="Current value">
-                <Money label="Current value" value={h.currentValue} onChange={(v) => set({ currentValue: v ?? 0 })} />
-              </Field>
-              <Field label="Appreciation (%/yr)">
-                <PercentInput
-                  aria-label="Appreciation (%/yr)"
-                  className={`${INPUT} w-20 text-right`}
-                  value={h.appreciationRatePerYear}
-                  min={-10}
-                  max={20}
-                  step={0.1}
-                  decimals={2}
-                  nullable={false}
-                  onChange={(r) => set({ appreciationRatePerYear: r ?? 0 })}
-                />
-              </Field>
-              <Field label="Original purchase price (cost basis)">
-                <Money
-                  label="Original purchase price (cost basis)"
-                  value={h.costBasis}
-                  trainingId="training-housing-cost-basis"
-                  onChange={(v) => set({ costBasis: v ?? 0 })}
-                />
-              </Field>
-              <Field label="Year built">
-                <YearInput label="Year built" value={h.yearBuilt} onChange={(yearBuilt) => set({ yearBuilt })} />
-              </Field>
-              <Field label="Year purchased">
-                <YearInput
-                  label="Year purchased"
-                  value={h.purchaseYear}
-                  onChange={(purchaseYear) => set({ purchaseYear })}
-                />
-              </Field>
-              <Field label="Owner">
-                <select
-                  aria-label="Owner"
-                  data-training-id="training-housing-owner"
-                  className={INPUT}
-                  value={h.ownedBy}
-                  onChange={(e) => set({ ownedBy: e.target.value as Home['ownedBy'] })}
-                >
-                  {ownerOptions(plan).map((o) => (
-                    <option key={o.value} value={o.value}>
-                      {o.label}
-                    </option>
-                  ))}
-                </select>
-                <HoverTip text="Who holds title. Only used for the cost-basis reset at death: property owned solely by whoever dies resets in full, a jointly-held property resets by half — or in full in a community-property state. It changes nothing while both of you are alive.">
-                  <span className="block text-[0.68rem] text-slate-500 underline decoration-dotted">
-                    Basis reset at death only
-                  </span>
-                </HoverTip>
-              </Field>
-            </div>
-            <div className="text-xs text-slate-600" data-testid="housing-basics-summary">
-              {homeBasicsSummary(h, plan, formatWholeDollars).map((line) => (
-                <p key={line} className="m-0">
-                  {line}
-                </p>
-              ))}
-            </div>
+            <SectionPanel title="Home Basics" {...fold('housing-home-basics')}>
+              <div className="flex flex-wrap gap-4">
+                <Field label="Description">
+                  <TextField
+                    aria-label="Description"
+                    className={`${INPUT} w-48`}
+                    value={h.description}
+                    onCommit={(description) => set({ description })}
+                  />
+                </Field>
+                <Field label="Current value">
+                  <Money label="Current value" value={h.currentValue} onChange={(v) => set({ currentValue: v ?? 0 })} />
+                </Field>
+                <Field label="Appreciation (%/yr)">
+                  <PercentInput
+                    aria-label="Appreciation (%/yr)"
+                    className={`${INPUT} w-20 text-right`}
+                    value={h.appreciationRatePerYear}
+                    min={-10}
+                    max={20}
+                    step={0.1}
+                    decimals={2}
+                    nullable={false}
+                    onChange={(r) => set({ appreciationRatePerYear: r ?? 0 })}
+                  />
+                </Field>
+                <Field label="Original purchase price (cost basis)">
+                  <Money
+                    label="Original purchase price (cost basis)"
+                    value={h.costBasis}
+                    trainingId="training-housing-cost-basis"
+                    onChange={(v) => set({ costBasis: v ?? 0 })}
+                  />
+                </Field>
+                <Field label="Year built">
+                  <YearInput label="Year built" value={h.yearBuilt} onChange={(yearBuilt) => set({ yearBuilt })} />
+                </Field>
+                <Field label="Year purchased">
+                  <YearInput
+                    label="Year purchased"
+                    value={h.purchaseYear}
+                    onChange={(purchaseYear) => set({ purchaseYear })}
+                  />
+                </Field>
+                <Field label="Owner">
+                  <select
+                    aria-label="Owner"
+                    data-training-id="training-housing-owner"
+                    className={INPUT}
+                    value={h.ownedBy}
+                    onChange={(e) => set({ ownedBy: e.target.value as Home['ownedBy'] })}
+                  >
+                    {ownerOptions(plan).map((o) => (
+                      <option key={o.value} value={o.value}>
+                        {o.label}
+                      </option>
+                    ))}
+                  </select>
+                  <HoverTip text="Who holds title. Only used for the cost-basis reset at death: property owned solely by whoever dies resets in full, a jointly-held property resets by half — or in full in a community-property state. It changes nothing while both of you are alive.">
+                    <span className="block text-[0.68rem] text-slate-500 underline decoration-dotted">
+                      Basis reset at death only
+                    </span>
+                  </HoverTip>
+                </Field>
+              </div>
+              <div className="text-xs text-slate-600" data-testid="housing-basics-summary">
+                {homeBasicsSummary(h, plan, formatWholeDollars).map((line) => (
+                  <p key={line} className="m-0">
+                    {line}
+                  </p>
+                ))}
+              </div>
+            </SectionPanel>
             {isShown('mortgage') && (
-              <div className="rounded-md border border-slate-200 p-3">
-                <h3 className="m-0 mb-2 text-sm font-semibold text-slate-800">Mortgage</h3>
+              <SectionPanel title="Mortgage" {...fold('housing-mortgage')}>
                 <div className="flex flex-wrap gap-4">
                   <Field label="Monthly payment">
                     <Money
@@ -612,18 +653,34 @@ function HomeCard({
                 </p>
                 <Refinance mortgage={mortgage} onChange={(refinance) => setMortgage({ refinance })} />
                 <LoanFooter loan={mortgage} />
-              </div>
+              </SectionPanel>
             )}
-            <CostsEditor costs={h.ongoingCosts} onChange={(ongoingCosts) => set({ ongoingCosts })} />
-            {isShown('heloc') && <HelocEditor heloc={h.heloc} onChange={(heloc) => set({ heloc })} />}
+            <CostsEditor
+              costs={h.ongoingCosts}
+              onChange={(ongoingCosts) => set({ ongoingCosts })}
+              fold={fold('housing-expenses')}
+            />
+            {isShown('heloc') && (
+              <HelocEditor
+                heloc={h.heloc}
+                onChange={(heloc) => set({ heloc })}
+                fold={fold('housing-heloc', !!h.heloc)}
+              />
+            )}
             {isShown('reverse-mortgage') && (
               <ReverseMortgageEditor
                 value={h.reverseMortgage}
                 onChange={(reverseMortgage) => set({ reverseMortgage })}
+                fold={fold('housing-reverse-mortgage', !!h.reverseMortgage)}
               />
             )}
-            {isShown('value-table') && <HouseValueTable home={h} />}
-            <PropertyInformation home={h} onChange={set} onClear={onRemove} />
+            {isShown('value-table') && <HouseValueTable home={h} fold={fold('housing-value-table')} />}
+            <PropertyInformation
+              home={h}
+              onChange={set}
+              onClear={onRemove}
+              fold={fold('housing-property-information')}
+            />
           </>
         )}
         {area === 'selling' && (
@@ -768,23 +825,19 @@ function LoanPanel({
   title,
   help,
   action,
+  fold,
   children,
 }: {
   title: string;
   help: ReactNode;
   action: ReactNode;
+  fold: Fold;
   children: ReactNode;
 }) {
   return (
-    <div className="rounded-md border border-slate-200 p-3">
-      <div className="mb-2 flex items-center gap-2">
-        <h3 className="m-0 text-sm font-semibold text-slate-800">{title}</h3>
-        <LearnMore title={title}>{help}</LearnMore>
-        <span className="flex-1" />
-        {action}
-      </div>
+    <SectionPanel title={title} help={<LearnMore title={title}>{help}</LearnMore>} action={action} {...fold}>
       {children}
-    </div>
+    </SectionPanel>
   );
 }
 
@@ -804,12 +857,20 @@ const MONTH_NAMES = [
 ];
 const SMALL_BUTTON = 'rounded border border-slate-300 px-2 py-0.5 text-xs text-slate-700 hover:bg-slate-50';
 
-function HouseValueTable({ home: h }: { home: Home }) {
+function HouseValueTable({ home: h, fold }: { home: Home; fold: Fold }) {
+  return (
+    <SectionPanel id="housing-value-table" title="House Value Over Time" {...fold}>
+      <HouseValueRows home={h} />
+    </SectionPanel>
+  );
+}
+
+/** The table itself, worked out only while its panel is open. */
+function HouseValueRows({ home: h }: { home: Home }) {
   const core = useCore();
   const table = homeValueTable(core, h, currentYear);
   return (
-    <div className="rounded-md border border-slate-200 p-3" id="housing-value-table">
-      <h3 className="m-0 text-sm font-semibold text-slate-800">House Value Over Time</h3>
+    <>
       <p className="m-0 mb-2 text-xs text-slate-500">{houseValueHint(table.lastYear, h.appreciationRatePerYear)}</p>
       <div className="max-h-72 overflow-auto">
         <table className="w-full max-w-xl text-xs" aria-label="House value over time">
@@ -836,7 +897,7 @@ function HouseValueTable({ home: h }: { home: Home }) {
           </tbody>
         </table>
       </div>
-    </div>
+    </>
   );
 }
 
@@ -844,10 +905,12 @@ function PropertyInformation({
   home: h,
   onChange,
   onClear,
+  fold,
 }: {
   home: Home;
   onChange: (patch: Partial<Home>) => void;
   onClear: () => void;
+  fold: Fold;
 }) {
   const { confirmDelete } = useDeleteConfirm();
   const text = (label: string, value: string, write: (v: string) => void) => (
@@ -856,9 +919,10 @@ function PropertyInformation({
     </Field>
   );
   return (
-    <div className="rounded-md border border-slate-200 p-3">
-      <div className="flex items-center gap-2">
-        <h3 className="m-0 flex-1 text-sm font-semibold text-slate-800">Property Information</h3>
+    <SectionPanel
+      title="Property Information"
+      hint={propertySummary(h) ?? 'Address and property ID. Surfaces in any future tax/cost-basis exports.'}
+      action={
         <button
           type="button"
           className="rounded border border-red-200 px-2 py-0.5 text-xs text-red-700 hover:bg-red-50"
@@ -866,16 +930,15 @@ function PropertyInformation({
         >
           Clear all data
         </button>
-      </div>
-      <p className="m-0 mb-2 text-xs text-slate-500">
-        {propertySummary(h) ?? 'Address and property ID. Surfaces in any future tax/cost-basis exports.'}
-      </p>
+      }
+      {...fold}
+    >
       <div className="flex flex-wrap gap-4">
         {text('Address', h.addressLine, (addressLine) => onChange({ addressLine }))}
         {text('City, State', h.cityState, (cityState) => onChange({ cityState }))}
         {text('Tax Authority ID', h.countyPropertyId, (countyPropertyId) => onChange({ countyPropertyId }))}
       </div>
-    </div>
+    </SectionPanel>
   );
 }
 
@@ -999,10 +1062,19 @@ function Refinance({
 }
 
 /** A home-equity line: a second loan against the home, paid like the mortgage until its payoff. */
-function HelocEditor({ heloc, onChange }: { heloc: Mortgage | null; onChange: (heloc: Mortgage | null) => void }) {
+function HelocEditor({
+  heloc,
+  onChange,
+  fold,
+}: {
+  heloc: Mortgage | null;
+  onChange: (heloc: Mortgage | null) => void;
+  fold: Fold;
+}) {
   const set = (patch: Partial<Mortgage>) => heloc && onChange({ ...heloc, ...patch });
   return (
     <LoanPanel
+      fold={fold}
       title="HELOC"
       help={
         <p>
@@ -1110,13 +1182,16 @@ function HelocEditor({ heloc, onChange }: { heloc: Mortgage | null; onChange: (h
 function ReverseMortgageEditor({
   value: r,
   onChange,
+  fold,
 }: {
   value: ReverseMortgage | null;
   onChange: (value: ReverseMortgage | null) => void;
+  fold: Fold;
 }) {
   const set = (patch: Partial<ReverseMortgage>) => r && onChange({ ...r, ...patch });
   return (
     <LoanPanel
+      fold={fold}
       title="Reverse mortgage (HECM)"
       help={
         <p>
@@ -1322,17 +1397,25 @@ function Replacement({
   );
 }
 
-function CostsEditor({ costs, onChange }: { costs: HousingCost[]; onChange: (costs: HousingCost[]) => void }) {
+/** The cost lines of a home; the owned home's panel folds away (`fold`), the rented home's stays open. */
+function CostsEditor({
+  costs,
+  onChange,
+  fold,
+}: {
+  costs: HousingCost[];
+  onChange: (costs: HousingCost[]) => void;
+  fold?: Fold;
+}) {
   const setCost = (id: string, patch: Partial<HousingCost>) =>
     onChange(costs.map((c) => (c.id === id ? { ...c, ...patch } : c)));
-  return (
-    <div className="rounded-md border border-slate-200 p-3">
-      <div className="mb-2 flex items-center gap-2">
-        <h3 className="m-0 flex-1 text-sm font-semibold text-slate-800">Housing Expenses</h3>
-        <Button variant="ghost" onClick={() => onChange([...costs, newHousingCost()])}>
-          + Add expense
-        </Button>
-      </div>
+  const add = (
+    <Button variant="ghost" onClick={() => onChange([...costs, newHousingCost()])}>
+      + Add expense
+    </Button>
+  );
+  const lines = (
+    <>
       {costs.length === 0 && <p className="m-0 text-xs text-slate-500">No housing expenses entered.</p>}
       <div className="space-y-1">
         {costs.map((c) => (
@@ -1388,6 +1471,21 @@ function CostsEditor({ costs, onChange }: { costs: HousingCost[]; onChange: (cos
           </div>
         ))}
       </div>
+    </>
+  );
+  if (fold)
+    return (
+      <SectionPanel title="Housing Expenses" action={add} {...fold}>
+        {lines}
+      </SectionPanel>
+    );
+  return (
+    <div className="rounded-md border border-slate-200 p-3">
+      <div className="mb-2 flex items-center gap-2">
+        <h3 className="m-0 flex-1 text-sm font-semibold text-slate-800">Housing Expenses</h3>
+        {add}
+      </div>
+      {lines}
     </div>
   );
 }
@@ -1457,13 +1555,22 @@ function LeaseDetails({ rented, onChange }: { rented: RentedHome; onChange: (pat
 }
 
 /** The "Cost basis" figures of an owned home: its as-purchased areas and the improvements that raise its basis. */
-function CostBasisWorkArea({ home: h, onChange }: { home: Home; onChange: (patch: Partial<Home>) => void }) {
+function CostBasisWorkArea({
+  home: h,
+  onChange,
+  fold,
+}: {
+  home: Home;
+  onChange: (patch: Partial<Home>) => void;
+  fold: Fold;
+}) {
   return (
     <>
       <SquareFootageEditor home={h} onChange={(originalSquareFootage) => onChange({ originalSquareFootage })} />
       <CostBasisAdjustmentsEditor
         adjustments={h.costBasisAdjustments}
         onChange={(costBasisAdjustments) => onChange({ costBasisAdjustments })}
+        fold={fold}
       />
     </>
   );
@@ -1568,26 +1675,26 @@ export function CostBasisAdjustmentsEditor({
   adjustments,
   onChange,
   hint = 'Capital improvements that raise the basis used at sale.',
+  fold,
 }: {
   adjustments: CostBasisAdjustment[];
   onChange: (adjustments: CostBasisAdjustment[]) => void;
   hint?: string;
+  fold: Fold;
 }) {
   const setRow = (id: string, patch: Partial<CostBasisAdjustment>) =>
     onChange(adjustments.map((a) => (a.id === id ? { ...a, ...patch } : a)));
-  return (
-    <div className="rounded-md border border-slate-200 p-3" id="housing-cost-basis-adjustments">
-      <div className="mb-1 flex items-center gap-2">
-        <h3 className="m-0 flex-1 text-sm font-semibold text-slate-800">Cost Basis Adjustments</h3>
-        <button
-          type="button"
-          className={SMALL_BUTTON}
-          onClick={() => onChange([...adjustments, newCostBasisAdjustment(currentYear)])}
-        >
-          + Add improvement
-        </button>
-      </div>
-      <p className="m-0 mb-2 text-xs text-slate-500">{hint}</p>
+  const add = (
+    <button
+      type="button"
+      className={SMALL_BUTTON}
+      onClick={() => onChange([...adjustments, newCostBasisAdjustment(currentYear)])}
+    >
+      + Add improvement
+    </button>
+  );
+  const body = (
+    <>
       {adjustments.length === 0 ? (
         <p className="m-0 text-xs text-slate-500">No improvements recorded.</p>
       ) : (
@@ -1687,7 +1794,12 @@ export function CostBasisAdjustmentsEditor({
           {formatWholeDollars(adjustmentsTotal(adjustments))}
         </span>
       </p>
-    </div>
+    </>
+  );
+  return (
+    <SectionPanel id="housing-cost-basis-adjustments" title="Cost Basis Adjustments" hint={hint} action={add} {...fold}>
+      {body}
+    </SectionPanel>
   );
 }
 

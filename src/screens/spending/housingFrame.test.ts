@@ -9,7 +9,7 @@ import {
   clearHomeRequest,
   hiddenHousingDetail,
   hiddenHousingSentence,
-  homeValueChartRows,
+  homeChartRowsBySeries,
   housingCatalogTiles,
   newHome,
   newRentedHome,
@@ -23,7 +23,14 @@ import {
   type SimpleHousingEdit,
   type SimpleHousingNow,
 } from './housingModel';
-import { hasSingleHome, housingKind, monthlyHousingPayment, setHomePayment } from './spendingCore';
+import {
+  budgetForYear,
+  hasSingleHome,
+  homeValueChart,
+  housingKind,
+  monthlyHousingPayment,
+  setHomePayment,
+} from './spendingCore';
 
 const wasmBinary = readFileSync(new URL('../../core/wasm/velcore.wasm', import.meta.url));
 const NOW = '2026-05-01T09:30:00.000Z';
@@ -293,6 +300,12 @@ describe('"Clear all data"', () => {
 });
 
 describe('the home value chart', () => {
+  const chartRows = (plan: Plan, c: number) => homeChartRowsBySeries(homeValueChart(core, plan, c)!);
+  const housingLines = (plan: Plan, year: number, c: number) =>
+    (budgetForYear(core, plan, year, c)?.byLine ?? [])
+      .filter((l) => l.category === 'Housing')
+      .reduce((sum, l) => sum + l.annual, 0);
+
   it('back-fills the value from the basis at purchase, grows it after today, and steps the basis with improvements', () => {
     const c = 2026;
     const home = {
@@ -311,8 +324,8 @@ describe('the home value chart', () => {
         },
       ],
     };
-    const plan = { homes: [home], retirement: { ...empty.retirement, startYear: 2030, horizonYears: 10 } };
-    const rows = homeValueChartRows(plan, c, (y) => 1000 * (y - c + 1));
+    const plan = { ...empty, homes: [home], retirement: { ...empty.retirement, startYear: 2030, horizonYears: 10 } };
+    const rows = chartRows(plan, c);
     expect(rows[0].year).toBe(2016);
     expect(rows.at(-1)?.year).toBe(2040);
     const at = (y: number) => rows.find((r) => r.year === y)!;
@@ -323,7 +336,8 @@ describe('the home value chart', () => {
     expect(at(2019)['Primary Residence Basis']).toBe(300000);
     expect(at(2020)['Primary Residence Basis']).toBe(320000);
     expect(at(2025)['Annual Expenses']).toBeNull();
-    expect(at(2026)['Annual Expenses']).toBe(1000);
+    for (const y of [2026, 2031, 2040]) expect(at(y)['Annual Expenses']).toBe(Math.round(housingLines(plan, y, c)));
+    expect(at(2026)['Annual Expenses']).toBeGreaterThan(0);
     // Sold in 2032: no value after it.
     const sold = {
       ...home,
@@ -334,15 +348,31 @@ describe('the home value chart', () => {
         replacement: { kind: 'none' as const },
       },
     };
-    const after = homeValueChartRows({ ...plan, homes: [sold] }, c, () => 0);
+    const after = chartRows({ ...plan, homes: [sold] }, c);
     expect(after.find((r) => r.year === 2032)!['Home Value']).not.toBeNull();
     expect(after.find((r) => r.year === 2033)!['Home Value']).toBeNull();
   });
 
   it('a plan with only a rented home draws the expenses alone', () => {
-    const plan = { homes: [], retirement: { ...empty.retirement, startYear: 2030, horizonYears: 5 } };
-    const rows = homeValueChartRows(plan, 2026, () => 24000);
+    const plan = {
+      ...empty,
+      rentedHome: newRentedHome(2000),
+      retirement: { ...empty.retirement, startYear: 2030, horizonYears: 5 },
+    };
+    const rows = chartRows(plan, 2026);
     expect(rows.map((r) => r.year)).toEqual([2026, 2027, 2028, 2029, 2030, 2031, 2032, 2033, 2034, 2035]);
-    expect(rows.every((r) => r['Home Value'] === null && r['Annual Expenses'] === 24000)).toBe(true);
+    expect(rows.every((r) => r['Home Value'] === null)).toBe(true);
+    expect(rows.map((r) => r['Annual Expenses'])).toEqual(
+      rows.map((r) => Math.round(housingLines(plan, r.year, 2026))),
+    );
+    expect(rows[0]['Annual Expenses']).toBeGreaterThanOrEqual(24000);
+  });
+
+  it('homes sharing a description share one basis key, the later home drawn', () => {
+    const rows = homeChartRowsBySeries({
+      basisSeries: ['Lot Basis', 'Lot Basis'],
+      rows: [{ year: 2026, homeValue: 500000, annualExpenses: 0, bases: [100000, 50000] }],
+    });
+    expect(rows).toEqual([{ year: 2026, 'Home Value': 500000, 'Annual Expenses': 0, 'Lot Basis': 50000 }]);
   });
 });

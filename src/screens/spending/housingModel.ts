@@ -12,6 +12,7 @@ import type {
   ReverseMortgage,
   SquareFootageEntry,
 } from '../../core/generated/plan';
+import type { HomeValueChart } from '../../core/generated/projection';
 
 function randomTail(): string {
   const n = crypto.getRandomValues(new Uint32Array(2));
@@ -562,58 +563,16 @@ export interface HomeChartRow {
   [basis: string]: number | null;
 }
 
-/** The year a home enters the chart: bought, else built, else this year. */
-function chartStartYear(h: Pick<Home, 'purchaseYear' | 'yearBuilt'>, currentYear: number): number {
-  return h.purchaseYear ?? h.yearBuilt ?? currentYear;
-}
-
-/** The name of a home's basis series. */
-export function basisSeriesName(h: Pick<Home, 'description'>): string {
-  return `${h.description || 'Home'} Basis`;
-}
-
 /**
- * The rows of the home value chart: the homes' value (back-filled in a straight line from the basis at
- * the start year to today's value, grown at the appreciation rate after today), each home's basis with
- * the improvements dated by then, and the year's housing expenses from today on (`expensesFor`, the
- * annual amounts of the budget's Housing lines). Years run from the earliest start to the horizon's end.
+ * The core's chart rows keyed by series name, as the chart component reads them; homes
+ * that share a basis series name share its key (the later home's figure is drawn).
  */
-export function homeValueChartRows(
-  plan: Pick<Plan, 'homes' | 'retirement'>,
-  currentYear: number,
-  expensesFor: (year: number) => number,
-): HomeChartRow[] {
-  const homes = plan.homes;
-  const first = homes.length ? Math.min(...homes.map((h) => chartStartYear(h, currentYear))) : currentYear;
-  const last = plan.retirement.startYear + plan.retirement.horizonYears;
-  const rows: HomeChartRow[] = [];
-  for (let year = first; year <= last; year++) {
-    let value = 0;
-    const row: HomeChartRow = { year, 'Home Value': null, 'Annual Expenses': null };
-    for (const h of homes) {
-      const start = chartStartYear(h, currentYear);
-      const sold = h.salePlan?.saleYear ?? Infinity;
-      const exists = year >= start && year <= sold;
-      if (exists) {
-        if (year <= currentYear)
-          value +=
-            start < currentYear
-              ? h.costBasis + ((h.currentValue - h.costBasis) * (year - start)) / (currentYear - start)
-              : h.currentValue;
-        else value += h.currentValue * Math.pow(1 + h.appreciationRatePerYear, year - currentYear);
-      }
-      if (h.costBasis > 0)
-        row[basisSeriesName(h)] = exists
-          ? Math.round(
-              h.costBasis + h.costBasisAdjustments.filter((a) => a.year <= year).reduce((s, a) => s + a.amount, 0),
-            )
-          : null;
-    }
-    row['Home Value'] = Math.round(value) === 0 ? null : Math.round(value);
-    row['Annual Expenses'] = year >= currentYear ? Math.round(expensesFor(year)) : null;
-    rows.push(row);
-  }
-  return rows;
+export function homeChartRowsBySeries(chart: HomeValueChart): HomeChartRow[] {
+  return chart.rows.map((r) => {
+    const row: HomeChartRow = { year: r.year, 'Home Value': r.homeValue, 'Annual Expenses': r.annualExpenses };
+    chart.basisSeries.forEach((name, i) => (row[name] = r.bases[i] ?? null));
+    return row;
+  });
 }
 
 /** The question "Clear all data" asks before it removes the home; confirming runs `onClear`. */

@@ -3,6 +3,7 @@
 import type { VelCore } from '../../core';
 import type { YearResult } from '../../core/engine';
 import type { BudgetLineItem, FilingStatus, Home, Plan, RentalProperty } from '../../core/generated/plan';
+import type { HomeValueChart } from '../../core/generated/projection';
 
 /** The care costs of one projected year that the budget counts as Required. */
 export interface YearCareFigures {
@@ -344,6 +345,19 @@ export interface YearBudget {
 export function budgetForYear(core: VelCore, plan: Plan, year: number, currentYear: number): YearBudget | null {
   try {
     return core.call<YearBudget>('budgetForYear', { plan, year, currentYear });
+  } catch {
+    return null;
+  }
+}
+
+/**
+ * The Housing chart's rows from the earliest year a home was bought or built to the end of
+ * the horizon: the homes' value, each home's basis and the budget's housing expenses;
+ * null when a step fails.
+ */
+export function homeValueChart(core: VelCore, plan: Plan, currentYear: number): HomeValueChart | null {
+  try {
+    return core.fn('homeValueChartRows', { plan, currentYear });
   } catch {
     return null;
   }
