@@ -2,8 +2,9 @@
 // the richest example plan, through the boundary as the page makes them: the assets
 // screen's totals, the income screen's recurring totals, a rental's maintenance
 // schedule and next replacements, the itemized-deduction preview, the ISO/ESPP
-// qualifying test, the Calculators window's three figures, the Housing value chart, and
-// the sources registry the reference-data screen lists.
+// qualifying test, the Calculators window's three figures, the Housing value chart, the
+// sources registry the reference-data screen lists, and Quick Start's gaps and the plan
+// it builds.
 // bench/wasm/screen_readings.mjs times the same calls in wasm.
 #include <benchmark/benchmark.h>
 
@@ -108,6 +109,36 @@ void BM_SourceRegistryProblems(benchmark::State& state) {
   timeReading(state, "sourceRegistryProblems", {{"records", records}});
 }
 
+// Quick Start's answers for a couple with every kind of income and savings: the gaps
+// are asked for on each keystroke, the plan once when it is built.
+vel::Json quickPlanAnswers() {
+  return vel::parseJsonText(R"({"primaryName": "Alex", "primaryDob": "1963-04-15", "married": true,
+    "spouseName": "Bailey", "spouseDob": "1965-09-30", "state": "TX", "retirementYear": 2030,
+    "incomes": [{"id": "a", "kind": "wages", "monthly": 9000, "owner": "primary"},
+                {"id": "b", "kind": "social-security", "monthly": 2500, "owner": "primary"},
+                {"id": "c", "kind": "social-security", "monthly": 2200, "owner": "spouse"},
+                {"id": "d", "kind": "pension", "monthly": 1200, "owner": "spouse"},
+                {"id": "e", "kind": "annuity", "monthly": 400, "owner": "primary"}],
+    "savings": [{"id": "s", "kind": "combined", "balance": 1500000, "owner": "joint"},
+                {"id": "t", "kind": "tax-deferred", "balance": 600000, "owner": "primary"},
+                {"id": "r", "kind": "roth", "balance": 90000, "owner": "spouse"}],
+    "monthlySpending": 11000, "housing": "own", "housingMonthly": 2500, "totalIncludesHousing": true,
+    "preMedicareCoverage": "aca", "preMedicareOop": 3000})");
+}
+
+void BM_QuickPlanGaps(benchmark::State& state) {
+  timeReading(state, "rapidReadyGaps", {{"answers", quickPlanAnswers()}});
+}
+
+void BM_QuickPlanBuild(benchmark::State& state) {
+  timeReading(state, "buildRapidReadyPlan",
+              {{"answers", quickPlanAnswers()},
+               {"detailLevel", "standard"},
+               {"now", kReadingsNow},
+               {"currentYear", 2026},
+               {"seed", 7}});
+}
+
 }  // namespace
 
 BENCHMARK(BM_AssetTotals)->Unit(benchmark::kMicrosecond);
@@ -120,3 +151,5 @@ BENCHMARK(BM_CalculatorFigures)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_HomeValueChart)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SourceRegistry)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SourceRegistryProblems)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QuickPlanGaps)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_QuickPlanBuild)->Unit(benchmark::kMicrosecond);

@@ -2,7 +2,8 @@
 // through the wasm boundary on the richest example plan: the assets screen's totals, the
 // income screen's recurring totals, a rental's maintenance schedule, the
 // itemized-deduction preview, the ISO qualifying test, two of the calculators'
-// figures, the Housing value chart and the sources registry with its check; set beside
+// figures, the Housing value chart, the sources registry with its check, and Quick
+// Start's gaps and the plan it builds; set beside
 // bench_screen_readings for wasm/native.
 import { timeCall } from './health.mjs';
 
@@ -53,5 +54,37 @@ export async function run(core) {
       `housing value chart ${us('homeValueChartRows', { plan, currentYear: 2026 })} µs, ` +
       `sources registry ${us('sourceRegistry', {})} µs, ` +
       `sources registry check (${records.length} records) ${us('sourceRegistryProblems', { records })} µs`,
+  );
+  // Quick Start's answers for a couple with every kind of income and savings.
+  const answers = {
+    primaryName: 'Alex',
+    primaryDob: '1963-04-15',
+    married: true,
+    spouseName: 'Bailey',
+    spouseDob: '1965-09-30',
+    state: 'TX',
+    retirementYear: 2030,
+    incomes: [
+      { id: 'a', kind: 'wages', monthly: 9000, owner: 'primary' },
+      { id: 'b', kind: 'social-security', monthly: 2500, owner: 'primary' },
+      { id: 'c', kind: 'social-security', monthly: 2200, owner: 'spouse' },
+      { id: 'd', kind: 'pension', monthly: 1200, owner: 'spouse' },
+      { id: 'e', kind: 'annuity', monthly: 400, owner: 'primary' },
+    ],
+    savings: [
+      { id: 's', kind: 'combined', balance: 1500000, owner: 'joint' },
+      { id: 't', kind: 'tax-deferred', balance: 600000, owner: 'primary' },
+      { id: 'r', kind: 'roth', balance: 90000, owner: 'spouse' },
+    ],
+    monthlySpending: 11000,
+    housing: 'own',
+    housingMonthly: 2500,
+    totalIncludesHousing: true,
+    preMedicareCoverage: 'aca',
+    preMedicareOop: 3000,
+  };
+  const build = { answers, detailLevel: 'standard', now: NOW, currentYear: 2026, seed: 7 };
+  console.log(
+    `wasm quick plan: gaps ${us('rapidReadyGaps', { answers })} µs, build ${us('buildRapidReadyPlan', build)} µs`,
   );
 }

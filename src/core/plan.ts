@@ -1,7 +1,15 @@
 // Typed facade of the plan model. Parsing, defaults, migrations and the example
 // plans all live in the core; this module only names the calls and their types.
 // The types come from core/plan/schema/*.yaml (generated into ./generated/plan.ts).
-import type { Plan, PlanInput, SpendingPolicy } from './generated/plan';
+import type {
+  DetailLevel,
+  Plan,
+  PlanInput,
+  RapidReadyAnswersInput,
+  RapidReadyGap,
+  RapidReadyStepId,
+  SpendingPolicy,
+} from './generated/plan';
 import type { VelCore } from './index';
 
 export type * from './generated/plan';
@@ -137,4 +145,59 @@ export function contentHash(core: VelCore, text: string): string {
 
 export function derivePersonId(core: VelCore, id: string, name: string, dateOfBirth: string): string {
   return core.call<{ personId: string }>('derivePersonId', { id, name, dateOfBirth }).personId;
+}
+
+// The quick plan builder (core/plan/schema/quick_plan.yaml): what the answers still
+// lack, and the plan they become. The answers themselves are the page's while the
+// questions are open.
+
+export function rapidReadyGaps(core: VelCore, answers: RapidReadyAnswersInput): RapidReadyGap[] {
+  return core.fn('rapidReadyGaps', { answers });
+}
+
+export function rapidReadyStepGaps(
+  core: VelCore,
+  answers: RapidReadyAnswersInput,
+  step: RapidReadyStepId,
+): RapidReadyGap[] {
+  return core.fn('rapidReadyStepGaps', { answers, step });
+}
+
+export function rapidReadyComplete(core: VelCore, answers: RapidReadyAnswersInput): boolean {
+  return core.fn('rapidReadyComplete', { answers });
+}
+
+export function peopleComplete(core: VelCore, answers: RapidReadyAnswersInput): boolean {
+  return core.fn('peopleComplete', { answers });
+}
+
+/** The check line under the housing figure, or null while either figure is missing. */
+export function rapidReadyHousingCheck(
+  core: VelCore,
+  monthlySpending: number | null,
+  housingMonthly: number | null,
+  totalIncludesHousing: boolean,
+): string | null {
+  return core.fn('rapidReadyHousingCheck', { monthlySpending, housingMonthly, totalIncludesHousing });
+}
+
+/**
+ * The plan the answers describe, completed and checked by the plan schema. `now` stamps
+ * it; wages and extra incomes start in `currentYear`; without a seed a fresh one is drawn.
+ */
+export function buildRapidReadyPlan(
+  core: VelCore,
+  answers: RapidReadyAnswersInput,
+  detailLevel: DetailLevel,
+  sources: PlanSources & { currentYear: number },
+): ParseResult<Plan> {
+  const { now, currentYear, seed } = sources;
+  return core.fn('buildRapidReadyPlan', {
+    answers,
+    detailLevel,
+    now,
+    currentYear,
+    // A fresh seed per build keeps any generated id unique, as a plan load does.
+    seed: seed ?? currentSources().seed,
+  }) as ParseResult<Plan>;
 }

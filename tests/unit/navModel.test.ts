@@ -1,8 +1,17 @@
-import { readFileSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { existsSync, readFileSync } from 'node:fs';
 import { describe, expect, it } from 'vitest';
 import { loadCore } from '../../src/core';
 import { simulate } from '../../src/core/engine';
-import { buildExamplePlan, createBlankPlan, examplePlanMetas, parsePlan, type Plan } from '../../src/core/plan';
+import {
+  buildExamplePlan,
+  buildRapidReadyPlan,
+  createBlankPlan,
+  examplePlanMetas,
+  parsePlan,
+  rapidReadyGaps,
+  type Plan,
+} from '../../src/core/plan';
 import { FEATURE_CATALOG, featureById, featureName, isPrerequisite } from '../../src/app/featureCatalog';
 import { CONTRACTS, HUB_BLURBS, KEYWORDS } from '../../src/app/featureTexts';
 import {
@@ -22,15 +31,7 @@ import { COMING, NOT_IN_EDITION, notOfferedReason } from '../../src/screens/nav/
 import { DEFAULT_MAP_FILTER, enablers, LAYER_HEADINGS, layerHeadings, mapRows } from '../../src/screens/nav/featureMap';
 import { backLink, householdInitials } from '../../src/app/topBar';
 import { filterExamples, NO_EXAMPLE_FILTER } from '../../src/screens/nav/examples';
-import {
-  housingCheckLine,
-  rapidReadyDefaults,
-  rapidReadyGaps,
-  rapidReadyPlanInput,
-  rapidReadyToBuilderInput,
-  readinessText,
-  type RapidReadyAnswers,
-} from '../../src/screens/nav/rapidReady';
+import { rapidReadyDefaults, readinessText, type RapidReadyAnswers } from '../../src/screens/nav/rapidReady';
 
 const wasmBinary = readFileSync(new URL('../../src/core/wasm/velcore.wasm', import.meta.url));
 const NOW = '2026-05-01T09:30:00.000Z';
@@ -302,7 +303,11 @@ describe('example plan browser', () => {
   });
 });
 
+// The builder's rules are the core's (core/tests/plan/quick_plan_test.cpp holds its
+// table); here the page's readiness line and the plan the page gets through wasm.
 describe('quick plan builder', () => {
+  const nativeDriver =
+    process.env.VEL_NATIVE_DRIVER ?? new URL('../../build/native/core/velcore', import.meta.url).pathname;
   const answers = (over: Partial<RapidReadyAnswers>): RapidReadyAnswers => ({
     ...rapidReadyDefaults(Y),
     primaryName: ' Jordan ',
@@ -312,144 +317,11 @@ describe('quick plan builder', () => {
     savings: [{ id: 's1', kind: 'combined', balance: 100000, owner: 'joint' }],
     ...over,
   });
-  const sources = {
-    now: NOW,
-    currentYear: Y,
-    rmdStartAge: () => 75,
-    standardPartBMonthly: 200,
-    spendingPolicy: { kind: 'fixed' },
-  };
-  const build = (a: RapidReadyAnswers) =>
-    rapidReadyPlanInput(rapidReadyToBuilderInput(a, 'standard', Y), sources) as {
-      investments: Array<{ id: string; balance: number; bucket: string }>;
-      income: Array<{ id: string; startYear: number; stopYear: number | null; monthlyAmountTodayDollars: number }>;
-      budget: Array<{ amount: number }>;
-      homes: Array<{ ongoingCosts: Array<{ amount: number }> }>;
-      taxes: { filingStatus: string };
-      meta: { planName: string };
-    };
 
-  it('splits a combined balance by the default ratio, and adds it after typed accounts only when above zero', () => {
-    expect(build(answers({})).investments.map((i) => [i.id, i.balance])).toEqual([
-      ['taxable1', 15000],
-      ['trad1', 44000],
-      ['k401_1', 30000],
-      ['roth1', 11000],
-    ]);
-    const typed = (combined: number) =>
-      build(
-        answers({
-          savings: [
-            { id: 'a', kind: 'roth', balance: 50000, owner: 'joint' },
-            { id: 'b', kind: 'combined', balance: combined, owner: 'joint' },
-          ],
-        }),
-      ).investments.map((i) => i.id);
-    expect(typed(0)).toEqual(['stmt1']);
-    expect(typed(10000)).toEqual(['stmt1', 'taxable1', 'trad1', 'k401_1', 'roth1']);
-  });
-
-  it('writes no stream that ends before it starts, even for someone already retired', () => {
-    const retired = build(
-      answers({
-        retirementYear: 2020,
-        incomes: [
-          { id: 'w', kind: 'wages', monthly: 4000, owner: 'primary' },
-          { id: 's', kind: 'social-security', monthly: 2100, owner: 'primary' },
-        ],
-      }),
-    );
-    expect(retired.income.map((i) => i.id)).toEqual(['ss1']);
-    for (const i of retired.income) expect(i.stopYear === null || i.stopYear >= i.startYear).toBe(true);
-    const working = build(answers({ incomes: [{ id: 'w', kind: 'wages', monthly: 4000, owner: 'primary' }] }));
-    expect(working.income[0]).toMatchObject({
-      id: 'inc-primary-salary',
-      startYear: 2026,
-      stopYear: 2034,
-      monthlyAmountTodayDollars: 4000,
-    });
-  });
-
-  it('counts housing once when the spending figure includes it, and ends the FERS supplement at 62', () => {
-    const own = build(answers({ housing: 'own', housingMonthly: 1500, totalIncludesHousing: true }));
-    expect(own.budget[0].amount).toBe(3500);
-    expect(own.homes[0].ongoingCosts[0].amount).toBe(1500);
-    expect(housingCheckLine(5000, 1500, true)).toBe('Counted once: $5,000 total = $3,500 living + $1,500 housing.');
-    expect(housingCheckLine(5000, 1500, false)).toBe(
-      'Housing is on top: $5,000 living + $1,500 housing = $6,500 a month.',
-    );
-    const fers = (retirementYear: number) =>
-      build(
-        answers({
-          retirementYear,
-          sector: 'federal',
-          incomes: [{ id: 'f', kind: 'fers-supplement', monthly: 900, owner: 'primary' }],
-        }),
-      ).income.find((i) => i.id === 'fers_supp1');
-    expect(fers(2028)).toMatchObject({ startYear: 2028, stopYear: 2032 });
-    // Retiring after 62 leaves no supplement to pay.
-    expect(fers(2035)).toBeUndefined();
-  });
-
-  it("puts the first person's tax-deferred savings in the sector's employer plan", () => {
-    const couple = (sector: RapidReadyAnswers['sector']) =>
-      build(
-        answers({
-          married: true,
-          spouseName: 'Casey',
-          spouseDob: '1972-02-01',
-          sector,
-          savings: [
-            { id: 'a', kind: 'tax-deferred', balance: 300000, owner: 'primary' },
-            { id: 'b', kind: 'tax-deferred', balance: 120000, owner: 'spouse' },
-            { id: 'c', kind: 'tax-deferred', balance: 5000, owner: 'joint' },
-          ],
-        }),
-      ).investments as unknown as Array<{ id: string; bucket: string; description: string; ownedBy: string }>;
-    expect(couple('private').map((i) => [i.bucket, i.description, i.ownedBy])).toEqual([
-      ['401k', '401(k)', 'primary'],
-      ['traditional-ira', 'Tax-deferred (IRA, 401k, TSP, 403b)', 'spouse'],
-      ['401k', '401(k)', 'primary'],
-    ]);
-    expect(couple('federal')[0].bucket).toBe('tsp');
-    expect(couple('teacher')[0].bucket).toBe('403b');
-  });
-
-  it('writes health cover where the Medical screen and the engine read it', () => {
-    type Built = {
-      individuals: Array<{ chargeMedicareFrom65: boolean; preMedicareEmployerPremiumMonthly?: number }>;
-      medical: { combined: unknown[]; individual1: Array<{ id: string }>; individual2: Array<{ id: string }> };
-      settings: { medicalEntry: { preMedicareCoverage: string } };
-      retirement: { employerHealthCoverage: boolean };
-    };
-    const employer = build(
-      answers({
-        married: true,
-        spouseName: 'Casey',
-        spouseDob: '1972-02-01',
-        preMedicareCoverage: 'employer',
-        preMedicarePremiumMonthly: 900,
-      }),
-    ) as unknown as Built;
-    // One household premium, half charged for each person until they reach Medicare.
-    expect(employer.individuals.map((p) => p.preMedicareEmployerPremiumMonthly)).toEqual([450, 450]);
-    expect(employer.settings.medicalEntry.preMedicareCoverage).toBe('employer');
-    expect(employer.retirement.employerHealthCoverage).toBe(true);
-    expect(employer.medical.combined).toEqual([]);
-    expect(employer.individuals.every((p) => p.chargeMedicareFrom65)).toBe(true);
-    expect(employer.medical.individual2.map((l) => l.id)).toEqual([
-      'med-medicare-part-b-individual2',
-      'med-medicare-part-d-individual2',
-    ]);
-    const unsure = build(answers({})) as unknown as Built;
-    expect(unsure.settings.medicalEntry.preMedicareCoverage).toBe('unknown');
-    expect(unsure.individuals[0].preMedicareEmployerPremiumMonthly).toBeUndefined();
-    expect(unsure.retirement.employerHealthCoverage).toBe(false);
-  });
-
-  it('lists the gaps in order and words the readiness line', () => {
+  it("words the readiness line from the core's gaps, in the household's and the adviser's voice", async () => {
+    const core = await loadCore({ wasmBinary });
     const empty = rapidReadyDefaults(Y);
-    expect(rapidReadyGaps({ ...empty, married: true }).map((g) => g.label)).toEqual([
+    expect(rapidReadyGaps(core, { ...empty, married: true }).map((g) => g.label)).toEqual([
       'a first name',
       'a date of birth',
       "the spouse's first name",
@@ -457,32 +329,57 @@ describe('quick plan builder', () => {
       'savings',
       'monthly spending',
     ]);
-    expect(readinessText(empty, 'household')).toBe(
+    expect(readinessText(rapidReadyGaps(core, empty), 'household')).toBe(
       '• Not enough for a plan yet — still needs a first name, a date of birth, savings and more',
     );
-    expect(readinessText(answers({}), 'advisor')).toBe('✓ Enough to build their plan');
+    expect(
+      readinessText(rapidReadyGaps(core, { ...empty, primaryName: 'A', primaryDob: '1970-01-01' }), 'household'),
+    ).toBe('• Not enough for a plan yet — still needs savings, monthly spending');
+    expect(readinessText(rapidReadyGaps(core, answers({})), 'advisor')).toBe('✓ Enough to build their plan');
+    expect(readinessText([], 'household')).toBe('✓ Enough to build your plan');
   });
 
-  it('builds a plan the core accepts and projects at once, a single person filing Single', async () => {
+  it('builds what the page built for each kind of household, the same natively and through wasm', async () => {
     const core = await loadCore({ wasmBinary });
-    const input = rapidReadyPlanInput(
-      rapidReadyToBuilderInput(
-        answers({ incomes: [{ id: 'w', kind: 'wages', monthly: 6000, owner: 'primary' }] }),
-        'standard',
-        Y,
-      ),
-      {
-        ...sources,
-        rmdStartAge: (dob) => core.call<{ value: number }>('rmdStartAgeForBirthDate', { birthDate: dob }).value,
-      },
+    // The page's own builder's plans for the same answers, kept when the builder moved.
+    const fixture = JSON.parse(
+      readFileSync(new URL('../../core/tests/plan/fixtures/quick_plan_cases.json', import.meta.url), 'utf8'),
+    ) as {
+      now: string;
+      currentYear: number;
+      cases: Array<{
+        name: string;
+        detailLevel: 'simple' | 'standard' | 'full';
+        answers: RapidReadyAnswers;
+        plan: unknown;
+      }>;
+    };
+    const haveNative = existsSync(nativeDriver);
+    for (const row of fixture.cases) {
+      const sources = { now: fixture.now, currentYear: fixture.currentYear, seed: 7 };
+      const built = buildRapidReadyPlan(core, row.answers, row.detailLevel, sources);
+      const before = parsePlan(core, row.plan, sources);
+      if (!built.ok || !before.ok) throw new Error(`${row.name} did not build`);
+      expect(JSON.stringify(built.value), row.name).toBe(JSON.stringify(before.value));
+      if (haveNative) {
+        const args = { answers: row.answers, detailLevel: row.detailLevel, ...sources };
+        const native = execFileSync(nativeDriver, ['buildRapidReadyPlan'], { input: JSON.stringify(args) }).toString();
+        expect(JSON.stringify((JSON.parse(native) as { value: Plan }).value), row.name).toBe(
+          JSON.stringify(built.value),
+        );
+      }
+    }
+    const single = buildRapidReadyPlan(
+      core,
+      answers({ incomes: [{ id: 'w', kind: 'wages', monthly: 6000, owner: 'primary' }] }),
+      'standard',
+      { now: NOW, currentYear: Y },
     );
-    const parsed = parsePlan(core, input, { now: NOW, seed: 7 });
-    expect(parsed.ok ? [] : parsed.issues).toEqual([]);
-    if (!parsed.ok) return;
-    expect(parsed.value.meta.planName).toBe("Jordan's Plan");
-    expect(parsed.value.taxes.filingStatus).toBe('Single');
-    expect(parsed.value.individuals[0].rmdStartAge).toBe(75);
-    const result = simulate(core, parsed.value, { currentYear: Y });
+    if (!single.ok) throw new Error('The single plan did not build');
+    expect(single.value.meta.planName).toBe("Jordan's Plan");
+    expect(single.value.taxes.filingStatus).toBe('Single');
+    expect(single.value.individuals[0].rmdStartAge).toBe(75);
+    const result = simulate(core, single.value, { currentYear: Y });
     expect(result.yearResults.length).toBeGreaterThan(20);
     expect(result.yearResults[0].income.employment).toBeGreaterThan(0);
   });

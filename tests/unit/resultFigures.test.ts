@@ -16,9 +16,8 @@ import { irmaaBadge, irmaaBadgeClass, projectionMetrics, screenCellText } from '
 import { budgetForYear } from '../../src/screens/results/resultsCore';
 import { medicalCostsForYear } from '../../src/screens/spending/spendingCore';
 import { BEYOND_LINES_LABEL, breakdownBlocks, POLICY_ADJUSTMENT_LABEL } from '../../src/screens/results/yearBreakdown';
-import { rapidReadyDefaults, rapidReadyPlanInput, rapidReadyToBuilderInput } from '../../src/screens/nav/rapidReady';
-import { defaultSpendingPolicy, parsePlan } from '../../src/core/plan';
-import { standardPartBMonthly } from '../../src/core/refdata';
+import { rapidReadyDefaults } from '../../src/screens/nav/rapidReady';
+import { buildRapidReadyPlan } from '../../src/core/plan';
 
 const wasmBinary = readFileSync(new URL('../../src/core/wasm/velcore.wasm', import.meta.url));
 const NOW = '2026-05-01T09:30:00.000Z';
@@ -235,14 +234,7 @@ function quickStartCouple(): Plan {
     ],
     savings: [{ id: 's1', kind: 'combined' as const, balance: 3000000, owner: 'joint' as const }],
   };
-  const input = rapidReadyPlanInput(rapidReadyToBuilderInput(answers, 'standard', CURRENT_YEAR), {
-    now: NOW,
-    currentYear: CURRENT_YEAR,
-    rmdStartAge: () => 73,
-    standardPartBMonthly: standardPartBMonthly(core),
-    spendingPolicy: defaultSpendingPolicy(core),
-  });
-  const parsed = parsePlan(core, input);
+  const parsed = buildRapidReadyPlan(core, answers, 'standard', { now: NOW, currentYear: CURRENT_YEAR });
   if (!parsed.ok) throw new Error(JSON.stringify(parsed.issues));
   return parsed.value;
 }

@@ -8,17 +8,14 @@ import { useCore } from '../../state/core';
 import { currentYear, usePlanStore } from '../../state/PlanProvider';
 import { firmDefaults, saveBackup } from '../../storage';
 import type { VelCore } from '../../core';
+import { buildRapidReadyPlan, peopleComplete, rapidReadyGaps } from '../../core/plan';
 import {
-  peopleComplete,
   RAPID_READY_STEPS,
-  rapidReadyComplete,
   rapidReadyDefaults,
-  rapidReadyGaps,
   readinessText,
   type DetailLevel,
   type RapidReadyAnswers,
 } from './rapidReady';
-import { buildRapidReadyPlan } from './buildRapidReadyPlan';
 import { RapidReadyStep } from './RapidReadyStep';
 
 export const DETAIL_LEVEL_KEY = 'velmoor:new-plan-detail-level:v1';
@@ -84,12 +81,12 @@ export function QuickStartModal({ onClose }: { onClose: () => void }) {
   }, [step]);
 
   const id = RAPID_READY_STEPS[step];
-  const complete = rapidReadyComplete(answers);
-  const primaryEnabled = id === 'people' ? peopleComplete(answers) : complete;
-  const gaps = rapidReadyGaps(answers);
+  const gaps = rapidReadyGaps(core, answers);
+  const complete = gaps.length === 0;
+  const primaryEnabled = id === 'people' ? peopleComplete(core, answers) : complete;
 
   const build = () => {
-    if (!rapidReadyComplete(answers)) return;
+    if (!complete) return;
     try {
       localStorage.setItem(DETAIL_LEVEL_KEY, level);
     } catch (e) {
@@ -165,7 +162,7 @@ export function QuickStartModal({ onClose }: { onClose: () => void }) {
               complete ? 'Everything a projection needs is in.' : `Still needed: ${gaps.map((g) => g.label).join(', ')}`
             }
           >
-            {readinessText(answers, 'household')}
+            {readinessText(gaps, 'household')}
           </span>
           <button
             type="button"

@@ -1,13 +1,13 @@
 // The quick plan's questions, one step at a time, in the household's own voice (Quick
 // Start) or the adviser's (the first interview), and the list of what is still missing.
 import { useState, type ReactNode } from 'react';
+import { rapidReadyGaps, rapidReadyHousingCheck } from '../../core/plan';
+import { useCore } from '../../state/core';
 import { currentYear } from '../../state/PlanProvider';
 import {
   alreadyRetired,
-  housingCheckLine,
   RAPID_READY_INCOME_KINDS,
   RAPID_READY_SAVINGS_KINDS,
-  rapidReadyGaps,
   rowId,
   type DetailLevel,
   type IncomeKind,
@@ -418,7 +418,8 @@ function MoneyStep({ a, set, t }: StepProps) {
 }
 
 function FindingsStep({ a, set, t }: StepProps) {
-  const check = housingCheckLine(a.monthlySpending, a.housingMonthly, a.totalIncludesHousing);
+  const core = useCore();
+  const check = rapidReadyHousingCheck(core, a.monthlySpending, a.housingMonthly, a.totalIncludesHousing);
   return (
     <div className="flex flex-col gap-4">
       <p className="m-0 text-xs text-slate-600">{t.findingsIntro}</p>
@@ -568,7 +569,7 @@ export function RapidReadyStep({ step, value, onChange, voice, detailLevel, onDe
 
 /** What the answers still lack for a plan, or that they are enough. */
 export function RapidReadyGaps({ value, voice }: { value: RapidReadyAnswers; voice: RapidReadyVoice }) {
-  const gaps = rapidReadyGaps(value);
+  const gaps = rapidReadyGaps(useCore(), value);
   if (gaps.length === 0)
     return (
       <p className="m-0 text-xs text-emerald-700" data-testid="rapid-ready-gaps">

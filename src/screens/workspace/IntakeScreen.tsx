@@ -27,15 +27,8 @@ import {
   unansweredSummary,
   type TopicResponse,
 } from '../../storage/practice';
-import { buildRapidReadyPlan } from '../nav/buildRapidReadyPlan';
-import {
-  rapidReadyComplete,
-  rapidReadyDefaults,
-  rapidReadyStepGaps,
-  type DetailLevel,
-  type RapidReadyAnswers,
-  type RapidReadyStepId,
-} from '../nav/rapidReady';
+import { buildRapidReadyPlan, rapidReadyComplete, rapidReadyStepGaps } from '../../core/plan';
+import { rapidReadyDefaults, type DetailLevel, type RapidReadyAnswers, type RapidReadyStepId } from '../nav/rapidReady';
 import { RapidReadyGaps, RapidReadyStep } from '../nav/RapidReadyStep';
 import { isBuiltAddress } from '../practice/built';
 import { useWorkspaceFolder } from '../practice/workspace';
@@ -257,7 +250,7 @@ export default function IntakeScreen() {
   }, [core, dir, fs, workspace, objectives]);
 
   const name = householdName(core, iv.names);
-  const complete = rapidReadyComplete(iv.answers);
+  const complete = rapidReadyComplete(core, iv.answers);
   const stageId = STAGES[stage][0];
   const set = (patch: Partial<Interview>) => setIv((x) => ({ ...x, ...patch }));
   const setNames = (patch: Partial<Names>) => setIv((x) => ({ ...x, names: { ...x.names, ...patch } }));
@@ -386,7 +379,7 @@ export default function IntakeScreen() {
 
       <nav aria-label="Interview stages" className="flex flex-wrap gap-2">
         {STAGES.map(([id, label], i) => {
-          const gaps = id === 'people' || id === 'money' ? rapidReadyStepGaps(iv.answers, id) : [];
+          const gaps = id === 'people' || id === 'money' ? rapidReadyStepGaps(core, iv.answers, id) : [];
           const seen = visited.has(id);
           const warn = seen && gaps.length > 0;
           const tick = !warn && (seen || i < stage) && i !== stage;
