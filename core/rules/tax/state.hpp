@@ -20,6 +20,7 @@ struct PersonIncome {
   double socialSecurityGross = 0;
   double taxableSs = 0;
   double wages = 0;
+  double publicPension = 0;  // the part of `pension` a government plan pays
 };
 
 // The year's income as the state rules need it.
@@ -33,6 +34,7 @@ struct StateIncomeBreakdown {
   std::optional<double> ssExcessOverBase;
   bool hasSocialSecurityGross = true;
   std::vector<PersonIncome> perPerson;  // empty when there is no per-person split
+  double publicPension = 0;             // the part of `pension` a government plan pays
 };
 
 const FilingStatusTaxRules& stateScheduleFor(const StateTaxRules& state, FilingStatus status);

@@ -73,6 +73,10 @@ struct StateFinishInput {
   double federalAdditionalAge65 = 0;
   double count65 = 0;
   double year = 0;
+  // The household's dependants (qualifying children) and its tax-exempt interest, for
+  // the rules on family size and eligibility income.
+  double dependents = 0;
+  double taxExemptInterest = 0;
 };
 
 struct StateFinishResult {
@@ -91,6 +95,8 @@ struct StateFinishResult {
   double ordinaryBeforeCredits = 0;  // OT
   double creditFraction = 0;         // CF
   double jointFilingCredit = 0;      // JC
+  double taxForgiveness = 0;         // by eligibility income and family size
+  double familySizeCredit = 0;       // on the poverty guideline for the family size
   double federalTaxCapCredit = 0;    // FC
   double creditsAppliedToOrdinary = 0;
   double creditsAppliedToGains = 0;
