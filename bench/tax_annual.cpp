@@ -142,7 +142,7 @@ BENCHMARK(AnnualTaxComputationWithTrace);
 
 // The same household in a state that also carries every household rule: exemptions
 // by a pension's source (the pension is a public one), the two-income subtraction,
-// tax forgiveness and the family-size credit, with a child in the household.
+// tax forgiveness and the family-size credit.
 void AnnualTaxComputationHouseholdRules(benchmark::State& state) {
   Fixture f;
   Json states = vel::parseJsonText(kStates);
@@ -172,7 +172,6 @@ void AnnualTaxComputationHouseholdRules(benchmark::State& state) {
     f.annuityBasis = annuity;
     AnnualTaxInput in = f.input();
     in.income.byStream[0].publicPension = true;
-    in.childAges = {12};
     benchmark::DoNotOptimize(computeTaxesForYear(in).tax.total);
   }
 }
