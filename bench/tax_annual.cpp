@@ -183,6 +183,43 @@ void AnnualTaxComputationWithTrace(benchmark::State& state) {
 }
 BENCHMARK(AnnualTaxComputationWithTrace);
 
+// The same household in a state that also carries every household rule: exemptions
+// by a pension's source (the pension is a public one), the two-income subtraction,
+// tax forgiveness and the family-size credit.
+void AnnualTaxComputationHouseholdRules(benchmark::State& state) {
+  Fixture f;
+  Json states = vel::parseJsonText(kStates);
+  Json& xx = states["states"]["XX"];
+  xx["pensionSourceExemptions"] = {{"publicPerPersonCap", 46381},
+                                   {"publicReducedBySocialSecurity", true},
+                                   {"privatePerPersonCap", 6000},
+                                   {"privateIncomeLimit",
+                                    {{"single", 25000},
+                                     {"marriedFilingJointly", 32000},
+                                     {"headOfHousehold", 25000},
+                                     {"marriedFilingSeparately", 16000}}},
+                                   {"source", "bench"}};
+  xx["twoIncomeSubtraction"] = {{"max", 1200}, {"source", "bench"}};
+  xx["taxForgiveness"] = {{"unmarriedLimit", 6500}, {"marriedLimit", 13000},  {"perDependent", 9500},
+                          {"bandWidth", 250},       {"fractionPerBand", 0.1}, {"source", "bench"}};
+  xx["familySizeCredit"] = {
+      {"povertyGuideline", {15650, 21150, 26650, 32150}},
+      {"guidelineYear", 2025},
+      {"bands", Json::array({Json{{"upTo", 1.0}, {"fraction", 1.0}}, Json{{"upTo", 1.33}, {"fraction", 0.2}}})},
+      {"source", "bench"}};
+  f.states = readStateTaxData(states);
+  const auto balances = f.balances, taxable = f.taxableBasis, annuity = f.annuityBasis;
+  for (auto _ : state) {
+    f.balances = balances;
+    f.taxableBasis = taxable;
+    f.annuityBasis = annuity;
+    AnnualTaxInput in = f.input();
+    in.income.byStream[0].publicPension = true;
+    benchmark::DoNotOptimize(computeTaxesForYear(in).tax.total);
+  }
+}
+BENCHMARK(AnnualTaxComputationHouseholdRules);
+
 void AnnualTaxThroughTheBoundary(benchmark::State& state) {
   Json args = Json::object();
   args["year"] = 2027;

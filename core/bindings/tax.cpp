@@ -251,6 +251,7 @@ StateIncomeBreakdown readBreakdown(const Json& b) {
   s.taxableSs = numberOr(b, "taxableSs", 0);
   s.taxDeferredWithdrawals = numberOr(b, "taxDeferredWithdrawals", 0);
   s.pension = numberOr(b, "pension", 0);
+  s.publicPension = numberOr(b, "publicPension", 0);
   s.earnedIncome = numberOr(b, "earnedIncome", 0);
   s.iraShareOfDeferred = numberOr(b, "iraShareOfDeferred", 0);
   s.ssExcessOverBase = optionalNumber(b, "ssExcessOverBase");
@@ -258,7 +259,7 @@ StateIncomeBreakdown readBreakdown(const Json& b) {
     for (const auto& p : b.at("perPerson"))
       s.perPerson.push_back({numberOr(p, "pension", 0), numberOr(p, "taxDeferredWithdrawals", 0),
                              numberOr(p, "socialSecurityGross", 0), numberOr(p, "taxableSs", 0),
-                             numberOr(p, "wages", 0)});
+                             numberOr(p, "wages", 0), numberOr(p, "publicPension", 0)});
   return s;
 }
 

@@ -111,7 +111,8 @@ Json computeTaxesForYearJson(const Json& a) {
     const std::string category = text(r, "category");
     in.income.byStream.push_back({num(r, "amount"),
                                   text(r, "taxTreatment") == "social-security" || category == "socialSecurity",
-                                  category == "pension", category == "employment", text(r, "attributedTo")});
+                                  category == "pension", category == "employment", text(r, "attributedTo"),
+                                  text(r, "pensionSource") == "public"});
   }
   in.selfEmploymentTaxDeduction = num(a, "selfEmploymentTaxDeduction");
   in.employeePayrollTax = num(a, "employeePayrollTax");

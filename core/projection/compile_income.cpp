@@ -87,6 +87,7 @@ IncomeItem recurringItem(const plan::RecurringIncome& s, const std::vector<Perso
   it.category = incomeCategoryOf(s);
   const bool business = s.category == plan::IncomeCategory::business;
   it.business = business;
+  it.publicPension = s.pensionSource == plan::PensionSource::public_;
   it.monthlyToday = s.monthlyAmountTodayDollars;
   it.startYear = s.startYear;
   it.stopYear = s.stopYear;

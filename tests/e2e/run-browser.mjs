@@ -10632,6 +10632,34 @@ await check('screens55: a walkthrough to a field in a folded Housing panel opens
   expectEqual(await housingPanelHeader(page, 'Mortgage').getAttribute('aria-expanded'), 'true', 'Mortgage opened');
 });
 
+// statesb: the pension row asks who pays the pension, and the plan keeps the answer.
+await check('the pension row records whether a government pays the pension and keeps it', async (page) => {
+  await page.setViewportSize({ width: 1280, height: 900 });
+  await openWithExample(page, 'pension-couple', '/income');
+  const open = async () => {
+    const row = page.locator('article', { hasText: 'County pension' }).first();
+    await row.getByRole('button', { name: 'Open County pension' }).click();
+    const payer = row.getByLabel('Pension paid by');
+    await payer.waitFor();
+    return payer;
+  };
+  let payer = await open();
+  // A plan written before the question: the stream does not say, and reads as private.
+  expectEqual(await payer.inputValue(), 'private', 'a pension that does not say');
+  const before = (await heldPlan(page)).income.find((e) => e.id === 'pen1');
+  expectEqual('pensionSource' in before, false, 'the older plan unchanged');
+  await payer.selectOption('public');
+  await heldPlanWhere(
+    page,
+    (p) => p.income.find((e) => e.id === 'pen1')?.pensionSource === 'public',
+    'a public pension',
+  );
+  await page.reload();
+  await page.locator('.take2-main-shell').waitFor({ timeout: 30000 });
+  payer = await open();
+  expectEqual(await payer.inputValue(), 'public', 'the choice after a reload');
+});
+
 harness.close();
 await browser.close();
 server.close();

@@ -221,7 +221,7 @@ void IncomeProjector::projectIncomeForYear(int64_t year, int64_t currentYear, co
       const bool person = s.owner >= 0 && s.owner < static_cast<int>(p.persons.size());
       f.taxRows->push_back({tax, socialSecurity || s.category == IncomeCategory::socialSecurity,
                             s.category == IncomeCategory::pension, s.category == IncomeCategory::employment,
-                            person ? p.persons[s.owner].id : std::string("joint")});
+                            person ? p.persons[s.owner].id : std::string("joint"), s.publicPension});
     }
     if (s.recurring) f.category(s.category) += tax;
     else f.category(IncomeCategory::lumpSum) += cash;

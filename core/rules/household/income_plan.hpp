@@ -52,6 +52,7 @@ struct IncomeItem {
   TaxTreatment taxTreatment = TaxTreatment::ordinary;
   IncomeCategory category = IncomeCategory::other;
   bool business = false;
+  bool publicPension = false;  // a pension a government plan pays (pensionSource "public")
   // recurring
   double monthlyToday = 0;
   int64_t startYear = 0;

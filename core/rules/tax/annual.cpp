@@ -258,6 +258,9 @@ void computeTaxesForYear(AnnualTaxInput& in, AnnualTaxResult& out) {
   breakdown.taxableSs = taxableSs;
   breakdown.taxDeferredWithdrawals = ordinaryAfterExclusions;
   breakdown.pension = income.pension;
+  for (const IncomeRowForTax& r : income.byStream)
+    if (r.publicPension && r.pension && !r.socialSecurity && r.amount > 0) breakdown.publicPension += r.amount;
+  breakdown.publicPension = std::min(breakdown.publicPension, std::max(0.0, income.pension));
   breakdown.earnedIncome = income.employment + income.totalSelfEmploymentProfit;
   const double iraDivisor = ordinaryBucketDraws + in.rothConversionAmount;
   breakdown.iraShareOfDeferred =
@@ -272,6 +275,9 @@ void computeTaxesForYear(AnnualTaxInput& in, AnnualTaxResult& out) {
     const auto pensionPick = [](const Row& r) {
       return Pick(r.amount > 0 && !r.socialSecurity && r.pension, &r.attributedTo, r.amount);
     };
+    const auto publicPick = [](const Row& r) {
+      return Pick(r.amount > 0 && !r.socialSecurity && r.pension && r.publicPension, &r.attributedTo, r.amount);
+    };
     const auto wagePick = [](const Row& r) {
       return Pick(r.amount > 0 && !r.socialSecurity && !r.pension && r.employment, &r.attributedTo, r.amount);
     };
@@ -281,6 +287,7 @@ void computeTaxesForYear(AnnualTaxInput& in, AnnualTaxResult& out) {
     sharesInto(income.byStream, pensionPick, in.taxpayerIds, sc.totals, sc.pensionShare);
     sharesInto(income.byStream, wagePick, in.taxpayerIds, sc.totals, sc.wageShare);
     sharesInto(in.deferredDrawByOwner, ownerPick, in.taxpayerIds, sc.totals, sc.deferredShare);
+    if (breakdown.publicPension > 0) sharesInto(income.byStream, publicPick, in.taxpayerIds, sc.totals, sc.publicShare);
     const std::vector<double>& ssShare = sc.ssShare;
     const std::vector<double>& pensionShare = sc.pensionShare;
     const std::vector<double>& wageShare = sc.wageShare;
@@ -290,6 +297,7 @@ void computeTaxesForYear(AnnualTaxInput& in, AnnualTaxResult& out) {
     for (size_t i = 0; i < in.taxpayerIds.size(); ++i) {
       PersonIncome p;
       p.pension = income.pension * pensionShare[i];
+      p.publicPension = breakdown.publicPension > 0 ? breakdown.publicPension * sc.publicShare[i] : 0.0;
       p.taxDeferredWithdrawals = ordinaryAfterExclusions * deferredShare[i];
       p.socialSecurityGross = ss.totalSsBenefits * ssShare[i];
       p.taxableSs = taxableSs * ssShare[i];
@@ -424,6 +432,8 @@ void computeTaxesForYear(AnnualTaxInput& in, AnnualTaxResult& out) {
   sf.federalAdditionalAge65 = add65;
   sf.count65 = in.numAge65Plus;
   sf.year = static_cast<double>(in.year);
+  sf.dependents = static_cast<double>(in.childAges.size()) + in.otherDependents;
+  sf.taxExemptInterest = ss.taxExemptInterest;
   const StateFinishResult state = finishStateTax(sf);
   in.scratch.perPerson = std::move(sf.perPerson);  // its storage serves the next call
 

@@ -29,6 +29,7 @@ struct IncomeRowForTax {
   bool pension = false;         // income category pension
   bool employment = false;      // income category employment
   std::string attributedTo;     // a person id, or "joint"
+  bool publicPension = false;   // a pension a government plan pays
 };
 
 struct YearIncomeForTax {
@@ -135,7 +136,7 @@ struct AnnualTaxInput {
   // Working storage of the per-person split, kept with the input so that a caller
   // computing year after year with one input allocates it once.
   struct Scratch {
-    std::vector<double> totals, ssShare, pensionShare, wageShare, deferredShare;
+    std::vector<double> totals, ssShare, pensionShare, wageShare, deferredShare, publicShare;
     std::vector<PersonIncome> perPerson;
     CreditInput credits;  // every field is set on each call
   } scratch;

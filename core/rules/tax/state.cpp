@@ -6,6 +6,7 @@
 #include "rules/tax/brackets.hpp"
 #include "rules/tax/phase.hpp"
 #include "rules/tax/state_adjustments.hpp"
+#include "rules/tax/state_credits.hpp"
 
 namespace vel::tax {
 
@@ -153,6 +154,7 @@ struct ExclusionResult {
   double r = 0;
   double extraDeduction = 0;  // O: unused band allowance that offsets other income
   TaxpayerValues rooms;       // per taxpayer, for gains
+  TaxpayerValues excluded;    // per taxpayer, the part of the exclusion that is theirs
 };
 
 // Step 2: the capped exclusion of retirement (or any) income by age.
@@ -165,6 +167,7 @@ ExclusionResult applyRetirementExclusion(const refdata::RetirementExclusion& ex,
   const FilingStatus status = in.status;
   ExclusionResult out;
   out.rooms.assign(n, 0.0);
+  out.excluded.assign(n, 0.0);
 
   ExemptFlags flags;
   if (state.retirementExemptions) {
@@ -243,13 +246,15 @@ ExclusionResult applyRetirementExclusion(const refdata::RetirementExclusion& ex,
           if (ex.reducedBySocialSecurity == ReducedBy::gross) w = p.socialSecurityGross;
           else if (ex.reducedBySocialSecurity == ReducedBy::taxable && flags.socialSecurity) w = p.taxableSs - kept;
           const double allowance = t->unlimited ? e : std::max(0.0, t->perPersonCap - w - (reducesCombined ? 0 : q));
-          x += std::min(allowance, std::max(0.0, e));
+          out.excluded[i] = std::min(allowance, std::max(0.0, e));
+          x += out.excluded[i];
           if (offersRoom) out.rooms[i] = std::max(0.0, allowance - std::max(0.0, e));
         } else {
           const double pooled = eligibleIncome(kind, flags, b.pension, b.taxDeferredWithdrawals, r) +
                                 (kind != Covers::AnyIncome ? ssKept.total : 0);
           const double allowance = std::max(0.0, t->perPersonCap - (reducesCombined ? 0 : q) - v);
-          x += t->unlimited ? std::max(0.0, pooled) : std::min(std::max(0.0, pooled), allowance);
+          out.excluded[i] = t->unlimited ? std::max(0.0, pooled) : std::min(std::max(0.0, pooled), allowance);
+          x += out.excluded[i];
           if (offersRoom) out.rooms[i] = allowance;
         }
       }
@@ -325,7 +330,13 @@ ExclusionResult applyRetirementExclusion(const refdata::RetirementExclusion& ex,
     x *= f;
   }
 
-  out.r = std::max(0.0, r - std::min(x, std::max(0.0, limit)));
+  // What each taxpayer's share comes to once the caps, bands and fractions above
+  // have scaled the household's exclusion.
+  const double taken = std::min(x, std::max(0.0, limit));
+  double listed = 0;
+  for (double e : out.excluded) listed += e;
+  for (double& e : out.excluded) e = listed > 0 ? taken * e / listed : taken / static_cast<double>(n);
+  out.r = std::max(0.0, r - taken);
   return out;
 }
 
@@ -333,6 +344,56 @@ double firstBandAtOrAbove(const std::vector<refdata::AgiBand>& bands, double m) 
   for (const auto& b : bands)
     if (m <= b.upToAgi) return b.perPerson;
   return 0;
+}
+
+ExemptFlags exemptFlagsOf(const StateTaxRules& state) {
+  ExemptFlags flags;
+  if (state.retirementExemptions) {
+    flags.socialSecurity = state.retirementExemptions->socialSecurity;
+    flags.deferred = state.retirementExemptions->taxDeferredQualified;
+    flags.pension = state.retirementExemptions->pension;
+  }
+  return flags;
+}
+
+// Exemptions by a pension's source, taken after the whole-kind exemptions; the
+// income limit is measured on the state's AGI (ordinary income and the gains it
+// counts) less taxable Social Security.
+double afterPensionSourceExemptions(const StateTaxRules& state, const StateOrdinaryInput& in, double stateAgi,
+                                    double r) {
+  const StateIncomeBreakdown& b = *in.breakdown;
+  PensionSourceIncome income;
+  if (!in.ages.empty() && b.perPerson.size() == in.ages.size()) income.people = b.perPerson;
+  income.pension = b.pension;
+  income.publicPension = b.publicPension;
+  income.taxDeferredWithdrawals = b.taxDeferredWithdrawals;
+  income.taxableSs = b.taxableSs;
+  income.taxpayers = std::max<size_t>(1, in.ages.size());
+  income.socialSecurityExempt = exemptFlagsOf(state).socialSecurity;
+  income.incomeLessSocialSecurity = stateAgi - b.taxableSs;
+  income.status = in.status;
+  return std::max(0.0, r - pensionSourceExemption(*state.pensionSourceExemptions, income));
+}
+
+// The subtraction on the lower spouse's income. Each spouse's state income is what
+// is theirs (wages, and the pensions, plan withdrawals and Social Security the state
+// taxes) with half of the income tied to neither, less their share of the
+// retirement exclusion.
+double afterTwoIncomeSubtraction(const StateTaxRules& state, const StateOrdinaryInput& in, double beforeExclusion,
+                                 const TaxpayerValues& excluded, double r) {
+  const StateIncomeBreakdown& b = *in.breakdown;
+  if (b.perPerson.size() != 2) return r;
+  const ExemptFlags flags = exemptFlagsOf(state);
+  double own[2];
+  for (size_t i = 0; i < 2; ++i) {
+    const PersonIncome& p = b.perPerson[i];
+    own[i] = p.wages + (flags.pension ? 0 : p.pension) + (flags.deferred ? 0 : p.taxDeferredWithdrawals) +
+             (flags.socialSecurity ? 0 : p.taxableSs);
+  }
+  const double shared = std::max(0.0, beforeExclusion - own[0] - own[1]) / 2;
+  double spouse[2];
+  for (size_t i = 0; i < 2; ++i) spouse[i] = own[i] + shared - (i < excluded.size() ? excluded[i] : 0.0);
+  return std::max(0.0, r - twoIncomeSubtraction(*state.twoIncomeSubtraction, spouse));
 }
 
 // One return's state income and deductions: the household's, or one spouse's column
@@ -353,27 +414,6 @@ ReturnFigures incomeAndDeductions(const StateTaxRules& state, const StateOrdinar
   out.rooms.assign(in.ages.size(), 0.0);
   double r = g;
 
-  SocialSecurityKept ssKept;
-  if (state.socialSecurityByAge && in.breakdown)
-    ssKept = socialSecurityKeptByAge(*state.socialSecurityByAge, *in.breakdown, in.ages, status, m);
-  if (state.retirementExemptions && in.breakdown)
-    r = applyRetirementExemptions(*state.retirementExemptions, in, r, ssKept.total);
-
-  double extraDeduction = 0;
-  if (state.retirementExclusion && in.breakdown && !in.ages.empty()) {
-    const ExclusionResult ex = applyRetirementExclusion(*state.retirementExclusion, state, in, r, ssKept);
-    r = ex.r;
-    extraDeduction = ex.extraDeduction;
-    out.rooms = ex.rooms;
-  }
-
-  const FilingStatusTaxRules& s = stateScheduleFor(state, status);
-  static const FilingStatusTaxRules kNoSchedule;  // made once: the search runs this thousands of times a second
-  const FilingStatusTaxRules& f = in.federalSchedule ? *in.federalSchedule : kNoSchedule;
-  const auto& c = state.federalDeductionConformity;
-
-  double f65 = (c && c->age65) ? k * valueOr(f.additionalStandardDeductionAge65, 0.0) : 0;
-
   // The gains the state counts in its income measure, by the same exclusion that
   // sets its tax base: qualified dividends stay in unless the state excludes them.
   double gainsMeasure = std::max(0.0, m - g);
@@ -382,6 +422,33 @@ ReturnFigures incomeAndDeductions(const StateTaxRules& state, const StateOrdinar
     gainsMeasure = std::max(
         0.0, gainsMeasure - stateGainsExcluded(gainsMeasure - dividends, dividends, *state.capitalGainsExclusion));
   }
+
+  SocialSecurityKept ssKept;
+  if (state.socialSecurityByAge && in.breakdown)
+    ssKept = socialSecurityKeptByAge(*state.socialSecurityByAge, *in.breakdown, in.ages, status, m);
+  if (state.retirementExemptions && in.breakdown)
+    r = applyRetirementExemptions(*state.retirementExemptions, in, r, ssKept.total);
+  if (state.pensionSourceExemptions && in.breakdown) r = afterPensionSourceExemptions(state, in, g + gainsMeasure, r);
+  const double beforeExclusion = r;
+
+  double extraDeduction = 0;
+  TaxpayerValues excluded;
+  if (state.retirementExclusion && in.breakdown && !in.ages.empty()) {
+    const ExclusionResult ex = applyRetirementExclusion(*state.retirementExclusion, state, in, r, ssKept);
+    r = ex.r;
+    extraDeduction = ex.extraDeduction;
+    out.rooms = ex.rooms;
+    excluded = ex.excluded;
+  }
+  if (state.twoIncomeSubtraction && in.breakdown && isJoint(in.status))
+    r = afterTwoIncomeSubtraction(state, in, beforeExclusion, excluded, r);
+
+  const FilingStatusTaxRules& s = stateScheduleFor(state, status);
+  static const FilingStatusTaxRules kNoSchedule;  // made once: the search runs this thousands of times a second
+  const FilingStatusTaxRules& f = in.federalSchedule ? *in.federalSchedule : kNoSchedule;
+  const auto& c = state.federalDeductionConformity;
+
+  double f65 = (c && c->age65) ? k * valueOr(f.additionalStandardDeductionAge65, 0.0) : 0;
   const double stateIncome = r + gainsMeasure;
 
   double sd = s.standardDeduction;
@@ -498,6 +565,7 @@ std::optional<SeparateColumns> separateColumns(const StateTaxRules& state, const
     column.taxableSs = p.taxableSs;
     column.taxDeferredWithdrawals = p.taxDeferredWithdrawals;
     column.pension = p.pension;
+    column.publicPension = p.publicPension;
     column.earnedIncome = p.wages;
     column.iraShareOfDeferred = b.iraShareOfDeferred;
     column.ssExcessOverBase = b.ssExcessOverBase;

@@ -20,6 +20,7 @@ struct PersonIncome {
   double socialSecurityGross = 0;
   double taxableSs = 0;
   double wages = 0;
+  double publicPension = 0;  // the part of `pension` a government plan pays
 };
 
 // The year's income as the state rules need it.
@@ -34,6 +35,7 @@ struct StateIncomeBreakdown {
   bool hasSocialSecurityGross = true;
   double employeePayrollTax = 0;        // Social Security and Medicare tax withheld from the year's wages
   std::vector<PersonIncome> perPerson;  // empty when there is no per-person split
+  double publicPension = 0;             // the part of `pension` a government plan pays
 };
 
 const FilingStatusTaxRules& stateScheduleFor(const StateTaxRules& state, FilingStatus status);

@@ -6,12 +6,38 @@
 #include "rules/tax/brackets.hpp"
 #include "rules/tax/phase.hpp"
 #include "rules/tax/state_adjustments.hpp"
+#include "rules/tax/state_credits.hpp"
 
 namespace vel::tax {
 
 namespace {
 // Recapture blends are read to four decimal places, as the state's worksheet does.
 double ratio4(double x) { return roundHalfUp(x * 10000) / 10000; }
+
+// The credits that forgive a share of the tax left after the other credits, by the
+// household's income against a threshold for its family size.
+void applyHouseholdCredits(const StateTaxRules& st, const StateFinishInput& in, StateFinishResult& r, double tax) {
+  const bool joint = in.status == FilingStatus::MarriedFilingJointly;
+  const double dependents = std::max(0.0, in.dependents);
+  if (st.taxForgiveness) {
+    // PA-40 Schedule SP: eligibility income is the state's taxable income of every
+    // class, gains included, with nontaxable interest; retirement income the state
+    // exempts and Social Security stay out. A married couple is measured together
+    // whether or not it files jointly.
+    const bool married = joint || in.status == FilingStatus::MarriedFilingSeparately;
+    const double eligibility = in.stateAdjustedGross + r.taxableGains + std::max(0.0, in.taxExemptInterest);
+    r.taxForgiveness = tax * taxForgivenessFraction(*st.taxForgiveness, married, dependents, eligibility);
+  }
+  if (st.familySizeCredit) {
+    // KRS 141.066 and 141.010: the family is the filer, a spouse on a joint or
+    // combined return, and the qualifying children; modified gross income is federal
+    // AGI with the interest from other states' bonds added back.
+    const double familySize = (joint ? 2.0 : 1.0) + dependents;
+    const double mgi = in.agi + std::max(0.0, in.taxExemptInterest);
+    r.familySizeCredit =
+        std::max(0.0, tax - r.taxForgiveness) * familySizeCreditFraction(*st.familySizeCredit, familySize, mgi);
+  }
+}
 }  // namespace
 
 double stateFederalTaxDeduction(const StateTaxRules& state, FilingStatus status, const FederalTaxDeductionArgs& a) {
@@ -260,10 +286,14 @@ StateFinishResult finishStateTax(const StateFinishInput& in) {
     r.limitedIncomeCredit = stateLimitedIncomeCredit(st, status, stateAgi, afterCredits);
     afterCredits -= r.limitedIncomeCredit;
   }
+  if (st.hasIncomeTax && (st.taxForgiveness || st.familySizeCredit)) {
+    applyHouseholdCredits(st, in, r, afterCredits);
+    afterCredits = std::max(0.0, afterCredits - r.taxForgiveness - r.familySizeCredit);
+  }
   r.federalTaxCapCredit = stateFederalTaxCap(st, afterCredits, in.federalRegularPlusAmt);
 
-  const double nonrefundable = r.personalCredits + r.creditFraction + r.jointFilingCredit + r.federalTaxCapCredit +
-                               r.spouseTaxAdjustment + r.limitedIncomeCredit;
+  const double nonrefundable = r.personalCredits + r.creditFraction + r.jointFilingCredit + r.spouseTaxAdjustment +
+                               r.limitedIncomeCredit + r.taxForgiveness + r.familySizeCredit + r.federalTaxCapCredit;
   r.creditsAppliedToOrdinary = std::min(nonrefundable, std::max(0.0, r.ordinaryBeforeCredits));
   r.creditsAppliedToGains = std::min(nonrefundable - r.creditsAppliedToOrdinary, std::max(0.0, r.gainsTax));
   r.refundableCredits = stateRefundableCredits(st, in.ages, in.agi, status, in.year);

@@ -73,6 +73,10 @@ struct StateFinishInput {
   double federalAdditionalAge65 = 0;
   double count65 = 0;
   double year = 0;
+  // The household's dependants (qualifying children) and its tax-exempt interest, for
+  // the rules on family size and eligibility income.
+  double dependents = 0;
+  double taxExemptInterest = 0;
 };
 
 struct StateFinishResult {
@@ -93,6 +97,8 @@ struct StateFinishResult {
   double jointFilingCredit = 0;      // JC
   double spouseTaxAdjustment = 0;
   double limitedIncomeCredit = 0;
+  double taxForgiveness = 0;       // by eligibility income and family size
+  double familySizeCredit = 0;     // on the poverty guideline for the family size
   double federalTaxCapCredit = 0;  // FC
   double creditsAppliedToOrdinary = 0;
   double creditsAppliedToGains = 0;

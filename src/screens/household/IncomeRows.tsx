@@ -20,8 +20,12 @@ import {
   escalationFor,
   FREQUENCY_CHOICES,
   INCOME_PRESETS,
+  isPensionStream,
   monthlyFromPayment,
   ownerName,
+  PENSION_PAYERS,
+  pensionPayerChange,
+  pensionPayerOf,
   perPayment,
   PRESET_ONLY_ESCALATIONS,
   REPORT_CATEGORIES,
@@ -439,6 +443,19 @@ function StreamEditor({
             value={entry.category ?? ''}
             options={[{ value: '', label: '— Auto-detect from description —' }, ...REPORT_CATEGORIES]}
             onChange={(v) => onChange({ category: v === '' ? null : (v as RecurringIncome['category']) })}
+          />
+        </Field>
+      )}
+      {isPensionStream(entry) && (
+        <Field
+          label="Pension paid by"
+          hint="Missouri exempts a government pension up to the maximum Social Security benefit, less the Social Security it exempts, and up to $6,000 a person of private pensions and plan withdrawals at lower incomes. Other states do not ask."
+        >
+          <Select
+            aria-label="Pension paid by"
+            value={pensionPayerOf(entry)}
+            options={PENSION_PAYERS}
+            onChange={(v) => onChange(pensionPayerChange(v))}
           />
         </Field>
       )}

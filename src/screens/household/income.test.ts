@@ -6,7 +6,11 @@ import { formatMonthly, formatMonthlyAsAnnualShort } from './format';
 import {
   entriesOutsideBoxes,
   groupOf,
+  isPensionStream,
+  isRecurring,
   monthlyFromPayment,
+  pensionPayerChange,
+  pensionPayerOf,
   pauseStream,
   perPayment,
   phaseDown,
@@ -214,5 +218,57 @@ describe('income timeline', () => {
     const series = incomeSeriesOf(core, edited);
     expect(series).toEqual(['pension', 'annuity', 'other', 'employment', ...(lump ? ['lumpSum'] : [])]);
     expect(timelineItems(edited, 2060, series).find((i) => i.id === 'Teachers pension')?.series).toBe('pension');
+  });
+});
+
+describe('whose plan pays a pension', () => {
+  const stream = (change: Partial<RecurringIncome>) =>
+    ({
+      kind: 'recurring',
+      id: 'inc-p',
+      description: 'Stream',
+      attributedTo: 'primary',
+      monthlyAmountTodayDollars: 2000,
+      startYear: 2026,
+      escalation: { kind: 'none' },
+      taxTreatment: 'ordinary',
+      category: null,
+      ...change,
+    }) as RecurringIncome;
+
+  it.each([
+    [{ category: 'pension' }, true],
+    [{ category: 'fers-pension' }, true],
+    [{ category: 'railroad-tier2' }, true],
+    [{ description: 'Teachers Pension' }, true],
+    [{ category: 'annuity', description: 'Pension annuity' }, false],
+    [{ category: 'employment' }, false],
+    [{ taxTreatment: 'social-security', description: 'Pension' }, false],
+  ] as const)('%o asks who pays: %s', (change, asks) => {
+    expect(isPensionStream(stream(change as Partial<RecurringIncome>))).toBe(asks);
+  });
+
+  it('keeps the choice through the plan reader, and an older plan reads unchanged', async () => {
+    const { plan, valid } = await example('pension-couple');
+    // A plan written before the choice existed: no stream says who pays.
+    expect(plan.income.some((e) => 'pensionSource' in e)).toBe(false);
+    const older = valid(plan);
+    if (!older.ok) throw new Error(JSON.stringify(older.issues));
+    expect(older.value.income).toEqual(plan.income);
+    const pension = plan.income.find((e) => isRecurring(e) && isPensionStream(e)) as RecurringIncome;
+    expect(pension).toBeDefined();
+    expect(pensionPayerOf(pension)).toBe('private');
+
+    for (const payer of ['public', 'private'] as const) {
+      const chosen: Plan = {
+        ...plan,
+        income: plan.income.map((e) => (e.id === pension.id ? { ...pension, ...pensionPayerChange(payer) } : e)),
+      };
+      const read = valid(chosen);
+      if (!read.ok) throw new Error(JSON.stringify(read.issues));
+      const kept = read.value.income.find((e) => e.id === pension.id) as RecurringIncome;
+      expect(kept.pensionSource).toBe(payer);
+      expect(pensionPayerOf(kept)).toBe(payer);
+    }
   });
 });

@@ -151,6 +151,35 @@ export function monthlyFromPayment(payment: number, perYear: number): number {
 }
 
 // ---------------------------------------------------------------------------
+// Whose plan pays a pension
+
+/** Whether the tax computation counts the stream as a pension: a pension category, or
+ *  none set and "pension" in the description (the core's own reading). */
+export function isPensionStream(e: RecurringIncome): boolean {
+  if (e.taxTreatment === 'social-security') return false;
+  const c = e.category ?? null;
+  if (c === 'pension' || c === 'fers-pension' || c === 'fers-supplement' || c === 'railroad-tier2') return true;
+  return c === null && e.description.toLowerCase().includes('pension');
+}
+
+export type PensionPayer = 'public' | 'private';
+
+export const PENSION_PAYERS: Array<{ value: PensionPayer; label: string }> = [
+  { value: 'private', label: 'A private employer or plan' },
+  { value: 'public', label: 'A government (federal, state or local)' },
+];
+
+/** The payer the row shows: a stream that does not say is private. */
+export function pensionPayerOf(e: RecurringIncome): PensionPayer {
+  return e.pensionSource === 'public' ? 'public' : 'private';
+}
+
+/** The edit that records the payer chosen on the row. */
+export function pensionPayerChange(payer: PensionPayer): Partial<RecurringIncome> {
+  return { pensionSource: payer };
+}
+
+// ---------------------------------------------------------------------------
 // By-source boxes
 
 export type SourceKind = 'salary' | 'socialSecurity' | 'pension' | 'annuity' | 'other';

@@ -542,11 +542,63 @@ ADJUSTMENT_FIELDS = ("payrollTaxDeduction", "standardDeductionLimit", "socialSec
                      "limitedIncomeCredit")
 
 
+# The rules on the household: exemptions by a pension's source, tax forgiveness,
+# the family-size credit and the two-income subtraction.
+HOUSEHOLD_RULES = ("pensionSourceExemptions", "taxForgiveness", "familySizeCredit", "twoIncomeSubtraction")
+
+
+def household_rules(r, path):
+    if "pensionSourceExemptions" in r:
+        p = path + ".pensionSourceExemptions"
+        v = r["pensionSourceExemptions"]
+        if keys(v, p, ("publicPerPersonCap", "privatePerPersonCap", "privateIncomeLimit", "source"),
+                ("publicReducedBySocialSecurity", "notes")):
+            num(v["publicPerPersonCap"], p + ".publicPerPersonCap", 0)
+            num(v["privatePerPersonCap"], p + ".privatePerPersonCap", 0)
+            amount_per_status(v["privateIncomeLimit"], p + ".privateIncomeLimit")
+            if "publicReducedBySocialSecurity" in v:
+                boolean(v["publicReducedBySocialSecurity"], p + ".publicReducedBySocialSecurity")
+            text(v["source"], p + ".source", 1)
+            if "notes" in v:
+                text(v["notes"], p + ".notes")
+    if "taxForgiveness" in r:
+        p = path + ".taxForgiveness"
+        v = r["taxForgiveness"]
+        if keys(v, p, ("unmarriedLimit", "marriedLimit", "perDependent", "bandWidth", "fractionPerBand", "source")):
+            for f in ("unmarriedLimit", "marriedLimit", "perDependent"):
+                num(v[f], f"{p}.{f}", 0)
+            num(v["bandWidth"], p + ".bandWidth", gt=0)
+            num(v["fractionPerBand"], p + ".fractionPerBand", hi=1, gt=0)
+            text(v["source"], p + ".source", 1)
+    if "familySizeCredit" in r:
+        p = path + ".familySizeCredit"
+        v = r["familySizeCredit"]
+        if keys(v, p, ("povertyGuideline", "guidelineYear", "bands", "source"), ("notes",)):
+            if lst(v["povertyGuideline"], p + ".povertyGuideline", 1):
+                for i, x in enumerate(v["povertyGuideline"]):
+                    num(x, f"{p}.povertyGuideline[{i}]")
+            num(v["guidelineYear"], p + ".guidelineYear", integer=True)
+            if lst(v["bands"], p + ".bands", 1):
+                for i, e in enumerate(v["bands"]):
+                    q = f"{p}.bands[{i}]"
+                    if keys(e, q, ("upTo", "fraction")):
+                        num(e["upTo"], q + ".upTo", gt=0)
+                        num(e["fraction"], q + ".fraction", 0, 1)
+            text(v["source"], p + ".source", 1)
+            if "notes" in v:
+                text(v["notes"], p + ".notes")
+    if "twoIncomeSubtraction" in r:
+        p = path + ".twoIncomeSubtraction"
+        if keys(r["twoIncomeSubtraction"], p, ("max", "source")):
+            num(r["twoIncomeSubtraction"]["max"], p + ".max", gt=0)
+            text(r["twoIncomeSubtraction"]["source"], p + ".source", 1)
+
+
 def state_rules(r, path, table_names):
     opt = ("estateTax", "structure", "authority", "federalDeductionConformity", "refundableCredits", "capitalGainsExclusion",
            "federalTaxDeduction", "optionalSalesTax", "capitalGainsSurtax", "preferentialLtcg", "taxBenefitRecapture",
            "personalCredits", "federalTaxCap", "retirementExemptions", "retirementExclusion", "retirementExclusionReview",
-           "separateOnCombinedReturn", "notes") + ADJUSTMENT_FIELDS
+           "separateOnCombinedReturn", "notes") + ADJUSTMENT_FIELDS + HOUSEHOLD_RULES
     if not keys(r, path, ("name", "hasIncomeTax") + STATUSES, opt):
         return
     text(r["name"], path + ".name", 1)
@@ -703,9 +755,10 @@ def state_rules(r, path, table_names):
     if not r.get("hasIncomeTax"):
         for f in ("retirementExemptions", "retirementExclusion", "personalCredits", "federalTaxDeduction", "capitalGainsExclusion",
                   "refundableCredits", "taxBenefitRecapture", "preferentialLtcg", "capitalGainsSurtax", "federalDeductionConformity",
-                  "separateOnCombinedReturn") + ADJUSTMENT_FIELDS:
+                  "separateOnCombinedReturn") + ADJUSTMENT_FIELDS + HOUSEHOLD_RULES:
             if f in r:
                 err(path, f"'{f}' on a state without income tax")
+    household_rules(r, path)
 
 
 def domain(d):
@@ -976,6 +1029,38 @@ def content(d):
     eq("OR federal tax deduction up to 8,500", max(e["max"] for e in (g("OR").get("federalTaxDeduction") or {}).get("maxByAgi", {}).get("single", [{"max": 0}])), 8500)
     eq("OR credits", "personalCredits" in g("OR"), True)
     eq("PA IRA min age", rx("PA").get("iraMinAge"), 60)
+
+    # The household rules: carried by their four states only, with the forms' figures.
+    for rule, owner in (("pensionSourceExemptions", "MO"), ("taxForgiveness", "PA"), ("familySizeCredit", "KY"),
+                        ("twoIncomeSubtraction", "MD")):
+        eq(f"{rule} states", [c for c in CODES if rule in g(c)], [owner])
+    mo = g("MO").get("pensionSourceExemptions") or {}
+    eq("MO private exemption", (mo.get("privatePerPersonCap"), mo.get("privateIncomeLimit")),
+       (6000, {"single": 25000, "marriedFilingJointly": 32000, "headOfHousehold": 25000, "marriedFilingSeparately": 16000}))
+    eq("MO public exemption less the Social Security deduction", mo.get("publicReducedBySocialSecurity"), True)
+    eq("MO review", (g("MO").get("retirementExclusionReview") or {}).get("finding"), "modelled")
+    pa = g("PA").get("taxForgiveness") or {}
+
+    def forgiven(married, dependents, income):
+        # PA-40 Schedule SP: 10 points less for each started $250 above the limit.
+        limit = pa["marriedLimit" if married else "unmarriedLimit"] + pa["perDependent"] * dependents
+        if income <= limit:
+            return 1.0
+        return round(max(0.0, 1 - pa["fractionPerBand"] * math.ceil((income - limit) / pa["bandWidth"])), 10)
+
+    if pa:
+        # Schedule SP eligibility income tables 1 and 2, and the department's examples
+        # (a couple with two children up to $34,250, one parent with two up to $27,750).
+        for args, want in (((False, 0, 6500), 1.0), ((False, 0, 6750), 0.9), ((False, 0, 6751), 0.8),
+                           ((False, 0, 8750), 0.1), ((False, 0, 8751), 0.0), ((False, 1, 16000), 1.0),
+                           ((False, 2, 27750), 0.1), ((True, 0, 13000), 1.0), ((True, 0, 15250), 0.1),
+                           ((True, 1, 22750), 0.9), ((True, 2, 34250), 0.1), ((True, 2, 34251), 0.0)):
+            eq(f"PA forgiveness {args}", forgiven(*args), want)
+    ky = g("KY").get("familySizeCredit") or {}
+    eq("KY poverty guidelines (2025, family of 1 to 4)", ky.get("povertyGuideline"), [15650, 21150, 26650, 32150])
+    eq("KY family-size bands", [(b["upTo"], b["fraction"]) for b in ky.get("bands", [])],
+       [(1.0, 1.0), (1.01, 0.9), (1.02, 0.8), (1.03, 0.7), (1.04, 0.6), (1.05, 0.5), (1.06, 0.4), (1.07, 0.3), (1.33, 0.2)])
+    eq("MD two-income subtraction", (g("MD").get("twoIncomeSubtraction") or {}).get("max"), 1200)
     eq("RI step phase-out", "deductionStepPhaseOut" in sgl("RI"), True)
     eq("SC deduction phase-out", "standardDeductionPhaseOut" in sgl("SC"), True)
     eq("SC gains 44%", (g("SC").get("capitalGainsExclusion") or {}).get("fraction"), 0.44)

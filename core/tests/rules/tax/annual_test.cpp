@@ -479,11 +479,6 @@ TEST(AnnualTax, KentuckyCouplesFileSeparatelyOnACombinedReturnWhenItCostsLess) {
   EXPECT_NEAR(r.tax.ordinaryIncomeTaxState, 1553.55, 1e-9);
 }
 
-// Pennsylvania (PA-40 instructions, line 1a and the retirement-income rules of 72 P.S.
-// §7303(a.1)): a pension received after retirement under the plan's terms is not
-// taxable, whatever the age. The plan holds no date of retirement under the pension
-// plan, so a pension being paid counts as received after retirement. Interest stays
-// taxable at 3.07%: 5,000 × 3.07% = 153.50 in each row.
 // Massachusetts Form 1 line 10: the Social Security and Medicare tax withheld from each
 // spouse's wages (7.65%) is deducted up to 2,000 a person, beside the exemptions of
 // 4,400 / 8,800 (line 4); tax 5%. The year's payroll tax is split by wages.
@@ -512,17 +507,62 @@ TEST(AnnualTax, MassachusettsDeductsThePayrollTaxWithheldUpToEachSpousesCap) {
   }
 }
 
+// Pennsylvania (PA-40 instructions, line 1a and the retirement-income rules of 72 P.S.
+// §7303(a.1)): a pension received after retirement under the plan's terms is not
+// taxable, whatever the age. The plan holds no date of retirement under the pension
+// plan, so a pension being paid counts as received after retirement. Interest stays
+// taxable at 3.07%: 10,000 × 3.07% = 307 in each row (above the 8,750 where Schedule
+// SP stops forgiving an unmarried filer's tax).
 TEST(AnnualTax, PennsylvaniaLeavesOutAPensionAtAnyAge) {
   for (double age : {58.0, 66.0}) {
     Household h(FilingStatus::Single, "PA", builtInState("PA"));
     AnnualTaxInput in = h.input({age});
-    in.income.totalOrdinaryTaxable = 35000;
-    in.income.taxableInterest = 5000;
+    in.income.totalOrdinaryTaxable = 40000;
+    in.income.taxableInterest = 10000;
     in.income.pension = 30000;
     in.income.byStream = {row(30000, "primary", false, true, false)};
     const AnnualTaxResult r = computeTaxesForYear(in);
-    EXPECT_NEAR(r.trace.taxDetail->state.adjustedGross, 5000, 1e-9) << age;
-    EXPECT_NEAR(r.tax.ordinaryIncomeTaxState, 153.5, 1e-9) << age;
+    EXPECT_NEAR(r.trace.taxDetail->state.adjustedGross, 10000, 1e-9) << age;
+    EXPECT_NEAR(r.tax.ordinaryIncomeTaxState, 307, 1e-9) << age;
+  }
+}
+
+// The year's children are the dependants of Pennsylvania's Schedule SP: an unmarried
+// parent of one with 10,000 of interest is under 6,500 + 9,500 and owes nothing; the
+// same income without a child is past the last band and owes 307.
+TEST(AnnualTax, PennsylvaniaForgivesByTheHouseholdsChildren) {
+  struct Case {
+    std::vector<double> childAges;
+    double otherDependents, stateTax;
+  } cases[] = {{{}, 0, 307}, {{9}, 0, 0}, {{}, 1, 0}};
+  for (const auto& c : cases) {
+    Household h(FilingStatus::HeadOfHousehold, "PA", builtInState("PA"));
+    AnnualTaxInput in = h.input({45});
+    in.income.totalOrdinaryTaxable = 10000;
+    in.income.taxableInterest = 10000;
+    in.childAges = c.childAges;
+    in.otherDependents = c.otherDependents;
+    const AnnualTaxResult r = computeTaxesForYear(in);
+    EXPECT_NEAR(r.tax.ordinaryIncomeTaxState, c.stateTax, 1e-9) << c.childAges.size() << " " << c.otherDependents;
+  }
+}
+
+// Missouri (Form MO-A Part 3): a pension stream the plan marks public is exempt up to
+// the cap, wherever it sits among the streams; the same pension unmarked is private,
+// and at 50,000 of Missouri AGI the 6,000 private exemption is gone (25,000 over the
+// 25,000 limit).
+TEST(AnnualTax, MissouriReadsWhetherAPensionIsPublicFromItsStream) {
+  for (bool isPublic : {true, false}) {
+    Household h(FilingStatus::Single, "MO", builtInState("MO"));
+    AnnualTaxInput in = h.input({66});
+    in.income.totalOrdinaryTaxable = 50000;
+    in.income.taxableInterest = 20000;
+    in.income.pension = 30000;
+    IncomeRowForTax pension = row(30000, "primary", false, true, false);
+    pension.publicPension = isPublic;
+    in.income.byStream = {row(0, "primary", false, false, true), pension};
+    const AnnualTaxResult r = computeTaxesForYear(in);
+    EXPECT_NEAR(r.trace.taxDetail->state.adjustedGross, isPublic ? 20000 : 50000, 1e-9) << isPublic;
   }
 }
 
