@@ -54,6 +54,15 @@ function(vel_target_defaults target)
   target_include_directories(${target} SYSTEM PUBLIC ${VEL_THIRDPARTY_INCLUDE})
 endfunction()
 
+# The test programs' own code at -O1 in an optimised build. The core they test keeps
+# its -O3 (it is compiled into its own objects), and the test bodies are mostly calls
+# into it, so the tests run as fast; -O3 makes gtest's expanded test bodies take half
+# as long again to compile and buys nothing.
+function(vel_test_target_defaults target)
+  vel_target_defaults(${target})
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-O1>)
+endfunction()
+
 # The sanitizer build of the tests (make test-sanitize): AddressSanitizer and
 # UndefinedBehaviorSanitizer on every target, each finding fatal. With clang the
 # undefined-behaviour checks include float-to-integer conversions that overflow.
