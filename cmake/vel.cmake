@@ -57,10 +57,15 @@ endfunction()
 # The test programs' own code at -O1 in an optimised build. The core they test keeps
 # its -O3 (it is compiled into its own objects), and the test bodies are mostly calls
 # into it, so the tests run as fast; -O3 makes gtest's expanded test bodies take half
-# as long again to compile and buys nothing.
+# as long again to compile and buys nothing. Under the sanitizers the test bodies are
+# built at -O0: instrumented gtest bodies take two and a half times as long at -O1, and
+# the core they call keeps its -O1 there.
 function(vel_test_target_defaults target)
   vel_target_defaults(${target})
   target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-O1>)
+  if(VEL_SANITIZE)
+    target_compile_options(${target} PRIVATE -O0)
+  endif()
 endfunction()
 
 # The sanitizer build of the tests (make test-sanitize): AddressSanitizer and
