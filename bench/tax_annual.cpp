@@ -140,46 +140,37 @@ struct Fixture {
   }
 };
 
-void AnnualTaxComputation(benchmark::State& state) {
-  Fixture f;
+// One year's tax per run, each run from the same restored account state, as the
+// withdrawal pass does; `adjust` sets what the case changes in the year's input.
+template <typename Adjust>
+void timeYears(benchmark::State& state, Fixture& f, Adjust adjust) {
   const auto balances = f.balances, taxable = f.taxableBasis, annuity = f.annuityBasis;
   for (auto _ : state) {
-    // Each run starts from the same restored account state, as the withdrawal pass does.
     f.balances = balances;
     f.taxableBasis = taxable;
     f.annuityBasis = annuity;
     AnnualTaxInput in = f.input();
+    adjust(in);
     benchmark::DoNotOptimize(computeTaxesForYear(in).tax.total);
   }
+}
+
+void AnnualTaxComputation(benchmark::State& state) {
+  Fixture f;
+  timeYears(state, f, [](AnnualTaxInput&) {});
 }
 BENCHMARK(AnnualTaxComputation);
 
 // The same year in a state that carries every added state rule.
 void AnnualTaxComputationWithStateAdjustments(benchmark::State& state) {
   Fixture f("YY");
-  const auto balances = f.balances, taxable = f.taxableBasis, annuity = f.annuityBasis;
-  for (auto _ : state) {
-    f.balances = balances;
-    f.taxableBasis = taxable;
-    f.annuityBasis = annuity;
-    AnnualTaxInput in = f.input();
-    in.employeePayrollTax = 2300;
-    benchmark::DoNotOptimize(computeTaxesForYear(in).tax.total);
-  }
+  timeYears(state, f, [](AnnualTaxInput& in) { in.employeePayrollTax = 2300; });
 }
 BENCHMARK(AnnualTaxComputationWithStateAdjustments);
 
 void AnnualTaxComputationWithTrace(benchmark::State& state) {
   Fixture f;
-  const auto balances = f.balances, taxable = f.taxableBasis, annuity = f.annuityBasis;
-  for (auto _ : state) {
-    f.balances = balances;
-    f.taxableBasis = taxable;
-    f.annuityBasis = annuity;
-    AnnualTaxInput in = f.input();
-    in.wantTrace = true;
-    benchmark::DoNotOptimize(computeTaxesForYear(in).tax.total);
-  }
+  timeYears(state, f, [](AnnualTaxInput& in) { in.wantTrace = true; });
 }
 BENCHMARK(AnnualTaxComputationWithTrace);
 
@@ -208,15 +199,7 @@ void AnnualTaxComputationHouseholdRules(benchmark::State& state) {
       {"bands", Json::array({Json{{"upTo", 1.0}, {"fraction", 1.0}}, Json{{"upTo", 1.33}, {"fraction", 0.2}}})},
       {"source", "bench"}};
   f.states = readStateTaxData(states);
-  const auto balances = f.balances, taxable = f.taxableBasis, annuity = f.annuityBasis;
-  for (auto _ : state) {
-    f.balances = balances;
-    f.taxableBasis = taxable;
-    f.annuityBasis = annuity;
-    AnnualTaxInput in = f.input();
-    in.income.byStream[0].publicPension = true;
-    benchmark::DoNotOptimize(computeTaxesForYear(in).tax.total);
-  }
+  timeYears(state, f, [](AnnualTaxInput& in) { in.income.byStream[0].publicPension = true; });
 }
 BENCHMARK(AnnualTaxComputationHouseholdRules);
 
