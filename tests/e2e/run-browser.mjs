@@ -10658,6 +10658,8 @@ await check('the pension row records whether a government pays the pension and k
   await page.locator('.take2-main-shell').waitFor({ timeout: 30000 });
   payer = await open();
   expectEqual(await payer.inputValue(), 'public', 'the choice after a reload');
+  await payer.scrollIntoViewIfNeeded();
+  writeFileSync(new URL('vel-pension-paid-by.png', artefacts), await page.screenshot());
 });
 
 harness.close();
