@@ -450,10 +450,20 @@ else
     python3 "$here/close-request.py" "$guide"
     # Under load the window can take several seconds to go.
     for _ in $(seq 1 150); do [ -z "$(guide_window)" ] && break; sleep 0.1; done
-    if [ -z "$(guide_window)" ] && [ -n "$(main_window)" ] && kill -0 "$host" 2>/dev/null; then
+    # The main window is looked up by its title among the visible windows; while the
+    # focus passes back to it the search can briefly miss it, so look a few times.
+    main_stays=""
+    for _ in $(seq 1 30); do
+      if [ -z "$(guide_window)" ] && [ -n "$(main_window)" ] && kill -0 "$host" 2>/dev/null; then
+        main_stays=yes
+        break
+      fi
+      sleep 0.1
+    done
+    if [ -n "$main_stays" ]; then
       echo "ok closing the guide closed only the guide; the main window stays"
     else
-      echo "FAIL closing the guide: guide $([ -n "$(guide_window)" ] && echo still open || echo gone), main $([ -n "$(main_window)" ] && echo open || echo gone)"
+      echo "FAIL closing the guide: guide $([ -n "$(guide_window)" ] && echo still open || echo gone), main $([ -n "$(main_window)" ] && echo open || echo gone), host $(kill -0 "$host" 2>/dev/null && echo running || echo gone)"
     fi
     # The guide reports "exit" as it goes; the runner then clears the step's mark.
     left=$lit
