@@ -483,19 +483,39 @@ TEST(PublishedFigures, LongTermCareInflationOffers) {
       {"CO", "C.R.S. \u00a7 10-19-113(1)"},
       {"CT", "Conn. Agencies Regs. \u00a7 38a-501-20(a) (individual; group: \u00a7 38a-528-13)"},
       {"FL", "Fla. Stat. \u00a7 627.94072(1)(a)"},
+      {"HI", "Haw. Rev. Stat. \u00a7 431:10H-220(a)"},
+      {"ID", "Idaho Admin. Code r. 18.04.11.017.01"},
+      {"IN", "760 Ind. Admin. Code 2-7-1(a)"},
+      {"KS", "Kan. Admin. Regs. \u00a7 40-4-37o(a)"},
+      {"MD", "Md. Code, Ins. \u00a7 18-114(b), (c)(1)"},
+      {"ME", "02-031 C.M.R. ch. 425, \u00a7 13(A)"},
+      {"MN", "Minn. Stat. \u00a7 62S.23, subd. 1(a)"},
+      {"MS", "19 Miss. Code R. 3-8.11(A)"},
+      {"NC", "11 NCAC 12 .1009(a), (e)"},
+      {"NE", "210 Neb. Admin. Code ch. 46, \u00a7 011.01"},
+      {"NM", "N.M. Admin. Code 13.10.15.24(A)"},
+      {"NV", "NAC 687B.076(1)"},
+      {"OR", "Or. Admin. R. 836-052-0616(1)"},
       {"RI", "R.I. Gen. Laws \u00a7 27-34.2-13(a)"},
+      {"SD", "S.D. Admin. R. 20:06:21:06.01"},
+      {"TN", "Tenn. Comp. R. & Regs. 0780-01-61-.13(1)"},
       {"TX", "28 Tex. Admin. Code \u00a7 3.3820(a), (b)"},
+      {"UT", "Utah Admin. Code R590-148-13(1)"},
       {"VA", "14 Va. Admin. Code 5-200-100 A"},
       {"WA", "Wash. Admin. Code 284-83-055(1)"},
+      {"WY", "044-37 Wyo. Code R. \u00a7 37-10(a)"},
   };
   const Json& states = bundledRefData()->value["ltcByState"]["states"];
-  EXPECT_EQ(states.size(), 11u);
+  EXPECT_EQ(states.size(), 28u);
   for (const auto& [code, citation] : citations) {
     ASSERT_TRUE(states.contains(code)) << code;
     const Json& offer = states[code]["inflationOffer"];
     EXPECT_EQ(offer["stateCitation"], citation) << code;
     EXPECT_EQ(offer["reviewedOn"], "2026-09-11") << code;
-    EXPECT_NE(offer["offerStandard"].get<std::string>().find("inflation protection"), std::string::npos) << code;
+    const std::string standard = offer["offerStandard"].get<std::string>();
+    EXPECT_TRUE(standard.find("inflation protection") != std::string::npos ||
+                standard.find("protection from inflation") != std::string::npos)
+        << code;
     EXPECT_FALSE(offer["citations"].empty()) << code;
     EXPECT_FALSE(states[code].contains("partnership")) << code;
   }
