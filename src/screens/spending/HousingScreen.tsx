@@ -512,7 +512,37 @@ function HomeCard({
         )}
         {area === 'primary' && (
           <>
-            <SectionPanel title="Home Basics" {...fold('housing-home-basics')}>
+            <SectionPanel
+              title="Home Basics"
+              {...fold('housing-home-basics')}
+              help={
+                <LearnMore title="Home Basics">
+                  <p>
+                    The current value grows each year at the appreciation rate and counts toward net worth for as long
+                    as the home is kept.
+                  </p>
+                  <p>
+                    The cost basis — the purchase price plus improvements — matters only when the home is sold. The
+                    primary-residence exclusion of $250,000 ($500,000 for a married couple filing jointly) is taken off
+                    the gain over the basis automatically.
+                  </p>
+                  <p>
+                    A planned sale (the Selling work area) switches the housing costs to the replacement home or rent
+                    from the year after the sale.
+                  </p>
+                </LearnMore>
+              }
+              doorTrainingId="training-housing-basics-door"
+              reading={
+                <div className="text-sm text-slate-700" data-testid="housing-basics-summary">
+                  {homeBasicsSummary(h, plan, formatWholeDollars).map((line) => (
+                    <p key={line} className="m-0">
+                      {line}
+                    </p>
+                  ))}
+                </div>
+              }
+            >
               <div className="flex flex-wrap gap-4">
                 <Field label="Description">
                   <TextField
@@ -520,30 +550,6 @@ function HomeCard({
                     className={`${INPUT} w-48`}
                     value={h.description}
                     onCommit={(description) => set({ description })}
-                  />
-                </Field>
-                <Field label="Current value">
-                  <Money label="Current value" value={h.currentValue} onChange={(v) => set({ currentValue: v ?? 0 })} />
-                </Field>
-                <Field label="Appreciation (%/yr)">
-                  <PercentInput
-                    aria-label="Appreciation (%/yr)"
-                    className={`${INPUT} w-20 text-right`}
-                    value={h.appreciationRatePerYear}
-                    min={-10}
-                    max={20}
-                    step={0.1}
-                    decimals={2}
-                    nullable={false}
-                    onChange={(r) => set({ appreciationRatePerYear: r ?? 0 })}
-                  />
-                </Field>
-                <Field label="Original purchase price (cost basis)">
-                  <Money
-                    label="Original purchase price (cost basis)"
-                    value={h.costBasis}
-                    trainingId="training-housing-cost-basis"
-                    onChange={(v) => set({ costBasis: v ?? 0 })}
                   />
                 </Field>
                 <Field label="Year built">
@@ -576,13 +582,29 @@ function HomeCard({
                     </span>
                   </HoverTip>
                 </Field>
-              </div>
-              <div className="text-xs text-slate-600" data-testid="housing-basics-summary">
-                {homeBasicsSummary(h, plan, formatWholeDollars).map((line) => (
-                  <p key={line} className="m-0">
-                    {line}
-                  </p>
-                ))}
+                <Field label="Current value">
+                  <Money label="Current value" value={h.currentValue} onChange={(v) => set({ currentValue: v ?? 0 })} />
+                </Field>
+                <Field label="Appreciation rate (%/yr)">
+                  <PercentInput
+                    aria-label="Appreciation rate (%/yr)"
+                    className={`${INPUT} w-20 text-right`}
+                    value={h.appreciationRatePerYear}
+                    min={0}
+                    max={15}
+                    step={0.1}
+                    nullable={false}
+                    onChange={(r) => set({ appreciationRatePerYear: r ?? 0 })}
+                  />
+                </Field>
+                <Field label="Original purchase price (cost basis)">
+                  <Money
+                    label="Original purchase price (cost basis)"
+                    value={h.costBasis}
+                    trainingId="training-housing-cost-basis"
+                    onChange={(v) => set({ costBasis: v ?? 0 })}
+                  />
+                </Field>
               </div>
             </SectionPanel>
             {isShown('mortgage') && (
@@ -841,20 +863,7 @@ function LoanPanel({
   );
 }
 
-const MONTH_NAMES = [
-  'January',
-  'February',
-  'March',
-  'April',
-  'May',
-  'June',
-  'July',
-  'August',
-  'September',
-  'October',
-  'November',
-  'December',
-];
+const MONTH_NAMES = ['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sep', 'Oct', 'Nov', 'Dec'];
 const SMALL_BUTTON = 'rounded border border-slate-300 px-2 py-0.5 text-xs text-slate-700 hover:bg-slate-50';
 
 function HouseValueTable({ home: h, fold }: { home: Home; fold: Fold }) {
