@@ -10675,6 +10675,7 @@ await check('the pension row records whether a government pays the pension and k
 // pressed; the fields written there come back in the summary and after a reload, and
 // a walkthrough to the cost basis opens the panel and the door by itself.
 await check('screens55: Home Basics reads as a summary behind an Edit door and keeps every field', async (page) => {
+  const consoleErrors = collectConsoleErrors(page);
   await page.setViewportSize({ width: 1280, height: 900 });
   await openExample(page, 'comprehensive-couple', '/housing');
   await page.getByRole('heading', { level: 1, name: /^Housing/ }).waitFor();
@@ -10739,6 +10740,7 @@ await check('screens55: Home Basics reads as a summary behind an Edit door and k
   await door.click();
   await summary.getByText('Built 1988 · originally cost $310,000 · joint title.', { exact: true }).waitFor();
   expectEqual((await shown()).length, 1, 'no gain line below the basis');
+  if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
 });
 
 // A walkthrough to the cost basis of a home still at the placeholder basis opens the
@@ -10781,6 +10783,7 @@ await check('screens55: a walkthrough to the cost basis opens Home Basics and it
 await check(
   'screens55: the mortgage, refinance, HELOC, reverse mortgage, a cost line and the address round-trip',
   async (page) => {
+    const consoleErrors = collectConsoleErrors(page);
     await page.setViewportSize({ width: 1280, height: 900 });
     await openExample(page, 'comprehensive-couple', '/housing');
     await page.getByRole('heading', { level: 1, name: /^Housing/ }).waitFor();
@@ -10907,6 +10910,7 @@ await check(
       'property ID shown',
     );
     writeFileSync(new URL('vel-screens55-housing-loans.png', artefacts), await page.screenshot({ fullPage: true }));
+    if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
   },
 );
 
