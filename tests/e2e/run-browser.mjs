@@ -2396,12 +2396,22 @@ await check(
   },
 );
 
+/** Opens or shuts the Selling Home editor; the panel reads as a summary while shut. */
+async function sellingDoor(page, open) {
+  const door = page.locator('[data-training-id=training-home-selling-door]');
+  await door.waitFor();
+  if ((await door.getAttribute('aria-expanded')) !== String(open)) await door.click();
+  if (open) await page.getByRole('spinbutton', { name: 'Sale year (blank = no sale)' }).waitFor();
+  else await page.getByTestId('housing-sale-reading').waitFor();
+}
+
 await check(
   'a home sale with a rent replacement previews its proceeds and refuses a year past the plan',
   async (page) => {
     await page.setViewportSize({ width: 1280, height: 800 });
     await openExample(page, 'comprehensive-couple', '/housing?tab=selling');
     await page.getByRole('heading', { level: 1, name: /^Housing/ }).waitFor();
+    await sellingDoor(page, true);
     const year = page.getByRole('spinbutton', { name: 'Sale year (blank = no sale)' });
     // The plan runs 2026–2057: a sale in 2090 is refused where it is typed.
     await year.fill('2090');
@@ -2412,7 +2422,9 @@ await check(
     const now = new Date().getFullYear();
     await year.fill(String(now));
     await year.press('Enter');
+    await sellingDoor(page, false);
     await page.getByText(`Sold in ${now} — about $483,600 lands in the plan.`).waitFor();
+    await page.getByText('$520,000 expected price, less $36,400 commission.', { exact: true }).waitFor();
     await page.getByRole('radio', { name: 'Rent' }).check();
     const rent = page.getByRole('spinbutton', { name: "Replacement monthly rent (today's $)" });
     await rent.fill('0');
@@ -2471,9 +2483,11 @@ await check("the house value table follows the home's growth rate and ends five 
   await table.getByText('$546,000').waitFor();
   // The sale is entered on the Selling work area; the table is on Primary residence.
   await goTo(page, '/housing?tab=selling');
+  await sellingDoor(page, true);
   const year = page.getByRole('spinbutton', { name: 'Sale year (blank = no sale)' });
   await year.fill(String(now + 3));
   await year.press('Enter');
+  await sellingDoor(page, false);
   await page.getByText(`Sold in ${now + 3} — about`, { exact: false }).waitFor();
   await goTo(page, '/housing');
   await page.getByText(`Through ${now + 8} at 5.00%/yr`).waitFor();
@@ -10086,6 +10100,7 @@ await check(
     await page.getByRole('combobox', { name: 'Owner' }).selectOption('primary');
     // Selling: a sale with a smaller home bought on the proceeds.
     await goTo(page, '/housing?tab=selling');
+    await sellingDoor(page, true);
     await enter('Sale year (blank = no sale)', now + 4);
     await page.getByRole('radio', { name: 'Buy smaller home' }).check();
     await enter("Replacement purchase price (today's $)", 350000);

@@ -22,6 +22,7 @@ import {
 } from '../../components';
 import { ScreenSectionsButton, ScreenSectionsDialog, useScreenSections } from '../../app/ScreenSections';
 import { STORAGE_KEYS } from '../../storage/keys';
+import { JargonText } from '../../help/glossary';
 import { startLessonById } from '../training/TrainingProvider';
 import { AddHousingCatalog, HomeValueChart } from './HousingDialogs';
 import { HousingSimpleEntry } from './HousingSimpleEntry';
@@ -66,6 +67,7 @@ import {
   houseValueHint,
   newHousingCost,
   replacementFor,
+  saleReading,
   newLoan,
   newReverseMortgage,
   propertySummary,
@@ -706,127 +708,172 @@ function HomeCard({
           </>
         )}
         {area === 'selling' && (
-          <div className="rounded-md border border-slate-200 p-3" data-training-id="training-home-selling-door">
-            <h3 className="m-0 text-sm font-semibold text-slate-800">Selling Home</h3>
-            <p className="m-0 mb-2 text-xs text-slate-500">
-              Sale year and price; the engine escalates, then nets out commission and payoff.
-            </p>
-            <p className="m-0 mb-2 text-sm text-slate-700">
-              {sale && preview
-                ? `Sold in ${sale.saleYear} — about ${formatWholeDollars(preview.netProceeds)} lands in the plan.`
-                : 'No sale is planned. The home is held for life, and the estate passes it with a stepped-up basis.'}
-            </p>
-            <div className="flex flex-wrap gap-4">
-              <Field label="Sale year (blank = no sale)">
-                <NumericInput
-                  key={`sale-year-${shown}`}
-                  aria-label="Sale year (blank = no sale)"
-                  data-training-id="training-home-sale-year-field"
-                  placeholder="e.g. 2037"
-                  className={`${INPUT} w-20`}
-                  value={sale?.saleYear ?? null}
-                  min={currentYear}
-                  max={2080}
-                  step={1}
-                  decimals={0}
-                  onChange={(y) => {
-                    if (y === null) {
+          <div>
+            <SectionPanel
+              title="Selling Home"
+              hint="Sale year and price; the engine escalates, then nets out commission and payoff."
+              doorTrainingId="training-home-selling-door"
+              trainingHolds={['training-home-sale-year-field', 'training-home-net-proceeds']}
+              reading={
+                <div className="text-sm text-slate-700" data-testid="housing-sale-reading">
+                  {saleReading(sale ? preview : null, formatWholeDollars).map((line) => (
+                    <p key={line} className="m-0">
+                      {line}
+                    </p>
+                  ))}
+                </div>
+              }
+            >
+              <div className="flex flex-wrap gap-4">
+                <Field label="Sale year (blank = no sale)">
+                  <NumericInput
+                    key={`sale-year-${shown}`}
+                    aria-label="Sale year (blank = no sale)"
+                    data-training-id="training-home-sale-year-field"
+                    placeholder="e.g. 2037"
+                    className={`${INPUT} w-20`}
+                    value={sale?.saleYear ?? null}
+                    min={currentYear}
+                    max={2080}
+                    step={1}
+                    decimals={0}
+                    onChange={(y) => {
+                      if (y === null) {
+                        setRefusal(null);
+                        set({ salePlan: null });
+                        return;
+                      }
+                      const problem = saleYearProblem(plan, y);
+                      if (problem) return refuse(problem);
                       setRefusal(null);
-                      set({ salePlan: null });
-                      return;
-                    }
-                    const problem = saleYearProblem(plan, y);
-                    if (problem) return refuse(problem);
-                    setRefusal(null);
-                    onChange((x) => ({
-                      ...x,
-                      salePlan: x.salePlan ? { ...x.salePlan, saleYear: y } : firstSalePlan(x, y),
-                    }));
-                  }}
-                />
-              </Field>
-              <Field label="Expected sale price (today's $)">
-                <NumericInput
-                  key={`sale-price-${shown}`}
-                  aria-label="Expected sale price (today's $)"
-                  className={`${INPUT} w-28 text-right`}
-                  value={sale?.expectedSalePriceTodayDollars ?? null}
-                  disabled={!sale}
-                  min={0}
-                  step={0.01}
-                  decimals={2}
-                  grouping
-                  nullable={false}
-                  onChange={(v) => {
-                    if (!v || v <= 0)
-                      return refuse('A sale price must be above $0 — enter what the home would sell for today.');
-                    setRefusal(null);
-                    setSale({ expectedSalePriceTodayDollars: v });
-                  }}
-                />
-              </Field>
-              <Field label="Sales commission rate (%)">
-                <PercentInput
-                  aria-label="Sales commission rate (%)"
-                  className={`${INPUT} w-20 text-right`}
-                  value={sale?.salesCommissionRate ?? null}
-                  disabled={!sale}
-                  min={0}
-                  max={20}
-                  step={0.1}
-                  decimals={2}
-                  nullable={false}
-                  onChange={(r) => setSale({ salesCommissionRate: r ?? 0 })}
-                />
-              </Field>
-              <Field label="Mortgage payoff at sale">
-                <Money
-                  label="Mortgage payoff at sale"
-                  value={h.mortgagePayoffAtSale}
-                  onChange={(v) => set({ mortgagePayoffAtSale: v ?? 0 })}
-                />
-              </Field>
-            </div>
+                      onChange((x) => ({
+                        ...x,
+                        salePlan: x.salePlan ? { ...x.salePlan, saleYear: y } : firstSalePlan(x, y),
+                      }));
+                    }}
+                  />
+                </Field>
+                <Field label="Expected sale price (today's $)">
+                  <NumericInput
+                    key={`sale-price-${shown}`}
+                    aria-label="Expected sale price (today's $)"
+                    className={`${INPUT} w-28 text-right`}
+                    value={sale?.expectedSalePriceTodayDollars ?? null}
+                    disabled={!sale}
+                    min={0}
+                    step={0.01}
+                    decimals={2}
+                    grouping
+                    nullable={false}
+                    onChange={(v) => {
+                      if (!v || v <= 0)
+                        return refuse('A sale price must be above $0 — enter what the home would sell for today.');
+                      setRefusal(null);
+                      setSale({ expectedSalePriceTodayDollars: v });
+                    }}
+                  />
+                </Field>
+                <Field label="Sales commission rate (%)">
+                  <PercentInput
+                    aria-label="Sales commission rate (%)"
+                    className={`${INPUT} w-20 text-right`}
+                    value={sale?.salesCommissionRate ?? null}
+                    disabled={!sale}
+                    min={0}
+                    max={20}
+                    step={0.1}
+                    decimals={2}
+                    nullable={false}
+                    onChange={(r) => setSale({ salesCommissionRate: r ?? 0 })}
+                  />
+                </Field>
+                <Field label="Mortgage payoff at sale">
+                  <Money
+                    label="Mortgage payoff at sale"
+                    value={h.mortgagePayoffAtSale}
+                    onChange={(v) => set({ mortgagePayoffAtSale: v ?? 0 })}
+                  />
+                </Field>
+              </div>
+              {sale && preview && (
+                <dl
+                  className="mt-3 grid max-w-md grid-cols-2 gap-x-4 gap-y-0.5 text-xs"
+                  data-training-id="training-home-net-proceeds"
+                >
+                  <dt>Escalated sale price ({sale.saleYear})</dt>
+                  <dd className="text-right font-mono">{formatWholeDollars(preview.price)}</dd>
+                  <dt>− Sales commission ({(sale.salesCommissionRate * 100).toFixed(2)}%)</dt>
+                  <dd className="text-right font-mono">−{formatWholeDollars(preview.commission)}</dd>
+                  <dt>− Mortgage payoff</dt>
+                  <dd className="text-right font-mono">−{formatWholeDollars(preview.payoff)}</dd>
+                  <dt className="font-semibold">Net proceeds (cash to plan)</dt>
+                  <dd className="text-right font-mono font-semibold">{formatWholeDollars(preview.netProceeds)}</dd>
+                </dl>
+              )}
+            </SectionPanel>
             {refusal && (
               <p role="alert" className="m-0 mt-2 text-xs text-red-700">
                 {refusal}
               </p>
             )}
-            {sale && preview && (
-              <dl
-                className="mt-3 grid max-w-md grid-cols-2 gap-x-4 gap-y-0.5 text-xs"
-                data-training-id="training-home-net-proceeds"
-              >
-                <dt>Escalated sale price ({sale.saleYear})</dt>
-                <dd className="text-right font-mono">{formatWholeDollars(preview.price)}</dd>
-                <dt>− Sales commission ({(sale.salesCommissionRate * 100).toFixed(2)}%)</dt>
-                <dd className="text-right font-mono">−{formatWholeDollars(preview.commission)}</dd>
-                <dt>− Mortgage payoff</dt>
-                <dd className="text-right font-mono">−{formatWholeDollars(preview.payoff)}</dd>
-                <dt className="font-semibold">Net proceeds (cash to plan)</dt>
-                <dd className="text-right font-mono font-semibold">{formatWholeDollars(preview.netProceeds)}</dd>
-                <dt className="mt-2">Original purchase price (basis)</dt>
-                <dd className="mt-2 text-right font-mono">{formatWholeDollars(h.costBasis)}</dd>
-                <dt>+ Cost basis adjustments</dt>
-                <dd className="text-right font-mono">{formatWholeDollars(preview.adjustments)}</dd>
-                <dt className="font-semibold">= Adjusted cost basis</dt>
-                <dd className="text-right font-mono font-semibold">{formatWholeDollars(preview.adjustedBasis)}</dd>
-                <dt className="mt-2">= Capital gain</dt>
-                <dd className="mt-2 text-right font-mono" data-testid="housing-capital-gain">
-                  {formatWholeDollars(preview.gain)}
-                </dd>
-                <dt>
-                  {plan.taxes.filingStatus === 'MarriedFilingJointly'
-                    ? '§121 exclusion used (MFJ $500K)'
-                    : '§121 exclusion used ($250K)'}
-                </dt>
-                <dd className="text-right font-mono">−{formatWholeDollars(preview.exclusion)}</dd>
-                <dt className="font-semibold">Taxable gain</dt>
-                <dd className="text-right font-mono font-semibold">{formatWholeDollars(preview.taxableGain)}</dd>
-                <dt className="text-slate-500">Estimated tax @ 15% LTCG</dt>
-                <dd className="text-right font-mono text-slate-500">{formatWholeDollars(preview.estimatedTax)}</dd>
-              </dl>
-            )}
+            <SectionPanel
+              className="mt-3"
+              title="Capital Gains"
+              hint={
+                sale && preview
+                  ? 'The IRS allows up to $250K (single) / $500K (MFJ) in capital gains exclusion on the sale of a primary residence (§121). Other rules may apply — consult IRS guidance.'
+                  : 'Calculation appears once a sale year is set.'
+              }
+            >
+              {sale && preview ? (
+                <>
+                  <dl className="m-0 grid max-w-md grid-cols-2 gap-x-4 gap-y-0.5 text-xs">
+                    <dt>Original purchase price (basis)</dt>
+                    <dd className="m-0 text-right font-mono">{formatWholeDollars(h.costBasis)}</dd>
+                    <dt>+ Cost basis adjustments</dt>
+                    <dd className="m-0 text-right font-mono">{formatWholeDollars(preview.adjustments)}</dd>
+                    <dt className="font-semibold">= Adjusted cost basis</dt>
+                    <dd className="m-0 text-right font-mono font-semibold">
+                      {formatWholeDollars(preview.adjustedBasis)}
+                    </dd>
+                    <dt className="mt-1 border-t border-slate-200 pt-1">Escalated sale price ({sale.saleYear})</dt>
+                    <dd className="m-0 mt-1 border-t border-slate-200 pt-1 text-right font-mono">
+                      {formatWholeDollars(preview.price)}
+                    </dd>
+                    <dt>− Adjusted cost basis</dt>
+                    <dd className="m-0 text-right font-mono">−{formatWholeDollars(preview.adjustedBasis)}</dd>
+                    <dt className="font-semibold">= Capital gain</dt>
+                    <dd className="m-0 text-right font-mono font-semibold" data-testid="housing-capital-gain">
+                      {formatWholeDollars(preview.gain)}
+                    </dd>
+                    <dt className="mt-1 border-t border-slate-200 pt-1">
+                      {plan.taxes.filingStatus === 'MarriedFilingJointly'
+                        ? '§121 exclusion used (MFJ $500K)'
+                        : '§121 exclusion used ($250K)'}
+                    </dt>
+                    <dd className="m-0 mt-1 border-t border-slate-200 pt-1 text-right font-mono">
+                      −{formatWholeDollars(preview.exclusion)}
+                    </dd>
+                    <dt className="font-semibold">Taxable gain</dt>
+                    <dd className="m-0 text-right font-mono font-semibold">
+                      {formatWholeDollars(preview.taxableGain)}
+                    </dd>
+                    <dt className="text-slate-500">Estimated tax @ 15% LTCG</dt>
+                    <dd className="m-0 text-right font-mono text-slate-500">
+                      {formatWholeDollars(preview.estimatedTax)}
+                    </dd>
+                  </dl>
+                  <p className="m-0 mt-2 text-xs text-slate-500">
+                    <JargonText>
+                      Actual LTCG rate is determined at sale year by total income (0% / 15% / 20%). The Projection
+                      screen Tax modal shows the precise calculation for the sale year.
+                    </JargonText>
+                  </p>
+                </>
+              ) : (
+                <p className="m-0 text-sm text-slate-500">No sale planned.</p>
+              )}
+            </SectionPanel>
             {sale && (
               <Replacement
                 key={`replacement-${shown}`}
