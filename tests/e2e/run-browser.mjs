@@ -2411,6 +2411,7 @@ await check(
     await page.setViewportSize({ width: 1280, height: 800 });
     await openExample(page, 'comprehensive-couple', '/housing?tab=selling');
     await page.getByRole('heading', { level: 1, name: /^Housing/ }).waitFor();
+    await page.getByTestId('housing-replacement-unset').getByText('No sale planned.').waitFor();
     await sellingDoor(page, true);
     const year = page.getByRole('spinbutton', { name: 'Sale year (blank = no sale)' });
     // The plan runs 2026–2057: a sale in 2090 is refused where it is typed.
@@ -10589,7 +10590,7 @@ await check('screens55: Housing panels start folded and remember being opened; s
   );
   await page.reload();
   await page.getByRole('heading', { level: 1, name: /^Housing/ }).waitFor();
-  await page.getByRole('spinbutton', { name: 'Mortgage balance' }).waitFor();
+  await page.getByText('No mortgage on plan. Home is owned free-and-clear.').waitFor();
   expectEqual(await state('Mortgage'), 'true', 'Mortgage remembered open');
   expectEqual(await state('Home Basics'), 'false', 'Home Basics still folded');
   // Adding a HELOC gives its panel something to hold: it opens by itself.
@@ -10816,7 +10817,9 @@ await check(
     const choose = (name, value) => page.getByRole('combobox', { name, exact: true }).selectOption(value);
     for (const title of ['Mortgage', 'Housing Expenses', 'HELOC', 'Property Information'])
       await openHousingPanel(page, title);
-    // The mortgage with its refinance.
+    // The mortgage with its refinance; the example owns its home outright.
+    await page.getByText('No mortgage on plan. Home is owned free-and-clear.').waitFor();
+    await page.getByRole('button', { name: '+ Add mortgage', exact: true }).click();
     await enter('Monthly mortgage payment', 2150.5);
     await enter('Mortgage balance', 240000);
     await enter('Mortgage rate', 6.25);
@@ -10925,6 +10928,14 @@ await check(
       'property ID shown',
     );
     writeFileSync(new URL('vel-screens55-housing-loans.png', artefacts), await page.screenshot({ fullPage: true }));
+    // Remove takes the mortgage, with its refinance, away at once.
+    await page
+      .locator('section', { has: page.getByRole('heading', { name: 'Mortgage', exact: true }) })
+      .last()
+      .getByRole('button', { name: 'Remove', exact: true })
+      .click();
+    await heldPlanWhere(page, (p) => p.homes[0].mortgage === null, 'the mortgage removed');
+    await page.getByText('No mortgage on plan. Home is owned free-and-clear.').waitFor();
     if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
   },
 );

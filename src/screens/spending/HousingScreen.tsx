@@ -610,73 +610,108 @@ function HomeCard({
               </div>
             </SectionPanel>
             {isShown('mortgage') && (
-              <SectionPanel title="Mortgage" {...fold('housing-mortgage')}>
-                <div className="flex flex-wrap gap-4">
-                  <Field label="Monthly payment">
-                    <Money
-                      label="Monthly mortgage payment"
-                      value={mortgage.monthlyPayment}
-                      onChange={(v) => setMortgage({ monthlyPayment: v ?? 0 })}
-                    />
-                  </Field>
-                  <Field label="Balance">
-                    <Money
-                      label="Mortgage balance"
-                      value={mortgage.currentBalance}
-                      nullable
-                      onChange={(v) => setMortgage({ currentBalance: v })}
-                    />
-                  </Field>
-                  <Field label="Rate">
-                    <PercentInput
-                      aria-label="Mortgage rate"
-                      className={`${INPUT} w-20 text-right`}
-                      value={mortgage.interestRate}
-                      min={0}
-                      max={30}
-                      step={0.125}
-                      decimals={3}
-                      onChange={(r) => setMortgage({ interestRate: r })}
-                    />
-                  </Field>
-                  <Field label="Payoff month">
-                    <select
-                      aria-label="Mortgage payoff month"
-                      className={INPUT}
-                      value={mortgage.payoffMonth ?? ''}
-                      onChange={(e) => setMortgage({ payoffMonth: e.target.value ? Number(e.target.value) : null })}
+              <SectionPanel
+                title="Mortgage"
+                {...fold('housing-mortgage')}
+                help={
+                  <LearnMore title="Mortgage">
+                    <p>
+                      Monthly payment is charged to the budget each month until the payoff date, then auto-stops. Loan
+                      payments do not inflate.
+                    </p>
+                  </LearnMore>
+                }
+                action={(open) =>
+                  h.mortgage ? (
+                    <button type="button" className={SMALL_BUTTON} onClick={() => set({ mortgage: null })}>
+                      Remove
+                    </button>
+                  ) : (
+                    <button
+                      type="button"
+                      className={SMALL_BUTTON}
+                      onClick={() => {
+                        set({ mortgage: newLoan() });
+                        open();
+                      }}
                     >
-                      <option value="">— None</option>
-                      {MONTH_NAMES.map((m, i) => (
-                        <option key={m} value={i + 1}>
-                          {m}
-                        </option>
-                      ))}
-                    </select>
-                  </Field>
-                  <Field label="Payoff year" note="Last payment month — leave blank for no end date">
-                    <NumericInput
-                      aria-label="Mortgage payoff year"
-                      data-training-id="training-mortgage-payoff-year"
-                      placeholder="e.g. 2034"
-                      className={`${INPUT} w-20`}
-                      value={mortgage.payoffYear}
-                      min={currentYear}
-                      max={2080}
-                      step={1}
-                      decimals={0}
-                      onChange={(y) => setMortgage({ payoffYear: y })}
-                    />
-                  </Field>
-                </div>
-                <p className="m-0 mt-1 text-xs text-slate-500">
-                  Monthly payment is principal + interest only — taxes/insurance go in Housing Expenses below. Set both
-                  the balance and the rate to have the loan count against your net worth and amortize down over time.
-                  Leave the balance blank to leave it untracked — the home&apos;s full value counts, the debt
-                  doesn&apos;t.
-                </p>
-                <Refinance mortgage={mortgage} onChange={(refinance) => setMortgage({ refinance })} />
-                <LoanFooter loan={mortgage} />
+                      + Add mortgage
+                    </button>
+                  )
+                }
+              >
+                {!h.mortgage ? (
+                  <p className="m-0 text-xs text-slate-500">No mortgage on plan. Home is owned free-and-clear.</p>
+                ) : (
+                  <>
+                    <div className="flex flex-wrap gap-4">
+                      <Field
+                        label="Monthly payment"
+                        note="Principal + interest only — taxes/insurance go in Housing Expenses below."
+                      >
+                        <Money
+                          label="Monthly mortgage payment"
+                          value={mortgage.monthlyPayment}
+                          onChange={(v) => setMortgage({ monthlyPayment: v ?? 0 })}
+                        />
+                      </Field>
+                      <Field label="Outstanding balance (optional)">
+                        <Money
+                          label="Mortgage balance"
+                          value={mortgage.currentBalance}
+                          nullable
+                          onChange={(v) => setMortgage({ currentBalance: v })}
+                        />
+                      </Field>
+                      <Field label="Interest rate">
+                        <PercentInput
+                          aria-label="Mortgage rate"
+                          className={`${INPUT} w-20 text-right`}
+                          value={mortgage.interestRate}
+                          min={0}
+                          max={30}
+                          step={0.1}
+                          onChange={(r) => setMortgage({ interestRate: r })}
+                        />
+                      </Field>
+                      <Field label="Payoff month">
+                        <select
+                          aria-label="Mortgage payoff month"
+                          className={INPUT}
+                          value={mortgage.payoffMonth ?? ''}
+                          onChange={(e) => setMortgage({ payoffMonth: e.target.value ? Number(e.target.value) : null })}
+                        >
+                          <option value="">— None</option>
+                          {MONTH_NAMES.map((m, i) => (
+                            <option key={m} value={i + 1}>
+                              {m}
+                            </option>
+                          ))}
+                        </select>
+                      </Field>
+                      <Field label="Payoff year" note="Last payment month — leave blank for no end date">
+                        <NumericInput
+                          aria-label="Mortgage payoff year"
+                          data-training-id="training-mortgage-payoff-year"
+                          placeholder="e.g. 2034"
+                          className={`${INPUT} w-20`}
+                          value={mortgage.payoffYear}
+                          min={currentYear}
+                          max={2080}
+                          step={1}
+                          decimals={0}
+                          onChange={(y) => setMortgage({ payoffYear: y })}
+                        />
+                      </Field>
+                    </div>
+                    <p className="m-0 mt-1 text-xs text-slate-500">
+                      Set both to have the loan count against your net worth and amortize down over time. Leave the
+                      balance blank to leave it untracked — the home&apos;s full value counts, the debt doesn&apos;t.
+                    </p>
+                    <Refinance mortgage={mortgage} onChange={(refinance) => setMortgage({ refinance })} />
+                    <LoanFooter loan={mortgage} />
+                  </>
+                )}
               </SectionPanel>
             )}
             <CostsEditor
@@ -874,7 +909,7 @@ function HomeCard({
                 <p className="m-0 text-sm text-slate-500">No sale planned.</p>
               )}
             </SectionPanel>
-            {sale && (
+            {sale ? (
               <Replacement
                 key={`replacement-${shown}`}
                 sale={sale}
@@ -882,6 +917,12 @@ function HomeCard({
                 onRefuse={refuse}
                 onAccept={() => setRefusal(null)}
               />
+            ) : (
+              <div className="mt-3" data-testid="housing-replacement-unset">
+                <h4 className="m-0 text-sm font-semibold text-slate-800">Living Expenses After Sale</h4>
+                <p className="m-0 text-xs text-slate-500">Configure the sale year above to enable this section.</p>
+                <p className="m-0 mt-1 text-sm text-slate-500">No sale planned.</p>
+              </div>
             )}
           </div>
         )}
