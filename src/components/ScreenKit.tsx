@@ -69,8 +69,11 @@ export function SectionPanel(p: SectionPanelProps) {
             <button
               type="button"
               data-training-id={p.doorTrainingId}
+              // A lesson target behind the door opens it, as it opens a folded panel.
+              data-training-holds={p.trainingHolds?.join(' ')}
+              aria-expanded={editing}
               className="rounded-full border border-slate-300 bg-white px-3 py-0.5 text-xs text-slate-700 hover:bg-slate-50"
-              onClick={() => setEditing(!editing)}
+              onClick={() => (editing ? setEditing(false) : open())}
             >
               {editing ? 'Done' : 'Edit'}
             </button>

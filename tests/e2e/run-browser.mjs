@@ -2396,12 +2396,23 @@ await check(
   },
 );
 
+/** Opens or shuts the Selling Home editor; the panel reads as a summary while shut. */
+async function sellingDoor(page, open) {
+  const door = page.locator('[data-training-id=training-home-selling-door]');
+  await door.waitFor();
+  if ((await door.getAttribute('aria-expanded')) !== String(open)) await door.click();
+  if (open) await page.getByRole('spinbutton', { name: 'Sale year (blank = no sale)' }).waitFor();
+  else await page.getByTestId('housing-sale-reading').waitFor();
+}
+
 await check(
   'a home sale with a rent replacement previews its proceeds and refuses a year past the plan',
   async (page) => {
     await page.setViewportSize({ width: 1280, height: 800 });
     await openExample(page, 'comprehensive-couple', '/housing?tab=selling');
     await page.getByRole('heading', { level: 1, name: /^Housing/ }).waitFor();
+    await page.getByTestId('housing-replacement-unset').getByText('No sale planned.').waitFor();
+    await sellingDoor(page, true);
     const year = page.getByRole('spinbutton', { name: 'Sale year (blank = no sale)' });
     // The plan runs 2026–2057: a sale in 2090 is refused where it is typed.
     await year.fill('2090');
@@ -2412,7 +2423,9 @@ await check(
     const now = new Date().getFullYear();
     await year.fill(String(now));
     await year.press('Enter');
+    await sellingDoor(page, false);
     await page.getByText(`Sold in ${now} — about $483,600 lands in the plan.`).waitFor();
+    await page.getByText('$520,000 expected price, less $36,400 commission.', { exact: true }).waitFor();
     await page.getByRole('radio', { name: 'Rent' }).check();
     const rent = page.getByRole('spinbutton', { name: "Replacement monthly rent (today's $)" });
     await rent.fill('0');
@@ -2445,10 +2458,18 @@ async function openHousingPanel(page, title) {
     .waitFor();
 }
 
+/** Opens Home Basics and its editor: the panel reads as a summary until its Edit door is pressed. */
+async function openHomeBasicsEditor(page) {
+  await openHousingPanel(page, 'Home Basics');
+  const door = page.locator('[data-training-id=training-housing-basics-door]');
+  if ((await door.getAttribute('aria-expanded')) === 'false') await door.click();
+  await page.getByRole('spinbutton', { name: 'Year built', exact: true }).waitFor();
+}
+
 await check("the house value table follows the home's growth rate and ends five years after a sale", async (page) => {
   await page.setViewportSize({ width: 1280, height: 800 });
   await openExample(page, 'comprehensive-couple', '/housing');
-  await openHousingPanel(page, 'Home Basics');
+  await openHomeBasicsEditor(page);
   await openHousingPanel(page, 'House Value Over Time');
   const table = page.getByRole('table', { name: 'House value over time' });
   await table.waitFor();
@@ -2457,15 +2478,17 @@ await check("the house value table follows the home's growth rate and ends five 
   // Kept for life: twenty years on from today's 520,000 at 3 % (535,600 next year).
   expectEqual(await table.locator('tbody tr').count(), 21, 'rows kept for life');
   expectEqual(await cells(1), `${now + 1}||$535,600|—`, 'next year');
-  const rate = page.getByRole('spinbutton', { name: 'Appreciation (%/yr)' });
+  const rate = page.getByRole('spinbutton', { name: 'Appreciation rate (%/yr)' });
   await rate.fill('5');
   await rate.press('Enter');
   await table.getByText('$546,000').waitFor();
   // The sale is entered on the Selling work area; the table is on Primary residence.
   await goTo(page, '/housing?tab=selling');
+  await sellingDoor(page, true);
   const year = page.getByRole('spinbutton', { name: 'Sale year (blank = no sale)' });
   await year.fill(String(now + 3));
   await year.press('Enter');
+  await sellingDoor(page, false);
   await page.getByText(`Sold in ${now + 3} — about`, { exact: false }).waitFor();
   await goTo(page, '/housing');
   await page.getByText(`Through ${now + 8} at 5.00%/yr`).waitFor();
@@ -10072,12 +10095,13 @@ await check(
     };
     const home0 = (await heldPlan(page)).homes[0];
     // Primary residence: the home's basic facts (its panel starts folded and stays open once opened).
-    await openHousingPanel(page, 'Home Basics');
+    await openHomeBasicsEditor(page);
     await enter('Year built', 1988);
     await enter('Year purchased', 2004);
     await page.getByRole('combobox', { name: 'Owner' }).selectOption('primary');
     // Selling: a sale with a smaller home bought on the proceeds.
     await goTo(page, '/housing?tab=selling');
+    await sellingDoor(page, true);
     await enter('Sale year (blank = no sale)', now + 4);
     await page.getByRole('radio', { name: 'Buy smaller home' }).check();
     await enter("Replacement purchase price (today's $)", 350000);
@@ -10148,6 +10172,7 @@ await check(
     await page.getByRole('group', { name: 'Homes' }).getByRole('button').nth(1).click();
     expectEqual(await page.getByTestId('housing-adjustments-total').textContent(), '$60,000', 'total adjustments');
     await goTo(page, '/housing');
+    await openHomeBasicsEditor(page);
     expectEqual(await spin('Year built').inputValue(), '1988', 'year built shown');
     expectEqual(await spin('Year purchased').inputValue(), '2004', 'year purchased shown');
     expectEqual(await page.getByRole('combobox', { name: 'Owner' }).inputValue(), 'primary', 'owner shown');
@@ -10565,7 +10590,7 @@ await check('screens55: Housing panels start folded and remember being opened; s
   );
   await page.reload();
   await page.getByRole('heading', { level: 1, name: /^Housing/ }).waitFor();
-  await page.getByRole('spinbutton', { name: 'Mortgage balance' }).waitFor();
+  await page.getByText('No mortgage on plan. Home is owned free-and-clear.').waitFor();
   expectEqual(await state('Mortgage'), 'true', 'Mortgage remembered open');
   expectEqual(await state('Home Basics'), 'false', 'Home Basics still folded');
   // Adding a HELOC gives its panel something to hold: it opens by itself.
@@ -10661,6 +10686,259 @@ await check('the pension row records whether a government pays the pension and k
   await payer.scrollIntoViewIfNeeded();
   writeFileSync(new URL('vel-pension-paid-by.png', artefacts), await page.screenshot());
 });
+
+// screens55 (Home Basics): the panel reads as a summary until its Edit door is
+// pressed; the fields written there come back in the summary and after a reload, and
+// a walkthrough to the cost basis opens the panel and the door by itself.
+await check('screens55: Home Basics reads as a summary behind an Edit door and keeps every field', async (page) => {
+  const consoleErrors = collectConsoleErrors(page);
+  await page.setViewportSize({ width: 1280, height: 900 });
+  await openExample(page, 'comprehensive-couple', '/housing');
+  await page.getByRole('heading', { level: 1, name: /^Housing/ }).waitFor();
+  const plan0 = await heldPlan(page);
+  const primary = plan0.individuals.find((p) => p.id === 'primary');
+  await openHousingPanel(page, 'Home Basics');
+  const door = page.locator('[data-training-id=training-housing-basics-door]');
+  const summary = page.getByTestId('housing-basics-summary');
+  await summary.waitFor();
+  expectEqual(await door.innerText(), 'Edit', 'the door reads Edit');
+  expectEqual(
+    await page.getByRole('spinbutton', { name: 'Year built', exact: true }).count(),
+    0,
+    'fields behind the door',
+  );
+  await door.click();
+  expectEqual(await door.innerText(), 'Done', 'the door reads Done while editing');
+  expectEqual(await summary.count(), 0, 'the summary gives way to the fields');
+  const spin = (name) => page.getByRole('spinbutton', { name, exact: true });
+  const enter = async (name, value) => {
+    await spin(name).fill(String(value));
+    await spin(name).press('Enter');
+  };
+  await page.getByRole('textbox', { name: 'Description', exact: true }).fill('Elm Street house');
+  await page.getByRole('textbox', { name: 'Description', exact: true }).press('Enter');
+  await enter('Year built', 1988);
+  await enter('Year purchased', 2004);
+  await page.getByRole('combobox', { name: 'Owner' }).selectOption('primary');
+  await enter('Current value', 520000);
+  await enter('Appreciation rate (%/yr)', 3.5);
+  // The rate is held to 0–15 %/yr: a larger entry becomes the limit.
+  await enter('Appreciation rate (%/yr)', 40);
+  expectEqual(Number(await spin('Appreciation rate (%/yr)').inputValue()), 15, 'rate limited to 15');
+  await enter('Appreciation rate (%/yr)', 3.5);
+  await enter('Original purchase price (cost basis)', 310000);
+  await door.click();
+  const lines = [
+    `Built 1988 · bought 2004 for $310,000 · titled to ${primary.name || 'one owner'}.`,
+    '$210,000 gain over original price, before improvements.',
+  ];
+  const shown = async () => (await summary.locator('p').allInnerTexts()).map((t) => t.trim());
+  expectEqual(JSON.stringify(await shown()), JSON.stringify(lines), 'summary after Done');
+  const stored = (p) => {
+    const h = p.homes[0];
+    return `${h.description}|${h.yearBuilt}|${h.purchaseYear}|${h.ownedBy}|${h.currentValue}|${h.appreciationRatePerYear}|${h.costBasis}`;
+  };
+  const want = 'Elm Street house|1988|2004|primary|520000|0.035|310000';
+  await heldPlanWhere(page, (p) => stored(p) === want, 'the Home Basics fields');
+  await summary.scrollIntoViewIfNeeded();
+  writeFileSync(new URL('vel-screens55-home-basics.png', artefacts), await page.screenshot());
+  await page.reload();
+  await page.getByRole('heading', { level: 1, name: /^Housing/ }).waitFor();
+  await summary.waitFor();
+  expectEqual(stored(await heldPlan(page)), want, 'fields after a reload');
+  expectEqual(JSON.stringify(await shown()), JSON.stringify(lines), 'summary after a reload');
+  // Joint title with no purchase year reads "originally cost"; no gain line when the value is not above the basis.
+  await door.click();
+  await spin('Year purchased').fill('');
+  await spin('Year purchased').press('Enter');
+  await page.getByRole('combobox', { name: 'Owner' }).selectOption('joint');
+  await enter('Current value', 300000);
+  await door.click();
+  await summary.getByText('Built 1988 · originally cost $310,000 · joint title.', { exact: true }).waitFor();
+  expectEqual((await shown()).length, 1, 'no gain line below the basis');
+  if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+});
+
+// A walkthrough to the cost basis of a home still at the placeholder basis opens the
+// folded panel and then its door.
+await check('screens55: a walkthrough to the cost basis opens Home Basics and its Edit door', async (walkPage) => {
+  await walkPage.setViewportSize({ width: 1280, height: 800 });
+  const { plan } = await projectedExample('comprehensive-couple');
+  const placeholder = { ...plan, homes: [{ ...plan.homes[0], costBasis: 250000, currentValue: 520000 }] };
+  await openWithPlan(walkPage, placeholder, '/projection');
+  await goWithin(walkPage, '/plan-health');
+  // The finding is a warning; the list may open on a narrower filter.
+  const finding = walkPage
+    .getByTestId('health-list')
+    .getByRole('button', { name: /home still at the placeholder cost basis/ });
+  const hint = walkPage.getByText(/findings? (is|are) outside this filter/);
+  await finding.or(hint).first().waitFor();
+  if (!(await finding.count())) {
+    const total = Number((await hint.innerText()).match(/^(\d+)/)[1]);
+    await walkPage.getByRole('button', { name: `Show all ${total} findings` }).click();
+  }
+  await finding.click();
+  const opened = walkPage.waitForEvent('popup');
+  await walkPage.getByTestId('fixit-walk').click();
+  const guide = await opened;
+  await guide
+    .getByTestId('training-guide-step-title')
+    .filter({ hasText: "Enter the home's real cost basis" })
+    .waitFor({ timeout: 15000 });
+  await walkPage.waitForURL((u) => u.pathname === '/housing');
+  await walkPage.locator('[data-training-id=training-housing-cost-basis].training-highlight').waitFor();
+  expectEqual(
+    await walkPage.locator('[data-training-id=training-housing-basics-door]').innerText(),
+    'Done',
+    'the door opened for the lesson',
+  );
+});
+
+// screens55 (Housing editor): the loan panels, a cost line and the property details
+// of the owned home survive a save and a reload, field by field.
+await check(
+  'screens55: the mortgage, refinance, HELOC, reverse mortgage, a cost line and the address round-trip',
+  async (page) => {
+    const consoleErrors = collectConsoleErrors(page);
+    await page.setViewportSize({ width: 1280, height: 900 });
+    await openExample(page, 'comprehensive-couple', '/housing');
+    await page.getByRole('heading', { level: 1, name: /^Housing/ }).waitFor();
+    const now = TODAY_YEAR;
+    const spin = (name) => page.getByRole('spinbutton', { name, exact: true });
+    const enter = async (name, value) => {
+      await spin(name).fill(String(value));
+      await spin(name).press('Enter');
+    };
+    const text = async (name, value, nth = 0) => {
+      const box = page.getByRole('textbox', { name, exact: true }).nth(nth);
+      await box.fill(value);
+      await box.press('Enter');
+    };
+    const choose = (name, value) => page.getByRole('combobox', { name, exact: true }).selectOption(value);
+    for (const title of ['Mortgage', 'Housing Expenses', 'HELOC', 'Property Information'])
+      await openHousingPanel(page, title);
+    // The mortgage with its refinance; the example owns its home outright.
+    await page.getByText('No mortgage on plan. Home is owned free-and-clear.').waitFor();
+    await page.getByRole('button', { name: '+ Add mortgage', exact: true }).click();
+    await enter('Monthly mortgage payment', 2150.5);
+    await enter('Mortgage balance', 240000);
+    await enter('Mortgage rate', 6.25);
+    await choose('Mortgage payoff month', '9');
+    await enter('Mortgage payoff year', now + 12);
+    await page.getByRole('button', { name: '+ Add refinance', exact: true }).click();
+    await enter('Refinance year', now + 2);
+    await enter('New interest rate', 5.5);
+    await enter('New monthly payment', 1900);
+    await enter('Closing costs rolled into balance', 4000);
+    // A cost line added at the end of the list.
+    await page.getByRole('button', { name: '+ Add expense', exact: true }).click();
+    const lines = (
+      await heldPlanWhere(page, (p) => p.homes[0].ongoingCosts.at(-1)?.description === '', 'a new cost line')
+    ).homes[0].ongoingCosts.length;
+    await text('Expense', 'HOA fee', lines - 1);
+    await enter('HOA fee amount', 1200);
+    await page
+      .getByRole('combobox', { name: 'Frequency', exact: true })
+      .nth(lines - 1)
+      .selectOption('quarterly');
+    await page
+      .getByRole('combobox', { name: 'Inflation', exact: true })
+      .nth(lines - 1)
+      .selectOption('flat');
+    await page
+      .getByRole('combobox', { name: 'Priority', exact: true })
+      .nth(lines - 1)
+      .selectOption('Optional');
+    // A home-equity line.
+    await page.getByRole('button', { name: '+ Add HELOC', exact: true }).click();
+    await enter('HELOC monthly payment', 350);
+    await choose('HELOC payoff month', '3');
+    await enter('HELOC payoff year', now + 8);
+    await enter('HELOC outstanding balance', 30000);
+    await enter('HELOC interest rate', 8.5);
+    // A reverse mortgage, its section shown when it is not.
+    if (!(await page.getByRole('button', { name: '+ Add reverse mortgage', exact: true }).count())) {
+      await page.getByRole('button', { name: 'View controls', exact: true }).click();
+      await page.locator('.screen-sections-button').click();
+      const chooser = page.getByRole('dialog', { name: 'Housing — choose sections' });
+      await chooser.getByRole('checkbox', { name: /reverse mortgage/ }).check();
+      await chooser.getByRole('button', { name: 'Done' }).click();
+      await page.getByRole('button', { name: 'Close view controls' }).click();
+    }
+    await page.getByRole('button', { name: '+ Add reverse mortgage', exact: true }).click();
+    await enter('Origination year', now + 3);
+    await enter('Accrual rate', 6.5);
+    await enter('Starting balance (optional)', 10000);
+    await enter("Annual draw (today's $)", 12000);
+    // The address.
+    await text('Address', '12 Elm St');
+    await text('City, State', 'Springfield, IL');
+    await text('Tax Authority ID', 'PIN 14-22-301');
+    const stored = (p) => {
+      const h = p.homes[0];
+      const m = h.mortgage;
+      const r = m.refinance;
+      const c = h.ongoingCosts.at(-1);
+      const l = h.heloc;
+      const v = h.reverseMortgage;
+      return [
+        `${m.monthlyPayment}|${m.currentBalance}|${m.interestRate}|${m.payoffMonth}|${m.payoffYear}`,
+        `${r?.year}|${r?.newInterestRate}|${r?.newMonthlyPayment}|${r?.closingCostsRolledIn}`,
+        `${c.description}|${c.amount}|${c.frequency}|${c.inflationApplies}|${c.priority}`,
+        `${l?.monthlyPayment}|${l?.payoffMonth}|${l?.payoffYear}|${l?.currentBalance}|${l?.interestRate}`,
+        `${v?.originationYear}|${v?.interestRate}|${v?.startingBalance}|${v?.annualDrawTodayDollars}`,
+        `${h.addressLine}|${h.cityState}|${h.countyPropertyId}`,
+      ].join(' / ');
+    };
+    const want = [
+      `2150.5|240000|0.0625|9|${now + 12}`,
+      `${now + 2}|0.055|1900|4000`,
+      'HOA fee|1200|quarterly|false|Optional',
+      `350|3|${now + 8}|30000|0.085`,
+      `${now + 3}|0.065|10000|12000`,
+      '12 Elm St|Springfield, IL|PIN 14-22-301',
+    ].join(' / ');
+    await heldPlanWhere(page, (p) => stored(p) === want, 'every loan, cost and address field');
+    await page.reload();
+    await page.getByRole('heading', { level: 1, name: /^Housing/ }).waitFor();
+    await page.getByTestId('splash').waitFor({ state: 'detached', timeout: 15000 });
+    expectEqual(stored(await heldPlan(page)), want, 'the fields after a reload');
+    // The screen shows them again: the panels opened are remembered, the fields read back.
+    await spin('Closing costs rolled into balance').waitFor();
+    expectEqual((await spin('Mortgage balance').inputValue()).replace(/\D/g, ''), '24000000', 'balance shown');
+    expectEqual(
+      await page.getByRole('combobox', { name: 'HELOC payoff month' }).inputValue(),
+      '3',
+      'HELOC month shown',
+    );
+    expectEqual(
+      await spin("Annual draw (today's $)")
+        .inputValue()
+        .then((t) => t.replace(/\D/g, '')),
+      '12000',
+      'draw',
+    );
+    await page
+      .getByText(`Payments stop Sep ${now + 12}`, { exact: false })
+      .first()
+      .waitFor();
+    expectEqual(
+      await page.getByRole('textbox', { name: 'Tax Authority ID', exact: true }).inputValue(),
+      'PIN 14-22-301',
+      'property ID shown',
+    );
+    writeFileSync(new URL('vel-screens55-housing-loans.png', artefacts), await page.screenshot({ fullPage: true }));
+    // Remove takes the mortgage, with its refinance, away at once.
+    await page
+      .locator('section', { has: page.getByRole('heading', { name: 'Mortgage', exact: true }) })
+      .last()
+      .getByRole('button', { name: 'Remove', exact: true })
+      .click();
+    await heldPlanWhere(page, (p) => p.homes[0].mortgage === null, 'the mortgage removed');
+    await page.getByText('No mortgage on plan. Home is owned free-and-clear.').waitFor();
+    if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
+  },
+);
 
 harness.close();
 await browser.close();

@@ -8,6 +8,7 @@ import { CommonScreenHeader, LearnMore, SectionPanel } from '../../src/component
 import { ScreenSectionsButton, type ScreenSections } from '../../src/app/ScreenSections';
 import { PlanLockWarning } from '../../src/screens/nav/PlanDialogs';
 import { HubChoiceCard } from '../../src/screens/nav/FeatureRow';
+import { AboutTab, ConceptsTab } from '../../src/screens/help/GuideTabs';
 
 const sections = {
   open: () => {},
@@ -69,6 +70,16 @@ const rows: Array<{ what: string; node: () => ReactElement; classes: Record<stri
     node: () => <HubChoiceCard title="Housing" icon="home" description="Homes and rent" onSelect={() => {}} />,
     classes: { 'hub-card-shell': 'BUTTON', 'hub-card-icon-badge': 'SPAN' },
   },
+  {
+    what: "the guide's long-form About tab",
+    node: () => <AboutTab examples={null} />,
+    classes: { 'prose-report': 'DIV' },
+  },
+  {
+    what: "the guide's long-form Concepts tab",
+    node: () => <ConceptsTab />,
+    classes: { 'prose-report': 'DIV' },
+  },
 ];
 
 describe('the kit class names', () => {
@@ -76,5 +87,27 @@ describe('the kit class names', () => {
     const tags = classTags(node());
     const found = Object.fromEntries(Object.keys(classes).map((c) => [c, tags.get(c) ?? 'missing']));
     expect(found).toEqual(classes);
+  });
+});
+
+describe('the section panel door', () => {
+  it('names the lesson targets behind it and says it is shut, so a lesson can open it', () => {
+    const html = renderToStaticMarkup(
+      <SectionPanel
+        title="Home Basics"
+        reading={<p>Built 1988.</p>}
+        doorTrainingId="training-housing-basics-door"
+        trainingHolds={['training-housing-owner', 'training-housing-cost-basis']}
+      >
+        <select data-training-id="training-housing-owner" />
+      </SectionPanel>,
+    );
+    const door = html.match(/<button[^>]*data-training-id="training-housing-basics-door"[^>]*>([^<]*)</);
+    expect(door?.[0]).toContain('data-training-holds="training-housing-owner training-housing-cost-basis"');
+    expect(door?.[0]).toContain('aria-expanded="false"');
+    expect(door?.[1]).toBe('Edit');
+    // The reading stands in for the fields until the door is opened.
+    expect(html).toContain('Built 1988.');
+    expect(html).not.toContain('training-housing-owner"');
   });
 });

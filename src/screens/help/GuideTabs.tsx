@@ -91,7 +91,7 @@ function Labelled({ label, children }: { label: string; children: ReactNode }) {
 
 export function AboutTab({ examples }: { examples: ReactNode }) {
   const list = (items: readonly NamedItem[]) => (
-    <ul className="mt-0 list-disc pl-5">
+    <ul className="list-disc">
       {items.map(([term, text]) => (
         <li key={term}>
           <strong>{term}</strong> — {text}
@@ -101,24 +101,26 @@ export function AboutTab({ examples }: { examples: ReactNode }) {
   );
   return (
     <JargonText>
-      <article className="text-sm text-slate-700">
+      <article>
         <Heading eyebrow="Getting Started" title="About this app">
           {ABOUT_GUIDE.intro}
         </Heading>
-        <p className="mt-0">{ABOUT_GUIDE.oneQuestion}</p>
-        <h3 className="mt-4 mb-1 text-base font-semibold text-slate-900">What it answers</h3>
-        <ul className="mt-0 list-disc pl-5">
-          {ABOUT_GUIDE.answers.map((a) => (
-            <li key={a}>{a}</li>
-          ))}
-        </ul>
-        <h3 className="mt-4 mb-1 text-base font-semibold text-slate-900">What it is good at</h3>
-        {list(ABOUT_GUIDE.goodAt)}
-        <h3 className="mt-4 mb-1 text-base font-semibold text-slate-900">What it is not</h3>
-        {list(ABOUT_GUIDE.notThis)}
-        <h3 className="mt-4 mb-1 text-base font-semibold text-slate-900">How plans are stored</h3>
-        <p className="mt-0">{ABOUT_GUIDE.storage}</p>
-        <p className="text-xs text-slate-500">{ABOUT_GUIDE.method}</p>
+        <div className="prose-report">
+          <p>{ABOUT_GUIDE.oneQuestion}</p>
+          <h3>What it answers</h3>
+          <ul className="list-disc">
+            {ABOUT_GUIDE.answers.map((a) => (
+              <li key={a}>{a}</li>
+            ))}
+          </ul>
+          <h3>What it is good at</h3>
+          {list(ABOUT_GUIDE.goodAt)}
+          <h3>What it is not</h3>
+          {list(ABOUT_GUIDE.notThis)}
+          <h3>How plans are stored</h3>
+          <p>{ABOUT_GUIDE.storage}</p>
+          <p className="text-xs text-slate-500">{ABOUT_GUIDE.method}</p>
+        </div>
         {examples}
       </article>
     </JargonText>
@@ -273,9 +275,11 @@ export function ConceptsTab() {
         <Heading eyebrow="Getting Started" title="Seven concepts to know first" target="training-help-concepts-heading">
           Most surprises in a plan come from one of these seven ideas.
         </Heading>
-        {GUIDE_CONCEPTS.map((c) => (
-          <Concept key={c.title} concept={c} />
-        ))}
+        <div className="prose-report">
+          {GUIDE_CONCEPTS.map((c) => (
+            <Concept key={c.title} concept={c} />
+          ))}
+        </div>
       </article>
     </JargonText>
   );

@@ -236,7 +236,7 @@ export default function AssetsScreen() {
           <span className="inline-flex items-center gap-2" data-training-id="training-assets-heading">
             Assets & accounts
             <HoverTip text="Record balances, ownership, tax treatment, and investment mix. Homes, rentals, and vehicles stay on their own screens and count toward household totals.">
-              <span className="text-sm text-slate-400" aria-label="About this screen">
+              <span className="entry-header-info text-sm text-slate-400" aria-label="About this screen">
                 <Icon name="info" size={16} />
               </span>
             </HoverTip>

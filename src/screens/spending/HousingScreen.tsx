@@ -22,6 +22,7 @@ import {
 } from '../../components';
 import { ScreenSectionsButton, ScreenSectionsDialog, useScreenSections } from '../../app/ScreenSections';
 import { STORAGE_KEYS } from '../../storage/keys';
+import { JargonText } from '../../help/glossary';
 import { startLessonById } from '../training/TrainingProvider';
 import { AddHousingCatalog, HomeValueChart } from './HousingDialogs';
 import { HousingSimpleEntry } from './HousingSimpleEntry';
@@ -66,6 +67,7 @@ import {
   houseValueHint,
   newHousingCost,
   replacementFor,
+  saleReading,
   newLoan,
   newReverseMortgage,
   propertySummary,
@@ -512,7 +514,37 @@ function HomeCard({
         )}
         {area === 'primary' && (
           <>
-            <SectionPanel title="Home Basics" {...fold('housing-home-basics')}>
+            <SectionPanel
+              title="Home Basics"
+              {...fold('housing-home-basics')}
+              help={
+                <LearnMore title="Home Basics">
+                  <p>
+                    The current value grows each year at the appreciation rate and counts toward net worth for as long
+                    as the home is kept.
+                  </p>
+                  <p>
+                    The cost basis — the purchase price plus improvements — matters only when the home is sold. The
+                    primary-residence exclusion of $250,000 ($500,000 for a married couple filing jointly) is taken off
+                    the gain over the basis automatically.
+                  </p>
+                  <p>
+                    A planned sale (the Selling work area) switches the housing costs to the replacement home or rent
+                    from the year after the sale.
+                  </p>
+                </LearnMore>
+              }
+              doorTrainingId="training-housing-basics-door"
+              reading={
+                <div className="text-sm text-slate-700" data-testid="housing-basics-summary">
+                  {homeBasicsSummary(h, plan, formatWholeDollars).map((line) => (
+                    <p key={line} className="m-0">
+                      {line}
+                    </p>
+                  ))}
+                </div>
+              }
+            >
               <div className="flex flex-wrap gap-4">
                 <Field label="Description">
                   <TextField
@@ -520,30 +552,6 @@ function HomeCard({
                     className={`${INPUT} w-48`}
                     value={h.description}
                     onCommit={(description) => set({ description })}
-                  />
-                </Field>
-                <Field label="Current value">
-                  <Money label="Current value" value={h.currentValue} onChange={(v) => set({ currentValue: v ?? 0 })} />
-                </Field>
-                <Field label="Appreciation (%/yr)">
-                  <PercentInput
-                    aria-label="Appreciation (%/yr)"
-                    className={`${INPUT} w-20 text-right`}
-                    value={h.appreciationRatePerYear}
-                    min={-10}
-                    max={20}
-                    step={0.1}
-                    decimals={2}
-                    nullable={false}
-                    onChange={(r) => set({ appreciationRatePerYear: r ?? 0 })}
-                  />
-                </Field>
-                <Field label="Original purchase price (cost basis)">
-                  <Money
-                    label="Original purchase price (cost basis)"
-                    value={h.costBasis}
-                    trainingId="training-housing-cost-basis"
-                    onChange={(v) => set({ costBasis: v ?? 0 })}
                   />
                 </Field>
                 <Field label="Year built">
@@ -576,83 +584,134 @@ function HomeCard({
                     </span>
                   </HoverTip>
                 </Field>
-              </div>
-              <div className="text-xs text-slate-600" data-testid="housing-basics-summary">
-                {homeBasicsSummary(h, plan, formatWholeDollars).map((line) => (
-                  <p key={line} className="m-0">
-                    {line}
-                  </p>
-                ))}
+                <Field label="Current value">
+                  <Money label="Current value" value={h.currentValue} onChange={(v) => set({ currentValue: v ?? 0 })} />
+                </Field>
+                <Field label="Appreciation rate (%/yr)">
+                  <PercentInput
+                    aria-label="Appreciation rate (%/yr)"
+                    className={`${INPUT} w-20 text-right`}
+                    value={h.appreciationRatePerYear}
+                    min={0}
+                    max={15}
+                    step={0.1}
+                    nullable={false}
+                    onChange={(r) => set({ appreciationRatePerYear: r ?? 0 })}
+                  />
+                </Field>
+                <Field label="Original purchase price (cost basis)">
+                  <Money
+                    label="Original purchase price (cost basis)"
+                    value={h.costBasis}
+                    trainingId="training-housing-cost-basis"
+                    onChange={(v) => set({ costBasis: v ?? 0 })}
+                  />
+                </Field>
               </div>
             </SectionPanel>
             {isShown('mortgage') && (
-              <SectionPanel title="Mortgage" {...fold('housing-mortgage')}>
-                <div className="flex flex-wrap gap-4">
-                  <Field label="Monthly payment">
-                    <Money
-                      label="Monthly mortgage payment"
-                      value={mortgage.monthlyPayment}
-                      onChange={(v) => setMortgage({ monthlyPayment: v ?? 0 })}
-                    />
-                  </Field>
-                  <Field label="Balance">
-                    <Money
-                      label="Mortgage balance"
-                      value={mortgage.currentBalance}
-                      nullable
-                      onChange={(v) => setMortgage({ currentBalance: v })}
-                    />
-                  </Field>
-                  <Field label="Rate">
-                    <PercentInput
-                      aria-label="Mortgage rate"
-                      className={`${INPUT} w-20 text-right`}
-                      value={mortgage.interestRate}
-                      min={0}
-                      max={30}
-                      step={0.125}
-                      decimals={3}
-                      onChange={(r) => setMortgage({ interestRate: r })}
-                    />
-                  </Field>
-                  <Field label="Payoff month">
-                    <select
-                      aria-label="Mortgage payoff month"
-                      className={INPUT}
-                      value={mortgage.payoffMonth ?? ''}
-                      onChange={(e) => setMortgage({ payoffMonth: e.target.value ? Number(e.target.value) : null })}
+              <SectionPanel
+                title="Mortgage"
+                {...fold('housing-mortgage')}
+                help={
+                  <LearnMore title="Mortgage">
+                    <p>
+                      Monthly payment is charged to the budget each month until the payoff date, then auto-stops. Loan
+                      payments do not inflate.
+                    </p>
+                  </LearnMore>
+                }
+                action={(open) =>
+                  h.mortgage ? (
+                    <button type="button" className={SMALL_BUTTON} onClick={() => set({ mortgage: null })}>
+                      Remove
+                    </button>
+                  ) : (
+                    <button
+                      type="button"
+                      className={SMALL_BUTTON}
+                      onClick={() => {
+                        set({ mortgage: newLoan() });
+                        open();
+                      }}
                     >
-                      <option value="">— None</option>
-                      {MONTH_NAMES.map((m, i) => (
-                        <option key={m} value={i + 1}>
-                          {m}
-                        </option>
-                      ))}
-                    </select>
-                  </Field>
-                  <Field label="Payoff year" note="Last payment month — leave blank for no end date">
-                    <NumericInput
-                      aria-label="Mortgage payoff year"
-                      data-training-id="training-mortgage-payoff-year"
-                      placeholder="e.g. 2034"
-                      className={`${INPUT} w-20`}
-                      value={mortgage.payoffYear}
-                      min={currentYear}
-                      max={2080}
-                      step={1}
-                      decimals={0}
-                      onChange={(y) => setMortgage({ payoffYear: y })}
-                    />
-                  </Field>
-                </div>
-                <p className="m-0 mt-1 text-xs text-slate-500">
-                  Monthly payment is principal + interest only — taxes/insurance go in Housing Expenses below. Set both
-                  the balance and the rate to have the loan count against your net worth and amortize down over time.
-                  Leave the balance blank to leave it untracked — the home&apos;s full value counts, the debt
-                  doesn&apos;t.
-                </p>
-                <Refinance mortgage={mortgage} onChange={(refinance) => setMortgage({ refinance })} />
-                <LoanFooter loan={mortgage} />
+                      + Add mortgage
+                    </button>
+                  )
+                }
+              >
+                {!h.mortgage ? (
+                  <p className="m-0 text-xs text-slate-500">No mortgage on plan. Home is owned free-and-clear.</p>
+                ) : (
+                  <>
+                    <div className="flex flex-wrap gap-4">
+                      <Field
+                        label="Monthly payment"
+                        note="Principal + interest only — taxes/insurance go in Housing Expenses below."
+                      >
+                        <Money
+                          label="Monthly mortgage payment"
+                          value={mortgage.monthlyPayment}
+                          onChange={(v) => setMortgage({ monthlyPayment: v ?? 0 })}
+                        />
+                      </Field>
+                      <Field label="Outstanding balance (optional)">
+                        <Money
+                          label="Mortgage balance"
+                          value={mortgage.currentBalance}
+                          nullable
+                          onChange={(v) => setMortgage({ currentBalance: v })}
+                        />
+                      </Field>
+                      <Field label="Interest rate">
+                        <PercentInput
+                          aria-label="Mortgage rate"
+                          className={`${INPUT} w-20 text-right`}
+                          value={mortgage.interestRate}
+                          min={0}
+                          max={30}
+                          step={0.1}
+                          onChange={(r) => setMortgage({ interestRate: r })}
+                        />
+                      </Field>
+                      <Field label="Payoff month">
+                        <select
+                          aria-label="Mortgage payoff month"
+                          className={INPUT}
+                          value={mortgage.payoffMonth ?? ''}
+                          onChange={(e) => setMortgage({ payoffMonth: e.target.value ? Number(e.target.value) : null })}
+                        >
+                          <option value="">— None</option>
+                          {MONTH_NAMES.map((m, i) => (
+                            <option key={m} value={i + 1}>
+                              {m}
+                            </option>
+                          ))}
+                        </select>
+                      </Field>
+                      <Field label="Payoff year" note="Last payment month — leave blank for no end date">
+                        <NumericInput
+                          aria-label="Mortgage payoff year"
+                          data-training-id="training-mortgage-payoff-year"
+                          placeholder="e.g. 2034"
+                          className={`${INPUT} w-20`}
+                          value={mortgage.payoffYear}
+                          min={currentYear}
+                          max={2080}
+                          step={1}
+                          decimals={0}
+                          onChange={(y) => setMortgage({ payoffYear: y })}
+                        />
+                      </Field>
+                    </div>
+                    <p className="m-0 mt-1 text-xs text-slate-500">
+                      Set both to have the loan count against your net worth and amortize down over time. Leave the
+                      balance blank to leave it untracked — the home&apos;s full value counts, the debt doesn&apos;t.
+                    </p>
+                    <Refinance mortgage={mortgage} onChange={(refinance) => setMortgage({ refinance })} />
+                    <LoanFooter loan={mortgage} />
+                  </>
+                )}
               </SectionPanel>
             )}
             <CostsEditor
@@ -684,128 +743,173 @@ function HomeCard({
           </>
         )}
         {area === 'selling' && (
-          <div className="rounded-md border border-slate-200 p-3" data-training-id="training-home-selling-door">
-            <h3 className="m-0 text-sm font-semibold text-slate-800">Selling Home</h3>
-            <p className="m-0 mb-2 text-xs text-slate-500">
-              Sale year and price; the engine escalates, then nets out commission and payoff.
-            </p>
-            <p className="m-0 mb-2 text-sm text-slate-700">
-              {sale && preview
-                ? `Sold in ${sale.saleYear} — about ${formatWholeDollars(preview.netProceeds)} lands in the plan.`
-                : 'No sale is planned. The home is held for life, and the estate passes it with a stepped-up basis.'}
-            </p>
-            <div className="flex flex-wrap gap-4">
-              <Field label="Sale year (blank = no sale)">
-                <NumericInput
-                  key={`sale-year-${shown}`}
-                  aria-label="Sale year (blank = no sale)"
-                  data-training-id="training-home-sale-year-field"
-                  placeholder="e.g. 2037"
-                  className={`${INPUT} w-20`}
-                  value={sale?.saleYear ?? null}
-                  min={currentYear}
-                  max={2080}
-                  step={1}
-                  decimals={0}
-                  onChange={(y) => {
-                    if (y === null) {
+          <div>
+            <SectionPanel
+              title="Selling Home"
+              hint="Sale year and price; the engine escalates, then nets out commission and payoff."
+              doorTrainingId="training-home-selling-door"
+              trainingHolds={['training-home-sale-year-field', 'training-home-net-proceeds']}
+              reading={
+                <div className="text-sm text-slate-700" data-testid="housing-sale-reading">
+                  {saleReading(sale ? preview : null, formatWholeDollars).map((line) => (
+                    <p key={line} className="m-0">
+                      {line}
+                    </p>
+                  ))}
+                </div>
+              }
+            >
+              <div className="flex flex-wrap gap-4">
+                <Field label="Sale year (blank = no sale)">
+                  <NumericInput
+                    key={`sale-year-${shown}`}
+                    aria-label="Sale year (blank = no sale)"
+                    data-training-id="training-home-sale-year-field"
+                    placeholder="e.g. 2037"
+                    className={`${INPUT} w-20`}
+                    value={sale?.saleYear ?? null}
+                    min={currentYear}
+                    max={2080}
+                    step={1}
+                    decimals={0}
+                    onChange={(y) => {
+                      if (y === null) {
+                        setRefusal(null);
+                        set({ salePlan: null });
+                        return;
+                      }
+                      const problem = saleYearProblem(plan, y);
+                      if (problem) return refuse(problem);
                       setRefusal(null);
-                      set({ salePlan: null });
-                      return;
-                    }
-                    const problem = saleYearProblem(plan, y);
-                    if (problem) return refuse(problem);
-                    setRefusal(null);
-                    onChange((x) => ({
-                      ...x,
-                      salePlan: x.salePlan ? { ...x.salePlan, saleYear: y } : firstSalePlan(x, y),
-                    }));
-                  }}
-                />
-              </Field>
-              <Field label="Expected sale price (today's $)">
-                <NumericInput
-                  key={`sale-price-${shown}`}
-                  aria-label="Expected sale price (today's $)"
-                  className={`${INPUT} w-28 text-right`}
-                  value={sale?.expectedSalePriceTodayDollars ?? null}
-                  disabled={!sale}
-                  min={0}
-                  step={0.01}
-                  decimals={2}
-                  grouping
-                  nullable={false}
-                  onChange={(v) => {
-                    if (!v || v <= 0)
-                      return refuse('A sale price must be above $0 — enter what the home would sell for today.');
-                    setRefusal(null);
-                    setSale({ expectedSalePriceTodayDollars: v });
-                  }}
-                />
-              </Field>
-              <Field label="Sales commission rate (%)">
-                <PercentInput
-                  aria-label="Sales commission rate (%)"
-                  className={`${INPUT} w-20 text-right`}
-                  value={sale?.salesCommissionRate ?? null}
-                  disabled={!sale}
-                  min={0}
-                  max={20}
-                  step={0.1}
-                  decimals={2}
-                  nullable={false}
-                  onChange={(r) => setSale({ salesCommissionRate: r ?? 0 })}
-                />
-              </Field>
-              <Field label="Mortgage payoff at sale">
-                <Money
-                  label="Mortgage payoff at sale"
-                  value={h.mortgagePayoffAtSale}
-                  onChange={(v) => set({ mortgagePayoffAtSale: v ?? 0 })}
-                />
-              </Field>
-            </div>
+                      onChange((x) => ({
+                        ...x,
+                        salePlan: x.salePlan ? { ...x.salePlan, saleYear: y } : firstSalePlan(x, y),
+                      }));
+                    }}
+                  />
+                </Field>
+                <Field label="Expected sale price (today's $)">
+                  <NumericInput
+                    key={`sale-price-${shown}`}
+                    aria-label="Expected sale price (today's $)"
+                    className={`${INPUT} w-28 text-right`}
+                    value={sale?.expectedSalePriceTodayDollars ?? null}
+                    disabled={!sale}
+                    min={0}
+                    step={0.01}
+                    decimals={2}
+                    grouping
+                    nullable={false}
+                    onChange={(v) => {
+                      if (!v || v <= 0)
+                        return refuse('A sale price must be above $0 — enter what the home would sell for today.');
+                      setRefusal(null);
+                      setSale({ expectedSalePriceTodayDollars: v });
+                    }}
+                  />
+                </Field>
+                <Field label="Sales commission rate (%)">
+                  <PercentInput
+                    aria-label="Sales commission rate (%)"
+                    className={`${INPUT} w-20 text-right`}
+                    value={sale?.salesCommissionRate ?? null}
+                    disabled={!sale}
+                    min={0}
+                    max={20}
+                    step={0.1}
+                    decimals={2}
+                    nullable={false}
+                    onChange={(r) => setSale({ salesCommissionRate: r ?? 0 })}
+                  />
+                </Field>
+                <Field label="Mortgage payoff at sale">
+                  <Money
+                    label="Mortgage payoff at sale"
+                    value={h.mortgagePayoffAtSale}
+                    onChange={(v) => set({ mortgagePayoffAtSale: v ?? 0 })}
+                  />
+                </Field>
+              </div>
+              {sale && preview && (
+                <dl
+                  className="mt-3 grid max-w-md grid-cols-2 gap-x-4 gap-y-0.5 text-xs"
+                  data-training-id="training-home-net-proceeds"
+                >
+                  <dt>Escalated sale price ({sale.saleYear})</dt>
+                  <dd className="text-right font-mono">{formatWholeDollars(preview.price)}</dd>
+                  <dt>− Sales commission ({(sale.salesCommissionRate * 100).toFixed(2)}%)</dt>
+                  <dd className="text-right font-mono">−{formatWholeDollars(preview.commission)}</dd>
+                  <dt>− Mortgage payoff</dt>
+                  <dd className="text-right font-mono">−{formatWholeDollars(preview.payoff)}</dd>
+                  <dt className="font-semibold">Net proceeds (cash to plan)</dt>
+                  <dd className="text-right font-mono font-semibold">{formatWholeDollars(preview.netProceeds)}</dd>
+                </dl>
+              )}
+            </SectionPanel>
             {refusal && (
               <p role="alert" className="m-0 mt-2 text-xs text-red-700">
                 {refusal}
               </p>
             )}
-            {sale && preview && (
-              <dl
-                className="mt-3 grid max-w-md grid-cols-2 gap-x-4 gap-y-0.5 text-xs"
-                data-training-id="training-home-net-proceeds"
-              >
-                <dt>Escalated sale price ({sale.saleYear})</dt>
-                <dd className="text-right font-mono">{formatWholeDollars(preview.price)}</dd>
-                <dt>− Sales commission ({(sale.salesCommissionRate * 100).toFixed(2)}%)</dt>
-                <dd className="text-right font-mono">−{formatWholeDollars(preview.commission)}</dd>
-                <dt>− Mortgage payoff</dt>
-                <dd className="text-right font-mono">−{formatWholeDollars(preview.payoff)}</dd>
-                <dt className="font-semibold">Net proceeds (cash to plan)</dt>
-                <dd className="text-right font-mono font-semibold">{formatWholeDollars(preview.netProceeds)}</dd>
-                <dt className="mt-2">Original purchase price (basis)</dt>
-                <dd className="mt-2 text-right font-mono">{formatWholeDollars(h.costBasis)}</dd>
-                <dt>+ Cost basis adjustments</dt>
-                <dd className="text-right font-mono">{formatWholeDollars(preview.adjustments)}</dd>
-                <dt className="font-semibold">= Adjusted cost basis</dt>
-                <dd className="text-right font-mono font-semibold">{formatWholeDollars(preview.adjustedBasis)}</dd>
-                <dt className="mt-2">= Capital gain</dt>
-                <dd className="mt-2 text-right font-mono" data-testid="housing-capital-gain">
-                  {formatWholeDollars(preview.gain)}
-                </dd>
-                <dt>
-                  {plan.taxes.filingStatus === 'MarriedFilingJointly'
-                    ? '§121 exclusion used (MFJ $500K)'
-                    : '§121 exclusion used ($250K)'}
-                </dt>
-                <dd className="text-right font-mono">−{formatWholeDollars(preview.exclusion)}</dd>
-                <dt className="font-semibold">Taxable gain</dt>
-                <dd className="text-right font-mono font-semibold">{formatWholeDollars(preview.taxableGain)}</dd>
-                <dt className="text-slate-500">Estimated tax @ 15% LTCG</dt>
-                <dd className="text-right font-mono text-slate-500">{formatWholeDollars(preview.estimatedTax)}</dd>
-              </dl>
-            )}
-            {sale && (
+            <SectionPanel
+              className="mt-3"
+              title="Capital Gains"
+              hint={
+                sale && preview
+                  ? 'The IRS allows up to $250K (single) / $500K (MFJ) in capital gains exclusion on the sale of a primary residence (§121). Other rules may apply — consult IRS guidance.'
+                  : 'Calculation appears once a sale year is set.'
+              }
+            >
+              {sale && preview ? (
+                <>
+                  <dl className="m-0 grid max-w-md grid-cols-2 gap-x-4 gap-y-0.5 text-xs">
+                    <dt>Original purchase price (basis)</dt>
+                    <dd className="m-0 text-right font-mono">{formatWholeDollars(h.costBasis)}</dd>
+                    <dt>+ Cost basis adjustments</dt>
+                    <dd className="m-0 text-right font-mono">{formatWholeDollars(preview.adjustments)}</dd>
+                    <dt className="font-semibold">= Adjusted cost basis</dt>
+                    <dd className="m-0 text-right font-mono font-semibold">
+                      {formatWholeDollars(preview.adjustedBasis)}
+                    </dd>
+                    <dt className="mt-1 border-t border-slate-200 pt-1">Escalated sale price ({sale.saleYear})</dt>
+                    <dd className="m-0 mt-1 border-t border-slate-200 pt-1 text-right font-mono">
+                      {formatWholeDollars(preview.price)}
+                    </dd>
+                    <dt>− Adjusted cost basis</dt>
+                    <dd className="m-0 text-right font-mono">−{formatWholeDollars(preview.adjustedBasis)}</dd>
+                    <dt className="font-semibold">= Capital gain</dt>
+                    <dd className="m-0 text-right font-mono font-semibold" data-testid="housing-capital-gain">
+                      {formatWholeDollars(preview.gain)}
+                    </dd>
+                    <dt className="mt-1 border-t border-slate-200 pt-1">
+                      {plan.taxes.filingStatus === 'MarriedFilingJointly'
+                        ? '§121 exclusion used (MFJ $500K)'
+                        : '§121 exclusion used ($250K)'}
+                    </dt>
+                    <dd className="m-0 mt-1 border-t border-slate-200 pt-1 text-right font-mono">
+                      −{formatWholeDollars(preview.exclusion)}
+                    </dd>
+                    <dt className="font-semibold">Taxable gain</dt>
+                    <dd className="m-0 text-right font-mono font-semibold">
+                      {formatWholeDollars(preview.taxableGain)}
+                    </dd>
+                    <dt className="text-slate-500">Estimated tax @ 15% LTCG</dt>
+                    <dd className="m-0 text-right font-mono text-slate-500">
+                      {formatWholeDollars(preview.estimatedTax)}
+                    </dd>
+                  </dl>
+                  <p className="m-0 mt-2 text-xs text-slate-500">
+                    <JargonText>
+                      Actual LTCG rate is determined at sale year by total income (0% / 15% / 20%). The Projection
+                      screen Tax modal shows the precise calculation for the sale year.
+                    </JargonText>
+                  </p>
+                </>
+              ) : (
+                <p className="m-0 text-sm text-slate-500">No sale planned.</p>
+              )}
+            </SectionPanel>
+            {sale ? (
               <Replacement
                 key={`replacement-${shown}`}
                 sale={sale}
@@ -813,6 +917,12 @@ function HomeCard({
                 onRefuse={refuse}
                 onAccept={() => setRefusal(null)}
               />
+            ) : (
+              <div className="mt-3" data-testid="housing-replacement-unset">
+                <h4 className="m-0 text-sm font-semibold text-slate-800">Living Expenses After Sale</h4>
+                <p className="m-0 text-xs text-slate-500">Configure the sale year above to enable this section.</p>
+                <p className="m-0 mt-1 text-sm text-slate-500">No sale planned.</p>
+              </div>
             )}
           </div>
         )}
@@ -841,20 +951,7 @@ function LoanPanel({
   );
 }
 
-const MONTH_NAMES = [
-  'January',
-  'February',
-  'March',
-  'April',
-  'May',
-  'June',
-  'July',
-  'August',
-  'September',
-  'October',
-  'November',
-  'December',
-];
+const MONTH_NAMES = ['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sep', 'Oct', 'Nov', 'Dec'];
 const SMALL_BUTTON = 'rounded border border-slate-300 px-2 py-0.5 text-xs text-slate-700 hover:bg-slate-50';
 
 function HouseValueTable({ home: h, fold }: { home: Home; fold: Fold }) {

@@ -7,6 +7,7 @@ import {
   adjustmentsTotal,
   firstSalePlan,
   homeBasicsSummary,
+  saleReading,
   homeStory,
   houseValueCells,
   housingMetrics,
@@ -250,6 +251,24 @@ it.each([
     { value: 'spouse', label: 'spouse' },
     { value: 'joint', label: 'Joint' },
   ]);
+});
+
+it.each([
+  [null, ['No sale is planned. The home is held for life, and the estate passes it with a stepped-up basis.']],
+  [
+    { saleYear: 2031, price: 600000, commission: 42000, payoff: 90000, netProceeds: 468000 },
+    [
+      'Sold in 2031 — about $468,000 lands in the plan.',
+      '$600,000 expected price, less $42,000 commission, less $90,000 to clear the mortgage.',
+    ],
+  ],
+  // A sale by owner with the mortgage already paid: nothing to take off the price.
+  [
+    { saleYear: 2030, price: 500000, commission: 0, payoff: 0, netProceeds: 500000 },
+    ['Sold in 2030 — about $500,000 lands in the plan.', '$500,000 expected price.'],
+  ],
+] as const)('the Selling Home reading of %j', (sale, lines) => {
+  expect(saleReading(sale, formatWholeDollars)).toEqual(lines);
 });
 
 it('the What you owe cards write the home and vehicle payments, a blank balance or rate leaving the loan untracked', () => {

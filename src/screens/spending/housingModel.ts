@@ -210,6 +210,26 @@ export function homeBasicsSummary(
   return lines;
 }
 
+/**
+ * The Selling Home reading: what lands in the plan in the sale year, then the expected
+ * price less the commission and the mortgage cleared at closing (each only when above 0).
+ */
+export function saleReading(
+  sale: { saleYear: number; price: number; commission: number; payoff: number; netProceeds: number } | null,
+  dollars: (v: number) => string,
+): string[] {
+  if (!sale)
+    return ['No sale is planned. The home is held for life, and the estate passes it with a stepped-up basis.'];
+  const less = [
+    sale.commission > 0 ? `, less ${dollars(sale.commission)} commission` : '',
+    sale.payoff > 0 ? `, less ${dollars(sale.payoff)} to clear the mortgage` : '',
+  ].join('');
+  return [
+    `Sold in ${sale.saleYear} — about ${dollars(sale.netProceeds)} lands in the plan.`,
+    `${dollars(sale.price)} expected price${less}.`,
+  ];
+}
+
 /** A new mortgage or home-equity line: a payment of 0 and nothing else known yet. */
 export function newLoan(): Mortgage {
   return { monthlyPayment: 0, payoffYear: null, payoffMonth: null, currentBalance: null, interestRate: null };
