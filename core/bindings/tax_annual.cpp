@@ -112,10 +112,11 @@ Json computeTaxesForYearJson(const Json& a) {
     in.income.byStream.push_back({num(r, "amount"),
                                   text(r, "taxTreatment") == "social-security" || category == "socialSecurity",
                                   category == "pension", category == "employment", text(r, "attributedTo"),
-                                  text(r, "pensionSource") == "public"});
+                                  text(r, "pensionSource") == "public", category == "business"});
   }
   in.selfEmploymentTaxDeduction = num(a, "selfEmploymentTaxDeduction");
   in.employeePayrollTax = num(a, "employeePayrollTax");
+  in.selfEmploymentTax = num(a, "selfEmploymentTax");
   in.isoLtcgThisYear = num(a, "isoLtcgThisYear");
   in.numAge65Plus = num(a, "numAge65Plus");
   // "oldestIndividualAge" (year minus birth year) is read by the birth-year rule when

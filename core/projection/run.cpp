@@ -257,6 +257,7 @@ void Run::runYear(int64_t year) {
   const tax::SelfEmploymentTax& selfEmployment = payroll.selfEmployment;
   taxIn_.selfEmploymentTaxDeduction = selfEmployment.deductibleHalf;
   taxIn_.employeePayrollTax = payrollTax_;
+  taxIn_.selfEmploymentTax = selfEmployment.tax;
   row.trace.selfEmploymentTax = selfEmployment.tax;
 
   // 3 Rental cashflow.

@@ -62,6 +62,8 @@ double sizingTaxEstimate(const EnginePlan& p, const YearTaxRules& rules, const t
   breakdown.taxableSs = taxableSs;
   breakdown.taxDeferredWithdrawals = shapedOrdinary;
   breakdown.pension = f.byCategory[static_cast<int>(IncomeCategory::pension)];
+  // As the year's tax counts it: a government pension may have exemptions of its own.
+  breakdown.publicPension = std::min(f.publicPension, std::max(0.0, breakdown.pension));
   tax::OrdinaryIncomeTaxArgs args;
   args.grossIncome = income;
   args.settings = &taxes;

@@ -221,10 +221,12 @@ void IncomeProjector::projectIncomeForYear(int64_t year, int64_t currentYear, co
       const bool person = s.owner >= 0 && s.owner < static_cast<int>(p.persons.size());
       f.taxRows->push_back({tax, socialSecurity || s.category == IncomeCategory::socialSecurity,
                             s.category == IncomeCategory::pension, s.category == IncomeCategory::employment,
-                            person ? p.persons[s.owner].id : std::string("joint"), s.publicPension});
+                            person ? p.persons[s.owner].id : std::string("joint"), s.publicPension, s.business});
     }
     if (s.recurring) f.category(s.category) += tax;
     else f.category(IncomeCategory::lumpSum) += cash;
+    if (s.recurring && s.publicPension && s.category == IncomeCategory::pension && !socialSecurity && tax > 0)
+      f.publicPension += tax;
   }
 
   if (!survivor) {

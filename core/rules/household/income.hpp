@@ -37,6 +37,8 @@ struct ProjectedIncome {
   double totalSocialSecurityGross = 0;
   double totalLtcg = 0, totalQualifiedDividend = 0, totalTaxFree = 0, totalRecapture = 0;
   double byCategory[kIncomeCategoryCount] = {};
+  // The part of the pension category a government plan pays (a stream's pensionSource).
+  double publicPension = 0;
   // When set, each recurring stream's tax amount is also listed here for the tax
   // step (which splits Social Security, pensions and wages by person).
   std::vector<tax::IncomeRowForTax>* taxRows = nullptr;

@@ -267,6 +267,7 @@ void computeTaxesForYear(AnnualTaxInput& in, AnnualTaxResult& out) {
       iraDivisor != 0 ? std::min(1.0, in.taken[engine::index(Bucket::traditionalIra)] / iraDivisor) : 0.0;
   breakdown.ssExcessOverBase = ssExcessOverBase;
   breakdown.employeePayrollTax = in.employeePayrollTax;
+  breakdown.selfEmploymentTax = in.selfEmploymentTax;
   if (in.taxpayerIds.size() == in.taxpayerAges.size() && !in.taxpayerIds.empty()) {
     // A stream row counts once, as Social Security, else pension, else wages.
     using Row = IncomeRowForTax;
@@ -288,6 +289,10 @@ void computeTaxesForYear(AnnualTaxInput& in, AnnualTaxResult& out) {
     sharesInto(income.byStream, wagePick, in.taxpayerIds, sc.totals, sc.wageShare);
     sharesInto(in.deferredDrawByOwner, ownerPick, in.taxpayerIds, sc.totals, sc.deferredShare);
     if (breakdown.publicPension > 0) sharesInto(income.byStream, publicPick, in.taxpayerIds, sc.totals, sc.publicShare);
+    // The self-employment tax follows each person's share of the business profit.
+    const auto businessPick = [](const Row& r) { return Pick(r.amount > 0 && r.business, &r.attributedTo, r.amount); };
+    if (in.selfEmploymentTax > 0)
+      sharesInto(income.byStream, businessPick, in.taxpayerIds, sc.totals, sc.businessShare);
     const std::vector<double>& ssShare = sc.ssShare;
     const std::vector<double>& pensionShare = sc.pensionShare;
     const std::vector<double>& wageShare = sc.wageShare;
@@ -298,6 +303,7 @@ void computeTaxesForYear(AnnualTaxInput& in, AnnualTaxResult& out) {
       PersonIncome p;
       p.pension = income.pension * pensionShare[i];
       p.publicPension = breakdown.publicPension > 0 ? breakdown.publicPension * sc.publicShare[i] : 0.0;
+      p.selfEmploymentTax = in.selfEmploymentTax > 0 ? in.selfEmploymentTax * sc.businessShare[i] : 0.0;
       p.taxDeferredWithdrawals = ordinaryAfterExclusions * deferredShare[i];
       p.socialSecurityGross = ss.totalSsBenefits * ssShare[i];
       p.taxableSs = taxableSs * ssShare[i];
@@ -414,6 +420,7 @@ void computeTaxesForYear(AnnualTaxInput& in, AnnualTaxResult& out) {
   sf.stateAdjustedGross = ord.stateAdjustedGross;
   sf.stateDeductionTotal = ord.stateDeductionTotal;
   sf.stateGainsExclusionRoom = ord.stateGainsExclusionRoom;
+  sf.stateExclusionByTaxpayer = ord.stateExclusionByTaxpayer;
   sf.stateTax = ord.stateTax;
   sf.federalTaxForState = federalForState;
   sf.federalRegularPlusAmt = regularTax + amt.amt;

@@ -30,6 +30,7 @@ struct IncomeRowForTax {
   bool employment = false;      // income category employment
   std::string attributedTo;     // a person id, or "joint"
   bool publicPension = false;   // a pension a government plan pays
+  bool business = false;        // business profit, on which self-employment tax is due
 };
 
 struct YearIncomeForTax {
@@ -99,6 +100,7 @@ struct AnnualTaxInput {
   YearIncomeForTax income;
   double selfEmploymentTaxDeduction = 0;
   double employeePayrollTax = 0;  // Social Security and Medicare tax withheld from wages
+  double selfEmploymentTax = 0;   // the year's self-employment tax (Schedule SE)
   double isoLtcgThisYear = 0;
   double numAge65Plus = 0;
   bool qcdAgeReached = false;  // a living taxpayer reaches 70½ by the year's end
@@ -136,7 +138,7 @@ struct AnnualTaxInput {
   // Working storage of the per-person split, kept with the input so that a caller
   // computing year after year with one input allocates it once.
   struct Scratch {
-    std::vector<double> totals, ssShare, pensionShare, wageShare, deferredShare, publicShare;
+    std::vector<double> totals, ssShare, pensionShare, wageShare, deferredShare, publicShare, businessShare;
     std::vector<PersonIncome> perPerson;
     CreditInput credits;  // every field is set on each call
   } scratch;

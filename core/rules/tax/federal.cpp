@@ -336,6 +336,7 @@ OrdinaryIncomeTaxResult computeOrdinaryIncomeTax(const OrdinaryIncomeTaxArgs& a)
   r.stateAdjustedGross = sr.stateAdjustedGross;
   r.stateDeductionTotal = sr.stateDeductionTotal;
   r.stateGainsExclusionRoom = sr.stateGainsExclusionRoom;
+  r.stateExclusionByTaxpayer = sr.stateExclusionByTaxpayer;
   r.stateTax = sr.stateTax;
 
   const double charitable = static_cast<double>(federal.year) >= kNonItemizerCharitableFirstYear

@@ -113,6 +113,7 @@ struct OrdinaryIncomeTaxResult {
   double stateAdjustedGross = 0;
   double stateDeductionTotal = 0;
   TaxpayerValues stateGainsExclusionRoom;
+  TaxpayerValues stateExclusionByTaxpayer;
   double stateTax = 0;
   double countyTax = 0;
   double cityTax = 0;

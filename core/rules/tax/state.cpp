@@ -403,6 +403,7 @@ struct ReturnFigures {
   double stateIncome = 0;     // I: R with the gains the state counts
   double deductionTotal = 0;  // DT
   TaxpayerValues rooms;
+  TaxpayerValues excluded;  // each taxpayer's part of the retirement exclusion
 };
 
 ReturnFigures incomeAndDeductions(const StateTaxRules& state, const StateOrdinaryInput& in) {
@@ -439,6 +440,7 @@ ReturnFigures incomeAndDeductions(const StateTaxRules& state, const StateOrdinar
     extraDeduction = ex.extraDeduction;
     out.rooms = ex.rooms;
     excluded = ex.excluded;
+    out.excluded = ex.excluded;
   }
   if (state.twoIncomeSubtraction && in.breakdown && isJoint(in.status))
     r = afterTwoIncomeSubtraction(state, in, beforeExclusion, excluded, r);
@@ -612,6 +614,7 @@ StateOrdinaryResult computeStateOrdinaryTax(const StateTaxRules& state, const St
   out.stateAdjustedGross = f.income;
   out.stateDeductionTotal = f.deductionTotal;
   out.stateGainsExclusionRoom = f.rooms;
+  out.stateExclusionByTaxpayer = f.excluded;
 
   // Where the state lets a couple file separately on one return, take it when it
   // costs less, as a preparer would.

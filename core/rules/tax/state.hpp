@@ -20,7 +20,8 @@ struct PersonIncome {
   double socialSecurityGross = 0;
   double taxableSs = 0;
   double wages = 0;
-  double publicPension = 0;  // the part of `pension` a government plan pays
+  double publicPension = 0;      // the part of `pension` a government plan pays
+  double selfEmploymentTax = 0;  // the self-employment tax on this person's business profit
 };
 
 // The year's income as the state rules need it.
@@ -34,6 +35,7 @@ struct StateIncomeBreakdown {
   std::optional<double> ssExcessOverBase;
   bool hasSocialSecurityGross = true;
   double employeePayrollTax = 0;        // Social Security and Medicare tax withheld from the year's wages
+  double selfEmploymentTax = 0;         // the year's self-employment tax
   std::vector<PersonIncome> perPerson;  // empty when there is no per-person split
   double publicPension = 0;             // the part of `pension` a government plan pays
 };
@@ -68,6 +70,7 @@ struct StateOrdinaryResult {
   double stateAdjustedGross = 0;
   double stateDeductionTotal = 0;
   TaxpayerValues stateGainsExclusionRoom;
+  TaxpayerValues stateExclusionByTaxpayer;  // each taxpayer's part of the retirement exclusion
   double stateTax = 0;
   // The spouses were taxed apart on one return (Kentucky Form 740, status 3): the
   // figures above are the sums of the two spouses' columns.

@@ -6,15 +6,29 @@ namespace vel::tax {
 
 double statePayrollTaxDeduction(const refdata::PayrollTaxDeduction& rule, const StateIncomeBreakdown& b,
                                 size_t people) {
-  const double paid = std::max(0.0, b.employeePayrollTax);
+  const double payroll = std::max(0.0, b.employeePayrollTax);
+  const double selfEmployment = rule.selfEmploymentTax ? std::max(0.0, b.selfEmploymentTax) : 0.0;
+  const double paid = payroll + selfEmployment;
   if (!rule.perPersonCap) return paid;
   const double cap = *rule.perPersonCap;
-  double wages = 0;
-  for (const auto& p : b.perPerson) wages += std::max(0.0, p.wages);
+  double wages = 0, ownSelfEmployment = 0;
+  for (const auto& p : b.perPerson) {
+    wages += std::max(0.0, p.wages);
+    ownSelfEmployment += std::max(0.0, p.selfEmploymentTax);
+  }
   // Without a split by person the tax is taken as shared evenly, each share capped.
-  if (!(wages > 0)) return std::min(paid, cap * static_cast<double>(std::max<size_t>(1, people)));
+  if (b.perPerson.empty() || (!(wages > 0) && !(selfEmployment > 0 && ownSelfEmployment > 0)))
+    return std::min(paid, cap * static_cast<double>(std::max<size_t>(1, people)));
+  // Each person's own: the withheld tax by their wages, their self-employment tax.
+  const double n = static_cast<double>(b.perPerson.size());
   double total = 0;
-  for (const auto& p : b.perPerson) total += std::min(cap, paid * std::max(0.0, p.wages) / wages);
+  for (const auto& p : b.perPerson) {
+    const double withheld = wages > 0 ? payroll * std::max(0.0, p.wages) / wages : payroll / n;
+    const double own = selfEmployment > 0 && ownSelfEmployment > 0
+                           ? selfEmployment * std::max(0.0, p.selfEmploymentTax) / ownSelfEmployment
+                           : selfEmployment / n;
+    total += std::min(cap, withheld + own);
+  }
   return total;
 }
 
@@ -48,8 +62,8 @@ SocialSecurityKept socialSecurityKeptByAge(const refdata::SocialSecurityByAge& r
   return out;
 }
 
-TaxpayerValues spouseIncomes(const StateTaxRules& state, const std::vector<PersonIncome>& perPerson,
-                             double stateIncome) {
+TaxpayerValues spouseIncomes(const StateTaxRules& state, const std::vector<PersonIncome>& perPerson, double stateIncome,
+                             std::span<const double> excluded) {
   TaxpayerValues out;
   if (perPerson.size() != 2) return out;
   const auto* ex = state.retirementExemptions ? &*state.retirementExemptions : nullptr;
@@ -58,7 +72,7 @@ TaxpayerValues spouseIncomes(const StateTaxRules& state, const std::vector<Perso
     const PersonIncome& p = perPerson[i];
     own[i] = p.wages + ((ex && ex->pension) ? 0 : p.pension) +
              ((ex && ex->taxDeferredQualified) ? 0 : p.taxDeferredWithdrawals) +
-             ((ex && ex->socialSecurity) ? 0 : p.taxableSs);
+             ((ex && ex->socialSecurity) ? 0 : p.taxableSs) - (i < excluded.size() ? excluded[i] : 0.0);
   }
   // Income tied to neither spouse (interest, dividends, gains) and the deductions taken
   // before the state's AGI are shared evenly; the two shares add up to the state income.

@@ -12,9 +12,11 @@
 
 namespace vel::tax {
 
-// The employee's Social Security and Medicare tax the state lets the household deduct:
-// each person's share (by wages) up to the per-person cap, or all of it without one.
-// `people` is the number of taxpayers, used for the cap when there is no per-person split.
+// The employee's Social Security and Medicare tax the state lets the household deduct,
+// with the year's self-employment tax where the rule counts it: each person's own
+// (the withheld tax by wages, the self-employment tax by business profit) up to the
+// per-person cap, or all of it without one. `people` is the number of taxpayers, used
+// for the cap when there is no per-person split.
 double statePayrollTaxDeduction(const refdata::PayrollTaxDeduction& rule, const StateIncomeBreakdown& b, size_t people);
 
 // How much the standard deduction (with its age amounts) loses at high AGI: the sum of
@@ -38,10 +40,11 @@ double stateSpouseTaxAdjustment(const StateTaxRules& state, FilingStatus status,
                                 double taxableIncome);
 
 // Each spouse's share of the state income for the spouse tax adjustment: own wages,
-// pensions, withdrawals and (when the state taxes it) taxable Social Security, with the
-// income tied to nobody split evenly.
-TaxpayerValues spouseIncomes(const StateTaxRules& state, const std::vector<PersonIncome>& perPerson,
-                             double stateIncome);
+// pensions, withdrawals and (when the state taxes it) taxable Social Security, less the
+// retirement exclusion the spouse takes (`excluded`, per spouse; Virginia's age
+// deduction is the spouse's own), with the income tied to nobody split evenly.
+TaxpayerValues spouseIncomes(const StateTaxRules& state, const std::vector<PersonIncome>& perPerson, double stateIncome,
+                             std::span<const double> excluded = {});
 
 // The limited income credit: the part of `tax` above `rate` × the state AGI over the
 // threshold, for a state AGI up to the income limit.

@@ -18,7 +18,8 @@ double pensionSourceExemption(const refdata::PensionSourceExemptions& rule, cons
     // (RSMo 143.124.1; Form MO-A Part 3, Section A).
     const double ssDeduction =
         rule.publicReducedBySocialSecurity && in.socialSecurityExempt ? std::max(0.0, taxableSs) : 0.0;
-    publicPart += std::max(0.0, std::min(government, rule.publicPerPersonCap * caps) - ssDeduction);
+    const double publicCap = rule.publicPerPersonCap ? *rule.publicPerPersonCap * caps : government;
+    publicPart += std::max(0.0, std::min(government, publicCap) - ssDeduction);
     privatePart +=
         std::min(std::max(0.0, pension - government) + std::max(0.0, deferred), rule.privatePerPersonCap * caps);
   };

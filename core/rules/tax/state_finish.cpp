@@ -277,7 +277,7 @@ StateFinishResult finishStateTax(const StateFinishInput& in) {
   double afterCredits =
       std::max(0.0, r.ordinaryBeforeCredits + r.gainsTax - r.personalCredits - r.creditFraction - r.jointFilingCredit);
   if (st.spouseTaxAdjustment && in.perPerson.size() == 2) {
-    const TaxpayerValues incomes = spouseIncomes(st, in.perPerson, stateAgi);
+    const TaxpayerValues incomes = spouseIncomes(st, in.perPerson, stateAgi, in.stateExclusionByTaxpayer);
     r.spouseTaxAdjustment =
         std::min(afterCredits, stateSpouseTaxAdjustment(st, status, incomes, r.taxableIncome + r.taxedGains));
     afterCredits -= r.spouseTaxAdjustment;

@@ -54,6 +54,7 @@ struct StateFinishInput {
   double stateAdjustedGross = 0;
   double stateDeductionTotal = 0;
   TaxpayerValues stateGainsExclusionRoom;
+  TaxpayerValues stateExclusionByTaxpayer;  // each taxpayer's part of the retirement exclusion
   double stateTax = 0;
   // The year's federal picture.
   double federalTaxForState = 0;     // FT

@@ -270,6 +270,36 @@ TEST(Simulate, WithdrawalCoversSpendingAndTheTaxOnItself) {
   }
 }
 
+TEST(Simulate, SizingPricesTheStateTaxOnAGovernmentPension) {
+  // Kansas exempts a government pension in full (K.S.A. 79-32,117) and taxes a private
+  // one. With a 30,000 pension, 100,000 of spending and the rest drawn from the IRA,
+  // the draw pays its own tax to the dollar whoever pays the pension: the sizing
+  // prices the state tax the tax step charges.
+  double stateTax[2] = {};
+  for (const bool government : {false, true}) {
+    Json p = iraRetiree();
+    p["individuals"][0]["dateOfBirth"] = "1964-06-01";
+    p["taxes"]["state"] = "KS";
+    p["budget"] = Json::parse(R"([{"id": "b1", "category": "Living", "description": "Living", "amount": 100000,
+                                   "frequency": "annual", "inflationApplies": false, "priority": "Required"}])");
+    p["income"] =
+        Json::parse(R"([{"kind": "recurring", "id": "pen", "description": "Pension", "attributedTo": "primary",
+                                   "monthlyAmountTodayDollars": 2500, "startYear": 2026, "stopYear": null,
+                                   "escalation": {"kind": "none"}, "taxTreatment": "ordinary", "category": "pension"}])");
+    if (government) p["income"][0]["pensionSource"] = "public";
+    const Json r = run(p);
+    for (const auto& y : r["yearResults"]) {
+      EXPECT_TRUE(y["trace"]["withdrawalSizing"]["converged"].get<bool>()) << government;
+      const double tax = y["tax"]["total"].get<double>();
+      EXPECT_NEAR(y["actualWithdrawal"].get<double>() + 30000 - tax, 100000, 1) << government << " " << y["year"];
+    }
+    stateTax[government ? 1 : 0] = r["yearResults"][0]["tax"]["ordinaryIncomeTaxState"].get<double>();
+  }
+  // The government pension leaves Kansas income: its 30,000 would bear 5.2% to 5.58%,
+  // so the year's state tax is lower by more than 1,000.
+  EXPECT_GT(stateTax[0] - stateTax[1], 1000);
+}
+
 // Invariants over the fixtures: nothing is NaN, no year draws more than the accounts
 // held, and the ledger balances: last year's end, less the draw, plus the reinvested
 // surplus, grown, is this year's end; the surplus is the cash the year leaves over

@@ -491,11 +491,12 @@ def state_adjustments(r, path):
     if "payrollTaxDeduction" in r:
         p = path + ".payrollTaxDeduction"
         d = r["payrollTaxDeduction"]
-        if keys(d, p, ("source",), ("perPersonCap", "itemized")):
+        if keys(d, p, ("source",), ("perPersonCap", "itemized", "selfEmploymentTax")):
             if "perPersonCap" in d:
                 num(d["perPersonCap"], p + ".perPersonCap", gt=0)
-            if "itemized" in d:
-                boolean(d["itemized"], p + ".itemized")
+            for f in ("itemized", "selfEmploymentTax"):
+                if f in d:
+                    boolean(d[f], f"{p}.{f}")
             text(d["source"], p + ".source", 1)
     if "standardDeductionLimit" in r:
         p = path + ".standardDeductionLimit"
@@ -551,9 +552,10 @@ def household_rules(r, path):
     if "pensionSourceExemptions" in r:
         p = path + ".pensionSourceExemptions"
         v = r["pensionSourceExemptions"]
-        if keys(v, p, ("publicPerPersonCap", "privatePerPersonCap", "privateIncomeLimit", "source"),
-                ("publicReducedBySocialSecurity", "notes")):
-            num(v["publicPerPersonCap"], p + ".publicPerPersonCap", 0)
+        if keys(v, p, ("privatePerPersonCap", "privateIncomeLimit", "source"),
+                ("publicPerPersonCap", "publicReducedBySocialSecurity", "notes")):
+            if "publicPerPersonCap" in v:
+                num(v["publicPerPersonCap"], p + ".publicPerPersonCap", 0)
             num(v["privatePerPersonCap"], p + ".privatePerPersonCap", 0)
             amount_per_status(v["privateIncomeLimit"], p + ".privateIncomeLimit")
             if "publicReducedBySocialSecurity" in v:
@@ -1030,10 +1032,17 @@ def content(d):
     eq("OR credits", "personalCredits" in g("OR"), True)
     eq("PA IRA min age", rx("PA").get("iraMinAge"), 60)
 
-    # The household rules: carried by their four states only, with the forms' figures.
-    for rule, owner in (("pensionSourceExemptions", "MO"), ("taxForgiveness", "PA"), ("familySizeCredit", "KY"),
-                        ("twoIncomeSubtraction", "MD")):
-        eq(f"{rule} states", [c for c in CODES if rule in g(c)], [owner])
+    # The household rules: carried by their states only, with the forms' figures.
+    for rule, owners in (("pensionSourceExemptions", ["AZ", "KS", "MA", "MO"]), ("taxForgiveness", ["PA"]),
+                         ("familySizeCredit", ["KY"]), ("twoIncomeSubtraction", ["MD"])):
+        eq(f"{rule} states", [c for c in CODES if rule in g(c)], owners)
+    # Government-pension relief only: Arizona's $2,500 per spouse, Kansas and
+    # Massachusetts in full (no cap); nothing for private pensions.
+    for code, cap in (("AZ", 2500), ("KS", None), ("MA", None)):
+        gov = g(code).get("pensionSourceExemptions") or {}
+        eq(f"{code} public pension exemption", (gov.get("publicPerPersonCap"), gov.get("privatePerPersonCap"),
+                                                gov.get("publicReducedBySocialSecurity", False)), (cap, 0, False))
+        eq(f"{code} review", (g(code).get("retirementExclusionReview") or {}).get("finding"), "modelled")
     mo = g("MO").get("pensionSourceExemptions") or {}
     eq("MO private exemption", (mo.get("privatePerPersonCap"), mo.get("privateIncomeLimit")),
        (6000, {"single": 25000, "marriedFilingJointly": 32000, "headOfHousehold": 25000, "marriedFilingSeparately": 16000}))
@@ -1059,7 +1068,23 @@ def content(d):
     ky = g("KY").get("familySizeCredit") or {}
     eq("KY poverty guidelines (2025, family of 1 to 4)", ky.get("povertyGuideline"), [15650, 21150, 26650, 32150])
     eq("KY family-size bands", [(b["upTo"], b["fraction"]) for b in ky.get("bands", [])],
-       [(1.0, 1.0), (1.01, 0.9), (1.02, 0.8), (1.03, 0.7), (1.04, 0.6), (1.05, 0.5), (1.06, 0.4), (1.07, 0.3), (1.33, 0.2)])
+       [(1.0, 1.0), (1.04, 0.9), (1.08, 0.8), (1.12, 0.7), (1.16, 0.6), (1.2, 0.5), (1.24, 0.4), (1.27, 0.3), (1.3, 0.2),
+        (1.33, 0.1)])
+
+    def ky_share(family, mgi):
+        # KRS 141.066(3): the first band whose ceiling the income share does not pass.
+        ratio = mgi / ky["povertyGuideline"][min(family, 4) - 1]
+        return next((b["fraction"] for b in ky["bands"] if ratio <= b["upTo"]), 0.0)
+
+    if ky:
+        # The Department's own cut-off (2012 instructions: "$30,657 or less" for the
+        # 2012 guideline of 23,050 for four, i.e. 133%) and a 2016 single filer with
+        # $14,416 against the 2016 guideline of 11,880 (121.3%): 40%.
+        eq("KY 133% of a 2012 family of four", math.ceil(23050 * 1.33), 30657)
+        for args, want in (((1, 15650), 1.0), ((1, 15651), 0.9), ((1, 16276), 0.9), ((1, 16277), 0.8),
+                           ((2, 21150 * 1.3), 0.2), ((4, 42759), 0.1), ((4, 42760), 0.0)):
+            eq(f"KY family size share {args}", ky_share(*args), want)
+        eq("KY 2016 single filer at 121%", next(b["fraction"] for b in ky["bands"] if 14416 / 11880 <= b["upTo"]), 0.4)
     eq("MD two-income subtraction", (g("MD").get("twoIncomeSubtraction") or {}).get("max"), 1200)
     eq("RI step phase-out", "deductionStepPhaseOut" in sgl("RI"), True)
     eq("SC deduction phase-out", "standardDeductionPhaseOut" in sgl("SC"), True)
@@ -1220,8 +1245,10 @@ def content(d):
     eq("spouseTaxAdjustment states", carriers["spouseTaxAdjustment"], ["VA"])
     eq("limitedIncomeCredit states", carriers["limitedIncomeCredit"], ["MA"])
     al_fica = g("AL").get("payrollTaxDeduction") or {}
-    eq("AL FICA deduction", (al_fica.get("itemized"), al_fica.get("perPersonCap")), (True, None))
-    eq("MA payroll cap", (g("MA").get("payrollTaxDeduction") or {}).get("perPersonCap"), 2000)
+    eq("AL FICA deduction", (al_fica.get("itemized"), al_fica.get("perPersonCap"), al_fica.get("selfEmploymentTax")),
+       (True, None, True))
+    ma_fica = g("MA").get("payrollTaxDeduction") or {}
+    eq("MA payroll cap", (ma_fica.get("perPersonCap"), ma_fica.get("selfEmploymentTax")), (2000, True))
     mn = g("MN").get("standardDeductionLimit") or {}
     eq("MN limit stages", [(s.get("rate"), s.get("start")) for s in mn.get("stages", [])],
        [(0.03, {"single": 238950, "marriedFilingJointly": 238950, "headOfHousehold": 238950, "marriedFilingSeparately": 119475}),

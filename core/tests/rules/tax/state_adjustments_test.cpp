@@ -39,6 +39,14 @@ PersonIncome person(double wages, double deferred = 0, double taxableSs = 0) {
   return p;
 }
 
+// A person whose business profit bears `tax` of self-employment tax (Schedule SE); the
+// profit itself is in the household's other income.
+PersonIncome selfEmployed(double tax, double wages = 0) {
+  PersonIncome p = person(wages);
+  p.selfEmploymentTax = tax;
+  return p;
+}
+
 // A household whose income is the people's own plus `other` (interest and the like).
 struct Household {
   FilingStatus status = FilingStatus::Single;
@@ -56,6 +64,7 @@ StateOrdinaryResult ordinary(const char* code, const Household& h) {
     b.socialSecurityGross += p.socialSecurityGross;
     b.taxDeferredWithdrawals += p.taxDeferredWithdrawals;
     b.earnedIncome += p.wages;
+    b.selfEmploymentTax += p.selfEmploymentTax;
     g += p.wages + p.taxDeferredWithdrawals + p.taxableSs;
   }
   b.employeePayrollTax = h.payrollTax;
@@ -94,6 +103,13 @@ TEST(StateAdjustments, PayrollTaxDeduction) {
        {MarriedFilingJointly, {45, 44}, {person(60000), person(40000)}, 0, 7650},
        7650 + 3000,
        "joint chart floor 5,000 against 7,650"},
+      // Schedule A line 6 adds the federal self-employment tax: 40,000 of profit,
+      // 40,000 × 92.35% × 15.3% = 5,651.82, against the chart's 2,500 floor.
+      {"AL", {Single, {45}, {selfEmployed(5651.82)}, 40000}, 5651.82 + 1500, "self-employment tax itemized"},
+      {"AL",
+       {MarriedFilingJointly, {45, 44}, {person(60000), selfEmployed(5651.82)}, 40000, 4590},
+       4590 + 5651.82 + 3000,
+       "one spouse's wages, the other's business: 10,241.82"},
       // Massachusetts Form 1 line 10: up to 2,000 for each spouse; exemption 4,400 / 8,800 (line 4).
       {"MA", {Single, {45}, {person(50000)}, 0, 3825}, 2000 + 4400, "3,825 paid, capped at 2,000"},
       {"MA", {Single, {45}, {person(20000)}, 0, 1530}, 1530 + 4400, "under the cap: all of it"},
@@ -103,9 +119,34 @@ TEST(StateAdjustments, PayrollTaxDeduction) {
        "each spouse's own share capped: 3,825 → 2,000 and 1,530"},
       {"MA", {MarriedFilingJointly, {45, 44}, {person(50000), person(0)}, 0, 3825}, 2000 + 8800, "one earner: one cap"},
       {"MA", {Single, {70}, {person(0, 30000)}, 0, 0}, 4400 + 700, "no wages: exemptions only (700 at 65)"},
+      // The self-employment tax on the U.S. Form 1040 counts with the tax withheld,
+      // still at most 2,000 a person.
+      {"MA", {Single, {45}, {selfEmployed(5651.82)}, 40000}, 2000 + 4400, "self-employment tax over the cap"},
+      {"MA",
+       {MarriedFilingJointly, {45, 44}, {person(50000), selfEmployed(1000)}, 7000, 3825},
+       2000 + 1000 + 8800,
+       "the self-employed spouse's own 1,000 beside the earner's capped 2,000"},
+      {"MA",
+       {MarriedFilingJointly, {45, 44}, {selfEmployed(1000, 20000), person(0)}, 7000, 1530},
+       2000 + 8800,
+       "one spouse's 1,530 withheld and 1,000 self-employment tax: one cap"},
   };
   for (const auto& c : cases)
     EXPECT_NEAR(ordinary(c.code, c.h).stateDeductionTotal, c.deductions, 1e-6) << c.code << ": " << c.working;
+
+  // A rule that does not count self-employment tax takes only the tax withheld.
+  refdata::PayrollTaxDeduction withheldOnly = *stateRules("MA").payrollTaxDeduction;
+  withheldOnly.selfEmploymentTax = false;
+  StateIncomeBreakdown b;
+  b.employeePayrollTax = 1530;
+  b.selfEmploymentTax = 1000;
+  b.perPerson = {person(20000), selfEmployed(1000)};
+  EXPECT_NEAR(statePayrollTaxDeduction(withheldOnly, b, 2), 1530, 1e-9);
+  EXPECT_NEAR(statePayrollTaxDeduction(*stateRules("MA").payrollTaxDeduction, b, 2), 2530, 1e-9);
+  // Without a split by person the two are shared evenly, each share capped.
+  b.perPerson.clear();
+  b.selfEmploymentTax = 5000;
+  EXPECT_NEAR(statePayrollTaxDeduction(*stateRules("MA").payrollTaxDeduction, b, 2), 4000, 1e-9);
 }
 
 TEST(StateAdjustments, MinnesotaStandardDeductionLimit) {
@@ -261,6 +302,43 @@ TEST(StateAdjustments, CreditsReduceTheFinishedStateTax) {
     in.perPerson = c.people;
     EXPECT_NEAR(finishStateTax(in).ordinaryIncomeTaxState, c.expected, 1e-9) << c.code << ": " << c.working;
   }
+}
+
+// Form 760 Spouse Tax Adjustment worksheet: each spouse's income is their own Virginia
+// AGI less their own deductions, so the age deduction is the older spouse's. A couple
+// of 70 and 60: 40,000 of IRA withdrawals and 30,000 of wages, AGI 70,000 under the
+// 75,000 start of the phase-out, so the 70-year-old takes the whole 12,000.
+TEST(StateAdjustments, VirginiaAgeDeductionStaysWithTheSpouseWhoTakesIt) {
+  using enum FilingStatus;
+  const StateTaxRules& va = stateRules("VA");
+  const Household h{MarriedFilingJointly, {70, 60}, {person(0, 40000), person(30000)}};
+  const StateOrdinaryResult ord = ordinary("VA", h);
+  EXPECT_NEAR(ord.stateAdjustedGross, 58000, 1e-9);
+  ASSERT_EQ(ord.stateExclusionByTaxpayer.size(), 2u);
+  EXPECT_NEAR(ord.stateExclusionByTaxpayer[0], 12000, 1e-9);
+  EXPECT_NEAR(ord.stateExclusionByTaxpayer[1], 0, 1e-9);
+
+  // 40,000 − 12,000 = 28,000 and 30,000 (shared evenly it would be 34,000 and 24,000).
+  const TaxpayerValues incomes = spouseIncomes(va, h.people, 58000, ord.stateExclusionByTaxpayer);
+  ASSERT_EQ(incomes.size(), 2u);
+  EXPECT_NEAR(incomes[0], 28000, 1e-9);
+  EXPECT_NEAR(incomes[1], 30000, 1e-9);
+
+  // On 37,840 of joint taxable income both shares pass 17,000: 5.75% × 17,000 − 720 =
+  // 257.50 (with the shares 34,000 / 24,000 the second would stay in the 5% band, 247.43).
+  StateFinishInput in;
+  in.state = &va;
+  in.status = MarriedFilingJointly;
+  in.stateTaxableIncome = 37840;
+  in.stateAdjustedGross = 58000;
+  in.stateDeductionTotal = 58000 - 37840;
+  in.stateGainsExclusionRoom.assign(2, 0.0);
+  in.stateExclusionByTaxpayer = ord.stateExclusionByTaxpayer;
+  in.stateTax = 720 + 0.0575 * (37840 - 17000);
+  in.agi = 70000;
+  in.ages = h.ages;
+  in.perPerson = h.people;
+  EXPECT_NEAR(finishStateTax(in).spouseTaxAdjustment, 257.5, 1e-9);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The household rules of the built-in 2026 state records: Missouri's exemptions by a
-// pension's source, Maryland's two-income subtraction, Pennsylvania's tax forgiveness
-// and Kentucky's family size tax credit. Each row is a household worked by hand on
+// pension's source (and Arizona's, Kansas' and Massachusetts' government-pension
+// relief), Maryland's two-income subtraction, Pennsylvania's tax forgiveness and
+// Kentucky's family size tax credit. Each row is a household worked by hand on
 // the state's form, with the line it follows in a comment.
 #include <gtest/gtest.h>
 
@@ -108,6 +109,41 @@ TEST(StateHouseholdRules, MissouriPensionExemptionsBySource) {
   for (const auto& c : cases) EXPECT_NEAR(stateIncomeAfterSubtractions(mo, c.h), c.stateIncome, 1e-9) << c.name;
 }
 
+// Relief for government pensions only, a pension stream marked public: Arizona Form
+// 140, the pension received or 2,500 per spouse whichever is less (A.R.S. §43-1022);
+// Kansas Schedule S (K.S.A. 79-32,117) and Massachusetts Form 1 line 4 (contributory
+// federal and Commonwealth pensions), the whole pension. Private pensions and plan
+// withdrawals stay taxed, and Social Security does not lower the relief.
+TEST(StateHouseholdRules, GovernmentPensionReliefOfOtherStates) {
+  const auto single = FilingStatus::Single;
+  const auto joint = FilingStatus::MarriedFilingJointly;
+  struct Case {
+    const char* state;
+    const char* name;
+    CreditsHousehold h;
+    double stateIncome;
+  } cases[] = {
+      {"AZ", "public pension over 2,500: 30,000 − 2,500", {single, {66}, {{30000, 30000}}}, 27500},
+      {"AZ", "public pension under 2,500", {single, {66}, {{1800, 1800}}}, 0},
+      {"AZ", "private pension", {single, {66}, {{30000}}}, 30000},
+      {"AZ", "public pension with Social Security, exempt apart", {single, {66}, {{30000, 30000, 0, 10000}}}, 27500},
+      {"AZ", "each spouse's own 2,500", {joint, {66, 64}, {{10000, 10000}, {10000, 10000}}}, 15000},
+      {"AZ", "one public, one private", {joint, {66, 64}, {{10000, 10000}, {10000}}}, 17500},
+      {"AZ",
+       "one spouse's 1,000 leaves the other's cap unshared",
+       {joint, {66, 64}, {{10000, 10000}, {1000, 1000}}},
+       7500},
+      {"KS", "public pension in full", {single, {66}, {{60000, 60000}}}, 0},
+      {"KS", "public part of a mixed pension", {single, {66}, {{60000, 40000}}}, 20000},
+      {"KS", "plan withdrawals stay taxed", {single, {66}, {{40000, 40000, 10000}}}, 10000},
+      {"MA", "public pension in full", {joint, {66, 64}, {{50000, 50000}, {20000}}}, 20000},
+      {"MA", "private pension", {single, {66}, {{50000}}}, 50000},
+  };
+  for (const auto& c : cases)
+    EXPECT_NEAR(stateIncomeAfterSubtractions(builtInStateRules(c.state), c.h), c.stateIncome, 1e-9)
+        << c.state << ": " << c.name;
+}
+
 // Maryland Form 502, line 14 and the two-income subtraction worksheet: on a joint
 // return the lesser of 1,200 or the Maryland income of the spouse with less, each
 // spouse's income after their own subtractions (the pension exclusion of Worksheet
@@ -200,11 +236,12 @@ TEST(StateHouseholdRules, PennsylvaniaTaxForgivenessByFamilySize) {
   EXPECT_NEAR(r.taxForgiveness, 0.9 * 6000 * 0.0307, 1e-9);
 }
 
-// Kentucky Form 740 and Schedule ITC, family size tax credit (KRS 141.066): modified
-// gross income as a share of the poverty guideline for the family (15,650 for one,
-// 21,150 for two, 26,650 for three, 32,150 for four or more) sets the share of the tax
-// after the personal tax credits that is credited: all up to 100%, 90% to 101%, down
-// by ten points a percent to 30% at 107%, then 20% to 133%, nothing above.
+// Kentucky Form 740 and Schedule ITC, family size tax credit table (KRS 141.066(3)):
+// modified gross income as a share of the poverty guideline for the family (15,650 for
+// one, 21,150 for two, 26,650 for three, 32,150 for four or more) sets the share of the
+// tax after the personal tax credits that is credited: all up to 100%, 90% to 104%,
+// 80% to 108%, 70% to 112%, 60% to 116%, 50% to 120%, 40% to 124%, 30% to 127%, 20% to
+// 130%, 10% to 133%, nothing above.
 TEST(StateHouseholdRules, KentuckyFamilySizeCreditOnThePovertyGuideline) {
   const StateTaxRules& ky = builtInStateRules("KY");
   const auto single = FilingStatus::Single;
@@ -216,16 +253,22 @@ TEST(StateHouseholdRules, KentuckyFamilySizeCreditOnThePovertyGuideline) {
     double dependents, mgi, share;
   } cases[] = {
       {"one person at the guideline", single, 0, 15650, 1.0},
-      {"one person at 101%", single, 0, 15806.50, 0.9},
-      {"one person a cent over 101%", single, 0, 15806.51, 0.8},
-      {"one person at 107%", single, 0, 16745.50, 0.3},
-      {"one person a cent over 107%", single, 0, 16745.51, 0.2},
-      {"one person at 133%", single, 0, 20814.50, 0.2},
+      {"one person a cent over", single, 0, 15650.01, 0.9},
+      {"one person at 104%", single, 0, 16276, 0.9},
+      {"one person a cent over 104%", single, 0, 16276.01, 0.8},
+      {"one person at 120%", single, 0, 18780, 0.5},
+      // 121.3% of the guideline, the share of a single filer with 14,416 in 2016 (11,880).
+      {"one person at 121.3%", single, 0, 18983.45, 0.4},
+      {"one person at 127%", single, 0, 19875.50, 0.3},
+      {"one person a cent over 127%", single, 0, 19875.51, 0.2},
+      {"one person at 130%", single, 0, 20345, 0.2},
+      {"one person at 133%", single, 0, 20814.50, 0.1},
       {"one person a cent over 133%", single, 0, 20814.51, 0},
       {"single parent of one: family of two", FilingStatus::HeadOfHousehold, 1, 21150, 1.0},
-      {"couple: family of two at 104%", joint, 0, 21996, 0.6},
+      {"couple: family of two at 104%", joint, 0, 21996, 0.9},
+      {"couple: family of two at 112%", joint, 0, 23688, 0.7},
       {"couple with a child: family of three", joint, 1, 26650, 1.0},
-      {"couple with a child at 133%", joint, 1, 35444.50, 0.2},
+      {"couple with a child at 133%", joint, 1, 35444.50, 0.1},
       {"couple with four children uses the family of four", joint, 4, 32150, 1.0},
       {"couple with four children just over", joint, 4, 32150.01, 0.9},
   };
@@ -239,7 +282,7 @@ TEST(StateHouseholdRules, KentuckyFamilySizeCreditOnThePovertyGuideline) {
   }
 
   // The credit is on the tax after the 40 personal credit of a person 65 or older
-  // (Form 740 lines 19-21): (400 − 40) × 90%.
+  // (Form 740 lines 19-21): (400 − 40) × 90% at 101%.
   static const std::vector<double> older{66};
   StateFinishInput in = householdFinishInput(ky, single, older, 15806.50, 400);
   EXPECT_NEAR(finishStateTax(in).familySizeCredit, 360 * 0.9, 1e-9);
