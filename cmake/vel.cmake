@@ -48,8 +48,23 @@ foreach(lib fmt nlohmann)
   endif()
 endforeach()
 
+# The wasm build uses two features past the first WebAssembly release that every engine
+# Vel runs in has (WebKitGTK 2.50, Chromium, Node 20): memory.copy and memory.fill for
+# block copies (instead of a byte loop, or a call out to JavaScript for large ones), and
+# saturating float-to-integer conversions (instead of a range check around each one).
+# Neither changes a result; SIMD stays off so that no float work is reordered.
+# The C++ library's std::string (and the other templates it compiles once, into the
+# prebuilt library) is instantiated in our own code instead, so that its small appends
+# are inlined and compiled with these features: a call into the prebuilt library for
+# each piece of JSON text cost the wasm build a quarter of a projection's time.
+if(EMSCRIPTEN)
+  set(VEL_WASM_FEATURE_FLAGS -mbulk-memory -mnontrapping-fptoint)
+  set(VEL_WASM_COMPILE_FLAGS ${VEL_WASM_FEATURE_FLAGS} -D_LIBCPP_DISABLE_EXTERN_TEMPLATE)
+endif()
+
 function(vel_target_defaults target)
-  target_compile_options(${target} PRIVATE ${VEL_FP_FLAGS} ${VEL_WARN_FLAGS})
+  target_compile_options(${target} PRIVATE ${VEL_FP_FLAGS} ${VEL_WARN_FLAGS} ${VEL_WASM_COMPILE_FLAGS})
+  target_link_options(${target} PRIVATE ${VEL_WASM_FEATURE_FLAGS})
   target_compile_definitions(${target} PUBLIC FMT_HEADER_ONLY=1)
   target_include_directories(${target} SYSTEM PUBLIC ${VEL_THIRDPARTY_INCLUDE})
 endfunction()

@@ -17,20 +17,15 @@ namespace vel {
 
 namespace {
 
-// Appends Number.prototype.toString of a finite, non-zero double.
-void appendFiniteNumber(std::string& out, double value) {
-  // The text is laid out in a buffer and appended once: at most a sign, 21 digits
-  // and a point, or 17 digits with "0." and five zeros, or 17 digits and "e-324".
-  char buf[40];
-  char* p = buf;
+// Writes Number.prototype.toString of a finite, non-zero double at `p`; returns the end.
+// At most a sign, 21 digits and a point, or 17 digits with "0." and five zeros, or 17
+// digits and "e-324": kJsNumberTextMax characters.
+char* writeFiniteNumber(char* p, double value) {
   if (value < 0) *p++ = '-';
   const double magnitude = std::fabs(value);
   // Whole numbers below 2^53 are printed by both languages as their integer digits.
-  if (magnitude < 9007199254740992.0 && magnitude == std::floor(magnitude)) {
-    p = std::to_chars(p, buf + sizeof buf, static_cast<uint64_t>(magnitude)).ptr;
-    out.append(buf, static_cast<size_t>(p - buf));
-    return;
-  }
+  if (magnitude < 9007199254740992.0 && magnitude == std::floor(magnitude))
+    return std::to_chars(p, p + 20, static_cast<uint64_t>(magnitude)).ptr;
 
   // The shortest digits that read back as the same double (Dragonbox, as fmt's "{}"
   // finds them), laid out by JavaScript's rules: value = 0.digits x 10^n.
@@ -69,18 +64,29 @@ void appendFiniteNumber(std::string& out, double value) {
     }
     *p++ = 'e';
     *p++ = e < 0 ? '-' : '+';
-    p = std::to_chars(p, buf + sizeof buf, e < 0 ? -e : e).ptr;
+    p = std::to_chars(p, p + 3, e < 0 ? -e : e).ptr;
   }
-  out.append(buf, static_cast<size_t>(p - buf));
+  return p;
 }
 
 void appendNumber(std::string& out, double value) {
-  if (!std::isfinite(value)) out += "null";
-  else if (value == 0) out += '0';  // also -0, as JavaScript prints it
-  else appendFiniteNumber(out, value);
+  char buf[kJsNumberTextMax];
+  out.append(buf, static_cast<size_t>(writeJsNumberChars(buf, value) - buf));
 }
 
 }  // namespace
+
+char* writeJsNumberChars(char* at, double value) {
+  if (!std::isfinite(value)) {
+    std::memcpy(at, "null", 4);
+    return at + 4;
+  }
+  if (value == 0) {  // also -0, as JavaScript prints it
+    *at = '0';
+    return at + 1;
+  }
+  return writeFiniteNumber(at, value);
+}
 
 std::string jsNumberText(double value) {
   std::string out;
@@ -120,6 +126,12 @@ void writeString(std::string& out, std::string_view s) {
   out += '"';
 }
 
+template <typename Integer>
+void appendInteger(std::string& out, Integer value) {
+  char buf[24];
+  out.append(buf, static_cast<size_t>(std::to_chars(buf, buf + sizeof buf, value).ptr - buf));
+}
+
 void writeValue(std::string& out, const Json& v, int indent, int depth) {
   auto newline = [&](int d) {
     out += '\n';
@@ -132,13 +144,13 @@ void writeValue(std::string& out, const Json& v, int indent, int depth) {
       const int64_t i = v.get<int64_t>();
       // Beyond 2^53 JavaScript holds the nearest double and prints that.
       if (i > (int64_t{1} << 53) || i < -(int64_t{1} << 53)) appendNumber(out, static_cast<double>(i));
-      else out += std::to_string(i);
+      else appendInteger(out, i);
       break;
     }
     case Json::value_t::number_unsigned: {
       const uint64_t u = v.get<uint64_t>();
       if (u > (uint64_t{1} << 53)) appendNumber(out, static_cast<double>(u));
-      else out += std::to_string(u);
+      else appendInteger(out, u);
       break;
     }
     case Json::value_t::number_float: appendNumber(out, v.get<double>()); break;

@@ -878,7 +878,7 @@ class CppWriter:
             keys = self.keys_of(spec)
             body = []
             for i, key in enumerate(keys):
-                body.append(f"  out += {cpp_string(('{' if i == 0 else ',') + json.dumps(key) + ':')};")
+                body.append(f"  ::vel::schema::writeRaw(out, {cpp_string(('{' if i == 0 else ',') + json.dumps(key) + ':')});")
                 body += ["  " + x for x in self.write_call(t, f"({expr})[{i}]")]
             return body + ["  out += '}';"]
         if k == "number":
@@ -886,13 +886,13 @@ class CppWriter:
         if k == "integer":
             return [f"::vel::schema::writeInteger(out, {expr});"]
         if k == "boolean":
-            return [f"out += ({expr}) ? \"true\" : \"false\";"]
+            return [f"::vel::schema::writeBoolean(out, {expr});"]
         if k in ("string", "date", "timestamp"):
             return [f"::vel::schema::writeString(out, {expr});"]
         if k == "json":
             return [f"out += ::vel::toJsonText({expr});"]
         if k == "literal":
-            return [f"out += {cpp_string(json.dumps(t.literal))};"]
+            return [f"::vel::schema::writeRaw(out, {cpp_string(json.dumps(t.literal))});"]
         if k == "named":
             target = self.lookup(t.name)
             if isinstance(target, Enum):
@@ -930,7 +930,7 @@ class CppWriter:
 
     def element_write(self, s: Spec, expr: str) -> list:
         if s.nullable:
-            return [f"if (!{expr}) out += \"null\";", "else {"] + ["  " + x for x in self.write_call(s.type, f"*{expr}")] + ["}"]
+            return [f"if (!{expr}) ::vel::schema::writeRaw(out, \"null\");", "else {"] + ["  " + x for x in self.write_call(s.type, f"*{expr}")] + ["}"]
         return self.write_call(s.type, expr)
 
     def condition(self, r: Record, cond: str, value: str, f: Field | None) -> str:
@@ -964,7 +964,8 @@ class CppWriter:
             if not s.write:
                 continue
             m = f"value.{s.member or member(f.name)}"
-            key = cpp_string(json.dumps(f.name) + ":")
+            # The key with the comma that goes before it when a key precedes it.
+            key = cpp_string("," + json.dumps(f.name) + ":")
             body = []
             if s.type.kind == "literal":
                 body = [f"::vel::schema::writeKey(out, more, {key});"] + self.write_call(s.type, "")
@@ -974,7 +975,7 @@ class CppWriter:
                     raise SchemaError(f"{r.file.path}:{r.name}.{f.name}: inline takes a record or keyed field")
                 if s.keys:
                     for i, k in enumerate(self.keys_of(s)):
-                        body += [f"::vel::schema::writeKey(out, more, {cpp_string(json.dumps(k) + ':')});"]
+                        body += [f"::vel::schema::writeKey(out, more, {cpp_string(',' + json.dumps(k) + ':')});"]
                         body += self.write_call(s.type, f"{m}[{i}]")
                 else:
                     ns = "" if target.file.namespace == self.sf.namespace else f"::vel::{target.file.namespace}::"
@@ -986,16 +987,22 @@ class CppWriter:
                 body = [f"if (!{m}.isAbsent()) {{", f"  ::vel::schema::writeKey(out, more, {key});",
                         f"  if (const auto* p = {m}.value()) {{"]
                 body += ["    " + x for x in self.write_call(s.type, "*p", s)]
-                body += ["  } else {", "    out += \"null\";", "  }", "}"]
+                body += ["  } else {", "    ::vel::schema::writeRaw(out, \"null\");", "  }", "}"]
+            elif s.optional and s.type.kind in ("number", "integer", "boolean") and not s.keys:
+                kind = {"number": "Number", "integer": "Integer", "boolean": "Boolean"}[s.type.kind]
+                body = [f"if ({m}) ::vel::schema::write{kind}Member(out, more, {key}, *{m});"]
             elif s.optional:
                 body = [f"if ({m}) {{", f"  ::vel::schema::writeKey(out, more, {key});"]
                 body += ["  " + x for x in self.write_call(s.type, f"*{m}", s)]
                 body += ["}"]
             elif s.nullable:
-                body = [f"::vel::schema::writeKey(out, more, {key});", f"if (!{m}) {{", "  out += \"null\";",
+                body = [f"::vel::schema::writeKey(out, more, {key});", f"if (!{m}) {{", "  ::vel::schema::writeRaw(out, \"null\");",
                         "} else {"]
                 body += ["  " + x for x in self.write_call(s.type, f"*{m}", s)]
                 body += ["}"]
+            elif s.type.kind in ("number", "integer", "boolean") and not s.keys:
+                kind = {"number": "Number", "integer": "Integer", "boolean": "Boolean"}[s.type.kind]
+                body = [f"::vel::schema::write{kind}Member(out, more, {key}, {m});"]
             else:
                 body = [f"::vel::schema::writeKey(out, more, {key});"] + self.write_call(s.type, m, s)
             if s.write_if:
