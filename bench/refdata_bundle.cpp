@@ -15,8 +15,37 @@ static void BuiltInBundleParse(benchmark::State& state) {
 }
 BENCHMARK(BuiltInBundleParse)->Unit(benchmark::kMillisecond);
 
+// What start-up spends instead: the record the build encoded, read back.
+static void BuiltInBundleRecord(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(bundledRefDataRecord());
+}
+BENCHMARK(BuiltInBundleRecord)->Unit(benchmark::kMillisecond);
+
+// The parts of the JSON route: the text parsed into a record (schema checks included),
+// the record written as a JSON value, and that value written as text.
+static void BuiltInBundleTextToRecord(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(bundledRefDataParsed());
+}
+BENCHMARK(BuiltInBundleTextToRecord)->Unit(benchmark::kMillisecond);
+
+static void BuiltInBundleRecordToJson(benchmark::State& state) {
+  const RefData& typed = bundledRefData()->typed;
+  for (auto _ : state) benchmark::DoNotOptimize(toJson(typed));
+}
+BENCHMARK(BuiltInBundleRecordToJson)->Unit(benchmark::kMillisecond);
+
+static void BuiltInBundleJsonToText(benchmark::State& state) {
+  const Json& value = bundledRefData()->value();
+  for (auto _ : state) {
+    std::string out;
+    appendJsonText(out, value);
+    benchmark::DoNotOptimize(out);
+  }
+}
+BENCHMARK(BuiltInBundleJsonToText)->Unit(benchmark::kMillisecond);
+
 static void BundleTextLoad(benchmark::State& state) {
-  Json other = bundledRefData()->value;
+  Json other = bundledRefData()->value();
   other["irmaa"]["basePartBPremiumMonthly"] = 210.0;
   const std::string text = toJsonText(other);
   for (auto _ : state) benchmark::DoNotOptimize(loadRefDataText(text));
@@ -25,7 +54,7 @@ static void BundleTextLoad(benchmark::State& state) {
 BENCHMARK(BundleTextLoad)->Unit(benchmark::kMillisecond);
 
 static void Fingerprint(benchmark::State& state) {
-  const Json& value = bundledRefData()->value;
+  const Json& value = bundledRefData()->value();
   for (auto _ : state) benchmark::DoNotOptimize(refDataFingerprint(value));
 }
 BENCHMARK(Fingerprint)->Unit(benchmark::kMillisecond);

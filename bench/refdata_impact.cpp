@@ -34,7 +34,7 @@ std::string loadImpactBundle(const vel::Json& bundle) {
 }
 
 void AnalyzeRefDataImpactCall(benchmark::State& state) {
-  const vel::Json active = vel::refdata::bundledRefData()->value;
+  const vel::Json active = vel::refdata::bundledRefData()->value();
   vel::Json staged = active;
   indexImpactDollars(staged["federal"]);
   indexImpactDollars(staged["irmaa"]);

@@ -248,7 +248,7 @@ Json assumptionCatalogExport(const Json& args) {
   Plan plan;
   if (!parsePlan(raw(args, "plan"), plan, ctx))
     throw Error("The plan is not valid: " + schema::pathText(ctx.issues[0].path) + " — " + ctx.issues[0].message);
-  const Json& ref = refdata::refDataFromArgs(args)->value;
+  const Json& ref = refdata::refDataFromArgs(args)->value();
   const bool hide = flag(args, "hideUnavailable", false);
   Json entries = Json::array();
   for (const auto* e : visibleAssumptions(hide)) {

@@ -60,7 +60,7 @@ Json applyPlanRefDataOverridesJson(const Json& args) {
   const Json& given = loopArg(args, "refData");
   const Json& overrides = planRefDataOverrides(loopArg(args, "plan"));
   if (given.is_object()) return applyPlanRefDataOverrides(given, overrides);
-  return applyPlanRefDataOverrides(refdata::refDataFromArgs(args), overrides)->value;
+  return applyPlanRefDataOverrides(refdata::refDataFromArgs(args), overrides)->value();
 }
 
 Json portfolioEquityShareJson(const Json& args) {

@@ -23,8 +23,8 @@ namespace {
 Json summary(const LoadedRefData& entry) {
   Json out = Json::object();
   out["fingerprint"] = entry.fingerprint();
-  out["taxYear"] = entry.value.at("taxYear");
-  const Json& manifest = entry.value.at("manifest");
+  out["taxYear"] = entry.value().at("taxYear");
+  const Json& manifest = entry.value().at("manifest");
   out["bundleId"] = manifest.at("bundleId");
   out["bundleVersion"] = manifest.at("bundleVersion");
   return out;
@@ -35,7 +35,7 @@ Json buildBundledRefDataExport(const Json&) { return buildBundledRefData(); }
 
 // {"refData"?: fingerprint} → the bundle held under it.
 // Written straight from the held tables: a copy of the whole bundle is not made first.
-void getRefDataText(const Json& args, std::string& out) { appendJsonText(out, refDataFromArgs(args)->value); }
+void getRefDataText(const Json& args, std::string& out) { refDataFromArgs(args)->appendText(out); }
 
 // {"text": bundle JSON} or {"bundle": value} → {fingerprint, taxYear, bundleId, bundleVersion}.
 Json loadRefDataExport(const Json& args) {

@@ -51,8 +51,8 @@ std::optional<double> optionalNumber(const Json& args, const char* key) {
 Json tables(const Json& args, const char* key) {
   if (args.is_object() && args.contains(key) && !args.at(key).is_null()) return args.at(key);
   const refdata::RefDataHandle data = refdata::refDataFromArgs(args.is_object() ? args : Json::object());
-  if (!data->value.contains(key)) throw Error(std::string("The reference data has no ") + key + " tables.");
-  return data->value.at(key);
+  if (!data->value().contains(key)) throw Error(std::string("The reference data has no ") + key + " tables.");
+  return data->value().at(key);
 }
 
 bool given(const Json& args, const char* key) {

@@ -160,7 +160,7 @@ RefDataImpact analyzeRefDataImpact(const plan::Plan& plan, const EnginePlan& com
   std::set<std::string> masked;
   if (hasRefDataOverrides(compiled.loopTax.refDataOverrides))
     for (const auto& c :
-         diffRefData(active->value, applyPlanRefDataOverrides(active->value, compiled.loopTax.refDataOverrides)))
+         diffRefData(active->value(), applyPlanRefDataOverrides(active->value(), compiled.loopTax.refDataOverrides)))
       masked.insert(c.path);
 
   options.validateInput = false;
@@ -177,7 +177,7 @@ RefDataImpact analyzeRefDataImpact(const plan::Plan& plan, const EnginePlan& com
   if (movedMaterially(b.totalTaxesPaid, a.totalTaxesPaid)) impact.movedOutcomes.emplace_back("Lifetime taxes");
   if (movedMaterially(b.peakNetWorth, a.peakNetWorth)) impact.movedOutcomes.emplace_back("Peak net worth");
 
-  impact.changes = diffRefData(active->value, staged->value);
+  impact.changes = diffRefData(active->value(), staged->value());
   for (auto& c : impact.changes) {
     if (!refDataPathRelevant(c.path, profile)) c.impactClass = RefDataImpactClass::not_applicable;
     else if (masked.count(c.path)) c.impactClass = RefDataImpactClass::masked_by_override;

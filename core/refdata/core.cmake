@@ -14,6 +14,23 @@ add_custom_command(
   VERBATIM)
 set(VEL_CORE_GENERATED_SOURCES ${VEL_CORE_GENERATED_SOURCES} ${_vel_refdata_out}/bundled_refdata.cpp CACHE INTERNAL "")
 
+# The same bundle as its typed record, checked and encoded at build time, so that the
+# first call that needs it reads it back without parsing the JSON text (the tests
+# compare the two readings record for record). A file of its own, out of the unity
+# batches: it holds the encoded bundle.
+file(GLOB _vel_refdata_schemas CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/schema/*.yaml)
+add_custom_command(
+  OUTPUT ${_vel_refdata_out}/bundled_refdata_record.cpp
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/../schema/generate.py --binary refdata::RefData
+          builtInRefDataRecord ${_vel_refdata_out}/bundled-refdata.json ${_vel_refdata_out}/bundled_refdata_record.cpp
+  DEPENDS ${CMAKE_CURRENT_LIST_DIR}/../schema/generate.py ${_vel_refdata_out}/bundled-refdata.json
+          ${_vel_refdata_schemas}
+  COMMENT "Encoding the built-in reference-data bundle as its record"
+  VERBATIM)
+set_source_files_properties(${_vel_refdata_out}/bundled_refdata_record.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+set(VEL_CORE_GENERATED_SOURCES ${VEL_CORE_GENERATED_SOURCES} ${_vel_refdata_out}/bundled_refdata_record.cpp
+    CACHE INTERNAL "")
+
 # Each published folder's check script compares its figures with the publications
 # they were read from (standard-library Python, no network).
 if(NOT EMSCRIPTEN)

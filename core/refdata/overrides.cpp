@@ -69,7 +69,7 @@ void applyFederal(Json& federal, const Json& fed) {
     aca["coverageYear"] = given(old, "coverageYear") ? old["coverageYear"] : member(federal, "year");
     // A figure neither corrected nor in the tables is the built-in bundle's (the HHS
     // poverty guidelines it carries); the code keeps no second copy of them.
-    const Json& builtIn = member(member(refdata::bundledRefData()->value, "federal"), "aca");
+    const Json& builtIn = member(member(refdata::bundledRefData()->value(), "federal"), "aca");
     static const char* const kLine[][2] = {{"acaFplBase1Person", "fplBase1Person"},
                                            {"acaFplPerAdditionalPerson", "fplPerAdditionalPerson"}};
     for (const auto& k : kLine)
@@ -177,7 +177,7 @@ Json applyPlanRefDataOverrides(const Json& refData, const Json& overrides) {
 namespace {
 
 refdata::RefDataHandle correctedBundle(const refdata::LoadedRefData& refData, const Json& overrides) {
-  refdata::RefDataParse parsed = refdata::parseRefDataBundle(applyPlanRefDataOverrides(refData.value, overrides));
+  refdata::RefDataParse parsed = refdata::parseRefDataBundle(applyPlanRefDataOverrides(refData.value(), overrides));
   if (!parsed.typed)
     throw Error("The plan's corrections to the reference data do not give valid tables — " +
                 refdata::describeIssues(parsed.issues));

@@ -14,11 +14,27 @@ extern const unsigned char kBuiltInTables[];
 extern const std::size_t kBuiltInTablesSize;
 }  // namespace vel::refdata::embedded
 
+namespace vel::refdata::binary_form {
+// The built-in bundle's record, encoded at build time from the same JSON text.
+RefData builtInRefDataRecord();
+std::string_view builtInRefDataRecordText();
+}  // namespace vel::refdata::binary_form
+
 namespace vel::refdata {
 
+const Json& LoadedRefData::value() const {
+  std::call_once(valued_, [this] { value_ = toJson(typed); });
+  return value_;
+}
+
 const std::string& LoadedRefData::fingerprint() const {
-  std::call_once(fingerprinted_, [this] { fingerprint_ = refDataFingerprint(value); });
+  std::call_once(fingerprinted_, [this] { fingerprint_ = refDataFingerprint(value()); });
   return fingerprint_;
+}
+
+void LoadedRefData::appendText(std::string& out) const {
+  if (!builtText.empty()) out.append(builtText);
+  else appendJsonText(out, value());
 }
 
 std::shared_ptr<const void> DerivedTables::find(std::string_view key) const {
@@ -70,14 +86,11 @@ Registry& registry() {
 
 RefDataHandle holdRefData(RefData typed) {
   auto entry = std::make_shared<LoadedRefData>();
-  entry->value = toJson(typed);
   entry->typed = std::move(typed);
   return entry;
 }
 
-namespace {
-
-RefData parseBuiltIn() {
+RefData bundledRefDataParsed() {
   const Json input = parseJsonText(bytes(embedded::kBundledRefData, embedded::kBundledRefDataSize), kMaxBundleDepth);
   RefDataParse parsed = parseRefDataBundle(input);
   if (!parsed.typed) {
@@ -88,12 +101,17 @@ RefData parseBuiltIn() {
   return std::move(*parsed.typed);
 }
 
-}  // namespace
+Json buildBundledRefData() { return toJson(bundledRefDataParsed()); }
 
-Json buildBundledRefData() { return toJson(parseBuiltIn()); }
+RefData bundledRefDataRecord() { return binary_form::builtInRefDataRecord(); }
 
 RefDataHandle bundledRefData() {
-  static const RefDataHandle entry = holdRefData(parseBuiltIn());
+  static const RefDataHandle entry = [] {
+    auto held = std::make_shared<LoadedRefData>();
+    held->typed = bundledRefDataRecord();
+    held->builtText = binary_form::builtInRefDataRecordText();
+    return RefDataHandle(std::move(held));
+  }();
   return entry;
 }
 

@@ -62,14 +62,22 @@ private:
 
 struct LoadedRefData {
   RefData typed;
-  Json value;  // toJson(typed): unnamed fields dropped, defaults filled
   DerivedTables derived;
+  // The JSON text of `value()` as the build wrote it (the built-in bundle); else empty.
+  std::string_view builtText;
 
-  // refDataFingerprint(value), worked out on first use: a projection of the built-in
-  // bundle at start-up does not wait for the digest of the bundle's whole text.
+  // toJson(typed): unnamed fields dropped, defaults filled. Made on first use, as is
+  // the fingerprint: the start's first projection and its first copy of the bundle for
+  // the page wait for neither.
+  const Json& value() const;
+  // refDataFingerprint(value()).
   const std::string& fingerprint() const;
+  // value() as JSON text, appended.
+  void appendText(std::string& out) const;
 
 private:
+  mutable std::once_flag valued_;
+  mutable Json value_;
   mutable std::once_flag fingerprinted_;
   mutable std::string fingerprint_;
 };
@@ -89,9 +97,14 @@ RefDataParse parseRefDataBundle(const Json& input);
 // "a.b.c: message; …" for the first three issues, as callers show them.
 std::string describeIssues(const schema::Issues& issues);
 
-// The built-in bundle parsed afresh by the schema (its figures always pass).
+// The built-in bundle read afresh from its JSON text by the schema (its figures
+// always pass), as a record and as JSON.
+RefData bundledRefDataParsed();
 Json buildBundledRefData();
-// The built-in bundle, parsed once.
+// The built-in bundle's record as the build encoded it: no JSON parse. The same
+// record the schema reads from the bundle's text (the tests compare the two).
+RefData bundledRefDataRecord();
+// The built-in bundle, read once (from its encoded record).
 RefDataHandle bundledRefData();
 
 // The built-in bundle or one added by loadRefDataText; nullptr when unknown.

@@ -4,6 +4,10 @@
     generate.py --cpp OUT_DIR SCHEMA_DIR   C++ for one folder core/<area>/schema/
     generate.py --ts OUT_DIR               TypeScript for every core/*/schema/ folder
     generate.py --list SCHEMA_DIR          the C++ files --cpp would write (for CMake)
+    generate.py --binary AREA::RECORD FUNCTION JSON OUT_CPP
+                                           C++ holding a record checked at build time in a
+                                           binary form, `FUNCTION()` reading it back and
+                                           `FUNCTIONText()` its JSON text as the core writes it
 
 The YAML format and the C++ mapping are described in core/schema/README.md.
 """
@@ -14,6 +18,7 @@ import json
 import math
 import os
 import re
+import struct
 import sys
 from dataclasses import dataclass, field
 from pathlib import Path
@@ -1264,6 +1269,397 @@ class CppWriter:
         return lines
 
 
+# ---------------------------------------------------------------------------
+# Binary form: a record checked at build time, read back at start without JSON
+
+
+class BinaryForm:
+    """Encodes a JSON value of a record type as the generated reader reads it back.
+
+    The value must be one the record's parser accepts whole (the build's tests hold the
+    bundled figures to their schemas and compare the two readings record for record).
+    Field by field in declared order: a value the record always holds is written
+    plainly; one that may be absent or null gets a tag first (0 absent: the member keeps
+    its initial value, which is its default; 1 null; 2 a value). Numbers and integers
+    take 8 little-endian bytes, counts, indexes and text lengths 4, booleans 1."""
+
+    def __init__(self, registry: Registry, root_ns: str, root: str):
+        self.reg = registry
+        self.root = registry.types.get((root_ns, root))
+        if not isinstance(self.root, Record):
+            raise SchemaError(f"{root_ns}::{root} is not a record")
+        self.order: list = []  # records and unions reachable from the root, callees first
+        self.visit(self.root)
+
+    def visit(self, t):
+        if t in self.order:
+            return
+        if isinstance(t, Record):
+            if t.file.output or t.prepare or t.finish or t.id_prefix is not None:
+                raise SchemaError(f"{t.file.path}:{t.name}: the binary form reads plain records only")
+            for f in t.fields:
+                for s in each_spec(f.spec):
+                    if s.type.kind == "named":
+                        target = self.reg.lookup(s.type.name, t.file)
+                        if isinstance(target, Enum) and target.cpp:
+                            raise SchemaError(f"{t.file.path}:{t.name}: the binary form has no existing enumerations")
+                        if not isinstance(target, Enum):
+                            self.visit(target)
+        elif isinstance(t, Union):
+            if t.prepare or t.id_prefix is not None:
+                raise SchemaError(f"{t.file.path}:{t.name}: the binary form reads plain unions only")
+            for v in t.variants:
+                self.visit(self.reg.lookup(v, t.file))
+        self.order.append(t)
+
+    # -- encoding (Python) --------------------------------------------------
+
+    def encode(self, value) -> bytes:
+        out = bytearray()
+        self.put_record(out, self.root, value, "")
+        return bytes(out)
+
+    @staticmethod
+    def put_count(out, n):
+        out += struct.pack("<I", n)
+
+    def put_text(self, out, text):
+        data = text.encode("utf-8")
+        self.put_count(out, len(data))
+        out += data
+
+    def put_record(self, out, r: Record, v, path):
+        if not isinstance(v, dict):
+            raise SchemaError(f"{path or '(root)'}: {r.name} is an object")
+        for f in r.fields:
+            s, at = f.spec, f"{path}.{f.name}" if path else f.name
+            if s.type.kind == "literal":
+                if f.name in v and v[f.name] != s.type.literal:
+                    raise SchemaError(f"{at}: expected {s.type.literal!r}")
+                continue
+            if f.name not in v:
+                if not (s.optional or s.has_default):
+                    raise SchemaError(f"{at}: required")
+                out.append(0)
+            elif v[f.name] is None:
+                if not s.nullable:
+                    raise SchemaError(f"{at}: null where no null is allowed")
+                out.append(1)
+            else:
+                if s.optional or s.nullable or s.has_default:
+                    out.append(2)
+                self.put_value(out, s.type, v[f.name], at, r.file)
+
+    def put_value(self, out, t: TypeRef, v, at, where: SchemaFile):
+        k = t.kind
+        if k == "number":
+            if isinstance(v, bool) or not isinstance(v, (int, float)):
+                raise SchemaError(f"{at}: not a number")
+            out += struct.pack("<d", float(v))
+        elif k == "integer":
+            if isinstance(v, bool) or not isinstance(v, (int, float)) or float(v) != int(v):
+                raise SchemaError(f"{at}: not an integer")
+            out += struct.pack("<q", int(v))
+        elif k == "boolean":
+            if not isinstance(v, bool):
+                raise SchemaError(f"{at}: not a boolean")
+            out.append(1 if v else 0)
+        elif k in ("string", "date", "timestamp"):
+            if not isinstance(v, str):
+                raise SchemaError(f"{at}: not text")
+            self.put_text(out, v)
+        elif k == "json":
+            self.put_text(out, json.dumps(v, ensure_ascii=False, separators=(",", ":")))
+        elif k == "named":
+            target = self.reg.lookup(t.name, where)
+            if isinstance(target, Enum):
+                if v not in target.values:
+                    raise SchemaError(f"{at}: {v!r} is not a value of {t.name}")
+                self.put_count(out, target.values.index(v))
+            elif isinstance(target, Record):
+                self.put_record(out, target, v, at)
+            else:
+                if not isinstance(v, dict):
+                    raise SchemaError(f"{at}: {t.name} is an object")
+                chosen = None
+                for i, name in enumerate(target.variants):
+                    rec = self.reg.lookup(name, target.file)
+                    disc = next(f for f in rec.fields if f.name == target.discriminator)
+                    if (target.discriminator in v and disc.spec.type.literal == v[target.discriminator]) or (
+                            target.discriminator not in v and name == target.default):
+                        chosen = (i, rec)
+                if chosen is None:
+                    raise SchemaError(f"{at}: no variant of {t.name} matches")
+                self.put_count(out, chosen[0])
+                self.put_record(out, chosen[1], v, at)
+        elif k in ("list", "map"):
+            if k == "list" and not isinstance(v, list) or k == "map" and not isinstance(v, dict):
+                raise SchemaError(f"{at}: not a {k}")
+            if t.item.type.kind == "literal":
+                raise SchemaError(f"{at}: the binary form has no lists of literals")
+            self.put_count(out, len(v))
+            items = enumerate(v) if k == "list" else v.items()
+            for key, e in items:
+                if k == "map":
+                    self.put_text(out, key)
+                if t.item.nullable:
+                    out.append(1 if e is None else 2)
+                    if e is None:
+                        continue
+                elif e is None:
+                    raise SchemaError(f"{at}.{key}: null where no null is allowed")
+                self.put_value(out, t.item.type, e, f"{at}.{key}", where)
+        else:
+            raise SchemaError(f"{at}: the binary form has no {k} values")
+
+    # -- the record written back as JSON text ----------------------------------
+
+    def text(self, value) -> str:
+        """The text the core writes for the record read from `value` (its generated
+        toJson, then the JSON writer): declared keys in declared order, defaults filled,
+        numbers as JavaScript prints them."""
+        out: list[str] = []
+        self.text_record(out, self.root, value)
+        return "".join(out)
+
+    @staticmethod
+    def js_number(x: float) -> str:
+        """Number.prototype.toString (ECMAScript's Number::toString, radix 10)."""
+        if not math.isfinite(x):
+            return "null"
+        if x == 0:
+            return "0"
+        sign = "-" if x < 0 else ""
+        mantissa, _, exp = repr(abs(x)).partition("e")
+        whole, _, frac = mantissa.partition(".")
+        digits = (whole + frac).lstrip("0")
+        # value = 0.digits × 10^n
+        n = len(whole.lstrip("0")) + int(exp or 0) if whole.strip("0") else int(exp or 0) - (
+            len(frac) - len(frac.lstrip("0")))
+        digits = digits.rstrip("0") or "0"
+        k = len(digits)
+        if k <= n <= 21:
+            body = digits + "0" * (n - k)
+        elif 0 < n <= 21:
+            body = digits[:n] + "." + digits[n:]
+        elif -6 < n <= 0:
+            body = "0." + "0" * (-n) + digits
+        else:
+            e = n - 1
+            body = digits[0] + ("." + digits[1:] if k > 1 else "") + "e" + ("+" if e >= 0 else "-") + str(abs(e))
+        return sign + body
+
+    @staticmethod
+    def js_string(text: str) -> str:
+        return json.dumps(text, ensure_ascii=False)
+
+    def text_record(self, out, r: Record, v: dict):
+        out.append("{")
+        first = True
+        for f in r.fields:
+            s = f.spec
+            if f.name in v:
+                item = v[f.name]
+            elif s.type.kind == "literal":
+                item = s.type.literal
+            elif s.has_default:
+                item = s.default
+            else:
+                continue  # optional and absent: no key
+            if not first:
+                out.append(",")
+            first = False
+            out.append(self.js_string(f.name) + ":")
+            if item is None:
+                out.append("null")
+            else:
+                self.text_value(out, s.type, item, r.file)
+        out.append("}")
+
+    def text_value(self, out, t: TypeRef, v, where: SchemaFile):
+        k = t.kind
+        if k == "number":
+            out.append(self.js_number(float(v)))
+        elif k == "integer":
+            out.append(str(int(v)) if abs(int(v)) <= 2 ** 53 else self.js_number(float(v)))
+        elif k == "boolean":
+            out.append("true" if v else "false")
+        elif k in ("string", "date", "timestamp"):
+            out.append(self.js_string(v))
+        elif k == "literal":
+            out.append(self.js_string(v) if isinstance(v, str) else "true" if v is True else "false"
+                       if v is False else self.js_number(float(v)))
+        elif k == "named":
+            target = self.reg.lookup(t.name, where)
+            if isinstance(target, Enum):
+                out.append(self.js_string(v))
+            elif isinstance(target, Record):
+                self.text_record(out, target, v)
+            else:
+                for name in target.variants:
+                    rec = self.reg.lookup(name, target.file)
+                    disc = next(f for f in rec.fields if f.name == target.discriminator)
+                    if (target.discriminator in v and disc.spec.type.literal == v[target.discriminator]) or (
+                            target.discriminator not in v and name == target.default):
+                        chosen = rec
+                self.text_record(out, chosen, v)
+        elif k == "list":
+            out.append("[")
+            for i, e in enumerate(v):
+                if i:
+                    out.append(",")
+                if e is None:
+                    out.append("null")
+                else:
+                    self.text_value(out, t.item.type, e, where)
+            out.append("]")
+        elif k == "map":
+            out.append("{")
+            for i, (key, e) in enumerate(v.items()):
+                if i:
+                    out.append(",")
+                out.append(self.js_string(key) + ":")
+                if e is None:
+                    out.append("null")
+                else:
+                    self.text_value(out, t.item.type, e, where)
+            out.append("}")
+        else:
+            raise SchemaError(f"the binary form writes no {k} values as text")
+
+    # -- reader (C++) -------------------------------------------------------
+
+    @staticmethod
+    def reader_name(t) -> str:
+        return f"read_{t.file.namespace}_{t.name}"
+
+    def writer_for(self, t) -> CppWriter:
+        # Names qualified from outside every area's namespace.
+        w = CppWriter(self.reg, t.file)
+        w.qualified = lambda x: f"::vel::{x.file.namespace}::{x.name}"
+        return w
+
+    def read_lines(self, t: TypeRef, lv: str, where: SchemaFile, depth: int) -> list:
+        k = t.kind
+        if k == "number":
+            return [f"{lv} = r.number();"]
+        if k == "integer":
+            return [f"{lv} = r.integer();"]
+        if k == "boolean":
+            return [f"{lv} = r.boolean();"]
+        if k in ("string", "date", "timestamp"):
+            return [f"{lv} = r.text();"]
+        if k == "json":
+            return [f"{lv} = ::vel::parseJsonText(r.text());"]
+        if k == "named":
+            target = self.reg.lookup(t.name, where)
+            if isinstance(target, Enum):
+                q = f"::vel::{target.file.namespace}::{target.name}"
+                return [f"{lv} = static_cast<{q}>(r.index({len(target.values)}));"]
+            return [f"{self.reader_name(target)}(r, {lv});"]
+        if k in ("list", "map"):
+            n, e = f"n{depth}", f"e{depth}"
+            item = t.item
+            target = f"{e}" if k == "list" else f"{e}.second"
+            lines = [f"const uint32_t {n} = r.count();"]
+            if k == "list":
+                lines += [f"{lv}.resize({n});", f"for (auto& {e} : {lv}) {{"]
+            else:
+                lines += [f"{lv}.entries.resize({n});", f"for (auto& {e} : {lv}.entries) {{", f"  {e}.first = r.text();"]
+            inner = self.read_lines(item.type, f"(*{target})" if item.nullable else target, where, depth + 1)
+            if item.nullable:
+                lines += [f"  if (r.tag() == ::vel::schema::BinaryReader::kValue) {{", f"    {target}.emplace();"]
+                lines += ["    " + x for x in inner] + ["  }"]
+            else:
+                lines += ["  " + x for x in inner]
+            lines.append("}")
+            return ["{"] + ["  " + x for x in lines] + ["}"]
+        raise SchemaError(f"the binary form has no {k} values")
+
+    def reader_def(self, t) -> list:
+        q = f"::vel::{t.file.namespace}::{t.name}"
+        lines = [f"void {self.reader_name(t)}(::vel::schema::BinaryReader& r, {q}& out) {{"]
+        if isinstance(t, Union):
+            lines.append(f"  switch (r.index({len(t.variants)})) {{")
+            for i, name in enumerate(t.variants):
+                rec = self.reg.lookup(name, t.file)
+                rq = f"::vel::{rec.file.namespace}::{rec.name}"
+                lines.append(f"    case {i}: {self.reader_name(rec)}(r, out.value.emplace<{rq}>()); break;")
+            lines += ["  }", "}"]
+            return lines
+        w = self.writer_for(t)
+        for f in t.fields:
+            s, m = f.spec, f"out.{member(f.name)}"
+            if s.type.kind == "literal":
+                continue
+            body = self.read_lines(s.type, "v" if s.optional and s.nullable else f"(*{m})"
+                                   if s.optional or s.nullable else m, t.file, 0)
+            if s.optional and s.nullable:
+                lines += ["  switch (r.tag()) {", f"    case ::vel::schema::BinaryReader::kNull: {m}.setNull(); break;",
+                          "    case ::vel::schema::BinaryReader::kValue: {", f"      {w.value_type(s.type)} v{{}};"]
+                lines += ["      " + x for x in body] + [f"      {m}.set(std::move(v));", "      break;", "    }",
+                                                        "    default: break;", "  }"]
+            elif s.optional or s.nullable:
+                if s.nullable:
+                    lines += ["  if (const uint8_t tag = r.tag(); tag == ::vel::schema::BinaryReader::kNull) {",
+                              f"    {m}.reset();", "  } else if (tag == ::vel::schema::BinaryReader::kValue) {"]
+                else:
+                    lines.append("  if (r.tag() == ::vel::schema::BinaryReader::kValue) {")
+                lines += [f"    {m}.emplace();"] + ["    " + x for x in body] + ["  }"]
+            elif s.has_default:
+                lines.append("  if (r.tag() == ::vel::schema::BinaryReader::kValue) {")
+                lines += ["    " + x for x in body] + ["  }"]
+            else:
+                lines += ["  " + x for x in body]
+        lines.append("}")
+        return lines
+
+    @staticmethod
+    def byte_lines(data: bytes) -> list:
+        return ["  " + ",".join(str(b) for b in data[i:i + 32]) + "," for i in range(0, len(data), 32)]
+
+    def source(self, data: bytes, text: str, function: str, origin: str) -> str:
+        root_q = f"::vel::{self.root.file.namespace}::{self.root.name}"
+        headers = sorted({f'#include "{t.file.namespace}/{t.file.stem}.gen.hpp"' for t in self.order})
+        lines = [f"// Generated by core/schema/generate.py from {origin}: the record read back from its",
+                 "// binary form, with no JSON parse. Do not edit.", *headers,
+                 '#include "schema/binary_reader.hpp"', "", "#include <cstddef>", "#include <cstdint>",
+                 "#include <string_view>", "",
+                 f"namespace vel::{self.root.file.namespace}::binary_form {{", "namespace {", ""]
+        lines += [f"void {self.reader_name(t)}(::vel::schema::BinaryReader& r, "
+                  f"::vel::{t.file.namespace}::{t.name}& out);" for t in self.order]
+        lines.append("")
+        for t in self.order:
+            lines += self.reader_def(t) + [""]
+        text_bytes = text.encode("utf-8")
+        lines += ["alignas(8) const unsigned char kData[] = {"] + self.byte_lines(data) + ["};", ""]
+        lines += ["const unsigned char kText[] = {"] + self.byte_lines(text_bytes) + ["};", ""]
+        lines += ["}  // namespace", "",
+                  "// The record's JSON text as the core writes it (declared keys in order, defaults",
+                  "// filled, numbers as JavaScript prints them).",
+                  f"std::string_view {function}Text() {{",
+                  "  return {reinterpret_cast<const char*>(kText), sizeof kText};",
+                  "}", "",
+                  f"{root_q} {function}() {{",
+                  f"  {root_q} out;",
+                  "  ::vel::schema::BinaryReader r(kData, sizeof kData);",
+                  f"  {self.reader_name(self.root)}(r, out);",
+                  "  if (!r.atEnd()) throw ::vel::Error(\"A built-in record's binary form is longer than its record.\");",
+                  "  return out;", "}", "",
+                  f"}}  // namespace vel::{self.root.file.namespace}::binary_form", ""]
+        return "\n".join(lines)
+
+
+def generate_binary(registry: Registry, root: str, function: str, json_path: Path, out_path: Path):
+    ns, _, name = root.partition("::")
+    with open(json_path, encoding="utf-8") as fh:
+        value = json.load(fh)
+    form = BinaryForm(registry, ns, name)
+    data = form.encode(value)
+    origin = os.path.basename(json_path)
+    write_if_changed(out_path, form.source(data, form.text(value), function, origin))
+
+
 def write_if_changed(path: Path, text: str):
     path.parent.mkdir(parents=True, exist_ok=True)
     if path.exists() and path.read_text(encoding="utf-8") == text:
@@ -1534,13 +1930,17 @@ def main(argv=None) -> int:
     g.add_argument("--cpp", nargs=2, metavar=("OUT_DIR", "SCHEMA_DIR"))
     g.add_argument("--ts", metavar="OUT_DIR")
     g.add_argument("--list", metavar="SCHEMA_DIR")
+    g.add_argument("--binary", nargs=4, metavar=("AREA::RECORD", "FUNCTION", "JSON", "OUT_CPP"))
     args = ap.parse_args(argv)
     try:
         if args.list:
             print(";".join(cpp_outputs(Path(args.list))))
             return 0
         registry = load_all()
-        if args.cpp:
+        if args.binary:
+            root, function, json_path, out_cpp = args.binary
+            generate_binary(registry, root, function, Path(json_path), Path(out_cpp))
+        elif args.cpp:
             generate_cpp(registry, Path(args.cpp[1]), Path(args.cpp[0]))
         else:
             out = Path(args.ts)

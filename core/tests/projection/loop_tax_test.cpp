@@ -68,13 +68,13 @@ TEST(PlanRefDataOverrides, WithoutOverridesTheTablesComeBackUnchanged) {
 // built-in bundle's (HHS 2025 guidelines, 5,500 a person), not a figure of the code's
 // own (it was 5,540).
 TEST(PlanRefDataOverrides, APovertyLineFigureTheTablesLackIsTheBundles) {
-  Json tables = refdata::bundledRefData()->value;
+  Json tables = refdata::bundledRefData()->value();
   tables["federal"].erase("aca");
   const Json after = engine::applyPlanRefDataOverrides(tables, Json{{"federal", {{"acaFplBase1Person", 16000}}}});
   EXPECT_EQ(after["federal"]["aca"]["fplBase1Person"], 16000);
   EXPECT_EQ(after["federal"]["aca"]["fplPerAdditionalPerson"], 5500);
   EXPECT_EQ(after["federal"]["aca"]["fplPerAdditionalPerson"],
-            refdata::bundledRefData()->value["federal"]["aca"]["fplPerAdditionalPerson"]);
+            refdata::bundledRefData()->value()["federal"]["aca"]["fplPerAdditionalPerson"]);
 }
 
 TEST(PlanRefDataOverrides, EachPartReplacesOnlyWhatItNames) {

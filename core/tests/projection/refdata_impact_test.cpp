@@ -38,7 +38,7 @@ Json georgiaRetiree() {
 
 std::string load(const Json& bundle) { return refdataImpactCall("loadRefData", {{"bundle", bundle}})["fingerprint"]; }
 
-Json bundled() { return refdata::bundledRefData()->value; }
+Json bundled() { return refdata::bundledRefData()->value(); }
 
 Json analyze(const Json& plan, const Json& staged) {
   return refdataImpactCall(

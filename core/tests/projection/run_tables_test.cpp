@@ -99,7 +99,7 @@ TEST(RunTables, KeptFederalTablesAreThoseOfTheYearAndRate) {
 // and so does the first one again.
 TEST(RunTables, KeptMedicareTiersAreThoseOfTheYearAndBundle) {
   const refdata::RefDataHandle builtIn = refdata::bundledRefData();
-  Json faster = builtIn->value;
+  Json faster = builtIn->value();
   faster["irmaa"]["escalation"]["thresholdRatePerYear"] = 0.06;
   const refdata::RefDataHandle raised = refdata::loadRefDataValue(faster);
   ASSERT_NE(benefits::projectIrmaaTiers(raised->typed.irmaa, 2040),

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -11,7 +12,7 @@
 namespace vel::refdata {
 namespace {
 
-const Json& builtIn() { return bundledRefData()->value; }
+const Json& builtIn() { return bundledRefData()->value(); }
 
 std::vector<std::string> messagesAt(const schema::Issues& issues, const std::string& path) {
   std::vector<std::string> out;
@@ -32,6 +33,34 @@ TEST(BundledRefData, PassesItsOwnSchemaWithNoIssue) {
       "rmd",        "colaCpi",   "lifeExpectancy",    "costOfLiving", "modestBudget",
       "parameters", "awiSeries", "medicaidStandards", "ltcByState",   "homeCareWageByState"};
   EXPECT_EQ(keys, expected);
+}
+
+// The built-in bundle is read at start from the record the build encoded; it must be
+// the record the schema reads from the bundle's text, figure for figure.
+TEST(BundledRefData, EncodedRecordIsTheOneTheSchemaReads) {
+  const RefData parsed = bundledRefDataParsed();
+  const RefData encoded = bundledRefDataRecord();
+  EXPECT_TRUE(encoded == parsed);
+  // Domain by domain as written-back text (which also tells -0 from 0), so that a
+  // failure names the table that differs.
+  const Json parsedJson = toJson(parsed);
+  const Json encodedJson = toJson(encoded);
+  ASSERT_EQ(encodedJson.size(), parsedJson.size());
+  for (auto it = parsedJson.begin(); it != parsedJson.end(); ++it) {
+    ASSERT_TRUE(encodedJson.contains(it.key())) << it.key();
+    EXPECT_EQ(toJsonText(encodedJson.at(it.key())), toJsonText(it.value())) << it.key();
+  }
+  EXPECT_EQ(bundledRefData()->fingerprint(), refDataFingerprint(parsedJson));
+  // The text handed to the page is the one the core would write for that record.
+  std::string written;
+  appendJsonText(written, parsedJson);
+  const std::string_view built = bundledRefData()->builtText;
+  const auto differ = std::mismatch(written.begin(), written.end(), built.begin(), built.end());
+  EXPECT_TRUE(written == built) << "the texts part at byte " << (differ.first - written.begin()) << ": "
+                                << written.substr(differ.first - written.begin(), 80);
+  std::string handed;
+  bundledRefData()->appendText(handed);
+  EXPECT_EQ(handed.size(), written.size());
 }
 
 TEST(BundledRefData, HoldsEveryJurisdiction) {
@@ -219,7 +248,7 @@ TEST(LoadRefData, RefusesBadBundlesAndKeepsTheDataInForce) {
     }
   }
   EXPECT_EQ(bundledRefData(), before);
-  EXPECT_EQ(bundledRefData()->value, before->value);
+  EXPECT_EQ(bundledRefData()->value(), before->value());
 }
 
 TEST(LoadRefData, AddsAValidBundleUnderItsFingerprint) {

@@ -125,7 +125,7 @@ TEST(LookupLifeExpectancy, RowChoiceSexAndEthnicity) {
 // with a reviewed rule returns its block (28 TAC 3.3820 for Texas); a state not yet
 // reviewed returns nothing.
 TEST(LtcInflationOffer, ReviewedStatesAndTheRest) {
-  const Json& refData = bundledRefData()->value;
+  const Json& refData = bundledRefData()->value();
   const Json texas = bindings::callValue("ltcInflationOffer", Json{{"refData", refData}, {"state", "TX"}});
   EXPECT_EQ(texas["value"]["stateCitation"], "28 Tex. Admin. Code \u00a7 3.3820(a), (b)");
   EXPECT_EQ(texas["value"]["reviewedOn"], "2026-09-11");

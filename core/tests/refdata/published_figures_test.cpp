@@ -24,7 +24,7 @@ struct Figure {
 };
 
 void expectFigures(const std::vector<Figure>& figures) {
-  const Json& bundle = bundledRefData()->value;
+  const Json& bundle = bundledRefData()->value();
   for (const auto& f : figures) {
     const Json::json_pointer at(f.pointer);
     ASSERT_TRUE(bundle.contains(at)) << f.pointer;
@@ -40,7 +40,7 @@ TEST(PublishedFigures, FederalOrdinaryBrackets) {
       {"marriedFilingSeparately", {0, 12400, 50400, 105700, 201775, 256225, 384350}},
   };
   const double rates[] = {0.10, 0.12, 0.22, 0.24, 0.32, 0.35, 0.37};
-  const Json& federal = bundledRefData()->value["federal"];
+  const Json& federal = bundledRefData()->value()["federal"];
   for (const auto& [status, bounds] : lowerBounds) {
     const Json& brackets = federal[status]["brackets"];
     ASSERT_EQ(brackets.size(), 7u) << status;
@@ -85,7 +85,7 @@ TEST(PublishedFigures, FederalDeductionsLimitsAndCredits) {
                               {"phaseOutStartMFJ", 150000},
                               {"phaseOutRate", 0.06},
                               {"expiryYear", 2028},
-                              {"notes", bundledRefData()->value["federal"]["obbba"]["notes"]}}},
+                              {"notes", bundledRefData()->value()["federal"]["obbba"]["notes"]}}},
       {"/federal/estateExemption/perIndividual", 15000000},
       {"/federal/estateExemption/year", 2026},
       {"/federal/estateExemption/topRate", 0.4},
@@ -208,7 +208,7 @@ TEST(PublishedFigures, MedicareSurcharges) {
       {205000, 500000, 410000, 750000, 109000, 391000, false, 3.2, 649.20, 83.30},
       {500000, nullptr, 750000, nullptr, 391000, nullptr, nullptr, 3.4, 689.90, 91.00},
   };
-  const Json& got = bundledRefData()->value["irmaa"]["tiers"];
+  const Json& got = bundledRefData()->value()["irmaa"]["tiers"];
   ASSERT_EQ(got.size(), 6u);
   for (size_t i = 0; i < 6; ++i) {
     const Tier& t = tiers[i];
@@ -232,7 +232,7 @@ TEST(PublishedFigures, RequiredDistributionPeriods) {
                             16,   15.2, 14.4, 13.7, 12.9, 12.2, 11.5, 10.8, 10.1, 9.5,  8.9,  8.4,  7.8,
                             7.3,  6.8,  6.4,  6,    5.6,  5.2,  4.9,  4.6,  4.3,  4.1,  3.9,  3.7,  3.5,
                             3.4,  3.3,  3.1,  3,    2.9,  2.8,  2.7,  2.5,  2.3,  2};
-  const Json& rows = bundledRefData()->value["rmd"]["rows"];
+  const Json& rows = bundledRefData()->value()["rmd"]["rows"];
   ASSERT_EQ(rows.size(), 49u);
   for (size_t i = 0; i < 49; ++i) {
     EXPECT_EQ(rows[i]["age"], 72 + i);
@@ -252,7 +252,7 @@ TEST(PublishedFigures, ColaCpiAndWageIndex) {
                          0,   0,   3.6, 3.6, 1.5, 1.7, 0,   0.3, 2,   2.8, 1.6, 1.3, 5.9, 8.7, 3.2, 2.5, 2.8, 2.8};
   const double cpi[] = {6.1, 3.1, 2.9, 2.7, 2.7, 2.5, 3.3, 1.7, 1.6, 2.7, 3.4, 1.6, 2.4, 1.9, 3.3, 3.4, 2.5, 4.1,
                         0.1, 2.7, 1.5, 3,   1.7, 1.5, 0.8, 0.7, 2.1, 2.1, 1.9, 2.3, 1.4, 7,   6.5, 3.4, 2.9, 2.7};
-  const Json& cc = bundledRefData()->value["colaCpi"];
+  const Json& cc = bundledRefData()->value()["colaCpi"];
   for (int y = 1990; y <= 2049; ++y) {
     const std::string key = std::to_string(y);
     EXPECT_EQ(cc["colaPercentByYear"][key], y <= 2026 ? cola[y - 1990] : 0.0) << "COLA " << y;
@@ -267,7 +267,7 @@ TEST(PublishedFigures, ColaCpiAndWageIndex) {
       24705.66, 25913.9,  27426,    28861.44, 30469.84, 32154.82, 32921.92, 33252.09, 34064.95, 35648.55, 36952.94,
       38651.41, 40405.48, 41334.97, 40711.61, 41673.83, 42979.61, 44321.67, 44888.16, 46481.52, 48098.63, 48642.15,
       50321.89, 52145.8,  54099.99, 55628.6,  60575.07, 63795.13, 66621.8,  69846.57};
-  const Json& series = bundledRefData()->value["awiSeries"]["seriesByYear"];
+  const Json& series = bundledRefData()->value()["awiSeries"]["seriesByYear"];
   EXPECT_EQ(series.size(), 74u);
   for (int y = 1951; y <= 2024; ++y) EXPECT_EQ(series[std::to_string(y)], awi[y - 1951]) << y;
   expectFigures({
@@ -332,7 +332,7 @@ TEST(PublishedFigures, LifeTableRows) {
       {72, 13.1902, 15.1232, 12.1445, 14.6739, 14.6335, 16.9671},
       {99, 2.0493, 2.332, 2.6231, 2.8911, 2.3734, 2.7104},
   };
-  const Json& table = bundledRefData()->value["lifeExpectancy"];
+  const Json& table = bundledRefData()->value()["lifeExpectancy"];
   EXPECT_EQ(table["source"], "National Vital Statistics Reports");
   // Every age from 35 to 100 has its row, in age order.
   ASSERT_EQ(table["rows"].size(), 66u);
@@ -385,7 +385,7 @@ TEST(PublishedFigures, CostOfLivingBudgetsAndWages) {
       {"OH", 92.8},  {"OK", 87.8}, {"OR", 103.4}, {"PA", 97.6},  {"RI", 102.3}, {"SC", 93.7},  {"SD", 88.6},
       {"TN", 91.9},  {"TX", 97.1}, {"UT", 98.9},  {"VA", 101.1}, {"VT", 98},    {"WA", 107},   {"WI", 94.1},
       {"WV", 89.5},  {"WY", 92.7}};
-  const Json& bundle = bundledRefData()->value;
+  const Json& bundle = bundledRefData()->value();
   for (const auto& [code, value] : rpp) EXPECT_EQ(bundle["costOfLiving"]["rppByState"][code], value) << code;
   const std::tuple<const char*, double, double> fmr[] = {
       {"AK", 1216, 1569}, {"AL", 923, 1079},  {"AR", 869, 1064},  {"AZ", 1436, 1706}, {"CA", 2178, 2674},
@@ -505,7 +505,7 @@ TEST(PublishedFigures, LongTermCareInflationOffers) {
       {"WA", "Wash. Admin. Code 284-83-055(1)"},
       {"WY", "044-37 Wyo. Code R. \u00a7 37-10(a)"},
   };
-  const Json& states = bundledRefData()->value["ltcByState"]["states"];
+  const Json& states = bundledRefData()->value()["ltcByState"]["states"];
   EXPECT_EQ(states.size(), 28u);
   for (const auto& [code, citation] : citations) {
     ASSERT_TRUE(states.contains(code)) << code;
@@ -661,9 +661,9 @@ TEST(PublishedFigures, Manifest) {
        Json::array({"federal", "states", "irmaa", "rmd", "colaCpi", "lifeExpectancy", "costOfLiving", "modestBudget",
                     "parameters", "awiSeries", "medicaidStandards", "ltcByState", "homeCareWageByState"})},
   });
-  for (const auto& [domain, layout] : bundledRefData()->value["manifest"]["shapes"].items())
+  for (const auto& [domain, layout] : bundledRefData()->value()["manifest"]["shapes"].items())
     EXPECT_EQ(layout, 1) << domain;
-  EXPECT_EQ(bundledRefData()->value["manifest"]["shapes"].size(), 13u);
+  EXPECT_EQ(bundledRefData()->value()["manifest"]["shapes"].size(), 13u);
 }
 
 // The state summary: single schedule's first and top rates, standard deductions
@@ -727,7 +727,7 @@ TEST(PublishedFigures, StateSchedulesDeductionsAndEstateTaxes) {
       {"WI", true, 0.035, 0.0765, 13960, 25840},
       {"WV", true, 0.0211, 0.0458, 0, 0},
   };
-  const Json& states = bundledRefData()->value["states"]["states"];
+  const Json& states = bundledRefData()->value()["states"]["states"];
   for (const auto& r : rows) {
     const Json& s = states[r.code];
     EXPECT_EQ(s["hasIncomeTax"], r.tax) << r.code;
@@ -767,7 +767,7 @@ TEST(PublishedFigures, StateSchedulesDeductionsAndEstateTaxes) {
       {"/states/retrievedDate", "2026-05-07"},
       {"/states/scope", "All 50 states + DC"},
   });
-  EXPECT_EQ(bundledRefData()->value["states"]["sourceIds"].size(), 62u);
+  EXPECT_EQ(bundledRefData()->value()["states"]["sourceIds"].size(), 62u);
 }
 
 TEST(PublishedFigures, StateTellingRows) {
@@ -835,7 +835,8 @@ TEST(PublishedFigures, StateTellingRows) {
       {"/states/states/AK/optionalSalesTax/amounts", nullptr},
       {"/states/states/NY/optionalSalesTax/localTableForCity/table", "A"},
   });
-  const Json& lowIncome = bundledRefData()->value["states"]["states"]["AR"]["single"]["lowIncomeSchedule"]["brackets"];
+  const Json& lowIncome =
+      bundledRefData()->value()["states"]["states"]["AR"]["single"]["lowIncomeSchedule"]["brackets"];
   const double arMins[] = {0, 5600, 11200, 16000, 26400};
   const double arRates[] = {0, 0.02, 0.03, 0.034, 0.037};
   ASSERT_EQ(lowIncome.size(), 5u);
@@ -843,7 +844,7 @@ TEST(PublishedFigures, StateTellingRows) {
     EXPECT_EQ(lowIncome[i]["min"], arMins[i]);
     EXPECT_EQ(lowIncome[i]["rate"], arRates[i]);
   }
-  const Json& ca = bundledRefData()->value["states"]["states"]["CA"]["single"]["brackets"];
+  const Json& ca = bundledRefData()->value()["states"]["states"]["CA"]["single"]["brackets"];
   const double caMins[] = {0, 11079, 26264, 41452, 57542, 72724, 371479, 445771, 742953, 1000000};
   const double caRates[] = {0.01, 0.02, 0.04, 0.06, 0.08, 0.093, 0.103, 0.113, 0.123, 0.133};
   ASSERT_EQ(ca.size(), 10u);
@@ -851,13 +852,13 @@ TEST(PublishedFigures, StateTellingRows) {
     EXPECT_EQ(ca[i]["min"], caMins[i]);
     EXPECT_EQ(ca[i]["rate"], caRates[i]);
   }
-  const Json& bands = bundledRefData()->value["states"]["optionalSalesTaxTable"]["incomeBands"];
+  const Json& bands = bundledRefData()->value()["states"]["optionalSalesTaxTable"]["incomeBands"];
   ASSERT_EQ(bands.size(), 19u);
   EXPECT_EQ(bands[0], (Json{{"min", 0}, {"max", 20000}}));
   EXPECT_EQ(bands[18], (Json{{"min", 300000}, {"max", nullptr}}));
   // Local-rate method by state: 20 ratio, 17 table, 10 none; no row for DE, MT, NH, OR.
   std::map<std::string, int> methods;
-  for (const auto& [code, state] : bundledRefData()->value["states"]["states"].items()) {
+  for (const auto& [code, state] : bundledRefData()->value()["states"]["states"].items()) {
     if (!state.contains("optionalSalesTax")) {
       EXPECT_TRUE(code == "DE" || code == "MT" || code == "NH" || code == "OR") << code;
       continue;

@@ -17,11 +17,11 @@ namespace {
 using tax::FilingStatus;
 
 tax::StateTaxRules stateRules(const char* code) {
-  return tax::readStateTaxRules(bundledRefData()->value["states"]["states"][code]);
+  return tax::readStateTaxRules(bundledRefData()->value()["states"]["states"][code]);
 }
 
 const tax::FederalTaxData& federalTables() {
-  static const tax::FederalTaxData federal = tax::readFederalTaxData(bundledRefData()->value["federal"]);
+  static const tax::FederalTaxData federal = tax::readFederalTaxData(bundledRefData()->value()["federal"]);
   return federal;
 }
 

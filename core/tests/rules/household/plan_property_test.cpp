@@ -135,7 +135,7 @@ Json savers() {
 }
 
 TEST(ContributionsForYear, StopYearsCatchUpsAndOverflow) {
-  Json federal = refdata::bundledRefData()->value.at("federal");
+  Json federal = refdata::bundledRefData()->value().at("federal");
   federal["electiveDeferralLimits"] = {
       {"base", 24500}, {"catchUp50", 8000}, {"catchUp60to63", 11250}, {"annualAdditionsLimit", 72000}};
   auto rows = [&](int year) {
@@ -168,7 +168,7 @@ TEST(ContributionsForYear, StopYearsCatchUpsAndOverflow) {
 }
 
 TEST(ContributionLimitFor, AtTheJsonBoundary) {
-  Json federal = refdata::bundledRefData()->value.at("federal");
+  Json federal = refdata::bundledRefData()->value().at("federal");
   federal["hsaContributionLimits"] = {{"selfOnly", 4400}, {"family", 8750}, {"catchUp55", 1000}};
   federal.erase("electiveDeferralLimits");
   const Json hsa = {{"id", "inv-hsa"}, {"description", "HSA"}, {"bucket", "hsa"},

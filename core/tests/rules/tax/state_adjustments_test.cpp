@@ -21,12 +21,12 @@ const StateTaxRules& stateRules(const char* code) {
   static std::map<std::string, StateTaxRules> cache;  // a map keeps each record in place
   auto it = cache.find(code);
   if (it == cache.end())
-    it = cache.emplace(code, readStateTaxRules(refdata::bundledRefData()->value["states"]["states"][code])).first;
+    it = cache.emplace(code, readStateTaxRules(refdata::bundledRefData()->value()["states"]["states"][code])).first;
   return it->second;
 }
 
 const FederalTaxData& federalTables() {
-  static const FederalTaxData federal = readFederalTaxData(refdata::bundledRefData()->value["federal"]);
+  static const FederalTaxData federal = readFederalTaxData(refdata::bundledRefData()->value()["federal"]);
   return federal;
 }
 
