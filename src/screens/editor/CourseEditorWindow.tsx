@@ -15,6 +15,7 @@ import type { RefData } from '../../core/generated/refdata';
 import { getRefData } from '../../core/refdata';
 import { examplePlanMetas } from '../../core/plan';
 import { DEVELOPMENT_BUILD } from '../../app/developmentBuild';
+import { listVoiceSamples, writeVoiceSample } from './voiceSamples';
 import { hostCommands, isInHost, windows } from '../../host/host';
 import { canReachMainWindow } from '../../app/popouts';
 import { localStore, STORAGE_KEYS } from '../../storage/keys';
@@ -200,6 +201,8 @@ function narrationDeps(core: VelCore, editor: CourseEditorController): Narration
     },
     setTimeout: (fn, ms) => void window.setTimeout(fn, ms),
     playAudio: playClip,
+    listVoiceSamples,
+    writeVoiceSample,
   };
 }
 
