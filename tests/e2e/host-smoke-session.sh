@@ -548,9 +548,10 @@ else
   ask_close
   ended_within 80 || true
 fi
-# 7c. The Course Editor in its own window, holding a new course with unsaved changes:
-#     closing it by its frame asks first and "Cancel" keeps it; closing the main window
-#     waits for the editor's answer, so "Cancel" there keeps both windows, and
+# 7c. The Course Editor in its own window: a new course is saved into the course folder
+#     and previewed in the Training Guide on the practice plan. With unsaved changes,
+#     closing the editor by its frame asks first and "Cancel" keeps it; closing the main
+#     window waits for the editor's answer, so "Cancel" there keeps both windows, and
 #     "Discard & Close" lets both go.
 start_app
 if [ -z "$win" ]; then
@@ -573,6 +574,47 @@ else
     drive_ok "focus Course title" 5
     xdotool type --delay 20 "Desktop check"
     drive_ok "click Create" 5
+    drive_ok "click Save" 5
+    saved=
+    for _ in $(seq 1 20); do
+      saved=$(grep -l -s '^# Desktop check' "$XDG_CONFIG_HOME"/local.velmoor.desktop/training-courses/*.md | head -1)
+      [ -n "$saved" ] && break
+      sleep 0.25
+    done
+    if [ -n "$saved" ]; then
+      echo "ok the Course Editor saved the new course as training-courses/$(basename "$saved")"
+    else
+      echo "FAIL the Course Editor's Save wrote no course file ($(grep -a 'vel-test: .*Save' "$tmp/host.log" | tail -1))"
+    fi
+    drive_ok "click 🎓 Preview" 5
+    preview_guide=$(await_window 'Training Guide')
+    mode=
+    if [ -n "$preview_guide" ]; then
+      for _ in $(seq 1 10); do
+        xdotool windowfocus --sync "$win" 2>/dev/null
+        drive "text training-session-mode"
+        mode=$(grep -a -F "vel-test: ok text training-session-mode: " "$tmp/host.log" | tail -1 | sed 's/.*mode: //')
+        [ -n "$mode" ] && break
+        sleep 0.5
+      done
+    fi
+    if [ -n "$preview_guide" ] && [ "$mode" = "Practice plan data — your real plan is safely set aside." ]; then
+      echo "ok Preview runs the course in the \"Training Guide\" window on the practice plan (\"$mode\")"
+    else
+      echo "FAIL Preview: guide window ${preview_guide:-none}, main window says \"${mode:-nothing}\""
+    fi
+    if [ -n "$preview_guide" ]; then
+      python3 "$here/close-request.py" "$preview_guide"
+      for _ in $(seq 1 100); do
+        [ -z "$(xdotool search --onlyvisible --name '^Training Guide$' 2>/dev/null)" ] && break
+        sleep 0.1
+      done
+    fi
+    # A change after the save leaves the course with unsaved changes.
+    xdotool windowfocus --sync "$editor" 2>/dev/null
+    drive_ok "focus Step 1 instruction" 5
+    xdotool type --delay 20 "Where the income lives."
+    sleep 0.5
     # The new course is on screen (its first step's route field), not yet saved.
     created=$(counted "[data-testid=step-0-route]")
     asks="[role=dialog][aria-label='Discard unsaved changes?']"

@@ -355,7 +355,7 @@ function TrainingPill({ state, runner }: { state: RunnerState; runner: LessonRun
       )}
       {state.session && (
         <div className="flex items-center gap-3 rounded-full bg-slate-900 px-4 py-2 text-sm text-white shadow-lg">
-          <span>
+          <span data-testid="training-session-mode">
             {state.session.dataMode === 'sample'
               ? 'Practice plan data — your real plan is safely set aside.'
               : 'Training in progress.'}
