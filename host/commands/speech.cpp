@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <map>
 #include <string_view>
@@ -16,9 +17,8 @@ namespace {
 
 constexpr const char* kSpeechPath = "/v1/audio/speech";
 constexpr const char* kSpeechModel = "gpt-4o-mini-tts";
-// A narration piece of 2,000 tokens is a few megabytes of MP3; a larger answer is not
-// audio we asked for, and is not held in memory.
-constexpr size_t kMaxAudioBytes = 64u * 1024 * 1024;
+// A connection not made within this time fails the request.
+constexpr long kSpeechConnectMs = 20'000;
 
 std::string speechTrim(std::string_view s) {
   const char* ws = " \t\r\n\f\v";
@@ -28,15 +28,18 @@ std::string speechTrim(std::string_view s) {
   return std::string(s.substr(b, e - b + 1));
 }
 
+// A narration piece of 2,000 tokens is a few megabytes of MP3; an answer larger than
+// the request's cap is not audio we asked for, and is not held in memory.
 struct SpeechSink {
   std::string data;
+  size_t limit = 0;
   bool overflow = false;
 };
 
 size_t onSpeechBody(char* ptr, size_t size, size_t n, void* user) {
   auto* sink = static_cast<SpeechSink*>(user);
   const size_t len = size * n;
-  if (sink->data.size() + len > kMaxAudioBytes) {
+  if (sink->data.size() + len > sink->limit) {
     sink->overflow = true;
     return 0;
   }
@@ -265,13 +268,16 @@ SpeechResult speech_request(const SpeechRequest& request) {
   CURL* h = easy.h;
   char errbuf[CURL_ERROR_SIZE] = {};
   SpeechSink sink;
+  sink.limit = request.maxAudioBytes;
   SpeechHeaders headers;
   const std::string body = speech_request_body(request);
   curl_easy_setopt(h, CURLOPT_URL, url.c_str());
   curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(h, CURLOPT_MAXREDIRS, 10L);
+  // A redirect is answered as the service's error, never followed: the request and its
+  // key go to the configured address and nowhere else.
+  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, std::min(kSpeechConnectMs, request.deadlineMs));
+  curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, request.deadlineMs);
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errbuf);
   // The key goes in as libcurl's bearer credential, not as a header line of ours:
@@ -300,7 +306,7 @@ SpeechResult speech_request(const SpeechRequest& request) {
   }
   if (sink.overflow)
     return SpeechError{"Failed to read the audio response: the answer is larger than " +
-                       std::to_string(kMaxAudioBytes / (1024 * 1024)) + " MiB."};
+                       std::to_string(request.maxAudioBytes) + " bytes."};
   if (rc != CURLE_OK) return SpeechError{"Failed to read the audio response: " + why};
   return std::vector<uint8_t>(sink.data.begin(), sink.data.end());
 }

@@ -15,6 +15,10 @@ struct SpeechRequest {
   std::string voice;
   std::string input;
   std::optional<std::string> instructions;  // sent trimmed, and only when not blank
+  // The whole exchange must end within this time, and the answer may be no larger:
+  // a stalled or runaway service fails the request instead of holding its task.
+  long deadlineMs = 300'000;
+  size_t maxAudioBytes = 64u * 1024 * 1024;
 };
 
 struct SpeechError {

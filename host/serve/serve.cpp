@@ -30,10 +30,16 @@ platform::SchemeResponse serve_page_request(const AssetTable& table, const platf
 
 namespace vel::host {
 
+// The pictures and clips of the user's own courses, and those of each installed App
+// Course version (kept beside its text, one folder per id@version); nothing else of
+// the supplemental folder, such as an install still being written, is served.
 const CommandScope& course_media_scope() {
-  static const CommandScope scope{{{ScopeEntry::Kind::Path, "$APPDATA/training-courses/images/**"},
-                                   {ScopeEntry::Kind::Path, "$APPDATA/training-courses/audio/**"}},
-                                  {}};
+  static const CommandScope scope{
+      {{ScopeEntry::Kind::Path, "$APPDATA/training-courses/images/**"},
+       {ScopeEntry::Kind::Path, "$APPDATA/training-courses/audio/**"},
+       {ScopeEntry::Kind::Path, "$APPDATA/training-courses/supplemental/assets/*/images/**"},
+       {ScopeEntry::Kind::Path, "$APPDATA/training-courses/supplemental/assets/*/audio/**"}},
+      {}};
   return scope;
 }
 

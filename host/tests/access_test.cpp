@@ -215,6 +215,11 @@ TEST_F(FileScopes, EachWindowReachesOnlyItsFolders) {
       {"training-editor", "write_text_file", p(app + "training-courses/lesson.json"), true},
       {"training-editor", "write_text_file", p(app + "training-series/series.json"), true},
       {"training-editor", "read_dir", p(app + "training-courses"), true},
+      // A development build's voice samples are kept under the course clips, within reach.
+      {"training-editor", "mkdir", p(app + "training-courses/audio"), true},
+      {"training-editor", "mkdir", p(app + "training-courses/audio/voice-samples"), true},
+      {"training-editor", "write_text_file", p(app + "training-courses/audio/voice-samples/marin.mp3"), true},
+      {"training-editor", "mkdir", p(app + "training-voice-samples"), false},
       {"training-editor", "read_text_file", p(app + "crm-credentials/wealthbox.json"), false},
       {"training-editor", "read_text_file", p(app + "working.velplan.json"), false},
       {"training-editor", "read_text_file", p(app + "training-courses/escape/secret.txt"), false},
@@ -356,6 +361,54 @@ TEST_F(FileScopes, CourseMediaServesOnlyItsTwoFolders) {
         p("config/local.velmoor.desktop/training-courses/images/../../crm-credentials/wealthbox.json"),
         p("config/local.velmoor.desktop/training-courses/images/%2e%2e/%2e%2e/crm-credentials/wealthbox.json"),
         p("config/local.velmoor.desktop/training-courses/escape/secret.txt"), std::string("/etc/passwd")}) {
+    auto refused = get(bad);
+    EXPECT_FALSE(refused.error.empty()) << bad;
+    EXPECT_TRUE(refused.body.empty()) << bad;
+  }
+}
+
+// An installed App Course keeps its pictures and clips in its own id@version folder
+// beside its text, and the voice samples of a development build sit under the clips:
+// both are served; the course text, an install still being written and a folder
+// name that tries to climb out are not.
+TEST_F(FileScopes, CourseMediaServesAppCourseFilesAndVoiceSamples) {
+  const std::string courses = "config/local.velmoor.desktop/training-courses/";
+  for (const char* d : {"supplemental/assets/retire-101@2/images", "supplemental/assets/retire-101@2/audio",
+                        "supplemental/.incoming-retire-101@3/assets/images", "audio/voice-samples"})
+    fs::create_directories(root_ / (courses + d));
+  write(root_ / (courses + "supplemental/assets/retire-101@2/images/chart.png"), "app png");
+  write(root_ / (courses + "supplemental/assets/retire-101@2/audio/step-1.mp3"), "app mp3");
+  write(root_ / (courses + "supplemental/retire-101@2.md"), "# course text");
+  write(root_ / (courses + "supplemental/installed.json"), "[]");
+  write(root_ / (courses + "supplemental/.incoming-retire-101@3/assets/images/new.png"), "incoming");
+  write(root_ / (courses + "audio/voice-samples/marin.mp3"), "sample");
+  auto get = [&](const std::string& rel) {
+    platform::SchemeRequest r;
+    r.path = p(courses + rel);
+    return serve_course_media(r, vars_);
+  };
+  const struct {
+    const char* rel;
+    const char* body;
+    const char* type;
+  } served[] = {
+      {"supplemental/assets/retire-101@2/images/chart.png", "app png", "image/png"},
+      {"supplemental/assets/retire-101@2/audio/step-1.mp3", "app mp3", "audio/mpeg"},
+      // The page encodes every path segment, "@" included.
+      {"supplemental/assets/retire-101%402/images/chart.png", "app png", "image/png"},
+      {"audio/voice-samples/marin.mp3", "sample", "audio/mpeg"},
+  };
+  for (const auto& c : served) {
+    auto res = get(c.rel);
+    EXPECT_TRUE(res.error.empty()) << c.rel << ": " << res.error;
+    EXPECT_EQ(res.body, c.body) << c.rel;
+    EXPECT_EQ(res.contentType, c.type) << c.rel;
+  }
+  for (const char* bad :
+       {"supplemental/retire-101@2.md", "supplemental/installed.json",
+        "supplemental/.incoming-retire-101@3/assets/images/new.png", "supplemental/assets/retire-101@2/chart.png",
+        "supplemental/assets/retire-101@2/images/../../../../crm-credentials/wealthbox.json",
+        "supplemental/assets/%2e%2e/%2e%2e/crm-credentials/wealthbox.json"}) {
     auto refused = get(bad);
     EXPECT_FALSE(refused.error.empty()) << bad;
     EXPECT_TRUE(refused.body.empty()) << bad;

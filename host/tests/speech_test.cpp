@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <mutex>
@@ -119,6 +120,46 @@ TEST(SpeechRequest, ServiceErrorsCarryTheStatusAndTheBodyText) {
     else EXPECT_EQ(sentence, c.sentence) << c.name;
     EXPECT_EQ(sentence.find(kKey), std::string::npos) << c.name;
   }
+}
+
+// The request goes to the configured address only and ends in bounded time and size:
+// a redirect is the service's answer, not followed; a service that stalls fails at the
+// deadline; an answer beyond the cap is not kept. The key is in no sentence.
+TEST(SpeechRequest, RedirectsStallsAndOversizedAnswersFailWithoutTheKey) {
+  std::atomic<int> elsewhere = 0;
+  SpeechStandIn other([&](const std::string&) {
+    ++elsewhere;
+    return speechAnswer("200 OK", "ID3");
+  });
+  SpeechStandIn redirecting([&](const std::string&) {
+    return speechAnswer("307 Temporary Redirect", "moved", "Location: " + other.base() + "/v1/audio/speech\r\n");
+  });
+  const auto redirected = errorOf(speech_request(requestTo(redirecting.base())));
+  EXPECT_EQ(redirected, "OpenAI TTS request failed (307 Temporary Redirect): moved");
+  EXPECT_EQ(elsewhere.load(), 0);
+
+  // A service that accepts the request and then says nothing: the deadline ends it.
+  {
+    SpeechStandIn stalled([&](const std::string&) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+      return std::string();
+    });
+    auto request = requestTo(stalled.base());
+    request.deadlineMs = 200;
+    const auto started = std::chrono::steady_clock::now();
+    const auto sentence = errorOf(speech_request(request));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1400));
+    EXPECT_TRUE(sentence.starts_with("Request to OpenAI failed: ")) << sentence;
+    EXPECT_EQ(sentence.find(kKey), std::string::npos);
+  }
+
+  SpeechStandIn flooding([&](const std::string&) { return speechAnswer("200 OK", std::string(4096, 'x')); });
+  auto capped = requestTo(flooding.base());
+  capped.maxAudioBytes = 1000;
+  EXPECT_EQ(errorOf(speech_request(capped)),
+            "Failed to read the audio response: the answer is larger than 1000 bytes.");
+  capped.maxAudioBytes = 4096;
+  EXPECT_EQ(errorOf(speech_request(capped)), "(audio)");
 }
 
 TEST(SpeechRequest, UnreachableOrUnsafeAddressesFailBeforeAnythingIsRead) {

@@ -24,6 +24,8 @@ export interface TargetPickResult {
   line: number;
   column: number;
   tagName: string;
+  /** The editor's number for the pick this answers (development builds send it back). */
+  pickId?: number;
 }
 
 /** The payload as a pick result, or null when it is not one (it comes from another window). */
@@ -43,6 +45,7 @@ export function asTargetPickResult(p: unknown): TargetPickResult | null {
   };
   if (typeof o.reason === 'string') r.reason = o.reason;
   if (typeof o.existingTrainingId === 'string' && o.existingTrainingId) r.existingTrainingId = o.existingTrainingId;
+  if (Number.isSafeInteger(o.pickId)) r.pickId = o.pickId as number;
   return r;
 }
 
@@ -152,6 +155,14 @@ export function onTargetPickResult(handler: (result: TargetPickResult) => void):
       if (r) handler(r);
     }),
     'training.onTargetPickResult',
+  );
+}
+
+/** Main window to Course Editor: the element picked for the editor's waiting step (desktop host only). */
+export function sendTargetPickResult(result: TargetPickResult): void {
+  if (!isInHost()) return;
+  emitTo('training-editor', 'training-target-pick-result', result).catch((e: unknown) =>
+    logRecovered('training.sendTargetPickResult', e),
   );
 }
 

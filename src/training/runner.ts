@@ -65,7 +65,7 @@ export type TrainingCommand =
   | { kind: 'clear-preview' }
   | { kind: 'test-target'; route: string; targetId?: string }
   | ({ kind: 'test-callout'; route: string; targetId?: string } & ActiveStepView)
-  | { kind: 'start-target-pick'; route: string }
+  | { kind: 'start-target-pick'; route: string; pickId?: number }
   | { kind: 'cancel-target-pick' };
 
 /** What the guide is opened with. */
@@ -118,6 +118,12 @@ export interface RunnerDeps {
   /** Types a value into the field with this data-training-id, as a person would. */
   typeInto(id: string, value: string): void;
   scrollToTop(): void;
+  /**
+   * Development builds: takes the next click in the main window as the Course Editor's
+   * pick (answering with `pickId`), and ends a pick in progress without an answer.
+   */
+  startTargetPick?(pickId?: number): void;
+  cancelTargetPick?(): void;
   /** Steps shown in the Notes, Calculators or Handrail window. */
   windows?: Pick<WindowStepDispatcher, 'show' | 'end'>;
   logError(source: string, error: unknown, detail?: string): void;
@@ -574,8 +580,11 @@ export class LessonRunner {
     else if (c.kind === 'preview-series') await this.previewSeries(c.series);
     else if (c.kind === 'clear-preview' && this.state.session) await this.endSession(false, { reopenPicker: false });
     else if ((c.kind === 'test-target' || c.kind === 'test-callout') && typeof c.route === 'string') this.testStep(c);
-    // Picking an element is a tool of development builds: here the main window only goes to the screen.
-    else if (c.kind === 'start-target-pick' && typeof c.route === 'string') this.deps.navigate(c.route);
+    // Picking an element is a tool of development builds: without it the main window only goes to the screen.
+    else if (c.kind === 'start-target-pick' && typeof c.route === 'string') {
+      this.deps.navigate(c.route);
+      this.deps.startTargetPick?.(Number.isSafeInteger(c.pickId) ? c.pickId : undefined);
+    } else if (c.kind === 'cancel-target-pick') this.deps.cancelTargetPick?.();
   }
 
   /** The Course Editor's "Test": the main window goes to the step's screen and highlights its target there. */

@@ -558,6 +558,122 @@ else
   ask_close
   ended_within 80 || true
 fi
+# 7c. The Course Editor in its own window: a new course is saved into the course folder
+#     and previewed in the Training Guide on the practice plan. With unsaved changes,
+#     closing the editor by its frame asks first and "Cancel" keeps it; closing the main
+#     window waits for the editor's answer, so "Cancel" there keeps both windows, and
+#     "Discard & Close" lets both go.
+start_app
+if [ -z "$win" ]; then
+  echo "FAIL no main window to open the Course Editor from"
+else
+  editor_window() { xdotool search --onlyvisible --name '^Course Editor$' 2>/dev/null | head -1; }
+  # The count of elements the focused window's page finds for a selector.
+  counted() {
+    drive "count $1"
+    grep -a -F "vel-test: ok count $1: " "$tmp/host.log" | tail -1 | sed 's/.*: //'
+  }
+  drive "go /?openCourseEditor=1"
+  editor=$(await_window 'Course Editor')
+  if [ -z "$editor" ]; then
+    echo "FAIL ?openCourseEditor=1 opened no \"Course Editor\" window ($(grep -i 'editor' "$tmp/host.log" | tail -1))"
+  else
+    xdotool windowfocus --sync "$editor" 2>/dev/null
+    drive_ok "click Got it" 20
+    drive_ok "click + New course" 5
+    drive_ok "focus Course title" 5
+    xdotool type --delay 20 "Desktop check"
+    drive_ok "click Create" 5
+    drive_ok "click Save" 5
+    saved=
+    for _ in $(seq 1 20); do
+      saved=$(grep -l -s '^# Desktop check' "$XDG_CONFIG_HOME"/local.velmoor.desktop/training-courses/*.md | head -1)
+      [ -n "$saved" ] && break
+      sleep 0.25
+    done
+    if [ -n "$saved" ]; then
+      echo "ok the Course Editor saved the new course as training-courses/$(basename "$saved")"
+    else
+      echo "FAIL the Course Editor's Save wrote no course file ($(grep -a 'vel-test: .*Save' "$tmp/host.log" | tail -1))"
+    fi
+    drive_ok "click 🎓 Preview" 5
+    preview_guide=$(await_window 'Training Guide')
+    mode=
+    if [ -n "$preview_guide" ]; then
+      for _ in $(seq 1 10); do
+        xdotool windowfocus --sync "$win" 2>/dev/null
+        drive "text training-session-mode"
+        mode=$(grep -a -F "vel-test: ok text training-session-mode: " "$tmp/host.log" | tail -1 | sed 's/.*mode: //')
+        [ -n "$mode" ] && break
+        sleep 0.5
+      done
+    fi
+    if [ -n "$preview_guide" ] && [ "$mode" = "Practice plan data — your real plan is safely set aside." ]; then
+      echo "ok Preview runs the course in the \"Training Guide\" window on the practice plan (\"$mode\")"
+    else
+      echo "FAIL Preview: guide window ${preview_guide:-none}, main window says \"${mode:-nothing}\""
+    fi
+    if [ -n "$preview_guide" ]; then
+      python3 "$here/close-request.py" "$preview_guide"
+      for _ in $(seq 1 100); do
+        [ -z "$(xdotool search --onlyvisible --name '^Training Guide$' 2>/dev/null)" ] && break
+        sleep 0.1
+      done
+    fi
+    # A change after the save leaves the course with unsaved changes.
+    xdotool windowfocus --sync "$editor" 2>/dev/null
+    drive_ok "focus Step 1 instruction" 5
+    xdotool type --delay 20 "Where the income lives."
+    sleep 0.5
+    # The new course is on screen (its first step's route field), not yet saved.
+    created=$(counted "[data-testid=step-0-route]")
+    asks="[role=dialog][aria-label='Discard unsaved changes?']"
+    python3 "$here/close-request.py" "$editor"
+    asked=0
+    for _ in $(seq 1 10); do
+      sleep 0.5
+      asked=$(counted "$asks")
+      [ "${asked:-0}" = 1 ] && break
+    done
+    if [ "${asked:-0}" = 1 ] && [ -n "$(editor_window)" ] && [ "${created:-0}" = 1 ]; then
+      echo "ok closing the Course Editor by its frame with an unsaved course asks \"Discard unsaved changes?\" and the window stays"
+    else
+      echo "FAIL closing the Course Editor by its frame: new course shown ${created:-unknown}, question shown ${asked:-unknown} time(s), window $([ -n "$(editor_window)" ] && echo stays || echo gone)"
+    fi
+    drive_ok "click Cancel" 3
+    # The main window's close: the editor is asked and answers; Cancel keeps everything.
+    ask_close
+    asked=0
+    for _ in $(seq 1 20); do
+      sleep 0.5
+      xdotool windowfocus --sync "$editor" 2>/dev/null
+      asked=$(counted "$asks")
+      [ "${asked:-0}" = 1 ] && break
+    done
+    drive_ok "click Cancel" 3
+    # Past the main window's own wait for an answer that never came (8 s).
+    sleep 9
+    if [ "${asked:-0}" = 1 ] && [ -n "$(main_window)" ] && [ -n "$(editor_window)" ] && kill -0 "$host" 2>/dev/null; then
+      echo "ok closing the main window asks the Course Editor first, and its \"Cancel\" keeps both windows open"
+    else
+      echo "FAIL closing the main window with the editor open: question shown ${asked:-unknown} time(s), main $([ -n "$(main_window)" ] && echo open || echo gone), editor $([ -n "$(editor_window)" ] && echo open || echo gone)"
+    fi
+    ask_close
+    for _ in $(seq 1 20); do
+      sleep 0.5
+      xdotool windowfocus --sync "$editor" 2>/dev/null
+      [ "$(counted "$asks")" = 1 ] && break
+    done
+    drive_ok "click Discard & Close" 3
+    if ended_within 150; then
+      echo "ok the Course Editor's \"Discard & Close\" answers the main window, and both windows close"
+    else
+      echo "FAIL after \"Discard & Close\" in the Course Editor the program is still running (main $([ -n "$(main_window)" ] && echo open || echo gone), editor $([ -n "$(editor_window)" ] && echo open || echo gone))"
+    fi
+  fi
+  ask_close
+  ended_within 80 || true
+fi
 # The practice CRM screen against a stand-in server on 127.0.0.1: "Test and connect"
 # reaches it through the host's relay and stores the token owner-only; the token can be
 # forgotten; a closed port gives the relay's sentence and stores nothing.

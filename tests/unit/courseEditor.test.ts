@@ -606,7 +606,7 @@ describe('picking a target in the main window', () => {
     editor.createNew('Pick');
     editor.startPick(0);
     editor.startPick(0);
-    expect(sent).toEqual([{ kind: 'start-target-pick', route: '/' }]);
+    expect(sent).toEqual([{ kind: 'start-target-pick', route: '/', pickId: 1 }]);
     expect(editor.state.picking).toBe(0);
     editor.cancelPick();
     expect(sent.at(-1)).toEqual({ kind: 'cancel-target-pick' });
@@ -685,6 +685,32 @@ describe('picking a target in the main window', () => {
     await editor.answer(true);
     expect(editor.state.picking).toBeNull();
     expect(sent.at(-1)).toEqual({ kind: 'cancel-target-pick' });
+  });
+
+  it("drops a numbered answer that comes after its pick's document was replaced", async () => {
+    const { editor, sent } = harness();
+    editor.createNew('First');
+    editor.startPick(0);
+    const first = (sent.at(-1) as { pickId: number }).pickId;
+    // The user starts another course before the main window's answer arrives, and picks there.
+    await editor.startNew();
+    await editor.answer(true);
+    editor.createNew('Second');
+    editor.startPick(0);
+    const second = (sent.at(-1) as { pickId: number }).pickId;
+    expect(second).not.toBe(first);
+    await editor.pickResult(result({ existingTrainingId: 'training-income-add', pickId: first }));
+    expect(editor.state).toMatchObject({ picking: 0, error: null, appliedFlash: null });
+    expect(editor.state.draft?.steps[0].targetId).toBe('');
+    // The answer to this document's own pick lands.
+    await editor.pickResult(result({ existingTrainingId: 'training-income-heading', pickId: second }));
+    expect(editor.state.picking).toBeNull();
+    expect(editor.state.draft?.steps[0].targetId).toBe('training-income-heading');
+    // A numbered answer when nothing waits is dropped without a word; an unnumbered one is still reported.
+    await editor.pickResult(result({ pickId: second }));
+    expect(editor.state.error).toBeNull();
+    expect(asTargetPickResult({ ...result({}), pickId: 7 })?.pickId).toBe(7);
+    expect(asTargetPickResult({ ...result({}), pickId: '7' })?.pickId).toBeUndefined();
   });
 });
 

@@ -37,6 +37,8 @@ import {
   waitUntilServed,
   IMAGE_UPLOAD_NEEDS_DESKTOP,
 } from '../../src/training/courseMedia';
+import { listVoiceSamples, VOICE_SAMPLE_NEEDS_DESKTOP, writeVoiceSample } from '../../src/screens/editor/voiceSamples';
+import { courseMediaAddress } from '../../src/training/customCourses';
 import { nodeFileHost } from './nodeFileHost';
 
 const wasmBinary = readFileSync(new URL('../../src/core/wasm/velcore.wasm', import.meta.url));
@@ -219,6 +221,29 @@ describe('lists, references and the unused-media cleaner', () => {
       'custom.mp3 custom',
       'zz-old.mp3 builtin',
     ]);
+  });
+
+  it('keeps voice samples under the clips folder by voice name, out of the clip list and the cleaner', async () => {
+    putMedia('audio', 'custom.mp3', 5);
+    expect(await listVoiceSamples()).toEqual({});
+    const address = await writeVoiceSample('marin', MP3);
+    expect(address).toBe(courseMediaAddress(join(folder('audio'), 'voice-samples', 'marin.mp3')));
+    expect(readFileSync(join(folder('audio'), 'voice-samples', 'marin.mp3'))).toEqual(Buffer.from(MP3));
+    // Written again, the sample is replaced.
+    await writeVoiceSample('marin', JPEG);
+    expect(readFileSync(join(folder('audio'), 'voice-samples', 'marin.mp3'))).toEqual(Buffer.from(JPEG));
+    // A file that is no voice's sample is not offered; a name from elsewhere never becomes a path.
+    writeFileSync(join(folder('audio'), 'voice-samples', 'notes.mp3'), 'x');
+    writeFileSync(join(folder('audio'), 'voice-samples', 'cedar.mp3.tmp-00000001'), 'x');
+    expect(Object.keys(await listVoiceSamples())).toEqual(['marin']);
+    await expect(writeVoiceSample('../../marin', MP3)).rejects.toThrow('is not one of the speech voices');
+    await expect(writeVoiceSample('cedar', new Uint8Array())).rejects.toThrow('empty clip');
+    expect((await scanUnusedMedia('audio', mediaSources(core, noBuiltin))).map((r) => r.filename)).toEqual([
+      'custom.mp3',
+    ]);
+    setFileHost({ ...desktopHost, available: () => false });
+    await expect(writeVoiceSample('marin', MP3)).rejects.toThrow(VOICE_SAMPLE_NEEDS_DESKTOP);
+    expect(await listVoiceSamples()).toEqual({});
   });
 
   it('offers every custom picture in the gallery, sorted, with its address', async () => {

@@ -24,6 +24,7 @@ import {
 import { generateStepNarration, type NarrationLogEntry } from '../../src/screens/editor/narrationRun';
 import { NarrationController } from '../../src/screens/editor/narrationState';
 import { NarrationDialogs } from '../../src/screens/editor/NarrationTools';
+import { VOICE_SAMPLE_SENTENCE } from '../../src/screens/editor/voiceSamples';
 import { findJargonTerms, jargonCoverageText, NO_JARGON_FOUND } from '../../src/screens/editor/jargonCheck';
 import { getRefData } from '../../src/core/refdata';
 
@@ -311,6 +312,8 @@ function controller(
     saveKey: async () => {},
     setTimeout: () => {},
     playAudio: async () => {},
+    listVoiceSamples: async (): Promise<Record<string, string>> => ({}),
+    writeVoiceSample: async (voice: string) => `asset://localhost/samples/${voice}.mp3`,
     ...overrides,
   };
   const c = new NarrationController(deps, {
@@ -417,6 +420,54 @@ describe('the narration tools', () => {
     );
     expect(refused.state.log[0]).toMatchObject({ outcome: 'error' });
     expect(errors).toEqual(['CourseEditor.testPronunciation']);
+  });
+
+  it('makes voice samples of the fixed sentence for the voices without one, after asking, naming each failure', async () => {
+    const spoken: Array<{ text: string; voice: string; instructions: string | null }> = [];
+    const written: string[] = [];
+    const errors: string[] = [];
+    const { c } = controller(true, 'The XYZ rule.', {
+      listVoiceSamples: async () => ({ marin: 'asset://localhost/samples/marin.mp3' }),
+      generateAudio: async (args) => {
+        spoken.push(args);
+        if (args.voice === 'echo') throw 'OpenAI TTS request failed (429 Too Many Requests): slow down';
+        return new Uint8Array([1, 2]);
+      },
+      writeVoiceSample: async (voice: string) => {
+        written.push(voice);
+        return `asset://localhost/samples/${voice}.mp3`;
+      },
+      logError: (tag: string) => void errors.push(tag),
+    });
+    await c.loadSamples();
+    await c.generateSample('cedar');
+    expect(spoken).toEqual([{ text: VOICE_SAMPLE_SENTENCE, voice: 'cedar', instructions: null, apiKeyOverride: null }]);
+    expect(c.state.samples).toEqual({
+      marin: 'asset://localhost/samples/marin.mp3',
+      cedar: 'asset://localhost/samples/cedar.mp3',
+    });
+    c.askGenerateAllSamples();
+    const rest = TTS_VOICES.filter((v) => v !== 'marin' && v !== 'cedar');
+    expect(c.state.question).toEqual({ kind: 'samples', voices: rest });
+    await c.answer(true);
+    expect(written).toEqual(['cedar', ...rest.filter((v) => v !== 'echo')]);
+    expect(c.state).toMatchObject({
+      sampling: null,
+      error: 'Failed:\necho: OpenAI TTS request failed (429 Too Many Requests): slow down',
+    });
+    expect(errors).toEqual(['CourseEditor.generateAllVoiceSamples']);
+    // Only echo is left to ask about; a lone failure names its voice.
+    c.askGenerateAllSamples();
+    expect(c.state.question).toEqual({ kind: 'samples', voices: ['echo'] });
+    await c.answer(false);
+    await c.generateSample('echo');
+    expect(c.state.error).toBe('echo: OpenAI TTS request failed (429 Too Many Requests): slow down');
+    expect(errors.at(-1)).toBe('CourseEditor.generateVoiceSample');
+    // With the switch off nothing is read or spoken.
+    const off = controller(false).c;
+    await off.loadSamples();
+    await off.generateSample('marin');
+    expect(off.state.samples).toBeNull();
   });
 
   it("opens the step's jargon check and sends an uncovered term to the catalog form", () => {

@@ -402,6 +402,23 @@ describe("the Course Editor's tests on the main window", () => {
     await t.runner.command({ kind: 'start-target-pick', route: '/assets' });
     expect(t.route()).toBe('/assets');
     expect(t.runner.state.session).toBeNull();
+    await t.runner.command({ kind: 'cancel-target-pick' });
+  });
+
+  it('hands a pick, with its number, to the picker of a development build after going to the screen', async () => {
+    const t = setup();
+    const calls: string[] = [];
+    const runner = new LessonRunner({
+      ...t.deps,
+      navigate: (to) => calls.push(`navigate ${to}`),
+      startTargetPick: (id) => calls.push(`pick ${id}`),
+      cancelTargetPick: () => calls.push('cancel'),
+    });
+    await runner.command({ kind: 'start-target-pick', route: '/assets', pickId: 5 });
+    await runner.command({ kind: 'cancel-target-pick' });
+    // A number that is not a whole number is not passed on.
+    await runner.command({ kind: 'start-target-pick', route: '/income', pickId: 1.5 });
+    expect(calls).toEqual(['navigate /assets', 'pick 5', 'cancel', 'navigate /income', 'pick undefined']);
   });
 });
 

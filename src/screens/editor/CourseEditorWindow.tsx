@@ -15,7 +15,9 @@ import type { RefData } from '../../core/generated/refdata';
 import { getRefData } from '../../core/refdata';
 import { examplePlanMetas } from '../../core/plan';
 import { DEVELOPMENT_BUILD } from '../../app/developmentBuild';
-import { hostCommands, isInHost, windows } from '../../host/host';
+import { listVoiceSamples, writeVoiceSample } from './voiceSamples';
+import { CLOSE_REQUESTED_EVENT, HOST_SENDER, hostCommands, isInHost, listen, windows } from '../../host/host';
+import { stopWhenRegistered } from '../../app/listening';
 import { canReachMainWindow } from '../../app/popouts';
 import { localStore, STORAGE_KEYS } from '../../storage/keys';
 import {
@@ -200,6 +202,8 @@ function narrationDeps(core: VelCore, editor: CourseEditorController): Narration
     },
     setTimeout: (fn, ms) => void window.setTimeout(fn, ms),
     playAudio: playClip,
+    listVoiceSamples,
+    writeVoiceSample,
   };
 }
 
@@ -361,6 +365,17 @@ function Editor({ core }: { core: VelCore }) {
     [editor],
   );
   useEffect(() => onTargetPickResult((r) => void editor.pickResult(r)), [editor]);
+  // Closing the window by its frame runs the same close flow as "✕ Close": the host hands
+  // the close to this page, so unsaved work is never dropped without asking.
+  useEffect(() => {
+    if (!isInHost()) return;
+    return stopWhenRegistered(
+      listen(CLOSE_REQUESTED_EVENT, (_payload, source) => {
+        if (source === HOST_SENDER) void editor.requestClose('self');
+      }),
+      'CourseEditor.closeRequested.listen',
+    );
+  }, [editor]);
   useEffect(() => {
     document.documentElement.setAttribute('data-fontsize', fontSize);
   }, [fontSize]);

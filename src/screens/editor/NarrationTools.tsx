@@ -2,7 +2,7 @@
 // jargon check, the questions before spending a request, the key dialog, the TTS
 // settings (voice, delivery, presets, pronunciation catalog with its spoken test) and
 // the generation log. A shipped build never renders any of them.
-import { useState, type ReactNode } from 'react';
+import { useEffect, useState, type ReactNode } from 'react';
 import type { PronunciationEntry, PronunciationMode } from '../../core/generated/guidance';
 import type { RefData } from '../../core/generated/refdata';
 import { fillPlaceholders } from '../../help/glossary';
@@ -95,6 +95,17 @@ function QuestionDialog(p: { controller: NarrationController; s: NarrationState 
         </p>
         <WordButtons words={q.words} controller={p.controller} />
         {actions('Generate anyway')}
+      </Dialog>
+    );
+  if (q.kind === 'samples')
+    return (
+      <Dialog title="Generate voice samples?">
+        <p className="m-0">
+          Calls OpenAI's text-to-speech API once for each voice without a sample ({q.voices.join(', ')}) — real API
+          usage, not free. Each sample speaks the same short sentence, with no delivery instructions, and is kept on
+          this computer.
+        </p>
+        {actions('Generate')}
       </Dialog>
     );
   return (
@@ -199,6 +210,10 @@ function SettingsDialog(p: { controller: NarrationController; s: NarrationState;
   const [mode, setMode] = useState<PronunciationMode>('phonetic');
   const [say, setSay] = useState('');
   const tab = s.settingsTab;
+  // The samples on disk are read afresh each time the Voice & Delivery tab opens.
+  useEffect(() => {
+    if (tab === 'voice') void controller.loadSamples();
+  }, [tab, controller]);
   return (
     <Dialog title="🎛 TTS settings" wide>
       <div className="flex gap-1" role="tablist">
@@ -230,19 +245,48 @@ function SettingsDialog(p: { controller: NarrationController; s: NarrationState;
       </div>
       {tab === 'voice' ? (
         <>
-          <div className="grid grid-cols-2 gap-1 sm:grid-cols-3">
-            {TTS_VOICES.map((v) => (
-              <button
-                key={v}
-                type="button"
-                aria-pressed={s.settings.voice === v}
-                className={`rounded border px-2 py-1 text-left ${s.settings.voice === v ? 'border-teal-600 bg-teal-50' : 'border-slate-300'}`}
-                onClick={() => controller.chooseVoice(v)}
-              >
-                {v}
-              </button>
-            ))}
+          {s.error && (
+            <p className="m-0 whitespace-pre-line rounded bg-red-50 px-3 py-2 text-red-800" role="alert">
+              {s.error}
+            </p>
+          )}
+          <div className="flex items-center gap-2">
+            <span className="flex-1 text-xs font-semibold">Voice</span>
+            <button
+              type="button"
+              className={button}
+              disabled={s.samples === null || s.sampling !== null || TTS_VOICES.every((v) => s.samples?.[v])}
+              onClick={() => controller.askGenerateAllSamples()}
+            >
+              Generate all samples
+            </button>
           </div>
+          <ul className="m-0 max-h-72 list-none space-y-1 overflow-y-auto p-0" aria-label="Voices">
+            {TTS_VOICES.map((v) => (
+              <li key={v} className="flex items-center gap-2">
+                <button
+                  type="button"
+                  aria-pressed={s.settings.voice === v}
+                  className={`w-24 rounded border px-2 py-1 text-left ${s.settings.voice === v ? 'border-teal-600 bg-teal-50' : 'border-slate-300'}`}
+                  onClick={() => controller.chooseVoice(v)}
+                >
+                  {v}
+                </button>
+                {s.samples?.[v] ? (
+                  <audio controls preload="none" src={s.samples[v]} aria-label={`${v} sample`} className="h-8 flex-1" />
+                ) : s.samples ? (
+                  <button
+                    type="button"
+                    className={button}
+                    disabled={s.sampling !== null}
+                    onClick={() => void controller.generateSample(v)}
+                  >
+                    {s.sampling === v ? 'Generating…' : 'Generate sample'}
+                  </button>
+                ) : null}
+              </li>
+            ))}
+          </ul>
           <label className="block space-y-1">
             <span className="block text-xs font-semibold">Delivery instructions</span>
             <textarea

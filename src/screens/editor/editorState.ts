@@ -255,6 +255,9 @@ export class CourseEditorController {
   private pending: (() => Promise<void> | void) | null = null;
   /** Set when the guided form's last change could not be written as Markdown: the writer's sentence. */
   private unwritten: string | null = null;
+  /** The number of the pick in progress (null: none), and the last number given. */
+  private pickId: number | null = null;
+  private pickCounter = 0;
 
   constructor(private readonly deps: EditorDeps) {}
 
@@ -732,6 +735,7 @@ export class CourseEditorController {
 
   private forgetPick() {
     if (this.state.picking === null) return;
+    this.pickId = null;
     this.set({ picking: null });
     this.deps.sendCommand({ kind: 'cancel-target-pick' });
   }
@@ -740,8 +744,10 @@ export class CourseEditorController {
   startPick(position: number) {
     const step = this.state.draft?.steps[position];
     if (!step || this.state.picking !== null) return;
+    // Each pick has its own number, which the main window sends back with its answer.
+    this.pickId = ++this.pickCounter;
     this.set({ picking: position });
-    this.deps.sendCommand({ kind: 'start-target-pick', route: step.route });
+    this.deps.sendCommand({ kind: 'start-target-pick', route: step.route, pickId: this.pickId });
   }
 
   cancelPick() {
@@ -750,7 +756,11 @@ export class CourseEditorController {
 
   /** The main window's answer to a pick. */
   async pickResult(r: TargetPickResult) {
+    // An answer to a pick this window no longer waits for (canceled, or its document
+    // closed or replaced since) is dropped, so it never lands on another document's step.
+    if (r.pickId !== undefined && r.pickId !== this.pickId) return;
     const position = this.state.picking;
+    this.pickId = null;
     this.set({ picking: null });
     if (position === null) {
       if (!r.canceled)

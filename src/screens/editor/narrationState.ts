@@ -6,7 +6,8 @@ import type { VelCore } from '../../core';
 import type { PronunciationEntry, PronunciationMode } from '../../core/generated/guidance';
 import { errorText, type CourseDraft } from './draft';
 import { findJargonTerms, type JargonRow } from './jargonCheck';
-import { isNarrationUpToDate, type InstructionPreset, type NarrationSettings } from './narration';
+import { isNarrationUpToDate, TTS_VOICES, type InstructionPreset, type NarrationSettings } from './narration';
+import { VOICE_SAMPLE_SENTENCE } from './voiceSamples';
 import {
   addLogEntry,
   generateStepNarration,
@@ -18,7 +19,8 @@ import {
 export type NarrationQuestion =
   | { kind: 'up-to-date'; position: number }
   | { kind: 'missing'; position: number; words: string[] }
-  | { kind: 'all'; pending: number; upToDate: number; words: string[] };
+  | { kind: 'all'; pending: number; upToDate: number; words: string[] }
+  | { kind: 'samples'; voices: string[] };
 
 export interface NarrationState {
   settings: NarrationSettings;
@@ -38,6 +40,10 @@ export interface NarrationState {
   jargonStep: number | null;
   /** The catalog entry whose 🔊 Test is being spoken, by its text, or null. */
   testing: string | null;
+  /** Each voice's sample address, by voice, once read from disk (null before). */
+  samples: Record<string, string> | null;
+  /** The voice whose sample is being made, or null. */
+  sampling: string | null;
   error: string | null;
   notice: string | null;
 }
@@ -53,6 +59,10 @@ export interface NarrationDeps extends Omit<NarrationRunDeps, 'showError' | 'log
   setTimeout: (fn: () => void, ms: number) => void;
   /** Plays a clip at once; settles when playback has started. */
   playAudio: (bytes: Uint8Array) => Promise<void>;
+  /** The voice samples on disk, as page addresses by voice. */
+  listVoiceSamples: () => Promise<Record<string, string>>;
+  /** Writes a voice's sample; answers its page address. */
+  writeVoiceSample: (voice: string, bytes: Uint8Array) => Promise<string>;
 }
 
 /** What a pronunciation entry's 🔊 Test speaks, before the entry is applied. */
@@ -83,6 +93,8 @@ export class NarrationController {
       logOpen: false,
       jargonStep: null,
       testing: null,
+      samples: null,
+      sampling: null,
       error: null,
       notice: null,
     };
@@ -220,6 +232,7 @@ export class NarrationController {
     if (!q || !yes) return;
     if (q.kind === 'up-to-date') return this.generateStep(q.position, { upToDate: true });
     if (q.kind === 'missing') return this.generateStep(q.position, { upToDate: true, missing: true });
+    if (q.kind === 'samples') return this.runAllSamples(q.voices);
     await this.withKey(() => this.runAll());
   }
 
@@ -324,6 +337,68 @@ export class NarrationController {
     } finally {
       this.set({ testing: null });
     }
+  }
+
+  // ── Voice samples ───────────────────────────────────────────────────────────
+  /** Reads which voices have a sample on disk (the Voice & Delivery tab, each time it opens). */
+  async loadSamples() {
+    if (!this.deps.available) return;
+    try {
+      this.set({ samples: await this.deps.listVoiceSamples() });
+    } catch (e) {
+      this.deps.logError('CourseEditor.listVoiceSamples', e);
+      this.set({ samples: {}, error: `Couldn't read the voice samples: ${errorText(e)}` });
+    }
+  }
+
+  /** One voice's sample: the fixed sentence with no delivery instructions, saved under the voice's name. */
+  private async makeSample(voice: string) {
+    this.set({ sampling: voice });
+    try {
+      const bytes = await this.deps.generateAudio({
+        text: VOICE_SAMPLE_SENTENCE,
+        voice,
+        instructions: null,
+        apiKeyOverride: this.state.apiKey,
+      });
+      const address = await this.deps.writeVoiceSample(voice, bytes);
+      this.set({ samples: { ...this.state.samples, [voice]: address } });
+    } finally {
+      this.set({ sampling: null });
+    }
+  }
+
+  async generateSample(voice: string) {
+    if (!this.deps.available || this.state.sampling !== null) return;
+    this.set({ error: null });
+    try {
+      await this.makeSample(voice);
+    } catch (e) {
+      this.deps.logError('CourseEditor.generateVoiceSample', e);
+      this.set({ error: `${voice}: ${errorText(e)}` });
+    }
+  }
+
+  /** "Generate all samples": asks first, for the voices that have none. */
+  askGenerateAllSamples() {
+    if (!this.deps.available || this.state.sampling !== null) return;
+    const have = this.state.samples ?? {};
+    const voices = TTS_VOICES.filter((v) => !have[v]);
+    if (voices.length > 0) this.set({ question: { kind: 'samples', voices } });
+  }
+
+  private async runAllSamples(voices: readonly string[]) {
+    const failures: string[] = [];
+    this.set({ error: null });
+    for (const voice of voices) {
+      try {
+        await this.makeSample(voice);
+      } catch (e) {
+        this.deps.logError('CourseEditor.generateAllVoiceSamples', e);
+        failures.push(`${voice}: ${errorText(e)}`);
+      }
+    }
+    if (failures.length > 0) this.set({ error: `Failed:\n${failures.join('\n')}` });
   }
 
   chooseVoice(voice: string) {

@@ -24,7 +24,10 @@ import type { SeriesSummary } from '../../training/catalog';
 import { loadCustomLessons } from '../../training/customCourses';
 import { listAllSeries, loadSeries } from '../../training/customSeries';
 import { LessonRunner, type DataMode, type RunnerDeps, type RunnerState } from '../../training/runner';
-import { onTrainingCommand, sendTrainingStatus } from '../../training/guideTransport';
+import { onTrainingCommand, sendTargetPickResult, sendTrainingStatus } from '../../training/guideTransport';
+import { documentTargetPicker, type TargetPicker } from '../../training/targetPick';
+import { DEVELOPMENT_BUILD } from '../../app/developmentBuild';
+import { isInHost } from '../../host/host';
 import { closeTrainingGuide, launchTrainingGuide } from '../../training/guideWindow';
 import { closeDiagramWindow, launchDiagramWindow } from '../../training/diagramWindow';
 import {
@@ -159,6 +162,7 @@ function runnerDeps(
   latest: { readonly current: Latest },
   custom: CustomLessonsBox,
   windowSteps: WindowStepDispatcher,
+  targetPicker: TargetPicker | null,
 ): RunnerDeps {
   return {
     windows: windowSteps,
@@ -191,6 +195,9 @@ function runnerDeps(
     isFieldFilled: isTrainingFieldFilled,
     typeInto: (id, value) => void typeIntoTrainingTarget(id, value),
     scrollToTop: scrollMainToTop,
+    ...(targetPicker
+      ? { startTargetPick: (pickId) => targetPicker.start(pickId), cancelTargetPick: () => targetPicker.cancel() }
+      : {}),
     logError: (source, e, detail) => logError(source, e, detail),
     logRecovered: (source, e, detail) => logRecovered(source, e, detail),
     warn: (m) => console.warn(m),
@@ -213,7 +220,12 @@ export function TrainingProvider({ children }: { children: ReactNode }) {
   const [series, setSeries] = useState<readonly SeriesSummary[]>([]);
   const [custom] = useState(() => new CustomLessonsBox(core));
   const [windowSteps] = useState(windowStepDispatcher);
-  const [runner] = useState(() => new LessonRunner(runnerDeps(core, latest, custom, windowSteps)));
+  // The Course Editor's picks are answered only by a development build inside the desktop host.
+  const [targetPicker] = useState(() =>
+    DEVELOPMENT_BUILD && isInHost() ? documentTargetPicker(sendTargetPickResult) : null,
+  );
+  const [runner] = useState(() => new LessonRunner(runnerDeps(core, latest, custom, windowSteps, targetPicker)));
+  useEffect(() => () => targetPicker?.cancel(), [targetPicker]);
   const customLessons = useSyncExternalStore(
     (fn) => custom.subscribe(fn),
     () => custom.lessons,
@@ -343,7 +355,7 @@ function TrainingPill({ state, runner }: { state: RunnerState; runner: LessonRun
       )}
       {state.session && (
         <div className="flex items-center gap-3 rounded-full bg-slate-900 px-4 py-2 text-sm text-white shadow-lg">
-          <span>
+          <span data-testid="training-session-mode">
             {state.session.dataMode === 'sample'
               ? 'Practice plan data — your real plan is safely set aside.'
               : 'Training in progress.'}
