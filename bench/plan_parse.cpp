@@ -217,4 +217,18 @@ void CatalogFactsCall(benchmark::State& state) {
 }
 BENCHMARK(CatalogFactsCall)->Unit(benchmark::kMicrosecond);
 
+// The same with the text handed over beside the arguments, as the catalog now calls it.
+void CatalogFactsRawTextCall(benchmark::State& state) {
+  std::vector<std::string> args;
+  for (const auto& f : catalogFiles())
+    args.push_back(vel::toJsonText(vel::Json{
+        {"fileName", f.fileName}, {"now", kCatalogNow}, {"defaults", vel::storage::toJson(catalogHouseView())}}));
+  const auto& files = catalogFiles();
+  for (auto _ : state)
+    for (size_t i = 0; i < files.size(); ++i)
+      benchmark::DoNotOptimize(vel::bindings::callWithRawText("planCatalogFacts", args[i], files[i].text));
+  perPlan(state);
+}
+BENCHMARK(CatalogFactsRawTextCall)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

@@ -42,7 +42,12 @@ for i in $(seq 1 "$runs"); do
     ms=$(sed -n 's/.* drawn after \([0-9]*\) ms$/\1/p' <<<"$line")
     if [ -n "$ms" ]; then
       times+=("$ms")
-      result="catalog address to $clients rows drawn $ms ms"
+      # The screen's own measures of the scan and of drawing its rows.
+      drive "measures vel:catalog:scan"
+      drive "measures vel:catalog:draw"
+      sleep 0.5
+      spans=$(grep -oE 'vel-test: ok measures vel:catalog:[a-z]+: [0-9. ]*' "$log" | sed 's/vel-test: ok measures vel:catalog://' | paste -sd';' -)
+      result="catalog address to $clients rows drawn $ms ms (${spans:-no measures})"
     else
       result="no time: ${line:-the page did not answer}"
     fi

@@ -4,7 +4,9 @@
 # first-start question answered with "Create this folder" (which takes the Vel_Clients
 # folder already there), then the catalog opened; the page's test driver times from
 # the catalog's address to the frame that holds all 500 rows. Over several starts, each
-# a fresh user with its own copy of the folder. Aim: under 5 s.
+# a fresh user with its own copy of the folder. Aim: under 5 s. Each start also prints
+# the screen's own measures: the scan, and the drawing from the scan's end to the frame
+# that holds its rows.
 #   bench/host/catalog.sh [path to vel] [starts] [clients]
 set -u
 bin=$(realpath "${1:-build/native/host/vel}")

@@ -81,6 +81,9 @@ export async function runCatalog(core) {
   perPlan('planCatalogFacts', (f) =>
     core.callText('planCatalogFacts', JSON.stringify({ text: f.text, fileName: f.fileName, defaults, now })),
   );
+  perPlan('planCatalogFacts, the text beside the arguments (as the catalog calls it)', (f) =>
+    core.callWithText('planCatalogFacts', JSON.stringify({ fileName: f.fileName, defaults, now }), f.text),
+  );
   perPlan('parsePlanFile (the whole reader)', (f) =>
     core.callText('parsePlanFile', JSON.stringify({ text: f.text, now })),
   );

@@ -16,6 +16,7 @@ const module = await createVelCore({ wasmBinary: readFileSync(join(root, 'src/co
 
 // The same calling convention as src/core/index.ts, without the page's bundler.
 const replyDecoder = new TextDecoder();
+const utf8 = new TextEncoder();
 const toHeap = (text) => {
   const size = module.lengthBytesUTF8(text) + 1;
   const ptr = module._malloc(size);
@@ -33,6 +34,20 @@ export const core = {
     module._free(n);
     module._free(a);
     return text;
+  },
+  // A function that takes a file's text beside its arguments, the text handed over as it lies.
+  callWithText(name, argsText, text) {
+    const n = toHeap(name);
+    const a = toHeap(argsText);
+    const room = text.length * 3;
+    const t = module._malloc(room + 1);
+    const { written } = utf8.encodeInto(text, module.HEAPU8.subarray(t, t + room));
+    const out = module._vel_call_with_text(n, a, t, written);
+    const heap = module.HEAPU8;
+    const reply = replyDecoder.decode(heap.subarray(out, heap.indexOf(0, out)));
+    module._vel_free(out);
+    for (const p of [n, a, t]) module._free(p);
+    return reply;
   },
   call(name, args = {}) {
     const reply = JSON.parse(this.callText(name, JSON.stringify(args)));

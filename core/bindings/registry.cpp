@@ -23,6 +23,11 @@ std::map<std::string, TextFunction, std::less<>>& textTable() {
   return functions;
 }
 
+std::map<std::string, RawTextFunction, std::less<>>& rawTextTable() {
+  static std::map<std::string, RawTextFunction, std::less<>> functions;
+  return functions;
+}
+
 }  // namespace
 
 bool registerFunction(std::string_view name, Function fn) {
@@ -32,6 +37,11 @@ bool registerFunction(std::string_view name, Function fn) {
 
 bool registerTextFunction(std::string_view name, TextFunction fn) {
   textTable().emplace(std::string(name), fn);
+  return true;
+}
+
+bool registerRawTextFunction(std::string_view name, RawTextFunction fn) {
+  rawTextTable().emplace(std::string(name), fn);
   return true;
 }
 
@@ -50,6 +60,7 @@ std::vector<std::string> functionNames() {
   std::vector<std::string> names;
   for (const auto& [name, fn] : table()) names.push_back(name);
   for (const auto& [name, fn] : textTable()) names.push_back(name);
+  for (const auto& [name, fn] : rawTextTable()) names.push_back(name);
   std::sort(names.begin(), names.end());
   return names;
 }
@@ -110,6 +121,40 @@ bool nestedDeeperThan(const Json& value, int limit) {
 // limit every reader of the boundary applies.
 constexpr int kResultDepth = 511;
 
+// The text a raw-text function reads when it is called with JSON arguments alone.
+std::string_view textArgument(const Json& args) {
+  const Json* text = ssa::args::find(args, "text");
+  if (!text) return {};
+  if (!text->is_string()) throw Error("The value of text must be text.");
+  return text->get_ref<const std::string&>();
+}
+
+// The failure envelope of the exception being handled, as every call answers it.
+std::string failureReply(std::string_view name) {
+  Json envelope = Json::object();
+  envelope["ok"] = false;
+  try {
+    throw;
+  } catch (const Error& e) { envelope["error"] = e.what(); } catch (const Json::exception& e) {
+    envelope["error"] = wrongShapeText(name, e);
+  } catch (const std::bad_alloc&) {
+    envelope["error"] = "The computation ran out of memory.";
+  } catch (const std::exception& e) {
+    envelope["error"] = "The core failed unexpectedly (" + std::string(e.what()) + ").";
+  }
+  return toJsonText(envelope);
+}
+
+std::string valueReply(std::string_view name, Json value) {
+  if (nestedDeeperThan(value, kResultDepth))
+    throw Error("The result of " + std::string(name) + " is nested more than " + std::to_string(kResultDepth) +
+                " levels deep.");
+  Json envelope = Json::object();
+  envelope["ok"] = true;
+  envelope["value"] = std::move(value);
+  return toJsonText(envelope);
+}
+
 }  // namespace
 
 Json callValue(std::string_view name, const Json& args) {
@@ -119,15 +164,19 @@ Json callValue(std::string_view name, const Json& args) {
     text->second(args, out);
     return parseJsonText(out);
   }
-  auto it = table().find(name);
-  if (it == table().end()) throw Error("There is no core function named \"" + std::string(name) + "\".");
-  Json value = it->second(args);
+  Json value;
+  if (auto raw = rawTextTable().find(name); raw != rawTextTable().end()) {
+    value = raw->second(args, textArgument(args));
+  } else {
+    auto it = table().find(name);
+    if (it == table().end()) throw Error("There is no core function named \"" + std::string(name) + "\".");
+    value = it->second(args);
+  }
   checkFiniteAnswer(name, value);
   return value;
 }
 
 std::string call(std::string_view name, std::string_view argsText) {
-  Json envelope = Json::object();
   try {
     Json args = argsText.empty() ? Json::object() : parseJsonText(argsText);
     if (auto text = textTable().find(name); text != textTable().end()) {
@@ -137,30 +186,21 @@ std::string call(std::string_view name, std::string_view argsText) {
       out += '}';
       return out;
     }
-    Json value = callValue(name, args);
-    if (nestedDeeperThan(value, kResultDepth))
-      throw Error("The result of " + std::string(name) + " is nested more than " + std::to_string(kResultDepth) +
-                  " levels deep.");
-    envelope["ok"] = true;
-    envelope["value"] = std::move(value);
-  } catch (const Error& e) {
-    envelope = Json::object();
-    envelope["ok"] = false;
-    envelope["error"] = e.what();
-  } catch (const Json::exception& e) {
-    envelope = Json::object();
-    envelope["ok"] = false;
-    envelope["error"] = wrongShapeText(name, e);
-  } catch (const std::bad_alloc&) {
-    envelope = Json::object();
-    envelope["ok"] = false;
-    envelope["error"] = "The computation ran out of memory.";
-  } catch (const std::exception& e) {
-    envelope = Json::object();
-    envelope["ok"] = false;
-    envelope["error"] = "The core failed unexpectedly (" + std::string(e.what()) + ").";
-  }
-  return toJsonText(envelope);
+    return valueReply(name, callValue(name, args));
+  } catch (...) { return failureReply(name); }
+}
+
+std::string callWithRawText(std::string_view name, std::string_view argsText, std::string_view text) {
+  try {
+    const Json args = argsText.empty() ? Json::object() : parseJsonText(argsText);
+    ssa::args::checkArgumentRanges(args);
+    auto raw = rawTextTable().find(name);
+    if (raw == rawTextTable().end())
+      throw Error("The core function \"" + std::string(name) + "\" takes no text besides its arguments.");
+    Json value = raw->second(args, text);
+    checkFiniteAnswer(name, value);
+    return valueReply(name, std::move(value));
+  } catch (...) { return failureReply(name); }
 }
 
 }  // namespace vel::bindings

@@ -24,12 +24,26 @@ using TextFunction = void (*)(const Json& args, std::string& out);
 
 bool registerTextFunction(std::string_view name, TextFunction fn);
 
+// A function that takes one text besides its JSON arguments, as the caller holds it: a
+// file's text the page has read, handed over in its own buffer rather than escaped into
+// the argument object and parsed back out of it (a catalog scan hands over a thousand
+// plan files). Called with JSON arguments alone, it takes the text from the argument
+// "text", so both ways of calling it answer the same.
+using RawTextFunction = Json (*)(const Json& args, std::string_view text);
+
+bool registerRawTextFunction(std::string_view name, RawTextFunction fn);
+
 // Names of every registered function, sorted.
 std::vector<std::string> functionNames();
 
 // Calls `name` with the JSON text `argsText`. Always answers JSON text:
 // {"ok":true,"value":…} or {"ok":false,"error":"<one sentence>"}.
 std::string call(std::string_view name, std::string_view argsText);
+
+// The same for a function registered with VEL_EXPORT_RAW_TEXT, with its text handed over
+// as it lies; any "text" among the JSON arguments is not read. Any other function
+// answers a failure.
+std::string callWithRawText(std::string_view name, std::string_view argsText, std::string_view text);
 
 // The same, on values, for native callers: raises vel::Error on failure.
 Json callValue(std::string_view name, const Json& args);
@@ -53,3 +67,6 @@ ProgressReporter progressReporter();
 #define VEL_EXPORT_TEXT(name, fn)                                                 \
   [[maybe_unused]] static const bool VEL_EXPORT_CONCAT(velExport_, __COUNTER__) = \
       ::vel::bindings::registerTextFunction(name, fn)
+#define VEL_EXPORT_RAW_TEXT(name, fn)                                             \
+  [[maybe_unused]] static const bool VEL_EXPORT_CONCAT(velExport_, __COUNTER__) = \
+      ::vel::bindings::registerRawTextFunction(name, fn)

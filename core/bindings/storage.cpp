@@ -184,21 +184,19 @@ Json firmDefaultDifferencesExport(const Json& a) {
 
 Json planSummaryExport(const Json& a) { return toJson(planSummary(args::planRecord(a), args::text(a, "fileName"))); }
 
-// {text, fileName, now, seed?, defaults?} → {planName, individuals, refDataFingerprint,
-// lastSavedByAppVersion, differences}: what the client catalog shows of one plan file,
-// read in one call so the whole plan never crosses the boundary (a book of a thousand
-// plans otherwise carries each of them out and back in twice). A file that does not
-// parse raises the parser's own error. No `defaults`: no differences.
-Json planCatalogFactsExport(const Json& a) {
+// {fileName, now, seed?, defaults?} and the file's text → {planName, individuals,
+// refDataFingerprint, lastSavedByAppVersion, differences}: what the client catalog shows
+// of one plan file, read in one call so the whole plan never crosses the boundary (a
+// book of a thousand plans otherwise carries each of them out and back in twice). The
+// page hands the text over as it lies (callWithRawText), so that it is parsed once, as
+// the plan, and not first out of an escaped argument; JSON callers pass it as `text`. A
+// file that does not parse raises the parser's own error. No `defaults`: no differences.
+Json planCatalogFactsExport(const Json& a, std::string_view planText) {
   plan::LoadOptions options;
   options.now = args::text(a, "now", "1970-01-01T00:00:00.000Z");
   options.seed = seedOf(a);
   std::optional<FirmDefaults> houseView;
   if (!value(a, "defaults").is_null()) houseView = defaultsArg(a);
-  // The text read where it lies: a plan file is tens of kilobytes.
-  const Json* text = args::find(a, "text");
-  if (text && !text->is_string()) throw Error("The value of text must be text.");
-  const std::string_view planText = text ? std::string_view(text->get_ref<const std::string&>()) : "";
   const PlanCatalogFacts facts =
       readPlanCatalogFacts(planText, args::text(a, "fileName"), houseView ? &*houseView : nullptr, options);
   Json out = toJson(facts.summary);
@@ -290,7 +288,7 @@ VEL_EXPORT("readFirmDefaults", readFirmDefaultsExport);
 VEL_EXPORT("applyFirmDefaults", applyFirmDefaultsExport);
 VEL_EXPORT("firmDefaultDifferences", firmDefaultDifferencesExport);
 VEL_EXPORT("planSummary", planSummaryExport);
-VEL_EXPORT("planCatalogFacts", planCatalogFactsExport);
+VEL_EXPORT_RAW_TEXT("planCatalogFacts", planCatalogFactsExport);
 VEL_EXPORT("planListCsv", planListCsvExport);
 VEL_EXPORT("safeScenarioStem", safeScenarioStemExport);
 VEL_EXPORT("splitPlanPath", splitPlanPathExport);

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "bindings/registry.hpp"
 
@@ -23,16 +25,26 @@ bool reportProgress(int64_t done, int64_t total) {
   return vel_report_progress(static_cast<double>(done), static_cast<double>(total)) != 0;
 }
 [[maybe_unused]] const bool progressInstalled = (vel::bindings::setProgressReporter(reportProgress), true);
+
+char* replyBuffer(const std::string& out) {
+  char* buffer = static_cast<char*>(std::malloc(out.size() + 1));
+  if (!buffer) return nullptr;
+  std::memcpy(buffer, out.c_str(), out.size() + 1);
+  return buffer;
+}
 }  // namespace
 
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE char* vel_call(const char* name, const char* args) {
-  const std::string out = vel::bindings::call(name ? name : "", args ? args : "");
-  char* buffer = static_cast<char*>(std::malloc(out.size() + 1));
-  if (!buffer) return nullptr;
-  std::memcpy(buffer, out.c_str(), out.size() + 1);
-  return buffer;
+  return replyBuffer(vel::bindings::call(name ? name : "", args ? args : ""));
+}
+
+// A call of a function that takes a text besides its arguments (callWithRawText): the
+// text is `length` bytes of UTF-8 at `text`, which may hold any byte, zero included.
+EMSCRIPTEN_KEEPALIVE char* vel_call_with_text(const char* name, const char* args, const char* text, size_t length) {
+  return replyBuffer(vel::bindings::callWithRawText(name ? name : "", args ? args : "",
+                                                    text ? std::string_view(text, length) : std::string_view()));
 }
 
 EMSCRIPTEN_KEEPALIVE void vel_free(char* p) { std::free(p); }

@@ -7,6 +7,8 @@ export interface CoreWorkerRequest {
   requestId: number;
   name: string;
   args: unknown;
+  /** A file's text handed to the core beside the arguments (`VelCore.callWithText`). */
+  text?: string;
 }
 
 export interface CoreWorkerReply {
@@ -18,10 +20,10 @@ export interface CoreWorkerReply {
 
 export async function coreWorkerReply(
   core: Promise<VelCore>,
-  { requestId, name, args }: CoreWorkerRequest,
+  { requestId, name, args, text }: CoreWorkerRequest,
 ): Promise<CoreWorkerReply> {
   try {
-    return { requestId, result: (await core).call(name, args) };
+    return { requestId, result: (await core).run({ name, args, text }) };
   } catch (e) {
     return { requestId, error: e instanceof Error ? e.message : String(e), fromCore: e instanceof CoreError };
   }

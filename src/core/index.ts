@@ -9,6 +9,7 @@ import wasmUrl from './wasm/velcore.wasm?url';
 
 export interface VelCoreModule {
   _vel_call(name: number, args: number): number;
+  _vel_call_with_text(name: number, args: number, text: number, length: number): number;
   _vel_free(ptr: number): void;
   _malloc(size: number): number;
   _free(ptr: number): void;
@@ -32,6 +33,8 @@ export type ProgressListener = (done: number, total: number) => boolean | void;
 export interface CoreCall<T> {
   name: string;
   args: unknown;
+  /** A file's text the function takes besides its arguments, handed over as it lies (`VelCore.callWithText`). */
+  text?: string;
   /** Only carries the answer's type. */
   readonly answer?: T;
 }
@@ -63,15 +66,46 @@ export class CoreError extends Error {
 
 const utf8 = new TextEncoder();
 
+function answerOf<T>(text: string): T {
+  const reply = JSON.parse(text) as { ok: boolean; value?: T; error?: string };
+  if (!reply.ok) throw new CoreError(reply.error ?? 'The core failed.');
+  return reply.value as T;
+}
+
 export class VelCore {
   constructor(private readonly module: VelCoreModule) {}
 
   /** Calls a core function by name; JSON in, JSON out. */
   call<T = unknown>(name: string, args: unknown = {}): T {
-    const text = this.callText(name, JSON.stringify(args));
-    const reply = JSON.parse(text) as { ok: boolean; value?: T; error?: string };
-    if (!reply.ok) throw new CoreError(reply.error ?? 'The core failed.');
-    return reply.value as T;
+    return answerOf<T>(this.callText(name, JSON.stringify(args)));
+  }
+
+  /**
+   * Calls a core function that takes a file's text besides its JSON arguments (the
+   * catalog's plan reader), with the text handed over in its own buffer as it lies: not
+   * escaped into the argument object, so the core parses it once, as the file.
+   */
+  callWithText<T = unknown>(name: string, args: unknown, text: string): T {
+    const m = this.module;
+    const namePtr = this.toHeap(name);
+    const argsPtr = this.toHeap(JSON.stringify(args));
+    // Room for the text's UTF-8 at its longest (three bytes a UTF-16 unit), encoded in
+    // place; the call is told the length written, so any character, zero included, passes.
+    const textPtr = m._malloc(text.length * 3 + 1);
+    try {
+      if (textPtr === 0) throw new CoreError('The core ran out of memory.');
+      const { written } = utf8.encodeInto(text, m.HEAPU8.subarray(textPtr, textPtr + text.length * 3));
+      return answerOf<T>(this.replyOf(m._vel_call_with_text(namePtr, argsPtr, textPtr, written)));
+    } finally {
+      m._free(namePtr);
+      m._free(argsPtr);
+      if (textPtr !== 0) m._free(textPtr);
+    }
+  }
+
+  /** A call built by a facade: with its text handed over as it lies when it has one. */
+  run<T>(c: CoreCall<T>): T {
+    return c.text === undefined ? this.call<T>(c.name, c.args) : this.callWithText<T>(c.name, c.args, c.text);
   }
 
   /**
@@ -100,16 +134,20 @@ export class VelCore {
     const namePtr = this.toHeap(name);
     const argsPtr = this.toHeap(argsText);
     try {
-      const out = m._vel_call(namePtr, argsPtr);
-      if (out === 0) throw new CoreError('The core ran out of memory.');
-      try {
-        return replyText(m, out);
-      } finally {
-        m._vel_free(out);
-      }
+      return this.replyOf(m._vel_call(namePtr, argsPtr));
     } finally {
       m._free(namePtr);
       m._free(argsPtr);
+    }
+  }
+
+  // The reply's text, freeing the core's copy.
+  private replyOf(out: number): string {
+    if (out === 0) throw new CoreError('The core ran out of memory.');
+    try {
+      return replyText(this.module, out);
+    } finally {
+      this.module._vel_free(out);
     }
   }
 

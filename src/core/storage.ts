@@ -170,14 +170,17 @@ export interface PlanCatalogFacts extends PlanSummary {
   differences: HouseViewDifference[];
 }
 
-/** The core call of `planCatalogFacts`, to run on the page or in a worker of the core. */
+/**
+ * The core call of `planCatalogFacts`, to run on the page or in a worker of the core:
+ * the file's text goes beside the arguments, so the core parses it once, as the plan.
+ */
 export function planCatalogFactsCall(
   text: string,
   fileName: string,
   defaults: FirmDefaults | null,
   sources: PlanSources = currentSources(),
 ): CoreCall<PlanCatalogFacts> {
-  return { name: 'planCatalogFacts', args: { text, fileName, defaults, ...sources } };
+  return { name: 'planCatalogFacts', args: { fileName, defaults, ...sources }, text };
 }
 
 /** Parses a plan file's text and answers only what the catalog shows of it; throws the parser's error. */
@@ -188,8 +191,7 @@ export function planCatalogFacts(
   defaults: FirmDefaults | null,
   sources: PlanSources = currentSources(),
 ): PlanCatalogFacts {
-  const { name, args } = planCatalogFactsCall(text, fileName, defaults, sources);
-  return core.call(name, args);
+  return core.run(planCatalogFactsCall(text, fileName, defaults, sources));
 }
 
 export function planListCsv(core: VelCore, entries: unknown[]): string {

@@ -6,8 +6,8 @@
 // cannot start or stops, a core that could not load there) rejects with
 // WorkerPoolFailure, so the caller can run the same call on the page instead of taking
 // the pool's trouble for the answer.
-import type { CoreWorkerReply } from './coreWorkerReply';
-import { CoreError, withPageCore } from './index';
+import type { CoreWorkerReply, CoreWorkerRequest } from './coreWorkerReply';
+import { CoreError, withPageCore, type CoreCall } from './index';
 
 /** The pool could not answer; the call itself was never refused by the core. */
 export class WorkerPoolFailure extends Error {
@@ -48,6 +48,11 @@ export class CoreWorkerPool {
 
   /** Calls a core function in one of the workers; rejects with the core's sentence. */
   call<T = unknown>(name: string, args: unknown = {}): Promise<T> {
+    return this.run<T>({ name, args });
+  }
+
+  /** A call built by a facade, its text (if any) handed to the core beside the arguments. */
+  run<T>({ name, args, text }: CoreCall<T>): Promise<T> {
     this.start();
     const member = this.members.reduce<PoolMember | null>(
       (best, m) => (best === null || m.waiting.size < best.waiting.size ? m : best),
@@ -57,7 +62,7 @@ export class CoreWorkerPool {
     const requestId = this.nextId++;
     return new Promise<T>((resolve, reject) => {
       member.waiting.set(requestId, { resolve: resolve as (v: unknown) => void, reject });
-      member.worker.postMessage({ requestId, name, args });
+      member.worker.postMessage({ requestId, name, args, text } satisfies CoreWorkerRequest);
     });
   }
 

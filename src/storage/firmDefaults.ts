@@ -294,13 +294,13 @@ export async function planCatalogFactsInPool(
   fileName: string,
   houseView: FirmDefaults | null,
 ): Promise<PlanCatalogFacts> {
-  const { name, args } = format.planCatalogFactsCall(text, fileName, houseView);
+  const call = format.planCatalogFactsCall(text, fileName, houseView);
   try {
-    return await pool.call<PlanCatalogFacts>(name, args);
+    return await pool.run(call);
   } catch (e) {
     if (!(e instanceof WorkerPoolFailure)) throw e;
     logRecovered('agencyClients.readFactsInWorker', e);
-    return core.call<PlanCatalogFacts>(name, args);
+    return core.run(call);
   }
 }
 

@@ -6,7 +6,7 @@ import { mkdtempSync, readFileSync, readdirSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { afterAll, beforeAll, describe, expect, it } from 'vitest';
-import { loadCore, type VelCore } from '../../src/core';
+import { CoreError, loadCore, type VelCore } from '../../src/core';
 import { buildExamplePlan } from '../../src/core/plan';
 import {
   firmDefaultDifferences,
@@ -117,5 +117,47 @@ describe('the catalog reader of a plan file', () => {
         expect(throughCatalogReader(t, 'smith.velplan.json', view), label).toEqual(full);
       }
     expect(refused).toBe(2 * 6);
+  });
+
+  // The file's text goes to the core beside the arguments, as it lies; escaped into the
+  // arguments instead it must read the same. The native test of the boundary holds the
+  // same plan name and people, so the two builds answer alike.
+  it('reads a text handed over as it lies as the same text escaped into the arguments', () => {
+    const awkwardName = 'Zoë "Zed" O\'Brien \\\\server\\plans\\ 中文 🙂\tend\u0001\u001f';
+    const person = 'José "Pepe" Núñez';
+    const plan = buildExamplePlan(core, 'comprehensive-couple', NOW) as unknown as {
+      meta: { planName: string };
+      individuals: { name: string }[];
+    };
+    plan.meta.planName = awkwardName;
+    plan.individuals[0].name = person;
+    const text = planFileText(core, plan as never, NOW);
+    const cases: [string, string][] = [
+      ['escaped characters', text],
+      ['windows line ends', text.replaceAll('\n', '\r\n\t')],
+      ['raw control character in a string', text.replace('\\u0001', '\u0001')],
+      ['zero byte', text.replace('"plan"', '\u0000"plan"')],
+      ['half a file', text.slice(0, text.length / 2)],
+      ['empty', ''],
+    ];
+    const args = { fileName: 'zoë.velplan.json', now: NOW, seed: 7, defaults: houseViews()[1] };
+    const answer = (f: () => unknown) => {
+      try {
+        return f();
+      } catch (e) {
+        expect(e).toBeInstanceOf(CoreError);
+        return { error: (e as Error).message };
+      }
+    };
+    let read = 0;
+    for (const [label, t] of cases) {
+      const asItLies = answer(() => core.callWithText('planCatalogFacts', args, t)) as Record<string, unknown>;
+      expect(asItLies, label).toEqual(answer(() => core.call('planCatalogFacts', { ...args, text: t })));
+      if ('error' in asItLies) continue;
+      read++;
+      expect(asItLies.planName, label).toBe(awkwardName);
+      expect((asItLies.individuals as string[])[0], label).toBe(person);
+    }
+    expect(read).toBe(2);
   });
 });

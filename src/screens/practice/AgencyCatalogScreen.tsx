@@ -146,6 +146,16 @@ export default function AgencyCatalogScreen() {
   const [filing, setFiling] = useState<{ row: CatalogClient; error: string | null } | null>(null);
   const cache = useRef<ScanCache | null>(null);
   const scanSeq = useRef(0);
+  /** When the last scan ended, until the frame that holds its rows is drawn. */
+  const scanEnded = useRef<number | null>(null);
+
+  // From the scan's end to the frame after its rows are in the page: the drawing's share.
+  useEffect(() => {
+    const start = scanEnded.current;
+    if (start === null) return;
+    scanEnded.current = null;
+    requestAnimationFrame(() => performance.measure('vel:catalog:draw', { start }));
+  }, [rows]);
 
   const summarise = useCallback(
     async (found: CatalogClient[], isCurrent: () => boolean) => {
@@ -180,6 +190,9 @@ export default function AgencyCatalogScreen() {
     if (!folder || !desktop) return;
     const seq = ++scanSeq.current;
     const isCurrent = () => seq === scanSeq.current;
+    // The scan's share and the drawing's share of a first scan are measured apart (read
+    // by the desktop catalog bench).
+    const started = performance.now();
     setScanning(true);
     setFailure(null);
     const pool = new CoreWorkerPool(coreWorkerPoolSize(navigator.hardwareConcurrency));
@@ -204,6 +217,8 @@ export default function AgencyCatalogScreen() {
       pool.terminate();
       // A scan overtaken by a newer one (a folder switch meanwhile) is dropped.
       if (!result || !isCurrent()) return;
+      performance.measure('vel:catalog:scan', { start: started });
+      scanEnded.current = performance.now();
       cache.current = result.cache;
       setUnavailable(false);
       setRows(result.clients);
