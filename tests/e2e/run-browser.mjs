@@ -10821,7 +10821,8 @@ await check(
     await page.getByText('No mortgage on plan. Home is owned free-and-clear.').waitFor();
     await page.getByRole('button', { name: '+ Add mortgage', exact: true }).click();
     await enter('Monthly mortgage payment', 2150.5);
-    await enter('Mortgage balance', 240000);
+    // The balance is kept in whole dollars: cents typed are rounded away.
+    await enter('Mortgage balance', '240000.40');
     await enter('Mortgage rate', 6.25);
     await choose('Mortgage payoff month', '9');
     await enter('Mortgage payoff year', now + 12);
@@ -10923,7 +10924,7 @@ await check(
     expectEqual(stored(await heldPlan(page)), want, 'the fields after a reload');
     // The screen shows them again: the panels opened are remembered, the fields read back.
     await spin('Closing costs rolled into balance').waitFor();
-    expectEqual((await spin('Mortgage balance').inputValue()).replace(/\D/g, ''), '24000000', 'balance shown');
+    expectEqual(await spin('Mortgage balance').inputValue(), '240,000', 'balance shown in whole dollars');
     expectEqual(
       await page.getByRole('combobox', { name: 'HELOC payoff month' }).inputValue(),
       '3',

@@ -661,25 +661,6 @@ function HomeCard({
                           onChange={(v) => setMortgage({ monthlyPayment: v ?? 0 })}
                         />
                       </Field>
-                      <Field label="Outstanding balance (optional)">
-                        <Money
-                          label="Mortgage balance"
-                          value={mortgage.currentBalance}
-                          nullable
-                          onChange={(v) => setMortgage({ currentBalance: v })}
-                        />
-                      </Field>
-                      <Field label="Interest rate">
-                        <PercentInput
-                          aria-label="Mortgage rate"
-                          className={`${INPUT} w-20 text-right`}
-                          value={mortgage.interestRate}
-                          min={0}
-                          max={30}
-                          step={0.1}
-                          onChange={(r) => setMortgage({ interestRate: r })}
-                        />
-                      </Field>
                       <Field label="Payoff month">
                         <select
                           aria-label="Mortgage payoff month"
@@ -707,6 +688,29 @@ function HomeCard({
                           step={1}
                           decimals={0}
                           onChange={(y) => setMortgage({ payoffYear: y })}
+                        />
+                      </Field>
+                      <Field label="Outstanding balance (optional)">
+                        <NumericInput
+                          aria-label="Mortgage balance"
+                          className={`${INPUT} w-28 text-right`}
+                          value={mortgage.currentBalance}
+                          min={0}
+                          step={100}
+                          decimals={0}
+                          grouping
+                          onChange={(v) => setMortgage({ currentBalance: v })}
+                        />
+                      </Field>
+                      <Field label="Interest rate">
+                        <PercentInput
+                          aria-label="Mortgage rate"
+                          className={`${INPUT} w-20 text-right`}
+                          value={mortgage.interestRate}
+                          min={0}
+                          max={30}
+                          step={0.1}
+                          onChange={(r) => setMortgage({ interestRate: r })}
                         />
                       </Field>
                     </div>
