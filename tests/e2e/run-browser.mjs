@@ -10959,42 +10959,6 @@ await check(
   },
 );
 
-// housing55b: the Capital Gains panel folds like the other Housing panels: folded while no
-// sale is planned, open by itself once one is, and a fold chosen by hand is kept in the plan.
-await check('housing55b: the Capital Gains panel folds and remembers it', async (page) => {
-  const consoleErrors = collectConsoleErrors(page);
-  await page.setViewportSize({ width: 1280, height: 900 });
-  await openExample(page, 'comprehensive-couple', '/housing?tab=selling');
-  await page.getByRole('heading', { level: 1, name: /^Housing/ }).waitFor();
-  const header = housingPanelHeader(page, 'Capital Gains');
-  await header.waitFor();
-  expectEqual(await header.getAttribute('aria-expanded'), 'false', 'folded while no sale is planned');
-  await header.getByText('Calculation appears once a sale year is set.').waitFor();
-  // A sale year gives the panel a figure to show: it opens by itself.
-  await sellingDoor(page, true);
-  const year = page.getByRole('spinbutton', { name: 'Sale year (blank = no sale)' });
-  await year.fill(String(TODAY_YEAR + 2));
-  await year.press('Enter');
-  await heldPlanWhere(page, (p) => p.homes[0].salePlan?.saleYear === TODAY_YEAR + 2, 'the sale year');
-  await page.getByTestId('housing-capital-gain').waitFor();
-  expectEqual(await header.getAttribute('aria-expanded'), 'true', 'open once a sale is planned');
-  // Folded by hand, it stays folded across a reload.
-  await header.click();
-  await heldPlanWhere(
-    page,
-    (p) => p.settings.collapsedSections.includes('housing-capital-gains'),
-    'the fold kept in the plan',
-  );
-  await page.reload();
-  await page.getByRole('heading', { level: 1, name: /^Housing/ }).waitFor();
-  await page.getByTestId('splash').waitFor({ state: 'detached', timeout: 15000 });
-  await header.waitFor();
-  expectEqual(await header.getAttribute('aria-expanded'), 'false', 'still folded after a reload');
-  expectEqual(await page.getByTestId('housing-capital-gain').count(), 0, 'the figures folded away');
-  await header.click();
-  await page.getByTestId('housing-capital-gain').waitFor();
-  if (consoleErrors.length) throw new Error(`console errors: ${consoleErrors.join('; ')}`);
-});
 harness.close();
 await browser.close();
 server.close();

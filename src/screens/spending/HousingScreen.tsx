@@ -864,7 +864,6 @@ function HomeCard({
             <SectionPanel
               className="mt-3"
               title="Capital Gains"
-              {...fold('housing-capital-gains', !!sale)}
               hint={
                 sale && preview
                   ? 'The IRS allows up to $250K (single) / $500K (MFJ) in capital gains exclusion on the sale of a primary residence (§121). Other rules may apply — consult IRS guidance.'
