@@ -68,7 +68,7 @@ export function BudgetLineSummary(p: BudgetLineSummaryProps) {
         <PaymentMethodChip paymentMethodId={p.paymentMethodId} accounts={p.accounts} />
       </span>
       {p.amount !== undefined && (
-        <span className="w-24 text-right font-mono">
+        <span className="min-w-24 shrink-0 text-right font-mono whitespace-nowrap">
           ${numbers.format(p.amount, 2, true)}
           {p.annualText !== undefined && <span className="ml-1 text-slate-500">{p.annualText}/yr</span>}
         </span>

@@ -10821,7 +10821,8 @@ await check(
     await page.getByText('No mortgage on plan. Home is owned free-and-clear.').waitFor();
     await page.getByRole('button', { name: '+ Add mortgage', exact: true }).click();
     await enter('Monthly mortgage payment', 2150.5);
-    await enter('Mortgage balance', 240000);
+    // The balance is kept in whole dollars: cents typed are rounded away.
+    await enter('Mortgage balance', '240000.40');
     await enter('Mortgage rate', 6.25);
     await choose('Mortgage payoff month', '9');
     await enter('Mortgage payoff year', now + 12);
@@ -10830,25 +10831,43 @@ await check(
     await enter('New interest rate', 5.5);
     await enter('New monthly payment', 1900);
     await enter('Closing costs rolled into balance', 4000);
-    // A cost line added at the end of the list.
-    await page.getByRole('button', { name: '+ Add expense', exact: true }).click();
-    const lines = (
-      await heldPlanWhere(page, (p) => p.homes[0].ongoingCosts.at(-1)?.description === '', 'a new cost line')
-    ).homes[0].ongoingCosts.length;
-    await text('Expense', 'HOA fee', lines - 1);
-    await enter('HOA fee amount', 1200);
-    await page
-      .getByRole('combobox', { name: 'Frequency', exact: true })
-      .nth(lines - 1)
-      .selectOption('quarterly');
-    await page
-      .getByRole('combobox', { name: 'Inflation', exact: true })
-      .nth(lines - 1)
-      .selectOption('flat');
-    await page
-      .getByRole('combobox', { name: 'Priority', exact: true })
-      .nth(lines - 1)
-      .selectOption('Optional');
+    // A cost line added at the end of the list: its editor opens at once.
+    await page.getByRole('button', { name: '+ Add line', exact: true }).click();
+    await heldPlanWhere(page, (p) => p.homes[0].ongoingCosts.at(-1)?.description === '', 'a new cost line');
+    const editor = page.locator('.expense-popover-panel');
+    await editor.getByRole('heading', { name: 'Housing expense', exact: true }).waitFor();
+    const box = editor.getByRole('textbox', { name: 'Description', exact: true });
+    await box.fill('HOA fee');
+    await box.press('Enter');
+    await editor.getByRole('heading', { name: 'HOA fee', exact: true }).waitFor();
+    const amount = editor.getByRole('spinbutton', { name: 'Amount', exact: true });
+    await amount.fill('1200');
+    await amount.press('Enter');
+    await editor.getByRole('combobox', { name: 'Frequency', exact: true }).selectOption('quarterly');
+    const day = editor.getByRole('spinbutton', { name: 'Day of month', exact: true });
+    await day.fill('15');
+    await day.press('Enter');
+    await editor.getByRole('combobox', { name: 'Month', exact: true }).selectOption('2');
+    await editor.getByRole('group', { name: 'Inflation' }).getByRole('button', { name: 'Flat' }).click();
+    await editor.getByRole('group', { name: 'Priority' }).getByRole('button', { name: 'Discretionary' }).click();
+    await editor.getByRole('button', { name: 'Close', exact: true }).click();
+    // The row reads the line back, and the panel's total counts it at four payments a year.
+    const costs = page
+      .locator('section', { has: page.getByRole('heading', { name: 'Housing Expenses', exact: true }) })
+      .last();
+    const row = costs.getByRole('button', { name: /HOA fee/ });
+    await row.getByText('Discretionary', { exact: true }).waitFor();
+    await row.getByText('$4,800/yr', { exact: false }).waitFor();
+    const annualTotal = (await heldPlan(page)).homes[0].ongoingCosts.reduce(
+      (sum, c) => sum + c.amount * coreValue('timesPerYear', { frequency: c.frequency }).timesPerYear,
+      0,
+    );
+    expectEqual(
+      await costs.getByTestId('housing-costs-total').innerText(),
+      `$${Math.round(annualTotal / 12).toLocaleString('en-US')}/mo · $${Math.round(annualTotal).toLocaleString('en-US')}/yr`,
+      'the cost total',
+    );
+    writeFileSync(new URL('vel-screens55-housing-costs.png', artefacts), await costs.screenshot());
     // A home-equity line.
     await page.getByRole('button', { name: '+ Add HELOC', exact: true }).click();
     await enter('HELOC monthly payment', 350);
@@ -10884,7 +10903,7 @@ await check(
       return [
         `${m.monthlyPayment}|${m.currentBalance}|${m.interestRate}|${m.payoffMonth}|${m.payoffYear}`,
         `${r?.year}|${r?.newInterestRate}|${r?.newMonthlyPayment}|${r?.closingCostsRolledIn}`,
-        `${c.description}|${c.amount}|${c.frequency}|${c.inflationApplies}|${c.priority}`,
+        `${c.description}|${c.amount}|${c.frequency}|${c.inflationApplies}|${c.priority}|${c.timing?.kind}:${c.timing?.day}:${c.timing?.month}`,
         `${l?.monthlyPayment}|${l?.payoffMonth}|${l?.payoffYear}|${l?.currentBalance}|${l?.interestRate}`,
         `${v?.originationYear}|${v?.interestRate}|${v?.startingBalance}|${v?.annualDrawTodayDollars}`,
         `${h.addressLine}|${h.cityState}|${h.countyPropertyId}`,
@@ -10893,7 +10912,7 @@ await check(
     const want = [
       `2150.5|240000|0.0625|9|${now + 12}`,
       `${now + 2}|0.055|1900|4000`,
-      'HOA fee|1200|quarterly|false|Optional',
+      'HOA fee|1200|quarterly|false|Optional|dayOfMonth:15:2',
       `350|3|${now + 8}|30000|0.085`,
       `${now + 3}|0.065|10000|12000`,
       '12 Elm St|Springfield, IL|PIN 14-22-301',
@@ -10905,7 +10924,7 @@ await check(
     expectEqual(stored(await heldPlan(page)), want, 'the fields after a reload');
     // The screen shows them again: the panels opened are remembered, the fields read back.
     await spin('Closing costs rolled into balance').waitFor();
-    expectEqual((await spin('Mortgage balance').inputValue()).replace(/\D/g, ''), '24000000', 'balance shown');
+    expectEqual(await spin('Mortgage balance').inputValue(), '240,000', 'balance shown in whole dollars');
     expectEqual(
       await page.getByRole('combobox', { name: 'HELOC payoff month' }).inputValue(),
       '3',

@@ -5,21 +5,27 @@ import { useEffect, useState, type ReactNode } from 'react';
 import { useLocation, useSearchParams } from 'react-router';
 import {
   BreadcrumbLink,
+  BudgetLineSummary,
   Button,
   ChartButton,
   CommonScreenHeader,
   EntryViewControls,
   DeleteButton,
-  FREQUENCY_LABELS,
+  FieldGroup,
+  FieldLabel,
+  FrequencyPicker,
   HoverTip,
   LearnMore,
   NumericInput,
   PercentInput,
   SectionPanel,
+  SegmentedToggle,
   useCollapsedSections,
   useDeleteConfirm,
+  usePlanAccounts,
   useScrollToHash,
 } from '../../components';
+import { BudgetTiming } from './BudgetTiming';
 import { ScreenSectionsButton, ScreenSectionsDialog, useScreenSections } from '../../app/ScreenSections';
 import { STORAGE_KEYS } from '../../storage/keys';
 import { JargonText } from '../../help/glossary';
@@ -29,7 +35,6 @@ import { HousingSimpleEntry } from './HousingSimpleEntry';
 import { ChartDialog } from './SpendingCharts';
 import type {
   CostBasisAdjustment,
-  Frequency,
   Home,
   HomeSalePlan,
   HousingCost,
@@ -40,7 +45,8 @@ import type {
 } from '../../core/generated/plan';
 import { currentYear, usePlanStore } from '../../state/PlanProvider';
 import { useCore } from '../../state/core';
-import { SPENDING_PRIORITY_LABELS, formatWholeDollars } from './budgetModel';
+import type { VelCore } from '../../core';
+import { SPENDING_PRIORITY_OPTIONS, formatWholeDollars } from './budgetModel';
 import { TextField } from './fields';
 import {
   HOUSING_SECTION_OPTIONS,
@@ -394,7 +400,7 @@ export default function HousingScreen() {
                 </Field>
               </div>
               <LeaseDetails rented={plan.rentedHome} onChange={setRented} />
-              <CostsEditor
+              <HousingCostsEditor
                 costs={plan.rentedHome.ongoingCosts}
                 onChange={(ongoingCosts) => setRented({ ongoingCosts })}
               />
@@ -655,25 +661,6 @@ function HomeCard({
                           onChange={(v) => setMortgage({ monthlyPayment: v ?? 0 })}
                         />
                       </Field>
-                      <Field label="Outstanding balance (optional)">
-                        <Money
-                          label="Mortgage balance"
-                          value={mortgage.currentBalance}
-                          nullable
-                          onChange={(v) => setMortgage({ currentBalance: v })}
-                        />
-                      </Field>
-                      <Field label="Interest rate">
-                        <PercentInput
-                          aria-label="Mortgage rate"
-                          className={`${INPUT} w-20 text-right`}
-                          value={mortgage.interestRate}
-                          min={0}
-                          max={30}
-                          step={0.1}
-                          onChange={(r) => setMortgage({ interestRate: r })}
-                        />
-                      </Field>
                       <Field label="Payoff month">
                         <select
                           aria-label="Mortgage payoff month"
@@ -703,6 +690,29 @@ function HomeCard({
                           onChange={(y) => setMortgage({ payoffYear: y })}
                         />
                       </Field>
+                      <Field label="Outstanding balance (optional)">
+                        <NumericInput
+                          aria-label="Mortgage balance"
+                          className={`${INPUT} w-28 text-right`}
+                          value={mortgage.currentBalance}
+                          min={0}
+                          step={100}
+                          decimals={0}
+                          grouping
+                          onChange={(v) => setMortgage({ currentBalance: v })}
+                        />
+                      </Field>
+                      <Field label="Interest rate">
+                        <PercentInput
+                          aria-label="Mortgage rate"
+                          className={`${INPUT} w-20 text-right`}
+                          value={mortgage.interestRate}
+                          min={0}
+                          max={30}
+                          step={0.1}
+                          onChange={(r) => setMortgage({ interestRate: r })}
+                        />
+                      </Field>
                     </div>
                     <p className="m-0 mt-1 text-xs text-slate-500">
                       Set both to have the loan count against your net worth and amortize down over time. Leave the
@@ -714,7 +724,7 @@ function HomeCard({
                 )}
               </SectionPanel>
             )}
-            <CostsEditor
+            <HousingCostsEditor
               costs={h.ongoingCosts}
               onChange={(ongoingCosts) => set({ ongoingCosts })}
               fold={fold('housing-expenses')}
@@ -1494,8 +1504,16 @@ function Replacement({
   );
 }
 
-/** The cost lines of a home; the owned home's panel folds away (`fold`), the rented home's stays open. */
-function CostsEditor({
+/** The yearly figure of a cost line: its amount times the payments a year of its frequency. */
+function annualCost(core: VelCore, c: HousingCost): number {
+  return c.amount * (timesPerYear(core, c.frequency) ?? 1);
+}
+
+/**
+ * The cost lines of a home, each a frequency-picker row whose pop-over edits the line;
+ * the owned home's panel folds away (`fold`), the rented home's stays open.
+ */
+function HousingCostsEditor({
   costs,
   onChange,
   fold,
@@ -1504,75 +1522,66 @@ function CostsEditor({
   onChange: (costs: HousingCost[]) => void;
   fold?: Fold;
 }) {
-  const setCost = (id: string, patch: Partial<HousingCost>) =>
-    onChange(costs.map((c) => (c.id === id ? { ...c, ...patch } : c)));
-  const add = (
-    <Button variant="ghost" onClick={() => onChange([...costs, newHousingCost()])}>
-      + Add expense
-    </Button>
+  const core = useCore();
+  const accounts = usePlanAccounts();
+  // The line just added opens its editor at once.
+  const [added, setAdded] = useState<string | null>(null);
+  const setCost = (i: number, patch: Partial<HousingCost>) =>
+    onChange(costs.map((c, j) => (j === i ? { ...c, ...patch } : c)));
+  const total = costs.reduce((sum, c) => sum + annualCost(core, c), 0);
+  const action = (open?: () => void) => (
+    <span className="flex items-center gap-2">
+      {costs.length > 0 && (
+        <span className="font-mono text-xs text-slate-600" data-testid="housing-costs-total">
+          {formatWholeDollars(total / 12)}/mo · {formatWholeDollars(total)}/yr
+        </span>
+      )}
+      <Button
+        variant="ghost"
+        onClick={() => {
+          const line = newHousingCost();
+          setAdded(line.id);
+          onChange([...costs, line]);
+          open?.();
+        }}
+      >
+        + Add line
+      </Button>
+    </span>
+  );
+  const help = (
+    <LearnMore title="Housing Expenses">
+      <p>
+        The recurring costs of an owned home — property tax, insurance, HOA dues, maintenance, utilities — flow into the
+        Budget as housing lines, each at its own frequency, inflated by CPI unless marked Flat.
+      </p>
+      <p>
+        When renting, enter here the costs beyond the rent itself: renter&apos;s insurance, parking, storage, pet rent
+        and the utilities the lease does not cover.
+      </p>
+    </LearnMore>
   );
   const lines = (
     <>
-      {costs.length === 0 && <p className="m-0 text-xs text-slate-500">No housing expenses entered.</p>}
+      {costs.length === 0 && <p className="m-0 text-xs text-slate-500">No expenses defined.</p>}
       <div className="space-y-1">
-        {costs.map((c) => (
-          <div key={c.id} className="flex flex-wrap items-center gap-2 text-xs">
-            <TextField
-              aria-label="Expense"
-              placeholder="e.g. Property tax"
-              className={`${INPUT} w-56`}
-              value={c.description}
-              onCommit={(description) => setCost(c.id, { description })}
-            />
-            <span>$</span>
-            <Money
-              label={`${c.description || 'Expense'} amount`}
-              value={c.amount}
-              onChange={(v) => setCost(c.id, { amount: v ?? 0 })}
-            />
-            <select
-              aria-label="Frequency"
-              className={INPUT}
-              value={c.frequency}
-              onChange={(e) => setCost(c.id, { frequency: e.target.value as Frequency, timing: null })}
-            >
-              {FREQUENCY_LABELS.map((f) => (
-                <option key={f.value} value={f.value}>
-                  {f.long}
-                </option>
-              ))}
-            </select>
-            <select
-              aria-label="Inflation"
-              className={INPUT}
-              value={c.inflationApplies ? 'cpi' : 'flat'}
-              onChange={(e) => setCost(c.id, { inflationApplies: e.target.value === 'cpi' })}
-            >
-              <option value="cpi">CPI</option>
-              <option value="flat">Flat</option>
-            </select>
-            <select
-              aria-label="Priority"
-              className={INPUT}
-              value={c.priority}
-              onChange={(e) => setCost(c.id, { priority: e.target.value as HousingCost['priority'] })}
-            >
-              <option value="Required">{SPENDING_PRIORITY_LABELS.Required}</option>
-              <option value="Optional">{SPENDING_PRIORITY_LABELS.Optional}</option>
-            </select>
-            <DeleteButton
-              title="Remove expense"
-              label={c.description || undefined}
-              onDelete={() => onChange(costs.filter((x) => x.id !== c.id))}
-            />
-          </div>
+        {costs.map((c, i) => (
+          <HousingCostRow
+            key={c.id}
+            cost={c}
+            annual={annualCost(core, c)}
+            accounts={accounts}
+            autoOpen={c.id === added}
+            onChange={(patch) => setCost(i, patch)}
+            onRemove={() => onChange(costs.filter((_, j) => j !== i))}
+          />
         ))}
       </div>
     </>
   );
   if (fold)
     return (
-      <SectionPanel title="Housing Expenses" action={add} {...fold}>
+      <SectionPanel title="Housing Expenses" help={help} action={action} {...fold}>
         {lines}
       </SectionPanel>
     );
@@ -1580,10 +1589,124 @@ function CostsEditor({
     <div className="rounded-md border border-slate-200 p-3">
       <div className="mb-2 flex items-center gap-2">
         <h3 className="m-0 flex-1 text-sm font-semibold text-slate-800">Housing Expenses</h3>
-        {add}
+        {help}
+        {action()}
       </div>
       {lines}
     </div>
+  );
+}
+
+/** One housing cost line: the row opens its editor; every change hands a patch to `onChange`. */
+function HousingCostRow({
+  cost: c,
+  annual,
+  accounts,
+  autoOpen,
+  onChange,
+  onRemove,
+}: {
+  cost: HousingCost;
+  annual: number;
+  accounts: Plan['accounts'];
+  autoOpen: boolean;
+  onChange: (patch: Partial<HousingCost>) => void;
+  onRemove: () => void;
+}) {
+  const frequency = { frequency: c.frequency, weekInterval: c.weekInterval, schedule: c.schedule };
+  const trigger = (
+    <span className="flex min-w-0 flex-1 items-center gap-2">
+      <span className={`w-48 shrink-0 truncate text-left ${c.description ? 'text-slate-800' : 'text-slate-400'}`}>
+        {c.description || 'Description'}
+      </span>
+      {c.priority === 'Optional' && (
+        <HoverTip text="Discretionary — the retirement spending curve may flex this line">
+          <span className="rounded bg-amber-50 px-1 text-[0.68rem] text-amber-800">Discretionary</span>
+        </HoverTip>
+      )}
+      <BudgetLineSummary
+        paymentMethodId={c.paymentMethodId}
+        accounts={accounts}
+        amount={c.amount}
+        annualText={formatWholeDollars(annual)}
+        frequency={frequency}
+      />
+    </span>
+  );
+  return (
+    <FrequencyPicker
+      value={frequency}
+      onChange={(v) =>
+        onChange({ frequency: v.frequency, weekInterval: v.weekInterval, schedule: v.schedule, timing: null })
+      }
+      triggerContent={trigger}
+      popoverTitle={c.description || 'Housing expense'}
+      autoOpen={autoOpen}
+      wrapperClassName="w-full [&>button]:border-transparent [&>button]:hover:border-slate-300"
+      childrenAfter={
+        <FieldGroup title="When">
+          <div className="flex flex-wrap items-center gap-2">
+            <FieldLabel>Timing</FieldLabel>
+            <BudgetTiming frequency={c.frequency} timing={c.timing} onChange={(timing) => onChange({ timing })} />
+          </div>
+        </FieldGroup>
+      }
+    >
+      <div className="flex justify-end">
+        <DeleteButton
+          title="Remove this housing expense"
+          label={c.description || undefined}
+          onDelete={onRemove}
+          className="rounded border border-slate-300 px-2 py-0.5 text-xs text-slate-600 hover:bg-red-50 hover:text-red-700"
+        >
+          Remove
+        </DeleteButton>
+      </div>
+      <FieldGroup title="What">
+        <div className="flex items-center gap-2">
+          <FieldLabel>Description</FieldLabel>
+          <TextField
+            aria-label="Description"
+            placeholder="e.g. HOA fee"
+            className={`${INPUT} flex-1`}
+            value={c.description}
+            onCommit={(description) => onChange({ description })}
+          />
+        </div>
+      </FieldGroup>
+      <FieldGroup title="Amount">
+        <div className="flex items-center gap-2">
+          <FieldLabel>Amount</FieldLabel>
+          <span className="text-xs">$</span>
+          <Money label="Amount" value={c.amount} onChange={(v) => onChange({ amount: v ?? 0 })} />
+        </div>
+      </FieldGroup>
+      <FieldGroup title="Behavior">
+        <div className="flex flex-wrap items-center gap-4">
+          <span className="flex items-center gap-2">
+            <FieldLabel>Inflation</FieldLabel>
+            <SegmentedToggle
+              aria-label="Inflation"
+              value={c.inflationApplies ? 'cpi' : 'flat'}
+              options={[
+                { value: 'cpi', label: 'CPI' },
+                { value: 'flat', label: 'Flat' },
+              ]}
+              onChange={(v) => onChange({ inflationApplies: v === 'cpi' })}
+            />
+          </span>
+          <span className="flex items-center gap-2">
+            <FieldLabel>Priority</FieldLabel>
+            <SegmentedToggle
+              aria-label="Priority"
+              value={c.priority}
+              options={SPENDING_PRIORITY_OPTIONS}
+              onChange={(priority) => onChange({ priority })}
+            />
+          </span>
+        </div>
+      </FieldGroup>
+    </FrequencyPicker>
   );
 }
 
@@ -2003,7 +2126,7 @@ function BuyReplacementEditor({
         spend the down payment, charge a loan payment or count the new home&apos;s value, so set aside the cash yourself
         and put any loan payment in the running costs.
       </p>
-      <CostsEditor costs={r.ongoingCosts} onChange={(ongoingCosts) => set({ ongoingCosts })} />
+      <HousingCostsEditor costs={r.ongoingCosts} onChange={(ongoingCosts) => set({ ongoingCosts })} />
     </div>
   );
 }

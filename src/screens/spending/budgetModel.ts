@@ -44,6 +44,12 @@ export const SPENDING_PRIORITY_LABELS: Record<Priority, string> = {
   Optional: 'Discretionary',
 };
 
+/** The two priorities in the order the editors offer them. */
+export const SPENDING_PRIORITY_OPTIONS: Array<{ value: Priority; label: string }> = [
+  { value: 'Required', label: SPENDING_PRIORITY_LABELS.Required },
+  { value: 'Optional', label: SPENDING_PRIORITY_LABELS.Optional },
+];
+
 export const ONE_TIME_EVENT_CATEGORIES: ReadonlyArray<{ value: OneTimeEventCategory; label: string }> = [
   { value: 'home-repair', label: 'Home repair' },
   { value: 'vehicle-replacement', label: 'Vehicle replacement' },
