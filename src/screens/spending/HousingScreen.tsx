@@ -46,7 +46,8 @@ import type {
 import { currentYear, usePlanStore } from '../../state/PlanProvider';
 import { useCore } from '../../state/core';
 import type { VelCore } from '../../core';
-import { SPENDING_PRIORITY_OPTIONS, formatWholeDollars } from './budgetModel';
+import { MONTH_NAMES, SPENDING_PRIORITY_OPTIONS, formatWholeDollars } from './budgetModel';
+import { MonthSelect } from './MonthSelect';
 import { TextField } from './fields';
 import {
   HOUSING_SECTION_OPTIONS,
@@ -661,58 +662,19 @@ function HomeCard({
                           onChange={(v) => setMortgage({ monthlyPayment: v ?? 0 })}
                         />
                       </Field>
-                      <Field label="Payoff month">
-                        <select
-                          aria-label="Mortgage payoff month"
-                          className={INPUT}
-                          value={mortgage.payoffMonth ?? ''}
-                          onChange={(e) => setMortgage({ payoffMonth: e.target.value ? Number(e.target.value) : null })}
-                        >
-                          <option value="">— None</option>
-                          {MONTH_NAMES.map((m, i) => (
-                            <option key={m} value={i + 1}>
-                              {m}
-                            </option>
-                          ))}
-                        </select>
-                      </Field>
-                      <Field label="Payoff year" note="Last payment month — leave blank for no end date">
-                        <NumericInput
-                          aria-label="Mortgage payoff year"
-                          data-training-id="training-mortgage-payoff-year"
-                          placeholder="e.g. 2034"
-                          className={`${INPUT} w-20`}
-                          value={mortgage.payoffYear}
-                          min={currentYear}
-                          max={2080}
-                          step={1}
-                          decimals={0}
-                          onChange={(y) => setMortgage({ payoffYear: y })}
-                        />
-                      </Field>
-                      <Field label="Outstanding balance (optional)">
-                        <NumericInput
-                          aria-label="Mortgage balance"
-                          className={`${INPUT} w-28 text-right`}
-                          value={mortgage.currentBalance}
-                          min={0}
-                          step={100}
-                          decimals={0}
-                          grouping
-                          onChange={(v) => setMortgage({ currentBalance: v })}
-                        />
-                      </Field>
-                      <Field label="Interest rate">
-                        <PercentInput
-                          aria-label="Mortgage rate"
-                          className={`${INPUT} w-20 text-right`}
-                          value={mortgage.interestRate}
-                          min={0}
-                          max={30}
-                          step={0.1}
-                          onChange={(r) => setMortgage({ interestRate: r })}
-                        />
-                      </Field>
+                      <LoanPayoffFields
+                        loan={mortgage}
+                        set={setMortgage}
+                        currentYear={currentYear}
+                        labels={{
+                          month: 'Mortgage payoff month',
+                          year: 'Mortgage payoff year',
+                          balance: 'Mortgage balance',
+                          rate: 'Mortgage rate',
+                        }}
+                        yearNote="Last payment month — leave blank for no end date"
+                        yearTrainingId="training-mortgage-payoff-year"
+                      />
                     </div>
                     <p className="m-0 mt-1 text-xs text-slate-500">
                       Set both to have the loan count against your net worth and amortize down over time. Leave the
@@ -961,7 +923,73 @@ function LoanPanel({
   );
 }
 
-const MONTH_NAMES = ['Jan', 'Feb', 'Mar', 'Apr', 'May', 'Jun', 'Jul', 'Aug', 'Sep', 'Oct', 'Nov', 'Dec'];
+/** The payoff month and year, balance and rate shared by the mortgage and the HELOC. */
+function LoanPayoffFields({
+  loan,
+  set,
+  currentYear,
+  labels,
+  yearNote,
+  yearTrainingId,
+}: {
+  loan: Mortgage;
+  set: (patch: Partial<Mortgage>) => unknown;
+  currentYear: number;
+  labels: { month: string; year: string; balance: string; rate: string };
+  yearNote?: string;
+  yearTrainingId?: string;
+}) {
+  return (
+    <>
+      <Field label="Payoff month">
+        <MonthSelect
+          label={labels.month}
+          className={INPUT}
+          value={loan.payoffMonth}
+          onChange={(payoffMonth) => set({ payoffMonth })}
+        />
+      </Field>
+      <Field label="Payoff year" note={yearNote}>
+        <NumericInput
+          aria-label={labels.year}
+          data-training-id={yearTrainingId}
+          placeholder="e.g. 2034"
+          className={`${INPUT} w-20`}
+          value={loan.payoffYear}
+          min={currentYear}
+          max={2080}
+          step={1}
+          decimals={0}
+          onChange={(y) => set({ payoffYear: y })}
+        />
+      </Field>
+      <Field label="Outstanding balance (optional)">
+        <NumericInput
+          aria-label={labels.balance}
+          className={`${INPUT} w-28 text-right`}
+          value={loan.currentBalance}
+          min={0}
+          step={100}
+          decimals={0}
+          grouping
+          onChange={(v) => set({ currentBalance: v })}
+        />
+      </Field>
+      <Field label="Interest rate">
+        <PercentInput
+          aria-label={labels.rate}
+          className={`${INPUT} w-20 text-right`}
+          value={loan.interestRate}
+          min={0}
+          max={30}
+          step={0.1}
+          onChange={(r) => set({ interestRate: r })}
+        />
+      </Field>
+    </>
+  );
+}
+
 const SMALL_BUTTON = 'rounded border border-slate-300 px-2 py-0.5 text-xs text-slate-700 hover:bg-slate-50';
 
 function HouseValueTable({ home: h, fold }: { home: Home; fold: Fold }) {
@@ -1220,58 +1248,17 @@ function HelocEditor({
                 />
               </span>
             </Field>
-            <Field label="Payoff month">
-              <select
-                aria-label="HELOC payoff month"
-                className={INPUT}
-                value={heloc.payoffMonth ?? ''}
-                onChange={(e) => set({ payoffMonth: e.target.value ? Number(e.target.value) : null })}
-              >
-                <option value="">— None</option>
-                {MONTH_NAMES.map((m, i) => (
-                  <option key={m} value={i + 1}>
-                    {m}
-                  </option>
-                ))}
-              </select>
-            </Field>
-            <Field label="Payoff year">
-              <NumericInput
-                aria-label="HELOC payoff year"
-                placeholder="e.g. 2034"
-                className={`${INPUT} w-20`}
-                value={heloc.payoffYear}
-                min={currentYear}
-                max={2080}
-                step={1}
-                decimals={0}
-                onChange={(y) => set({ payoffYear: y })}
-              />
-            </Field>
-            <Field label="Outstanding balance (optional)">
-              <NumericInput
-                aria-label="HELOC outstanding balance"
-                className={`${INPUT} w-28 text-right`}
-                value={heloc.currentBalance}
-                min={0}
-                step={100}
-                decimals={0}
-                grouping
-                onChange={(v) => set({ currentBalance: v })}
-              />
-            </Field>
-            <Field label="Interest rate">
-              <PercentInput
-                aria-label="HELOC interest rate"
-                className={`${INPUT} w-20 text-right`}
-                value={heloc.interestRate}
-                min={0}
-                max={30}
-                step={0.1}
-                decimals={3}
-                onChange={(r) => set({ interestRate: r })}
-              />
-            </Field>
+            <LoanPayoffFields
+              loan={heloc}
+              set={set}
+              currentYear={currentYear}
+              labels={{
+                month: 'HELOC payoff month',
+                year: 'HELOC payoff year',
+                balance: 'HELOC outstanding balance',
+                rate: 'HELOC interest rate',
+              }}
+            />
           </div>
           <p className="m-0 text-xs text-slate-500">
             Set both to have the balance amortize down over time and count against net worth. This app models a HELOC as

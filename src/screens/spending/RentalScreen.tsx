@@ -30,7 +30,8 @@ import type {
 } from '../../core/generated/plan';
 import { currentYear, usePlanStore } from '../../state/PlanProvider';
 import { useCore } from '../../state/core';
-import { MONTH_NAMES, formatWholeDollars } from './budgetModel';
+import { formatWholeDollars } from './budgetModel';
+import { MonthSelect } from './MonthSelect';
 import { TextField } from './fields';
 import { horizonLastYear } from './housingModel';
 import {
@@ -610,19 +611,12 @@ function MortgageEditor({ rental: r, onChange }: { rental: RentalProperty; onCha
             />
           </Field>
           <Field label="Payoff month">
-            <select
-              aria-label="Payoff month"
+            <MonthSelect
+              label="Payoff month"
               className={INPUT}
-              value={m.payoffMonth ?? ''}
-              onChange={(e) => set({ payoffMonth: e.target.value ? Number(e.target.value) : null })}
-            >
-              <option value="">— None</option>
-              {MONTH_NAMES.map((n, i) => (
-                <option key={n} value={i + 1}>
-                  {n}
-                </option>
-              ))}
-            </select>
+              value={m.payoffMonth}
+              onChange={(payoffMonth) => set({ payoffMonth })}
+            />
           </Field>
           <Field label={<span data-training-id="training-rental-mortgage-payoff">Payoff year</span>}>
             <Year

@@ -22,7 +22,8 @@ import type { Frequency, Plan, Vehicle, VehicleExpense, VehicleExpenseCategory }
 import { currentYear, usePlanStore } from '../../state/PlanProvider';
 import { useCore } from '../../state/core';
 import { BudgetTiming } from './BudgetTiming';
-import { MONTH_NAMES, SPENDING_PRIORITY_LABELS, formatWholeDollars } from './budgetModel';
+import { SPENDING_PRIORITY_LABELS, formatWholeDollars } from './budgetModel';
+import { MonthSelect } from './MonthSelect';
 import { TextField } from './fields';
 import { ChartDialog, VehicleValueChart } from './SpendingCharts';
 import { vehiclesOverview } from './spendingCore';
@@ -602,19 +603,7 @@ function VehicleCard({
     />
   );
   const monthSelect = (label: string, value: number | null, set: (m: number | null) => void) => (
-    <select
-      aria-label={label}
-      className={INPUT}
-      value={value ?? ''}
-      onChange={(e) => set(e.target.value === '' ? null : Number(e.target.value))}
-    >
-      <option value="">—</option>
-      {MONTH_NAMES.map((m, i) => (
-        <option key={m} value={i + 1}>
-          {m}
-        </option>
-      ))}
-    </select>
+    <MonthSelect label={label} className={INPUT} value={value} onChange={set} emptyLabel="—" />
   );
   return (
     <div className="space-y-3 text-sm">
