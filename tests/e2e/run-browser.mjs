@@ -9043,11 +9043,9 @@ await check(
         'font cleared',
       );
 
-      // Picking waits for the main window until it is cancelled; one step picks at a time.
-      await card.getByRole('button', { name: '🎯 Pick from main window…' }).click();
-      await page.getByTestId('step-0-picking').getByText('Click something in the main window…').waitFor();
-      await page.getByTestId('step-0-picking').getByRole('button', { name: 'Cancel' }).click();
-      await card.getByRole('button', { name: '🎯 Pick from main window…' }).waitFor();
+      // Outside a development build nothing in the main window answers a pick, so the
+      // editor offers none.
+      expectEqual(await card.getByRole('button', { name: '🎯 Pick from main window…' }).count(), 0, 'no pick button');
 
       // A picture uploaded to the unsaved course is on disk, and unused until the course is saved.
       const png = Buffer.from(

@@ -159,6 +159,9 @@ function seriesDeps(core: VelCore): SeriesDeps {
 
 // Narration can be generated only by a development build running in the desktop host.
 const narrationAvailable = () => DEVELOPMENT_BUILD && isInHost();
+// Only a development build's main window, inside the desktop host, answers a pick; anywhere
+// else "Pick from main window…" would wait for an answer that never comes, so it is hidden.
+const pickAvailable = () => DEVELOPMENT_BUILD && isInHost() && canReachMainWindow();
 
 function narrationDeps(core: VelCore, editor: CourseEditorController): NarrationDeps {
   return {
@@ -679,7 +682,7 @@ function Editor({ core }: { core: VelCore }) {
                       removeAudio: (i) => void editor.removeAudio(i),
                     }}
                     pick={
-                      canReachMainWindow()
+                      pickAvailable()
                         ? {
                             picking: s.picking,
                             flash: s.appliedFlash,
