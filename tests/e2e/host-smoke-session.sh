@@ -532,17 +532,24 @@ else
     fi
     # The stop shown first has no course: take the first stop on the timeline that has
     # one and a tool (whose column offers the walk-through), by its marker's name.
+    # Under load the focus can come back to the main window before the driver's keys
+    # arrive, so the whole step (focus, stop, button) is tried up to three times.
+    walk=
     for _ in 1 2 3; do
-      xdotool windowfocus --sync "$rail" 2>/dev/null
-      drive "where"
-      [[ "$(grep -a -o 'vel-test: ok where .*' "$tmp/host.log" | tail -1)" == *window=handrail* ]] && break
+      for _ in 1 2 3; do
+        xdotool windowfocus --sync "$rail" 2>/dev/null
+        drive "where"
+        [[ "$(grep -a -o 'vel-test: ok where .*' "$tmp/host.log" | tail -1)" == *window=handrail* ]] && break
+        sleep 1
+      done
+      for stop in "Catch-up contributions" "When to claim Social Security" "Working past 65" \
+        "When Social Security is most of the income" "Roth or pre-tax" "Your health savings account"; do
+        drive_ok "press [data-testid=\"handrail-marker\"][aria-label*=\"· $stop — \"][aria-label*=\"opens\"]" 1 && break
+      done
+      drive_ok "click Walk me through it" 5 && walk=1 && break
       sleep 1
     done
-    for stop in "Catch-up contributions" "When to claim Social Security" "Working past 65" \
-      "When Social Security is most of the income" "Roth or pre-tax" "Your health savings account"; do
-      drive_ok "press [data-testid=\"handrail-marker\"][aria-label*=\"· $stop — \"][aria-label*=\"opens\"]" 1 && break
-    done
-    if drive_ok "click Walk me through it" 3; then
+    if [ -n "$walk" ]; then
       course_guide=$(await_window 'Training Guide')
       if [ -n "$course_guide" ]; then
         import -window "$course_guide" "$tmp/handrail-course-guide.png" 2>/dev/null
@@ -563,6 +570,10 @@ fi
 #     closing the editor by its frame asks first and "Cancel" keeps it; closing the main
 #     window waits for the editor's answer, so "Cancel" there keeps both windows, and
 #     "Discard & Close" lets both go.
+# The Handrail's host may still be running (its close can be held by a question): end
+# it, or its window would stay on the display beside every later section's.
+kill "$host" 2>/dev/null
+wait "$host" 2>/dev/null
 start_app
 if [ -z "$win" ]; then
   echo "FAIL no main window to open the Course Editor from"
