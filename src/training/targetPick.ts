@@ -58,10 +58,15 @@ export function taggedElement(element: PickElement): PickElement | null {
   return tagged && (tagged.getAttribute('data-training-id') ?? '').trim() ? tagged : null;
 }
 
+// The fields every answer carries: no source place is known for an element of the page.
+function answerBase(pickId: number | undefined) {
+  return { suggestedId: '', file: '', line: 0, column: 0, ...(pickId === undefined ? {} : { pickId }) };
+}
+
 /** The answer for a click on `element`. */
 export function pickResultFor(element: PickElement, pickId?: number): TargetPickResult {
   const tagged = taggedElement(element);
-  const base = { suggestedId: '', file: '', line: 0, column: 0, ...(pickId === undefined ? {} : { pickId }) };
+  const base = answerBase(pickId);
   if (!tagged)
     return {
       ...base,
@@ -112,16 +117,7 @@ export class TargetPicker {
       if (e.key !== 'Escape') return;
       swallow(e);
       this.cancel();
-      this.deps.send({
-        canceled: true,
-        elementText: '',
-        suggestedId: '',
-        file: '',
-        line: 0,
-        column: 0,
-        tagName: '',
-        ...(pickId === undefined ? {} : { pickId }),
-      });
+      this.deps.send({ ...answerBase(pickId), canceled: true, elementText: '', tagName: '' });
     };
     const listeners: Array<[string, PickListener]> = [
       ['click', click],
