@@ -17,8 +17,8 @@ struct SpeechRequest {
   std::optional<std::string> instructions;  // sent trimmed, and only when not blank
   // The whole exchange must end within this time, and the answer may be no larger:
   // a stalled or runaway service fails the request instead of holding its task.
-  long deadlineMs = 300'000;
-  size_t maxAudioBytes = 64u * 1024 * 1024;
+  long deadlineMs = 60'000;
+  size_t maxAudioBytes = 16u * 1024 * 1024;
 };
 
 struct SpeechError {
