@@ -32,6 +32,15 @@ struct RateTable {
 // to be divided by the line's interval where it gives one; 1 for any other text.
 double frequencyPerYear(std::string_view frequency);
 
+// How many times a line on a custom schedule falls in a calendar year, for the rules
+// that pay such lines without knowing the plan's schedule record. The compiled plan
+// supplies it, counted once at compile (projection/model.hpp, ScheduleYears).
+class ScheduledTimes {
+public:
+  virtual ~ScheduledTimes() = default;
+  virtual double inYear(int64_t year) const = 0;
+};
+
 // The schedule's rate at an offset from the retirement start year.
 double rateForYearOffset(const RateTable& schedule, int64_t offset);
 

@@ -24,10 +24,9 @@ int ownerIndex(const std::string& owner, const std::vector<Person>& persons);
 
 // A custom schedule's occurrences by year over the years a projection of the plan can
 // run (from the earlier of the retirement start and the plan's updated year to the
-// horizon's last year); null without a schedule. Reads the settings, so it runs after
-// compileSettings and compileAccounts.
+// horizon's last year); null without a schedule.
 std::shared_ptr<const ScheduleYears> scheduleYearsOf(const std::optional<plan::Schedule>& schedule,
-                                                     const EnginePlan& plan);
+                                                     const plan::Plan& plan);
 
 inline std::optional<double> optionalNumber(const std::optional<int64_t>& value) {
   return value ? std::optional<double>(static_cast<double>(*value)) : std::nullopt;

@@ -28,11 +28,11 @@ Loan loan(const std::optional<plan::Mortgage>& m) {
 
 // Ongoing costs count their schedule's occurrences, or the plain count of their
 // frequency (no week interval).
-std::vector<OngoingCost> costs(const std::vector<plan::HousingCost>& lines, const EnginePlan& p) {
+std::vector<OngoingCost> costs(const std::vector<plan::HousingCost>& lines, const plan::Plan& plan) {
   std::vector<OngoingCost> out;
   for (const auto& c : lines)
     out.push_back({c.description, c.amount, frequencyPerYear(plan::toString(c.frequency)), c.inflationApplies,
-                   c.priority == plan::Priority::Required, scheduleYearsOf(c.schedule, p)});
+                   c.priority == plan::Priority::Required, scheduleYearsOf(c.schedule, plan)});
   return out;
 }
 
@@ -50,7 +50,7 @@ void compileProperty(const plan::Plan& plan, EnginePlan& p) {
     home.appreciationRatePerYear = h.appreciationRatePerYear;
     home.mortgage = loan(h.mortgage);
     home.heloc = loan(h.heloc);
-    home.ongoingCosts = costs(h.ongoingCosts, p);
+    home.ongoingCosts = costs(h.ongoingCosts, plan);
     if (h.salePlan) {
       home.saleYear = h.salePlan->saleYear;
       Home::Replacement& next = home.replacement;
@@ -58,11 +58,11 @@ void compileProperty(const plan::Plan& plan, EnginePlan& p) {
         next.kind = Home::Replacement::Kind::rent;
         next.monthlyRent = rent->monthlyRent;
         next.rentInflationRate = rent->rentInflationRate;
-        if (rent->rentersInsurance) next.rentersInsurance = costs({*rent->rentersInsurance}, p).front();
+        if (rent->rentersInsurance) next.rentersInsurance = costs({*rent->rentersInsurance}, plan).front();
       } else if (const auto* buy = std::get_if<plan::BuyReplacement>(&h.salePlan->replacement.value)) {
         next.kind = Home::Replacement::Kind::buy;
         next.purchaseYear = buy->purchaseYear;
-        next.ongoingCosts = costs(buy->ongoingCosts, p);
+        next.ongoingCosts = costs(buy->ongoingCosts, plan);
       }
       p.saleYears.push_back({false, home.description, *home.saleYear});
     }
@@ -72,7 +72,7 @@ void compileProperty(const plan::Plan& plan, EnginePlan& p) {
     if (r.salePlan) p.saleYears.push_back({true, r.description, r.salePlan->saleYear});
   if (const auto& rh = plan.rentedHome)
     p.rentedHome =
-        RentedHome{rh->id, rh->description, rh->monthlyRent, rh->rentInflationRate, costs(rh->ongoingCosts, p)};
+        RentedHome{rh->id, rh->description, rh->monthlyRent, rh->rentInflationRate, costs(rh->ongoingCosts, plan)};
   for (const auto& v : plan.vehicles) {
     Vehicle veh;
     veh.id = v.id;

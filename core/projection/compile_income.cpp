@@ -3,6 +3,7 @@
 #include <cctype>
 #include <variant>
 
+#include "lib/calendar.hpp"
 #include "lib/schedule.hpp"
 #include "projection/compile.hpp"
 #include "rules/ssa/claim.hpp"
@@ -132,13 +133,16 @@ void compileIncome(const plan::Plan& plan, EnginePlan& p) {
 }
 
 std::shared_ptr<const ScheduleYears> scheduleYearsOf(const std::optional<plan::Schedule>& schedule,
-                                                     const EnginePlan& p) {
+                                                     const plan::Plan& plan) {
   if (!schedule) return nullptr;
+  const int64_t startYear = plan.retirement.startYear;
   auto out = std::make_shared<ScheduleYears>();
   out->schedule = *schedule;
-  out->firstYear = std::min(p.startYear, p.updatedYear.value_or(p.startYear));
+  const std::optional<int> updatedYear = yearOfDate(plan.meta.updatedAt);
+  out->firstYear = updatedYear ? std::min<int64_t>(startYear, *updatedYear) : startYear;
   // A century and a half at most; a year beyond is counted on demand.
-  const int64_t lastYear = std::min(p.startYear + std::max<int64_t>(1, p.horizonYears) - 1, out->firstYear + 150);
+  const int64_t lastYear =
+      std::min(startYear + std::max<int64_t>(1, plan.retirement.horizonYears) - 1, out->firstYear + 150);
   out->counts = plan::scheduleOccurrencesByYear(*schedule, out->firstYear, lastYear);
   return out;
 }
@@ -155,7 +159,7 @@ void compileBudget(const plan::Plan& plan, EnginePlan& p) {
     else if (b.frequency == plan::Frequency::everyNWeeks && b.weekInterval)
       l.timesPerYear = 52 / static_cast<double>(*b.weekInterval);
     else l.timesPerYear = frequencyPerYear(plan::toString(b.frequency));
-    l.schedule = scheduleYearsOf(b.schedule, p);
+    l.schedule = scheduleYearsOf(b.schedule, plan);
     l.inflationApplies = b.inflationApplies;
     l.required = b.priority == plan::Priority::Required;
     l.isDebtPayment = b.isDebtPayment;

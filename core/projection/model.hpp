@@ -32,12 +32,12 @@ namespace vel::engine {
 // The occurrences of a line's custom schedule in each calendar year, counted once when
 // the plan is compiled (counts[k] falls in firstYear + k); a year outside the counted
 // span is counted on demand, with the same result.
-struct ScheduleYears {
+struct ScheduleYears final : ScheduledTimes {
   plan::Schedule schedule;
   int64_t firstYear = 0;
   std::vector<int64_t> counts;
 
-  double inYear(int64_t year) const {
+  double inYear(int64_t year) const override {
     const int64_t k = year - firstYear;
     if (k >= 0 && k < static_cast<int64_t>(counts.size())) return static_cast<double>(counts[static_cast<size_t>(k)]);
     return static_cast<double>(plan::scheduleOccurrencesInYear(schedule, year));
