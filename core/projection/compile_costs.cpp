@@ -2,6 +2,7 @@
 #include <cctype>
 
 #include "plan/values.hpp"
+#include "projection/compile.hpp"
 #include "projection/compile_helpers.hpp"
 #include "projection/compile_household.hpp"
 
@@ -18,7 +19,9 @@ std::string trimmed(const std::string& s) {
 
 double timesPerYearOf(plan::Frequency frequency) { return frequencyPerYear(plan::toString(frequency)); }
 
-std::vector<MedicalLine> medicalLines(const std::vector<plan::MedicalItem>& items) {
+// A line on a custom schedule is paid on its dates in each year; the others by their
+// frequency's plain count (no week interval).
+std::vector<MedicalLine> medicalLines(const std::vector<plan::MedicalItem>& items, const plan::Plan& plan) {
   std::vector<MedicalLine> out;
   out.reserve(items.size());
   for (const auto& item : items) {
@@ -26,6 +29,7 @@ std::vector<MedicalLine> medicalLines(const std::vector<plan::MedicalItem>& item
     m.description = item.description;
     m.amount = item.amount;
     m.timesPerYear = timesPerYearOf(item.frequency);
+    m.schedule = scheduleYearsOf(item.schedule, plan);
     m.priority = std::string(plan::toString(item.priority));
     m.startYear = item.startYear;
     m.endYear = item.endYear;
@@ -107,9 +111,9 @@ CostsPlan compileCostsPlan(const plan::Plan& j) {
     x.annualPremium = t.annualPremium;
     p.termLife.push_back(std::move(x));
   }
-  p.combined = medicalLines(j.medical.combined);
-  p.individual1 = medicalLines(j.medical.individual1);
-  p.individual2 = medicalLines(j.medical.individual2);
+  p.combined = medicalLines(j.medical.combined, j);
+  p.individual1 = medicalLines(j.medical.individual1, j);
+  p.individual2 = medicalLines(j.medical.individual2, j);
 
   for (const auto& s : j.ltcScenarios) {
     LtcScenarioPlan x;

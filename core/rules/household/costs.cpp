@@ -129,7 +129,7 @@ MedicalResult medicalCostsForYear(const CostsPlan& plan, int64_t year, int64_t c
         if (ref.person->vaDefersPartB && isMedicareLine(line.description, 'B')) continue;
         if (ref.person->vaDefersPartD && isMedicareLine(line.description, 'D')) continue;
       }
-      const double annual = line.amount * line.timesPerYear * growth;
+      const double annual = line.amount * timesInYear(line, year) * growth;
       if (!(annual > 0)) continue;
       out.byLine.push_back({ref.name, line.description, line.priority, annual});
       out.totalAnnual += annual;

@@ -5,6 +5,7 @@
 // are compiled once into CostsPlan; each year function then works on it.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,10 +59,17 @@ struct TermLifePolicy {
 struct MedicalLine {
   std::string description;
   double amount = 0;
-  double timesPerYear = 12;
+  double timesPerYear = 12;                        // from the frequency; a custom schedule replaces it year by year
+  std::shared_ptr<const ScheduledTimes> schedule;  // null without a custom schedule
   std::string priority = "Required";
   std::optional<int64_t> startYear, endYear;
 };
+
+// How many times a medical line is paid in a calendar year: its schedule's dates in
+// the year when it has one, else its times a year.
+inline double timesInYear(const MedicalLine& line, int64_t year) {
+  return line.schedule ? line.schedule->inYear(year) : line.timesPerYear;
+}
 
 struct LtcScenarioPlan {
   std::string id;

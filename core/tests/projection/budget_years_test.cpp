@@ -1,8 +1,9 @@
 // The year's line-item budget: the spending-phase curve on the Optional lines, the
-// housing that replaces a sold home, lines and costs on a custom schedule, and each
-// entry's id and label.
+// housing that replaces a sold home, lines, costs and medical items on a custom schedule,
+// and each entry's id and label.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "bindings/registry.hpp"
@@ -209,6 +210,69 @@ TEST(BudgetYears, ScheduledLinesAndCostsPayTheirDatesInEachYear) {
     EXPECT_EQ(b["optionalAnnual"], 10000 + c.lawn);
     // The projection spends the same budget in the year.
     EXPECT_EQ(r["yearResults"][c.year - 2030]["budget"], total);
+  }
+}
+
+// A medical item on a custom schedule is paid on its dates in each year, within the
+// item's own years; an item without a schedule keeps its frequency's count.
+TEST(BudgetYears, ScheduledMedicalItemsPayTheirDatesInEachYear) {
+  Json plan = household();  // Cy, born 1960, is on Medicare in every projected year
+  plan["retirement"]["healthInflationRate"] = 0;
+  auto item = [](const char* description, double amount, const char* frequency, Json schedule) {
+    Json m{{"id", std::string("med-") + description},
+           {"description", description},
+           {"amount", amount},
+           {"frequency", frequency}};
+    if (!schedule.is_null()) m["schedule"] = std::move(schedule);
+    return m;
+  };
+  // Eight monthly sessions from July 2031: six in 2031, two in 2032.
+  Json physio = item("Physio", 120, "monthly",
+                     {{"startDate", "2031-07-01"}, {"unit", "month"}, {"endsAfter", 8}, {"repeatsAnnually", false}});
+  // One date: hearing aids on 20 May 2033.
+  Json hearing = item("Hearing aids", 4000, "annual",
+                      {{"startDate", "2033-05-20"}, {"unit", "month"}, {"endsAfter", 1}, {"repeatsAnnually", false}});
+  // Every 1 October, entered as monthly, until the item's end year 2034.
+  Json flu = item("Flu shot", 60, "monthly",
+                  {{"startDate", "2030-10-01"}, {"unit", "month"}, {"every", 12}, {"repeatsAnnually", true}});
+  flu["endYear"] = 2034;
+  // Every other Monday from 5 January 2032 to 30 June 2033: 26 dates, then 13.
+  Json dressings = item("Dressings", 25, "everyNWeeks",
+                        {{"startDate", "2032-01-05"},
+                         {"unit", "week"},
+                         {"every", 2},
+                         {"repeatsAnnually", false},
+                         {"endDate", "2033-06-30"}});
+  dressings["weekInterval"] = 2;
+  plan["medical"]["combined"] = {physio, hearing, flu, dressings, item("Medigap", 200, "monthly", nullptr)};
+  struct Case {
+    int year;
+    double physio, hearing, flu, dressings;
+  };
+  const Case cases[] = {
+      {2030, 0, 0, 60, 0},              // the flu shot alone
+      {2031, 6 * 120, 0, 60, 0},        // physio from July
+      {2032, 2 * 120, 0, 60, 26 * 25},  // physio ends in February; dressings all year
+      {2033, 0, 4000, 60, 13 * 25},     // the hearing aids' one date; dressings end in June
+      {2034, 0, 0, 60, 0},              // the flu shot's last year
+      {2035, 0, 0, 0, 0},               // Medigap alone
+  };
+  const Json r = bindings::callValue("simulate", {{"plan", plan}, {"options", {{"currentYear", 2030}}}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.year);
+    const Json m =
+        bindings::callValue("medicalCostsForYear", {{"plan", plan}, {"year", c.year}, {"currentYear", 2030}});
+    std::map<std::string, double> paid;
+    for (const Json& row : m["byLine"]) paid[row["description"].get<std::string>()] = row["annual"].get<double>();
+    EXPECT_EQ(paid["Physio"], c.physio);
+    EXPECT_EQ(paid["Hearing aids"], c.hearing);
+    EXPECT_EQ(paid["Flu shot"], c.flu);
+    EXPECT_EQ(paid["Dressings"], c.dressings);
+    EXPECT_EQ(paid["Medigap"], 12 * 200);
+    const double total = c.physio + c.hearing + c.flu + c.dressings + 12 * 200;
+    EXPECT_EQ(m["totalAnnual"], total);
+    // The projection spends the same medical costs in the year.
+    EXPECT_EQ(r["yearResults"][c.year - 2030]["trace"]["budgetDetail"]["medical"], total);
   }
 }
 
