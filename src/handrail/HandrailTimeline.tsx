@@ -1,6 +1,6 @@
 // The shown Handrail stops on an age axis, with the present age, the active stop and a
 // scrubber beneath that lines up with the axis.
-import { startTransition, useEffect, useLayoutEffect, useRef, useState, type KeyboardEvent } from 'react';
+import { startTransition, useEffect, useLayoutEffect, useMemo, useRef, useState, type KeyboardEvent } from 'react';
 import { HoverTipPortal } from '../components';
 import type { Rect } from '../components/tipPlacement';
 import { HEAD_FILL, INK, INK_3 } from './panelGeometry';
@@ -17,7 +17,7 @@ import {
   legendDomains,
   markerName,
   nearestStop,
-  timelineFrame,
+  steadyFrame,
   timelineScale,
   TIMELINE_WIDTH,
   type HandrailTool,
@@ -61,12 +61,16 @@ export function HandrailTimeline({
   const [reached, setReached] = useState<{ index: number; posts: readonly HandrailPost[] } | null>(null);
   if (reached && (reached.index === activeIndex || reached.posts !== posts)) setReached(null);
   const shownIndex = reached && reached.posts === posts ? reached.index : activeIndex;
-  const scale = timelineScale(
-    profileAge,
-    posts.map((p) => p.age),
+  const scale = useMemo(
+    () =>
+      timelineScale(
+        profileAge,
+        posts.map((p) => p.age),
+      ),
+    [profileAge, posts],
   );
-  const { stops, onRows, offRows } = layoutStops(posts, shownIndex, scale);
-  const { top, bottom } = timelineFrame(onRows, offRows);
+  const { stops } = layoutStops(posts, shownIndex, scale);
+  const { top, bottom } = useMemo(() => steadyFrame(posts, scale), [posts, scale]);
   const active = posts[shownIndex] as HandrailPost | undefined;
   const domains = legendDomains(posts.flatMap((p) => tools.get(p.id)?.domain ?? []));
   const anyExploreOnly = posts.some((p) => !inPlan.has(p.id));
