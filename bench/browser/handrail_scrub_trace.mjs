@@ -88,15 +88,30 @@ const onMain = events
 
 // Each event's own time (its length less its children's), by kind.
 const KIND = new Map([
-  ...['UpdateLayoutTree', 'RecalculateStyles', 'ParseAuthorStyleSheet', 'InvalidateLayout', 'ScheduleStyleRecalculation'].map(
-    (n) => [n, 'style'],
-  ),
+  ...[
+    'UpdateLayoutTree',
+    'RecalculateStyles',
+    'ParseAuthorStyleSheet',
+    'InvalidateLayout',
+    'ScheduleStyleRecalculation',
+  ].map((n) => [n, 'style']),
   ...['Layout', 'UpdateLayerTree', 'IntersectionObserverController::computeIntersections'].map((n) => [n, 'layout']),
-  ...['Paint', 'PrePaint', 'PaintImage', 'Layerize', 'UpdateLayer', 'PaintSetup', 'RasterTask'].map((n) => [n, 'paint']),
+  ...['Paint', 'PrePaint', 'PaintImage', 'Layerize', 'UpdateLayer', 'PaintSetup', 'RasterTask'].map((n) => [
+    n,
+    'paint',
+  ]),
   ...['Commit', 'ProxyMain::BeginMainFrame::commit', 'CompositeLayers'].map((n) => [n, 'commit']),
   ...['MinorGC', 'MajorGC', 'V8.GC_SCAVENGER', 'BlinkGC.AtomicPhase'].map((n) => [n, 'gc']),
 ]);
-const SCRIPT = new Set(['FunctionCall', 'EventDispatch', 'TimerFire', 'FireAnimationFrame', 'v8.callFunction', 'RunMicrotasks', 'v8.run']);
+const SCRIPT = new Set([
+  'FunctionCall',
+  'EventDispatch',
+  'TimerFire',
+  'FireAnimationFrame',
+  'v8.callFunction',
+  'RunMicrotasks',
+  'v8.run',
+]);
 const kindOf = (e, parent) => KIND.get(e.name) ?? (SCRIPT.has(e.name) ? 'script' : (parent ?? 'other'));
 const slices = []; // { ts, end, kind } of own time, in order
 const stack = [];
@@ -118,9 +133,11 @@ const workIn = (from, to) => {
 };
 const moves = marks.filter((m) => m.name === 'scrub:move');
 const stopAt = marks.filter((m) => m.name === 'scrub:stop').map((m) => m.ts);
+// A stop's scene and text follow the move that reached it over the next frames: the
+// longest task is looked for until the third move after it.
 const windows = moves.map((m, i) => {
   const end = moves[i + 1]?.ts ?? m.ts + 300_000;
-  const tasks = onMain.filter((e) => e.name === 'RunTask' && e.ts >= m.ts && e.ts < end);
+  const tasks = onMain.filter((e) => e.name === 'RunTask' && e.ts >= m.ts && e.ts < (moves[i + 3]?.ts ?? end));
   const cpu = (e) => e?.tdur ?? e?.dur ?? 0;
   const longest = tasks.reduce((a, e) => (cpu(e) > cpu(a) ? e : a), undefined);
   return {
@@ -130,19 +147,21 @@ const windows = moves.map((m, i) => {
   };
 });
 const fmt = (w) => KINDS.map((k) => `${k} ${w[k].toFixed(1)}`).join(', ');
-const mean = (ws) => Object.fromEntries(KINDS.map((k) => [k, ws.reduce((s, w) => s + w[k], 0) / (ws.length || 1)])) ;
+const mean = (ws) => Object.fromEntries(KINDS.map((k) => [k, ws.reduce((s, w) => s + w[k], 0) / (ws.length || 1)]));
 const total = (w) => KINDS.reduce((s, k) => s + w[k], 0);
 const changed = windows.filter((w) => w.changed);
 const others = windows.filter((w) => !w.changed);
 // The stop drawn in the background lands in the moves after the change too.
 const after = windows.flatMap((w, i) => (w.changed ? windows.slice(i + 1, i + 4).map((x) => x.work) : []));
-console.log(`chromium Handrail scrub under the tracer, ${moves.length} moves, ${changed.length} stop changes (ms of main thread per move):`);
+console.log(
+  `chromium Handrail scrub under the tracer, ${moves.length} moves, ${changed.length} stop changes (ms of main thread per move):`,
+);
 const line = (name, w) => console.log(`  ${name}: ${total(w).toFixed(1)} (${fmt(w)})`);
 line('move that changes the stop', mean(changed.map((w) => w.work)));
 line('each of the 3 moves after it', mean(after));
 line('other moves', mean(others.map((w) => w.work)));
-line('longest task from a move that changes the stop to the next move', mean(changed.map((w) => w.longest)));
-line('longest task from another move to the next', mean(others.map((w) => w.longest)));
+line('longest task from a move that changes the stop to the third move after it', mean(changed.map((w) => w.longest)));
+line('longest task from another move to the third after it', mean(others.map((w) => w.longest)));
 console.log(`\nmain-thread tasks of ${LONG_TASK_MS} ms or more (ms after the drag's first move, length, split):`);
 const t0 = moves[0].ts;
 for (const task of onMain.filter((e) => e.name === 'RunTask' && (e.tdur ?? e.dur) >= LONG_TASK_MS * 1000))
