@@ -1,7 +1,11 @@
 // Dragging the Handrail's scrubber from its first stop to its last, in Debian's Chromium:
 // the default household's eight stops, the pointer moved across the whole axis in small
 // steps as a hand drags it. Each move is timed from the pointer's event to the next paint
-// after it; the aim is a 16 ms frame for every move, stop changes included.
+// after it; the aim is a 16 ms frame for every move, stop changes included. A second line
+// splits each move's time in two: the wait from the event to its dispatch, mostly the
+// browser holding a pointer move for the next frame (a move that arrives just after a
+// frame waits most of one) and otherwise a page task still running; and the time from the
+// dispatch to the paint, for the moves that change the stop and for the others.
 //   node bench/browser/handrail_scrub.mjs [dist folder] [drags]
 import { readFileSync } from 'node:fs';
 import { serveAndLaunch } from './kit.mjs';
@@ -13,6 +17,7 @@ const STEPS = 60;
 const served = await serveAndLaunch(dist);
 const { browser } = served;
 const times = [];
+const moves = [];
 let stopsVisited = 0;
 try {
   const page = await browser.newPage({ viewport: { width: 900, height: 940 } });
@@ -21,14 +26,27 @@ try {
   const stops = await page.getByTestId('handrail-marker').count();
   await page.evaluate(() => {
     window.__moves = [];
+    const active = () =>
+      [...document.querySelectorAll('[data-testid="handrail-marker"]')].findIndex(
+        (m) => m.getAttribute('aria-current') === 'true',
+      );
+    let last = active();
     // On the document: the timeline may draw the scrubber anew between drags.
     document.addEventListener(
       'pointermove',
       (e) => {
         if (e.buttons === 0 || e.target?.dataset?.testid !== 'handrail-scrubber') return;
-        const move = { at: e.timeStamp };
+        const move = { at: e.timeStamp, dispatched: performance.now() };
         window.__moves.push(move);
-        requestAnimationFrame(() => setTimeout(() => (move.painted = performance.now()), 0));
+        requestAnimationFrame(() =>
+          setTimeout(() => {
+            move.painted = performance.now();
+            // Once painted, and outside the timed span: did the move change the stop?
+            const now = active();
+            move.changed = now !== last;
+            last = now;
+          }, 0),
+        );
       },
       { capture: true },
     );
@@ -53,7 +71,9 @@ try {
     }
     await page.mouse.up();
     await page.waitForFunction(() => window.__moves.every((m) => m.painted));
-    times.push(...(await page.evaluate(() => window.__moves.map((m) => m.painted - m.at))));
+    const drawn = await page.evaluate(() => window.__moves);
+    moves.push(...drawn);
+    times.push(...drawn.map((m) => m.painted - m.at));
     stopsVisited = Math.max(stopsVisited, seen.size);
     if (stopsVisited < stops) throw new Error(`the drag visited ${seen.size} of ${stops} stops`);
   }
@@ -61,9 +81,21 @@ try {
   await served.close();
 }
 const sorted = [...times].sort((a, b) => a - b);
+const ranked = (xs) => [...xs].sort((a, b) => a - b);
+const median = (xs) => ranked(xs)[xs.length >> 1];
+const ms = (x) => (x === undefined ? '—' : x.toFixed(1));
+const waits = moves.map((m) => m.dispatched - m.at);
+const work = (pick) => moves.filter(pick).map((m) => m.painted - m.dispatched);
+const changing = work((m) => m.changed);
+const others = work((m) => !m.changed);
 const over = times.filter((t) => t > 16).length;
 const load = readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ');
 console.log(
   `chromium Handrail scrubber dragged across ${stopsVisited} stops: pointer move to paint median ${sorted[sorted.length >> 1].toFixed(1)} ms, ` +
     `slowest ${sorted.at(-1).toFixed(1)} ms, ${over} of ${times.length} moves over 16 ms (aim 16 ms; load ${load})`,
+);
+console.log(
+  `  event to dispatch (the wait for a frame) median ${ms(median(waits))} ms, 90th percentile ${ms(ranked(waits)[Math.floor(waits.length * 0.9)])} ms; ` +
+    `dispatch to paint: ${changing.length} moves that change the stop median ${ms(median(changing))} ms, slowest ${ms(ranked(changing).at(-1))} ms; ` +
+    `the others median ${ms(median(others))} ms, slowest ${ms(ranked(others).at(-1))} ms`,
 );

@@ -1,7 +1,8 @@
 // The shown Handrail stops on an age axis, with the present age, the active stop and a
 // scrubber beneath that lines up with the axis.
-import { startTransition, useEffect, useLayoutEffect, useRef, useState, type KeyboardEvent } from 'react';
+import { memo, useEffect, useLayoutEffect, useMemo, useRef, useState, type KeyboardEvent } from 'react';
 import { HoverTipPortal } from '../components';
+import { afterPaint } from './afterPaint';
 import type { Rect } from '../components/tipPlacement';
 import { HEAD_FILL, INK, INK_3 } from './panelGeometry';
 import {
@@ -17,7 +18,7 @@ import {
   legendDomains,
   markerName,
   nearestStop,
-  timelineFrame,
+  steadyFrame,
   timelineScale,
   TIMELINE_WIDTH,
   type HandrailTool,
@@ -45,7 +46,9 @@ export interface HandrailTimelineProps {
   onSelect: (index: number) => void;
 }
 
-export function HandrailTimeline({
+// Drawn again only when its own props change: the window redraws around it as a stop's
+// text follows the stop.
+export const HandrailTimeline = memo(function HandrailTimeline({
   posts,
   activeIndex,
   profileAge,
@@ -61,12 +64,16 @@ export function HandrailTimeline({
   const [reached, setReached] = useState<{ index: number; posts: readonly HandrailPost[] } | null>(null);
   if (reached && (reached.index === activeIndex || reached.posts !== posts)) setReached(null);
   const shownIndex = reached && reached.posts === posts ? reached.index : activeIndex;
-  const scale = timelineScale(
-    profileAge,
-    posts.map((p) => p.age),
+  const scale = useMemo(
+    () =>
+      timelineScale(
+        profileAge,
+        posts.map((p) => p.age),
+      ),
+    [profileAge, posts],
   );
-  const { stops, onRows, offRows } = layoutStops(posts, shownIndex, scale);
-  const { top, bottom } = timelineFrame(onRows, offRows);
+  const { stops } = layoutStops(posts, shownIndex, scale);
+  const { top, bottom } = useMemo(() => steadyFrame(posts, scale), [posts, scale]);
   const active = posts[shownIndex] as HandrailPost | undefined;
   const domains = legendDomains(posts.flatMap((p) => tools.get(p.id)?.domain ?? []));
   const anyExploreOnly = posts.some((p) => !inPlan.has(p.id));
@@ -83,11 +90,8 @@ export function HandrailTimeline({
   // A stop reached by the scrubber is handed to the window after the frame that shows
   // the move, and drawn there in the background: the drag keeps its frames while the
   // stop's scene, cards and narration follow. Only the latest stop reached is handed on.
-  const handOver = useRef({ frame: 0, timer: 0 });
-  const cancelHandOver = () => {
-    cancelAnimationFrame(handOver.current.frame);
-    window.clearTimeout(handOver.current.timer);
-  };
+  const handOver = useRef(() => {});
+  const cancelHandOver = () => handOver.current();
   useEffect(() => cancelHandOver, []);
   const scrub = (value: number) => {
     dragging.current = true;
@@ -95,11 +99,7 @@ export function HandrailTimeline({
     if (i < 0 || i === shownIndex) return;
     setReached({ index: i, posts });
     cancelHandOver();
-    const next = { frame: 0, timer: 0 };
-    next.frame = requestAnimationFrame(() => {
-      next.timer = window.setTimeout(() => startTransition(() => onSelect(i)));
-    });
-    handOver.current = next;
+    handOver.current = afterPaint(() => onSelect(i));
   };
   const settle = () => {
     dragging.current = false;
@@ -260,4 +260,4 @@ export function HandrailTimeline({
       <HoverTipPortal rect={tip?.rect ?? null} text={tip?.text} />
     </div>
   );
-}
+});

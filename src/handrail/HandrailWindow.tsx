@@ -3,7 +3,7 @@
 // and questions to take to a professional. The window never sees the plan: the main
 // window sends the household profile, and exploring another age, household or savings
 // tier changes only what the window shows.
-import { memo, Suspense, useEffect, useMemo, useRef, useState } from 'react';
+import { memo, Suspense, useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { logError, logRecovered } from '../app/diagnostics';
 import { requestMainWindowNavigate } from '../app/popouts';
 import { PopoutFontSizeButton } from '../app/PopoutRoot';
@@ -12,6 +12,7 @@ import { getRefData } from '../core/refdata';
 import { JargonText } from '../help/glossary/JargonText';
 import { HelpGuideStandaloneRouter } from '../screens/help/HelpGuideStandaloneRouter';
 import { CoreProvider, useCore } from '../state/core';
+import { useAfterPaint } from './afterPaint';
 import { HandrailPanel } from './HandrailPanel';
 import { HandrailTimeline } from './HandrailTimeline';
 import { actionById, actionFeature, featureDomain, featureName, featureRoute } from './library';
@@ -309,7 +310,9 @@ function ToolsColumn({ post, tool }: { post: HandrailPost; tool: Tool | undefine
   );
 }
 
-function Stop({
+// A stop is drawn again only when its post, tool, tokens or narration change: the text
+// beneath the timeline follows a frame after the stop, and that frame redraws only it.
+const Stop = memo(function Stop({
   post,
   tool,
   tokens,
@@ -358,7 +361,7 @@ function Stop({
     highlightTimer.current = window.setTimeout(() => setHighlighted(null), BALLOON_HIGHLIGHT_MS);
   };
   return (
-    <>
+    <div data-testid="handrail-stop" data-post={post.id}>
       <div className="grid grid-cols-[9rem_1fr_10rem] items-start gap-3">
         <ol
           className="m-0 flex list-none flex-col gap-2 p-0"
@@ -427,9 +430,9 @@ function Stop({
           <CardBody card={cards[openIndex]} tokens={tokens} />
         </section>
       )}
-    </>
+    </div>
   );
-}
+});
 
 function ActionSection({
   post,
@@ -470,6 +473,35 @@ function ActionSection({
     </section>
   );
 }
+
+/** What the stop asks of the reader, beneath the timeline: its action and the questions to take further. */
+const StopText = memo(function StopText({
+  post,
+  tool,
+  tokens,
+}: {
+  post: HandrailPost;
+  tool: Tool | undefined;
+  tokens: ReadonlyMap<string, string>;
+}) {
+  return (
+    <div data-testid="handrail-stop-text" data-post={post.id}>
+      <ActionSection post={post} tool={tool} tokens={tokens} />
+      {post.questions.length > 0 && (
+        <section className="mt-4 text-sm" data-testid="handrail-questions">
+          <h2 className="m-0 text-base font-semibold">Questions to take to a professional</h2>
+          <ul className="my-1 pl-5">
+            {post.questions.map((q, i) => (
+              <li key={i}>
+                <JargonText>{fillTokens(q, tokens)}</JargonText>
+              </li>
+            ))}
+          </ul>
+        </section>
+      )}
+    </div>
+  );
+});
 
 const TYPE_DOT: Record<string, string> = { topic: 'bg-slate-400', decision: 'bg-blue-600', correction: 'bg-amber-500' };
 const TYPE_WORD: Record<string, string> = {
@@ -608,7 +640,11 @@ function Window() {
   const activeIndex =
     chosen.signature === signature ? Math.min(chosen.index, shown.length - 1) : defaultStopIndex(shown, effective.age);
   const current = shown[activeIndex] as HandrailPost | undefined;
+  // The text beneath the timeline follows the stop a frame later, so a scrub's stop change
+  // is drawn over two frames rather than in one.
+  const below = useAfterPaint(current);
   const narration = useNarration(current);
+  const select = useCallback((index: number) => setChosen({ signature, index }), [signature]);
   const lowest = Math.min(...HANDRAIL_POSTS.map((p) => p.age));
 
   return (
@@ -638,22 +674,10 @@ function Window() {
               inPlan={inPlan}
               tools={tools}
               exploring={exploring}
-              onSelect={(index) => setChosen({ signature, index })}
+              onSelect={select}
             />
           </div>
-          <ActionSection post={current} tool={tools.get(current.id)} tokens={tokens} />
-          {current.questions.length > 0 && (
-            <section className="mt-4 text-sm" data-testid="handrail-questions">
-              <h2 className="m-0 text-base font-semibold">Questions to take to a professional</h2>
-              <ul className="my-1 pl-5">
-                {current.questions.map((q, i) => (
-                  <li key={i}>
-                    <JargonText>{fillTokens(q, tokens)}</JargonText>
-                  </li>
-                ))}
-              </ul>
-            </section>
-          )}
+          {below && <StopText post={below} tool={tools.get(below.id)} tokens={tokens} />}
         </>
       ) : effective.age < lowest ? (
         <div className="mt-6" data-testid="handrail-empty">

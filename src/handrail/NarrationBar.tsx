@@ -34,7 +34,12 @@ export function useNarration(post: HandrailPost | undefined): Narration {
     (event: NarrationEvent) => setStored((s) => narrationStep(narrationFor(s, postId), sections, event)),
     [postId, sections],
   );
-  return { sections, state, dispatch, speaking: speakingKey(sections, state) };
+  // The same answer while nothing in it changes, so the stop drawn from it can skip a redraw.
+  const { index, playing } = state;
+  return useMemo(() => {
+    const kept = { postId, index, playing };
+    return { sections, state: kept, dispatch, speaking: speakingKey(sections, kept) };
+  }, [sections, postId, index, playing, dispatch]);
 }
 
 export function NarrationBar({ post, narration }: { post: HandrailPost; narration: Narration }) {

@@ -98,6 +98,22 @@ export function layoutStops(
   return { stops, onRows: highest.on_axis, offRows: highest.off_axis };
 }
 
+/**
+ * The drawing's frame whichever stop is active. The active stop's longer label can take
+ * another row; a frame that grew and shrank with it would move the scrubber beneath the
+ * drawing up and down while it is dragged.
+ */
+export function steadyFrame(posts: readonly HandrailPost[], scale: TimelineScale): { top: number; bottom: number } {
+  const frame = timelineFrame(0, 0);
+  for (let active = 0; active < posts.length; active++) {
+    const { onRows, offRows } = layoutStops(posts, active, scale);
+    const { top, bottom } = timelineFrame(onRows, offRows);
+    frame.top = Math.min(frame.top, top);
+    frame.bottom = Math.max(frame.bottom, bottom);
+  }
+  return frame;
+}
+
 /** The stop nearest a scrubbed age; the earlier wins a tie. */
 export function nearestStop(posts: readonly Pick<HandrailPost, 'age'>[], age: number): number {
   let best = -1;

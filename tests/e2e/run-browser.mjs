@@ -10958,7 +10958,8 @@ await check(
 );
 
 // Handrail scrubbing (issue 52): the drag moves the active stop at once and the stop's
-// scene follows; released, the thumb settles on the active stop's age.
+// scene follows, then its action and questions beneath the timeline; released, the thumb
+// settles on the active stop's age. The scrubber stays where it is while the stops change.
 await check(
   'handrail scrubber dragged across the stops: each stop becomes active in turn and its scene follows',
   async (page) => {
@@ -10970,12 +10971,21 @@ await check(
     const scrubber = page.getByTestId('handrail-scrubber');
     const activeIndex = () =>
       markers.evaluateAll((els) => els.findIndex((m) => m.getAttribute('aria-current') === 'true'));
-    // The scene shown is the active marker's post (the marker's name is "<age> · <label>...").
+    // The scene shown is the active marker's post (the marker's name is "<age> · <label>..."),
+    // and the text beneath the timeline is the same stop's.
     const sceneFollows = () =>
       page.waitForFunction(() => {
         const active = document.querySelector('[data-testid="handrail-marker"][aria-current="true"]');
         const scene = document.querySelector('[data-testid="handrail-panel"] svg');
-        return active && scene && active.getAttribute('aria-label').includes(` · ${scene.getAttribute('aria-label')}`);
+        const stop = document.querySelector('[data-testid="handrail-stop"]')?.getAttribute('data-post');
+        const text = document.querySelector('[data-testid="handrail-stop-text"]')?.getAttribute('data-post');
+        return (
+          active &&
+          scene &&
+          active.getAttribute('aria-label').includes(` · ${scene.getAttribute('aria-label')}`) &&
+          stop &&
+          stop === text
+        );
       });
     const drag = async (from, to) => {
       await scrubber.scrollIntoViewIfNeeded();
@@ -10983,14 +10993,17 @@ await check(
       const y = box.y + box.height / 2;
       const at = (f) => box.x + 2 + (box.width - 4) * f;
       const seen = [];
+      const tops = new Set();
       await page.mouse.move(at(from), y);
       await page.mouse.down();
       for (let i = 1; i <= 40; i++) {
         await page.mouse.move(at(from + ((to - from) * i) / 40), y);
         const now = await activeIndex();
         if (seen.at(-1) !== now) seen.push(now);
+        tops.add(await scrubber.evaluate((el) => el.getBoundingClientRect().top));
       }
       await page.mouse.up();
+      if (tops.size !== 1) throw new Error(`the scrubber moved while dragged: ${[...tops].join(', ')}`);
       return seen;
     };
     const count = await markers.count();
@@ -11013,6 +11026,15 @@ await check(
     if (back.at(-1) >= count - 1 || back.at(-1) <= 0) throw new Error(`dragged back to stop ${back.at(-1)}`);
     await sceneFollows();
     await settled();
+    // A quick drag to the far end, its moves sent one straight after another: the stop it
+    // ends on is the one drawn, scene and text.
+    const box = await scrubber.boundingBox();
+    await page.mouse.move(box.x + 2, box.y + box.height / 2);
+    await page.mouse.down();
+    await page.mouse.move(box.x + box.width - 2, box.y + box.height / 2, { steps: 25 });
+    await page.mouse.up();
+    expectEqual(await activeIndex(), count - 1, 'the last stop after a quick drag');
+    await sceneFollows();
     // A marker's click still changes the stop at once.
     await markers.first().click();
     expectEqual(await activeIndex(), 0, 'marker click');

@@ -23,6 +23,7 @@ import {
   legendDomains,
   markerName,
   nearestStop,
+  steadyFrame,
   stopLabel,
   timelineFrame,
   timelineScale,
@@ -292,6 +293,30 @@ describe('timeline', () => {
     expect(stops.map((s) => s.row)).toEqual([0, 0, 1]);
     expect([onRows, offRows]).toEqual([1, 0]);
     expect(stops.map((s) => s.text)).toEqual(['65', '~65.3', '65.2']);
+  });
+
+  it('keeps one frame whichever stop is active, so the scrubber beneath stays put', () => {
+    // Two stops two years apart on an axis of fifty: the first one's label, once active,
+    // runs into the other's age and takes a second row (above the axis on it, below off it).
+    const onAxis = [post({ id: 'a', age: 63, label: 'Retire at' }), post({ id: 'b', age: 65 })];
+    const offAxis = onAxis.map((p) => ({ ...p, placement: 'off_axis' as const }));
+    const close = timelineScale(63, [46, 63, 65, 93]);
+    const frameWith = (posts: HandrailPost[], active: number) => {
+      const { onRows, offRows } = layoutStops(posts, active, close);
+      return timelineFrame(onRows, offRows);
+    };
+    expect([frameWith(onAxis, -1), frameWith(onAxis, 0)]).toEqual([
+      { top: 0, bottom: 122 },
+      { top: -6, bottom: 122 },
+    ]);
+    expect(steadyFrame(onAxis, close)).toEqual({ top: -6, bottom: 122 });
+    expect(steadyFrame(offAxis, close)).toEqual({ top: 0, bottom: 139 });
+    // Stops far apart never share a row: the frame is the plain one.
+    expect(steadyFrame([onAxis[0], post({ id: 'c', age: 80 })], close)).toEqual({
+      top: 0,
+      bottom: 122,
+    });
+    expect(steadyFrame([], close)).toEqual({ top: 0, bottom: 122 });
   });
 
   it('keeps a label inside the drawing', () => {

@@ -1,0 +1,34 @@
+// Work handed on to the frame after the one being drawn: a scrub draws the stop it
+// reached first, then the stop's scene, then the text beneath the timeline, each in a
+// frame of its own, so no frame of the drag carries the whole stop.
+import { startTransition, useEffect, useState } from 'react';
+
+/**
+ * Runs `run` as a transition once the frame being drawn has been painted; the answer
+ * cancels it. Between the frame callback and the transition lies a task boundary, so
+ * the paint is not held up by the work.
+ */
+export function afterPaint(run: () => void): () => void {
+  let timer = 0;
+  const frame = requestAnimationFrame(() => {
+    timer = window.setTimeout(() => startTransition(run));
+  });
+  return () => {
+    cancelAnimationFrame(frame);
+    window.clearTimeout(timer);
+  };
+}
+
+/**
+ * `value`, taken up one painted frame after it changes. Only the latest value is taken
+ * up: a value that changes again before then is never drawn. The first value is drawn
+ * at once.
+ */
+export function useAfterPaint<T>(value: T): T {
+  const [shown, setShown] = useState(value);
+  useEffect(() => {
+    if (Object.is(shown, value)) return;
+    return afterPaint(() => setShown(() => value));
+  }, [value, shown]);
+  return shown;
+}
