@@ -1,11 +1,12 @@
 // Dragging the Handrail's scrubber from its first stop to its last, in Debian's Chromium:
 // the default household's eight stops, the pointer moved across the whole axis in small
-// steps as a hand drags it. Each move is timed from the pointer's event to the next paint
-// after it; the aim is a 16 ms frame for every move, stop changes included. A second line
-// splits each move's time in two: the wait from the event to its dispatch, mostly the
-// browser holding a pointer move for the next frame (a move that arrives just after a
-// frame waits most of one) and otherwise a page task still running; and the time from the
-// dispatch to the paint, for the moves that change the stop and for the others.
+// steps as a hand drags it. The aim is a drag drawn at 16 ms frames, stop changes
+// included: each move's frame, from the move's dispatch to the paint after it, within
+// 16 ms. The first line also gives each move's whole time from the pointer's event to
+// that paint, which adds the wait from the event to its dispatch: mostly the browser
+// holding a pointer move for the next frame (a move that arrives just after a frame waits
+// most of one, whatever the page does) and otherwise a page task still running. The
+// second line splits the two, for the moves that change the stop and for the others.
 //   node bench/browser/handrail_scrub.mjs [dist folder] [drags]
 import { readFileSync } from 'node:fs';
 import { serveAndLaunch } from './kit.mjs';
@@ -89,10 +90,13 @@ const work = (pick) => moves.filter(pick).map((m) => m.painted - m.dispatched);
 const changing = work((m) => m.changed);
 const others = work((m) => !m.changed);
 const over = times.filter((t) => t > 16).length;
+const frames = [...changing, ...others];
+const framesOver = frames.filter((t) => t > 16).length;
 const load = readFileSync('/proc/loadavg', 'utf8').split(' ').slice(0, 3).join(' ');
 console.log(
-  `chromium Handrail scrubber dragged across ${stopsVisited} stops: pointer move to paint median ${sorted[sorted.length >> 1].toFixed(1)} ms, ` +
-    `slowest ${sorted.at(-1).toFixed(1)} ms, ${over} of ${times.length} moves over 16 ms (aim 16 ms; load ${load})`,
+  `chromium Handrail scrubber dragged across ${stopsVisited} stops: a move's frame (dispatch to paint) median ${ms(median(frames))} ms, ` +
+    `slowest ${ms(ranked(frames).at(-1))} ms, ${framesOver} of ${frames.length} over 16 ms (aim 16 ms frames); ` +
+    `pointer event to paint median ${ms(sorted[sorted.length >> 1])} ms, slowest ${ms(sorted.at(-1))} ms, ${over} over 16 ms (load ${load})`,
 );
 console.log(
   `  event to dispatch (the wait for a frame) median ${ms(median(waits))} ms, 90th percentile ${ms(ranked(waits)[Math.floor(waits.length * 0.9)])} ms; ` +
