@@ -170,7 +170,7 @@ std::vector<Capability> capabilities() {
   def.push_back({prefixed("fs", {"exists"}), mainFiles, {}});
   def.push_back({prefixed("fs", {"create_practice_folder"}), {}, {}});
   // Confined in the command itself to what the user picked (the practice folder).
-  def.push_back({prefixed("fs", {"read_folder"}), {}, {}});
+  def.push_back({prefixed("fs", {"read_folder", "read_folders"}), {}, {}});
   for (Permission& p : http(generalHttp)) def.push_back(std::move(p));
   def.push_back({prefixed("opener", {"reveal_item_in_dir"}), {}, {}});
   def.push_back({prefixed("window-state", {"filename", "restore_state", "save_window_state"}), {}, {}});

@@ -150,22 +150,39 @@ std::optional<std::string> canonical_target(const std::string& path) {
   return s;
 }
 
+PathScopes::PathScopes(const std::vector<const CommandScope*>& scopes, const ScopeVariables& vars) {
+  // A pattern whose variable is unknown, or that is not absolute, matches nothing.
+  auto add = [&](const std::vector<ScopeEntry>& entries, std::vector<std::vector<std::string>>& out) {
+    for (const ScopeEntry& e : entries) {
+      if (e.kind != ScopeEntry::Kind::Path) continue;
+      auto pattern = resolve_pattern(e.pattern, vars);
+      if (pattern && !pattern->empty() && (*pattern)[0] == '/') out.push_back(split(*pattern));
+    }
+  };
+  for (const CommandScope* s : scopes) add(s->deny, deny_);
+  for (const CommandScope* s : scopes) add(s->allow, allow_);
+}
+
+bool PathScopes::admitsCanonical(const std::string& target) const {
+  if (target.empty() || target[0] != '/') return false;
+  const std::vector<std::string> parts = split(target);
+  for (const auto& pattern : deny_)
+    if (matchParts(pattern, 0, parts, 0)) return false;
+  for (const auto& pattern : allow_)
+    if (matchParts(pattern, 0, parts, 0)) return true;
+  return false;
+}
+
+bool PathScopes::admits(const std::string& path) const {
+  auto target = canonical_target(path);
+  return target && admitsCanonical(*target);
+}
+
 bool path_admitted(const std::string& path, const std::vector<const CommandScope*>& scopes,
                    const ScopeVariables& vars) {
+  // The path first: one that cannot be resolved is refused before any pattern is.
   auto target = canonical_target(path);
-  if (!target) return false;
-  auto matches = [&](const ScopeEntry& e) {
-    if (e.kind != ScopeEntry::Kind::Path) return false;
-    auto pattern = resolve_pattern(e.pattern, vars);
-    return pattern && glob_match_path(*pattern, *target);
-  };
-  for (const CommandScope* s : scopes)
-    for (const ScopeEntry& e : s->deny)
-      if (matches(e)) return false;
-  for (const CommandScope* s : scopes)
-    for (const ScopeEntry& e : s->allow)
-      if (matches(e)) return true;
-  return false;
+  return target && PathScopes(scopes, vars).admitsCanonical(*target);
 }
 
 bool url_admitted(const std::string& url, const std::vector<const CommandScope*>& scopes) {

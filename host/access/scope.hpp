@@ -44,6 +44,20 @@ std::optional<std::string> canonical_target(const std::string& path);
 // matches, refused otherwise. Patterns and target are compared canonically.
 bool path_admitted(const std::string& path, const std::vector<const CommandScope*>& scopes, const ScopeVariables& vars);
 
+// The path entries of some scopes with their variables resolved once, for checking many
+// paths against the same scopes: each check then resolves only the path. Admits
+// exactly what path_admitted admits.
+class PathScopes {
+public:
+  PathScopes(const std::vector<const CommandScope*>& scopes, const ScopeVariables& vars);
+  bool admits(const std::string& path) const;
+  // For a path already made canonical (canonical_target).
+  bool admitsCanonical(const std::string& target) const;
+
+private:
+  std::vector<std::vector<std::string>> deny_, allow_;  // patterns split into components
+};
+
 // Admits an address against "https://host/**", "https://host/fixed/path" and
 // "mailto:*" patterns.
 bool url_admitted(const std::string& url, const std::vector<const CommandScope*>& scopes);

@@ -165,34 +165,43 @@ std::optional<Json> readPlainFile(const std::string& path, const std::string& na
 }  // namespace
 
 bool fs_command_known(const std::string& command) {
-  return kKnown.count(command) > 0 || command == "create_practice_folder" || command == "read_folder";
+  return kKnown.count(command) > 0 || command == "create_practice_folder" || command == "read_folder" ||
+         command == "read_folders";
 }
 
-Json read_folder(const Json& json, const std::vector<const CommandScope*>& scopes, const CommandScope& picked,
-                 const ScopeVariables& vars) {
-  Args args(json, "plugin:fs|read_folder");
-  const std::string path = args.string("path");
-  const std::vector<std::string> names = args.stringList("names");
-  const std::vector<std::string> suffixes = args.stringList("suffixes");
-  const std::vector<std::string> except = args.raw("except") ? args.stringList("except") : std::vector<std::string>{};
-  const Json* known = args.raw("known");
-  if (known && !known->is_null() && !known->is_object()) args.invalid("known", "an object of file stats");
-  const std::vector<const CommandScope*> pickedOnly{&picked};
-  auto admittedHere = [&](const std::string& p) {
-    return path_admitted(p, scopes, vars) && path_admitted(p, pickedOnly, vars);
-  };
-  if (!admittedHere(path)) throw CommandError("forbidden path: " + path);
+FolderScopes::FolderScopes(const std::vector<const CommandScope*>& scopes, const CommandScope& picked,
+                           const ScopeVariables& vars)
+    : all_(scopes, vars), picked_({&picked}, vars) {}
 
-  auto has = [](const std::vector<std::string>& list, const std::string& name) {
-    return std::find(list.begin(), list.end(), name) != list.end();
+bool FolderScopes::admits(const std::string& path) const {
+  auto target = canonical_target(path);
+  return target && all_.admitsCanonical(*target) && picked_.admitsCanonical(*target);
+}
+
+bool FolderWish::wanted(const std::string& name) const {
+  auto has = [](const std::vector<std::string>& list, const std::string& n) {
+    return std::find(list.begin(), list.end(), n) != list.end();
   };
-  auto wanted = [&](const std::string& name) {
-    if (has(names, name)) return true;
-    if (has(except, name)) return false;
-    for (const std::string& s : suffixes)
-      if (!s.empty() && name.size() > s.size() && name.ends_with(s)) return true;
-    return false;
-  };
+  if (has(names, name)) return true;
+  if (has(except, name)) return false;
+  for (const std::string& s : suffixes)
+    if (!s.empty() && name.size() > s.size() && name.ends_with(s)) return true;
+  return false;
+}
+
+namespace {
+
+FolderWish wishOf(const Args& args) {
+  return FolderWish{args.stringList("names"), args.stringList("suffixes"),
+                    args.raw("except") ? args.stringList("except") : std::vector<std::string>{}};
+}
+
+bool knownShape(const Json* known) { return !known || known->is_null() || known->is_object(); }
+
+// One folder as read_folder answers it; `known` may be null.
+Json readOneFolder(const std::string& path, const FolderWish& wish, const Json* known, const FolderScopes& scopes) {
+  if (!scopes.admits(path)) throw CommandError("forbidden path: " + path);
+
   Json entries = Json::array();
   std::vector<std::string> toRead;
   std::error_code ec;
@@ -203,7 +212,7 @@ Json read_folder(const Json& json, const std::vector<const CommandScope*>& scope
                            {"isDirectory", fs::is_directory(status)},
                            {"isFile", fs::is_regular_file(status)},
                            {"isSymlink", fs::is_symlink(status)}});
-    if (fs::is_regular_file(status) && wanted(name)) toRead.push_back(std::move(name));
+    if (fs::is_regular_file(status) && wish.wanted(name)) toRead.push_back(std::move(name));
   }
   if (ec) throw CommandError("failed to read directory at path: " + path + " with error: " + ec.message());
 
@@ -212,7 +221,7 @@ Json read_folder(const Json& json, const std::vector<const CommandScope*>& scope
   uint64_t total = 0;
   for (const std::string& name : toRead) {
     const std::string file = prefix + name;
-    if (!admittedHere(file)) continue;
+    if (!scopes.admits(file)) continue;
     auto skipText = [&](const struct stat& st) {
       const uint64_t size = static_cast<uint64_t>(st.st_size);
       if (known && known->is_object()) {
@@ -229,6 +238,52 @@ Json read_folder(const Json& json, const std::vector<const CommandScope*>& scope
     if (auto read = readPlainFile(file, name, skipText)) files.push_back(std::move(*read));
   }
   return Json{{"entries", std::move(entries)}, {"files", std::move(files)}};
+}
+
+}  // namespace
+
+Json read_folder(const Json& json, const std::vector<const CommandScope*>& scopes, const CommandScope& picked,
+                 const ScopeVariables& vars) {
+  Args args(json, "plugin:fs|read_folder");
+  const std::string path = args.string("path");
+  const FolderWish wish = wishOf(args);
+  const Json* known = args.raw("known");
+  if (!knownShape(known)) args.invalid("known", "an object of file stats");
+  return readOneFolder(path, wish, known, FolderScopes(scopes, picked, vars));
+}
+
+FolderBatch::FolderBatch(const Json& json) {
+  Args args(json, "plugin:fs|read_folders");
+  wish_ = wishOf(args);
+  const Json* folders = args.raw("folders");
+  if (!folders) args.missing("folders");
+  auto malformed = [&] { args.invalid("folders", "a list of folders, each with its path and known file stats"); };
+  if (!folders->is_array()) malformed();
+  folders_.reserve(folders->size());
+  for (const Json& f : *folders) {
+    if (!f.is_object() || !f.contains("path") || !f["path"].is_string()) malformed();
+    const Json* known = f.contains("known") ? &f["known"] : nullptr;
+    if (!knownShape(known)) malformed();
+    folders_.push_back({f["path"].get<std::string>(), known ? *known : Json(nullptr)});
+  }
+}
+
+Json FolderBatch::read(size_t i, const FolderScopes& scopes) const {
+  const Folder& f = folders_.at(i);
+  try {
+    return readOneFolder(f.path, wish_, &f.known, scopes);
+  } catch (const CommandError& e) { return Json{{"error", e.what()}}; } catch (const std::exception& e) {
+    return Json{{"error", "failed to read directory at path: " + f.path + " with error: " + e.what()}};
+  }
+}
+
+Json read_folders(const Json& args, const std::vector<const CommandScope*>& scopes, const CommandScope& picked,
+                  const ScopeVariables& vars) {
+  const FolderBatch batch(args);
+  const FolderScopes checked(scopes, picked, vars);
+  Json out = Json::array();
+  for (size_t i = 0; i < batch.size(); ++i) out.push_back(batch.read(i, checked));
+  return out;
 }
 
 std::string create_practice_folder(const ScopeVariables& vars) {

@@ -1,5 +1,6 @@
 #include "plugins/plugins.hpp"
 
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -77,8 +78,12 @@ const char* kUngrantedWindowCommands[] = {
     "set_resizable", "center",     "set_always_on_top", "start_dragging", "toggle_maximize", "set_min_size",
     "set_max_size"};
 
-const char* kAsyncCommands[] = {"plugin:dialog|open", "plugin:dialog|save", "plugin:dialog|message",
-                                "plugin:http|fetch", "plugin:fs|read_folder"};
+const char* kAsyncCommands[] = {"plugin:dialog|open", "plugin:dialog|save",    "plugin:dialog|message",
+                                "plugin:http|fetch",  "plugin:fs|read_folder", "plugin:fs|read_folders"};
+
+// A batch of folders is read by at most this many tasks at a time, on the plug-ins'
+// task threads: for 500 client folders, several read it in a third of one's time.
+constexpr size_t kFolderReadsAtOnce = 8;
 
 }  // namespace
 
@@ -215,18 +220,52 @@ Json PluginHost::runSync(const std::string& area, const std::string& command, co
   throw CommandError("Command plugin:" + area + "|" + command + " not found");
 }
 
+void PluginHost::readFolders(const Json& args, std::vector<const CommandScope*> scopes,
+                             std::shared_ptr<const CommandScope> picked,
+                             const std::shared_ptr<platform::Reply>& reply) {
+  // Malformed arguments refuse the call here, before any folder is read.
+  struct Run {
+    Run(FolderBatch b, FolderScopes s, std::shared_ptr<platform::Reply> r)
+        : batch(std::move(b)), scopes(std::move(s)), reply(std::move(r)), answers(batch.size()) {}
+    FolderBatch batch;
+    FolderScopes scopes;
+    std::shared_ptr<platform::Reply> reply;
+    std::vector<Json> answers;
+    std::atomic<size_t> next{0};
+    std::atomic<size_t> done{0};
+  };
+  scopes.push_back(picked.get());
+  auto run = std::make_shared<Run>(FolderBatch(args), FolderScopes(scopes, *picked, folders_.vars), reply);
+  const size_t n = run->batch.size();
+  if (n == 0) {
+    reply->resolve(Json::array());
+    return;
+  }
+  // Each task takes the next folder not yet taken; the one that finishes the last folder answers.
+  auto work = [run, n] {
+    for (size_t i = run->next++; i < n; i = run->next++) {
+      run->answers[i] = run->batch.read(i, run->scopes);
+      if (++run->done == n) run->reply->resolve(Json(std::move(run->answers)));
+    }
+  };
+  for (size_t t = 0; t < std::min(kFolderReadsAtOnce, n); ++t) tasks_.spawn(work);
+}
+
 void PluginHost::runAsync(const std::string& area, const std::string& command, const Json& args,
                           platform::Window& caller, const AccessDecision& access,
                           const std::shared_ptr<platform::Reply>& reply) {
-  if (area == "fs" && command == "read_folder") {
-    // The catalog's folder read: the practice folder the user chose, from the main
-    // window. The catalog asks for many folders at once, so they are read on the task
-    // threads, not one after another on the window's thread. What the user picked is
-    // taken now; the access table's scopes live as long as the host.
+  if (area == "fs" && (command == "read_folder" || command == "read_folders")) {
+    // The catalog's folder reads: the practice folder the user chose, from the main
+    // window, read on the task threads, not on the window's thread. What the user
+    // picked is taken now; the access table's scopes live as long as the host.
     if (caller.label() != "main") throw CommandError("Only the main window can read a client folder.");
     std::vector<const CommandScope*> scopes = access.scopes;
     if (auto g = table_.globalScopes.find("fs"); g != table_.globalScopes.end()) scopes.push_back(&g->second);
     auto picked = std::make_shared<const CommandScope>(runtime_.snapshot());
+    if (command == "read_folders") {
+      readFolders(args, std::move(scopes), std::move(picked), reply);
+      return;
+    }
     tasks_.spawn([args, scopes, picked, vars = folders_.vars, reply]() mutable {
       try {
         scopes.push_back(picked.get());

@@ -55,6 +55,9 @@ private:
   void runAsync(const std::string& area, const std::string& command, const Json& args, platform::Window& caller,
                 const AccessDecision& access, const std::shared_ptr<platform::Reply>& reply);
   bool hasBody(const std::string& area, const std::string& command) const;
+  // "read_folders": the folders of one call read on the task threads, answered together.
+  void readFolders(const Json& args, std::vector<const CommandScope*> scopes,
+                   std::shared_ptr<const CommandScope> picked, const std::shared_ptr<platform::Reply>& reply);
 
   Json eventCommand(const std::string& command, const Json& args, platform::Window& caller);
   Json windowCommand(const std::string& command, const Json& args, platform::Window& caller);

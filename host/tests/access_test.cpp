@@ -29,7 +29,7 @@ bool allowed(const std::string& key, const std::string& window) {
 TEST(AccessTable, HasTheResolvedShape) {
   const AccessTable& t = access_table();
   // With plugin:fs|lstat for the main window's plan files and plugin:fs|create_practice_folder.
-  EXPECT_EQ(t.allowed.size(), 126u);
+  EXPECT_EQ(t.allowed.size(), 127u);
   EXPECT_TRUE(t.denied.empty());
   EXPECT_EQ(t.scopes.size(), 35u);
   EXPECT_EQ(t.scopes.begin()->first, 1u);
@@ -77,6 +77,7 @@ TEST(AccessTable, WhichWindowMayCallWhat) {
       {"plugin:fs|lstat", {"main"}},
       {"plugin:fs|create_practice_folder", {"main"}},
       {"plugin:fs|read_folder", {"main"}},
+      {"plugin:fs|read_folders", {"main"}},
       {"plugin:window|title", kAllWindows},
       {"plugin:window|is_maximized", kAllWindows},
       {"plugin:window|set_focus", popOutsButGuide},
@@ -513,6 +514,89 @@ TEST_F(FileScopes, ReadFolderAnswersTheListingAndTheWantedFilesOfAPickedFolder) 
     Json refusal = readFolder("main", bad);
     ASSERT_TRUE(refusal.contains("refused")) << bad.dump();
     EXPECT_NE(refusal["refused"].get<std::string>().find("argument"), std::string::npos) << refusal.dump();
+  }
+}
+
+// The batch read answers each folder as read_folder answers it alone; a folder refused
+// or gone answers with its own error and refuses no other.
+TEST_F(FileScopes, ReadFoldersAnswersEachFolderAsReadFolderDoesAlone) {
+  const fs::path clients = root_ / "home/Clients";
+  for (const char* name : {"Ames", "Lee"}) {
+    fs::create_directories(clients / name);
+    write(clients / name / "client.json", std::string(R"({"id":")") + name + "\"}");
+    write(clients / name / "a.velplan.json", std::string("plan of ") + name);
+  }
+  fs::create_directory_symlink(root_ / "outside", clients / "Linked");
+  RuntimeScope runtime(p("config/local.velmoor.desktop/.file-access.json"));
+  runtime.allowFolder(clients.string());
+  const CommandScope picked = runtime.snapshot();
+  AccessDecision d = check_access(access_table(), "plugin:fs|read_folders", "main", true);
+  ASSERT_TRUE(d.allowed);
+  EXPECT_FALSE(check_access(access_table(), "plugin:fs|read_folders", "notes", true).allowed);
+  std::vector<const CommandScope*> scopes = d.scopes;
+  scopes.push_back(&access_table().globalScopes.at("fs"));
+  scopes.push_back(&picked);
+
+  const std::string ames = (clients / "Ames").string(), lee = (clients / "Lee").string();
+  const std::string linked = (clients / "Linked").string(), gone = (clients / "Gone").string();
+  const std::string leePlan = (clients / "Lee" / "a.velplan.json").string();
+  const Json stat = run("main", "stat", Json{{"path", leePlan}}, &picked)["value"];
+  const Json leeKnown{{"a.velplan.json", {{"mtime", stat["mtime"]}, {"size", stat["size"]}}}};
+  Json args{{"names", {"client.json"}}, {"suffixes", {".velplan.json"}}, {"except", Json::array()}};
+  args["folders"] = Json::array({Json{{"path", ames}}, Json{{"path", linked}}, Json{{"path", p("home/Documents")}},
+                                 Json{{"path", gone}}, Json{{"path", lee}, {"known", leeKnown}}});
+  const Json out = read_folders(args, scopes, picked, vars_);
+  ASSERT_EQ(out.size(), 5u) << out.dump();
+
+  // The folders read are answered entry for entry as read_folder answers each alone.
+  auto alone = [&](const std::string& path, const Json& known) {
+    Json one = args;
+    one.erase("folders");
+    one["path"] = path;
+    one["known"] = known;
+    return read_folder(one, scopes, picked, vars_);
+  };
+  EXPECT_EQ(out[0], alone(ames, nullptr));
+  EXPECT_EQ(out[4], alone(lee, leeKnown));
+  // The known plan comes without its text, the unknown one with it.
+  auto file = [](const Json& answer, const std::string& name) {
+    for (const Json& f : answer["files"])
+      if (f["name"] == name) return f;
+    return Json();
+  };
+  EXPECT_EQ(file(out[0], "a.velplan.json")["text"], "plan of Ames");
+  EXPECT_FALSE(file(out[4], "a.velplan.json").contains("text"));
+  EXPECT_EQ(file(out[4], "a.velplan.json")["size"], stat["size"]);
+  EXPECT_EQ(file(out[4], "client.json")["text"], R"({"id":"Lee"})");
+  // Refused alone: a folder reached through a link out of the pick, one outside it, and
+  // one gone since the practice folder was listed.
+  EXPECT_EQ(out[1], (Json{{"error", "forbidden path: " + linked}}));
+  EXPECT_EQ(out[2], (Json{{"error", "forbidden path: " + p("home/Documents")}}));
+  ASSERT_TRUE(out[3].contains("error")) << out[3].dump();
+  EXPECT_EQ(out[3]["error"].get<std::string>().rfind("failed to read directory at path: " + gone, 0), 0u) << out[3];
+  EXPECT_EQ(read_folders(Json{{"names", Json::array()}, {"suffixes", Json::array()}, {"folders", Json::array()}},
+                         scopes, picked, vars_),
+            Json::array());
+
+  // Malformed arguments refuse the whole call before anything is read.
+  auto with = [&](const Json& folders) {
+    Json bad = args;
+    bad["folders"] = folders;
+    return bad;
+  };
+  Json noFolders = args;
+  noFolders.erase("folders");
+  Json noNames = args;
+  noNames.erase("names");
+  for (const Json& bad : {noFolders, noNames, with(ames), with(Json::array({ames})),
+                          with(Json::array({Json{{"path", ames}}, Json{{"known", leeKnown}}})),
+                          with(Json::array({Json{{"path", lee}, {"known", Json::array()}}}))}) {
+    try {
+      read_folders(bad, scopes, picked, vars_);
+      ADD_FAILURE() << "accepted " << bad.dump();
+    } catch (const CommandError& e) {
+      EXPECT_NE(std::string(e.what()).find("argument"), std::string::npos) << e.what();
+    }
   }
 }
 

@@ -87,6 +87,15 @@ export interface FolderWanted {
   known: Record<string, { mtime: number; size: number }>;
 }
 
+/** One folder of a batch read: its path and the stats already held for its files (as `FolderWanted.known`). */
+export interface FolderAsked {
+  path: string;
+  known: FolderWanted['known'];
+}
+
+/** A folder of a batch read: its answer as `readFolder` gives it, or why that folder alone was refused. */
+export type FolderReadAnswer = FolderRead | { error: string };
+
 /** Standard base64 text of the bytes, built a slice at a time to keep each string call small. */
 export function base64Of(bytes: Uint8Array): string {
   const SLICE = 0x8000;
@@ -132,6 +141,9 @@ export const fs = {
   readDir: (path: string) => invoke<DirEntry[]>('plugin:fs|read_dir', { path }),
   /** A folder the user picked (the main window only): listing and wanted files in one call. */
   readFolder: (path: string, wanted: FolderWanted) => invoke<FolderRead>('plugin:fs|read_folder', { path, ...wanted }),
+  /** Several picked folders as `readFolder` reads one, in one call: the answers in the folders' order. */
+  readFolders: (folders: FolderAsked[], wanted: Omit<FolderWanted, 'known'>) =>
+    invoke<FolderReadAnswer[]>('plugin:fs|read_folders', { folders, ...wanted }),
   stat: (path: string) => invoke<FileInfo>('plugin:fs|stat', { path }),
   /** Like stat, but a symbolic link is described itself rather than followed. */
   lstat: (path: string) => invoke<FileInfo>('plugin:fs|lstat', { path }),

@@ -12,7 +12,9 @@ import {
   type DialogFilter,
   type DirEntry,
   type FileInfo,
+  type FolderAsked,
   type FolderRead,
+  type FolderReadAnswer,
   type FolderWanted,
 } from '../host/host';
 
@@ -37,6 +39,11 @@ export interface FileHost {
    * host without it is read entry by entry). Only folders the user picked.
    */
   readFolder?(path: string, wanted: FolderWanted): Promise<FolderRead>;
+  /**
+   * Several folders as `readFolder` reads one, in one call: each answer in the folders'
+   * order, or `{ error }` for a folder refused or unreadable (the others still answer).
+   */
+  readFolders?(folders: FolderAsked[], wanted: Omit<FolderWanted, 'known'>): Promise<FolderReadAnswer[]>;
   /** Follows symbolic links. */
   stat(path: string): Promise<FileInfo>;
   /** Describes a symbolic link itself. */
@@ -76,6 +83,7 @@ export const desktopHost: FileHost = {
   },
   readDir: (path) => fs.readDir(path),
   readFolder: (path, wanted) => fs.readFolder(path, wanted),
+  readFolders: (folders, wanted) => fs.readFolders(folders, wanted),
   stat: (path) => fs.stat(path),
   lstat: (path) => fs.lstat(path),
   mkdir: async (path, recursive) => {

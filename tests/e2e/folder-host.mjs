@@ -13,7 +13,7 @@ import {
   writeFileSync,
 } from 'node:fs';
 import { dirname } from 'node:path';
-import { readFolderFromDisk } from './read-folder.mjs';
+import { readFolderFromDisk, readFoldersFromDisk } from './read-folder.mjs';
 
 const info = (s) => ({
   isFile: s.isFile(),
@@ -75,6 +75,7 @@ export async function installFolderHost(page, { home, appData, pick = () => null
         isSymlink: e.isSymbolicLink(),
       })),
     'plugin:fs|read_folder': (a) => readFolderFromDisk(a.path, a),
+    'plugin:fs|read_folders': (a) => readFoldersFromDisk(a.folders, a),
     'plugin:fs|stat': (a) => info(statSync(a.path)),
     'plugin:fs|lstat': (a) => info(lstatSync(a.path)),
     'plugin:path|resolve_directory': (a) => (a.directory === 'Home' ? home : appData),

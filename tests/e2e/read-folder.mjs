@@ -2,6 +2,7 @@
 // for the storage tests and the browser checks' host stand-in: the listing as read_dir
 // gives it, and the stat and text of the wanted plain files, each opened without
 // following a link; a file whose known time and size are unchanged comes without text.
+// The batch read (plugin:fs|read_folders) answers each folder so, or with its own error.
 import { closeSync, constants, fstatSync, openSync, readdirSync, readFileSync } from 'node:fs';
 
 export function readFolderFromDisk(path, wanted) {
@@ -39,4 +40,15 @@ export function readFolderFromDisk(path, wanted) {
     }
   }
   return { entries, files };
+}
+
+/** Each of `folders` ({path, known}) read as readFolderFromDisk reads one, or `{ error }` for that folder alone. */
+export function readFoldersFromDisk(folders, wanted) {
+  return folders.map(({ path, known }) => {
+    try {
+      return readFolderFromDisk(path, { ...wanted, known });
+    } catch (e) {
+      return { error: e instanceof Error ? e.message : String(e) };
+    }
+  });
 }

@@ -18,13 +18,19 @@ afterEach(() => {
 });
 
 describe('invoke inside the host', () => {
-  it('sends {cmd, args} and unwraps the answer or the refusal sentence', async () => {
+  // The desktop host answers with the envelope's JSON text; a stand-in with the object.
+  it.each([
+    ['as an object', (reply: unknown) => reply],
+    ['as its JSON text', (reply: unknown) => JSON.stringify(reply)],
+  ])('sends {cmd, args} and unwraps the answer or the refusal sentence sent %s', async (_, sent) => {
     const posted: Posted[] = [];
     fakeWindow((m) => {
       posted.push(m);
-      return m.cmd === 'get_platform_info'
-        ? { ok: true, value: { os: 'linux', arch: 'x86_64', family: 'unix' } }
-        : { ok: false, error: 'Command plugin:http|fetch not allowed by ACL' };
+      return sent(
+        m.cmd === 'get_platform_info'
+          ? { ok: true, value: { os: 'linux', arch: 'x86_64', family: 'unix' } }
+          : { ok: false, error: 'Command plugin:http|fetch not allowed by ACL' },
+      );
     });
     const { hostCommands, hostFetch } = await import('../../src/host/host');
     await expect(hostCommands.getPlatformInfo()).resolves.toEqual({ os: 'linux', arch: 'x86_64', family: 'unix' });

@@ -15,7 +15,7 @@ import {
   type Stats,
 } from 'node:fs';
 import type { FileHost } from '../../src/storage/fileHost';
-import { readFolderFromDisk } from '../e2e/read-folder.mjs';
+import { readFolderFromDisk, readFoldersFromDisk } from '../e2e/read-folder.mjs';
 
 let tmpCount = 0;
 
@@ -82,6 +82,7 @@ export function nodeFileHost(appData: () => string, asked: string[] = []): FileH
         })),
       ),
     readFolder: (p, wanted) => wrap(() => readFolderFromDisk(p, wanted)),
+    readFolders: (folders, wanted) => wrap(() => readFoldersFromDisk(folders, wanted)),
     stat: (p) => wrap(() => info(statSync(p))),
     lstat: (p) => wrap(() => info(lstatSync(p))),
     mkdir: (p, recursive) => wrap(() => void mkdirSync(p, { recursive })),

@@ -27,6 +27,7 @@ import {
 } from '../../src/storage/firmDefaults';
 import { parsePlanFile, planFileText } from '../../src/storage/planFile';
 import * as practice from '../../src/storage/practice';
+import type { FolderRead } from '../../src/host/host';
 import type { FileHost } from '../../src/storage/fileHost';
 import { InProcessWorker, poolOf } from './inProcessCoreWorker';
 import { MemoryStorage, nodeFileHost } from './nodeFileHost';
@@ -131,7 +132,7 @@ describe('the catalog scan', () => {
     expect(existsSync(join(root, 'Bare', 'client.json'))).toBe(false);
   });
 
-  it('reads each folder in one host call and each plan in one core call, with the same rows as before', async () => {
+  it('reads every client folder in one host call and each plan in one core call, with the same rows as before', async () => {
     put(join(root, 'Lee', 'client.json'), JSON.stringify({ id: 'velc_1', note: 'hi' }));
     put(join(root, 'Lee', 'a.velplan.json'), planText('Lee A'));
     put(join(root, 'Lee', 'b.velplan.json'), planText('Lee B'));
@@ -159,8 +160,24 @@ describe('the catalog scan', () => {
         ]),
       ) as unknown as FileHost;
     const batched = practice.hostPracticeFs(core, counted(nodeFileHost(() => join(dir, 'appdata'))));
-    const { readFolder: _dropped, ...entrywiseHost } = nodeFileHost(() => join(dir, 'appdata'));
+    const { readFolders: _batch, ...perFolderHost } = nodeFileHost(() => join(dir, 'appdata'));
+    const perFolder = practice.hostPracticeFs(core, perFolderHost);
+    const { readFolder: _dropped, ...entrywiseHost } = perFolderHost;
     const entrywise = practice.hostPracticeFs(core, entrywiseHost);
+    // A host that refuses one folder of the batch (that folder is then read entry by
+    // entry), and one whose batch call fails as a whole (each folder is then read alone).
+    const host = nodeFileHost(() => join(dir, 'appdata'));
+    const refusingLee = practice.hostPracticeFs(core, {
+      ...host,
+      readFolders: async (folders, wanted) =>
+        (await host.readFolders!(folders, wanted)).map((answer, i) =>
+          folders[i].path.endsWith('/Lee') ? { error: `forbidden path: ${folders[i].path}` } : answer,
+        ),
+    });
+    const batchFails = practice.hostPracticeFs(core, {
+      ...host,
+      readFolders: async () => Promise.reject('The command plugin:fs|read_folders failed.'),
+    });
 
     // The house view differs from the plans in three ways, so every row carries differences.
     const houseView = readFirmDefaults(core, {
@@ -177,7 +194,10 @@ describe('the catalog scan', () => {
       readFacts: (text, fileName, view) => planCatalogFactsInPool(core, pool, text, fileName, view),
     });
     expect(one.clients.find((c) => c.displayName === 'Lee')!.plans[0].driftFromHouseView.length).toBeGreaterThan(0);
-    for (const scan of [other, pooled]) {
+    const others = [other, pooled];
+    for (const access of [perFolder, refusingLee, batchFails])
+      others.push(await practice.scanClients(core, root, access, parse, { houseView, readFacts }));
+    for (const scan of others) {
       expect(one.clients).toEqual(scan.clients);
       expect([...one.warnings].sort()).toEqual([...scan.warnings].sort());
       // The cache is keyed by path; plans read side by side enter it in another order.
@@ -193,22 +213,33 @@ describe('the catalog scan', () => {
       ['Linked', []],
     ]);
     expect(one.clients.find((c) => c.displayName === 'Linked')).toMatchObject({ id: 'velc_outside', hasRecord: true });
-    // One call per folder; only the linked record is read on its own, as before.
+    // One call for the practice folder and one for all its client folders; only the
+    // linked record is read on its own, as before.
     expect(calls.filter((c) => !c.startsWith('readFolder')).sort()).toEqual([
       'exists /Linked/client.json',
       'readTextFile /Linked/client.json',
     ]);
-    expect(calls.filter((c) => c.startsWith('readFolder'))).toHaveLength(5);
+    expect(calls.filter((c) => c.startsWith('readFolder')).map((c) => c.split(' ')[0])).toEqual([
+      'readFolder',
+      'readFolders',
+    ]);
 
     // A rescan sends no unchanged text; a plan saved meanwhile is read again.
-    const host = nodeFileHost(() => join(dir, 'appdata'));
     const sentTexts: string[] = [];
+    const noteSent = (answer: FolderRead) => {
+      for (const f of answer.files) if (f.text !== undefined && f.name !== 'client.json') sentTexts.push(f.name);
+    };
     const watching = practice.hostPracticeFs(core, {
       ...host,
       readFolder: async (path, wanted) => {
         const answer = await host.readFolder!(path, wanted);
-        for (const f of answer.files) if (f.text !== undefined && f.name !== 'client.json') sentTexts.push(f.name);
+        noteSent(answer);
         return answer;
+      },
+      readFolders: async (folders, wanted) => {
+        const answers = await host.readFolders!(folders, wanted);
+        for (const answer of answers) if (!('error' in answer)) noteSent(answer);
+        return answers;
       },
     });
     writeFileSync(join(root, 'Lee', 'b.velplan.json'), planText('Lee B, revised'));

@@ -238,7 +238,10 @@ private:
   friend class GtkPlatform;
 };
 
-// Answers one page call. The page's promise takes {ok, value} or {ok, error}.
+// Answers one page call. The page's promise takes {ok, value} or {ok, error}, as its
+// JSON text: WebKit hands a string across whole, where it serializes an object member
+// by member on this thread (tenths of a second for a catalog's few hundred kB), and the
+// page parses the text faster than it rebuilds the object.
 class GtkReply final : public Reply {
 public:
   GtkReply(WebKitScriptMessageReply* reply, JSCContext* context)
@@ -264,7 +267,7 @@ private:
     reply_ = nullptr;
     context_ = nullptr;
     postMain([reply, context, text] {
-      JSCValue* value = jsc_value_new_from_json(context, text.c_str());
+      JSCValue* value = jsc_value_new_string(context, text.c_str());
       webkit_script_message_reply_return_value(reply, value);
       g_object_unref(value);
       webkit_script_message_reply_unref(reply);
@@ -467,9 +470,11 @@ public:
   }
 
   // Every window registers a script-message handler with reply under the channel's
-  // name; its postMessage answers with the promise the page awaits.
+  // name; its postMessage answers with the promise the page awaits, of the reply's
+  // JSON text (see GtkReply).
   std::string pageTransport(const std::string& messageChannel) const override {
-    return "function(m){return window.webkit.messageHandlers." + messageChannel + ".postMessage(m);}";
+    return "function(m){return window.webkit.messageHandlers." + messageChannel +
+           ".postMessage(m).then(function(r){return typeof r==='string'?JSON.parse(r):r;});}";
   }
 
   Folders folders() const override {

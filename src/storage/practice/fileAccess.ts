@@ -55,6 +55,16 @@ export interface PracticeFileAccess {
    * one that could not be opened) or read without text is for the caller to read itself.
    */
   readFolder?(folder: string, wish: FolderWish): Promise<FolderSnapshot>;
+  /**
+   * Several folders as `readFolder` reads one, in one call to the host, each with its
+   * own known stats: the snapshots in the folders' order, null for a folder the host
+   * refused or could not read (for the caller to read entry by entry). Absent where
+   * the host has no such call.
+   */
+  readFolders?(
+    folders: { path: string; known: Map<string, FileStat> }[],
+    wish: Omit<FolderWish, 'known'>,
+  ): Promise<(FolderSnapshot | null)[]>;
   readText(path: string): Promise<string>;
   writeTextAtomic(path: string, text: string): Promise<void>;
   /** Writes only while nothing has the name; raises otherwise. */
@@ -92,6 +102,14 @@ function folderSnapshot(answer: FolderRead): FolderSnapshot {
   };
 }
 
+/** Known stats as the host takes them: a file without a whole stat is left out, so its text is sent. */
+function knownForHost(known: Map<string, FileStat>): Record<string, { mtime: number; size: number }> {
+  const out: Record<string, { mtime: number; size: number }> = {};
+  for (const [name, stat] of known)
+    if (stat.mtimeMs !== null && stat.size !== null) out[name] = { mtime: stat.mtimeMs, size: stat.size };
+  return out;
+}
+
 export function hostPracticeFs(core: VelCore, host: FileHost = fileHost()): PracticeFileAccess {
   const read = async <T>(fn: () => Promise<T>): Promise<T> => {
     if (!host.available()) throw new Error(CATALOG_NEEDS_DESKTOP);
@@ -102,18 +120,35 @@ export function hostPracticeFs(core: VelCore, host: FileHost = fileHost()): Prac
     return fn();
   };
   const readFolder = host.readFolder?.bind(host);
+  const readFolders = host.readFolders?.bind(host);
   return {
     join: (folder, name) => rules.joinPath(core, folder, name),
     ...(readFolder
       ? {
           readFolder: (folder: string, wish: FolderWish) =>
+            read(async () =>
+              folderSnapshot(
+                await readFolder(folder, {
+                  names: wish.names,
+                  suffixes: wish.suffixes,
+                  except: wish.except,
+                  known: knownForHost(wish.known),
+                }),
+              ),
+            ),
+        }
+      : {}),
+    ...(readFolders
+      ? {
+          readFolders: (folders: { path: string; known: Map<string, FileStat> }[], wish: Omit<FolderWish, 'known'>) =>
             read(async () => {
-              const known: Record<string, { mtime: number; size: number }> = {};
-              for (const [name, stat] of wish.known)
-                if (stat.mtimeMs !== null && stat.size !== null) known[name] = { mtime: stat.mtimeMs, size: stat.size };
-              return folderSnapshot(
-                await readFolder(folder, { names: wish.names, suffixes: wish.suffixes, except: wish.except, known }),
+              const answers = await readFolders(
+                folders.map((f) => ({ path: f.path, known: knownForHost(f.known) })),
+                { names: wish.names, suffixes: wish.suffixes, except: wish.except },
               );
+              if (!Array.isArray(answers) || answers.length !== folders.length)
+                throw new Error('The host did not answer every folder.');
+              return answers.map((a) => ('error' in a ? null : folderSnapshot(a)));
             }),
         }
       : {}),

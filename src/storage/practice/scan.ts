@@ -114,6 +114,12 @@ function knownByFolder(cache: ScanCache | null | undefined): KnownByFolder {
   return out;
 }
 
+/** What a folder read brings besides the listing: the client record and the plan files. */
+const SCAN_WISH = { names: [CLIENT_FILE], suffixes: [PLAN_FILE_EXTENSION], except: [WORKING_COPY_NAME] };
+
+const knownIn = (fs: PracticeFileAccess, folder: string, known: KnownByFolder): Map<string, FileStat> =>
+  known.get(fs.join(folder, 'x').slice(0, -1)) ?? new Map();
+
 /**
  * A folder's listing with its client record and plan files read in the same call, when
  * the access object can; null when it cannot or the call fails, and the scan then reads
@@ -126,13 +132,32 @@ async function snapshotOf(
 ): Promise<FolderSnapshot | null> {
   if (!fs.readFolder) return null;
   try {
-    return await fs.readFolder(folder, {
-      names: [CLIENT_FILE],
-      suffixes: [PLAN_FILE_EXTENSION],
-      except: [WORKING_COPY_NAME],
-      known: known.get(fs.join(folder, 'x').slice(0, -1)) ?? new Map(),
-    });
+    return await fs.readFolder(folder, { ...SCAN_WISH, known: knownIn(fs, folder, known) });
   } catch {
+    return null;
+  }
+}
+
+/**
+ * Every client folder read in one call to the host, when the access object can: each
+ * folder's snapshot in order (null for one the host refused, read entry by entry as
+ * above). Null when there is no such call or it failed as a whole; the folders are then
+ * read one call each. One call, not one per folder: inside the desktop app each call is
+ * a round trip through the web view, and hundreds of them cost more than the reading.
+ */
+async function snapshotsOf(
+  fs: PracticeFileAccess,
+  folders: string[],
+  known: KnownByFolder,
+): Promise<(FolderSnapshot | null)[] | null> {
+  if (!fs.readFolders || folders.length === 0) return null;
+  try {
+    return await fs.readFolders(
+      folders.map((path) => ({ path, known: knownIn(fs, path, known) })),
+      SCAN_WISH,
+    );
+  } catch (e) {
+    logRecovered('agencyClients.readFolders', e);
     return null;
   }
 }
@@ -253,9 +278,11 @@ export async function scanClients(
   const cache: ScanCache = new Map();
   const warnings: string[] = [];
   const clientDirs = dirs.filter((d) => !rules.isReservedRootDir(core, d));
-  const folderRows = await mapWithConcurrency(clientDirs, SCAN_CONCURRENCY, async (name) => {
-    const dirPath = fs.join(workspace, name);
-    const snapshot = await snapshotOf(fs, dirPath, known);
+  const dirPaths = clientDirs.map((name) => fs.join(workspace, name));
+  const batch = await snapshotsOf(fs, dirPaths, known);
+  const folderRows = await mapWithConcurrency(clientDirs, SCAN_CONCURRENCY, async (name, i) => {
+    const dirPath = dirPaths[i];
+    const snapshot = batch ? batch[i] : await snapshotOf(fs, dirPath, known);
     let names: string[];
     try {
       names = snapshot ? snapshot.files : await fs.listFiles(dirPath);

@@ -6,7 +6,9 @@
 // tests/e2e/host-smoke-session.sh reads them.
 const channel = window.webkit.messageHandlers.vel;
 async function call(cmd, args = {}) {
-  const reply = await channel.postMessage({ cmd, args });
+  const answer = await channel.postMessage({ cmd, args });
+  // The host answers with the reply's JSON text.
+  const reply = typeof answer === 'string' ? JSON.parse(answer) : answer;
   if (reply.ok) return reply.value;
   throw new Error(reply.error);
 }
