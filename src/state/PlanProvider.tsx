@@ -18,11 +18,12 @@ import { simulate, tracedYear, type SimulationResult, type SimulateOptions, type
 import type { Plan } from '../core/generated/plan';
 import type { RefData } from '../core/generated/refdata';
 import { createBlankPlan } from '../core/plan';
-import { currentRefDataFingerprint, getRefData } from '../core/refdata';
+import { currentRefDataFingerprint, getRefData, refDataFingerprint } from '../core/refdata';
 import { initRefDataSlots } from '../refdata/slots';
 import { CLOSE_REQUESTED_EVENT, emitTo, HOST_SENDER, isInHost, listen, windows } from '../host/host';
 import { logError, logRecovered, setBugReportPlan } from '../app/diagnostics';
 import { markBoot } from '../app/startupTrace';
+import { afterPaint } from '../app/afterPaint';
 import { stopWhenRegistered } from '../app/listening';
 import { recoveryNotice, STORAGE_KEYS } from '../storage';
 import { useCore } from './core';
@@ -522,24 +523,24 @@ export function PlanProvider({ children, storage: given }: { children: ReactNode
     [core, openDocument, storage],
   );
 
-  // The reference-data slots are read once at start without holding it up; when the
-  // active slot's bundle differs from the built-in one, the plan is projected again with it.
+  // The reference-data slots are read once the first frame is on screen; when the
+  // active slot's bundle differs from the data the context started with (the built-in
+  // bundle, unless a fingerprint was already in force), the plan is projected again with it.
   useEffect(() => {
     let current = true;
-    const before = currentRefDataFingerprint();
-    initRefDataSlots(core).then(
-      (fingerprint) => {
-        if (!current || fingerprint === before) return;
-        try {
+    const cancel = afterPaint(() => {
+      const before = currentRefDataFingerprint();
+      initRefDataSlots(core)
+        .then(async (fingerprint) => {
+          const held = before ?? (await refDataFingerprint(core));
+          if (!current || fingerprint === held) return;
           setRefData(getRefData(core, fingerprint));
-        } catch (e) {
-          logRecovered('boot.initRefDataSlots', e);
-        }
-      },
-      (e: unknown) => logRecovered('boot.initRefDataSlots', e),
-    );
+        })
+        .catch((e: unknown) => logRecovered('boot.initRefDataSlots', e));
+    });
     return () => {
       current = false;
+      cancel();
     };
   }, [core, setRefData]);
 
