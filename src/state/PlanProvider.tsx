@@ -345,11 +345,9 @@ export function PlanProvider({ children, storage: given }: { children: ReactNode
   const [exitAsk, setExitAsk] = useState<ExitAsk>(null);
   const [exitBusy, setExitBusy] = useState(false);
   const [exitError, setExitError] = useState<string | null>(null);
-  // The content hash of the untitled plan the window started with, so that closing it
-  // unchanged asks for no file.
-  const [untitledAtBoot] = useState(() =>
-    boot.openDoc.path === null && boot.openDoc.savedPlanHash === undefined ? storage.planContentHash(boot.plan) : null,
-  );
+  // Whether the window started with an untitled plan, whose content hash (taken when
+  // closing, from the plan as it started) lets closing it unchanged ask for no file.
+  const untitledAtBoot = boot.openDoc.path === null && boot.openDoc.savedPlanHash === undefined;
   const mcClient = useRef<MonteCarloClient | null>(null);
   const [findings, setFindings] = useState<Finding[]>([]);
   const hiddenTools = useHiddenClientTools(core);
@@ -699,7 +697,7 @@ export function PlanProvider({ children, storage: given }: { children: ReactNode
     const hash = storage.planContentHash(plan);
     if (openDoc.path === null) {
       // An untitled plan nobody changed has nothing to save.
-      const baseline = openDoc.savedPlanHash ?? untitledAtBoot;
+      const baseline = openDoc.savedPlanHash ?? (untitledAtBoot ? storage.planContentHash(boot.plan) : null);
       if (baseline !== hash) return setExitAsk('no-file');
     } else if (openDoc.savedPlanHash === undefined || openDoc.savedPlanHash !== hash) {
       setExitError(null);
@@ -709,7 +707,7 @@ export function PlanProvider({ children, storage: given }: { children: ReactNode
     if (openDoc.path !== null)
       await storage.releaseLock(openDoc.path).catch((e: unknown) => logRecovered('plan-lock', e));
     destroyMainWindow('PlanProvider.closeRequested.destroy');
-  }, [destroyMainWindow, storage, untitledAtBoot]);
+  }, [boot.plan, destroyMainWindow, storage, untitledAtBoot]);
 
   const closing = useRef(onCloseRequested);
   useEffect(() => {
