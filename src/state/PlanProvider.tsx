@@ -24,6 +24,7 @@ import { CLOSE_REQUESTED_EVENT, emitTo, HOST_SENDER, isInHost, listen, windows }
 import { logError, logRecovered, setBugReportPlan } from '../app/diagnostics';
 import { markBoot } from '../app/startupTrace';
 import { afterPaint } from '../app/afterPaint';
+import { takeWarmStart } from '../app/coreWarmUp';
 import { stopWhenRegistered } from '../app/listening';
 import { recoveryNotice, STORAGE_KEYS } from '../storage';
 import { useCore } from './core';
@@ -222,6 +223,8 @@ interface BootOutcome {
   plan: Plan;
   openDoc: OpenDoc;
   result: SimulationResult | null;
+  /** The reference data in force at start: the built-in bundle. */
+  refData: RefData;
   bootRecoveryReason: string | null;
   staleFileNotice: string | null;
   deferred: boolean;
@@ -233,7 +236,9 @@ interface BootOutcome {
 
 function startUp(core: VelCore, storage: PlanStorage): BootOutcome {
   markBoot('plan start-up');
-  const firstRun = createBlankPlan(core, 'Untitled', new Date().toISOString());
+  // What the core's warm-up made while this code was loading is taken up, not made again.
+  const warm = takeWarmStart(core);
+  const firstRun = warm.plan ?? createBlankPlan(core, 'Untitled', new Date().toISOString());
   markBoot('blank plan made');
   let plan = firstRun;
   let openDoc: OpenDoc = { path: null };
@@ -265,12 +270,14 @@ function startUp(core: VelCore, storage: PlanStorage): BootOutcome {
   }
   markBoot('stored document read');
   const marker = takeExitSaveIncomplete();
-  const result = project(core, plan);
+  const warmResult = plan === firstRun && warm.result?.currentYear === currentYear ? warm.result.value : undefined;
+  const result = warmResult ?? project(core, plan);
   markBoot('opening plan projected');
   return {
     plan,
     openDoc,
     result,
+    refData: warm.refData ?? getRefData(core),
     bootRecoveryReason: reason ?? recoveryNotice(),
     staleFileNotice: marker ? exitSaveNotice(marker) : null,
     deferred,
@@ -323,7 +330,7 @@ export function PlanProvider({ children, storage: given }: { children: ReactNode
     plan: boot.plan,
     result: boot.result,
     openDoc: boot.openDoc,
-    refData: getRefData(core),
+    refData: boot.refData,
   }));
   const latest = useRef(state);
   const [mc, setMc] = useState<{ result: MonteCarloResult | null; recomputing: boolean }>({
