@@ -11,6 +11,7 @@ import { PlanProvider } from '../state/PlanProvider';
 import { AppRoutes } from './AppRoutes';
 import { BootErrorBoundary } from './ErrorBoundaries';
 import { logRecovered } from './diagnostics';
+import { afterPaint } from './afterPaint';
 import { frameCommitted, markBoot } from './startupTrace';
 import { setRecoveredSink } from '../storage';
 
@@ -26,12 +27,17 @@ interface CoreInfo {
 function CoreStatus({ label }: { label: string }) {
   const core = useCore();
   const [worker, setWorker] = useState('loading');
-  useEffect(() => {
-    callInWorker<CoreInfo>('coreInfo').then(
-      (info) => setWorker(info.version),
-      (e: unknown) => setWorker(`failed: ${String(e)}`),
-    );
-  }, []);
+  // The worker starts once the frame is on screen: it is not needed for the frame.
+  useEffect(
+    () =>
+      afterPaint(() => {
+        callInWorker<CoreInfo>('coreInfo').then(
+          (info) => setWorker(info.version),
+          (e: unknown) => setWorker(`failed: ${String(e)}`),
+        );
+      }),
+    [],
+  );
   return (
     <div hidden data-testid="core-status">
       core <span data-testid="core-page">{core.call<CoreInfo>('coreInfo').version}</span> · worker{' '}

@@ -173,6 +173,13 @@ export const ROUTES: RouteObject[] = [
 ];
 
 export function AppRoutes() {
-  const [router] = useState(() => createBrowserRouter(ROUTES));
+  const [router] = useState(() => {
+    // The desktop host opens the page by its file name. The router starts at the start
+    // address itself, so that its first render draws the frame rather than a redirect
+    // to it (the route gate still redirects any later visit to the file name).
+    if (window.location.pathname === '/index.html')
+      window.history.replaceState(window.history.state, '', `/${window.location.search}${window.location.hash}`);
+    return createBrowserRouter(ROUTES);
+  });
   return <RouterProvider router={router} />;
 }

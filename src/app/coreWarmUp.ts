@@ -1,20 +1,40 @@
 // The main window's core starts while the application's code is still loading. When
-// it is ready first, it does its one-time work in the meantime: a blank plan (whose
-// defaults read the built-in reference data) and a first run of the projection (whose
-// code the browser prepares on first use). The plan context's own start-up then
-// finds that work done. When the application's code is already there, nothing is
-// run twice: the plan context does the work itself.
+// it is ready first, it does the plan context's opening work in the meantime: a blank
+// plan (whose defaults read the built-in reference data), its projection and the
+// built-in reference data the context holds. The plan context takes that work up
+// rather than doing it again. When the application's code is already there, nothing
+// is run twice: the plan context does the work itself.
 import type { VelCore } from '../core';
 import type { Plan } from '../core/generated/plan';
-import { simulate } from '../core/engine';
+import type { RefData } from '../core/generated/refdata';
+import { simulate, type SimulationResult } from '../core/engine';
 import { createBlankPlan } from '../core/plan';
+import { getRefData } from '../core/refdata';
 import { markBoot } from './startupTrace';
 
+/** What the warm-up made before the application's code arrived; each part only once it is made. */
+export interface WarmStart {
+  /** An untitled blank plan, stamped when it was made. */
+  plan?: Plan;
+  /** The blank plan's untraced projection, with the year taken as today. */
+  result?: { currentYear: number; value: SimulationResult };
+  /** The built-in reference data. */
+  refData?: RefData;
+}
+
 let rootLoaded = false;
+let made: { core: VelCore; warm: WarmStart } | null = null;
 
 /** The application's code has arrived: from here on the plan context starts the core's work. */
 export function noteRootLoaded(): void {
   rootLoaded = true;
+}
+
+/** Hands over (once) what the warm-up made with `core`; empty when it made nothing. */
+export function takeWarmStart(core: VelCore): WarmStart {
+  const warm = made?.core === core ? made.warm : {};
+  made = null;
+  return warm;
 }
 
 /**
@@ -23,10 +43,12 @@ export function noteRootLoaded(): void {
  * has arrived.
  */
 export function warmUpCore(core: VelCore, currentYear: number): void {
-  let plan: Plan | null = null;
+  const warm: WarmStart = {};
+  made = { core, warm };
   const steps = [
-    () => (plan = createBlankPlan(core, 'Untitled')),
-    () => plan && simulate(core, plan, { currentYear, trace: false }),
+    () => (warm.plan = createBlankPlan(core, 'Untitled', new Date().toISOString())),
+    () => warm.plan && (warm.result = { currentYear, value: simulate(core, warm.plan, { currentYear, trace: false }) }),
+    () => (warm.refData = getRefData(core)),
   ];
   let started = false;
   const next = () => {

@@ -18,11 +18,13 @@ import { simulate, tracedYear, type SimulationResult, type SimulateOptions, type
 import type { Plan } from '../core/generated/plan';
 import type { RefData } from '../core/generated/refdata';
 import { createBlankPlan } from '../core/plan';
-import { currentRefDataFingerprint, getRefData } from '../core/refdata';
+import { currentRefDataFingerprint, getRefData, refDataFingerprint } from '../core/refdata';
 import { initRefDataSlots } from '../refdata/slots';
 import { CLOSE_REQUESTED_EVENT, emitTo, HOST_SENDER, isInHost, listen, windows } from '../host/host';
 import { logError, logRecovered, setBugReportPlan } from '../app/diagnostics';
 import { markBoot } from '../app/startupTrace';
+import { afterPaint } from '../app/afterPaint';
+import { takeWarmStart } from '../app/coreWarmUp';
 import { stopWhenRegistered } from '../app/listening';
 import { recoveryNotice, STORAGE_KEYS } from '../storage';
 import { useCore } from './core';
@@ -221,6 +223,8 @@ interface BootOutcome {
   plan: Plan;
   openDoc: OpenDoc;
   result: SimulationResult | null;
+  /** The reference data in force at start: the built-in bundle. */
+  refData: RefData;
   bootRecoveryReason: string | null;
   staleFileNotice: string | null;
   deferred: boolean;
@@ -232,7 +236,9 @@ interface BootOutcome {
 
 function startUp(core: VelCore, storage: PlanStorage): BootOutcome {
   markBoot('plan start-up');
-  const firstRun = createBlankPlan(core, 'Untitled', new Date().toISOString());
+  // What the core's warm-up made while this code was loading is taken up, not made again.
+  const warm = takeWarmStart(core);
+  const firstRun = warm.plan ?? createBlankPlan(core, 'Untitled', new Date().toISOString());
   markBoot('blank plan made');
   let plan = firstRun;
   let openDoc: OpenDoc = { path: null };
@@ -264,12 +270,14 @@ function startUp(core: VelCore, storage: PlanStorage): BootOutcome {
   }
   markBoot('stored document read');
   const marker = takeExitSaveIncomplete();
-  const result = project(core, plan);
+  const warmResult = plan === firstRun && warm.result?.currentYear === currentYear ? warm.result.value : undefined;
+  const result = warmResult ?? project(core, plan);
   markBoot('opening plan projected');
   return {
     plan,
     openDoc,
     result,
+    refData: warm.refData ?? getRefData(core),
     bootRecoveryReason: reason ?? recoveryNotice(),
     staleFileNotice: marker ? exitSaveNotice(marker) : null,
     deferred,
@@ -322,7 +330,7 @@ export function PlanProvider({ children, storage: given }: { children: ReactNode
     plan: boot.plan,
     result: boot.result,
     openDoc: boot.openDoc,
-    refData: getRefData(core),
+    refData: boot.refData,
   }));
   const latest = useRef(state);
   const [mc, setMc] = useState<{ result: MonteCarloResult | null; recomputing: boolean }>({
@@ -344,11 +352,9 @@ export function PlanProvider({ children, storage: given }: { children: ReactNode
   const [exitAsk, setExitAsk] = useState<ExitAsk>(null);
   const [exitBusy, setExitBusy] = useState(false);
   const [exitError, setExitError] = useState<string | null>(null);
-  // The content hash of the untitled plan the window started with, so that closing it
-  // unchanged asks for no file.
-  const [untitledAtBoot] = useState(() =>
-    boot.openDoc.path === null && boot.openDoc.savedPlanHash === undefined ? storage.planContentHash(boot.plan) : null,
-  );
+  // Whether the window started with an untitled plan, whose content hash (taken when
+  // closing, from the plan as it started) lets closing it unchanged ask for no file.
+  const untitledAtBoot = boot.openDoc.path === null && boot.openDoc.savedPlanHash === undefined;
   const mcClient = useRef<MonteCarloClient | null>(null);
   const [findings, setFindings] = useState<Finding[]>([]);
   const hiddenTools = useHiddenClientTools(core);
@@ -522,24 +528,24 @@ export function PlanProvider({ children, storage: given }: { children: ReactNode
     [core, openDocument, storage],
   );
 
-  // The reference-data slots are read once at start without holding it up; when the
-  // active slot's bundle differs from the built-in one, the plan is projected again with it.
+  // The reference-data slots are read once the first frame is on screen; when the
+  // active slot's bundle differs from the data the context started with (the built-in
+  // bundle, unless a fingerprint was already in force), the plan is projected again with it.
   useEffect(() => {
     let current = true;
-    const before = currentRefDataFingerprint();
-    initRefDataSlots(core).then(
-      (fingerprint) => {
-        if (!current || fingerprint === before) return;
-        try {
+    const cancel = afterPaint(() => {
+      const before = currentRefDataFingerprint();
+      initRefDataSlots(core)
+        .then(async (fingerprint) => {
+          const held = before ?? (await refDataFingerprint(core));
+          if (!current || fingerprint === held) return;
           setRefData(getRefData(core, fingerprint));
-        } catch (e) {
-          logRecovered('boot.initRefDataSlots', e);
-        }
-      },
-      (e: unknown) => logRecovered('boot.initRefDataSlots', e),
-    );
+        })
+        .catch((e: unknown) => logRecovered('boot.initRefDataSlots', e));
+    });
     return () => {
       current = false;
+      cancel();
     };
   }, [core, setRefData]);
 
@@ -698,7 +704,7 @@ export function PlanProvider({ children, storage: given }: { children: ReactNode
     const hash = storage.planContentHash(plan);
     if (openDoc.path === null) {
       // An untitled plan nobody changed has nothing to save.
-      const baseline = openDoc.savedPlanHash ?? untitledAtBoot;
+      const baseline = openDoc.savedPlanHash ?? (untitledAtBoot ? storage.planContentHash(boot.plan) : null);
       if (baseline !== hash) return setExitAsk('no-file');
     } else if (openDoc.savedPlanHash === undefined || openDoc.savedPlanHash !== hash) {
       setExitError(null);
@@ -708,7 +714,7 @@ export function PlanProvider({ children, storage: given }: { children: ReactNode
     if (openDoc.path !== null)
       await storage.releaseLock(openDoc.path).catch((e: unknown) => logRecovered('plan-lock', e));
     destroyMainWindow('PlanProvider.closeRequested.destroy');
-  }, [destroyMainWindow, storage, untitledAtBoot]);
+  }, [boot.plan, destroyMainWindow, storage, untitledAtBoot]);
 
   const closing = useRef(onCloseRequested);
   useEffect(() => {

@@ -221,6 +221,12 @@ await check(`every route of the table resolves with no console error (${routes.l
 
 await check('the page opened by its file name, as the desktop host opens it, lands on a built screen', async (page) => {
   await bootToFrame(page, '/index.html');
+  // The frame is drawn by the window's first commit, not after a redirect from the file name.
+  await page.waitForFunction(() => performance.getEntriesByName('vel:frame committed').length > 0);
+  const marks = await page.evaluate(() =>
+    Object.fromEntries(performance.getEntriesByType('mark').map((m) => [m.name, m.startTime])),
+  );
+  expectEqual(marks['vel:frame render'] <= marks['vel:frame committed'], true, 'frame in the first commit');
   await page.waitForURL((u) => LANDINGS.includes(u.pathname));
   await page.locator('[data-testid=app-main] [data-route]').first().waitFor();
   expectEqual(await page.getByTestId('pending-screen').count(), 0, 'pending page');
