@@ -2,7 +2,7 @@
 // scrubber beneath that lines up with the axis.
 import { memo, useEffect, useLayoutEffect, useMemo, useRef, useState, type KeyboardEvent } from 'react';
 import { HoverTipPortal } from '../components';
-import { afterPaint } from './afterPaint';
+import { transitionAfterPaint } from './afterPaint';
 import type { Rect } from '../components/tipPlacement';
 import { HEAD_FILL, INK, INK_3 } from './panelGeometry';
 import {
@@ -99,7 +99,7 @@ export const HandrailTimeline = memo(function HandrailTimeline({
     if (i < 0 || i === shownIndex) return;
     setReached({ index: i, posts });
     cancelHandOver();
-    handOver.current = afterPaint(() => onSelect(i));
+    handOver.current = transitionAfterPaint(() => onSelect(i));
   };
   const settle = () => {
     dragging.current = false;

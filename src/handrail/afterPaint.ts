@@ -2,21 +2,15 @@
 // reached first, then the stop's scene, then the text beneath the timeline, each in a
 // frame of its own, so no frame of the drag carries the whole stop.
 import { startTransition, useEffect, useState } from 'react';
+import { afterPaint } from '../app/afterPaint';
 
 /**
  * Runs `run` as a transition once the frame being drawn has been painted; the answer
  * cancels it. Between the frame callback and the transition lies a task boundary, so
  * the paint is not held up by the work.
  */
-export function afterPaint(run: () => void): () => void {
-  let timer = 0;
-  const frame = requestAnimationFrame(() => {
-    timer = window.setTimeout(() => startTransition(run));
-  });
-  return () => {
-    cancelAnimationFrame(frame);
-    window.clearTimeout(timer);
-  };
+export function transitionAfterPaint(run: () => void): () => void {
+  return afterPaint(() => startTransition(run));
 }
 
 /**
@@ -28,7 +22,7 @@ export function useAfterPaint<T>(value: T): T {
   const [shown, setShown] = useState(value);
   useEffect(() => {
     if (Object.is(shown, value)) return;
-    return afterPaint(() => setShown(() => value));
+    return transitionAfterPaint(() => setShown(() => value));
   }, [value, shown]);
   return shown;
 }
