@@ -6,10 +6,9 @@
 //   node bench/browser/handrail_scrub_trace.mjs [dist folder] [trace file to keep]
 // The tracer slows the page down, so read the shares here and the times from
 // bench/browser/handrail_scrub.mjs.
-import { readFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { serveAndLaunch } from './kit.mjs';
+import { readTrace, serveAndLaunch } from './kit.mjs';
 
 const dist = process.argv[2] ?? 'dist';
 const traceFile = process.argv[3] ?? join(tmpdir(), 'vel-handrail-scrub-trace.json');
@@ -74,10 +73,7 @@ try {
   await served.close();
 }
 
-const parsed = JSON.parse(readFileSync(traceFile, 'utf8'));
-const events = Array.isArray(parsed) ? parsed : parsed.traceEvents;
-const threadNames = new Map();
-for (const e of events) if (e.ph === 'M' && e.name === 'thread_name') threadNames.set(`${e.pid}:${e.tid}`, e.args.name);
+const { events, threadNames } = readTrace(traceFile);
 const marks = events.filter((e) => e.name === 'scrub:move' || e.name === 'scrub:stop').sort((a, b) => a.ts - b.ts);
 if (!marks.length) throw new Error('the trace holds no scrub moves');
 const { pid, tid } = marks[0];

@@ -80,3 +80,13 @@ export function watchFrame() {
   };
   new MutationObserver(look).observe(document, { childList: true, subtree: true });
 }
+
+/** A Chromium trace file's events, with each thread's name by "pid:tid". */
+export function readTrace(file) {
+  const parsed = JSON.parse(readFileSync(file, 'utf8'));
+  const events = Array.isArray(parsed) ? parsed : parsed.traceEvents;
+  const threadNames = new Map();
+  for (const e of events)
+    if (e.ph === 'M' && e.name === 'thread_name') threadNames.set(`${e.pid}:${e.tid}`, e.args.name);
+  return { events, threadNames };
+}

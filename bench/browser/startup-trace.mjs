@@ -5,10 +5,9 @@
 //   node bench/browser/startup-trace.mjs [dist folder] [trace file to keep]
 // The tracer slows the page down (half as long again is usual), so read the order
 // and the shares here, and the times from bench/browser/startup.mjs.
-import { readFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { serveAndLaunch, watchFrame } from './kit.mjs';
+import { readTrace, serveAndLaunch, watchFrame } from './kit.mjs';
 
 const dist = process.argv[2] ?? 'dist';
 const traceFile = process.argv[3] ?? join(tmpdir(), 'vel-startup-trace.json');
@@ -39,12 +38,7 @@ try {
   await served.close();
 }
 
-const parsed = JSON.parse(readFileSync(traceFile, 'utf8'));
-const events = Array.isArray(parsed) ? parsed : parsed.traceEvents;
-const threadNames = new Map();
-for (const e of events) {
-  if (e.ph === 'M' && e.name === 'thread_name') threadNames.set(`${e.pid}:${e.tid}`, e.args.name);
-}
+const { events, threadNames } = readTrace(traceFile);
 const threadOf = (e) => threadNames.get(`${e.pid}:${e.tid}`) ?? '?';
 const navigation = events.find((e) => e.name === 'navigationStart' && e.args?.data?.isLoadingMainFrame);
 if (!navigation) throw new Error('the trace holds no navigation of the main frame');
