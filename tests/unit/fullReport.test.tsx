@@ -238,64 +238,70 @@ describe('the full report document', () => {
     ['rental-landlord-couple', FIRM],
   ] as const;
 
-  it.each(cases)('prints %s with the core figures, headings and page count', async (id, branding) => {
-    const plan = buildExamplePlan(core, id, NOW);
-    const { pdf, figures } = await render(plan, ALL, branding);
-    // Every section is printed but those the plan has nothing for, which the core names.
-    expect([...figures.sections, ...figures.emptySectionIds].sort()).toEqual([...ALL].sort());
-    for (const id of figures.sections) if (id !== 'cover') expect(pdf.flat).toContain(sectionById(id)!.heading);
-    expect(pdf.flat).toContain(`INCLUDED SECTIONS (${figures.sections.length - 1})`);
-    // The page's catalogue lists the sections in the core's document order.
-    expect(coverLabels(figures.sections)).toEqual(
-      figures.sections.filter((id) => id !== 'cover').map((id) => sectionById(id)!.heading),
-    );
-    // The report's pages count the whole document; the Help & Guide reference, last,
-    // numbers its own pages without its cover and contents.
-    expect(pdf.flat).toContain(`of ${pdf.pages}`);
-    expect(pdf.flat).toContain(`${pdf.pages - 2} / ${pdf.pages - 2}`);
-    // No page is blank: each holds more than its page head (brand, title) and footer.
-    const pages = pdf.text.split('\f').slice(0, pdf.pages);
-    pages.forEach((page, i) =>
-      expect(page.split('\n').filter((l) => l.trim()).length, `page ${i + 1}`).toBeGreaterThan(3),
-    );
-    expect(pdf.flat).toContain(REPORT_DISCLAIMER);
-    if (branding === FIRM) {
-      expect(pdf.flat).toContain(FIRM.disclosure);
-      expect(pdf.flat).toContain('Harbor Light Planning');
-    }
-    expect(pixelOfFirstPage(pdf.file, 10, 10)).toBe(branding.bandColor ?? '#0f766e');
-    // The bottom line and the first and last projection rows, as the core computed them.
-    const h = figures.headline;
-    expect(pdf.flat).toContain(
-      h.moneyLastedFullHorizon
-        ? `✓ Money lasts the full ${figures.horizonYears}-year horizon.`
-        : `✗ Money runs out at year ${h.terminalYear}`,
-    );
-    for (const row of [figures.projection[0], figures.projection.at(-1)!]) {
-      const cells = projectionCells(row).map((c) => (typeof c === 'string' ? c : c.text));
-      expect(pdf.flat).toContain(cells.join(' '));
-    }
-    // Each chart's value table prints its last year.
-    for (const chart of figures.charts) expect(pdf.flat).toContain(String(chart.years.at(-1)));
-    // The plan-detail tables: first and last rows of each year table, and every record row.
-    const printed = (cells: string[]) => expect(pdf.flat).toContain(cells.join(' '));
-    const ends = <T,>(rows: readonly T[]) => [rows[0], rows.at(-1)!];
-    ends(figures.taxes!.rows).forEach((r) => printed(taxRowCells(r)));
-    ends(figures.income!.years).forEach((r) => printed(yearValueCells(r)));
-    ends(figures.investments!.years).forEach((r) => printed(yearValueCells(r)));
-    figures.income!.streams.forEach((r) => printed(incomeStreamCells(r)));
-    figures.policies?.rows.forEach((r) => printed(policyCells(r)));
-    figures.ltc.forEach((r) => printed([ltcHeadline(r)]));
-    figures.individuals.forEach((r) => printed(individualCells(r)));
-    for (const h of figures.homes) {
-      homeRows(h).forEach((r) => expect(pdf.text).toMatch(new RegExp(`${r.label}\\s+${escape(r.value)}`)));
-      ends(h.values).forEach((v) => printed([String(v.year), pdfMoney(v.value, true), v.sold ? 'Sold' : 'Owned']));
-    }
-    figures.rentals?.rentals.forEach((r) => rentalRows(r).forEach((row) => printed([row.label, row.value])));
-    figures.rentals?.incomeYears.forEach((y) => printed([String(y.year), pdfMoney(y.amount)]));
-    expect(pdf.flat).toContain(taxFilingLine(figures.taxes!));
-    for (const g of figures.medical!.premiumGroups) expect(pdf.flat).toContain(g.label);
-  });
+  // A whole document with every section, the first also loading the PDF fonts: the
+  // suite's slowest cases, given room on a small, busy machine.
+  it.each(cases)(
+    'prints %s with the core figures, headings and page count',
+    async (id, branding) => {
+      const plan = buildExamplePlan(core, id, NOW);
+      const { pdf, figures } = await render(plan, ALL, branding);
+      // Every section is printed but those the plan has nothing for, which the core names.
+      expect([...figures.sections, ...figures.emptySectionIds].sort()).toEqual([...ALL].sort());
+      for (const id of figures.sections) if (id !== 'cover') expect(pdf.flat).toContain(sectionById(id)!.heading);
+      expect(pdf.flat).toContain(`INCLUDED SECTIONS (${figures.sections.length - 1})`);
+      // The page's catalogue lists the sections in the core's document order.
+      expect(coverLabels(figures.sections)).toEqual(
+        figures.sections.filter((id) => id !== 'cover').map((id) => sectionById(id)!.heading),
+      );
+      // The report's pages count the whole document; the Help & Guide reference, last,
+      // numbers its own pages without its cover and contents.
+      expect(pdf.flat).toContain(`of ${pdf.pages}`);
+      expect(pdf.flat).toContain(`${pdf.pages - 2} / ${pdf.pages - 2}`);
+      // No page is blank: each holds more than its page head (brand, title) and footer.
+      const pages = pdf.text.split('\f').slice(0, pdf.pages);
+      pages.forEach((page, i) =>
+        expect(page.split('\n').filter((l) => l.trim()).length, `page ${i + 1}`).toBeGreaterThan(3),
+      );
+      expect(pdf.flat).toContain(REPORT_DISCLAIMER);
+      if (branding === FIRM) {
+        expect(pdf.flat).toContain(FIRM.disclosure);
+        expect(pdf.flat).toContain('Harbor Light Planning');
+      }
+      expect(pixelOfFirstPage(pdf.file, 10, 10)).toBe(branding.bandColor ?? '#0f766e');
+      // The bottom line and the first and last projection rows, as the core computed them.
+      const h = figures.headline;
+      expect(pdf.flat).toContain(
+        h.moneyLastedFullHorizon
+          ? `✓ Money lasts the full ${figures.horizonYears}-year horizon.`
+          : `✗ Money runs out at year ${h.terminalYear}`,
+      );
+      for (const row of [figures.projection[0], figures.projection.at(-1)!]) {
+        const cells = projectionCells(row).map((c) => (typeof c === 'string' ? c : c.text));
+        expect(pdf.flat).toContain(cells.join(' '));
+      }
+      // Each chart's value table prints its last year.
+      for (const chart of figures.charts) expect(pdf.flat).toContain(String(chart.years.at(-1)));
+      // The plan-detail tables: first and last rows of each year table, and every record row.
+      const printed = (cells: string[]) => expect(pdf.flat).toContain(cells.join(' '));
+      const ends = <T,>(rows: readonly T[]) => [rows[0], rows.at(-1)!];
+      ends(figures.taxes!.rows).forEach((r) => printed(taxRowCells(r)));
+      ends(figures.income!.years).forEach((r) => printed(yearValueCells(r)));
+      ends(figures.investments!.years).forEach((r) => printed(yearValueCells(r)));
+      figures.income!.streams.forEach((r) => printed(incomeStreamCells(r)));
+      figures.policies?.rows.forEach((r) => printed(policyCells(r)));
+      figures.ltc.forEach((r) => printed([ltcHeadline(r)]));
+      figures.individuals.forEach((r) => printed(individualCells(r)));
+      for (const h of figures.homes) {
+        homeRows(h).forEach((r) => expect(pdf.text).toMatch(new RegExp(`${r.label}\\s+${escape(r.value)}`)));
+        ends(h.values).forEach((v) => printed([String(v.year), pdfMoney(v.value, true), v.sold ? 'Sold' : 'Owned']));
+      }
+      figures.rentals?.rentals.forEach((r) => rentalRows(r).forEach((row) => printed([row.label, row.value])));
+      figures.rentals?.incomeYears.forEach((y) => printed([String(y.year), pdfMoney(y.amount)]));
+      expect(pdf.flat).toContain(taxFilingLine(figures.taxes!));
+      for (const g of figures.medical!.premiumGroups) expect(pdf.flat).toContain(g.label);
+    },
+    90_000,
+  );
 
   // The vehicles, budget, budget mix and the five newer charts against the core's figures.
   it.each(['comprehensive-couple', 'fire-early-retiree'])(
