@@ -434,15 +434,14 @@ const Stop = memo(function Stop({
   );
 });
 
-function ActionSection({
-  post,
-  tool,
-  tokens,
-}: {
+/** A stop's post with its tool and the tokens its texts are filled from. */
+interface StopTextProps {
   post: HandrailPost;
   tool: Tool | undefined;
   tokens: ReadonlyMap<string, string>;
-}) {
+}
+
+function ActionSection({ post, tool, tokens }: StopTextProps) {
   const action = post.action?.use ? actionById(post.action.use) : undefined;
   if (!action) return null;
   const named = tool && featureName(tool.featureId);
@@ -475,15 +474,7 @@ function ActionSection({
 }
 
 /** What the stop asks of the reader, beneath the timeline: its action and the questions to take further. */
-const StopText = memo(function StopText({
-  post,
-  tool,
-  tokens,
-}: {
-  post: HandrailPost;
-  tool: Tool | undefined;
-  tokens: ReadonlyMap<string, string>;
-}) {
+const StopText = memo(function StopText({ post, tool, tokens }: StopTextProps) {
   return (
     <div data-testid="handrail-stop-text" data-post={post.id}>
       <ActionSection post={post} tool={tool} tokens={tokens} />
