@@ -5,6 +5,7 @@ import tailwindcss from '@tailwindcss/vite';
 import { lessonsPlugin } from './src/training/lessonsPlugin.js';
 import { helpDocsPlugin } from './src/help/helpDocsPlugin.js';
 import { thirdPartyNotices } from './scripts/notices/plugin.js';
+import { headCompileScript } from './src/core/headCompile.js';
 
 // The splash's rounded typeface comes from the @fontsource package and is served
 // from /fonts/ under stable names, with its licence beside it.
@@ -33,9 +34,9 @@ function quicksandFonts(): Plugin {
   };
 }
 
-// The main window fetches and compiles the core from the page's head, while its
-// scripts are still loading; the core's loader (src/core/index.ts) takes the compile
-// up. Pop-outs (an address with a `window` label) start nothing here. The nonce
+// The main window fetches and compiles the core from the page's head, in a worker,
+// while its scripts are still loading; the core's loader (src/core/index.ts) takes the
+// compile up. Pop-outs (an address with a `window` label) start nothing here. The nonce
 // placeholder is filled in by the host, whose page policy admits no other inline script.
 function coreCompileInHead(): Plugin {
   return {
@@ -46,10 +47,7 @@ function coreCompileInHead(): Plugin {
       handler(_html, ctx) {
         const wasm = Object.keys(ctx.bundle ?? {}).find((f) => /(^|\/)velcore-[^/]*\.wasm$/.test(f));
         if (!wasm) return [];
-        const start =
-          `if(!/[?&]window=/.test(location.search)&&WebAssembly.compileStreaming){` +
-          `window.__velCoreCompile=WebAssembly.compileStreaming(fetch(${JSON.stringify(`/${wasm}`)},` +
-          `{credentials:"same-origin"}));window.__velCoreCompile.catch(function(){})}`;
+        const start = headCompileScript(`/${wasm}`);
         return [{ tag: 'script', attrs: { nonce: '__VEL_NONCE__' }, children: start, injectTo: 'head' }];
       },
     },

@@ -67,9 +67,13 @@ console.log(`chromium start-up, ${runs} cold loads, medians since navigation sta
 console.log(`  html received            ${f(median(all.map((t) => t.html)))}`);
 console.log(`  first contentful paint   ${f(median(all.map((t) => t.fcp)))}`);
 console.log(`  scripts received (${all[0].scriptCount})     ${f(median(all.map((t) => t.scriptsEnd)))}`);
-console.log(
-  `  wasm fetch start → end   ${f(median(all.map((t) => t.wasmStart)))} → ${f(median(all.map((t) => t.wasmEnd)))}`,
-);
+// The page head's compile worker fetches the core, so the page's own list of requests
+// has it only when the page compiled the core itself.
+if (all.some((t) => t.wasmStart !== undefined))
+  console.log(
+    `  wasm fetch start → end   ${f(median(all.map((t) => t.wasmStart)))} → ${f(median(all.map((t) => t.wasmEnd)))}`,
+  );
+else console.log('  wasm fetch               in the compile worker, done by "core compiled"');
 for (const [k, v] of markMedians) console.log(`  ${`mark ${k}`.padEnd(24)} ${f(v)}`);
 console.log(`  frame committed          ${f(median(all.map((t) => t.frame)))}`);
 console.log(`  frame painted            ${f(median(all.map((t) => t.painted)))}`);

@@ -1,5 +1,6 @@
 // The window's start: the core's own fetch and compile (including a server that does
-// not name the wasm type), and the start-up timing report's record.
+// not name the wasm type), the compile worker the page head starts, and the start-up
+// timing report's record.
 import { readFileSync } from 'node:fs';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { buildStartupReport, type StartupMark } from '../../src/app/startupTrace';
@@ -45,6 +46,48 @@ describe('loading the core from the page', () => {
     vi.stubGlobal('fetch', async () => new Response('missing', { status: 404 }));
     const { loadCore } = await import('../../src/core');
     await expect(loadCore()).rejects.toThrow('The core could not be loaded.');
+  });
+});
+
+describe('the compile that the page head starts', () => {
+  const compiled = async (type: string, status = 200) => {
+    vi.stubGlobal('fetch', async () => new Response(wasmBytes, { status, headers: { 'Content-Type': type } }));
+    const { compileWorkerMain } = await import('../../src/core/headCompile');
+    const posted = new Promise<unknown>((resolve) => {
+      const scope = { onmessage: null as ((event: { data: unknown }) => void) | null, postMessage: resolve };
+      compileWorkerMain(scope);
+      scope.onmessage?.({ data: 'http://localhost/assets/velcore.wasm' });
+    });
+    return posted;
+  };
+
+  it.each([
+    ['application/wasm', 200, true],
+    ['application/octet-stream', 200, true],
+    ['text/plain', 404, false],
+  ])('the worker posts the module served as %s (status %d), or null when it cannot', async (type, status, ok) => {
+    const module = await compiled(type, status);
+    if (ok) expect(module).toBeInstanceOf(WebAssembly.Module);
+    else expect(module).toBeNull();
+  });
+
+  it('compiles on the page when no worker can be made, and the core takes that compile up', async () => {
+    vi.stubGlobal('location', { href: 'http://localhost/' });
+    vi.stubGlobal('Worker', function NoWorker() {
+      throw new Error('refused by the page policy');
+    });
+    const fetch = vi.fn(async () => new Response(wasmBytes, { headers: { 'Content-Type': 'application/wasm' } }));
+    vi.stubGlobal('fetch', fetch);
+    const { startCoreCompile } = await import('../../src/core/headCompile');
+    (globalThis as { __velCoreCompile?: Promise<WebAssembly.Module> }).__velCoreCompile = startCoreCompile(
+      '/assets/velcore.wasm',
+      '',
+    );
+    const { loadCore } = await import('../../src/core');
+    const core = await loadCore();
+    expect(core.call<{ version: string }>('coreInfo').version).toMatch(/^\d/);
+    expect(fetch).toHaveBeenCalledTimes(1);
+    expect(fetch.mock.calls[0]).toEqual(['http://localhost/assets/velcore.wasm', { credentials: 'same-origin' }]);
   });
 });
 
