@@ -17,6 +17,7 @@ import { loadCore, type VelCore } from './core';
 import { noteRootLoaded, warmUpCore } from './app/coreWarmUp';
 import { currentCalendarYear } from './app/dates';
 import { loadSourcesWhenReady } from './refdata/sources';
+import { afterPaint } from './app/afterPaint';
 
 const identity = windowIdentity(window.location.search);
 const isPopoutAddress = new URLSearchParams(window.location.search).has('window');
@@ -43,7 +44,6 @@ mainCore?.then(
   (core) => warmUpCore(core, currentCalendarYear()),
   () => undefined, // the plan context meets the failure and the boot error page shows it
 );
-if (mainCore) void loadSourcesWhenReady(mainCore);
 
 type AppModule = typeof import('./app/App');
 type AppRoot = AppModule['default'];
@@ -65,7 +65,12 @@ function StartupTraceMarker({ label, children }: { label: string; children: Reac
 // plan context's start-up work.
 function MainWindow({ label, core, code }: { label: string; core: Promise<VelCore>; code: Promise<AppModule> }) {
   const [ready, setReady] = useState(false);
-  const onReady = useCallback(() => setReady(true), []);
+  // The frame needs nothing from the sources registry, so it is read once the frame
+  // is on screen (the screens that list the sources are reached from it later).
+  const onReady = useCallback(() => {
+    setReady(true);
+    afterPaint(() => void loadSourcesWhenReady(core));
+  }, [core]);
   const [loaded, setLoaded] = useState<{ App: AppRoot; core?: VelCore } | null>(null);
   useEffect(() => {
     // A failure to load the application's code is not caught here: it reaches the

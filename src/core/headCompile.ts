@@ -1,8 +1,10 @@
-// The main window's core is fetched and compiled by a worker that the page's head
-// starts, so the page's own thread stays free while the module arrives: WebKit and
-// Chromium both decode a streamed module on the thread that asked for it, which held
-// the application's code back by a fifth to a third of a second. The worker posts the
-// compiled module back; the core's loader (src/core/index.ts) takes it up.
+// The main window's core is fetched and compiled from the page's head, while the
+// application's code loads. In a browser a worker that the head starts does it, so the
+// page's own thread stays free: Chromium decodes a streamed module on the thread that
+// asked for it, which held the application's code back by a third of a second. The
+// worker posts the compiled module back; the core's loader (src/core/index.ts) takes it
+// up. In the desktop host the page compiles the module itself: WebKit starts such a
+// worker so late that the module was ready 150 ms later than the page alone made it.
 //
 // Both functions are written into the page's head as text by the build
 // (vite.config.ts), so each uses nothing but the browser's own globals and the
@@ -39,19 +41,22 @@ export function compileWorkerMain(scope: CompileWorkerScope): void {
 
 /**
  * Starts the compile in a worker made from `workerSource`; resolves with the compiled
- * module. Where no worker can be made, the page compiles the module itself. Rejects
+ * module. In the desktop host (WebKit's message handlers present), and where no worker
+ * can be made, the page compiles the module itself. Rejects
  * when the worker fails, and the core's loader then fetches and compiles the module
  * on the page's thread.
  */
 export function startCoreCompile(wasmPath: string, workerSource: string): Promise<WebAssembly.Module> {
   const url = new URL(wasmPath, location.href).href;
+  const onPage = () => WebAssembly.compileStreaming(fetch(url, { credentials: 'same-origin' }));
+  if ((globalThis as { webkit?: unknown }).webkit !== undefined) return onPage();
   let worker: Worker;
   try {
     const source = URL.createObjectURL(new Blob([workerSource], { type: 'text/javascript' }));
     worker = new Worker(source);
     URL.revokeObjectURL(source);
   } catch {
-    return WebAssembly.compileStreaming(fetch(url, { credentials: 'same-origin' }));
+    return onPage();
   }
   return new Promise((resolve, reject) => {
     worker.onmessage = (event: MessageEvent) => {

@@ -88,9 +88,9 @@ export function loadSources(core: VelCore): readonly SourceRecord[] {
 }
 
 /**
- * Reads the registry once the window's core is ready. The window's screens are drawn
- * after this has run (it is the first to wait on the core); a refused registry is
- * logged and leaves the lists empty.
+ * Reads the registry once the window's core is ready: in a pop-out before its screen
+ * is drawn (it is the first to wait on the core), in the main window once the frame is
+ * on screen. A refused registry is logged and leaves the lists empty.
  */
 export function loadSourcesWhenReady(core: Promise<VelCore>): Promise<readonly SourceRecord[]> {
   return core.then(

@@ -71,11 +71,16 @@ describe('the compile that the page head starts', () => {
     else expect(module).toBeNull();
   });
 
-  it('compiles on the page when no worker can be made, and the core takes that compile up', async () => {
+  it.each([
+    ['in the desktop host', { webkit: { messageHandlers: {} } }],
+    ['when no worker can be made', {}],
+  ])('compiles on the page %s, and the core takes that compile up', async (_, globals) => {
     vi.stubGlobal('location', { href: 'http://localhost/' });
-    vi.stubGlobal('Worker', function NoWorker() {
+    for (const [name, value] of Object.entries(globals)) vi.stubGlobal(name, value);
+    const workers = vi.fn(function NoWorker() {
       throw new Error('refused by the page policy');
     });
+    vi.stubGlobal('Worker', workers);
     const fetch = vi.fn(async () => new Response(wasmBytes, { headers: { 'Content-Type': 'application/wasm' } }));
     vi.stubGlobal('fetch', fetch);
     const { startCoreCompile } = await import('../../src/core/headCompile');
@@ -88,6 +93,7 @@ describe('the compile that the page head starts', () => {
     expect(core.call<{ version: string }>('coreInfo').version).toMatch(/^\d/);
     expect(fetch).toHaveBeenCalledTimes(1);
     expect(fetch.mock.calls[0]).toEqual(['http://localhost/assets/velcore.wasm', { credentials: 'same-origin' }]);
+    expect(workers).toHaveBeenCalledTimes('webkit' in globals ? 0 : 1);
   });
 });
 
