@@ -2378,8 +2378,10 @@ await check(
   async (page) => {
     const consoleErrors = collectConsoleErrors(page);
     const scripts = [];
+    // The page head's compile worker is made from inline text (a blob: address), whose body
+    // the browser does not keep; every script file the page loads is read.
     page.on('response', (r) => {
-      if (r.request().resourceType() === 'script') scripts.push(r);
+      if (r.request().resourceType() === 'script' && !r.url().startsWith('blob:')) scripts.push(r);
     });
     await page.setViewportSize({ width: 1280, height: 800 });
     await openExample(page, 'single-retiree', '/print');
@@ -9270,7 +9272,14 @@ await check('the Course Diagrams window follows a lesson, keeps its diagram, and
   expectEqual(await back.count(), 0, 'footer gone once back');
   writeFileSync(new URL('vel-training-diagrams.png', artefacts), await diagrams.screenshot());
   const closed = diagrams.waitForEvent('close');
-  await guide.getByRole('button', { name: 'Exit training' }).click({ noWaitAfter: true });
+  // Ending the run closes the guide too; on a busy machine it can close before the click
+  // has finished, which is the click's own effect, not a failure.
+  await guide
+    .getByRole('button', { name: 'Exit training' })
+    .click({ noWaitAfter: true })
+    .catch((e) => {
+      if (!guide.isClosed()) throw e;
+    });
   await closed;
 });
 
