@@ -42,9 +42,8 @@ export function compileWorkerMain(scope: CompileWorkerScope): void {
 /**
  * Starts the compile in a worker made from `workerSource`; resolves with the compiled
  * module. In the desktop host (WebKit's message handlers present), and where no worker
- * can be made, the page compiles the module itself. Rejects
- * when the worker fails, and the core's loader then fetches and compiles the module
- * on the page's thread.
+ * can be made, the page compiles the module itself. Rejects when the worker fails, and
+ * the core's loader then fetches and compiles the module on the page's thread.
  */
 export function startCoreCompile(wasmPath: string, workerSource: string): Promise<WebAssembly.Module> {
   const url = new URL(wasmPath, location.href).href;
