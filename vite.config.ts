@@ -34,9 +34,9 @@ function quicksandFonts(): Plugin {
   };
 }
 
-// The main window fetches and compiles the core from the page's head, in a worker,
-// while its scripts are still loading; the core's loader (src/core/index.ts) takes the
-// compile up. Pop-outs (an address with a `window` label) start nothing here. The nonce
+// The main window fetches and compiles the core from the page's head (in a browser, in
+// a worker; in the desktop host, on the page) while its scripts are still loading; the
+// core's loader (src/core/index.ts) takes the compile up. Pop-outs (an address with a `window` label) start nothing here. The nonce
 // placeholder is filled in by the host, whose page policy admits no other inline script.
 function coreCompileInHead(): Plugin {
   return {

@@ -53,12 +53,11 @@ describe('the compile that the page head starts', () => {
   const compiled = async (type: string, status = 200) => {
     vi.stubGlobal('fetch', async () => new Response(wasmBytes, { status, headers: { 'Content-Type': type } }));
     const { compileWorkerMain } = await import('../../src/core/headCompile');
-    const posted = new Promise<unknown>((resolve) => {
+    return new Promise<unknown>((resolve) => {
       const scope = { onmessage: null as ((event: { data: unknown }) => void) | null, postMessage: resolve };
       compileWorkerMain(scope);
       scope.onmessage?.({ data: 'http://localhost/assets/velcore.wasm' });
     });
-    return posted;
   };
 
   it.each([
