@@ -96,6 +96,11 @@ public:
     platform_.setMessageHandler([this](platform::Window& caller, const Json& message,
                                        std::shared_ptr<platform::Reply> reply) { onCall(caller, message, reply); });
 
+    // The page asks for the core's module at once; expanding it here, while WebKit
+    // starts its processes, keeps that request from holding up the page's others.
+    const AssetTable* assets = context_.assets;
+    tasks_.spawn([assets] { assets->expandInAdvance(".wasm"); });
+
     platform::WindowSpec main;
     main.label = std::string(kMainLabel);
     main.title = std::string(kMainTitle);

@@ -17,16 +17,35 @@ const EmbeddedAsset* AssetTable::find(std::string_view key) const {
   return it != entries_.end() && it->key == key ? &*it : nullptr;
 }
 
+namespace {
+
+std::optional<std::string> expand_asset(const EmbeddedAsset& a) {
+  std::string out(a.rawSize, '\0');
+  size_t decoded = out.size();
+  auto* dst = reinterpret_cast<uint8_t*>(out.data());
+  if (BrotliDecoderDecompress(a.size, a.data, &decoded, dst) != BROTLI_DECODER_RESULT_SUCCESS || decoded != a.rawSize)
+    return std::nullopt;
+  return out;
+}
+
+}  // namespace
+
+const std::optional<std::string>& AssetTable::kept(const EmbeddedAsset& a) const {
+  Kept& k = kept_[static_cast<size_t>(&a - entries_.data())];
+  std::call_once(k.once, [&] { k.body = expand_asset(a); });
+  return k.body;
+}
+
 std::optional<std::string> AssetTable::get(std::string_view key) const {
   const EmbeddedAsset* a = find(key);
   if (!a) return std::nullopt;
-  std::string out(a->rawSize, '\0');
-  size_t decoded = out.size();
-  auto* dst = reinterpret_cast<uint8_t*>(out.data());
-  if (BrotliDecoderDecompress(a->size, a->data, &decoded, dst) != BROTLI_DECODER_RESULT_SUCCESS ||
-      decoded != a->rawSize)
-    return std::nullopt;
-  return out;
+  if (a->rawSize >= kKeptAssetSize) return kept(*a);
+  return expand_asset(*a);
+}
+
+void AssetTable::expandInAdvance(std::string_view suffix) const {
+  for (const EmbeddedAsset& a : entries_)
+    if (a.rawSize >= kKeptAssetSize && a.key.ends_with(suffix)) kept(a);
 }
 
 std::vector<std::string> AssetTable::cspHashes(std::string_view) const {

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -19,16 +21,25 @@ struct EmbeddedAsset {
   size_t rawSize;
 };
 
+// Files of at least this size are expanded once and kept: the core's module (11 MB)
+// takes about 50 ms to expand, which held up every other request of the page.
+inline constexpr size_t kKeptAssetSize = 1u << 20;
+
 class AssetTable {
 public:
   // `entries` must be sorted by key (the generator writes them so).
   AssetTable(std::span<const EmbeddedAsset> entries, std::span<const std::string_view> scriptHashes)
-      : entries_(entries), scriptHashes_(scriptHashes) {}
+      : entries_(entries), scriptHashes_(scriptHashes), kept_(std::make_unique<Kept[]>(entries.size())) {}
 
   const EmbeddedAsset* find(std::string_view key) const;
-  // The file's bytes, decompressed now; nullopt when the key is missing or the
-  // stored stream is damaged.
+  // The file's bytes; nullopt when the key is missing or the stored stream is
+  // damaged. A large file is expanded on its first request (or by expandInAdvance)
+  // and copied from what was kept; the others are expanded each time.
   std::optional<std::string> get(std::string_view key) const;
+  // Expands and keeps every large file whose key ends with `suffix`, so that the
+  // first request finds it ready. Safe beside get() on other threads: a request for
+  // a file being expanded waits for that expansion rather than making its own.
+  void expandInAdvance(std::string_view suffix) const;
   // The page's own hashes (none for our one page) followed by every script hash.
   std::vector<std::string> cspHashes(std::string_view pageKey) const;
 
@@ -36,8 +47,15 @@ public:
   std::span<const std::string_view> scriptHashes() const { return scriptHashes_; }
 
 private:
+  struct Kept {
+    std::once_flag once;
+    std::optional<std::string> body;  // nullopt: the stored stream is damaged
+  };
+  const std::optional<std::string>& kept(const EmbeddedAsset& a) const;
+
   std::span<const EmbeddedAsset> entries_;
   std::span<const std::string_view> scriptHashes_;
+  std::unique_ptr<Kept[]> kept_;
 };
 
 // The table generated from dist/ at build time.

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "serve/assets.hpp"
 #include "serve/csp.hpp"
@@ -134,6 +135,33 @@ TEST(AssetServing, DamagedStreamIsNotServed) {
   AssetTable table(entries, {});
   EXPECT_FALSE(table.get("/index.html"));
   EXPECT_FALSE(serve_asset(table, "/", counterNonce));
+}
+
+// The core's module is expanded once, possibly by the start-up's own thread while a
+// window already asks for it: every request gets the whole file, and a damaged large
+// stream is refused each time rather than kept as something to serve.
+TEST(AssetServing, LargeFilesAreExpandedOnceAndServedWhole) {
+  std::string core(kKeptAssetSize + 4096, '\0');
+  for (size_t i = 0; i < core.size(); ++i) core[i] = static_cast<char>((i * 131) ^ (i >> 9));
+  FixtureTable t({{"/assets/velcore-1.wasm", core}, {"/assets/app-1.js", "small"}});
+  std::thread early([&] { t.table().expandInAdvance(".wasm"); });
+  std::vector<std::optional<std::string>> got(4);
+  std::vector<std::thread> readers;
+  for (auto& g : got) readers.emplace_back([&] { g = t.table().get("/assets/velcore-1.wasm"); });
+  early.join();
+  for (auto& r : readers) r.join();
+  for (const auto& g : got) {
+    ASSERT_TRUE(g);
+    EXPECT_TRUE(*g == core);
+  }
+  EXPECT_EQ(t.table().get("/assets/app-1.js"), "small");
+
+  static const uint8_t garbage[] = {0xff, 0xfe, 0xfd, 0x00, 0x13};
+  EmbeddedAsset damaged[] = {{"/assets/core.wasm", garbage, sizeof garbage, kKeptAssetSize * 2}};
+  AssetTable table(damaged, {});
+  table.expandInAdvance(".wasm");
+  EXPECT_FALSE(table.get("/assets/core.wasm"));
+  EXPECT_FALSE(table.get("/assets/core.wasm"));
 }
 
 TEST(AssetServing, PagesGetFreshNoncesAndTheirPolicy) {
