@@ -118,6 +118,7 @@ bench: build
 	npx vitest bench --run bench/practice/catalog.bench.ts bench/practice/workflow.bench.ts
 	node bench/browser/search.mjs
 	node bench/browser/pbkdf2.mjs
+	bench/host/wasm_tiers.sh
 	bench/host/startup.sh $(NATIVE)/host/vel
 	bench/host/catalog.sh $(NATIVE)/host/vel
 

@@ -293,6 +293,7 @@ public:
   void init(const PlatformSettings& settings) override {
     settings_ = settings;
     if (!gtk_init_check(nullptr, nullptr)) throw std::runtime_error("cannot open the display");
+    delayOptimizingWasmTier();
     std::string base = settings.localDataDir + "/webkit";
     WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
         "base-data-directory", base.c_str(), "base-cache-directory", (base + "/cache").c_str(), nullptr);
@@ -515,6 +516,21 @@ public:
   }
 
 private:
+  // JavaScriptCore runs the core's module in its baseline compiler first and recompiles
+  // the functions that grow hot with its optimising one. With the default counts that
+  // recompiling starts within the window's first projection and competes with it for
+  // the processors: on two processors the main window's first frame came 0.4 s later.
+  // Forty times the default counts keep the start and the first edits on the baseline
+  // code (bench/host/wasm_tiers.sh: on two processors the first projection of a 40-year
+  // plan takes 70-90 ms instead of 145, and the first Monte Carlo run of 5,000 paths
+  // 1.7-2.0 s instead of 3.4 s), while long runs still reach the optimised code. The
+  // answers are the same in either tier. The engine reads its options from the
+  // environment of the web processes, which inherit ours; a value the user set is kept.
+  static void delayOptimizingWasmTier() {
+    for (const char* option : {"JSC_thresholdForOMGOptimizeAfterWarmUp", "JSC_thresholdForOMGOptimizeSoon"})
+      g_setenv(option, "2000000", FALSE);
+  }
+
   struct SchemeEntry {
     GtkPlatform* platform;
     SchemeHandler handler;
