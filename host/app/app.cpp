@@ -97,7 +97,7 @@ public:
                                        std::shared_ptr<platform::Reply> reply) { onCall(caller, message, reply); });
 
     // The page asks for the core's module at once; expanding it here, while WebKit
-    // starts its processes, keeps that request from holding up the page's others.
+    // starts its processes, keeps that request from holding the main loop.
     const AssetTable* assets = context_.assets;
     tasks_.spawn([assets] { assets->expandInAdvance(".wasm"); });
 

@@ -21,8 +21,8 @@ struct EmbeddedAsset {
   size_t rawSize;
 };
 
-// Files of at least this size are expanded once and kept: the core's module (11 MB)
-// takes about 50 ms to expand, which held up every other request of the page.
+// Files of at least this size are expanded once and kept: expanding the core's module
+// (11 MB) takes about 50 ms, which held the host's main loop at every request for it.
 inline constexpr size_t kKeptAssetSize = 1u << 20;
 
 class AssetTable {
